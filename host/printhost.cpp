@@ -1,0 +1,85 @@
+// printhost: plays the application and the graphics interface. It loads the driver library,
+// calls its exported entry points as Windows would, and writes what the spooler receives to a
+// file.
+#include "host/DriverLibrary.h"
+#include "host/SampleJob.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--driver LIBRARY]\n"
+                 "       printhost --help\n"
+                 "\n"
+                 "  sample        print the built-in sample job through the driver's exported\n"
+                 "                entry points; FILE receives what the spooler receives\n"
+                 "  -o FILE       the spool file to write\n"
+                 "  --title TEXT  the document name (default \"printhost sample\")\n"
+                 "  --pages N     the number of pages, 1 to 999 (default 1)\n"
+                 "  --driver LIB  the driver library to load (default: $PRINTHOST_DRIVER, else\n"
+                 "                the library of this build)\n"
+                 "\n"
+                 "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
+                 "driver yet\n");
+}
+
+int badArguments(const char* why) {
+    std::fprintf(stderr, "printhost: %s\n", why);
+    printUsage(stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage(stdout);
+        return 0;
+    }
+    if (argc < 2 || std::strcmp(argv[1], "sample") != 0) {
+        return badArguments("the first argument must be 'sample' or '--help'");
+    }
+
+    SampleJobOptions options;
+    const char* fromEnvironment = std::getenv("PRINTHOST_DRIVER");
+    std::string driverPath =
+        fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : PD_DEFAULT_DRIVER;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return badArguments(("missing value after " + arg).c_str());
+        }
+        const char* value = argv[++i];
+        if (arg == "-o") {
+            options.outputFile = value;
+        } else if (arg == "--title") {
+            options.title = value;
+        } else if (arg == "--pages") {
+            char* end = nullptr;
+            const long pages = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || pages < 1 || pages > 999) {
+                return badArguments("--pages takes a number from 1 to 999");
+            }
+            options.pages = static_cast<int>(pages);
+        } else if (arg == "--driver") {
+            driverPath = value;
+        } else {
+            return badArguments(("unknown option " + arg).c_str());
+        }
+    }
+    if (options.outputFile.empty()) {
+        return badArguments("sample needs -o FILE");
+    }
+
+    DriverLibrary driver;
+    if (!driver.load(driverPath)) {
+        std::fprintf(stderr, "printhost: cannot load the driver library: %s\n", driver.error().c_str());
+        return 1;
+    }
+    return printSampleJob(driver, options);
+}
