@@ -1,0 +1,58 @@
+// The XL stream encoder on its hot paths, into an 8192-byte context whose client discards the
+// bytes.
+#include "pclxl/XLEncode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+class DiscardingClient : public XLStreamClient {
+public:
+    void flushBuffer(XLStreamContext*, std::uint32_t, std::uint8_t* buffer,
+                     std::uint32_t length) override {
+        benchmark::DoNotOptimize(buffer);
+        delivered += length;
+    }
+    std::uint64_t delivered = 0;
+};
+
+// 10^7 pairs of a sint16 XY value and its attribute per iteration.
+void BM_XLEncodeSInt16XYAttribute(benchmark::State& state) {
+    DiscardingClient client;
+    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+    constexpr int kPairs = 10'000'000;
+    for (auto _ : state) {
+        for (int i = 0; i < kPairs; ++i) {
+            xlSInt16XY(context, static_cast<std::int16_t>(i), static_cast<std::int16_t>(i >> 3));
+            xlAttribute(context, 0x4C);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs);
+    outputBufferDestroy(context);
+}
+BENCHMARK(BM_XLEncodeSInt16XYAttribute)->Unit(benchmark::kMillisecond);
+
+// 64 MiB per iteration in 32 KiB calls, alternately a uint16 array and raw bytes.
+void BM_XLEncodeBulk(benchmark::State& state) {
+    DiscardingClient client;
+    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+    constexpr std::size_t kCall = 32 * 1024;
+    constexpr std::size_t kTotal = 64 * 1024 * 1024;
+    const std::vector<std::uint16_t> words(kCall / 2, 0x1234);
+    const std::vector<std::uint8_t> bytes(kCall, 0x5A);
+    for (auto _ : state) {
+        for (std::size_t done = 0; done < kTotal; done += 2 * kCall) {
+            xlUInt16Array(context, words.data(), kCall / 2);
+            outputBufferWrite(context, bytes.data(), kCall);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
+    outputBufferDestroy(context);
+}
+BENCHMARK(BM_XLEncodeBulk)->Unit(benchmark::kMillisecond);
+
+} // namespace
