@@ -1,0 +1,7 @@
+#include "foundation/MPersistentIterator.h"
+
+#include "foundation/MPersistent.h"
+
+MPersistentIterator::~MPersistentIterator() = default;
+
+GCountedSmrtPtr<MPersistent> MPersistentNullIterator::currentShared() const { return {}; }

@@ -1,0 +1,220 @@
+#include "platform/kit/KitBinaryFile.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+constexpr std::int32_t kMaxOffset = std::numeric_limits<std::int32_t>::max();
+
+const char* openMode(KitBinaryFile::Mode mode) {
+    switch (mode) {
+    case KitBinaryFile::Mode::ReadOnly:
+        return "rb";
+    case KitBinaryFile::Mode::Create:
+        return "w+b";
+    case KitBinaryFile::Mode::ReadWrite:
+        break;
+    }
+    return "r+b";
+}
+} // namespace
+
+KitBinaryFile::KitBinaryFile(std::vector<std::uint8_t> contents)
+    : inMemory_(true), memory_(std::move(contents)) {}
+
+KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode) : inMemory_(false) {
+    disk_ = std::fopen(name.c_str(), openMode(mode));
+    if (disk_ == nullptr && mode == Mode::ReadWrite) {
+        disk_ = std::fopen(name.c_str(), "w+b");
+    }
+    if (disk_ == nullptr) {
+        failed_ = true;
+    }
+}
+
+KitBinaryFile::~KitBinaryFile() {
+    if (disk_ != nullptr) {
+        std::fclose(disk_);
+    }
+}
+
+std::int32_t KitBinaryFile::position() {
+    if (inMemory_) {
+        return memoryPos_ > static_cast<std::size_t>(kMaxOffset) ? -1
+                                                                 : static_cast<std::int32_t>(memoryPos_);
+    }
+    long pos = disk_ != nullptr ? std::ftell(disk_) : -1;
+    if (pos < 0 || pos > kMaxOffset) {
+        failed_ = true;
+        return -1;
+    }
+    return static_cast<std::int32_t>(pos);
+}
+
+bool KitBinaryFile::seek(std::int32_t offset) {
+    if (offset < 0 || !isOpen()) {
+        failed_ = true;
+        return false;
+    }
+    eof_ = false;
+    if (inMemory_) {
+        memoryPos_ = static_cast<std::size_t>(offset);
+        return true;
+    }
+    if (std::fseek(disk_, offset, SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    lastWasWrite_ = false;
+    return true;
+}
+
+bool KitBinaryFile::seekToEnd() {
+    std::int32_t end = size();
+    return end >= 0 && seek(end);
+}
+
+std::int32_t KitBinaryFile::size() {
+    if (inMemory_) {
+        return memory_.size() > static_cast<std::size_t>(kMaxOffset)
+                   ? -1
+                   : static_cast<std::int32_t>(memory_.size());
+    }
+    if (disk_ == nullptr) {
+        return -1;
+    }
+    long here = std::ftell(disk_);
+    if (here < 0 || std::fseek(disk_, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    long end = std::ftell(disk_);
+    std::fseek(disk_, here, SEEK_SET);
+    lastWasWrite_ = false;
+    return end < 0 || end > kMaxOffset ? -1 : static_cast<std::int32_t>(end);
+}
+
+bool KitBinaryFile::flush() {
+    if (inMemory_) {
+        return !failed_;
+    }
+    if (disk_ == nullptr || std::fflush(disk_) != 0) {
+        failed_ = true;
+        return false;
+    }
+    return !failed_;
+}
+
+bool KitBinaryFile::readRaw(void* data, std::size_t count) {
+    if (failed_ || !isOpen()) {
+        failed_ = true;
+        std::memset(data, 0, count);
+        return false;
+    }
+    std::size_t got = 0;
+    if (inMemory_) {
+        std::size_t avail = memoryPos_ < memory_.size() ? memory_.size() - memoryPos_ : 0;
+        got = count < avail ? count : avail;
+        if (got > 0) {
+            std::memcpy(data, memory_.data() + memoryPos_, got);
+        }
+        memoryPos_ += got;
+    } else {
+        if (lastWasWrite_) {
+            std::fseek(disk_, 0, SEEK_CUR);
+            lastWasWrite_ = false;
+        }
+        got = std::fread(data, 1, count, disk_);
+    }
+    if (got < count) {
+        std::memset(data, 0, count);
+        failed_ = eof_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
+    if (failed_ || !isOpen()) {
+        failed_ = true;
+        return false;
+    }
+    if (inMemory_) {
+        if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {
+            failed_ = true;
+            return false;
+        }
+        try {
+            if (memory_.size() < memoryPos_ + count) {
+                memory_.resize(memoryPos_ + count);
+            }
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+            return false;
+        }
+        if (count > 0) {
+            std::memcpy(memory_.data() + memoryPos_, data, count);
+        }
+        memoryPos_ += count;
+        return true;
+    }
+    if (!lastWasWrite_) {
+        std::fseek(disk_, 0, SEEK_CUR);
+        lastWasWrite_ = true;
+    }
+    if (std::fwrite(data, 1, count, disk_) != count) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool KitBinaryFile::readU8(std::uint8_t& value) { return readRaw(&value, 1); }
+
+bool KitBinaryFile::readU16(std::uint16_t& value) {
+    std::uint8_t b[2];
+    bool ok = readRaw(b, 2);
+    value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return ok;
+}
+
+bool KitBinaryFile::readU32(std::uint32_t& value) {
+    std::uint8_t b[4];
+    bool ok = readRaw(b, 4);
+    value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return ok;
+}
+
+bool KitBinaryFile::readI16(std::int16_t& value) {
+    std::uint16_t u;
+    bool ok = readU16(u);
+    value = static_cast<std::int16_t>(u);
+    return ok;
+}
+
+bool KitBinaryFile::readI32(std::int32_t& value) {
+    std::uint32_t u;
+    bool ok = readU32(u);
+    value = static_cast<std::int32_t>(u);
+    return ok;
+}
+
+bool KitBinaryFile::readBytes(void* data, std::size_t count) { return readRaw(data, count); }
+
+bool KitBinaryFile::writeU8(std::uint8_t value) { return writeRaw(&value, 1); }
+
+bool KitBinaryFile::writeU16(std::uint16_t value) {
+    std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    return writeRaw(b, 2);
+}
+
+bool KitBinaryFile::writeU32(std::uint32_t value) {
+    std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                         static_cast<std::uint8_t>(value >> 16),
+                         static_cast<std::uint8_t>(value >> 24)};
+    return writeRaw(b, 4);
+}
+
+bool KitBinaryFile::writeBytes(const void* data, std::size_t count) {
+    return writeRaw(data, count);
+}

@@ -1,0 +1,77 @@
+// A binary file of little-endian values, kept on disk or in memory. Nothing throws: an error
+// sets the failed flag (a read past the end also sets the end-of-file flag), a failed read
+// gives 0, and once failed every further read and write is refused until clearError().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/kit/KitReferenceTables.h"
+
+class KitBinaryFile {
+public:
+    enum class Mode {
+        ReadWrite, // open for reading and writing, creating the file when it does not exist
+        ReadOnly,  // open an existing file for reading
+        Create,    // create the file, or truncate it, for reading and writing
+    };
+
+    // A file in memory holding the given bytes, positioned at the start.
+    explicit KitBinaryFile(std::vector<std::uint8_t> contents = {});
+    // A file on disk; isOpen() tells whether it could be opened.
+    KitBinaryFile(const std::string& name, Mode mode);
+    ~KitBinaryFile();
+    KitBinaryFile(const KitBinaryFile&) = delete;
+    KitBinaryFile& operator=(const KitBinaryFile&) = delete;
+
+    bool isOpen() const { return inMemory_ || disk_ != nullptr; }
+    bool failed() const { return failed_; }
+    bool eof() const { return eof_; }
+    void setFailed() { failed_ = true; }
+    void clearError() { failed_ = eof_ = false; }
+
+    // The current offset, -1 when it cannot be told (the file is then failed).
+    std::int32_t position();
+    // Moves to an offset from the start; false (and failed) when impossible.
+    bool seek(std::int32_t offset);
+    bool seekToEnd();
+    // Length of the file in bytes, -1 when it cannot be told.
+    std::int32_t size();
+    bool isEmpty() { return size() == 0; }
+    bool flush();
+
+    bool readU8(std::uint8_t& value);
+    bool readU16(std::uint16_t& value);
+    bool readU32(std::uint32_t& value);
+    bool readI16(std::int16_t& value);
+    bool readI32(std::int32_t& value);
+    bool readBytes(void* data, std::size_t count);
+
+    bool writeU8(std::uint8_t value);
+    bool writeU16(std::uint16_t value);
+    bool writeU32(std::uint32_t value);
+    bool writeI16(std::int16_t value) { return writeU16(static_cast<std::uint16_t>(value)); }
+    bool writeI32(std::int32_t value) { return writeU32(static_cast<std::uint32_t>(value)); }
+    bool writeBytes(const void* data, std::size_t count);
+
+    // The bytes of a file in memory (empty for a file on disk).
+    const std::vector<std::uint8_t>& contents() const { return memory_; }
+
+    KitTableSlots& tableSlots() { return tables_; }
+
+private:
+    bool readRaw(void* data, std::size_t count);
+    bool writeRaw(const void* data, std::size_t count);
+
+    bool inMemory_;
+    std::vector<std::uint8_t> memory_;
+    std::size_t memoryPos_ = 0;
+    std::FILE* disk_ = nullptr;
+    bool lastWasWrite_ = false;
+    bool failed_ = false;
+    bool eof_ = false;
+    KitTableSlots tables_;
+};

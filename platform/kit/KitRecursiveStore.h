@@ -1,0 +1,40 @@
+// The recursive store and restore of object pointers, with back-references to objects met
+// before in the same outermost call.
+//
+// Binary file: the outermost call opens with the 32-bit magic 0x8888. A new object is its
+// 16-bit class id followed by its saveGuts; an object already written (a null pointer is the
+// nil object, index 0) is 0xFFFF followed by its 16-bit index. Objects take the indices 1, 2,
+// ... in the order they are first written.
+// Virtual stream: no magic; a back-reference is '@' and the index through the 16-bit integer
+// output; a new object is ':', the class id through the unsigned 16-bit output, '{', its
+// saveGuts, '}'.
+//
+// A restore creates objects through the active class registry and enters each one before its
+// fields are read. A failure (bad magic, no creator for the class id, a class id from the
+// range kept for classes known by name, a reference past the objects read so far or to an
+// object still being read, a missing '{' or '}', nesting deeper than kKitMaxNesting, the end
+// of the input) fails the file or stream and gives null; the objects made by the failed
+// restore are deleted. A class's restoreGuts must therefore take each member it reads into
+// its keeping at once, before reading the next value.
+#pragma once
+
+#include <cstdint>
+
+class KitBinaryFile;
+class KitCollectable;
+class KitVIStream;
+class KitVOStream;
+
+constexpr std::uint32_t kKitStoreMagic = 0x8888;
+
+void kitStore(KitBinaryFile& file, const KitCollectable* object);
+void kitStore(KitVOStream& stream, const KitCollectable* object);
+
+// The object read: a new one (created set true) that belongs to the caller, an object read
+// before in this outermost call, or null (the nil object, or a failure: see failed()).
+KitCollectable* kitRestore(KitBinaryFile& file, bool* created = nullptr);
+KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr);
+
+// Bytes that kitStore writes on a binary file: 4 for the magic when outermost, then 2 plus
+// binaryStoreSize() for a new object or 4 for a back-reference.
+std::uint32_t kitRecursiveStoreSize(const KitCollectable* object);

@@ -1,0 +1,102 @@
+#include "platform/kit/KitBinaryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/HexBytes.h"
+
+TEST(KitBinaryFile, MemoryWritesLittleEndianAndReadsBack) {
+    KitBinaryFile file;
+    file.writeU8(0x01);
+    file.writeU16(0x0302);
+    file.writeU32(0x07060504);
+    file.writeI16(-2);
+    file.writeI32(-3);
+    file.writeBytes("ab", 2);
+    EXPECT_EQ(hexString(file.contents()), "01 02 03 04 05 06 07 FE FF FD FF FF FF 61 62");
+    EXPECT_EQ(file.size(), 15);
+
+    ASSERT_TRUE(file.seek(1));
+    std::uint16_t u16;
+    std::uint32_t u32;
+    std::int16_t i16;
+    std::int32_t i32;
+    char text[2];
+    EXPECT_TRUE(file.readU16(u16) && file.readU32(u32) && file.readI16(i16) && file.readI32(i32) &&
+                file.readBytes(text, 2));
+    EXPECT_EQ(u16, 0x0302);
+    EXPECT_EQ(u32, 0x07060504u);
+    EXPECT_EQ(i16, -2);
+    EXPECT_EQ(i32, -3);
+    EXPECT_EQ(file.position(), 15);
+    EXPECT_FALSE(file.failed());
+}
+
+TEST(KitBinaryFile, ShortReadSetsEofAndFailedAndStaysFailed) {
+    KitBinaryFile file(hexBytes("01 02 03"));
+    std::uint32_t value = 99;
+    EXPECT_FALSE(file.readU32(value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(file.eof());
+    EXPECT_TRUE(file.failed());
+    ASSERT_TRUE(file.seek(0));
+    std::uint8_t byte;
+    EXPECT_FALSE(file.readU8(byte)) << "a failed file refuses until clearError";
+    file.clearError();
+    EXPECT_TRUE(file.readU8(byte));
+    EXPECT_EQ(byte, 1);
+}
+
+TEST(KitBinaryFile, MemoryWriteInsideAndPastTheEnd) {
+    KitBinaryFile file(hexBytes("AA BB CC"));
+    ASSERT_TRUE(file.seek(1));
+    file.writeU8(0x11);
+    ASSERT_TRUE(file.seek(5));
+    file.writeU8(0x22);
+    EXPECT_EQ(hexString(file.contents()), "AA 11 CC 00 00 22");
+    EXPECT_FALSE(file.seek(-1));
+    EXPECT_TRUE(file.failed());
+}
+
+TEST(KitBinaryFile, DiskFileCreatesReopensAndTruncates) {
+    std::string name = ::testing::TempDir() + "kit_binary_file_test.bin";
+    std::remove(name.c_str());
+    {
+        KitBinaryFile missing(name, KitBinaryFile::Mode::ReadOnly);
+        EXPECT_FALSE(missing.isOpen());
+        EXPECT_TRUE(missing.failed());
+    }
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_TRUE(file.isEmpty());
+        file.writeU32(0x8888);
+        file.writeU16(7);
+        // Switching from writing to reading in place.
+        ASSERT_TRUE(file.seek(0));
+        std::uint32_t magic;
+        EXPECT_TRUE(file.readU32(magic));
+        EXPECT_EQ(magic, 0x8888u);
+        EXPECT_TRUE(file.seekToEnd());
+        file.writeU8(9);
+        EXPECT_TRUE(file.flush());
+    }
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
+        EXPECT_EQ(file.size(), 7);
+        std::uint8_t bytes[7];
+        EXPECT_TRUE(file.readBytes(bytes, 7));
+        EXPECT_EQ(bytes[4], 7);
+        EXPECT_EQ(bytes[6], 9);
+        std::uint8_t more;
+        EXPECT_FALSE(file.readU8(more));
+        EXPECT_TRUE(file.eof());
+    }
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::Create);
+        EXPECT_EQ(file.size(), 0);
+    }
+    std::remove(name.c_str());
+}
