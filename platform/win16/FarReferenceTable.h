@@ -1,0 +1,39 @@
+// The 32-bit "far pointers" kept in fixed byte layouts handed to the graphics interface. A
+// native pointer does not fit in 32 bits, so such a field holds a reference that this table
+// resolves to the object. A reference is never 0 and is not handed out again before the 32-bit
+// counter wraps, so an unknown or stale value, or one of another kind, resolves to null.
+#pragma once
+
+#include "platform/win16/Win16Types.h"
+
+#include <unordered_map>
+
+namespace platform {
+
+class FarReferenceTable {
+public:
+    // The table that the driver and its host share.
+    static FarReferenceTable& global();
+
+    // A new reference to the object, tagged with the caller's kind of object.
+    FARREF add(void* object, std::uint16_t kind);
+    // The object of a live reference of that kind, else null.
+    void* resolve(FARREF reference, std::uint16_t kind) const;
+    template <class T>
+    T* resolveAs(FARREF reference, std::uint16_t kind) const {
+        return static_cast<T*>(resolve(reference, kind));
+    }
+    // Ends a reference; false when it was not live.
+    bool remove(FARREF reference);
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        void* object;
+        std::uint16_t kind;
+    };
+    std::unordered_map<FARREF, Entry> entries_;
+    FARREF next_ = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/win16/PlatformReset.h"
+
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PrinterData.h"
+#include "platform/win16/ProcessExit.h"
+#include "platform/win16/Registry.h"
+#include "platform/win16/SystemInfo.h"
+
+namespace platform {
+
+void resetPlatform() {
+    clearRegistry();
+    resetFileSystem();
+    resetSystemInfo();
+    setPrinterDataLookupFails(false);
+    setEndProcessHook({});
+}
+
+} // namespace platform
