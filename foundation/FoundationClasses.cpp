@@ -1,6 +1,8 @@
 #include "foundation/FoundationClasses.h"
 
 #include "foundation/GCountedPtr.h"
+#include "foundation/GResourceMapping.h"
+#include "foundation/GResourceMappingList.h"
 #include "foundation/MPersistentComposite.h"
 
 namespace {
@@ -11,6 +13,9 @@ const KitClassRow rows[] = {
     {MPersistentComposite::kClassId, "MPersistentComposite",
      createPersistent<MPersistentComposite>},
     {GCountedPtr::kClassId, "GCountedPtr", noCountedPtr},
+    {GResourceMapping::kClassId, "GResourceMapping", createPersistent<GResourceMapping>},
+    {GResourceMappingList::kClassId, "GResourceMappingList",
+     createPersistent<GResourceMappingList>},
 };
 } // namespace
 
