@@ -14,7 +14,7 @@ class Filed : public MPersistent {
 public:
     explicit Filed(int* deleted = nullptr, std::int32_t id = 0)
         : MPersistent(id), deleted_(deleted) {}
-    Filed(const Filed& other) : MPersistent(other) {}
+    Filed(const Filed& other) : MPersistent(other), deleted_(nullptr) {} // copies are not counted
     ~Filed() override {
         if (deleted_ != nullptr) {
             ++*deleted_;
