@@ -125,7 +125,8 @@ TEST_F(PersistentStore, SharedMemberIsWrittenOnceAndReadBackShared) {
     };
     for (const Case& c : cases) {
         bool failed = true;
-        auto back = c.kind < 0 ? restoreFile(c.bytes, failed) : restoreStream(c.kind, c.bytes, failed);
+        auto back =
+            c.kind < 0 ? restoreFile(c.bytes, failed) : restoreStream(c.kind, c.bytes, failed);
         ASSERT_NE(back, nullptr) << "kind " << c.kind;
         EXPECT_FALSE(failed);
         EXPECT_EQ(back->isA(), 752);
@@ -220,11 +221,13 @@ TEST_F(PersistentStore, MalformedInputGivesNullAndFails) {
          "00 00 7D"},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = c.kind == kKitPortableStream
-                                              ? std::vector<std::uint8_t>(c.bytes, c.bytes + std::strlen(c.bytes))
-                                              : hexBytes(c.bytes);
+        std::vector<std::uint8_t> bytes =
+            c.kind == kKitPortableStream
+                ? std::vector<std::uint8_t>(c.bytes, c.bytes + std::strlen(c.bytes))
+                : hexBytes(c.bytes);
         bool failed = false;
-        auto object = c.kind < 0 ? restoreFile(bytes, failed) : restoreStream(c.kind, bytes, failed);
+        auto object =
+            c.kind < 0 ? restoreFile(bytes, failed) : restoreStream(c.kind, bytes, failed);
         EXPECT_EQ(object, nullptr) << c.what;
         EXPECT_TRUE(failed) << c.what;
     }
@@ -239,7 +242,8 @@ TEST_F(PersistentStore, EveryPrefixGivesNullOrACompositeWithoutNullMembers) {
         for (std::size_t n = 0; n < whole.size(); ++n) {
             std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + n);
             bool failed = false;
-            auto object = kind < 0 ? restoreFile(prefix, failed) : restoreStream(kind, prefix, failed);
+            auto object =
+                kind < 0 ? restoreFile(prefix, failed) : restoreStream(kind, prefix, failed);
             EXPECT_TRUE(object == nullptr || noNullMembers(*object)) << kind << " " << n;
             EXPECT_EQ(object, nullptr) << "kind " << kind << ", " << n << " bytes";
         }
