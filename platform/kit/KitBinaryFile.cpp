@@ -1,5 +1,7 @@
 #include "platform/kit/KitBinaryFile.h"
 
+#include "platform/kit/KitLittleEndian.h"
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -174,14 +176,14 @@ bool KitBinaryFile::readU8(std::uint8_t& value) { return readRaw(&value, 1); }
 bool KitBinaryFile::readU16(std::uint16_t& value) {
     std::uint8_t b[2];
     bool ok = readRaw(b, 2);
-    value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    value = kitDecodeU16(b);
     return ok;
 }
 
 bool KitBinaryFile::readU32(std::uint32_t& value) {
     std::uint8_t b[4];
     bool ok = readRaw(b, 4);
-    value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    value = kitDecodeU32(b);
     return ok;
 }
 
@@ -204,14 +206,14 @@ bool KitBinaryFile::readBytes(void* data, std::size_t count) { return readRaw(da
 bool KitBinaryFile::writeU8(std::uint8_t value) { return writeRaw(&value, 1); }
 
 bool KitBinaryFile::writeU16(std::uint16_t value) {
-    std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    std::uint8_t b[2];
+    kitEncodeU16(b, value);
     return writeRaw(b, 2);
 }
 
 bool KitBinaryFile::writeU32(std::uint32_t value) {
-    std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                         static_cast<std::uint8_t>(value >> 16),
-                         static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t b[4];
+    kitEncodeU32(b, value);
     return writeRaw(b, 4);
 }
 

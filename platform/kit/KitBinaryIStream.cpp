@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "platform/kit/KitLittleEndian.h"
+
 bool KitBinaryIStream::getChar(char& c) { return take(&c, 1); }
 
 bool KitBinaryIStream::getI16(std::int16_t& value) {
@@ -14,8 +16,7 @@ bool KitBinaryIStream::getI16(std::int16_t& value) {
 bool KitBinaryIStream::getU16(std::uint16_t& value) {
     std::uint8_t b[2];
     bool ok = take(b, 2);
-    value = bigEndian_ ? static_cast<std::uint16_t>((b[0] << 8) | b[1])
-                       : static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    value = bigEndian_ ? static_cast<std::uint16_t>((b[0] << 8) | b[1]) : kitDecodeU16(b);
     return ok;
 }
 
@@ -32,7 +33,7 @@ bool KitBinaryIStream::getU32(std::uint32_t& value) {
     if (bigEndian_) {
         value = (static_cast<std::uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
     } else {
-        value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+        value = kitDecodeU32(b);
     }
     return ok;
 }

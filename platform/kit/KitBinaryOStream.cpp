@@ -2,21 +2,23 @@
 
 #include <bit>
 
+#include "platform/kit/KitLittleEndian.h"
+
 void KitBinaryOStream::putChar(char c) { emit(&c, 1); }
 
 void KitBinaryOStream::putI16(std::int16_t value) { putU16(static_cast<std::uint16_t>(value)); }
 
 void KitBinaryOStream::putU16(std::uint16_t value) {
-    std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    std::uint8_t b[2];
+    kitEncodeU16(b, value);
     emit(b, 2);
 }
 
 void KitBinaryOStream::putI32(std::int32_t value) { putU32(static_cast<std::uint32_t>(value)); }
 
 void KitBinaryOStream::putU32(std::uint32_t value) {
-    std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                         static_cast<std::uint8_t>(value >> 16),
-                         static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t b[4];
+    kitEncodeU32(b, value);
     emit(b, 4);
 }
 

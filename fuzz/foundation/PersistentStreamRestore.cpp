@@ -1,0 +1,29 @@
+// Restores one object from a virtual stream; the first input byte chooses the stream kind
+// (portable, binary, endian-tagged), the rest is the stream.
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/FoundationClasses.h"
+#include "foundation/MPersistent.h"
+#include "platform/kit/KitByteSource.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    static KitClassRegistry registry = [] {
+        KitClassRegistry r;
+        r.addRows(foundationClassRows());
+        return r;
+    }();
+    KitClassRegistry::Scope scope(registry);
+    KitBufferSource source(data + 1, size - 1);
+    auto stream = KitVIStream::make(static_cast<short>(data[0] % 3), source);
+    MPersistent* object = restorePersistent(*stream);
+    if (object != nullptr) {
+        object->clearSerialNumbers();
+        delete object->deepCopy();
+    }
+    delete object;
+    return 0;
+}
