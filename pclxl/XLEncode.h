@@ -206,6 +206,32 @@ inline void xlReal32Box(XLStreamContext* c, float x1, float y1, float x2, float 
     xldetail::putTagged<4>(c, kXLTagReal32Box, x1, y1, x2, y2);
 }
 
+namespace xldetail {
+
+// A value followed by its attribute identifier, as the operator writers put them.
+inline void ubyteAttr(XLStreamContext* c, std::uint16_t value, std::uint16_t id) {
+    xlUByte(c, value);
+    xlAttribute(c, id);
+}
+inline void uint16Attr(XLStreamContext* c, std::uint16_t value, std::uint16_t id) {
+    xlUInt16(c, value);
+    xlAttribute(c, id);
+}
+inline void uint32Attr(XLStreamContext* c, std::uint32_t value, std::uint16_t id) {
+    xlUInt32(c, value);
+    xlAttribute(c, id);
+}
+inline void sint16Attr(XLStreamContext* c, std::int16_t value, std::uint16_t id) {
+    xlSInt16(c, value);
+    xlAttribute(c, id);
+}
+inline void real32Attr(XLStreamContext* c, float value, std::uint16_t id) {
+    xlReal32(c, value);
+    xlAttribute(c, id);
+}
+
+} // namespace xldetail
+
 // Arrays: the tag, the length as a uint16 value, the elements. More than 65535 elements, or a
 // null pointer with a non-zero count, record kXLErrorBadArgument and write nothing.
 void xlUByteArray(XLStreamContext* c, const std::uint8_t* elements, std::uint32_t count);

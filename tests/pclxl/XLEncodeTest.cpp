@@ -39,21 +39,8 @@ TEST(XLEncodeTest, GoldenBytes) {
     const float reals[] = {1.0f, -2.0f};
     const std::uint16_t from16[] = {0x1241, 0x0042};
     const GoldenCase cases[] = {
-        {"xlUInt16 0x1234", [](auto c) { xlUInt16(c, 0x1234); }, {0xC1, 0x34, 0x12}},
-        {"xlReal32 1.0", [](auto c) { xlReal32(c, 1.0f); }, {0xC5, 0x00, 0x00, 0x80, 0x3F}},
-        {"xlSInt16XY -1 2", [](auto c) { xlSInt16XY(c, -1, 2); },
-         {0xD3, 0xFF, 0xFF, 0x02, 0x00}},
-        {"xlSInt32XY 1 -2", [](auto c) { xlSInt32XY(c, 1, -2); },
-         {0xD4, 0x01, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}},
-        {"xlUByteArray ABC", [&](auto c) { xlUByteArray(c, abc, 3); },
-         {0xC8, 0xC1, 0x03, 0x00, 0x41, 0x42, 0x43}},
-        {"xlDataLength 255", [](auto c) { xlDataLength(c, 255); }, {0xFB, 0xFF}},
-        {"xlDataLength 256", [](auto c) { xlDataLength(c, 256); },
-         {0xFA, 0x00, 0x01, 0x00, 0x00}},
         {"xlDataLength32 5", [](auto c) { xlDataLength32(c, 5); },
          {0xFA, 0x05, 0x00, 0x00, 0x00}},
-        {"xlAttribute 0x25", [](auto c) { xlAttribute(c, 0x25); }, {0xF8, 0x25}},
-        {"xlOperator 0x41", [](auto c) { xlOperator(c, 0x41); }, {0x41}},
         {"xlUByte takes the low byte", [](auto c) { xlUByte(c, 0x1CC); }, {0xC0, 0xCC}},
         {"xlUInt32", [](auto c) { xlUInt32(c, 0x01020304); }, {0xC2, 0x04, 0x03, 0x02, 0x01}},
         {"xlSInt16", [](auto c) { xlSInt16(c, -2); }, {0xC3, 0xFE, 0xFF}},

@@ -1,0 +1,111 @@
+#include "pclxl/XLVendorUnique.h"
+
+#include "pclxl/XLEncode.h"
+#include "pclxl/XLProtocol.h"
+
+namespace {
+
+using xldetail::ubyteAttr;
+using xldetail::uint16Attr;
+using xldetail::uint32Attr;
+
+struct VendorExtension {
+    std::uint16_t number;
+    std::uint8_t level;
+};
+
+constexpr VendorExtension kVendorTable[kXLVendorTableSize] = {
+    {0x301B, 5}, {0x301C, 5}, {0x301D, 5}, {0x301E, 5}, {0x3001, 4}, {0x3002, 4},
+    {0x3003, 4}, {0x3004, 4}, {0x3005, 4}, {0x3006, 4}, {0x3007, 4}, {0x3008, 4},
+    {0x3009, 3}, {0x300A, 2}, {0x300B, 3}, {0x300C, 1}, {0x300D, 2}, {0x300E, 1},
+    {0x300F, 1}, {0x3010, 3}, {0x3011, 3}, {0x3012, 3}, {0x3013, 3}, {0x3014, 3},
+    {0x3015, 3}, {0x3016, 3}, {0x3017, 3}, {0x3018, 3}, {0x3019, 3}, {0x301A, 5}};
+
+void extension(XLStreamContext* c, std::uint16_t number) {
+    uint32Attr(c, std::uint32_t{kXLVendorTag} << 16 | number, kXLAttrVUExtension);
+}
+
+void byteAndWord(XLStreamContext* c, std::uint16_t number, std::uint16_t byteValue,
+                 std::uint16_t value) {
+    extension(c, number);
+    ubyteAttr(c, byteValue, 0x93);
+    uint16Attr(c, value, 0x94);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
+} // namespace
+
+void xlVendorUnique1001(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
+    byteAndWord(c, 0x1001, byteValue, value);
+}
+
+void xlVendorUnique1002(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
+    byteAndWord(c, 0x1002, byteValue, value);
+}
+
+void xlVendorUnique1003(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value,
+                        std::uint32_t length, const std::uint8_t* data) {
+    if (!xldetail::runArgumentsValid(c, data, length)) {
+        return;
+    }
+    extension(c, 0x1003);
+    ubyteAttr(c, byteValue, 0x94);
+    uint16Attr(c, value, 0x93);
+    uint32Attr(c, length, kXLAttrVUDataLength);
+    xlOperator(c, kXLOpVendorUnique);
+    outputBufferWrite(c, data, length);
+}
+
+void xlVendorUnique1004(XLStreamContext* c, std::uint16_t first, std::uint16_t second,
+                        std::uint16_t third) {
+    extension(c, 0x1004);
+    ubyteAttr(c, first, 0x93);
+    ubyteAttr(c, second, 0x94);
+    ubyteAttr(c, third, 0x95);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
+void xlVendorUnique2001(XLStreamContext* c, std::uint16_t first, std::uint16_t second) {
+    extension(c, 0x2001);
+    ubyteAttr(c, first, 0x93);
+    ubyteAttr(c, second, 0x94);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
+void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue) {
+    extension(c, 0x2002);
+    ubyteAttr(c, byteValue, 0x93);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
+void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t value93,
+                         std::uint16_t value94, std::uint16_t value95, std::uint16_t value96,
+                         std::uint32_t value97, std::uint16_t value98, float value99,
+                         float value9A, std::uint16_t value9B) {
+    if (index >= kXLVendorTableSize) {
+        xlRecordError(c, kXLErrorBadArgument);
+        return;
+    }
+    const VendorExtension& entry = kVendorTable[index];
+    extension(c, entry.number);
+    if (entry.level < 5) {
+        uint32Attr(c, value97, 0x97);
+    }
+    if (entry.level < 4) {
+        uint16Attr(c, value96, 0x96);
+        uint16Attr(c, value95, 0x95);
+        uint16Attr(c, value94, 0x94);
+        uint16Attr(c, value93, 0x93);
+    }
+    if (entry.level < 3) {
+        ubyteAttr(c, value98, 0x98);
+    }
+    if (entry.level < 2) {
+        xldetail::real32Attr(c, value9A, 0x9A);
+        xldetail::real32Attr(c, value99, 0x99);
+    }
+    if (entry.level == 2) {
+        uint16Attr(c, value9B, 0x9B);
+    }
+    xlOperator(c, kXLOpVendorUnique);
+}
