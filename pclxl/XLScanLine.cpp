@@ -130,10 +130,11 @@ void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
 }
 
 void xlScanLinesFlush(XLStreamContext* c, std::uint16_t* accumulator) {
-    const std::uint16_t lines = accumulator[kXLScanLineCount];
-    if (accumulator[kXLScanCapacity] == 0 || lines == 0) {
+    // An accumulator that holds nothing may be a single word: read no further.
+    if (accumulator[kXLScanCapacity] == 0 || accumulator[kXLScanLineCount] == 0) {
         return;
     }
+    const std::uint16_t lines = accumulator[kXLScanLineCount];
     xlBeginScan(c);
     if (lines > 1) {
         xldetail::uint16Attr(c, lines, kXLAttrNumberOfScanLines);

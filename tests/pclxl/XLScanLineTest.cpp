@@ -11,7 +11,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 std::vector<std::uint16_t> freshAccumulator(std::uint16_t capacity) {
-    std::vector<std::uint16_t> words(capacity < 5 ? 5 : capacity, 0xEEEE);
+    // Exactly the capacity: an accumulator that holds nothing may be a single word.
+    std::vector<std::uint16_t> words(capacity == 0 ? 1 : capacity, 0xEEEE);
     xlScanLinesReset(nullptr, words.data(), capacity);
     return words;
 }
