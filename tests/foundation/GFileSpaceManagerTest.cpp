@@ -42,11 +42,12 @@ struct FullBlock {
     std::unique_ptr<GFileSpaceManager> manager = inMemoryRecordFile();
     std::vector<int32_t> chunks;
     int32_t spare = -1;
+    int32_t afterSpare = -1;
     explicit FullBlock(uint32_t entrySize = 4) {
         for (int i = 0; i < 65; ++i)
             chunks.push_back(manager->allocate(entrySize));
         spare = manager->allocate(4);
-        manager->allocate(4);
+        afterSpare = manager->allocate(4);
         for (int i = 1; i < 64; i += 2)
             manager->deallocate(chunks[i]);
     }
@@ -217,6 +218,25 @@ TEST(GFileSpaceManager, EmptiedFirstBlockTakesOverTheNextBlock) {
     EXPECT_EQ(entryCount(bytes, 10), 1);
     EXPECT_EQ(entryOffset(bytes, 10, 0), full.spare - 4);
     EXPECT_EQ(manager.endOfData(), second); // the second block's chunk was the last one
+    EXPECT_FALSE(manager.hasError());
+}
+
+TEST(GFileSpaceManager, FreedChunkPassesAFullBlockOnToTheNextBlock) {
+    FullBlock full(12);
+    GFileSpaceManager& manager = *full.manager;
+    manager.deallocate(full.spare);
+    const Bytes& bytes = contents(manager);
+    const int32_t second = nextBlock(bytes, 10);
+    // Make the full first block the current one again.
+    const int32_t taken = manager.allocate(12);
+    manager.deallocate(taken);
+    ASSERT_EQ(entryCount(bytes, 10), 32);
+    // The chunk behind the spare one meets the second block's entry and grows it.
+    manager.deallocate(full.afterSpare);
+    EXPECT_EQ(entryCount(bytes, 10), 32);
+    EXPECT_EQ(entryCount(bytes, second), 1);
+    EXPECT_EQ(entryOffset(bytes, second, 0), full.spare - 4);
+    EXPECT_EQ(entrySize(bytes, second, 0), 16);
     EXPECT_FALSE(manager.hasError());
 }
 
@@ -501,4 +521,24 @@ TEST_F(ObjectBodies, BodyCutShortByTheEndOfTheFileReadsAsNull) {
         EXPECT_TRUE(file->atEnd());
         EXPECT_TRUE(diagnostics.texts.empty());
     }
+}
+
+TEST_F(ObjectBodies, SizeMatchesTheBytesWrittenForEveryRegisteredClass) {
+    size_t classes = 0;
+    for (const KitClassRow& row : foundationClassRows()) {
+        std::unique_ptr<KitCollectable> made(row.create ? row.create() : nullptr);
+        auto* object = dynamic_cast<MPersistent*>(made.get());
+        if (!object)
+            continue; // a class that cannot be made (the counted pointer)
+        SCOPED_TRACE(row.name);
+        ++classes;
+        const int32_t payload = writeBody(object);
+        manager->seekTo(payload);
+        std::unique_ptr<MPersistent> back(manager->readObjectBody());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->isA(), object->isA());
+        EXPECT_EQ(manager->file().position(), payload + int32_t(manager->objectBodySize(object)));
+    }
+    EXPECT_GE(classes, 2u);
+    EXPECT_FALSE(manager->hasError());
 }
