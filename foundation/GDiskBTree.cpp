@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t kNone = GFileSpaceManager::kNoOffset;
 // Payload offsets of chunks start behind the header, the first free-list block and a prefix.
 constexpr int32_t kFirstPayload = GFileSpaceManager::kEmptyFileSize + 4;
+constexpr uint64_t kMaxNodeSize = 1u << 20;
 
 int16_t sign(int difference) {
     return static_cast<int16_t>((difference > 0) - (difference < 0));
@@ -41,11 +42,13 @@ GDiskBTree::GDiskBTree(GFileSpaceManager& manager, uint16_t nodeBuffers, uint16_
       flags_(binaryKeys ? 1 : 0) {
     if (!manager_.hasFile() || manager_.hasError())
         return;
-    if (keyLength_ == 0 || halfOrder_ == 0) {
+    // A node's count is 16 bits wide, and a node must stay a reasonable chunk.
+    const uint64_t nodeSize = 2ull * halfOrder_ * keyLength_ + 16ull * halfOrder_ + 6;
+    if (keyLength_ == 0 || halfOrder_ == 0 || halfOrder_ > 0x7FFF || nodeSize > kMaxNodeSize) {
         fail("[BTREE] Bad index parameters");
         return;
     }
-    nodeSize_ = 2u * halfOrder_ * keyLength_ + 16u * halfOrder_ + 6u;
+    nodeSize_ = uint32_t(nodeSize);
     const size_t buffers = std::max<size_t>(1, std::min<size_t>(nodeBuffers, 65535 / nodeSize_));
     cache_.resize(buffers);
 

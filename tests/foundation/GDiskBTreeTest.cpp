@@ -269,6 +269,20 @@ TEST(GDiskBTree, NodeBuffersAreCappedBySize) {
     EXPECT_EQ(GDiskBTree(*other, 100, 48, true, -1, 10, 10).nodeBufferCount(), 65535u / 1126);
 }
 
+TEST(GDiskBTree, UnusableShapesAreRefused) {
+    struct Case {
+        uint16_t keyLength, halfOrder;
+    } cases[] = {{0, 10}, {16, 0}, {16, 0x8000}, {0xFFFF, 0x7FFF}};
+    for (const Case& c : cases) {
+        DiagnosticRecorder diagnostics;
+        auto manager = inMemoryRecordFile();
+        GDiskBTree tree(*manager, 10, c.keyLength, true, -1, c.halfOrder, 10);
+        EXPECT_TRUE(tree.failed());
+        EXPECT_TRUE(diagnostics.saw("[BTREE] Bad index parameters"));
+        EXPECT_EQ(manager->startOffset(), -1); // no header was made
+    }
+}
+
 TEST(GDiskBTree, DamagedIndexesFailWithTheirMessage) {
     // A valid file: a root over two leaves.
     auto original = inMemoryRecordFile();
