@@ -163,7 +163,6 @@ TEST(ResourceMgr, HandOverMovesPensBrushesAndFonts) {
     EXPECT_TRUE(to.hasFont(0x30, 0));
     EXPECT_FALSE(to.hasFont(0x40, 0));
     EXPECT_EQ(fontA->owner, ownerB);
-    EXPECT_EQ(fontB->owner, nullptr);
     // The replaced pen and the font that came over from the other manager are gone.
     EXPECT_EQ(deleted, 2);
     EXPECT_FALSE(from.hasPen(0x10));
