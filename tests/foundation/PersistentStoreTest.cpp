@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/FoundationClasses.h"
+#include "foundation/GCountedPtr.h"
 #include "foundation/MPersistentComposite.h"
 #include "platform/kit/KitBinaryIStream.h"
 #include "platform/kit/KitBinaryOStream.h"
@@ -280,4 +281,25 @@ TEST_F(PersistentStore, TypedReadChecksTheClass) {
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->objectId(), 7);
     delete typed;
+}
+
+TEST_F(PersistentStore, CountedPointerStoresTheObjectItHoldsWithoutAVersion) {
+    GCountedPtr held(new MPersistentComposite(7));
+    held->clearSerialNumbers();
+    KitBinaryFile file;
+    held.saveGuts(file);
+    EXPECT_EQ(hexString(file.contents()),
+              "88 88 00 00 F0 02 01 00 00 00 07 00 00 00 00 00 00 00 01 00 00 00 00 00");
+    EXPECT_EQ(held.binaryStoreSize(), file.contents().size());
+
+    GCountedPtr back(new MPersistentComposite(1));
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_TRUE(back.restoreGuts(file));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back->objectId(), 7);
+    EXPECT_EQ(back->countWord(), 0);
+
+    KitBinaryFile nil(hexBytes("88 88 00 00 FF FF 00 00"));
+    EXPECT_TRUE(back.restoreGuts(nil));
+    EXPECT_TRUE(back.isNull());
 }
