@@ -20,11 +20,6 @@ constexpr uint32_t kSmallestRemainder = 8;
 // Class id word of a back-reference in an object body.
 constexpr uint16_t kReferenceTag = 0xFFFF;
 
-// Ids the kit keeps for classes stored by name; this system never writes one.
-bool isNamedClassId(uint16_t id) {
-    return id >= 0x9000 && id <= 0xF000;
-}
-
 std::string format(const char* pattern, long first, long second = 0) {
     char text[128];
     std::snprintf(text, sizeof text, pattern, first, second);
@@ -115,6 +110,14 @@ bool GFileSpaceManager::erase() {
     const bool deleted = platform::deleteFile(fileName_);
     file_ = std::make_unique<KitBinaryFile>(fileName_, KitBinaryFile::Mode::Create);
     return deleted && file_->isOpen();
+}
+
+bool GFileSpaceManager::failNoCreator(uint16_t classId) {
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "[NOCREATE] RWFactory: no create function for class with ID %hu (0x%hx)", classId,
+                  classId);
+    return fail(text);
 }
 
 bool GFileSpaceManager::fail(const std::string& message) {
@@ -407,7 +410,7 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
 bool GFileSpaceManager::writeObjectBody(const MPersistent* object) {
     if (!hasFile() || hasError())
         return false;
-    if (object && isNamedClassId(object->isA()))
+    if (object && kitIsNamedClassId(object->isA()))
         return fail(format("[CLASS] Class id %ld cannot be stored", object->isA()));
     kitStore(*file_, object);
     return checkOwnWrite();
@@ -446,20 +449,19 @@ MPersistent* GFileSpaceManager::readObjectBody(MPersistent* target) {
         return nullptr;
     }
     if (!target) {
-        KitCollectable* made = isNamedClassId(id) ? nullptr : KitClassRegistry::active().create(id);
+        KitCollectable* made =
+            kitIsNamedClassId(id) ? nullptr : KitClassRegistry::active().create(id);
         object = dynamic_cast<MPersistent*>(made);
         if (!object) {
             delete made;
-            char text[96];
-            std::snprintf(text, sizeof text,
-                          "[NOCREATE] RWFactory: no create function for class with ID %hu (0x%hx)",
-                          id, id);
-            fail(text);
+            failNoCreator(id);
             return nullptr;
         }
     }
 
     // The body's own reference table: the object is number 1, its members follow.
+    KitRestoreTable::Failure failure = KitRestoreTable::Failure::None;
+    uint16_t failedClassId = 0;
     bool read = false;
     try {
         KitRestoreTable table;
@@ -474,6 +476,8 @@ MPersistent* GFileSpaceManager::readObjectBody(MPersistent* target) {
             else
                 table.drop(index);
         }
+        failure = table.failure;
+        failedClassId = table.failedClassId;
     } catch (const std::bad_alloc&) {
         file.tableSlots().restore = nullptr;
         file.setFailed();
@@ -482,7 +486,11 @@ MPersistent* GFileSpaceManager::readObjectBody(MPersistent* target) {
         return object;
     if (!target)
         delete object;
-    if (!file.eof())
+    if (failure == KitRestoreTable::Failure::NoCreator)
+        failNoCreator(failedClassId);
+    else if (failure == KitRestoreTable::Failure::BadReference)
+        fail("[REF] Bad persistence reference");
+    else if (!file.eof())
         fail(format("[BODY] Bad object body at %ld", bodyStart));
     return nullptr;
 }

@@ -103,6 +103,7 @@ private:
     bool unlinkEmptyBlock();
     bool freeArea(int32_t start, int32_t length);
     void removeEntry(int index);
+    bool failNoCreator(uint16_t classId);
 
     std::string fileName_; // empty for a file handed in
     std::unique_ptr<KitBinaryFile> file_;

@@ -16,9 +16,6 @@ constexpr char kVObject = ':';
 constexpr char kVOpen = '{';
 constexpr char kVClose = '}';
 
-// Class ids that the kit keeps for classes stored by name, which this system never writes.
-bool isNamedClassId(std::uint16_t id) { return id >= 0x9000 && id <= 0xF000; }
-
 void storeNested(KitBinaryFile& file, KitStoreTable& table, const KitCollectable* object) {
     if (file.failed()) {
         return;
@@ -86,6 +83,7 @@ template <class In>
 KitCollectable* resolveReference(In& in, KitRestoreTable& table, std::uint16_t index) {
     KitCollectable* object = nullptr;
     if (!table.resolve(index, object)) {
+        table.failure = KitRestoreTable::Failure::BadReference;
         in.setFailed();
     }
     return object;
@@ -95,11 +93,16 @@ KitCollectable* resolveReference(In& in, KitRestoreTable& table, std::uint16_t i
 template <class In, class ReadBody>
 KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, bool* created,
                            ReadBody readBody) {
-    if (table.depth >= kKitMaxNesting || isNamedClassId(id)) {
+    if (table.depth >= kKitMaxNesting) {
         in.setFailed();
         return nullptr;
     }
-    KitCollectable* object = KitClassRegistry::active().create(id);
+    KitCollectable* object =
+        kitIsNamedClassId(id) ? nullptr : KitClassRegistry::active().create(id);
+    if (object == nullptr) {
+        table.failure = KitRestoreTable::Failure::NoCreator;
+        table.failedClassId = id;
+    }
     std::size_t index = 0;
     if (object == nullptr || !table.begin(object, index)) {
         delete object;

@@ -46,6 +46,11 @@ public:
     bool resolve(std::uint16_t index, KitCollectable*& object) const;
 
     int depth = 0;
+    // What made the restore fail, for a caller that reports it: a class id without a creator
+    // (failedClassId names it) or a bad back-reference; None for any other failure.
+    enum class Failure { None, NoCreator, BadReference };
+    Failure failure = Failure::None;
+    std::uint16_t failedClassId = 0;
 
 private:
     enum class State { Reading, Done, Dropped };

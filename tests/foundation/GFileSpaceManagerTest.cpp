@@ -472,6 +472,9 @@ TEST_F(ObjectBodies, ReadsANewObjectOrIntoTheGivenTarget) {
 
 TEST_F(ObjectBodies, BadBodiesFailWithTheirMessage) {
     const std::string composite7 = "01 00 00 00 07 00 00 00 00 00 00 00 01 00 00 00";
+    std::string deepNesting;
+    for (int level = 0; level < 300; ++level)
+        deepNesting += " F0 02 " + composite7 + " 01 00";
     struct Case {
         const char* name;
         std::string body;
@@ -490,9 +493,14 @@ TEST_F(ObjectBodies, BadBodiesFailWithTheirMessage) {
          "[REF] Bad persistence reference"},
         {"target of another class", "88 88 00 00 03 00", true, "[CLASS]"},
         {"member of an unknown class", "88 88 00 00 F0 02 " + composite7 + " 01 00 E7 03", false,
-         "[BODY] Bad object body"},
+         "[NOCREATE] RWFactory: no create function for class with ID 999 (0x3e7)"},
         {"member referring to its parent", "88 88 00 00 F0 02 " + composite7 + " 01 00 FF FF 01 00",
-         false, "[BODY] Bad object body"},
+         false, "[REF] Bad persistence reference"},
+        {"member referring past the objects read",
+         "88 88 00 00 F0 02 " + composite7 + " 01 00 FF FF 02 00", false,
+         "[REF] Bad persistence reference"},
+        {"members nested too deeply", "88 88 00 00" + deepNesting, false,
+         "[BODY] Bad object body at 278"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
