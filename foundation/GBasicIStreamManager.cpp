@@ -4,7 +4,7 @@
 
 #include "foundation/SystemString.h"
 
-GBasicIStreamManager::GBasicIStreamManager(const char* buffer, std::uint16_t length, short kind)
+GBasicIStreamManager::GBasicIStreamManager(const char* buffer, std::uint32_t length, short kind)
     : source_(new (std::nothrow) KitBufferSource(buffer, length)) {
     if (source_ != nullptr) {
         stream_ = KitVIStream::make(kind, *source_);

@@ -12,8 +12,9 @@
 
 class GBasicIStreamManager : public GStreamManager<KitVIStream> {
 public:
-    // Reads the caller's buffer, which must outlive the manager.
-    GBasicIStreamManager(const char* buffer, std::uint16_t length, short kind);
+    // Reads the caller's buffer, which must outlive the manager; the length is full width so
+    // that stored objects above 64 KB read whole.
+    GBasicIStreamManager(const char* buffer, std::uint32_t length, short kind);
     // Reads the named file (binary input).
     GBasicIStreamManager(const std::string& fileName, short kind);
     ~GBasicIStreamManager() override;

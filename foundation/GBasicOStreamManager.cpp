@@ -4,7 +4,7 @@
 
 #include "foundation/SystemString.h"
 
-GBasicOStreamManager::GBasicOStreamManager(char* buffer, std::uint16_t length, short kind)
+GBasicOStreamManager::GBasicOStreamManager(char* buffer, std::uint32_t length, short kind)
     : sink_(new (std::nothrow) KitBufferSink(buffer, length)) {
     if (sink_ != nullptr) {
         stream_ = KitVOStream::make(kind, *sink_);

@@ -13,8 +13,9 @@
 
 class GBasicOStreamManager : public GStreamManager<KitVOStream> {
 public:
-    // Writes into the caller's buffer, which must outlive the manager.
-    GBasicOStreamManager(char* buffer, std::uint16_t length, short kind);
+    // Writes into the caller's buffer, which must outlive the manager; the length is full
+    // width so that objects above 64 KB are stored whole.
+    GBasicOStreamManager(char* buffer, std::uint32_t length, short kind);
     // Writes the named file.
     GBasicOStreamManager(const std::string& fileName, short kind);
     ~GBasicOStreamManager() override;

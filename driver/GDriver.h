@@ -1,0 +1,118 @@
+// The platform-neutral core of every driver object: which printer it serves (printer, model
+// and port names), the printer's settings trees from the model data file, and the lookups into
+// them that the rest of the driver starts from. The driver owns everything it points to.
+//
+// Settings are attribute trees addressed by 32-bit ids; "member n" of a composite is its
+// member with id n, found depth-first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GDriverIdentifier;
+class GExtensionHost;
+class GPrintDriver;
+class GQueryDriver;
+class GResourceMappingList;
+class MPersistent;
+
+class GDriver {
+public:
+    static constexpr std::int32_t kDeviceTreeId = 353;
+    static constexpr std::int32_t kPrinterPeripheralId = 76;
+    static constexpr std::int32_t kPrintingLanguageId = 765;
+    static constexpr std::int32_t kMediaPoolId = 189;
+    static constexpr std::int32_t kPaperHandlingDevicesId = 90;
+    static constexpr std::int32_t kResolutionValueId = 958;
+    static constexpr std::int32_t kCachedSettingId = 339;
+    static constexpr std::int32_t kConfigurationStringId = 401;
+    static constexpr std::int32_t kIdMappingsId = 191;
+    static constexpr std::int32_t kTrayMapId = 84;
+    static constexpr std::int32_t kUserFormMappingsId = 194;
+
+    GDriver();
+    GDriver(const GDriver&) = delete;
+    GDriver& operator=(const GDriver&) = delete;
+    virtual ~GDriver();
+
+    virtual void refreshAppFlags() = 0;
+    virtual GPrintDriver* asPrintDriver() = 0;
+    virtual GQueryDriver* asQueryDriver() = 0;
+    virtual MPersistent* createBaseSettings() = 0;
+    virtual MPersistent* createDocumentSettings() = 0;
+    // Marks the kept values stale and drops the private media list.
+    virtual void rebind(const GDriverIdentifier* identifier);
+    virtual void releaseJobResources() = 0;
+    // Bytes freed; the core frees nothing.
+    virtual std::int32_t releaseMemory() { return 0; }
+    virtual std::int16_t keepsAbsentStorageFonts() { return 0; }
+    // The id mapping with the given system (driver) id; writes the other id. TRUE when found.
+    virtual bool mapSystemToDriverId(std::int16_t systemId, std::int16_t& driverId);
+    virtual bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId);
+    // Removes the form from the list; when it was there it is deleted and TRUE answered.
+    virtual bool removeUserForm(MPersistent* form, MPersistent& list);
+    virtual std::int16_t reservedOperation22() { return 0; }
+    virtual GDriverIdentifier* makeIdentifier() = 0;
+    virtual std::int32_t passThroughValue(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                          std::int32_t fifth) {
+        return fifth;
+    }
+    virtual std::int16_t reservedOperation31() { return 0; }
+    virtual std::int16_t reservedOperation32() { return 0; }
+    virtual std::uint16_t dataSegment() = 0;
+
+    const std::string& printerName() const { return printerName_; }
+    const std::string& modelName() const { return modelName_; }
+    const std::string& portName() const { return portName_; }
+    std::uint32_t appFlags() const { return appFlags_; }
+    MPersistent* deviceTree() const { return deviceTree_; }
+    GResourceMappingList* idMappings() const { return idMappings_; }
+    MPersistent* osTrayMap() const { return trayMap_; }
+    GResourceMappingList* userFormMappings() const { return userFormMappings_; }
+    GExtensionHost* extensionHost() const { return extensionHost_.get(); }
+
+    // Each setter adopts the composite and deletes the one it replaces.
+    void setDeviceTree(MPersistent* tree);
+    void setIdMappings(GResourceMappingList* mappings);
+    void setTrayMap(MPersistent* trayMap);
+    void setUserFormMappings(GResourceMappingList* mappings);
+    void setStoredJobWord(std::uint16_t word) { storedJobWord_ = word; }
+    std::uint16_t storedJobWord() const { return storedJobWord_; }
+
+    // Member 76 of the device tree.
+    MPersistent* printerPeripheral() const;
+    // Member 765 of the printer peripheral: the page-language writer.
+    MPersistent* printingLanguage() const;
+    // The configuration of the printer peripheral; null without device tree or peripheral.
+    MPersistent* printerConfiguration() const;
+
+    // The 16-bit value of a value attribute; false for null or another kind of object.
+    static bool attributeValue(const MPersistent* attribute, std::int16_t& value);
+
+protected:
+    void setNames(const std::string& printer, const std::string& model, const std::string& port);
+    void setAppFlags(std::uint32_t flags) { appFlags_ = flags; }
+    bool isStale() const { return stale_ != 0; }
+    MPersistent* documentSettingsKept() const { return documentSettings_; }
+    void setDocumentSettings(MPersistent* settings);
+    MPersistent* mediaList() const { return mediaList_; }
+    void setMediaList(MPersistent* list);
+
+private:
+    std::string printerName_;
+    std::string modelName_;
+    std::string portName_;
+    std::uint32_t appFlags_ = 0;
+    MPersistent* deviceTree_ = nullptr;
+    std::uint16_t stale_ = 1;
+    std::int16_t cachedValue_ = 0;
+    GResourceMappingList* idMappings_ = nullptr;
+    MPersistent* trayMap_ = nullptr;
+    GResourceMappingList* userFormMappings_ = nullptr;
+    MPersistent* documentSettings_ = nullptr;
+    MPersistent* mediaList_ = nullptr;
+    std::int16_t defaultPaperSize_ = 0;
+    std::unique_ptr<GExtensionHost> extensionHost_;
+    std::uint16_t storedJobWord_ = 0;
+};

@@ -1,0 +1,5 @@
+#include "driver/GExtensionHost.h"
+
+GExtensionHost::GExtensionHost(GDriver&) {}
+
+GExtensionHost::~GExtensionHost() = default;

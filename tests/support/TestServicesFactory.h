@@ -1,0 +1,41 @@
+// The services-factory stand-in: the Windows 95 factory over the stand-in platform, with a
+// clock that can be fixed or made to fail, a fixed operating-system record, and a huge-memory
+// allocation that can be made to fail. Making one makes it the current factory.
+#pragma once
+
+#include "platform/win16/SystemInfo.h"
+#include "win16/GWin95ServicesFactory.h"
+
+#include <optional>
+
+class TestServicesFactory : public GWin95ServicesFactory {
+public:
+    // The platform clock answers this time from now on (weekday 0 = Sunday).
+    void setFixedClock(int year, int month, int day, int hour, int minute, int second,
+                       int weekday) {
+        const platform::ClockReading reading{0, year, month, day, hour, minute, second, weekday};
+        platform::setClock([reading] { return std::optional<platform::ClockReading>(reading); });
+    }
+    void setClockFails() {
+        platform::setClock([] { return std::optional<platform::ClockReading>(); });
+    }
+    void setOSVersion(const OSVersion& record) { osVersion_ = record; }
+    void setHugeAllocationFails(bool fails) { hugeFails_ = fails; }
+
+    OSVersion& osVersion(OSVersion& record) override {
+        return osVersion_ ? (record = *osVersion_) : GWin95ServicesFactory::osVersion(record);
+    }
+    void* allocateHuge(std::uint32_t bytes) override {
+        return hugeFails_ ? nullptr : GWin95ServicesFactory::allocateHuge(bytes);
+    }
+
+    GQueryDriver* createQueryDriver(const GDriverIdentifier&) override { return nullptr; }
+    GPrintDriver* createPrintDriver(const GDriverIdentifier&) override { return nullptr; }
+    GPrintChannel* openSpoolChannel(GPrintDriver*, const std::string&) override {
+        return nullptr;
+    }
+
+private:
+    std::optional<OSVersion> osVersion_;
+    bool hugeFails_ = false;
+};
