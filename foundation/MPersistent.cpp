@@ -161,8 +161,7 @@ MPersistentComposite* selectSelf(bool match, const MPersistent* object) {
     return result;
 }
 
-MPersistentComposite* collectSelf(bool match, const MPersistent* object,
-                                  MPersistentComposite* into) {
+MPersistent* collectSelf(bool match, const MPersistent* object, MPersistent* into) {
     if (match && into != nullptr) {
         into->insert(const_cast<MPersistent*>(object));
     }
@@ -170,29 +169,27 @@ MPersistentComposite* collectSelf(bool match, const MPersistent* object,
 }
 } // namespace
 
-MPersistentComposite* MPersistent::selectByClassId(std::uint16_t classId) const {
+MPersistent* MPersistent::selectByClassId(std::uint16_t classId) const {
     return selectSelf(isA() == classId, this);
 }
 
-MPersistentComposite* MPersistent::selectById(std::int32_t id) const {
+MPersistent* MPersistent::selectById(std::int32_t id) const {
     return selectSelf(objectId_ == id, this);
 }
 
-MPersistentComposite* MPersistent::selectByKind(std::uint16_t kindId) const {
+MPersistent* MPersistent::selectByKind(std::uint16_t kindId) const {
     return selectSelf(isKindOf(kindId), this);
 }
 
-MPersistentComposite* MPersistent::collectById(std::int32_t id, MPersistentComposite* into) const {
+MPersistent* MPersistent::collectById(std::int32_t id, MPersistent* into) const {
     return collectSelf(objectId_ == id, this, into);
 }
 
-MPersistentComposite* MPersistent::collectByClassId(std::uint16_t classId,
-                                                    MPersistentComposite* into) const {
+MPersistent* MPersistent::collectByClassId(std::uint16_t classId, MPersistent* into) const {
     return collectSelf(isA() == classId, this, into);
 }
 
-MPersistentComposite* MPersistent::collectByKind(std::uint16_t kindId,
-                                                 MPersistentComposite* into) const {
+MPersistent* MPersistent::collectByKind(std::uint16_t kindId, MPersistent* into) const {
     return collectSelf(isKindOf(kindId), this, into);
 }
 
@@ -219,7 +216,7 @@ std::unique_ptr<MPersistentIterator> MPersistent::createIterator() const {
 }
 
 MPersistent* MPersistent::deepCopy() const {
-    if (asComposite() == nullptr) {
+    if (!isComposite()) {
         return copy();
     }
     MPersistent* result = newSpecies();
@@ -240,7 +237,7 @@ MPersistent* MPersistent::deepCopy() const {
 
 void MPersistent::clearSerialNumbers() {
     serial_ = 0;
-    if (asComposite() == nullptr) {
+    if (!isComposite()) {
         return;
     }
     std::unique_ptr<MPersistentIterator> members = createIterator();

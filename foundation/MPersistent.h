@@ -80,21 +80,23 @@ public:
     virtual MPersistent* findById(std::int32_t id) const;
     virtual MPersistent* findByKind(std::uint16_t kindId) const;
     // A new composite of the matches (sharing them), or null when nothing matches.
-    virtual MPersistentComposite* selectByClassId(std::uint16_t classId) const;
-    virtual MPersistentComposite* selectById(std::int32_t id) const;
-    virtual MPersistentComposite* selectByKind(std::uint16_t kindId) const;
-    // Inserts the matches into the given composite and returns it.
-    virtual MPersistentComposite* collectById(std::int32_t id, MPersistentComposite* into) const;
-    virtual MPersistentComposite* collectByClassId(std::uint16_t classId,
-                                                   MPersistentComposite* into) const;
-    virtual MPersistentComposite* collectByKind(std::uint16_t kindId,
-                                                MPersistentComposite* into) const;
+    // Every kind of composite answers with a new composite of its own kind.
+    virtual MPersistent* selectByClassId(std::uint16_t classId) const;
+    virtual MPersistent* selectById(std::int32_t id) const;
+    virtual MPersistent* selectByKind(std::uint16_t kindId) const;
+    // Inserts the matches into the given composite (through its insert) and returns it.
+    virtual MPersistent* collectById(std::int32_t id, MPersistent* into) const;
+    virtual MPersistent* collectByClassId(std::uint16_t classId, MPersistent* into) const;
+    virtual MPersistent* collectByKind(std::uint16_t kindId, MPersistent* into) const;
     // A counted pointer to this object when it matches, else the null counted pointer.
     virtual GCountedSmrtPtr<MPersistent> findEqualShared(const MPersistent& object) const;
     virtual GCountedSmrtPtr<MPersistent> findByClassIdShared(std::uint16_t classId) const;
     virtual GCountedSmrtPtr<MPersistent> findByIdShared(std::int32_t id) const;
 
     virtual MPersistentComposite* asComposite();
+    // True for an object with members of its own, which deep copy and serial clearing walk:
+    // every kind of composite, also one that is not an MPersistentComposite.
+    virtual bool isComposite() const { return asComposite() != nullptr; }
     const MPersistentComposite* asComposite() const {
         return const_cast<MPersistent*>(this)->asComposite();
     }

@@ -62,11 +62,9 @@ public:
     MPersistentComposite* selectByClassId(std::uint16_t classId) const override;
     MPersistentComposite* selectById(std::int32_t id) const override;
     MPersistentComposite* selectByKind(std::uint16_t kindId) const override;
-    MPersistentComposite* collectById(std::int32_t id, MPersistentComposite* into) const override;
-    MPersistentComposite* collectByClassId(std::uint16_t classId,
-                                           MPersistentComposite* into) const override;
-    MPersistentComposite* collectByKind(std::uint16_t kindId,
-                                        MPersistentComposite* into) const override;
+    MPersistent* collectById(std::int32_t id, MPersistent* into) const override;
+    MPersistent* collectByClassId(std::uint16_t classId, MPersistent* into) const override;
+    MPersistent* collectByKind(std::uint16_t kindId, MPersistent* into) const override;
 
     MPersistentComposite* asComposite() override { return this; }
     std::uint16_t entries() const override { return members_.entries(); }
@@ -83,8 +81,6 @@ public:
     std::uint32_t capacity() const { return members_.capacity(); }
 
 private:
-    template <class In> bool restoreMembers(In& in, std::uint16_t count);
-
     GCountedPtrVector members_;
 };
 
@@ -92,7 +88,9 @@ private:
 class MPersistentCompositeIterator : public MPersistentIterator {
 public:
     explicit MPersistentCompositeIterator(MPersistentComposite& composite)
-        : composite_(composite) {}
+        : members_(composite.members()) {}
+    // Over the member vector of another kind of composite.
+    explicit MPersistentCompositeIterator(GCountedPtrVector& members) : members_(members) {}
 
     MPersistent* current() const override;
     // Removes the member at the position and puts a counted pointer to the object there.
@@ -102,6 +100,6 @@ public:
     GCountedSmrtPtr<MPersistent> currentShared() const override;
 
 private:
-    MPersistentComposite& composite_;
+    GCountedPtrVector& members_;
     std::int32_t position_ = -1;
 };

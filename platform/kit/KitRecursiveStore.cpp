@@ -163,29 +163,101 @@ KitCollectable* restoreNested(KitVIStream& stream, KitRestoreTable& table, bool*
     });
 }
 
-// Runs a restore as the outermost call when no table is active on the file or stream.
+// Runs read with the table active on the file or stream, or, as the outermost call when none
+// is, with a table of its own after the opening.
+template <class Result, class In, class Opening, class Read>
+Result withRestoreTable(In& in, Opening opening, Read read) {
+    KitRestoreTable*& slot = in.tableSlots().restore;
+    if (slot != nullptr) {
+        return read(*slot);
+    }
+    Result result{};
+    try {
+        KitRestoreTable table;
+        slot = &table;
+        if (opening(in)) {
+            result = read(table);
+        }
+    } catch (const std::bad_alloc&) {
+        in.setFailed();
+        result = Result{};
+    }
+    slot = nullptr;
+    return result;
+}
+
 template <class In, class Opening>
 KitCollectable* restore(In& in, bool* created, Opening opening) {
     if (created != nullptr) {
         *created = false;
     }
-    KitRestoreTable*& slot = in.tableSlots().restore;
-    if (slot != nullptr) {
-        return restoreNested(in, *slot, created);
+    return withRestoreTable<KitCollectable*>(
+        in, opening, [&](KitRestoreTable& table) { return restoreNested(in, table, created); });
+}
+
+// The object's entry in the table while its fields are read in place; afterwards it is
+// dropped, so that it is never deleted by the table nor handed out by a back-reference.
+class InPlaceEntry {
+public:
+    InPlaceEntry(KitRestoreTable& table, KitCollectable& object) : table_(table) {
+        entered_ = table.begin(&object, index_);
+        ++table_.depth;
     }
-    KitCollectable* result = nullptr;
-    try {
-        KitRestoreTable table;
-        slot = &table;
-        if (opening(in)) {
-            result = restoreNested(in, table, created);
+    ~InPlaceEntry() {
+        --table_.depth;
+        if (entered_) {
+            table_.drop(index_);
         }
-    } catch (const std::bad_alloc&) {
-        in.setFailed();
-        result = nullptr;
     }
-    slot = nullptr;
-    return result;
+    InPlaceEntry(const InPlaceEntry&) = delete;
+    InPlaceEntry& operator=(const InPlaceEntry&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    KitRestoreTable& table_;
+    std::size_t index_ = 0;
+    bool entered_;
+};
+
+bool restoreIntoNested(KitBinaryFile& file, KitRestoreTable& table, KitCollectable& object) {
+    std::uint16_t tag;
+    if (file.failed() || !file.readU16(tag)) {
+        return false;
+    }
+    if (tag != object.isA() || table.depth >= kKitMaxNesting) {
+        file.setFailed();
+        return false;
+    }
+    InPlaceEntry entry(table, object);
+    if (!entry.entered()) {
+        file.setFailed();
+        return false;
+    }
+    object.restoreGuts(file);
+    return !file.failed();
+}
+
+bool restoreIntoNested(KitVIStream& stream, KitRestoreTable& table, KitCollectable& object) {
+    char marker, open, close;
+    std::uint16_t id;
+    if (stream.failed() || !stream.getChar(marker)) {
+        return false;
+    }
+    if (marker != kVObject || !stream.getU16(id) || id != object.isA() || !stream.getChar(open) ||
+        open != kVOpen || table.depth >= kKitMaxNesting) {
+        stream.setFailed();
+        return false;
+    }
+    InPlaceEntry entry(table, object);
+    if (!entry.entered()) {
+        stream.setFailed();
+        return false;
+    }
+    object.restoreGuts(stream);
+    if (stream.getChar(close) && close != kVClose) {
+        stream.setFailed();
+    }
+    return !stream.failed();
 }
 } // namespace
 
@@ -197,22 +269,40 @@ void kitStore(KitVOStream& stream, const KitCollectable* object) {
     store(stream, object, [](KitVOStream&) {});
 }
 
+namespace {
+bool openFile(KitBinaryFile& file) {
+    std::uint32_t magic;
+    if (!file.readU32(magic)) {
+        return false;
+    }
+    if (magic != kKitStoreMagic) {
+        file.setFailed();
+        return false;
+    }
+    return true;
+}
+
+bool openStream(KitVIStream& stream) { return !stream.failed(); }
+} // namespace
+
 KitCollectable* kitRestore(KitBinaryFile& file, bool* created) {
-    return restore(file, created, [](KitBinaryFile& f) {
-        std::uint32_t magic;
-        if (!f.readU32(magic)) {
-            return false;
-        }
-        if (magic != kKitStoreMagic) {
-            f.setFailed();
-            return false;
-        }
-        return true;
-    });
+    return restore(file, created, openFile);
 }
 
 KitCollectable* kitRestore(KitVIStream& stream, bool* created) {
-    return restore(stream, created, [](KitVIStream& s) { return !s.failed(); });
+    return restore(stream, created, openStream);
+}
+
+bool kitRestoreInto(KitBinaryFile& file, KitCollectable& object) {
+    return withRestoreTable<bool>(file, openFile, [&](KitRestoreTable& table) {
+        return restoreIntoNested(file, table, object);
+    });
+}
+
+bool kitRestoreInto(KitVIStream& stream, KitCollectable& object) {
+    return withRestoreTable<bool>(stream, openStream, [&](KitRestoreTable& table) {
+        return restoreIntoNested(stream, table, object);
+    });
 }
 
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object) {

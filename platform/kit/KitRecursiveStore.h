@@ -38,6 +38,13 @@ void kitStore(KitVOStream& stream, const KitCollectable* object);
 KitCollectable* kitRestore(KitBinaryFile& file, bool* created = nullptr);
 KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr);
 
+// Reads a stored object of the object's own class into the object itself (an object held by
+// value inside another). It takes its place in the reference table, so later indices stay in
+// step, but a back-reference to it is refused. False, and the file or stream failed, for a
+// stored object of another class, a back-reference, or a failure while its fields are read.
+bool kitRestoreInto(KitBinaryFile& file, KitCollectable& object);
+bool kitRestoreInto(KitVIStream& stream, KitCollectable& object);
+
 // Bytes that kitStore writes on a binary file: 4 for the magic when outermost, then 2 plus
 // binaryStoreSize() for a new object or 4 for a back-reference.
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object);
