@@ -1,0 +1,81 @@
+// Reads an attribute-tree stream merged with a fixed set of defaults; the first input byte
+// chooses the mode (even: compact, odd: full), the rest is the stream. A tree read is written
+// back, which must succeed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+
+#include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GAttributeTreeCodec.h"
+#include "foundation/GAttributeTreeDefaultsSource.h"
+#include "foundation/GBasicIStreamManager.h"
+#include "foundation/GBasicOStreamManager.h"
+#include "foundation/GEnumAttribute.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "platform/kit/KitStreamKind.h"
+
+namespace {
+GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
+    auto* composite = new GAttributeComposite(id);
+    for (MPersistent* m : members) {
+        composite->insert(m);
+    }
+    return composite;
+}
+
+MPersistent* value(std::int32_t id, std::int16_t v) {
+    return new GValueAttribute(v, id);
+}
+
+// Defaults with every composite the merge treats apart.
+class Defaults : public GAttributeTreeDefaultsSource {
+public:
+    MPersistent* createBaseSettings() override {
+        auto* choices = new GEnumAttribute(40);
+        choices->insert(value(41, 1));
+        choices->insert(value(42, 2));
+        return node(
+            0x200,
+            {value(0x10, 1), value(0x11, 2), new GStringAttribute("A4", 5), node(63, {value(1, 1)}),
+             node(360, {value(365, 1), value(366, 1), value(368, 1), value(283, 1), value(2, 2)}),
+             node(701, {}), node(314, {}), node(378, {}), node(276, {}), choices,
+             node(0x20, {node(0x21, {value(0x22, 3)})})});
+    }
+    const MPersistent* printerConfiguration() const override { return &configuration_; }
+
+private:
+    GAttributeComposite configuration_{1};
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The device mode's buffer holds 4096 bytes; larger trees are not written back.
+    if (size == 0 || size > 4097) {
+        return 0;
+    }
+    static KitClassRegistry registry = [] {
+        KitClassRegistry r;
+        r.addRows(foundationClassRows());
+        return r;
+    }();
+    KitClassRegistry::Scope scope(registry);
+    static Defaults defaults;
+    static GAttributeTreeCodec codec;
+    short mode =
+        data[0] % 2 == 0 ? GAttributeTreeCodec::kCompactMode : GAttributeTreeCodec::kFullMode;
+    GBasicIStreamManager in(reinterpret_cast<const char*>(data + 1),
+                            static_cast<std::uint32_t>(size - 1), kKitBinaryStream);
+    std::unique_ptr<MPersistent> tree(codec.read(*in.stream(), in, defaults, mode));
+    if (tree != nullptr) {
+        static char buffer[0xFFFF];
+        GBasicOStreamManager out(buffer, sizeof buffer, kKitBinaryStream);
+        if (codec.write(tree.get(), *out.stream(), out, mode) != 1) {
+            std::abort();
+        }
+    }
+    return 0;
+}
