@@ -3,6 +3,7 @@
 #include <span>
 
 #include "foundation/FoundationClasses.h"
+#include "raster/image/ImageClasses.h"
 
 namespace {
 // The libraries' class rows in start-up order. The registry keeps the first creator of a
@@ -17,6 +18,7 @@ namespace {
 using RowsFunction = std::span<const KitClassRow> (*)();
 const RowsFunction startupTable[] = {
     foundationClassRows,
+    imageClassRows,
 };
 } // namespace
 

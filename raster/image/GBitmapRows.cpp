@@ -1,0 +1,461 @@
+// Row reading and depth reduction of GBitmap.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "raster/image/GBitmap.h"
+#include "raster/image/GRGBColor.h"
+#include "raster/image/HugeMemory.h"
+
+namespace {
+
+// The stored formats that rows can be delivered from.
+enum class StoredFormat { Mono, Planar1, Nibble, Index8, Planar8, Triple24, Masked16, Masked32,
+                          Unknown };
+
+StoredFormat formatOf(std::uint8_t bitsPerPixel, std::uint8_t planes) {
+    switch (bitsPerPixel) {
+    case 1:
+        return planes == 1 ? StoredFormat::Mono
+                           : planes == 3 ? StoredFormat::Planar1 : StoredFormat::Unknown;
+    case 4:
+        return planes == 1 ? StoredFormat::Nibble : StoredFormat::Unknown;
+    case 8:
+        return planes == 1 ? StoredFormat::Index8
+                           : planes == 3 ? StoredFormat::Planar8 : StoredFormat::Unknown;
+    case 16:
+        return StoredFormat::Masked16;
+    case 24:
+        return planes == 1 ? StoredFormat::Triple24 : StoredFormat::Unknown;
+    case 32:
+        return StoredFormat::Masked32;
+    default:
+        return StoredFormat::Unknown;
+    }
+}
+
+constexpr std::array<std::uint8_t, 256> makeBitReversal() {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            r |= ((b >> i) & 1u) << (7 - i);
+        }
+        table[b] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> kBitReversal = makeBitReversal();
+
+// For a byte of eight 1-bit pixels: four bytes of two nibbles each, pixel k in nibble k (high
+// nibble first) as bit value 1. Shifting by 1 or 2 moves the bit within its nibble.
+std::array<std::uint32_t, 256> makeNibbleSpread() {
+    std::array<std::uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        std::uint8_t bytes[4] = {};
+        for (unsigned k = 0; k < 8; ++k) {
+            if (b & (0x80u >> k)) {
+                bytes[k / 2] |= (k & 1) ? 0x01 : 0x10;
+            }
+        }
+        std::memcpy(&table[b], bytes, 4);
+    }
+    return table;
+}
+const std::array<std::uint32_t, 256> kNibbleSpread = makeNibbleSpread();
+
+std::uint64_t loadBigEndian64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    return v;
+}
+
+void storeBigEndian64(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    std::memcpy(p, &v, 8);
+}
+
+// `count` output bytes of the bit stream that starts `shift` bits into src, which holds
+// `available` bytes: out[i] = src[i] << shift | src[i + 1] >> (8 - shift), the byte after the
+// last available one reading as 0.
+void shiftedCopy(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
+                 std::size_t count, std::size_t available, unsigned shift) {
+    if (shift == 0) {
+        std::memcpy(out, src, count);
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= count && i + 9 <= available; i += 8) {
+        const std::uint64_t word = loadBigEndian64(src + i);
+        storeBigEndian64(out + i, (word << shift) | (src[i + 8] >> (8 - shift)));
+    }
+    for (; i < count; ++i) {
+        const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
+        out[i] = static_cast<std::uint8_t>((src[i] << shift) | next);
+    }
+}
+
+std::uint8_t shiftedByte(const std::uint8_t* src, std::size_t i, std::size_t available,
+                         unsigned shift) {
+    if (shift == 0) {
+        return src[i];
+    }
+    const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
+    return static_cast<std::uint8_t>((src[i] << shift) | next);
+}
+
+// A 16- or 32-bit pixel component scaled to 8 bits: w < 8 multiplies by 255 / (2^w - 1), w > 8
+// divides by (2^w - 1) / 255, each keeping the low 8 bits; width 0 gives 0.
+class ComponentScale {
+public:
+    explicit ComponentScale(const GColorMask& m)
+        : mask_(m.mask), shift_(m.shift), width_(std::min<unsigned>(m.bits, 32)) {
+        if (width_ > 0 && width_ < 8) {
+            factor_ = 255u / ((1u << width_) - 1);
+        } else if (width_ > 8) {
+            divisor_ = ((std::uint64_t(1) << width_) - 1) / 255;
+        }
+    }
+
+    std::uint8_t operator()(std::uint32_t pixel) const {
+        if (width_ == 0 || shift_ >= 32) {
+            return 0;
+        }
+        const std::uint32_t v = (pixel & mask_) >> shift_;
+        if (width_ < 8) {
+            return static_cast<std::uint8_t>(v * factor_);
+        }
+        if (width_ == 8) {
+            return static_cast<std::uint8_t>(v);
+        }
+        return static_cast<std::uint8_t>(v / divisor_);
+    }
+
+private:
+    std::uint32_t mask_;
+    unsigned shift_;
+    unsigned width_;
+    std::uint32_t factor_ = 0;
+    std::uint64_t divisor_ = 1;
+};
+
+// The gray byte of a pixel: the fixed formula for the default routine, else the routine.
+struct GrayOf {
+    GGrayConverter converter;
+    bool fixed;
+
+    std::uint8_t operator()(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+        return fixed ? fixedFormulaGray(r, g, b) : static_cast<std::uint8_t>(converter(r, g, b));
+    }
+};
+
+template <bool RedFirst>
+void triplesToGrayFixed(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
+                        std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = src + 3 * i;
+        out[i] = RedFirst ? fixedFormulaGray(p[0], p[1], p[2]) : fixedFormulaGray(p[2], p[1], p[0]);
+    }
+}
+
+void reverseTriples(std::uint8_t* row, std::size_t count) {
+    for (std::size_t i = 0, j = count - 1; i < j; ++i, --j) {
+        std::swap_ranges(row + 3 * i, row + 3 * i + 3, row + 3 * j);
+    }
+}
+
+// Reverses `count` pixels of `bitsPerPixel` (1 or 4) bits in place; the bits after the last
+// pixel end as 0.
+void reversePackedPixels(std::uint8_t* row, std::size_t count, unsigned bitsPerPixel,
+                         std::vector<std::uint8_t>& temp) {
+    const std::size_t bytes = (count * bitsPerPixel + 7) / 8;
+    temp.resize(bytes);
+    for (std::size_t j = 0; j < bytes; ++j) {
+        const std::uint8_t b = row[bytes - 1 - j];
+        temp[j] = bitsPerPixel == 1 ? kBitReversal[b] : static_cast<std::uint8_t>((b << 4) | (b >> 4));
+    }
+    shiftedCopy(row, temp.data(), bytes, bytes, static_cast<unsigned>(bytes * 8 - count * bitsPerPixel));
+}
+
+} // namespace
+
+std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
+                               std::int16_t row, std::uint16_t readKind) const {
+    if (imp_ == nullptr || buffer == nullptr || x1 < 0 || x2 <= x1) {
+        return 0;
+    }
+    GBitmapImp& b = *imp_;
+    const std::int64_t count = x2 - x1;
+    const std::uint16_t depth = GBitmapImp::effectiveDepth(b.bitsPerPixel_, b.planes_);
+    const std::int64_t trueBytes = (count * depth + 7) / 8;
+    if (trueBytes > 0xFFFF) {
+        return 0; // the 16-bit row size cannot describe this range
+    }
+    const bool gray = depth == 24 && (readKind == 0 || readKind == 1 || readKind == 4);
+    const std::uint16_t delivered = static_cast<std::uint16_t>(gray ? count : trueBytes);
+    const StoredFormat format = formatOf(b.bitsPerPixel_, b.planes_);
+    if (format == StoredFormat::Unknown) {
+        return delivered;
+    }
+    const bool swap = (b.rgbOrder_ == 1) != (readKind == kReadRedFirst);
+
+    // Where the row's bytes for x1 .. x2 - 1 lie in each plane.
+    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
+    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
+    std::int64_t rowStart = r * rowStride;
+    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
+        rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
+    }
+    const std::int64_t first = std::int64_t(x1) * b.bitsPerPixel_ / 8;
+    const std::size_t span =
+        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
+    const unsigned planesRead =
+        (format == StoredFormat::Planar1 || format == StoredFormat::Planar8) ? 3 : 1;
+    const std::uint8_t* src[3] = {};
+    bool inside = b.bits_ != nullptr;
+    for (unsigned p = 0; p < planesRead && inside; ++p) {
+        const std::int64_t start = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
+        inside = start >= 0 && start + std::int64_t(span) <= std::int64_t(b.byteSize_);
+        src[p] = inside ? b.bits_ + start : nullptr;
+    }
+    if (!inside) {
+        // Bytes outside the stored data read as 0: gather what there is into the scratch.
+        b.sourceScratch_.assign(planesRead * span, 0);
+        for (unsigned p = 0; p < planesRead; ++p) {
+            const std::int64_t start = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
+            const std::int64_t from = std::max<std::int64_t>(start, 0);
+            const std::int64_t to =
+                std::min<std::int64_t>(start + std::int64_t(span), std::int64_t(b.byteSize_));
+            if (b.bits_ != nullptr && from < to) {
+                std::memcpy(b.sourceScratch_.data() + p * span + (from - start), b.bits_ + from,
+                            static_cast<std::size_t>(to - from));
+            }
+            src[p] = b.sourceScratch_.data() + p * span;
+        }
+    }
+
+    const std::size_t n = static_cast<std::size_t>(count);
+    const unsigned subByte = static_cast<unsigned>((std::int64_t(x1) * b.bitsPerPixel_) % 8);
+    const GrayOf grayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
+    std::uint8_t* out = buffer;
+    switch (format) {
+    case StoredFormat::Mono:
+    case StoredFormat::Nibble:
+        shiftedCopy(out, src[0], delivered, span, subByte);
+        break;
+    case StoredFormat::Planar1: {
+        // Bits 2, 1, 0 of a pixel's nibble are planes 0, 1, 2, or planes 2, 1, 0 when swapped.
+        const std::uint8_t* high = swap ? src[2] : src[0];
+        const std::uint8_t* low = swap ? src[0] : src[2];
+        for (std::size_t j = 0, o = 0; o < delivered; ++j, o += 4) {
+            const std::uint32_t spread = (kNibbleSpread[shiftedByte(high, j, span, subByte)] << 2) |
+                                         (kNibbleSpread[shiftedByte(src[1], j, span, subByte)] << 1) |
+                                         kNibbleSpread[shiftedByte(low, j, span, subByte)];
+            std::memcpy(out + o, &spread, std::min<std::size_t>(4, delivered - o));
+        }
+        if (n & 1) {
+            out[delivered - 1] = static_cast<std::uint8_t>((out[delivered - 1] & 0xF0) | 7);
+        }
+        break;
+    }
+    case StoredFormat::Index8:
+        std::memcpy(out, src[0], n);
+        break;
+    case StoredFormat::Planar8: {
+        const std::uint8_t* first = src[0];
+        const std::uint8_t* last = src[2];
+        if (gray) {
+            const bool redFirst = b.rgbOrder_ == 1;
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i] = redFirst ? grayOf(first[i], src[1][i], last[i])
+                                  : grayOf(last[i], src[1][i], first[i]);
+            }
+        } else {
+            if (swap) {
+                std::swap(first, last);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                out[3 * i] = first[i];
+                out[3 * i + 1] = src[1][i];
+                out[3 * i + 2] = last[i];
+            }
+        }
+        break;
+    }
+    case StoredFormat::Triple24: {
+        const std::uint8_t* s = src[0];
+        if (gray && grayOf.fixed) {
+            if (b.rgbOrder_ == 1) {
+                triplesToGrayFixed<true>(out, s, n);
+            } else {
+                triplesToGrayFixed<false>(out, s, n);
+            }
+        } else if (gray) {
+            const bool redFirst = b.rgbOrder_ == 1;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint8_t* p = s + 3 * i;
+                out[i] = redFirst ? grayOf(p[0], p[1], p[2]) : grayOf(p[2], p[1], p[0]);
+            }
+        } else if (swap) {
+            for (std::size_t i = 0; i < n; ++i) {
+                out[3 * i] = s[3 * i + 2];
+                out[3 * i + 1] = s[3 * i + 1];
+                out[3 * i + 2] = s[3 * i];
+            }
+        } else {
+            std::memcpy(out, s, 3 * n);
+        }
+        break;
+    }
+    case StoredFormat::Masked16:
+    case StoredFormat::Masked32: {
+        const ComponentScale red(b.red_), green(b.green_), blue(b.blue_);
+        const bool wide = format == StoredFormat::Masked32;
+        const std::uint8_t* s = src[0];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t pixel =
+                wide ? std::uint32_t(s[4 * i]) | std::uint32_t(s[4 * i + 1]) << 8 |
+                           std::uint32_t(s[4 * i + 2]) << 16 | std::uint32_t(s[4 * i + 3]) << 24
+                     : std::uint32_t(s[2 * i]) | std::uint32_t(s[2 * i + 1]) << 8;
+            const std::uint8_t cr = red(pixel), cg = green(pixel), cb = blue(pixel);
+            if (gray) {
+                out[i] = grayOf(cr, cg, cb);
+            } else {
+                out[3 * i] = swap ? cr : cb;
+                out[3 * i + 1] = cg;
+                out[3 * i + 2] = swap ? cb : cr;
+            }
+        }
+        break;
+    }
+    case StoredFormat::Unknown:
+        break;
+    }
+
+    if (b.mirrored_ != 0) {
+        if (gray || format == StoredFormat::Index8) {
+            std::reverse(out, out + n);
+        } else if (depth == 24) {
+            reverseTriples(out, n);
+        } else {
+            reversePackedPixels(out, n, depth == 1 ? 1 : 4, b.rowScratch_);
+        }
+    }
+    return delivered;
+}
+
+namespace {
+
+// An 8-bit bitmap of the colours of a colour bitmap in order of first appearance, or an
+// empty handle when it has more than 256 colours or memory runs out.
+GBitmap indexedCopy(const GBitmap& source, std::int16_t width, std::int16_t height) {
+    const std::uint32_t size = std::uint32_t(width) * std::uint32_t(height);
+    std::uint8_t* pixels = allocateBitmapMemory(size);
+    if (pixels == nullptr) {
+        return GBitmap();
+    }
+    std::vector<std::uint8_t> triples(3 * std::size_t(width));
+    std::vector<std::uint32_t> colors; // 0xRRGGBB
+    std::size_t last = 0;
+    for (std::int16_t y = 0; y < height; ++y) {
+        source.readRow(triples.data(), 0, width, y, GBitmap::kReadBlueFirst);
+        for (std::int16_t x = 0; x < width; ++x) {
+            const std::uint8_t* p = &triples[3 * std::size_t(x)];
+            const std::uint32_t color = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            if (last >= colors.size() || colors[last] != color) {
+                last = std::find(colors.begin(), colors.end(), color) - colors.begin();
+                if (last == colors.size()) {
+                    if (colors.size() == 256) {
+                        freeBitmapMemory(pixels);
+                        return GBitmap();
+                    }
+                    colors.push_back(color);
+                }
+            }
+            pixels[std::size_t(y) * width + x] = static_cast<std::uint8_t>(last);
+        }
+    }
+    auto* palette = new (std::nothrow) GPaletteTable(KitPtrOrderedVector<GColor>());
+    if (palette == nullptr) {
+        freeBitmapMemory(pixels);
+        return GBitmap();
+    }
+    for (std::uint32_t color : colors) {
+        GRGBColor* entry = new (std::nothrow) GRGBColor(
+            static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+            static_cast<std::uint8_t>(color), 255);
+        if (!palette->append(entry)) {
+            delete entry;
+            delete palette;
+            freeBitmapMemory(pixels);
+            return GBitmap();
+        }
+    }
+    return GBitmap(1, pixels, size, 1, GBox{0, 0, width, height}, 8, 1, 1, 0, palette, 0, 0, 0,
+                   0, 0, 0, 0, 0, 0);
+}
+
+// A 1-bit bitmap of an 8-bit one: 1 for every index but 0, rows of (width + 7) / 8 bytes.
+GBitmap monoCopy(const GBitmap& source, std::int16_t width, std::int16_t height) {
+    const std::uint32_t rowBytes = (std::uint32_t(width) + 7) / 8;
+    std::uint8_t* pixels = allocateBitmapMemory(rowBytes * std::uint32_t(height));
+    GPaletteTable* palette = source.palette()->copy();
+    if (pixels == nullptr || palette == nullptr) {
+        freeBitmapMemory(pixels);
+        delete palette;
+        return GBitmap();
+    }
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width));
+    for (std::int16_t y = 0; y < height; ++y) {
+        source.readRow(indices.data(), 0, width, y, GBitmap::kReadGray);
+        std::uint8_t* out = pixels + std::size_t(y) * rowBytes;
+        for (std::int16_t x = 0; x < width; ++x) {
+            if (indices[std::size_t(x)] != 0) {
+                out[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+            }
+        }
+    }
+    return GBitmap(1, pixels, rowBytes * std::uint32_t(height), 1, GBox{0, 0, width, height}, 1,
+                   1, 1, 0, palette, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+} // namespace
+
+GBitmap GBitmap::reduceColorDepth() const {
+    if (imp_ == nullptr || bitsPerPixel() < 8) {
+        return *this;
+    }
+    const GBox box = bounds();
+    const std::int32_t width = std::int32_t(box.right) - box.left;
+    const std::int32_t height = std::int32_t(box.bottom) - box.top;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+        return *this;
+    }
+    const auto w = static_cast<std::int16_t>(width);
+    const auto h = static_cast<std::int16_t>(height);
+    GBitmap reduced(*this);
+    if (bitsPerPixel() == 24) {
+        if (width * height > 32767) {
+            return *this;
+        }
+        reduced = indexedCopy(*this, w, h);
+        if (reduced.isNull()) {
+            return *this;
+        }
+    }
+    const GPaletteTable* palette = reduced.palette();
+    if (reduced.bitsPerPixel() == 8 && palette != nullptr && palette->entries() < 3) {
+        GBitmap mono = monoCopy(reduced, w, h);
+        if (!mono.isNull()) {
+            return mono;
+        }
+    }
+    return reduced;
+}
