@@ -199,16 +199,6 @@ std::uint16_t GBitmapImp::padRowBytes(std::uint16_t rowBytes, std::uint8_t align
     return static_cast<std::uint16_t>(rowBytes + (alignment - rowBytes % alignment));
 }
 
-std::uint16_t GBitmapImp::effectiveDepth(std::uint8_t bitsPerPixel, std::uint8_t planes) {
-    if (bitsPerPixel == 16 || bitsPerPixel == 32) {
-        return 24;
-    }
-    if (planes == 3 && (bitsPerPixel == 1 || bitsPerPixel == 8)) {
-        return bitsPerPixel == 1 ? 4 : 24;
-    }
-    return static_cast<std::uint16_t>(bitsPerPixel * planes);
-}
-
 void GBitmapImp::setComponentMasks(std::uint32_t redMask, std::uint32_t greenMask,
                                    std::uint32_t blueMask) {
     if (bitsPerPixel_ != 16 && bitsPerPixel_ != 32) {

@@ -69,7 +69,15 @@ public:
     static std::uint16_t computeRowBytes(std::int32_t width, std::uint8_t bitsPerPixel);
     static std::uint16_t padRowBytes(std::uint16_t rowBytes, std::uint8_t alignment);
     // The depth rows are delivered in: 1 x 3 -> 4, 8 x 3, 16 and 32 -> 24, others as stored.
-    static std::uint16_t effectiveDepth(std::uint8_t bitsPerPixel, std::uint8_t planes);
+    static std::uint16_t effectiveDepth(std::uint8_t bitsPerPixel, std::uint8_t planes) {
+        if (bitsPerPixel == 16 || bitsPerPixel == 32) {
+            return 24;
+        }
+        if (planes == 3 && (bitsPerPixel == 1 || bitsPerPixel == 8)) {
+            return bitsPerPixel == 1 ? 4 : 24;
+        }
+        return static_cast<std::uint16_t>(bitsPerPixel * planes);
+    }
 
     std::uint16_t ownsBits() const { return ownsBits_; }
     std::uint32_t byteSize() const { return byteSize_; }

@@ -1,7 +1,6 @@
 // Row reading and depth reduction of GBitmap.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -66,39 +65,52 @@ std::array<std::uint32_t, 256> makeNibbleSpread() {
 }
 const std::array<std::uint32_t, 256> kNibbleSpread = makeNibbleSpread();
 
-std::uint64_t loadBigEndian64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::little) {
-        v = __builtin_bswap64(v);
-    }
-    return v;
-}
+// The hottest loops get an AVX2 variant besides the baseline one where the compiler can make
+// both (the byte shuffles of three-byte pixels need it to vectorise).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PD_VECTOR_VARIANTS __attribute__((target_clones("avx2", "default")))
+#else
+#define PD_VECTOR_VARIANTS
+#endif
 
-void storeBigEndian64(std::uint8_t* p, std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        v = __builtin_bswap64(v);
-    }
-    std::memcpy(p, &v, 8);
-}
+// 32 bytes at a time, as sixteen 16-bit lanes for the shifts (the compiler's vector types).
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
 
 // `count` output bytes of the bit stream that starts `shift` bits into src, which holds
-// `available` bytes: out[i] = src[i] << shift | src[i + 1] >> (8 - shift), the byte after the
-// last available one reading as 0.
-void shiftedCopy(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
-                 std::size_t count, std::size_t available, unsigned shift) {
+// `available` bytes (at least count): out[i] = src[i] << shift | src[i + 1] >> (8 - shift),
+// the byte after the last available one reading as 0.
+PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
+                                    const std::uint8_t* __restrict src, std::size_t count,
+                                    std::size_t available, unsigned shift) {
     if (shift == 0) {
         std::memcpy(out, src, count);
         return;
     }
+    Bytes32 keepHigh, keepLow;
+    std::memset(&keepHigh, 0xFF << shift & 0xFF, 32);
+    std::memset(&keepLow, 0xFF >> (8 - shift), 32);
+    // 32 bytes a[k] << shift | b[k] >> (8 - shift), shifting 16-bit lanes and masking off the
+    // bits that cross into the neighbouring byte; n of them are stored.
+    const auto shifted = [&](std::uint8_t* to, const std::uint8_t* a, std::size_t n) {
+        Bytes32 left, right;
+        std::memcpy(&left, a, 32);
+        std::memcpy(&right, a + 1, 32);
+        const Bytes32 r =
+            (reinterpret_cast<Bytes32>(reinterpret_cast<Words16>(left) << shift) & keepHigh) |
+            (reinterpret_cast<Bytes32>(reinterpret_cast<Words16>(right) >> (8 - shift)) &
+             keepLow);
+        std::memcpy(to, &r, n);
+    };
     std::size_t i = 0;
-    for (; i + 8 <= count && i + 9 <= available; i += 8) {
-        const std::uint64_t word = loadBigEndian64(src + i);
-        storeBigEndian64(out + i, (word << shift) | (src[i + 8] >> (8 - shift)));
+    for (; i + 32 <= count && i + 33 <= available; i += 32) {
+        shifted(out + i, src + i, 32);
     }
-    for (; i < count; ++i) {
-        const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
-        out[i] = static_cast<std::uint8_t>((src[i] << shift) | next);
+    if (i < count) {
+        // The rest through a zero-padded copy of the remaining source bytes.
+        std::uint8_t tail[33] = {};
+        std::memcpy(tail, src + i, std::min<std::size_t>(available - i, sizeof tail));
+        shifted(out + i, tail, count - i);
     }
 }
 
@@ -157,7 +169,7 @@ struct GrayOf {
 };
 
 template <bool RedFirst>
-void triplesToGrayFixed(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
+PD_VECTOR_VARIANTS void triplesToGrayFixed(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
                         std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = src + 3 * i;
@@ -186,124 +198,107 @@ void reversePackedPixels(std::uint8_t* row, std::size_t count, unsigned bitsPerP
 
 } // namespace
 
-std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
-                               std::int16_t row, std::uint16_t readKind) const {
-    if (imp_ == nullptr || buffer == nullptr || x1 < 0 || x2 <= x1) {
-        return 0;
-    }
-    GBitmapImp& b = *imp_;
-    const std::int64_t count = x2 - x1;
-    const std::uint16_t depth = GBitmapImp::effectiveDepth(b.bitsPerPixel_, b.planes_);
-    const std::int64_t trueBytes = (count * depth + 7) / 8;
-    if (trueBytes > 0xFFFF) {
-        return 0; // the 16-bit row size cannot describe this range
-    }
-    const bool gray = depth == 24 && (readKind == 0 || readKind == 1 || readKind == 4);
-    const std::uint16_t delivered = static_cast<std::uint16_t>(gray ? count : trueBytes);
-    const StoredFormat format = formatOf(b.bitsPerPixel_, b.planes_);
-    if (format == StoredFormat::Unknown) {
-        return delivered;
-    }
-    const bool swap = (b.rgbOrder_ == 1) != (readKind == kReadRedFirst);
+namespace {
 
-    // Where the row's bytes for x1 .. x2 - 1 lie in each plane.
-    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
-    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
-    std::int64_t rowStart = r * rowStride;
-    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
-        rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
-    }
-    const std::int64_t first = std::int64_t(x1) * b.bitsPerPixel_ / 8;
-    const std::size_t span =
-        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
-    const unsigned planesRead =
-        (format == StoredFormat::Planar1 || format == StoredFormat::Planar8) ? 3 : 1;
-    const std::uint8_t* src[3] = {};
-    bool inside = b.bits_ != nullptr;
-    for (unsigned p = 0; p < planesRead && inside; ++p) {
-        const std::int64_t start = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
-        inside = start >= 0 && start + std::int64_t(span) <= std::int64_t(b.byteSize_);
-        src[p] = inside ? b.bits_ + start : nullptr;
-    }
-    if (!inside) {
-        // Bytes outside the stored data read as 0: gather what there is into the scratch.
-        b.sourceScratch_.assign(planesRead * span, 0);
-        for (unsigned p = 0; p < planesRead; ++p) {
-            const std::int64_t start = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
-            const std::int64_t from = std::max<std::int64_t>(start, 0);
-            const std::int64_t to =
-                std::min<std::int64_t>(start + std::int64_t(span), std::int64_t(b.byteSize_));
-            if (b.bits_ != nullptr && from < to) {
-                std::memcpy(b.sourceScratch_.data() + p * span + (from - start), b.bits_ + from,
-                            static_cast<std::size_t>(to - from));
-            }
-            src[p] = b.sourceScratch_.data() + p * span;
+// One row to deliver: where its source bytes are and how to convert them.
+struct RowJob {
+    StoredFormat format;
+    const std::uint8_t* src[3];  // each plane from the byte that holds pixel x1
+    std::size_t span;            // source bytes per plane
+    unsigned subByte;            // bit position of pixel x1 in its first byte
+    std::size_t count;           // pixels
+    std::uint16_t delivered;     // output bytes
+    bool gray;
+    bool swap;
+    bool redFirst;               // rgbOrder is 1
+    GrayOf grayOf;
+    const GBitmapImp* body;
+};
+
+// Bytes outside the stored data read as 0: what there is of the planes' spans is gathered
+// into the scratch, and the job reads from there.
+__attribute__((noinline, cold)) void gatherSource(RowJob& job, const std::uint8_t* bits,
+                                                  std::uint32_t byteSize,
+                                                  const std::int64_t starts[3], unsigned planes,
+                                                  std::vector<std::uint8_t>& scratch) {
+    scratch.assign(planes * job.span, 0);
+    for (unsigned p = 0; p < planes; ++p) {
+        const std::int64_t from = std::max<std::int64_t>(starts[p], 0);
+        const std::int64_t to =
+            std::min<std::int64_t>(starts[p] + std::int64_t(job.span), std::int64_t(byteSize));
+        if (bits != nullptr && from < to) {
+            std::memcpy(scratch.data() + p * job.span + (from - starts[p]), bits + from,
+                        static_cast<std::size_t>(to - from));
         }
+        job.src[p] = scratch.data() + p * job.span;
     }
+}
 
-    const std::size_t n = static_cast<std::size_t>(count);
-    const unsigned subByte = static_cast<unsigned>((std::int64_t(x1) * b.bitsPerPixel_) % 8);
-    const GrayOf grayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
-    std::uint8_t* out = buffer;
-    switch (format) {
+void convertRow(const RowJob& job, std::uint8_t* out) {
+    const std::size_t n = job.count;
+    const GrayOf& grayOf = job.grayOf;
+    switch (job.format) {
     case StoredFormat::Mono:
     case StoredFormat::Nibble:
-        shiftedCopy(out, src[0], delivered, span, subByte);
+        shiftedCopy(out, job.src[0], job.delivered, job.span, job.subByte);
         break;
     case StoredFormat::Planar1: {
         // Bits 2, 1, 0 of a pixel's nibble are planes 0, 1, 2, or planes 2, 1, 0 when swapped.
-        const std::uint8_t* high = swap ? src[2] : src[0];
-        const std::uint8_t* low = swap ? src[0] : src[2];
-        for (std::size_t j = 0, o = 0; o < delivered; ++j, o += 4) {
-            const std::uint32_t spread = (kNibbleSpread[shiftedByte(high, j, span, subByte)] << 2) |
-                                         (kNibbleSpread[shiftedByte(src[1], j, span, subByte)] << 1) |
-                                         kNibbleSpread[shiftedByte(low, j, span, subByte)];
-            std::memcpy(out + o, &spread, std::min<std::size_t>(4, delivered - o));
+        const std::uint8_t* high = job.swap ? job.src[2] : job.src[0];
+        const std::uint8_t* middle = job.src[1];
+        const std::uint8_t* low = job.swap ? job.src[0] : job.src[2];
+        const std::size_t span = job.span;
+        const unsigned s = job.subByte;
+        for (std::size_t j = 0, o = 0; o < job.delivered; ++j, o += 4) {
+            const std::uint32_t spread = (kNibbleSpread[shiftedByte(high, j, span, s)] << 2) |
+                                         (kNibbleSpread[shiftedByte(middle, j, span, s)] << 1) |
+                                         kNibbleSpread[shiftedByte(low, j, span, s)];
+            std::memcpy(out + o, &spread, std::min<std::size_t>(4, job.delivered - o));
         }
         if (n & 1) {
-            out[delivered - 1] = static_cast<std::uint8_t>((out[delivered - 1] & 0xF0) | 7);
+            out[job.delivered - 1] = static_cast<std::uint8_t>((out[job.delivered - 1] & 0xF0) | 7);
         }
         break;
     }
     case StoredFormat::Index8:
-        std::memcpy(out, src[0], n);
+        std::memcpy(out, job.src[0], n);
         break;
     case StoredFormat::Planar8: {
-        const std::uint8_t* first = src[0];
-        const std::uint8_t* last = src[2];
-        if (gray) {
-            const bool redFirst = b.rgbOrder_ == 1;
+        const std::uint8_t* first = job.src[0];
+        const std::uint8_t* middle = job.src[1];
+        const std::uint8_t* last = job.src[2];
+        if (job.gray) {
+            // Like a three-byte pixel whose first byte is plane 0.
             for (std::size_t i = 0; i < n; ++i) {
-                out[i] = redFirst ? grayOf(first[i], src[1][i], last[i])
-                                  : grayOf(last[i], src[1][i], first[i]);
+                out[i] = job.redFirst ? grayOf(first[i], middle[i], last[i])
+                                      : grayOf(last[i], middle[i], first[i]);
             }
-        } else {
-            if (swap) {
-                std::swap(first, last);
-            }
-            for (std::size_t i = 0; i < n; ++i) {
-                out[3 * i] = first[i];
-                out[3 * i + 1] = src[1][i];
-                out[3 * i + 2] = last[i];
-            }
+            break;
+        }
+        if (job.swap) {
+            std::swap(first, last);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            out[3 * i] = first[i];
+            out[3 * i + 1] = middle[i];
+            out[3 * i + 2] = last[i];
         }
         break;
     }
     case StoredFormat::Triple24: {
-        const std::uint8_t* s = src[0];
-        if (gray && grayOf.fixed) {
-            if (b.rgbOrder_ == 1) {
+        const std::uint8_t* s = job.src[0];
+        if (job.gray && grayOf.fixed) {
+            if (job.redFirst) {
                 triplesToGrayFixed<true>(out, s, n);
             } else {
                 triplesToGrayFixed<false>(out, s, n);
             }
-        } else if (gray) {
-            const bool redFirst = b.rgbOrder_ == 1;
+        } else if (job.gray) {
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint8_t* p = s + 3 * i;
-                out[i] = redFirst ? grayOf(p[0], p[1], p[2]) : grayOf(p[2], p[1], p[0]);
+                out[i] = job.redFirst ? grayOf(p[0], p[1], p[2]) : grayOf(p[2], p[1], p[0]);
             }
-        } else if (swap) {
+        } else if (job.swap) {
             for (std::size_t i = 0; i < n; ++i) {
                 out[3 * i] = s[3 * i + 2];
                 out[3 * i + 1] = s[3 * i + 1];
@@ -316,21 +311,22 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
     }
     case StoredFormat::Masked16:
     case StoredFormat::Masked32: {
-        const ComponentScale red(b.red_), green(b.green_), blue(b.blue_);
-        const bool wide = format == StoredFormat::Masked32;
-        const std::uint8_t* s = src[0];
+        const ComponentScale red(job.body->redMask()), green(job.body->greenMask()),
+            blue(job.body->blueMask());
+        const bool wide = job.format == StoredFormat::Masked32;
+        const std::uint8_t* s = job.src[0];
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t pixel =
                 wide ? std::uint32_t(s[4 * i]) | std::uint32_t(s[4 * i + 1]) << 8 |
                            std::uint32_t(s[4 * i + 2]) << 16 | std::uint32_t(s[4 * i + 3]) << 24
                      : std::uint32_t(s[2 * i]) | std::uint32_t(s[2 * i + 1]) << 8;
             const std::uint8_t cr = red(pixel), cg = green(pixel), cb = blue(pixel);
-            if (gray) {
+            if (job.gray) {
                 out[i] = grayOf(cr, cg, cb);
             } else {
-                out[3 * i] = swap ? cr : cb;
+                out[3 * i] = job.swap ? cr : cb;
                 out[3 * i + 1] = cg;
-                out[3 * i + 2] = swap ? cb : cr;
+                out[3 * i + 2] = job.swap ? cb : cr;
             }
         }
         break;
@@ -338,17 +334,84 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
     case StoredFormat::Unknown:
         break;
     }
+}
 
-    if (b.mirrored_ != 0) {
-        if (gray || format == StoredFormat::Index8) {
-            std::reverse(out, out + n);
-        } else if (depth == 24) {
-            reverseTriples(out, n);
-        } else {
-            reversePackedPixels(out, n, depth == 1 ? 1 : 4, b.rowScratch_);
-        }
+// Reverses the delivered pixels: gray bytes and triples move as units, packed pixels one by
+// one.
+void mirrorRow(const RowJob& job, std::uint16_t depth, std::uint8_t* out,
+               std::vector<std::uint8_t>& temp) {
+    if (job.gray || depth == 8) {
+        std::reverse(out, out + job.count);
+    } else if (depth == 24) {
+        reverseTriples(out, job.count);
+    } else {
+        reversePackedPixels(out, job.count, depth == 1 ? 1 : 4, temp);
     }
-    return delivered;
+}
+
+} // namespace
+
+std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
+                               std::int16_t row, std::uint16_t readKind) const {
+    if (imp_ == nullptr || buffer == nullptr || x1 < 0 || x2 <= x1) {
+        return 0;
+    }
+    GBitmapImp& b = *imp_;
+    const std::int64_t count = x2 - x1;
+    const std::uint16_t depth = GBitmapImp::effectiveDepth(b.bitsPerPixel_, b.planes_);
+    const std::int64_t trueBytes = (count * depth + 7) / 8;
+    if (trueBytes > 0xFFFF) {
+        return 0; // the 16-bit row size cannot describe this range
+    }
+    RowJob job;
+    job.format = formatOf(b.bitsPerPixel_, b.planes_);
+    job.gray = depth == 24 && (readKind == 0 || readKind == 1 || readKind == 4);
+    job.delivered = static_cast<std::uint16_t>(job.gray ? count : trueBytes);
+    if (job.format == StoredFormat::Unknown) {
+        return job.delivered;
+    }
+    job.count = static_cast<std::size_t>(count);
+    job.redFirst = b.rgbOrder_ == 1;
+    job.swap = job.redFirst != (readKind == kReadRedFirst);
+    job.grayOf = GrayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
+    job.body = &b;
+
+    // Where the bytes of pixels x1 .. x2 - 1 lie in each plane.
+    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
+    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
+    std::int64_t rowStart = r * rowStride;
+    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
+        rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
+    }
+    const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
+    const std::int64_t first = firstBit / 8;
+    job.span = static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
+    job.subByte = static_cast<unsigned>(firstBit % 8);
+    const unsigned planes =
+        (job.format == StoredFormat::Planar1 || job.format == StoredFormat::Planar8) ? 3 : 1;
+    std::int64_t starts[3];
+    bool inside = b.bits_ != nullptr;
+    for (unsigned p = 0; p < planes; ++p) {
+        starts[p] = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
+        inside = inside && starts[p] >= 0 &&
+                 starts[p] + std::int64_t(job.span) <= std::int64_t(b.byteSize_);
+        job.src[p] = b.bits_ + (inside ? starts[p] : 0);
+    }
+    if (!inside) {
+        gatherSource(job, b.bits_, b.byteSize_, starts, planes, b.sourceScratch_);
+    }
+    const bool plainCopy = job.subByte == 0 && (job.format == StoredFormat::Mono ||
+                                                job.format == StoredFormat::Nibble ||
+                                                job.format == StoredFormat::Index8);
+    if (plainCopy) {
+        std::memcpy(buffer, job.src[0], job.delivered);
+    } else {
+        convertRow(job, buffer);
+    }
+    if (b.mirrored_ != 0) {
+        mirrorRow(job, depth, buffer, b.rowScratch_);
+    }
+    return job.delivered;
 }
 
 namespace {
