@@ -1,8 +1,18 @@
 #include "driver/GDriver.h"
 
 #include "driver/GExtensionHost.h"
+#include "driver/GOSServicesFactory.h"
+#include "foundation/GLocaleInfo.h"
+#include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
+#include "foundation/MPersistentIterator.h"
+#include "foundation/SystemString.h"
+#include "platform/win16/TextCase.h"
 
 namespace {
 
@@ -16,6 +26,31 @@ template <class T> void replaceOwned(T*& slot, T* object) {
 MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
     return composite != nullptr ? composite->findById(id) : nullptr;
 }
+
+std::int16_t valueOf(const MPersistent* attribute, std::int16_t fallback) {
+    std::int16_t value = fallback;
+    return GDriver::attributeValue(attribute, value) ? value : fallback;
+}
+
+bool usesUSPaper(std::uint32_t country) {
+    return country <= 2 || (country >= 50 && country <= 59) || (country >= 500 && country <= 599);
+}
+
+constexpr std::int16_t kLetter = 1;
+constexpr std::int16_t kA4 = 23;
+
+struct CopyRow {
+    std::uint16_t kind;
+    std::int32_t sourceComposite;
+    std::int32_t sourceAttribute;
+    std::int32_t targetComposite;
+    std::int32_t targetAttribute;
+};
+constexpr CopyRow kCopyTable[] = {
+    {GValueAttribute::kKindId, 362, 266, 329, 266},
+    {GValueAttribute::kKindId, 362, 267, 329, 267},
+    {GValueAttribute::kKindId, 362, 268, 329, 268},
+};
 
 } // namespace
 
@@ -84,8 +119,115 @@ MPersistent* GDriver::printingLanguage() const {
 // driver has a printer configuration.
 MPersistent* GDriver::printerConfiguration() const { return nullptr; }
 
-// Value attributes come with the attribute classes; until then no object has a value.
-bool GDriver::attributeValue(const MPersistent*, std::int16_t&) { return false; }
+MPersistent* GDriver::mediaPool() const { return memberOf(printerConfiguration(), kMediaPoolId); }
+
+MPersistent* GDriver::paperHandlingDevices() const {
+    return memberOf(printerConfiguration(), kPaperHandlingDevicesId);
+}
+
+std::int16_t GDriver::resolutionValue() const {
+    return valueOf(memberOf(printerConfiguration(), kResolutionValueId), 0);
+}
+
+bool GDriver::attributeValue(const MPersistent* attribute, std::int16_t& value) {
+    if (const auto* plain = dynamic_cast<const GValueAttribute*>(attribute)) {
+        value = plain->value();
+        return true;
+    }
+    if (const auto* range = dynamic_cast<const GRangeAttribute*>(attribute)) {
+        value = range->value();
+        return true;
+    }
+    return false;
+}
+
+std::int16_t GDriver::cachedSettingValue() {
+    if (stale_ != 0) {
+        cachedValue_ = valueOf(memberOf(printerConfiguration(), kCachedSettingId), 0);
+        stale_ = 0;
+    }
+    return cachedValue_;
+}
+
+std::int16_t GDriver::defaultPaperSize() {
+    if (defaultPaperSize_ == 0) {
+        GOSServicesFactory* factory = GOSServicesFactory::instance();
+        std::unique_ptr<GLocaleInfo> locale(factory != nullptr ? factory->localeInfo() : nullptr);
+        defaultPaperSize_ = !locale || usesUSPaper(locale->countryCode()) ? kLetter : kA4;
+    }
+    return defaultPaperSize_;
+}
+
+std::int16_t GDriver::paperSizeKind(const MPersistent*, std::int16_t sizeId, std::int16_t,
+                                    std::int16_t, std::int16_t) {
+    if (sizeId >= kFirstUserPaperSize) {
+        return 2;
+    }
+    const auto* sizes =
+        dynamic_cast<const MAssociationList*>(memberOf(printerConfiguration(), kSupportedSizesId));
+    if (sizes == nullptr) {
+        return 1;
+    }
+    for (auto it = sizes->createIterator(); it->advance();) {
+        const auto* association = dynamic_cast<const MPersistentAssociation*>(it->current());
+        const auto* key =
+            association != nullptr ? dynamic_cast<const GValueAttribute*>(association->key())
+                                   : nullptr;
+        if (key != nullptr && key->value() == sizeId) {
+            return 1;
+        }
+    }
+    return 2;
+}
+
+std::int16_t GDriver::paperSizeKindForSettings(const MPersistent& settings, std::int16_t sizeId) {
+    const MPersistent* resolution = settings.findById(kResolutionId);
+    return paperSizeKind(&settings, sizeId, valueOf(settings.findById(kOrientationId), 0),
+                         valueOf(memberOf(resolution, kXResolutionId), 0),
+                         valueOf(memberOf(resolution, kYResolutionId), 0));
+}
+
+std::string GDriver::configurationString() {
+    const auto* text = dynamic_cast<const GStringAttribute*>(
+        memberOf(printerConfiguration(), kConfigurationStringId));
+    std::string result;
+    if (text != nullptr) {
+        toSystemString(text->value(), result);
+    }
+    return result;
+}
+
+bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
+    const MPersistent* entries = memberOf(printerConfiguration(), kNamedEntriesId);
+    if (entries == nullptr) {
+        return false;
+    }
+    const std::string wanted = platform::lowerAscii(name);
+    for (auto it = entries->createIterator(); it->advance();) {
+        const MPersistent* entry = it->current();
+        const auto* entryName = dynamic_cast<const GStringAttribute*>(memberOf(entry, kEntryNameId));
+        if (entryName != nullptr && platform::lowerAscii(entryName->value()) == wanted) {
+            target.insert(memberOf(entry, kEntryContentId));
+            return true;
+        }
+    }
+    return false;
+}
+
+void GDriver::copyValuesByTable(const MPersistent& from, MPersistent& to) {
+    for (const CopyRow& row : kCopyTable) {
+        const MPersistent* source = from.findById(row.sourceComposite);
+        const MPersistent* target = to.findById(row.targetComposite);
+        if (source == nullptr || target == nullptr || row.kind != GValueAttribute::kKindId) {
+            continue;
+        }
+        const auto* value = dynamic_cast<const GValueAttribute*>(source->findById(row.sourceAttribute));
+        auto* into = dynamic_cast<GValueAttribute*>(target->findById(row.targetAttribute));
+        if (value != nullptr && into != nullptr) {
+            into->setValue(value->value());
+        }
+    }
+}
 
 void GDriver::setNames(const std::string& printer, const std::string& model,
                        const std::string& port) {

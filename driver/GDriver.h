@@ -30,6 +30,16 @@ public:
     static constexpr std::int32_t kIdMappingsId = 191;
     static constexpr std::int32_t kTrayMapId = 84;
     static constexpr std::int32_t kUserFormMappingsId = 194;
+    static constexpr std::int32_t kSupportedSizesId = 192;
+    static constexpr std::int32_t kNamedEntriesId = 369;
+    static constexpr std::int32_t kEntryNameId = 370;
+    static constexpr std::int32_t kEntryContentId = 360;
+    static constexpr std::int32_t kOrientationId = 265;
+    static constexpr std::int32_t kResolutionId = 249;
+    static constexpr std::int32_t kXResolutionId = 323;
+    static constexpr std::int32_t kYResolutionId = 324;
+    // Paper size ids from here on are defined by the user.
+    static constexpr std::int16_t kFirstUserPaperSize = 0x4000;
 
     GDriver();
     GDriver(const GDriver&) = delete;
@@ -46,14 +56,33 @@ public:
     virtual void releaseJobResources() = 0;
     // Bytes freed; the core frees nothing.
     virtual std::int32_t releaseMemory() { return 0; }
+    // The value of attribute 339 of the printer configuration, read when stale and kept until
+    // the next rebind.
+    virtual std::int16_t cachedSettingValue();
     virtual std::int16_t keepsAbsentStorageFonts() { return 0; }
     // The id mapping with the given system (driver) id; writes the other id. TRUE when found.
     virtual bool mapSystemToDriverId(std::int16_t systemId, std::int16_t& driverId);
     virtual bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId);
     // Removes the form from the list; when it was there it is deleted and TRUE answered.
     virtual bool removeUserForm(MPersistent* form, MPersistent& list);
+    // Paper size 1 for the countries that use US paper (0, 1, 2, 50 to 59, 500 to 599) or
+    // without regional settings, else 23; computed once.
+    virtual std::int16_t defaultPaperSize();
     virtual std::int16_t reservedOperation22() { return 0; }
+    // 2 for a user-defined size; 1 for a size in the configuration's supported-size list (or
+    // without list), 2 for one that is not. The core looks at the size id alone.
+    virtual std::int16_t paperSizeKind(const MPersistent* settings, std::int16_t sizeId,
+                                       std::int16_t orientation, std::int16_t xResolution,
+                                       std::int16_t yResolution);
+    // paperSizeKind with the orientation and resolution that the settings hold.
+    virtual std::int16_t paperSizeKindForSettings(const MPersistent& settings,
+                                                  std::int16_t sizeId);
+    // The text of attribute 401 of the printer configuration; empty without configuration.
+    virtual std::string configurationString();
     virtual GDriverIdentifier* makeIdentifier() = 0;
+    // Finds the entry of list 369 of the printer configuration whose string 370 equals the
+    // name ignoring case, and inserts its member 360 into the target; TRUE when found.
+    virtual bool selectNamedEntry(const std::string& name, MPersistent& target);
     virtual std::int32_t passThroughValue(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                           std::int32_t fifth) {
         return fifth;
@@ -86,8 +115,17 @@ public:
     MPersistent* printingLanguage() const;
     // The configuration of the printer peripheral; null without device tree or peripheral.
     MPersistent* printerConfiguration() const;
+    // Members 189 (media pool) and 90 (paper-handling devices) of the printer configuration.
+    MPersistent* mediaPool() const;
+    MPersistent* paperHandlingDevices() const;
+    // The value of member 958 of the printer configuration, 0 when missing.
+    std::int16_t resolutionValue() const;
 
-    // The 16-bit value of a value attribute; false for null or another kind of object.
+    // Copies values between settings trees by the fixed table of (source composite, source
+    // attribute, target composite, target attribute) rows.
+    static void copyValuesByTable(const MPersistent& from, MPersistent& to);
+
+    // The 16-bit value of a value or range attribute; false for null or another object.
     static bool attributeValue(const MPersistent* attribute, std::int16_t& value);
 
 protected:

@@ -4,9 +4,12 @@
 #include "driver/GSimpleSemaphore.h"
 #include "foundation/GBasicIStreamManager.h"
 #include "foundation/GBasicOStreamManager.h"
+#include "foundation/GLocaleInfo.h"
+#include "foundation/MProfileReader.h"
 #include "foundation/GWin16ResourceMgr.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/Profile.h"
 #include "platform/win16/SystemInfo.h"
 
 #include <new>
@@ -27,6 +30,20 @@ std::string hostFileName(const std::string& windowsName) {
     const auto path = platform::hostPath(windowsName);
     return path ? path->string() : std::string();
 }
+
+// The system profile (WIN.INI) as the locale record reads it.
+class SystemProfileReader : public MProfileReader {
+public:
+    std::uint16_t profileInt(const char* section, const char* key, int defaultValue) override {
+        return platform::GetProfileInt(section, key, defaultValue);
+    }
+    std::string profileString(const char* section, const char* key,
+                              const char* defaultValue) override {
+        char buffer[128];
+        platform::GetProfileString(section, key, defaultValue, buffer, sizeof buffer);
+        return buffer;
+    }
+};
 
 } // namespace
 
@@ -56,7 +73,14 @@ GStreamManager<KitVOStream>* GWin16ServicesFactory::openOutputBuffer(char* buffe
     return new (std::nothrow) GBasicOStreamManager(buffer, length, kind);
 }
 
-GLocaleInfo* GWin16ServicesFactory::localeInfo() { return nullptr; }
+GLocaleInfo* GWin16ServicesFactory::localeInfo() {
+    auto* locale = new (std::nothrow) GLocaleInfo();
+    if (locale != nullptr) {
+        SystemProfileReader profile;
+        locale->readProfile(profile);
+    }
+    return locale;
+}
 
 std::string GWin16ServicesFactory::tempDirectory(GDriver& driver) {
     std::string directory = getPrinterString(driver, "TempDirectoryLocation", "");

@@ -1,6 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "foundation/GLocaleInfo.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/SystemInfo.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,7 @@ constexpr DWORD kDriverValueBuffer = 80;
 constexpr DWORD kMaxTextValue = 64 * 1024;
 // A bias beyond one day is not a time zone.
 constexpr int kMaxBiasMinutes = 24 * 60;
+constexpr std::uint32_t kThaiCountry = 66;
 
 std::uint32_t littleEndian32(const BYTE* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -482,6 +485,11 @@ std::uint32_t GWin95ServicesFactory::readUserNumber(const std::string& key,
 
 bool GWin95ServicesFactory::userKeyExists(const std::string& key) {
     return OpenKey(HKEY_CURRENT_USER, key).isOpen();
+}
+
+bool GWin95ServicesFactory::isThaiLocale() {
+    std::unique_ptr<GLocaleInfo> locale(localeInfo());
+    return locale && locale->countryCode() == kThaiCountry;
 }
 
 bool GWin95ServicesFactory::writeUserNumber(const std::string& key, const std::string& name,

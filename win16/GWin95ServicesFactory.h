@@ -58,6 +58,8 @@ public:
     std::uint32_t readUserNumber(const std::string& key, const std::string& name,
                                  std::uint32_t defaultValue) override;
     bool userKeyExists(const std::string& key) override;
+    // TRUE when the regional settings give the country code 66.
+    bool isThaiLocale() override;
     bool writeUserNumber(const std::string& key, const std::string& name,
                          std::uint32_t value) override;
 

@@ -1,0 +1,153 @@
+#include "driver/GDriver.h"
+
+#include "driver/GExtensionHost.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GRangeAttribute.h"
+#include "foundation/GResourceMapping.h"
+#include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "tests/support/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+GAttributeComposite* composite(std::int32_t id) { return new GAttributeComposite(id); }
+
+GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair<int, int>> values) {
+    GAttributeComposite* result = composite(id);
+    for (auto [attribute, value] : values) {
+        result->insert(new GValueAttribute(static_cast<std::int16_t>(value), attribute));
+    }
+    return result;
+}
+
+std::int16_t valueIn(const MPersistent& tree, std::int32_t composite, std::int32_t attribute) {
+    std::int16_t value = -999;
+    GDriver::attributeValue(tree.findById(composite)->findById(attribute), value);
+    return value;
+}
+
+TEST(GDriverTest, ConstructionLeavesEverythingEmpty) {
+    TestDriver driver;
+    EXPECT_EQ(driver.printerName(), "Office");
+    EXPECT_EQ(driver.appFlags(), 0u);
+    EXPECT_EQ(driver.deviceTree(), nullptr);
+    EXPECT_EQ(driver.idMappings(), nullptr);
+    EXPECT_EQ(driver.osTrayMap(), nullptr);
+    EXPECT_EQ(driver.userFormMappings(), nullptr);
+    EXPECT_NE(driver.extensionHost(), nullptr);
+    EXPECT_EQ(driver.printerPeripheral(), nullptr);
+    EXPECT_EQ(driver.printerConfiguration(), nullptr);
+    EXPECT_EQ(driver.printingLanguage(), nullptr);
+    EXPECT_EQ(driver.mediaPool(), nullptr);
+    EXPECT_EQ(driver.paperHandlingDevices(), nullptr);
+    EXPECT_EQ(driver.resolutionValue(), 0);
+    EXPECT_EQ(driver.cachedSettingValue(), 0);
+    EXPECT_EQ(driver.configurationString(), "");
+    EXPECT_EQ(driver.releaseMemory(), 0);
+    EXPECT_EQ(driver.keepsAbsentStorageFonts(), 0);
+    EXPECT_EQ(driver.passThroughValue(1, 2, 3, 4, 5), 5);
+}
+
+TEST(GDriverTest, DeviceTreeLookupsFindPeripheralAndWriter) {
+    TestDriver driver;
+    GAttributeComposite* tree = composite(GDriver::kDeviceTreeId);
+    GAttributeComposite* peripheral = composite(GDriver::kPrinterPeripheralId);
+    peripheral->insert(composite(GDriver::kPrintingLanguageId));
+    tree->insert(peripheral);
+    driver.setDeviceTree(tree);
+    EXPECT_EQ(driver.printerPeripheral(), peripheral);
+    ASSERT_NE(driver.printingLanguage(), nullptr);
+    EXPECT_EQ(driver.printingLanguage()->objectId(), GDriver::kPrintingLanguageId);
+    driver.setDeviceTree(composite(GDriver::kDeviceTreeId));
+    EXPECT_EQ(driver.printerPeripheral(), nullptr);
+    EXPECT_EQ(driver.printingLanguage(), nullptr);
+}
+
+TEST(GDriverTest, IdMappingsWorkBothWays) {
+    TestDriver driver;
+    std::int16_t id = 0;
+    EXPECT_FALSE(driver.mapSystemToDriverId(9, id));
+    auto* mappings = new GResourceMappingList(GDriver::kIdMappingsId);
+    mappings->add(new GResourceMapping(100, 9, 23, 0));
+    mappings->add(new GResourceMapping(101, 1, 2, 0));
+    driver.setIdMappings(mappings);
+    EXPECT_TRUE(driver.mapSystemToDriverId(9, id));
+    EXPECT_EQ(id, 23);
+    EXPECT_TRUE(driver.mapDriverToSystemId(2, id));
+    EXPECT_EQ(id, 1);
+    EXPECT_FALSE(driver.mapDriverToSystemId(9, id));
+}
+
+TEST(GDriverTest, RemovedUserFormIsDeleted) {
+    TestDriver driver;
+    GAttributeComposite list(700);
+    auto* form = new GStringAttribute("Form A", 1);
+    list.insert(form);
+    GStringAttribute other("Form B", 2);
+    EXPECT_FALSE(driver.removeUserForm(&other, list));
+    EXPECT_TRUE(driver.removeUserForm(form, list));
+    EXPECT_EQ(list.entries(), 0);
+}
+
+TEST(GDriverTest, PaperSizeKinds) {
+    TestDriver driver;
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 0x4000, 0, 600, 600), 2);
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 0x7FFF, 0, 600, 600), 2);
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 9, 0, 600, 600), 1) << "no supported-size list";
+}
+
+TEST(GDriverTest, PaperSizeKindForSettingsPassesOrientationAndResolution) {
+    struct Recording : TestDriver {
+        std::int16_t paperSizeKind(const MPersistent*, std::int16_t size, std::int16_t orientation,
+                                   std::int16_t x, std::int16_t y) override {
+            seen = {size, orientation, x, y};
+            return 7;
+        }
+        std::array<std::int16_t, 4> seen{};
+    } driver;
+    GAttributeComposite settings(0x16C);
+    settings.insert(new GValueAttribute(2, GDriver::kOrientationId));
+    settings.insert(withValues(GDriver::kResolutionId,
+                               {{GDriver::kXResolutionId, 600}, {GDriver::kYResolutionId, 300}}));
+    EXPECT_EQ(driver.paperSizeKindForSettings(settings, 9), 7);
+    EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{9, 2, 600, 300}));
+    GAttributeComposite empty(0x16C);
+    driver.paperSizeKindForSettings(empty, 5);
+    EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{5, 0, 0, 0}));
+}
+
+TEST(GDriverTest, ValuesAreCopiedByTheTable) {
+    GAttributeComposite from(1);
+    from.insert(withValues(362, {{266, 11}, {267, 12}, {268, 13}, {269, 14}}));
+    GAttributeComposite to(2);
+    to.insert(withValues(329, {{266, 0}, {268, 0}, {269, 0}}));
+    GDriver::copyValuesByTable(from, to);
+    EXPECT_EQ(valueIn(to, 329, 266), 11);
+    EXPECT_EQ(valueIn(to, 329, 268), 13);
+    EXPECT_EQ(valueIn(to, 329, 269), 0) << "not in the table";
+    EXPECT_EQ(to.findById(329)->findById(267), nullptr) << "a missing target is not made";
+
+    GAttributeComposite noSource(3);
+    GDriver::copyValuesByTable(noSource, to);
+    EXPECT_EQ(valueIn(to, 329, 266), 11);
+}
+
+TEST(GDriverTest, AttributeValueOfValueAndRangeAttributes) {
+    std::int16_t value = 0;
+    GValueAttribute plain(-4, 1);
+    EXPECT_TRUE(GDriver::attributeValue(&plain, value));
+    EXPECT_EQ(value, -4);
+    GRangeAttribute range(0, 10, 1, 6, 2);
+    EXPECT_TRUE(GDriver::attributeValue(&range, value));
+    EXPECT_EQ(value, 6);
+    GStringAttribute text("5", 3);
+    EXPECT_FALSE(GDriver::attributeValue(&text, value));
+    EXPECT_FALSE(GDriver::attributeValue(nullptr, value));
+}
+
+} // namespace
