@@ -191,6 +191,17 @@ TEST_F(AttributeTreeCodec, WriterResults) {
     std::unique_ptr<GAttributeComposite> tree(node(1, {value(2, 3)}));
     EXPECT_TRUE(write(tree.get(), 2, 0).empty());
 
+    // A text too long for its 16-bit count, and an association whose key is not a value
+    // attribute, cannot be written: the stream ends before them.
+    std::unique_ptr<GAttributeComposite> longText(
+        node(1, {value(2, 3), new GStringAttribute(std::string(0xFFFF, 'x'), 4)}));
+    EXPECT_EQ(hexString(write(longText.get(), kCompact, 0)),
+              hexOf(kPrefix + "01 01 00 01 00 07 00 | 71 02 00 | 00"));
+    std::unique_ptr<MAssociationList> badKey(new MAssociationList(1));
+    badKey->insertAssociation(new MPersistentAssociation(node(3), value(4, 5), 0));
+    EXPECT_EQ(hexString(write(badKey.get(), kCompact, 0)),
+              hexOf(kPrefix + "0F 01 00 01 00 04 00 | 00"));
+
     // An output that overflows is a failure, not a truncated success.
     char buffer[30];
     GBasicOStreamManager out(buffer, sizeof buffer, kKitBinaryStream);

@@ -61,6 +61,10 @@ TEST(ResourceMgr, KeysDifferingInTheLowBitsShareABucket) {
     EXPECT_EQ(mgr.brushAt(0x10007), b);
     EXPECT_EQ(mgr.brushAt(0x10008), c);
     EXPECT_FALSE(mgr.hasPen(0x10000));
+    // Filing null takes the key's entry away.
+    mgr.addBrush(0x10007, nullptr);
+    EXPECT_FALSE(mgr.hasBrush(0x10007));
+    EXPECT_TRUE(mgr.hasBrush(0x10000));
 }
 
 TEST(ResourceMgr, LookupsOfAbsentKeysAddNothing) {
