@@ -165,8 +165,8 @@ bool GAttributeTreeCodec::writeComposite(GAttributeTreeOutput& out, const MPersi
     out.byte(type);
     out.version(1);
     out.id(node.objectId());
-    // L counts from its own first byte to just past the end byte, less one: it is written
-    // as 0 and filled in once the members are out.
+    // L is 4 plus the members' bytes, so the node ends just before start + L - 1; it is
+    // written as 0 and filled in once the members are out.
     std::int32_t start = out.position();
     out.u16(0);
     bool whole = true;

@@ -34,7 +34,8 @@ public:
     using WriteNode = bool (*)(GAttributeTreeOutput& out, const MPersistent& object);
     // Reads the body of a node whose type byte has been read: a new object, or null.
     using ReadBody = MPersistent* (*)(GAttributeTreeInput& in, std::uint8_t type);
-    // A new empty composite or list with the id read.
+    // A new empty composite or list with the id read. The reader hands it its members through
+    // its insert (or the list's AddEntry), which must adopt or delete what it is given.
     using Create = MPersistent* (*)(std::int32_t id);
     // Hands an entry to its list; false when the list refused it (the entry is then deleted).
     using AddEntry = bool (*)(MPersistent& list, MPersistent* entry);
