@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "command/CommandClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "raster/image/ImageClasses.h"
 
@@ -19,6 +20,7 @@ using RowsFunction = std::span<const KitClassRow> (*)();
 const RowsFunction startupTable[] = {
     foundationClassRows,
     imageClassRows,
+    commandClassRows,
 };
 } // namespace
 

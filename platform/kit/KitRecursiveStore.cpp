@@ -305,6 +305,23 @@ bool kitRestoreInto(KitVIStream& stream, KitCollectable& object) {
     });
 }
 
+namespace {
+template <class In> void discardRestored(In& in, KitCollectable* object) {
+    if (KitRestoreTable* table = in.tableSlots().restore) {
+        table->dropObject(object);
+    }
+    delete object;
+}
+} // namespace
+
+void kitDiscardRestored(KitBinaryFile& file, KitCollectable* object) {
+    discardRestored(file, object);
+}
+
+void kitDiscardRestored(KitVIStream& stream, KitCollectable* object) {
+    discardRestored(stream, object);
+}
+
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object) {
     // The table of the outermost size query, which nested queries of members share.
     static KitStoreTable* active = nullptr;

@@ -45,6 +45,11 @@ KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr);
 bool kitRestoreInto(KitBinaryFile& file, KitCollectable& object);
 bool kitRestoreInto(KitVIStream& stream, KitCollectable& object);
 
+// Deletes an object that the restore running on the file or stream created and that its reader
+// refused; a later reference to it then fails the restore instead of naming a deleted object.
+void kitDiscardRestored(KitBinaryFile& file, KitCollectable* object);
+void kitDiscardRestored(KitVIStream& stream, KitCollectable* object);
+
 // Bytes that kitStore writes on a binary file: 4 for the magic when outermost, then 2 plus
 // binaryStoreSize() for a new object or 4 for a back-reference.
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object);

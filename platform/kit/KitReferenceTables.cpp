@@ -42,6 +42,15 @@ void KitRestoreTable::drop(std::size_t index) {
     entries_[index].state = State::Dropped;
 }
 
+void KitRestoreTable::dropObject(const KitCollectable* object) {
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+        if (entries_[i].object == object) {
+            drop(i);
+            return;
+        }
+    }
+}
+
 bool KitRestoreTable::resolve(std::uint16_t index, KitCollectable*& object) const {
     if (index >= entries_.size() || entries_[index].state != State::Done) {
         return false;

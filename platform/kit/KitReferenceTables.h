@@ -41,6 +41,8 @@ public:
     void finish(std::size_t index) { entries_[index].state = State::Done; }
     // The object failed and was deleted: a reference to it is an error.
     void drop(std::size_t index);
+    // The same for a finished object that its reader refused and deleted.
+    void dropObject(const KitCollectable* object);
     // The object a back-reference names; false when the reference is bad (past the objects
     // read so far, to an object still being read, or to a dropped one).
     bool resolve(std::uint16_t index, KitCollectable*& object) const;

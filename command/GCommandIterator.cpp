@@ -1,0 +1,3 @@
+#include "command/GCommandIterator.h"
+
+GCommandIterator::~GCommandIterator() = default;

@@ -1,0 +1,27 @@
+// What the command model needs of the driver layer, which is built on top of it: the registry
+// key of a print driver and the driver filed under a key (a stored document start names its
+// driver by key), and the deletion of an output channel. The driver layer installs its
+// implementation when the library starts; until then no driver is known.
+#pragma once
+
+#include <cstdint>
+
+class GPrintChannel;
+class GPrintDriver;
+
+class GDriverLayer {
+public:
+    virtual ~GDriverLayer();
+
+    // The key under which the driver registry files the driver; 0 when none.
+    virtual std::uint32_t driverKey(const GPrintDriver* driver) const = 0;
+    // The print driver filed under the key, or null.
+    virtual GPrintDriver* findPrintDriver(std::uint32_t key) const = 0;
+    // Closes nothing: frees the channel through its own destructor.
+    virtual void deleteChannel(GPrintChannel* channel) const = 0;
+
+    // The installed layer, or null.
+    static GDriverLayer* installed();
+    // Installs a layer (null: none); it must outlive its installation.
+    static void install(GDriverLayer* layer);
+};

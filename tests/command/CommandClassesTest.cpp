@@ -1,0 +1,217 @@
+// Every concrete class of the command model: registration, kind chain, stored form on every
+// stream kind and the byte count it announces.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GErrorCommand.h"
+#include "command/GGraphicBundle.h"
+#include "command/GJobAbort.h"
+#include "command/GManualDuplexFirstHalf.h"
+#include "command/GNoCommand.h"
+#include "command/GNullCommand.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "platform/kit/KitStreamKind.h"
+#include "tests/command/CommandTestSupport.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/StoredForms.h"
+
+namespace {
+struct ClassCase {
+    const char* name;
+    std::uint16_t id;
+    std::vector<std::uint16_t> kinds;    // isKindOf answers TRUE
+    std::vector<std::uint16_t> notKinds; // isKindOf answers FALSE
+    std::function<MPersistent*(GPrintDriver*)> make;
+};
+
+const std::vector<std::uint16_t> kCommandNot = {753, 760, 758, 704, 708};
+
+GState* setWith(std::int32_t id, std::int16_t v) {
+    auto* set = new GState(id);
+    set->insert(value(1, v));
+    return set;
+}
+
+const ClassCase kClasses[] = {
+    {"GState", 758, {758, 757, 753, 751}, {601, 760, 101},
+     [](GPrintDriver*) { return setWith(77, 3); }},
+    {"GGraphicBundle", 101, {101, 758, 757, 753, 751}, {601, 760},
+     [](GPrintDriver*) {
+         auto* bundle = new GGraphicBundle;
+         bundle->setPen(value(0, 2));
+         bundle->insert(setWith(300, 4));
+         return bundle;
+     }},
+    {"GDocumentStart", 705, {705, 704, 601, 751}, {753, 760, 708, 706},
+     [](GPrintDriver* driver) {
+         return new GDocumentStart("Report", "Job 7", "LPT1:", driver, setWith(246, 5), 11);
+     }},
+    {"GDocumentStart", 705, {705, 704, 601, 751}, {753, 760},
+     [](GPrintDriver*) { return new GDocumentStart("Report", "FILE:", nullptr, 0); }},
+    {"GDocumentEnd", 706, {706, 704, 601, 751}, {753, 760, 705, 708},
+     [](GPrintDriver*) { return new GDocumentEnd("Report", "LPT1:", 3); }},
+    {"GManualDuplexFirstHalf", 718, {718, 704, 601, 751}, {753, 760, 706},
+     [](GPrintDriver*) { return new GManualDuplexFirstHalf("Report", "", setWith(1, 1), 0); }},
+    {"GPageStart", 709, {709, 708, 601, 751}, {753, 760, 704, 710},
+     [](GPrintDriver*) { return new GPageStart(setWith(256, 9), 2); }},
+    {"GPageEnd", 710, {710, 708, 601, 751}, {753, 760, 704, 709},
+     [](GPrintDriver*) { return new GPageEnd(0); }},
+    {"GNullCommand", 712, {712, 601, 751}, kCommandNot,
+     [](GPrintDriver*) {
+         auto* bundle = new GGraphicBundle;
+         bundle->setCap(value(0, 1));
+         return new GNullCommand(bundle, 4);
+     }},
+    {"GNullCommand", 712, {712, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GNullCommand(0); }},
+    {"GJobAbort", 713, {713, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GJobAbort(8); }},
+    {"GErrorCommand", 714, {714, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GErrorCommand(601, nullptr, 0); }},
+    {"GNoCommand", 715, {715, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GNoCommand(0); }},
+};
+
+const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,
+                              kKitEndianTaggedStream};
+
+class CommandClasses : public CommandTest {};
+
+TEST_F(CommandClasses, RegisteredUnderIdAndNameWithTheirKindChain) {
+    for (const ClassCase& c : kClasses) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(registry.hasId(c.id));
+        std::unique_ptr<KitCollectable> byId(registry.create(c.id));
+        std::unique_ptr<KitCollectable> byName(registry.create(c.name));
+        ASSERT_NE(byId, nullptr);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byId->isA(), c.id);
+        EXPECT_EQ(byName->isA(), c.id);
+        std::unique_ptr<MPersistent> object(c.make(driver));
+        for (std::uint16_t kind : c.kinds) {
+            EXPECT_TRUE(object->isKindOf(kind)) << kind;
+        }
+        for (std::uint16_t kind : c.notKinds) {
+            EXPECT_FALSE(object->isKindOf(kind)) << kind;
+        }
+    }
+}
+
+TEST_F(CommandClasses, AbstractBasesAreNotRegistered) {
+    for (std::uint16_t id : {601, 704, 708, 760}) {
+        EXPECT_FALSE(registry.hasId(id)) << id;
+    }
+}
+
+TEST_F(CommandClasses, RoundTripOnEveryStreamKindGivesAnEqualObject) {
+    for (const ClassCase& c : kClasses) {
+        for (short kind : kStreamKinds) {
+            SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
+            std::unique_ptr<MPersistent> object(c.make(driver));
+            std::vector<std::uint8_t> bytes = storeAs(kind, object.get());
+            ASSERT_FALSE(bytes.empty());
+            bool failed = true;
+            std::unique_ptr<MPersistent> back = restoreAs(kind, bytes, &failed);
+            ASSERT_NE(back, nullptr);
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(back->isA(), c.id);
+            EXPECT_TRUE(back->isEqual(object.get()));
+            EXPECT_EQ(back->serialNumber(), object->serialNumber());
+        }
+    }
+}
+
+TEST_F(CommandClasses, StoreSizeIsTheBytesWritten) {
+    for (const ClassCase& c : kClasses) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MPersistent> object(c.make(driver));
+        EXPECT_EQ(kitRecursiveStoreSize(object.get()), storeOnFile(object.get()).size());
+    }
+}
+
+// An error command whose refused command shares the error command's state set: the set goes
+// out once and is referred back to, and both read back sharing one set.
+TEST_F(CommandClasses, ErrorCommandKeepsItsRefusedCommandAndSharedSets) {
+    auto* set = setWith(244, 6);
+    auto* refused = new GNullCommand(set, 5);
+    GErrorCommand error(2, refused, 0);
+    error.adoptState(set);
+    for (short kind : kStreamKinds) {
+        SCOPED_TRACE(kind);
+        std::vector<std::uint8_t> bytes = storeAs(kind, &error);
+        if (kind == kBinaryFileKind) {
+            EXPECT_EQ(kitRecursiveStoreSize(&error), bytes.size());
+        }
+        std::unique_ptr<MPersistent> back = restoreAs(kind, bytes);
+        auto* read = dynamic_cast<GErrorCommand*>(back.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->errorCode(), 2);
+        ASSERT_NE(read->failedCommand(), nullptr);
+        EXPECT_TRUE(read->failedCommand()->isEqual(refused));
+        EXPECT_EQ(read->failedCommand()->state(), read->state());
+        EXPECT_EQ(read->state()->countWord(), 1);
+    }
+}
+
+TEST_F(CommandClasses, PageEndStoredFormOnTheBinaryFile) {
+    GPageEnd end(0);
+    end.clearSerialNumbers();
+    end.state()->clearSerialNumbers();
+    const char* golden =
+        "88 88 00 00 | C6 02 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 |"
+        "F6 02 | 01 00 00 00 00 01 00 00 00 00 00 00 | 01 00 00 00 01 00 | 01 00 00 00 00 00 |"
+        "01 00 00 00 | 01 00 00 00 | 01 00 00 00";
+    EXPECT_EQ(hexString(storeOnFile(&end)), hexString(hexBytes(golden)));
+    EXPECT_EQ(kitRecursiveStoreSize(&end), 4 + 2 + 54u);
+}
+
+TEST_F(CommandClasses, DocumentStartStoredFormCarriesTheDriverKey) {
+    GDocumentStart start("A", "B", driver, 0);
+    start.clearSerialNumbers();
+    start.state()->clearSerialNumbers();
+    const char* golden =
+        "88 88 00 00 | C1 02 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 |"
+        "F6 02 | 01 00 00 00 F6 00 00 00 00 00 00 00 | 01 00 00 00 01 00 | 01 00 00 00 00 00 |"
+        "01 00 00 00 | 01 00 00 00 | 01 00 41 | 01 00 42 | 01 00 00 00 | 01 00 | 78 56 34 12";
+    EXPECT_EQ(hexString(storeOnFile(&start)), hexString(hexBytes(golden)));
+    GDocumentStart none("A", "B", nullptr, 0);
+    EXPECT_EQ(kitRecursiveStoreSize(&start), 4 + 2 + 66u);
+    EXPECT_EQ(kitRecursiveStoreSize(&none), 4 + 2 + 62u);
+}
+
+TEST_F(CommandClasses, CommandsDispatchToTheirOwnVisit) {
+    struct DispatchCase {
+        std::function<GCommand*()> make;
+        std::vector<std::string> visits;
+    };
+    const DispatchCase cases[] = {
+        {[] { return new GDocumentStart(0); }, {"visitDocumentStart"}},
+        {[] { return new GDocumentEnd(0); }, {"visitDocumentEnd"}},
+        {[] { return new GManualDuplexFirstHalf(0); }, {"visitManualDuplexFirstHalf"}},
+        {[] { return new GPageStart(0); }, {"visitPageStart"}},
+        {[] { return new GPageEnd(0); }, {"visitPageEnd"}},
+        {[] { return new GJobAbort(0); }, {"visitJobAbort"}},
+        {[] { return new GErrorCommand(0); }, {"visitErrorCommand"}},
+        {[] { return new GNullCommand(0); }, {}},
+        {[] { return new GNoCommand(0); }, {}},
+    };
+    for (const DispatchCase& c : cases) {
+        RecordingPeripheral peripheral;
+        peripheral.answer = 42;
+        std::unique_ptr<GCommand> command(c.make());
+        std::uint16_t status = command->applyToPeripheral(peripheral);
+        EXPECT_EQ(peripheral.names(), c.visits);
+        EXPECT_EQ(status, c.visits.empty() ? 0 : 42);
+        if (!c.visits.empty()) {
+            EXPECT_EQ(peripheral.visits[0].object, command.get());
+        }
+    }
+}
+} // namespace
