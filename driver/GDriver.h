@@ -6,6 +6,8 @@
 // member with id n, found depth-first.
 #pragma once
 
+#include "foundation/GAttributeTreeDefaultsSource.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +19,7 @@ class GQueryDriver;
 class GResourceMappingList;
 class MPersistent;
 
-class GDriver {
+class GDriver : public GAttributeTreeDefaultsSource {
 public:
     static constexpr std::int32_t kDeviceTreeId = 353;
     static constexpr std::int32_t kPrinterPeripheralId = 76;
@@ -44,12 +46,12 @@ public:
     GDriver();
     GDriver(const GDriver&) = delete;
     GDriver& operator=(const GDriver&) = delete;
-    virtual ~GDriver();
+    ~GDriver() override;
 
     virtual void refreshAppFlags() = 0;
     virtual GPrintDriver* asPrintDriver() = 0;
     virtual GQueryDriver* asQueryDriver() = 0;
-    virtual MPersistent* createBaseSettings() = 0;
+    MPersistent* createBaseSettings() override = 0;
     virtual MPersistent* createDocumentSettings() = 0;
     // Marks the kept values stale and drops the private media list.
     virtual void rebind(const GDriverIdentifier* identifier);
@@ -114,7 +116,7 @@ public:
     // Member 765 of the printer peripheral: the page-language writer.
     MPersistent* printingLanguage() const;
     // The configuration of the printer peripheral; null without device tree or peripheral.
-    MPersistent* printerConfiguration() const;
+    MPersistent* printerConfiguration() const override;
     // Members 189 (media pool) and 90 (paper-handling devices) of the printer configuration.
     MPersistent* mediaPool() const;
     MPersistent* paperHandlingDevices() const;

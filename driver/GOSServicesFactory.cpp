@@ -2,10 +2,11 @@
 
 #include "driver/GDriver.h"
 #include "driver/GSimpleSemaphore.h"
-#include "driver/MTreeFormCodec.h"
+#include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
 #include "platform/kit/KitRecursiveStore.h"
+#include "raster/image/HugeMemory.h"
 #include "platform/kit/KitStreamKind.h"
 
 #include <new>
@@ -34,13 +35,27 @@ constexpr ModelDataFile kModelDataFiles[] = {
     {"QX Lumotype K4410 Series PCL6", "qxbf3j20.PMD"},
 };
 
+// The bitmaps' large pixel blocks come from the current factory's huge memory.
+void* allocateFromFactory(std::uint32_t size) {
+    return current != nullptr ? current->allocateHuge(size) : nullptr;
+}
+
+void freeToFactory(void* block) {
+    if (current != nullptr) {
+        current->freeHuge(block);
+    }
+}
+
 } // namespace
 
-GOSServicesFactory::GOSServicesFactory() { servicesFactoryHolderReset(this); }
+GOSServicesFactory::GOSServicesFactory() : codec_(std::make_unique<GAttributeTreeCodec>()) {
+    servicesFactoryHolderReset(this);
+}
 
 GOSServicesFactory::~GOSServicesFactory() {
     if (current == this) {
         current = nullptr;
+        setHugeMemoryHook(nullptr, nullptr);
     }
 }
 
@@ -51,6 +66,11 @@ void servicesFactoryHolderInit() { current = nullptr; }
 void servicesFactoryHolderReset(GOSServicesFactory* factory) {
     GOSServicesFactory* old = current;
     current = factory;
+    if (factory != nullptr) {
+        setHugeMemoryHook(allocateFromFactory, freeToFactory);
+    } else {
+        setHugeMemoryHook(nullptr, nullptr);
+    }
     if (old != nullptr && old != factory) {
         delete old;
     }
@@ -106,9 +126,6 @@ void* GOSServicesFactory::allocateHuge(std::uint32_t) { return nullptr; }
 
 void GOSServicesFactory::freeHuge(void*) {}
 
-void GOSServicesFactory::setTreeFormCodec(std::unique_ptr<MTreeFormCodec> codec) {
-    codec_ = std::move(codec);
-}
 
 std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
     if (storedObjectFormat_ == -1) {
@@ -150,7 +167,10 @@ bool GOSServicesFactory::saveObject(GDriver& driver, const std::string& name,
         }
         const std::int32_t start = manager->position();
         if (usesTreeForm(driver, name)) {
-            if (!codec_ || !codec_->write(*stream, object, driver)) {
+            // A tree the stream cannot carry whole is not stored at all: it would read back
+            // as another tree. A full buffer only asks for a larger one.
+            if (codec_->write(&object, *stream, *manager, GAttributeTreeCodec::kFullMode) != 1 &&
+                !stream->failed()) {
                 return false;
             }
         } else {
@@ -195,5 +215,5 @@ MPersistent* GOSServicesFactory::loadNamedObject(GDriver& driver, const std::str
         MPersistent* object = restorePersistent(*stream, &created);
         return created ? object : nullptr;
     }
-    return codec_ ? codec_->read(*stream, driver) : nullptr;
+    return codec_->read(*stream, *manager, driver, GAttributeTreeCodec::kFullMode);
 }

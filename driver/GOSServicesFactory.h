@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class GAttributeTreeCodec;
 class GBitmapFontManager;
 class GDriver;
 class GDriverIdentifier;
@@ -28,7 +29,6 @@ class GWin16Eac;
 class KitVIStream;
 class KitVOStream;
 class MPersistent;
-class MTreeFormCodec;
 template <class Stream> class GStreamManager;
 
 // Eight 16-bit words: year (four digits), month (1 to 12), day, hour, minute, second, a word
@@ -157,9 +157,6 @@ public:
     virtual std::int16_t windowsVersionClass() { return -1; }
     virtual GSimpleSemaphore* createSemaphore() = 0;
 
-    // The codec of the tree form of named objects; none until one is installed.
-    void setTreeFormCodec(std::unique_ptr<MTreeFormCodec> codec);
-
 private:
     // 1 when named objects of this factory go through the tree form, else 0; decided once.
     std::int16_t storedObjectFormat(GDriver& driver);
@@ -168,7 +165,8 @@ private:
     std::string moduleDirectory_;
     std::uint32_t instance_ = 0;
     std::int16_t storedObjectFormat_ = -1;
-    std::unique_ptr<MTreeFormCodec> codec_;
+    // Writes and reads the tree form of named objects (full mode).
+    std::unique_ptr<GAttributeTreeCodec> codec_;
 
 protected:
     std::string& keptModuleDirectory() { return moduleDirectory_; }

@@ -6,6 +6,7 @@
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/SystemInfo.h"
+#include "raster/image/HugeMemory.h"
 
 #include <fstream>
 #include <memory>
@@ -313,6 +314,26 @@ TEST_F(ServicesFactoryTest, SmallServices) {
     EXPECT_EQ(factory->createBitmapFontManager(), nullptr);
     std::unique_ptr<GResourceMgr> manager(factory->createResourceManager(nullptr));
     EXPECT_NE(manager, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServicesFactoryTest, BitmapMemoryComesFromTheCurrentFactory) {
+    std::uint8_t* block = allocateBitmapMemory(kHugeBlockSize * 2);
+    ASSERT_NE(block, nullptr);
+    freeBitmapMemory(block);
+    factory->setHugeAllocationFails(true);
+    EXPECT_EQ(allocateBitmapMemory(kHugeBlockSize * 2), nullptr);
+    std::uint8_t* small = allocateBitmapMemory(100);
+    EXPECT_NE(small, nullptr) << "small blocks do not go through the factory";
+    freeBitmapMemory(small);
+    servicesFactoryHolderDestroy();
+    block = allocateBitmapMemory(kHugeBlockSize * 2);
+    EXPECT_NE(block, nullptr) << "without a factory the ordinary allocator serves";
+    freeBitmapMemory(block);
+    factory = new TestServicesFactory();
 }
 
 } // namespace
