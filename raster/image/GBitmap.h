@@ -104,7 +104,6 @@ public:
     GBitmap reduceColorDepth() const;
 
 private:
-    explicit GBitmap(GBitmapImp* imp) : imp_(imp) {}
     void releaseBody();
     template <class In> bool restoreHandle(In& in);
     template <class Out> void saveHandle(Out& out) const;

@@ -1,6 +1,7 @@
 // Row reading and depth reduction of GBitmap.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -106,11 +107,21 @@ PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
     for (; i + 32 <= count && i + 33 <= available; i += 32) {
         shifted(out + i, src + i, 32);
     }
-    if (i < count) {
-        // The rest through a zero-padded copy of the remaining source bytes.
-        std::uint8_t tail[33] = {};
-        std::memcpy(tail, src + i, std::min<std::size_t>(available - i, sizeof tail));
-        shifted(out + i, tail, count - i);
+    for (; i + 8 <= count && i + 9 <= available; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+        word = (word << shift) | (src[i + 8] >> (8 - shift));
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < count; ++i) {
+        const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
+        out[i] = static_cast<std::uint8_t>((src[i] << shift) | next);
     }
 }
 

@@ -58,6 +58,25 @@ TEST_F(BitmapStore, HandleWithBodyHasItsGoldenBytesAndSizes) {
     EXPECT_EQ(restored->imp()->refCount(), 1u);
 }
 
+TEST_F(BitmapStore, StoreSizesAreTheBytesWritten) {
+    auto* palette = new GPaletteTable();
+    palette->append(new GRGBColor(1, 2, 3, 4));
+    std::uint8_t* bits = allocateBitmapMemory(6);
+    GBitmap withPalette(1, bits, 6, 2, GBox{0, 0, 3, 2}, 8, 1, 1, 0, palette, 0, 0, 0, 0, 0, 0, 0,
+                        0, 0);
+    GBitmap withoutBits(0, nullptr, 9, 1, GBox{0, 0, 3, 3}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
+                        0, 0, 0);
+    const GRGBColor color(9, 9, 9, 9);
+    const GPaletteTable empty(KitPtrOrderedVector<GColor>{});
+    const MPersistent* objects[] = {&withPalette, withPalette.imp(), withPalette.palette(),
+                                    &withoutBits, &color, &empty};
+    for (const MPersistent* object : objects) {
+        SCOPED_TRACE(object->isA());
+        // The magic and the class id come before the object's own bytes.
+        EXPECT_EQ(storeOnFile(object).size(), 6 + object->binaryStoreSize());
+    }
+}
+
 TEST_F(BitmapStore, EmptyHandleStoresTheNilObject) {
     GBitmap empty;
     empty.setSerialNumber(0);
