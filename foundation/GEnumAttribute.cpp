@@ -11,7 +11,7 @@ GEnumAttribute* GEnumAttribute::newSpecies() const { return new (std::nothrow) G
 GEnumAttribute* GEnumAttribute::copy() const { return new (std::nothrow) GEnumAttribute(*this); }
 
 std::uint32_t GEnumAttribute::binaryStoreSize() const {
-    return GAttributeComposite::binaryStoreSize() + 4 + kitRecursiveStoreSize(current_) + 2;
+    return GAttributeComposite::binaryStoreSize() + 4 + kitRecursiveStoreSize(currentChoice()) + 2;
 }
 
 // The reference must name one of the choices just read; anything else fails the read and the
@@ -45,7 +45,7 @@ template <class In> bool GEnumAttribute::restoreFields(In& in) {
 
 template <class Out> void GEnumAttribute::saveFields(Out& out) const {
     stored::putU32(out, version());
-    kitStore(out, current_);
+    kitStore(out, currentChoice());
     stored::putU16(out, choiceClassId_);
 }
 
@@ -83,8 +83,8 @@ bool GEnumAttribute::isEqualTo(const MPersistent& other) const {
         return false;
     }
     const auto& enumeration = static_cast<const GEnumAttribute&>(other);
-    const MPersistent* mine = current_;
-    const MPersistent* theirs = enumeration.current_;
+    const MPersistent* mine = currentChoice();
+    const MPersistent* theirs = enumeration.currentChoice();
     if ((mine == nullptr) != (theirs == nullptr) ||
         (mine != nullptr && mine->differs(*theirs))) {
         return false;
@@ -112,8 +112,9 @@ void GEnumAttribute::insert(MPersistent* object) {
         discardRefused(object);
         return;
     }
+    bool hadChoice = currentChoice() != nullptr;
     GAttributeComposite::insert(object);
-    if (current_ == nullptr && members().index(object) != GCountedPtrVector::kNoPosition) {
+    if (!hadChoice && members().index(object) != GCountedPtrVector::kNoPosition) {
         current_ = object;
     }
 }
@@ -184,7 +185,14 @@ std::uint16_t GEnumAttribute::applyToPeripheral(MAttributeVisitor& peripheral) {
     return status;
 }
 
-MPersistent* GEnumAttribute::currentChoice() const { return current_; }
+// The members can also change through members(); a current choice that is no longer among
+// them gives way to the first member.
+MPersistent* GEnumAttribute::currentChoice() const {
+    if (currentPosition() != GCountedPtrVector::kNoPosition) {
+        return current_;
+    }
+    return entries() > 0 ? members().at(0) : nullptr;
+}
 
 bool GEnumAttribute::setCurrentChoice(const MPersistent* choice) {
     std::uint16_t position = members().index(choice);

@@ -229,7 +229,10 @@ MPersistent* MPersistent::deepCopy() const {
     while (members->advance()) {
         MPersistent* member = members->current();
         if (member != nullptr) {
-            result->insert(member->deepCopy());
+            // Held while it is offered: a copy that the new object refuses without deleting it
+            // (an association list ignores what is not an association) is freed here.
+            GCountedSmrtPtr<MPersistent> copy(member->deepCopy());
+            result->insert(copy.get());
         }
     }
     return result;

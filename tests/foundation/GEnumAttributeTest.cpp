@@ -151,3 +151,14 @@ TEST_F(GEnumAttributeTest, AReferenceToAnythingButAChoiceFailsTheRead) {
     EXPECT_FALSE(target.restoreGuts(file));
     EXPECT_EQ(target.currentChoice(), target.members().at(0));
 }
+
+TEST_F(GEnumAttributeTest, TheCurrentChoiceStaysAMemberWhenTheMembersChangeDirectly) {
+    std::unique_ptr<GEnumAttribute> choices = twoChoices();
+    GCountedPtr removed = choices->members().removeAt(1);
+    EXPECT_EQ(choices->currentChoice(), choices->members().at(0));
+    choices->members().clear();
+    EXPECT_EQ(choices->currentChoice(), nullptr);
+    auto* next = new GValueAttribute(4, 4);
+    choices->insert(next);
+    EXPECT_EQ(choices->currentChoice(), next);
+}

@@ -45,7 +45,8 @@ TEST_F(MAssociationListTest, AnEqualKeyIsReplacedAndMovesToTheEnd) {
     std::unique_ptr<MPersistentAssociation> removed(list.removeKey(&key));
     ASSERT_NE(removed, nullptr);
     EXPECT_EQ(list.entries(), 1);
-    std::unique_ptr<MPersistentAssociation> matching(list.removeMatching(*pair(2, "x")));
+    std::unique_ptr<MPersistentAssociation> probe(pair(2, "x"));
+    std::unique_ptr<MPersistentAssociation> matching(list.removeMatching(*probe));
     EXPECT_NE(matching, nullptr);
     EXPECT_EQ(list.entries(), 0);
 }
@@ -153,4 +154,14 @@ TEST_F(MAssociationListTest, ListAndSetStoreTheirOwnVersionAfterTheComposite) {
     std::unique_ptr<MPersistent> back = restoreFromFile(other, &failed);
     EXPECT_NE(dynamic_cast<GConfiguration*>(back.get()), nullptr);
     EXPECT_FALSE(failed);
+}
+
+TEST_F(MAssociationListTest, DeepCopyOfARestoredListDropsWhatItCannotHold) {
+    // A restored list may hold other objects; its deep copy holds only the associations.
+    MAssociationList list;
+    list.insert(pair(1, "one"));
+    list.members().append(GCountedPtr(new GValueAttribute(2, 2)));
+    std::unique_ptr<MPersistent> deep(list.deepCopy());
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->entries(), 1);
 }
