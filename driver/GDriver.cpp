@@ -1,7 +1,9 @@
 #include "driver/GDriver.h"
 
 #include "driver/GExtensionHost.h"
+#include "command/GPeripheral.h"
 #include "driver/GOSServicesFactory.h"
+#include "foundation/GConfiguration.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
@@ -107,17 +109,33 @@ void GDriver::setUserFormMappings(GResourceMappingList* mappings) {
     replaceOwned(userFormMappings_, mappings);
 }
 
-MPersistent* GDriver::printerPeripheral() const {
-    return memberOf(deviceTree_, kPrinterPeripheralId);
+void GDriver::takeSettingsComposites(MPersistent& root) {
+    const auto mappingList = [&root](std::int32_t id) {
+        std::unique_ptr<MPersistent> member(root.removeById(id));
+        auto* list = dynamic_cast<GResourceMappingList*>(member.get());
+        if (list != nullptr) {
+            member.release();
+        }
+        return list;
+    };
+    setDeviceTree(root.removeById(kDeviceTreeId));
+    setIdMappings(mappingList(kIdMappingsId));
+    setTrayMap(root.removeById(kTrayMapId));
+    setUserFormMappings(mappingList(kUserFormMappingsId));
+}
+
+GPeripheral* GDriver::printerPeripheral() const {
+    return dynamic_cast<GPeripheral*>(memberOf(deviceTree_, kPrinterPeripheralId));
 }
 
 MPersistent* GDriver::printingLanguage() const {
     return memberOf(printerPeripheral(), kPrintingLanguageId);
 }
 
-// The peripheral's configuration operation comes with the peripheral class; until then no
-// driver has a printer configuration.
-MPersistent* GDriver::printerConfiguration() const { return nullptr; }
+GConfiguration* GDriver::printerConfiguration() const {
+    const GPeripheral* peripheral = printerPeripheral();
+    return peripheral != nullptr ? peripheral->configuration() : nullptr;
+}
 
 MPersistent* GDriver::mediaPool() const { return memberOf(printerConfiguration(), kMediaPoolId); }
 

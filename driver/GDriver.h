@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/GAttributeTreeDefaultsSource.h"
+#include "foundation/GConfiguration.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class GDriverIdentifier;
 class GExtensionHost;
+class GPeripheral;
 class GPrintDriver;
 class GQueryDriver;
 class GResourceMappingList;
@@ -111,12 +113,17 @@ public:
     void setStoredJobWord(std::uint16_t word) { storedJobWord_ = word; }
     std::uint16_t storedJobWord() const { return storedJobWord_; }
 
-    // Member 76 of the device tree.
-    MPersistent* printerPeripheral() const;
+    // Takes the stored composites out of the model data file's root: the device tree (353),
+    // the id mappings (191), the tray map (84) and the user-form mappings (194). A member of
+    // the wrong kind is dropped.
+    void takeSettingsComposites(MPersistent& root);
+
+    // Member 76 of the device tree, when it is a peripheral.
+    GPeripheral* printerPeripheral() const;
     // Member 765 of the printer peripheral: the page-language writer.
     MPersistent* printingLanguage() const;
     // The configuration of the printer peripheral; null without device tree or peripheral.
-    MPersistent* printerConfiguration() const override;
+    GConfiguration* printerConfiguration() const override;
     // Members 189 (media pool) and 90 (paper-handling devices) of the printer configuration.
     MPersistent* mediaPool() const;
     MPersistent* paperHandlingDevices() const;

@@ -7,11 +7,15 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
+#include "tests/support/SampleModelData.h"
 #include "tests/support/TestDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -53,19 +57,94 @@ TEST(GDriverTest, ConstructionLeavesEverythingEmpty) {
     EXPECT_EQ(driver.passThroughValue(1, 2, 3, 4, 5), 5);
 }
 
-TEST(GDriverTest, DeviceTreeLookupsFindPeripheralAndWriter) {
+class SampleDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::unique_ptr<MPersistentComposite> root(sample::modelRoot());
+        driver.takeSettingsComposites(*root);
+        EXPECT_EQ(root->entries(), 0) << "every stored composite is taken";
+    }
     TestDriver driver;
-    GAttributeComposite* tree = composite(GDriver::kDeviceTreeId);
-    GAttributeComposite* peripheral = composite(GDriver::kPrinterPeripheralId);
-    peripheral->insert(composite(GDriver::kPrintingLanguageId));
-    tree->insert(peripheral);
-    driver.setDeviceTree(tree);
-    EXPECT_EQ(driver.printerPeripheral(), peripheral);
+};
+
+TEST_F(SampleDriverTest, LookupsFindPeripheralConfigurationAndWriter) {
+    ASSERT_NE(driver.deviceTree(), nullptr);
+    EXPECT_EQ(driver.deviceTree()->objectId(), GDriver::kDeviceTreeId);
+    ASSERT_NE(driver.idMappings(), nullptr);
+    EXPECT_NE(driver.osTrayMap(), nullptr);
+    EXPECT_NE(driver.userFormMappings(), nullptr);
+    GPeripheral* printer = driver.printerPeripheral();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->objectId(), GDriver::kPrinterPeripheralId);
+    EXPECT_EQ(driver.printerConfiguration(), printer->configuration());
     ASSERT_NE(driver.printingLanguage(), nullptr);
     EXPECT_EQ(driver.printingLanguage()->objectId(), GDriver::kPrintingLanguageId);
-    driver.setDeviceTree(composite(GDriver::kDeviceTreeId));
+    ASSERT_NE(driver.mediaPool(), nullptr);
+    EXPECT_EQ(driver.mediaPool()->objectId(), GDriver::kMediaPoolId);
+    ASSERT_NE(driver.paperHandlingDevices(), nullptr);
+    EXPECT_EQ(driver.paperHandlingDevices()->objectId(), GDriver::kPaperHandlingDevicesId);
+    EXPECT_EQ(driver.resolutionValue(), sample::kResolution);
+    EXPECT_EQ(driver.configurationString(), sample::kConfigurationString);
+    std::int16_t id = 0;
+    EXPECT_TRUE(driver.mapSystemToDriverId(9, id));
+    EXPECT_EQ(id, 23);
+}
+
+TEST_F(SampleDriverTest, MissingMembersAnswerNull) {
+    driver.printerConfiguration()->clear();
+    EXPECT_NE(driver.printerConfiguration(), nullptr);
+    EXPECT_EQ(driver.mediaPool(), nullptr);
+    EXPECT_EQ(driver.paperHandlingDevices(), nullptr);
+    EXPECT_EQ(driver.resolutionValue(), 0);
+    EXPECT_EQ(driver.configurationString(), "");
+
+    // Member 76 missing, or not a peripheral.
+    auto* tree = composite(GDriver::kDeviceTreeId);
+    tree->insert(composite(GDriver::kPrinterPeripheralId));
+    driver.setDeviceTree(tree);
     EXPECT_EQ(driver.printerPeripheral(), nullptr);
+    EXPECT_EQ(driver.printerConfiguration(), nullptr);
     EXPECT_EQ(driver.printingLanguage(), nullptr);
+    driver.setDeviceTree(nullptr);
+    EXPECT_EQ(driver.printerConfiguration(), nullptr);
+
+    // A root without the stored composites, or with mapping lists of the wrong kind.
+    MPersistentComposite root(0);
+    root.insert(composite(GDriver::kIdMappingsId));
+    driver.takeSettingsComposites(root);
+    EXPECT_EQ(driver.deviceTree(), nullptr);
+    EXPECT_EQ(driver.idMappings(), nullptr);
+    EXPECT_EQ(driver.osTrayMap(), nullptr);
+}
+
+TEST_F(SampleDriverTest, CachedSettingIsKeptUntilRebind) {
+    EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting);
+    auto* setting = dynamic_cast<GValueAttribute*>(driver.printerConfiguration()->findById(339));
+    ASSERT_NE(setting, nullptr);
+    setting->setValue(8);
+    EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting) << "kept";
+    driver.rebind(nullptr);
+    EXPECT_EQ(driver.cachedSettingValue(), 8);
+}
+
+TEST_F(SampleDriverTest, NamedEntryIsSelectedIgnoringCase) {
+    GAttributeComposite target(1);
+    EXPECT_TRUE(driver.selectNamedEntry("DRAFT", target));
+    ASSERT_EQ(target.entries(), 1);
+    std::int16_t value = 0;
+    ASSERT_TRUE(GDriver::attributeValue(target.findById(361), value));
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(driver.selectNamedEntry("Photo", target));
+    EXPECT_EQ(target.entries(), 1);
+}
+
+TEST_F(SampleDriverTest, SupportedSizeListDecidesTheKind) {
+    auto* sizes = new MAssociationList(GDriver::kSupportedSizesId);
+    sizes->insert(new MPersistentAssociation(new GValueAttribute(9, 0), new GValueAttribute(1, 0)));
+    driver.printerConfiguration()->insert(sizes);
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 9, 0, 600, 600), 1);
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 1, 0, 600, 600), 2);
+    EXPECT_EQ(driver.paperSizeKind(nullptr, 0x4001, 0, 600, 600), 2);
 }
 
 TEST(GDriverTest, IdMappingsWorkBothWays) {

@@ -4,7 +4,12 @@
 #include "driver/GPMDVersionInfo.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GValueAttribute.h"
 #include "platform/kit/KitClassRegistry.h"
+#include "tests/support/SampleModelData.h"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -90,6 +95,66 @@ TEST_F(NamedObjectsTest, PlainFlagReadsAPortableStream) {
     std::unique_ptr<MPersistentComposite> tree(sampleTree(1, 4));
     ASSERT_TRUE(factory->saveObject(driver, "Binary", *tree));
     EXPECT_EQ(factory->loadNamedObject(driver, "Binary", 1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A driver of the sample model whose base settings are a small settings tree.
+class SampleModelDriver : public TestDriver {
+public:
+    explicit SampleModelDriver(std::int16_t treeFormSwitch) {
+        std::unique_ptr<MPersistentComposite> root(sample::modelRoot(treeFormSwitch));
+        takeSettingsComposites(*root);
+    }
+    MPersistent* createBaseSettings() override { return settings(); }
+
+    static GAttributeComposite* settings() {
+        auto* tree = new GAttributeComposite(0x16C);
+        tree->insert(new GValueAttribute(2, 265));
+        auto* resolution = new GAttributeComposite(249);
+        resolution->insert(new GValueAttribute(600, 323));
+        resolution->insert(new GValueAttribute(600, 324));
+        tree->insert(resolution);
+        return tree;
+    }
+};
+
+bool startsWith(const std::vector<BYTE>& bytes, std::initializer_list<BYTE> prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+TEST_F(NamedObjectsTest, TreeFormWhenTheConfigurationAsksForIt) {
+    SampleModelDriver model(1);
+    std::unique_ptr<GAttributeComposite> tree(SampleModelDriver::settings());
+    static_cast<GValueAttribute*>(tree->findById(265))->setValue(1);
+    ASSERT_TRUE(factory->saveObject(model, "PhySetting", *tree));
+    const std::vector<BYTE> stored = rawValue("PhySetting:0");
+    EXPECT_EQ(std::vector<BYTE>(stored.begin(), stored.begin() + 20), std::vector<BYTE>(20, 0x73))
+        << "the attribute-tree stream";
+    std::unique_ptr<MPersistent> read(factory->loadNamedObject(model, "PhySetting", 0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(tree->isEqual(read.get()));
+
+    // The bin pool is always plain: the recursive store of the object.
+    ASSERT_TRUE(factory->saveObject(model, "ZORBinPool", *tree));
+    EXPECT_TRUE(startsWith(rawValue("ZORBinPool:0"), {':'}));
+    std::unique_ptr<MPersistent> pool(factory->loadNamedObject(model, "ZORBinPool", 0));
+    ASSERT_NE(pool, nullptr);
+    EXPECT_TRUE(tree->isEqual(pool.get()));
+}
+
+TEST_F(NamedObjectsTest, FormatIsDecidedOncePerFactory) {
+    SampleModelDriver plainModel(0);
+    SampleModelDriver treeModel(1);
+    std::unique_ptr<GAttributeComposite> tree(SampleModelDriver::settings());
+    ASSERT_TRUE(factory->saveObject(plainModel, "First", *tree));
+    ASSERT_TRUE(factory->saveObject(treeModel, "Second", *tree));
+    EXPECT_TRUE(startsWith(rawValue("Second:0"), {':'})) << "still plain";
+    std::unique_ptr<MPersistent> read(factory->loadNamedObject(treeModel, "Second", 0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(tree->isEqual(read.get()));
 }
 
 } // namespace

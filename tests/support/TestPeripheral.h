@@ -1,0 +1,33 @@
+// A peripheral for tests: the peripheral core with its configuration set, holding members of
+// its own (the page-language writer, ...) that lookups by id find. Class id outside the
+// product's table.
+#pragma once
+
+#include "command/GPeripheral.h"
+#include "foundation/GAttributeComposite.h"
+
+#include <memory>
+
+class TestPeripheral : public GPeripheral {
+public:
+    static constexpr std::uint16_t kClassId = 0x7E01;
+
+    explicit TestPeripheral(std::int32_t attributeId = 0)
+        : GPeripheral(attributeId), members_(std::make_unique<GAttributeComposite>(0)) {}
+    TestPeripheral(const TestPeripheral& other)
+        : GPeripheral(other), members_(static_cast<GAttributeComposite*>(other.members_->deepCopy())) {}
+
+    TestPeripheral* newSpecies() const override { return new TestPeripheral(); }
+    TestPeripheral* copy() const override { return new TestPeripheral(*this); }
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
+
+    MPersistent* findById(std::int32_t id) const override {
+        return objectId() == id ? const_cast<TestPeripheral*>(this) : members_->findById(id);
+    }
+    // Adopts the member.
+    void insert(MPersistent* member) override { members_->insert(member); }
+
+private:
+    std::unique_ptr<GAttributeComposite> members_;
+};
