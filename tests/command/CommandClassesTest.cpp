@@ -214,4 +214,18 @@ TEST_F(CommandClasses, CommandsDispatchToTheirOwnVisit) {
         }
     }
 }
+TEST_F(CommandClasses, StateSetsHandTheirChangedAttributesToThePeripheral) {
+    GState set(244);
+    auto* changed = value(1, 3);
+    auto* unchanged = value(2, 4);
+    set.insert(changed);
+    set.insert(unchanged);
+    unchanged->setChangedFlag(0);
+    RecordingPeripheral peripheral;
+    peripheral.answer = 5;
+    EXPECT_EQ(set.applyToPeripheral(peripheral), 5);
+    ASSERT_EQ(peripheral.names(), std::vector<std::string>{"visitValueAttribute"});
+    EXPECT_EQ(peripheral.visits[0].object, changed);
+    EXPECT_EQ(set.changedFlag(), 0);
+}
 } // namespace
