@@ -151,8 +151,8 @@ public:
     virtual std::uint16_t visitPcl5e(GPcl5e&) { return 0; }
     virtual std::uint16_t visitPostScript(GPostScript&) { return 0; }
     virtual std::uint16_t visitPJL(GPJL&) { return 0; }
-    virtual std::uint16_t visitMedia(GMedia&) { return 0; }
-    virtual std::uint16_t visitTray(GTray&) { return 0; }
+    std::uint16_t visitMedia(GMedia&) override { return 0; }
+    std::uint16_t visitTray(GTray&) override { return 0; }
     std::uint16_t visitTransformAttribute(GTransformAttribute&) override { return 0; }
 
 private:

@@ -10,6 +10,8 @@ class GStringAttribute;
 class GEnumAttribute;
 class GRangeAttribute;
 class GTransformAttribute;
+class GMedia;
+class GTray;
 
 class MAttributeVisitor {
 public:
@@ -20,4 +22,7 @@ public:
     virtual std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) = 0;
     virtual std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) = 0;
     virtual std::uint16_t visitTransformAttribute(GTransformAttribute& attribute) = 0;
+    // The paper model's attributes (job library); a visitor that takes no interest answers 0.
+    virtual std::uint16_t visitMedia(GMedia&) { return 0; }
+    virtual std::uint16_t visitTray(GTray&) { return 0; }
 };

@@ -4,6 +4,7 @@
 
 #include "command/CommandClasses.h"
 #include "foundation/FoundationClasses.h"
+#include "job/JobClasses.h"
 #include "raster/image/ImageClasses.h"
 
 namespace {
@@ -21,6 +22,7 @@ const RowsFunction startupTable[] = {
     foundationClassRows,
     imageClassRows,
     commandClassRows,
+    jobClassRows,
 };
 } // namespace
 
