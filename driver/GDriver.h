@@ -69,6 +69,15 @@ public:
     virtual bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId);
     // Removes the form from the list; when it was there it is deleted and TRUE answered.
     virtual bool removeUserForm(MPersistent* form, MPersistent& list);
+    // The display names of the paper sizes, each handed to the callback with a running number
+    // from 1, the paper's driver id and the caller's data; an answer of 0 stops. Answers the
+    // number of names handed out; the core has none.
+    using PaperNameCallback = std::int16_t (*)(std::uint32_t number, std::int16_t paperId,
+                                               const std::string& name, void* data);
+    virtual std::int32_t enumeratePaperNames(PaperNameCallback, void*, std::int16_t,
+                                             const MPersistent*) {
+        return 0;
+    }
     // Paper size 1 for the countries that use US paper (0, 1, 2, 50 to 59, 500 to 599) or
     // without regional settings, else 23; computed once.
     virtual std::int16_t defaultPaperSize();
@@ -91,9 +100,18 @@ public:
                                           std::int32_t fifth) {
         return fifth;
     }
+    // The display names of the media list, each handed to the callback with the caller's data;
+    // an answer of 0 stops. The core has none.
+    using MediaNameCallback = std::int16_t (*)(const std::string& name, void* data);
+    virtual std::int16_t enumerateMediaNames(MediaNameCallback, void*, std::int16_t,
+                                             const MPersistent*) {
+        return 0;
+    }
     virtual std::int16_t reservedOperation31() { return 0; }
     virtual std::int16_t reservedOperation32() { return 0; }
     virtual std::uint16_t dataSegment() = 0;
+    // The device mode's current settings composite, not owned by the caller.
+    virtual MPersistent* platformOperation34() = 0;
 
     const std::string& printerName() const { return printerName_; }
     const std::string& modelName() const { return modelName_; }

@@ -55,6 +55,9 @@ TEST(GDriverTest, ConstructionLeavesEverythingEmpty) {
     EXPECT_EQ(driver.releaseMemory(), 0);
     EXPECT_EQ(driver.keepsAbsentStorageFonts(), 0);
     EXPECT_EQ(driver.passThroughValue(1, 2, 3, 4, 5), 5);
+    EXPECT_EQ(driver.enumeratePaperNames(nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(driver.enumerateMediaNames(nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(driver.reservedOperation22(), 0);
 }
 
 class SampleDriverTest : public ::testing::Test {

@@ -21,4 +21,5 @@ public:
     void releaseJobResources() override {}
     GDriverIdentifier* makeIdentifier() override { return nullptr; }
     std::uint16_t dataSegment() override { return 0; }
+    MPersistent* platformOperation34() override { return nullptr; }
 };

@@ -1,6 +1,7 @@
 // The services-factory stand-in: the Windows 95 factory over the stand-in platform, with a
 // clock that can be fixed or made to fail, a fixed operating-system record, and a huge-memory
-// allocation that can be made to fail. Making one makes it the current factory.
+// allocation that can be made to fail. Making one (with new: the holder owns it) makes it the
+// current factory.
 #pragma once
 
 #include "platform/win16/SystemInfo.h"
