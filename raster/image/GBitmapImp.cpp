@@ -281,8 +281,9 @@ template <class Out> void GBitmapImp::saveBody(Out& out) const {
     }
 }
 
-// Everything is read into a new body first and taken over only when the whole stored form
-// is sound; the body is left as it was otherwise.
+// Everything is read into locals first and taken over only when the whole stored form is
+// sound; the body is left as it was otherwise. The count of the handles sharing the body stays
+// (1 for a body the restore has just made).
 template <class In> bool GBitmapImp::restoreBody(In& in) {
     if (!readVersion(in, version())) {
         return false;
@@ -350,7 +351,6 @@ template <class In> bool GBitmapImp::restoreBody(In& in) {
     green_ = masks[1];
     blue_ = masks[2];
     mirrored_ = mirrored;
-    refCount_ = 1;
     palette_ = palette;
     bits_ = bits;
     return true;
