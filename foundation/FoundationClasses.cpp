@@ -12,6 +12,8 @@
 #include "foundation/GPersistableLong.h"
 #include "foundation/GPersistableULong.h"
 #include "foundation/GRangeAttribute.h"
+#include "foundation/GRecordComposite.h"
+#include "foundation/GRecordProxy.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GSelectionString.h"
@@ -22,6 +24,8 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/MPersistentCompositeOnDisk.h"
+#include "foundation/MPersistentCompositeOnDiskImp.h"
 
 namespace {
 // A counted pointer cannot be made by the factory: it is stored as the object it holds.
@@ -39,6 +43,13 @@ const KitClassRow rows[] = {
     {GCountedPtr::kClassId, "GCountedPtr", noCountedPtr},
     {GPersistableLong::kClassId, "GPersistableLong", createPersistent<GPersistableLong>},
     {GPersistableULong::kClassId, "GPersistableULong", createPersistent<GPersistableULong>},
+    {MPersistentCompositeOnDisk::kClassId, "MPersistentCompositeOnDisk",
+     createPersistent<MPersistentCompositeOnDisk>},
+    {MPersistentCompositeOnDiskImp::kClassId, "MPersistentCompositeOnDiskImp",
+     createPersistent<MPersistentCompositeOnDiskImp>},
+    {GRecord::kClassId, "GRecord", createPersistent<GRecord>},
+    {GRecordProxy::kClassId, "GRecordProxy", createPersistent<GRecordProxy>},
+    {GRecordComposite::kClassId, "GRecordComposite", createPersistent<GRecordComposite>},
     {GCapabilities::kClassId, "GCapabilities", createPersistent<GCapabilities>},
     {GResourceMapping::kClassId, "GResourceMapping", createPersistent<GResourceMapping>},
     {GResourceMappingList::kClassId, "GResourceMappingList",

@@ -407,7 +407,7 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
 
 // ---- object bodies ----
 
-bool GFileSpaceManager::writeObjectBody(const MPersistent* object) {
+bool GFileSpaceManager::writeObjectBody(const KitCollectable* object) {
     if (!hasFile() || hasError())
         return false;
     if (object && kitIsNamedClassId(object->isA()))
@@ -416,11 +416,20 @@ bool GFileSpaceManager::writeObjectBody(const MPersistent* object) {
     return checkOwnWrite();
 }
 
-uint32_t GFileSpaceManager::objectBodySize(const MPersistent* object) const {
+uint32_t GFileSpaceManager::objectBodySize(const KitCollectable* object) const {
     return kitRecursiveStoreSize(object);
 }
 
 MPersistent* GFileSpaceManager::readObjectBody(MPersistent* target) {
+    return static_cast<MPersistent*>(readBody(target));
+}
+
+bool GFileSpaceManager::readObjectBodyInto(KitCollectable& target) {
+    return readBody(&target) != nullptr;
+}
+
+// Without a target only a persistent object is made.
+KitCollectable* GFileSpaceManager::readBody(KitCollectable* target) {
     if (!hasFile() || hasError())
         return nullptr;
     KitBinaryFile& file = *file_;
@@ -443,7 +452,7 @@ MPersistent* GFileSpaceManager::readObjectBody(MPersistent* target) {
         return nullptr;
     }
 
-    MPersistent* object = target;
+    KitCollectable* object = target;
     if (target && target->isA() != id) {
         fail(format("[CLASS] Body holds class %ld, not class %ld", id, target->isA()));
         return nullptr;

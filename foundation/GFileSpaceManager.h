@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class KitCollectable;
 class MPersistent;
 
 class GFileSpaceManager {
@@ -66,12 +67,15 @@ public:
     bool erase();
 
     // Object bodies, at the current position.
-    bool writeObjectBody(const MPersistent* object);
+    bool writeObjectBody(const KitCollectable* object);
     // The exact number of bytes writeObjectBody writes for the object.
-    uint32_t objectBodySize(const MPersistent* object) const;
+    uint32_t objectBodySize(const KitCollectable* object) const;
     // Reads a body: creates the object by its class id, or restores `target`, whose class id
     // must be the stored one. Null at the end of the file, on an error, or for a null body.
     MPersistent* readObjectBody(MPersistent* target = nullptr);
+    // Reads a body into an object of the kit that is not persistent (an index record, for
+    // example), whose class id must be the stored one. False as readObjectBody answers null.
+    bool readObjectBodyInto(KitCollectable& target);
 
     // Marks the manager failed and passes the message to the diagnostic sink; always false.
     // Used by the structures kept in the file (the keyed index) for their own inconsistencies.
@@ -104,6 +108,7 @@ private:
     bool freeArea(int32_t start, int32_t length);
     void removeEntry(int index);
     bool failNoCreator(uint16_t classId);
+    KitCollectable* readBody(KitCollectable* target);
 
     std::string fileName_; // empty for a file handed in
     std::unique_ptr<KitBinaryFile> file_;

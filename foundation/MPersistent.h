@@ -122,6 +122,8 @@ public:
     // The library's serial counter (test hook): the next draw takes this value, 0 becoming 1.
     static std::uint32_t serialCounter();
     static void setSerialCounter(std::uint32_t value);
+    // Draws the next serial number from the counter, as construction does.
+    static std::uint32_t drawSerial();
 
 protected:
     // Reads a part's version; true when it is this system's version 1.
@@ -130,8 +132,6 @@ protected:
 
 private:
     template <class> friend class GCountedSmrtPtr;
-
-    static std::uint32_t drawSerial();
 
     std::int64_t count_ = -1;
     std::int32_t objectId_ = 0;
