@@ -7,6 +7,7 @@
 #pragma once
 
 #include "driver/OSVersion.h"
+#include "foundation/MPrinterValueStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,8 @@ struct DateTimeRecord {
     bool operator==(const DateTimeRecord&) const = default;
 };
 
-class GOSServicesFactory {
+// Its printer values serve the settings store GFactorySettingsManager.
+class GOSServicesFactory : public MPrinterValueStore {
 public:
     // Name under which the bin pool is stored; it is always kept in plain form.
     static constexpr const char* kBinPoolName = "ZORBinPool";

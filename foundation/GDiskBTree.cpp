@@ -323,32 +323,55 @@ bool GDiskBTree::underflows(const Node& node, bool isRoot) const {
 
 // ---- search ----
 
-bool GDiskBTree::find(const void* key, uint8_t* storedKeyOut, int32_t* value) {
-    if (!usable())
-        return false;
-    const std::vector<uint8_t> wanted = storedKey(key);
-    Node node;
-    int32_t offset = root_;
+// Walks down to the node holding the key; false when it is absent or a node cannot be read.
+bool GDiskBTree::locate(const std::vector<uint8_t>& key, int32_t& offset, Node& node,
+                        uint16_t& at) {
+    offset = root_;
     for (int depth = 0; offset != kNone; ++depth) {
         if (!readNodeAtDepth(offset, depth, node))
             return false;
-        const uint16_t at = position(node, wanted.data());
-        if (at < node.count() && compare(wanted.data(), keyAt(node, at)) == 0) {
-            const int32_t found = node.values[at];
-            if (found < GFileSpaceManager::kHeaderSize || found >= manager_.endOfData())
-                return fail("[BTREE] Bad index value");
-            if (storedKeyOut)
-                std::memcpy(storedKeyOut, keyAt(node, at), keyLength_);
-            if (value)
-                *value = found;
+        at = position(node, key.data());
+        if (at < node.count() && compare(key.data(), keyAt(node, at)) == 0)
             return true;
-        }
         offset = node.children[at];
     }
     return false;
 }
 
+bool GDiskBTree::find(const void* key, uint8_t* storedKeyOut, int32_t* value) {
+    if (!usable())
+        return false;
+    const std::vector<uint8_t> wanted = storedKey(key);
+    Node node;
+    int32_t offset = kNone;
+    uint16_t at = 0;
+    if (!locate(wanted, offset, node, at))
+        return false;
+    const int32_t found = node.values[at];
+    if (found < GFileSpaceManager::kHeaderSize || found >= manager_.endOfData())
+        return fail("[BTREE] Bad index value");
+    if (storedKeyOut)
+        std::memcpy(storedKeyOut, keyAt(node, at), keyLength_);
+    if (value)
+        *value = found;
+    return true;
+}
+
 // ---- insertion ----
+
+bool GDiskBTree::replaceValue(const void* key, int32_t value, int32_t* oldValue) {
+    if (!usable())
+        return false;
+    Node node;
+    int32_t offset = kNone;
+    uint16_t at = 0;
+    if (!locate(storedKey(key), offset, node, at))
+        return false;
+    if (oldValue)
+        *oldValue = node.values[at];
+    node.values[at] = value;
+    return writeNode(offset, node);
+}
 
 bool GDiskBTree::insert(const void* key, int32_t value) {
     if (!usable())

@@ -53,6 +53,9 @@ public:
     bool insert(const void* key, int32_t value);
     bool find(const void* key, uint8_t* storedKey, int32_t* value);
     bool remove(const void* key, uint8_t* storedKey, int32_t* value);
+    // Gives a present key a new value in place (one node written), handing out the old one;
+    // false when the key is absent. The tree's shape does not change.
+    bool replaceValue(const void* key, int32_t value, int32_t* oldValue);
     // Gives back every node and leaves an empty tree; writes the header.
     bool clear();
 
@@ -102,6 +105,7 @@ private:
     void keep(int32_t offset, const Node& node);
     void dropCached(int32_t offset);
 
+    bool locate(const std::vector<uint8_t>& key, int32_t& offset, Node& node, uint16_t& at);
     int compare(const uint8_t* first, const uint8_t* second) const;
     uint16_t position(const Node& node, const uint8_t* key) const;
     const uint8_t* keyAt(const Node& node, size_t index) const;

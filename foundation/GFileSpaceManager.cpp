@@ -272,20 +272,22 @@ int32_t GFileSpaceManager::allocate(uint32_t size) {
             return kNoOffset;
     } else {
         chunk = endOfData_;
-        endOfData_ += int32_t(request);
-        if (!writeWordAt(4, endOfData_))
-            return kNoOffset;
     }
 
     if (!writeWordAt(chunk, int32_t(request)))
         return kNoOffset;
-    // A chunk at the end reaches the end of the file at once, so that the file is never
-    // shorter than endOfData, whatever the caller writes into it.
-    if (found < 0 && request > 4) {
-        if (!seekOwn(chunk + int32_t(request) - 1))
-            return kNoOffset;
-        file_->writeU8(0);
-        if (!checkOwnWrite())
+    // A chunk at the end reaches the end of the file before the header counts it, so that the
+    // file is never shorter than endOfData, whatever the caller writes and whatever fails.
+    if (found < 0) {
+        if (request > 4) {
+            if (!seekOwn(chunk + int32_t(request) - 1))
+                return kNoOffset;
+            file_->writeU8(0);
+            if (!checkOwnWrite())
+                return kNoOffset;
+        }
+        endOfData_ += int32_t(request);
+        if (!writeWordAt(4, endOfData_))
             return kNoOffset;
     }
     if (startOffset_ == kNoOffset) {

@@ -137,9 +137,12 @@ bool KitBinaryFile::readRaw(void* data, std::size_t count) {
 }
 
 bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
-    if (failed_ || !isOpen()) {
+    if (failed_ || !isOpen() || count > writeBudget_) {
         failed_ = true;
         return false;
+    }
+    if (writeBudget_ != SIZE_MAX) {
+        writeBudget_ -= count;
     }
     if (inMemory_) {
         if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {

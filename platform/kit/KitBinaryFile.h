@@ -32,6 +32,9 @@ public:
     bool eof() const { return eof_; }
     void setFailed() { failed_ = true; }
     void clearError() { failed_ = eof_ = false; }
+    // Fault injection (tests): once `bytes` more bytes have been written, every write fails as
+    // on a full disk, leaving the file as it was.
+    void failWritesAfter(std::size_t bytes) { writeBudget_ = bytes; }
 
     // The current offset, -1 when it cannot be told (the file is then failed).
     std::int32_t position();
@@ -73,5 +76,6 @@ private:
     bool lastWasWrite_ = false;
     bool failed_ = false;
     bool eof_ = false;
+    std::size_t writeBudget_ = SIZE_MAX;
     KitTableSlots tables_;
 };
