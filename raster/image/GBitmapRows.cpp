@@ -374,18 +374,12 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
     if (trueBytes > 0xFFFF) {
         return 0; // the 16-bit row size cannot describe this range
     }
-    RowJob job;
-    job.format = formatOf(b.bitsPerPixel_, b.planes_);
-    job.gray = depth == 24 && (readKind == 0 || readKind == 1 || readKind == 4);
-    job.delivered = static_cast<std::uint16_t>(job.gray ? count : trueBytes);
-    if (job.format == StoredFormat::Unknown) {
-        return job.delivered;
+    const StoredFormat format = formatOf(b.bitsPerPixel_, b.planes_);
+    const bool gray = depth == 24 && (readKind == 0 || readKind == 1 || readKind == 4);
+    const auto delivered = static_cast<std::uint16_t>(gray ? count : trueBytes);
+    if (format == StoredFormat::Unknown) {
+        return delivered;
     }
-    job.count = static_cast<std::size_t>(count);
-    job.redFirst = b.rgbOrder_ == 1;
-    job.swap = job.redFirst != (readKind == kReadRedFirst);
-    job.grayOf = GrayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
-    job.body = &b;
 
     // Where the bytes of pixels x1 .. x2 - 1 lie in each plane.
     const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
@@ -396,33 +390,54 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
     }
     const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
     const std::int64_t first = firstBit / 8;
-    job.span = static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
-    job.subByte = static_cast<unsigned>(firstBit % 8);
+    const auto span =
+        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
+    const auto subByte = static_cast<unsigned>(firstBit % 8);
+
+    // Indices of one plane inside the data, not mirrored: straight from the bits.
+    if (b.mirrored_ == 0 && (format == StoredFormat::Mono || format == StoredFormat::Nibble ||
+                             format == StoredFormat::Index8)) {
+        const std::int64_t start = rowStart + first;
+        if (b.bits_ != nullptr && start >= 0 &&
+            start + std::int64_t(span) <= std::int64_t(b.byteSize_)) {
+            if (subByte == 0) {
+                std::memcpy(buffer, b.bits_ + start, delivered);
+            } else {
+                shiftedCopy(buffer, b.bits_ + start, delivered, span, subByte);
+            }
+            return delivered;
+        }
+    }
+
+    RowJob job;
+    job.format = format;
+    job.span = span;
+    job.subByte = subByte;
+    job.count = static_cast<std::size_t>(count);
+    job.delivered = delivered;
+    job.gray = gray;
+    job.redFirst = b.rgbOrder_ == 1;
+    job.swap = job.redFirst != (readKind == kReadRedFirst);
+    job.grayOf = GrayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
+    job.body = &b;
     const unsigned planes =
-        (job.format == StoredFormat::Planar1 || job.format == StoredFormat::Planar8) ? 3 : 1;
+        (format == StoredFormat::Planar1 || format == StoredFormat::Planar8) ? 3 : 1;
     std::int64_t starts[3];
     bool inside = b.bits_ != nullptr;
     for (unsigned p = 0; p < planes; ++p) {
         starts[p] = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
         inside = inside && starts[p] >= 0 &&
-                 starts[p] + std::int64_t(job.span) <= std::int64_t(b.byteSize_);
+                 starts[p] + std::int64_t(span) <= std::int64_t(b.byteSize_);
         job.src[p] = b.bits_ + (inside ? starts[p] : 0);
     }
     if (!inside) {
         gatherSource(job, b.bits_, b.byteSize_, starts, planes, b.sourceScratch_);
     }
-    const bool plainCopy = job.subByte == 0 && (job.format == StoredFormat::Mono ||
-                                                job.format == StoredFormat::Nibble ||
-                                                job.format == StoredFormat::Index8);
-    if (plainCopy) {
-        std::memcpy(buffer, job.src[0], job.delivered);
-    } else {
-        convertRow(job, buffer);
-    }
+    convertRow(job, buffer);
     if (b.mirrored_ != 0) {
         mirrorRow(job, depth, buffer, b.rowScratch_);
     }
-    return job.delivered;
+    return delivered;
 }
 
 namespace {
