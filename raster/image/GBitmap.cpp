@@ -13,12 +13,12 @@ GBitmap::GBitmap(std::uint16_t ownsBits, std::uint8_t* bits, std::uint32_t byteS
                  std::uint8_t planes, std::uint16_t rgbOrder, std::uint16_t compression,
                  GPaletteTable* palette, std::uint16_t bottomUp, std::uint16_t mirrored,
                  std::uint16_t masksGiven, std::uint32_t redMask, std::uint32_t greenMask,
-                 std::uint32_t blueMask, std::uint16_t segmentStep,
-                 std::uint16_t scansPerSegment, std::uint16_t fillBytes)
-    : imp_(new (std::nothrow) GBitmapImp(ownsBits, bits, byteSize, scanlineAlignment, bounds,
-                                         bitsPerPixel, planes, rgbOrder, compression, palette,
-                                         bottomUp, mirrored, masksGiven, redMask, greenMask,
-                                         blueMask, segmentStep, scansPerSegment, fillBytes)) {
+                 std::uint32_t blueMask, std::uint16_t segmentStep, std::uint16_t scansPerSegment,
+                 std::uint16_t fillBytes)
+    : imp_(new (std::nothrow)
+               GBitmapImp(ownsBits, bits, byteSize, scanlineAlignment, bounds, bitsPerPixel, planes,
+                          rgbOrder, compression, palette, bottomUp, mirrored, masksGiven, redMask,
+                          greenMask, blueMask, segmentStep, scansPerSegment, fillBytes)) {
     if (imp_ == nullptr) {
         delete palette;
         if (ownsBits != 0) {
@@ -45,7 +45,9 @@ GBitmap& GBitmap::operator=(const GBitmap& other) {
     return *this;
 }
 
-GBitmap::~GBitmap() { releaseBody(); }
+GBitmap::~GBitmap() {
+    releaseBody();
+}
 
 void GBitmap::releaseBody() {
     if (imp_ != nullptr && imp_->refCount_-- <= 1) {
@@ -54,9 +56,13 @@ void GBitmap::releaseBody() {
     imp_ = nullptr;
 }
 
-GBitmap* GBitmap::newSpecies() const { return new (std::nothrow) GBitmap(); }
+GBitmap* GBitmap::newSpecies() const {
+    return new (std::nothrow) GBitmap();
+}
 
-GBitmap* GBitmap::copy() const { return new (std::nothrow) GBitmap(*this); }
+GBitmap* GBitmap::copy() const {
+    return new (std::nothrow) GBitmap(*this);
+}
 
 std::uint32_t GBitmap::binaryStoreSize() const {
     const std::uint32_t bodySize = imp_ != nullptr ? 2 + imp_->binaryStoreSize() : 4;
@@ -132,9 +138,13 @@ bool GBitmap::isEqualTo(const MPersistent& other) const {
     return imp_ != nullptr && o->imp_ != nullptr && imp_->isEqual(o->imp_);
 }
 
-GBox GBitmap::bounds() const { return imp_ != nullptr ? imp_->bounds_ : GBox{}; }
+GBox GBitmap::bounds() const {
+    return imp_ != nullptr ? imp_->bounds_ : GBox{};
+}
 
-std::uint32_t GBitmap::byteSize() const { return imp_ != nullptr ? imp_->byteSize_ : 0; }
+std::uint32_t GBitmap::byteSize() const {
+    return imp_ != nullptr ? imp_->byteSize_ : 0;
+}
 
 std::uint16_t GBitmap::bitsPerPixel() const {
     return imp_ != nullptr ? GBitmapImp::effectiveDepth(imp_->bitsPerPixel_, imp_->planes_) : 0;
@@ -147,9 +157,13 @@ std::uint16_t GBitmap::rowBytes(std::int16_t x1, std::int16_t x2) const {
     return static_cast<std::uint16_t>((std::int32_t(x2 - x1) * bitsPerPixel() + 7) / 8);
 }
 
-std::uint16_t GBitmap::compression() const { return imp_ != nullptr ? imp_->compression_ : 0; }
+std::uint16_t GBitmap::compression() const {
+    return imp_ != nullptr ? imp_->compression_ : 0;
+}
 
-GPaletteTable* GBitmap::palette() const { return imp_ != nullptr ? imp_->palette_ : nullptr; }
+GPaletteTable* GBitmap::palette() const {
+    return imp_ != nullptr ? imp_->palette_ : nullptr;
+}
 
 void GBitmap::setPalette(GPaletteTable* palette) {
     if (imp_ == nullptr) {
@@ -162,15 +176,25 @@ void GBitmap::setPalette(GPaletteTable* palette) {
     }
 }
 
-std::uint32_t GBitmap::redMask() const { return imp_ != nullptr ? imp_->red_.mask : 0; }
+std::uint32_t GBitmap::redMask() const {
+    return imp_ != nullptr ? imp_->red_.mask : 0;
+}
 
-std::uint32_t GBitmap::greenMask() const { return imp_ != nullptr ? imp_->green_.mask : 0; }
+std::uint32_t GBitmap::greenMask() const {
+    return imp_ != nullptr ? imp_->green_.mask : 0;
+}
 
-std::uint32_t GBitmap::blueMask() const { return imp_ != nullptr ? imp_->blue_.mask : 0; }
+std::uint32_t GBitmap::blueMask() const {
+    return imp_ != nullptr ? imp_->blue_.mask : 0;
+}
 
-std::uint16_t GBitmap::masksGiven() const { return imp_ != nullptr ? imp_->masksGiven_ : 0; }
+std::uint16_t GBitmap::masksGiven() const {
+    return imp_ != nullptr ? imp_->masksGiven_ : 0;
+}
 
-const std::uint8_t* GBitmap::bits() const { return imp_ != nullptr ? imp_->bits_ : nullptr; }
+const std::uint8_t* GBitmap::bits() const {
+    return imp_ != nullptr ? imp_->bits_ : nullptr;
+}
 
 std::uint8_t GBitmap::scanlineAlignment() const {
     return imp_ != nullptr ? imp_->scanlineAlignment_ : 0;
@@ -180,13 +204,21 @@ std::uint16_t GBitmap::scansPerSegment() const {
     return imp_ != nullptr ? imp_->scansPerSegment_ : 0;
 }
 
-std::uint16_t GBitmap::fillBytes() const { return imp_ != nullptr ? imp_->fillBytes_ : 0; }
+std::uint16_t GBitmap::fillBytes() const {
+    return imp_ != nullptr ? imp_->fillBytes_ : 0;
+}
 
-std::uint16_t GBitmap::segmentStep() const { return imp_ != nullptr ? imp_->segmentStep_ : 0; }
+std::uint16_t GBitmap::segmentStep() const {
+    return imp_ != nullptr ? imp_->segmentStep_ : 0;
+}
 
-bool GBitmap::isBottomUp() const { return imp_ != nullptr && imp_->bottomUp_ != 0; }
+bool GBitmap::isBottomUp() const {
+    return imp_ != nullptr && imp_->bottomUp_ != 0;
+}
 
-bool GBitmap::isMirrored() const { return imp_ != nullptr && imp_->mirrored_ != 0; }
+bool GBitmap::isMirrored() const {
+    return imp_ != nullptr && imp_->mirrored_ != 0;
+}
 
 std::uint32_t GBitmap::dataSize() const {
     if (imp_ == nullptr) {

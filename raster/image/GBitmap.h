@@ -96,8 +96,8 @@ public:
     // indices for depths below 24, colour triples or gray bytes for depth 24 (read kinds
     // above). Answers the bytes delivered. Pixels outside the stored data are 0; a range
     // before the row, empty, or wider than 65535 bytes delivers nothing and answers 0.
-    std::uint16_t readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
-                          std::int16_t row, std::uint16_t readKind) const;
+    std::uint16_t readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2, std::int16_t row,
+                          std::uint16_t readKind) const;
     // A copy of this bitmap with fewer bits per pixel where that can be had: an 8-bit bitmap
     // of at most 256 colours from a colour bitmap of at most 32767 pixels, and a 1-bit bitmap
     // from an 8-bit one with fewer than three palette entries; else a copy of the handle.

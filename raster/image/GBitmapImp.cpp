@@ -136,7 +136,9 @@ GBitmapImp::GBitmapImp(std::uint16_t ownsBits, std::uint8_t* bits, std::uint32_t
     }
 }
 
-GBitmapImp::GBitmapImp(const GBitmapImp& other) : MPersistent(other) { copyFrom(other); }
+GBitmapImp::GBitmapImp(const GBitmapImp& other) : MPersistent(other) {
+    copyFrom(other);
+}
 
 GBitmapImp& GBitmapImp::operator=(const GBitmapImp& other) {
     if (this != &other) {
@@ -149,7 +151,9 @@ GBitmapImp& GBitmapImp::operator=(const GBitmapImp& other) {
     return *this;
 }
 
-GBitmapImp::~GBitmapImp() { release(); }
+GBitmapImp::~GBitmapImp() {
+    release();
+}
 
 void GBitmapImp::release() {
     if (ownsBits_ != 0) {
@@ -223,7 +227,8 @@ void GBitmapImp::setComponentMasks(std::uint32_t redMask, std::uint32_t greenMas
 // The decoded rows take one row more than the height, all cleared first, so that pixels the
 // data skips read as index 0.
 void GBitmapImp::decodeRunLengthBits() {
-    const std::uint32_t width = static_cast<std::uint32_t>(std::max(0, bounds_.right - bounds_.left));
+    const std::uint32_t width =
+        static_cast<std::uint32_t>(std::max(0, bounds_.right - bounds_.left));
     const std::uint32_t height =
         static_cast<std::uint32_t>(std::max(0, bounds_.bottom - bounds_.top));
     const std::uint32_t size = (height + 1) * paddedRowBytes_;
@@ -252,9 +257,13 @@ void GBitmapImp::replaceBits(std::uint8_t* bits, std::uint32_t byteSize) {
     ownsBits_ = 1;
 }
 
-GBitmapImp* GBitmapImp::newSpecies() const { return new (std::nothrow) GBitmapImp(); }
+GBitmapImp* GBitmapImp::newSpecies() const {
+    return new (std::nothrow) GBitmapImp();
+}
 
-GBitmapImp* GBitmapImp::copy() const { return new (std::nothrow) GBitmapImp(*this); }
+GBitmapImp* GBitmapImp::copy() const {
+    return new (std::nothrow) GBitmapImp(*this);
+}
 
 std::uint32_t GBitmapImp::binaryStoreSize() const {
     const std::uint32_t paletteSize = palette_ != nullptr ? 2 + palette_->binaryStoreSize() : 4;
@@ -292,13 +301,13 @@ template <class In> bool GBitmapImp::restoreBody(In& in) {
     std::uint32_t byteSize;
     GBox bounds{};
     std::uint8_t bitsPerPixel, planes, alignment;
-    std::uint16_t rgbOrder, compression, bottomUp, scans, fill, step, cachedValid, padded,
-        rowBytes, masksGiven, mirrored;
+    std::uint16_t rgbOrder, compression, bottomUp, scans, fill, step, cachedValid, padded, rowBytes,
+        masksGiven, mirrored;
     std::uint32_t cachedSize;
     GColorMask masks[3];
     if (!readValues(in, owns, byteSize, bounds.left, bounds.top, bounds.right, bounds.bottom,
-                    bitsPerPixel, planes, rgbOrder, compression, bottomUp, alignment, scans,
-                    fill, step, cachedSize, cachedValid, padded, rowBytes, masksGiven)) {
+                    bitsPerPixel, planes, rgbOrder, compression, bottomUp, alignment, scans, fill,
+                    step, cachedSize, cachedValid, padded, rowBytes, masksGiven)) {
         return false;
     }
     for (GColorMask& c : masks) {
@@ -306,7 +315,8 @@ template <class In> bool GBitmapImp::restoreBody(In& in) {
             return false;
         }
     }
-    const std::uint16_t expectedRowBytes = computeRowBytes(bounds.right - bounds.left, bitsPerPixel);
+    const std::uint16_t expectedRowBytes =
+        computeRowBytes(bounds.right - bounds.left, bitsPerPixel);
     if (!validDepth(bitsPerPixel) || (planes != 1 && planes != 3) || alignment == 0 ||
         compression != kNoCompression || rowBytes != expectedRowBytes ||
         padded != padRowBytes(expectedRowBytes, alignment)) {
@@ -390,14 +400,13 @@ bool GBitmapImp::isEqualTo(const MPersistent& other) const {
         byteSize_ == o->byteSize_ && cachedSize_ == o->cachedSize_ &&
         bounds_.left == o->bounds_.left && bounds_.top == o->bounds_.top &&
         bounds_.right == o->bounds_.right && bounds_.bottom == o->bounds_.bottom &&
-        bitsPerPixel_ == o->bitsPerPixel_ && planes_ == o->planes_ &&
-        rgbOrder_ == o->rgbOrder_ && compression_ == o->compression_ &&
-        bottomUp_ == o->bottomUp_ && scanlineAlignment_ == o->scanlineAlignment_ &&
-        scansPerSegment_ == o->scansPerSegment_ && fillBytes_ == o->fillBytes_ &&
-        segmentStep_ == o->segmentStep_ && cachedSizeValid_ == o->cachedSizeValid_ &&
-        paddedRowBytes_ == o->paddedRowBytes_ && rowBytes_ == o->rowBytes_ &&
-        masksGiven_ == o->masksGiven_ && red_ == o->red_ && green_ == o->green_ &&
-        blue_ == o->blue_ && mirrored_ == o->mirrored_;
+        bitsPerPixel_ == o->bitsPerPixel_ && planes_ == o->planes_ && rgbOrder_ == o->rgbOrder_ &&
+        compression_ == o->compression_ && bottomUp_ == o->bottomUp_ &&
+        scanlineAlignment_ == o->scanlineAlignment_ && scansPerSegment_ == o->scansPerSegment_ &&
+        fillBytes_ == o->fillBytes_ && segmentStep_ == o->segmentStep_ &&
+        cachedSizeValid_ == o->cachedSizeValid_ && paddedRowBytes_ == o->paddedRowBytes_ &&
+        rowBytes_ == o->rowBytes_ && masksGiven_ == o->masksGiven_ && red_ == o->red_ &&
+        green_ == o->green_ && blue_ == o->blue_ && mirrored_ == o->mirrored_;
     if (!fieldsEqual) {
         return false;
     }

@@ -108,8 +108,7 @@ public:
 private:
     friend class GBitmap;
 
-    void setComponentMasks(std::uint32_t redMask, std::uint32_t greenMask,
-                           std::uint32_t blueMask);
+    void setComponentMasks(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
     void decodeRunLengthBits();
     // Copies borrowed bits into memory of its own (null bits when there is none to be had).
     void ownBits();

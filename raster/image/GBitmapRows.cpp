@@ -12,19 +12,30 @@
 namespace {
 
 // The stored formats that rows can be delivered from.
-enum class StoredFormat { Mono, Planar1, Nibble, Index8, Planar8, Triple24, Masked16, Masked32,
-                          Unknown };
+enum class StoredFormat {
+    Mono,
+    Planar1,
+    Nibble,
+    Index8,
+    Planar8,
+    Triple24,
+    Masked16,
+    Masked32,
+    Unknown
+};
 
 StoredFormat formatOf(std::uint8_t bitsPerPixel, std::uint8_t planes) {
     switch (bitsPerPixel) {
     case 1:
-        return planes == 1 ? StoredFormat::Mono
-                           : planes == 3 ? StoredFormat::Planar1 : StoredFormat::Unknown;
+        return planes == 1   ? StoredFormat::Mono
+               : planes == 3 ? StoredFormat::Planar1
+                             : StoredFormat::Unknown;
     case 4:
         return planes == 1 ? StoredFormat::Nibble : StoredFormat::Unknown;
     case 8:
-        return planes == 1 ? StoredFormat::Index8
-                           : planes == 3 ? StoredFormat::Planar8 : StoredFormat::Unknown;
+        return planes == 1   ? StoredFormat::Index8
+               : planes == 3 ? StoredFormat::Planar8
+                             : StoredFormat::Unknown;
     case 16:
         return StoredFormat::Masked16;
     case 24:
@@ -66,6 +77,17 @@ std::array<std::uint32_t, 256> makeNibbleSpread() {
 }
 const std::array<std::uint32_t, 256> kNibbleSpread = makeNibbleSpread();
 
+// Byte i of the bit stream that starts `shift` bits into src, which holds `available` bytes;
+// the byte after the last available one reads as 0.
+std::uint8_t shiftedByte(const std::uint8_t* src, std::size_t i, std::size_t available,
+                         unsigned shift) {
+    if (shift == 0) {
+        return src[i];
+    }
+    const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
+    return static_cast<std::uint8_t>((src[i] << shift) | next);
+}
+
 // The hottest loops get an AVX2 variant besides the baseline one where the compiler can make
 // both (the byte shuffles of three-byte pixels need it to vectorise).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -78,9 +100,7 @@ const std::array<std::uint32_t, 256> kNibbleSpread = makeNibbleSpread();
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 using Words16 = std::uint16_t __attribute__((vector_size(32)));
 
-// `count` output bytes of the bit stream that starts `shift` bits into src, which holds
-// `available` bytes (at least count): out[i] = src[i] << shift | src[i + 1] >> (8 - shift),
-// the byte after the last available one reading as 0.
+// `count` (at most `available`) output bytes of shiftedByte.
 PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
                                     const std::uint8_t* __restrict src, std::size_t count,
                                     std::size_t available, unsigned shift) {
@@ -99,8 +119,7 @@ PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
         std::memcpy(&right, a + 1, 32);
         const Bytes32 r =
             (reinterpret_cast<Bytes32>(reinterpret_cast<Words16>(left) << shift) & keepHigh) |
-            (reinterpret_cast<Bytes32>(reinterpret_cast<Words16>(right) >> (8 - shift)) &
-             keepLow);
+            (reinterpret_cast<Bytes32>(reinterpret_cast<Words16>(right) >> (8 - shift)) & keepLow);
         std::memcpy(to, &r, n);
     };
     std::size_t i = 0;
@@ -120,18 +139,8 @@ PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
         std::memcpy(out + i, &word, 8);
     }
     for (; i < count; ++i) {
-        const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
-        out[i] = static_cast<std::uint8_t>((src[i] << shift) | next);
+        out[i] = shiftedByte(src, i, available, shift);
     }
-}
-
-std::uint8_t shiftedByte(const std::uint8_t* src, std::size_t i, std::size_t available,
-                         unsigned shift) {
-    if (shift == 0) {
-        return src[i];
-    }
-    const unsigned next = i + 1 < available ? src[i + 1] >> (8 - shift) : 0;
-    return static_cast<std::uint8_t>((src[i] << shift) | next);
 }
 
 // A 16- or 32-bit pixel component scaled to 8 bits: w < 8 multiplies by 255 / (2^w - 1), w > 8
@@ -180,8 +189,8 @@ struct GrayOf {
 };
 
 template <bool RedFirst>
-PD_VECTOR_VARIANTS void triplesToGrayFixed(std::uint8_t* __restrict out, const std::uint8_t* __restrict src,
-                        std::size_t count) {
+PD_VECTOR_VARIANTS void triplesToGrayFixed(std::uint8_t* __restrict out,
+                                           const std::uint8_t* __restrict src, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = src + 3 * i;
         out[i] = RedFirst ? fixedFormulaGray(p[0], p[1], p[2]) : fixedFormulaGray(p[2], p[1], p[0]);
@@ -202,9 +211,11 @@ void reversePackedPixels(std::uint8_t* row, std::size_t count, unsigned bitsPerP
     temp.resize(bytes);
     for (std::size_t j = 0; j < bytes; ++j) {
         const std::uint8_t b = row[bytes - 1 - j];
-        temp[j] = bitsPerPixel == 1 ? kBitReversal[b] : static_cast<std::uint8_t>((b << 4) | (b >> 4));
+        temp[j] =
+            bitsPerPixel == 1 ? kBitReversal[b] : static_cast<std::uint8_t>((b << 4) | (b >> 4));
     }
-    shiftedCopy(row, temp.data(), bytes, bytes, static_cast<unsigned>(bytes * 8 - count * bitsPerPixel));
+    shiftedCopy(row, temp.data(), bytes, bytes,
+                static_cast<unsigned>(bytes * 8 - count * bitsPerPixel));
 }
 
 } // namespace
@@ -214,14 +225,14 @@ namespace {
 // One row to deliver: where its source bytes are and how to convert them.
 struct RowJob {
     StoredFormat format;
-    const std::uint8_t* src[3];  // each plane from the byte that holds pixel x1
-    std::size_t span;            // source bytes per plane
-    unsigned subByte;            // bit position of pixel x1 in its first byte
-    std::size_t count;           // pixels
-    std::uint16_t delivered;     // output bytes
+    const std::uint8_t* src[3]; // each plane from the byte that holds pixel x1
+    std::size_t span;           // source bytes per plane
+    unsigned subByte;           // bit position of pixel x1 in its first byte
+    std::size_t count;          // pixels
+    std::uint16_t delivered;    // output bytes
     bool gray;
     bool swap;
-    bool redFirst;               // rgbOrder is 1
+    bool redFirst; // rgbOrder is 1
     GrayOf grayOf;
     const GBitmapImp* body;
 };
@@ -426,8 +437,8 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
     bool inside = b.bits_ != nullptr;
     for (unsigned p = 0; p < planes; ++p) {
         starts[p] = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
-        inside = inside && starts[p] >= 0 &&
-                 starts[p] + std::int64_t(span) <= std::int64_t(b.byteSize_);
+        inside =
+            inside && starts[p] >= 0 && starts[p] + std::int64_t(span) <= std::int64_t(b.byteSize_);
         job.src[p] = b.bits_ + (inside ? starts[p] : 0);
     }
     if (!inside) {
@@ -477,9 +488,9 @@ GBitmap indexedCopy(const GBitmap& source, std::int16_t width, std::int16_t heig
         return GBitmap();
     }
     for (std::uint32_t color : colors) {
-        GRGBColor* entry = new (std::nothrow) GRGBColor(
-            static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
-            static_cast<std::uint8_t>(color), 255);
+        GRGBColor* entry = new (std::nothrow)
+            GRGBColor(static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+                      static_cast<std::uint8_t>(color), 255);
         if (!palette->append(entry)) {
             delete entry;
             delete palette;
@@ -487,8 +498,8 @@ GBitmap indexedCopy(const GBitmap& source, std::int16_t width, std::int16_t heig
             return GBitmap();
         }
     }
-    return GBitmap(1, pixels, size, 1, GBox{0, 0, width, height}, 8, 1, 1, 0, palette, 0, 0, 0,
-                   0, 0, 0, 0, 0, 0);
+    return GBitmap(1, pixels, size, 1, GBox{0, 0, width, height}, 8, 1, 1, 0, palette, 0, 0, 0, 0,
+                   0, 0, 0, 0, 0);
 }
 
 // A 1-bit bitmap of an 8-bit one: 1 for every index but 0, rows of (width + 7) / 8 bytes.
@@ -511,8 +522,8 @@ GBitmap monoCopy(const GBitmap& source, std::int16_t width, std::int16_t height)
             }
         }
     }
-    return GBitmap(1, pixels, rowBytes * std::uint32_t(height), 1, GBox{0, 0, width, height}, 1,
-                   1, 1, 0, palette, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return GBitmap(1, pixels, rowBytes * std::uint32_t(height), 1, GBox{0, 0, width, height}, 1, 1,
+                   1, 0, palette, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "raster/image/GColor.h"
 
-std::uint32_t GColor::binaryStoreSize() const { return MPersistent::binaryStoreSize() + 4; }
+std::uint32_t GColor::binaryStoreSize() const {
+    return MPersistent::binaryStoreSize() + 4;
+}
 
 bool GColor::restoreGuts(KitBinaryFile& file) {
     std::uint32_t version;

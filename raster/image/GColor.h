@@ -29,4 +29,6 @@ public:
 };
 
 // Colours compare as the kit compares objects: the same class and equal values.
-inline bool operator==(const GColor& a, const GColor& b) { return a.isEqual(&b); }
+inline bool operator==(const GColor& a, const GColor& b) {
+    return a.isEqual(&b);
+}

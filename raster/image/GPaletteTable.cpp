@@ -11,7 +11,9 @@ GPaletteTable::GPaletteTable() {
     append(new (std::nothrow) GRGBColor(0, 0, 0, 255));
 }
 
-GPaletteTable::GPaletteTable(const KitPtrOrderedVector<GColor>& colors) { copyColors(colors); }
+GPaletteTable::GPaletteTable(const KitPtrOrderedVector<GColor>& colors) {
+    copyColors(colors);
+}
 
 GPaletteTable::GPaletteTable(const GPaletteTable& other) : MPersistent(other) {
     copyColors(other.colors_);
@@ -26,7 +28,9 @@ GPaletteTable& GPaletteTable::operator=(const GPaletteTable& other) {
     return *this;
 }
 
-GPaletteTable::~GPaletteTable() { colors_.clearAndDestroy(); }
+GPaletteTable::~GPaletteTable() {
+    colors_.clearAndDestroy();
+}
 
 void GPaletteTable::copyColors(const KitPtrOrderedVector<GColor>& colors) {
     for (std::uint16_t i = 0; i < colors.entries(); ++i) {
@@ -39,9 +43,13 @@ void GPaletteTable::copyColors(const KitPtrOrderedVector<GColor>& colors) {
     }
 }
 
-GPaletteTable* GPaletteTable::newSpecies() const { return new (std::nothrow) GPaletteTable(); }
+GPaletteTable* GPaletteTable::newSpecies() const {
+    return new (std::nothrow) GPaletteTable();
+}
 
-GPaletteTable* GPaletteTable::copy() const { return new (std::nothrow) GPaletteTable(*this); }
+GPaletteTable* GPaletteTable::copy() const {
+    return new (std::nothrow) GPaletteTable(*this);
+}
 
 std::uint32_t GPaletteTable::binaryStoreSize() const {
     std::uint32_t size = MPersistent::binaryStoreSize() + 4 + 2;

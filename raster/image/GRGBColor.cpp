@@ -6,7 +6,9 @@
 
 namespace {
 
-std::uint8_t low8(std::uint32_t value) { return static_cast<std::uint8_t>(value); }
+std::uint8_t low8(std::uint32_t value) {
+    return static_cast<std::uint8_t>(value);
+}
 
 struct Add {
     std::uint8_t operator()(std::uint8_t a, std::uint8_t b) const { return low8(a + b); }
@@ -37,11 +39,17 @@ GRGBColor::GRGBColor(const GRGBTriple* triple, std::uint8_t alpha) : alpha_(alph
     }
 }
 
-GRGBColor* GRGBColor::newSpecies() const { return new (std::nothrow) GRGBColor(); }
+GRGBColor* GRGBColor::newSpecies() const {
+    return new (std::nothrow) GRGBColor();
+}
 
-GRGBColor* GRGBColor::copy() const { return new (std::nothrow) GRGBColor(*this); }
+GRGBColor* GRGBColor::copy() const {
+    return new (std::nothrow) GRGBColor(*this);
+}
 
-std::uint32_t GRGBColor::binaryStoreSize() const { return GColor::binaryStoreSize() + 4 + 4; }
+std::uint32_t GRGBColor::binaryStoreSize() const {
+    return GColor::binaryStoreSize() + 4 + 4;
+}
 
 template <class In> bool GRGBColor::restoreValues(In& in) {
     std::uint8_t red, green, blue, alpha;
@@ -87,8 +95,7 @@ bool GRGBColor::isEqualTo(const MPersistent& other) const {
            color->green_ == green_ && color->blue_ == blue_ && color->alpha_ == alpha_;
 }
 
-void GRGBColor::set(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                    std::uint8_t alpha) {
+void GRGBColor::set(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
     red_ = red;
     green_ = green;
     blue_ = blue;
@@ -141,15 +148,39 @@ GRGBColor& GRGBColor::operator/=(std::uint16_t n) {
     return combine(low8(n), low8(n), low8(n), Divide());
 }
 
-GRGBColor operator+(const GRGBColor& a, const GRGBColor& b) { return GRGBColor(a) += b; }
-GRGBColor operator-(const GRGBColor& a, const GRGBColor& b) { return GRGBColor(a) -= b; }
-GRGBColor operator*(const GRGBColor& a, const GRGBColor& b) { return GRGBColor(a) *= b; }
-GRGBColor operator/(const GRGBColor& a, const GRGBColor& b) { return GRGBColor(a) /= b; }
-GRGBColor operator+(const GRGBColor& a, std::uint16_t n) { return GRGBColor(a) += n; }
-GRGBColor operator-(const GRGBColor& a, std::uint16_t n) { return GRGBColor(a) -= n; }
-GRGBColor operator*(const GRGBColor& a, std::uint16_t n) { return GRGBColor(a) *= n; }
-GRGBColor operator/(const GRGBColor& a, std::uint16_t n) { return GRGBColor(a) /= n; }
-GRGBColor operator+(std::uint16_t n, const GRGBColor& a) { return numberFirst(n, a, Add()); }
-GRGBColor operator-(std::uint16_t n, const GRGBColor& a) { return numberFirst(n, a, Subtract()); }
-GRGBColor operator*(std::uint16_t n, const GRGBColor& a) { return numberFirst(n, a, Multiply()); }
-GRGBColor operator/(std::uint16_t n, const GRGBColor& a) { return numberFirst(n, a, Divide()); }
+GRGBColor operator+(const GRGBColor& a, const GRGBColor& b) {
+    return GRGBColor(a) += b;
+}
+GRGBColor operator-(const GRGBColor& a, const GRGBColor& b) {
+    return GRGBColor(a) -= b;
+}
+GRGBColor operator*(const GRGBColor& a, const GRGBColor& b) {
+    return GRGBColor(a) *= b;
+}
+GRGBColor operator/(const GRGBColor& a, const GRGBColor& b) {
+    return GRGBColor(a) /= b;
+}
+GRGBColor operator+(const GRGBColor& a, std::uint16_t n) {
+    return GRGBColor(a) += n;
+}
+GRGBColor operator-(const GRGBColor& a, std::uint16_t n) {
+    return GRGBColor(a) -= n;
+}
+GRGBColor operator*(const GRGBColor& a, std::uint16_t n) {
+    return GRGBColor(a) *= n;
+}
+GRGBColor operator/(const GRGBColor& a, std::uint16_t n) {
+    return GRGBColor(a) /= n;
+}
+GRGBColor operator+(std::uint16_t n, const GRGBColor& a) {
+    return numberFirst(n, a, Add());
+}
+GRGBColor operator-(std::uint16_t n, const GRGBColor& a) {
+    return numberFirst(n, a, Subtract());
+}
+GRGBColor operator*(std::uint16_t n, const GRGBColor& a) {
+    return numberFirst(n, a, Multiply());
+}
+GRGBColor operator/(std::uint16_t n, const GRGBColor& a) {
+    return numberFirst(n, a, Divide());
+}

@@ -51,8 +51,7 @@ public:
     void setGreen(std::uint8_t green) { green_ = green; }
     void setBlue(std::uint8_t blue) { blue_ = blue; }
     void set(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
-    void get(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue,
-             std::uint8_t& alpha) const;
+    void get(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue, std::uint8_t& alpha) const;
 
     GRGBTriple operator-() const;
 
@@ -82,8 +81,8 @@ private:
     template <class In> bool restoreValues(In& in);
     template <class Out> void saveValues(Out& out) const;
     // Applies op to each of red, green and blue, with alpha 255 after.
-    template <class Op> GRGBColor& combine(std::uint8_t red, std::uint8_t green,
-                                           std::uint8_t blue, Op op);
+    template <class Op>
+    GRGBColor& combine(std::uint8_t red, std::uint8_t green, std::uint8_t blue, Op op);
 
     std::uint8_t red_ = 0;
     std::uint8_t green_ = 0;

@@ -23,8 +23,8 @@ std::uint16_t defaultGray(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 }
 
 std::uint16_t weightedGray(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    const std::uint16_t sum = static_cast<std::uint16_t>(
-        red * weights.red + green * weights.green + blue * weights.blue + weights.rounding);
+    const std::uint16_t sum = static_cast<std::uint16_t>(red * weights.red + green * weights.green +
+                                                         blue * weights.blue + weights.rounding);
     // A shift of 16 or more moves every bit of the 16-bit sum out.
     return weights.shift >= 16 ? 0 : static_cast<std::uint16_t>(sum >> weights.shift);
 }
@@ -33,8 +33,8 @@ std::uint16_t tableGray(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     const std::uint8_t sum =
         static_cast<std::uint8_t>(tables[0][red] + tables[1][green] + tables[2][blue]);
     const std::uint16_t tone = tables[3][sum];
-    const std::uint8_t chroma = static_cast<std::uint8_t>(std::max({red, green, blue}) -
-                                                          std::min({red, green, blue}));
+    const std::uint8_t chroma =
+        static_cast<std::uint8_t>(std::max({red, green, blue}) - std::min({red, green, blue}));
     const std::uint16_t blend = tables[4][chroma];
     return static_cast<std::uint16_t>((blend * tone + (255 - blend) * sum + 255) >> 8);
 }

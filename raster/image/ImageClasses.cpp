@@ -14,4 +14,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> imageClassRows() { return rows; }
+std::span<const KitClassRow> imageClassRows() {
+    return rows;
+}

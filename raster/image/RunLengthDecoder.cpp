@@ -9,8 +9,7 @@ class RunLengthOutput {
 public:
     RunLengthOutput(bool fourBit, std::uint32_t width, std::uint32_t height,
                     std::uint32_t rowStride, std::uint8_t* rows)
-        : fourBit_(fourBit), width_(width), height_(height), rowStride_(rowStride),
-          rows_(rows) {}
+        : fourBit_(fourBit), width_(width), height_(height), rowStride_(rowStride), rows_(rows) {}
 
     bool pastEnd() const { return y_ >= height_; }
 

@@ -21,8 +21,8 @@ GBitmap page(std::uint8_t bitsPerPixel) {
     for (std::uint32_t i = 0; i < size; ++i) {
         bits[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
     }
-    return GBitmap(1, bits, size, 4, GBox{0, 0, kWidth, kHeight}, bitsPerPixel, 1, 0, 0, nullptr,
-                   0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return GBitmap(1, bits, size, 4, GBox{0, 0, kWidth, kHeight}, bitsPerPixel, 1, 0, 0, nullptr, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void readPage(benchmark::State& state, std::uint8_t bitsPerPixel, std::int16_t x1,
@@ -54,13 +54,27 @@ void copyPage(benchmark::State& state, std::uint8_t bitsPerPixel) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * rowBytes * kHeight);
 }
 
-void Memcpy1Bit(benchmark::State& state) { copyPage(state, 1); }
-void ReadRow1Bit(benchmark::State& state) { readPage(state, 1, 0, GBitmap::kReadGray); }
-void ReadRow1BitShifted(benchmark::State& state) { readPage(state, 1, 3, GBitmap::kReadGray); }
-void Memcpy8Bit(benchmark::State& state) { copyPage(state, 8); }
-void ReadRow8Bit(benchmark::State& state) { readPage(state, 8, 0, GBitmap::kReadGray); }
-void Memcpy24Bit(benchmark::State& state) { copyPage(state, 24); }
-void ReadRow24BitGray(benchmark::State& state) { readPage(state, 24, 0, GBitmap::kReadGray); }
+void Memcpy1Bit(benchmark::State& state) {
+    copyPage(state, 1);
+}
+void ReadRow1Bit(benchmark::State& state) {
+    readPage(state, 1, 0, GBitmap::kReadGray);
+}
+void ReadRow1BitShifted(benchmark::State& state) {
+    readPage(state, 1, 3, GBitmap::kReadGray);
+}
+void Memcpy8Bit(benchmark::State& state) {
+    copyPage(state, 8);
+}
+void ReadRow8Bit(benchmark::State& state) {
+    readPage(state, 8, 0, GBitmap::kReadGray);
+}
+void Memcpy24Bit(benchmark::State& state) {
+    copyPage(state, 24);
+}
+void ReadRow24BitGray(benchmark::State& state) {
+    readPage(state, 24, 0, GBitmap::kReadGray);
+}
 
 BENCHMARK(Memcpy1Bit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadRow1Bit)->Unit(benchmark::kMillisecond);

@@ -45,19 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto width = static_cast<std::int16_t>(f.take<std::uint16_t>() % 600 - 8);
     const auto height = static_cast<std::int16_t>(f.take<std::uint8_t>() % 200 - 4);
     const auto top = static_cast<std::int16_t>(f.take<std::int8_t>());
-    const auto masks = std::array{f.take<std::uint32_t>(), f.take<std::uint32_t>(),
-                                  f.take<std::uint32_t>()};
+    const auto masks =
+        std::array{f.take<std::uint32_t>(), f.take<std::uint32_t>(), f.take<std::uint32_t>()};
     const auto segmentStep = f.take<std::uint16_t>();
     const auto scansPerSegment = f.take<std::uint16_t>();
     const auto claimedSize = f.take<std::uint32_t>();
     // The bits are exactly the rest of the input; the body may claim fewer bytes.
     std::vector<std::uint8_t> bits(f.rest(), f.rest() + f.restSize());
-    const auto byteSize = static_cast<std::uint32_t>(std::min<std::size_t>(claimedSize, bits.size()));
+    const auto byteSize =
+        static_cast<std::uint32_t>(std::min<std::size_t>(claimedSize, bits.size()));
     GBitmap bitmap(0, bits.empty() ? nullptr : bits.data(), byteSize, alignment,
                    GBox{0, top, width, static_cast<std::int16_t>(top + height)}, bitsPerPixel,
                    planes, flags & 1, compression, nullptr, (flags >> 1) & 1, (flags >> 2) & 1,
-                   (flags >> 3) & 1, masks[0], masks[1], masks[2], segmentStep, scansPerSegment,
-                   0);
+                   (flags >> 3) & 1, masks[0], masks[1], masks[2], segmentStep, scansPerSegment, 0);
     const GGrayConverter converters[] = {nullptr, defaultGray, weightedGray, tableGray};
     bitmap.setGrayConverter(converters[(flags >> 4) & 3]);
     readAllRows(bitmap);

@@ -18,8 +18,8 @@ GBitmap smallMono() {
     std::uint8_t* bits = allocateBitmapMemory(4);
     const std::uint8_t data[] = {0xC0, 0x40, 0xFF, 0xC0};
     std::memcpy(bits, data, 4);
-    GBitmap bitmap(1, bits, 4, 2, GBox{0, 0, 10, 2}, 1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                   0, 0);
+    GBitmap bitmap(1, bits, 4, 2, GBox{0, 0, 10, 2}, 1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0);
     bitmap.setSerialNumber(0);
     const_cast<GBitmapImp*>(bitmap.imp())->setSerialNumber(0);
     return bitmap;
@@ -68,8 +68,8 @@ TEST_F(BitmapStore, StoreSizesAreTheBytesWritten) {
                         0, 0, 0);
     const GRGBColor color(9, 9, 9, 9);
     const GPaletteTable empty(KitPtrOrderedVector<GColor>{});
-    const MPersistent* objects[] = {&withPalette, withPalette.imp(), withPalette.palette(),
-                                    &withoutBits, &color, &empty};
+    const MPersistent* objects[] = {
+        &withPalette, withPalette.imp(), withPalette.palette(), &withoutBits, &color, &empty};
     for (const MPersistent* object : objects) {
         SCOPED_TRACE(object->isA());
         // The magic and the class id come before the object's own bytes.
@@ -94,8 +94,7 @@ TEST_F(BitmapStore, EveryStreamKindReadsBackEqual) {
     palette->append(new GRGBColor(10, 20, 30, 255));
     std::uint8_t* bits = allocateBitmapMemory(6);
     std::memset(bits, 0x5A, 6);
-    GBitmap bitmap(1, bits, 6, 2, GBox{0, 0, 3, 2}, 8, 1, 1, 0, palette, 1, 1, 0, 0, 0, 0, 0, 0,
-                   0);
+    GBitmap bitmap(1, bits, 6, 2, GBox{0, 0, 3, 2}, 8, 1, 1, 0, palette, 1, 1, 0, 0, 0, 0, 0, 0, 0);
     for (short kind : {kKitPortableStream, kKitBinaryStream, kKitEndianTaggedStream}) {
         SCOPED_TRACE(kind);
         bool failed = true;
@@ -110,8 +109,8 @@ TEST_F(BitmapStore, EveryStreamKindReadsBackEqual) {
 
 // A body without bits stores byteSize zero bytes, so the stored form stays whole.
 TEST_F(BitmapStore, BodyWithoutBitsStoresZeros) {
-    GBitmap bitmap(0, nullptr, 4, 2, GBox{0, 0, 10, 2}, 1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                   0, 0);
+    GBitmap bitmap(0, nullptr, 4, 2, GBox{0, 0, 10, 2}, 1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0);
     const std::vector<std::uint8_t> bytes = storeOnFile(&bitmap);
     EXPECT_EQ(bytes.size(), 6u + bitmap.binaryStoreSize());
     auto restored = restoreFromFile<GBitmap>(bytes);
@@ -183,8 +182,8 @@ TEST_F(BitmapStore, EveryCutOfTheStreamReadsBackAsNull) {
 }
 
 TEST_F(BitmapStore, ZeroByteSizeRestoresWithoutBits) {
-    GBitmap bitmap(1, nullptr, 0, 1, GBox{0, 0, 0, 0}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                   0, 0);
+    GBitmap bitmap(1, nullptr, 0, 1, GBox{0, 0, 0, 0}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0);
     auto restored = restoreFromFile<GBitmap>(storeOnFile(&bitmap));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->bits(), nullptr);

@@ -11,11 +11,11 @@ TEST(GrayConversion, DefaultGrayOfPrimaries) {
     const struct {
         std::uint8_t r, g, b;
         std::uint16_t gray;
-    } cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0},     {255, 0, 0, 76},
+    } cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0},    {255, 0, 0, 76},
                  {0, 255, 0, 151},     {0, 0, 255, 28}, {128, 128, 128, 128}};
     for (const auto& c : cases) {
-        EXPECT_EQ(defaultGray(c.r, c.g, c.b), c.gray) << int(c.r) << "," << int(c.g) << ","
-                                                      << int(c.b);
+        EXPECT_EQ(defaultGray(c.r, c.g, c.b), c.gray)
+            << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
     // The fixed formula of bitmap reading is close to it but not the same.
     EXPECT_EQ(fixedFormulaGray(0, 255, 0), 150);
@@ -91,8 +91,8 @@ TEST(GrayConversion, TableGrayFollowsItsSteps) {
 
     // Blend by chroma: T4[c] weighs the tone curve against the sum.
     for (int i = 0; i < 256; ++i) {
-        tables[768 + i] = 255;                              // T3: always white
-        tables[1024 + i] = static_cast<std::uint8_t>(i);    // T4: the chroma itself
+        tables[768 + i] = 255;                           // T3: always white
+        tables[1024 + i] = static_cast<std::uint8_t>(i); // T4: the chroma itself
     }
     ASSERT_TRUE(setGrayTables(tables.data(), kGrayTablesSize));
     // s = 100, c = 100 - 0 = 100: (100 * 255 + 155 * 100 + 255) >> 8

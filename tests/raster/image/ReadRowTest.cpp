@@ -45,16 +45,14 @@ TEST(ReadRow, EveryFormat) {
         {"three planes", "F0 CC AA", 1, 3, 8, 0, 0, 0, 8, 0, "76 54 32 10"},
         {"three planes swapped", "F0 CC AA", 1, 3, 8, 1, 0, 0, 8, 0, "73 51 62 40"},
         {"three planes, red first asked", "F0 CC AA", 1, 3, 8, 1, 0, 0, 8, 3, "76 54 32 10"},
-        {"three planes, odd count", "F0 80 CC 00 AA 80", 1, 3, 9, 0, 0, 0, 9, 0,
-         "76 54 32 10 57"},
+        {"three planes, odd count", "F0 80 CC 00 AA 80", 1, 3, 9, 0, 0, 0, 9, 0, "76 54 32 10 57"},
         {"three planes shifted", "F0 CC AA", 1, 3, 8, 0, 0, 1, 5, 0, "65 43"},
         {"4-bit odd start", "12 34 56", 4, 1, 6, 0, 0, 1, 4, 0, "23 40"},
         {"4-bit even start", "12 34 56", 4, 1, 6, 0, 0, 2, 6, 0, "34 56"},
         {"8-bit", "01 02 03 04", 8, 1, 4, 0, 0, 1, 3, 0, "02 03"},
         {"8-bit planes as stored", "10 11 20 21 30 31", 8, 3, 2, 0, 0, 0, 2, 2,
          "10 20 30 11 21 31"},
-        {"8-bit planes swapped", "10 11 20 21 30 31", 8, 3, 2, 1, 0, 0, 2, 2,
-         "30 20 10 31 21 11"},
+        {"8-bit planes swapped", "10 11 20 21 30 31", 8, 3, 2, 1, 0, 0, 2, 2, "30 20 10 31 21 11"},
         {"8-bit planes gray, plane 2 red", "00 11 00 22 FF 33", 8, 3, 2, 0, 0, 0, 2, 0, "4C 25"},
         {"8-bit planes gray, plane 0 red", "FF 11 00 22 00 33", 8, 3, 2, 1, 0, 0, 2, 0, "4C 1E"},
         {"24-bit as stored", "01 02 03", 24, 1, 1, 0, 0, 0, 1, 2, "01 02 03"},
@@ -117,22 +115,21 @@ TEST(ReadRow, ComponentWidthsScaleToEightBits) {
 
 TEST(ReadRow, MasksFromTheFormat) {
     std::uint8_t pixel[4] = {};
-    GBitmap given(0, pixel, 4, 1, GBox{0, 0, 1, 1}, 32, 1, 0, 0, nullptr, 0, 0, 1, 0xFF0000,
-                  0xFF00, 0xFF, 0, 0, 0);
-    GBitmap defaults(0, pixel, 4, 1, GBox{0, 0, 1, 1}, 32, 1, 0, 0, nullptr, 0, 0, 0, 1, 2, 3, 0,
-                     0, 0);
+    GBitmap given(0, pixel, 4, 1, GBox{0, 0, 1, 1}, 32, 1, 0, 0, nullptr, 0, 0, 1, 0xFF0000, 0xFF00,
+                  0xFF, 0, 0, 0);
+    GBitmap defaults(0, pixel, 4, 1, GBox{0, 0, 1, 1}, 32, 1, 0, 0, nullptr, 0, 0, 0, 1, 2, 3, 0, 0,
+                     0);
     for (const GBitmap* b : {&given, &defaults}) {
         EXPECT_EQ(b->imp()->redMask(), (GColorMask{0xFF0000, 8, 16}));
         EXPECT_EQ(b->imp()->greenMask(), (GColorMask{0xFF00, 8, 8}));
         EXPECT_EQ(b->imp()->blueMask(), (GColorMask{0xFF, 8, 0}));
     }
-    GBitmap sixteen(0, pixel, 2, 1, GBox{0, 0, 1, 1}, 16, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                    0, 0);
+    GBitmap sixteen(0, pixel, 2, 1, GBox{0, 0, 1, 1}, 16, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0);
     EXPECT_EQ(sixteen.imp()->redMask(), (GColorMask{0x7C00, 5, 10}));
     EXPECT_EQ(sixteen.imp()->greenMask(), (GColorMask{0x03E0, 5, 5}));
     EXPECT_EQ(sixteen.imp()->blueMask(), (GColorMask{0x001F, 5, 0}));
-    GBitmap eight(0, pixel, 1, 1, GBox{0, 0, 1, 1}, 8, 1, 0, 0, nullptr, 0, 0, 1, 7, 8, 9, 0, 0,
-                  0);
+    GBitmap eight(0, pixel, 1, 1, GBox{0, 0, 1, 1}, 8, 1, 0, 0, nullptr, 0, 0, 1, 7, 8, 9, 0, 0, 0);
     EXPECT_EQ(eight.imp()->redMask(), (GColorMask{7, 0, 0}));
 }
 
@@ -143,14 +140,14 @@ TEST(ReadRow, RowSizesAndDepths) {
     EXPECT_EQ(wide.imp()->rowBytes(), 13);
     EXPECT_EQ(wide.imp()->paddedRowBytes(), 16);
     EXPECT_EQ(wide.rowBytes(3, 11), 1);
-    GBitmap zeroAlignment(0, bits, 16, 0, GBox{0, 0, 10, 1}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0,
-                          0, 0, 0, 0);
+    GBitmap zeroAlignment(0, bits, 16, 0, GBox{0, 0, 10, 1}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0);
     EXPECT_EQ(zeroAlignment.imp()->paddedRowBytes(), 10);
     const struct {
         std::uint8_t bitsPerPixel, planes;
         std::uint16_t depth;
-    } depths[] = {{1, 1, 1},   {1, 3, 4},   {4, 1, 4},  {8, 1, 8}, {8, 3, 24},
-                  {16, 1, 24}, {16, 3, 24}, {24, 1, 24}, {32, 1, 24}, {24, 3, 72}, {2, 1, 2}};
+    } depths[] = {{1, 1, 1},   {1, 3, 4},   {4, 1, 4},   {8, 1, 8},   {8, 3, 24}, {16, 1, 24},
+                  {16, 3, 24}, {24, 1, 24}, {32, 1, 24}, {24, 3, 72}, {2, 1, 2}};
     for (const auto& d : depths) {
         GBitmap b(0, bits, 16, 1, GBox{0, 0, 1, 1}, d.bitsPerPixel, d.planes, 0, 0, nullptr, 0, 0,
                   0, 0, 0, 0, 0, 0, 0);
@@ -169,8 +166,8 @@ std::vector<std::uint8_t> numberedRows(int rows, int width, int stride) {
 
 TEST(ReadRow, BottomUpRowsAreTurned) {
     std::vector<std::uint8_t> bytes = numberedRows(20, 10, 12);
-    GBitmap bitmap(0, bytes.data(), 240, 4, GBox{0, 0, 10, 20}, 8, 1, 0, 0, nullptr, 1, 0, 0, 0,
-                   0, 0, 0, 0, 0);
+    GBitmap bitmap(0, bytes.data(), 240, 4, GBox{0, 0, 10, 20}, 8, 1, 0, 0, nullptr, 1, 0, 0, 0, 0,
+                   0, 0, 0, 0);
     std::uint8_t out[10];
     ASSERT_EQ(bitmap.readRow(out, 0, 10, 0, 0), 10);
     EXPECT_EQ(out[0], 19);
@@ -189,8 +186,8 @@ TEST(ReadRow, SegmentedRowsLieIn64KBSegments) {
     bytes[4] = 11;
     bytes[65536] = 12;
     bytes[65536 + 4] = 13;
-    GBitmap bitmap(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 4,
-                   GBox{0, 0, 4, 4}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 8, 2, 0);
+    GBitmap bitmap(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 4, GBox{0, 0, 4, 4},
+                   8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 8, 2, 0);
     EXPECT_TRUE(bitmap.isSegmented());
     std::uint8_t out[4];
     for (int r = 0; r < 4; ++r) {
@@ -198,8 +195,8 @@ TEST(ReadRow, SegmentedRowsLieIn64KBSegments) {
         EXPECT_EQ(out[0], 10 + r);
     }
     // No rows per segment: read as flat.
-    GBitmap flat(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 4, GBox{0, 0, 4, 4},
-                 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 8, 0, 0);
+    GBitmap flat(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 4, GBox{0, 0, 4, 4}, 8,
+                 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 8, 0, 0);
     flat.readRow(out, 0, 4, 1, 0);
     EXPECT_EQ(out[0], 11);
 }
@@ -226,12 +223,14 @@ TEST(ReadRow, RowsWiderThan65535BytesDeliverNothing) {
     EXPECT_EQ(bitmap.readRow(out, 0, 1, 0, 0), 1);
 }
 
-std::uint16_t greenOnly(std::uint8_t, std::uint8_t green, std::uint8_t) { return green; }
+std::uint16_t greenOnly(std::uint8_t, std::uint8_t green, std::uint8_t) {
+    return green;
+}
 
 TEST(ReadRow, GrayThroughTheChosenRoutine) {
     std::vector<std::uint8_t> bytes = hexBytes("10 20 30");
-    GBitmap bitmap(0, bytes.data(), 3, 1, GBox{0, 0, 1, 1}, 24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0,
-                   0, 0, 0, 0);
+    GBitmap bitmap(0, bytes.data(), 3, 1, GBox{0, 0, 1, 1}, 24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0,
+                   0, 0, 0);
     std::uint8_t out[1];
     bitmap.readRow(out, 0, 1, 0, 0);
     EXPECT_EQ(out[0], (0x30 * 30 + 0x20 * 59 + 0x10 * 11) / 100);

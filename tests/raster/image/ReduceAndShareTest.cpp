@@ -26,13 +26,17 @@ GBitmap colourImage(std::int16_t width, std::int16_t height,
             p[2] = static_cast<std::uint8_t>(c >> 16);
         }
     }
-    return GBitmap(1, bits, size, 1, GBox{0, 0, width, height}, 24, 1, 0, 0, nullptr, 0, 0, 0, 0,
-                   0, 0, 0, 0, 0);
+    return GBitmap(1, bits, size, 1, GBox{0, 0, width, height}, 24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0,
+                   0, 0, 0, 0);
 }
 
-std::uint32_t twoColours(int x, int y) { return (x + y) % 3 == 0 ? 0x102030 : 0xFFFFFF; }
+std::uint32_t twoColours(int x, int y) {
+    return (x + y) % 3 == 0 ? 0x102030 : 0xFFFFFF;
+}
 
-std::uint32_t manyColours(int x, int y) { return static_cast<std::uint32_t>(y * 100 + x) % 257; }
+std::uint32_t manyColours(int x, int y) {
+    return static_cast<std::uint32_t>(y * 100 + x) % 257;
+}
 
 TEST(ReduceColorDepth, TwoColoursBecomeOneBitInOrderOfAppearance) {
     GBitmap source = colourImage(100, 100, twoColours);
@@ -79,11 +83,11 @@ TEST(ReduceColorDepth, SmallDepthsAndPalettesAreKeptOrPacked) {
     std::uint8_t bits[4] = {0, 5, 0, 9};
     GBitmap mono(0, bits, 1, 1, GBox{0, 0, 8, 1}, 1, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(mono.reduceColorDepth().imp(), mono.imp());
-    GBitmap noPalette(0, bits, 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                      0, 0);
+    GBitmap noPalette(0, bits, 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0,
+                      0);
     EXPECT_EQ(noPalette.reduceColorDepth().imp(), noPalette.imp());
-    GBitmap twoEntries(0, bits, 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 0, new GPaletteTable(), 0, 0, 0,
-                       0, 0, 0, 0, 0, 0);
+    GBitmap twoEntries(0, bits, 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 0, new GPaletteTable(), 0, 0, 0, 0,
+                       0, 0, 0, 0, 0);
     GBitmap packed = twoEntries.reduceColorDepth();
     EXPECT_EQ(packed.bitsPerPixel(), 1);
     EXPECT_EQ(hexString({packed.bits(), packed.bits() + packed.byteSize()}), "50");
@@ -200,13 +204,13 @@ TEST_F(HugeMemory, FailedHugeAllocationLeavesNullBits) {
     EXPECT_EQ(row[0], 0);
     // Run-length decoding into 257 rows of 256 bytes.
     std::vector<std::uint8_t> data = hexBytes("04 01 00 01");
-    GBitmap decoded(0, data.data(), 4, 1, GBox{0, 0, 256, 256}, 8, 1, 0, 2, nullptr, 0, 0, 0, 0,
-                    0, 0, 0, 0, 0);
+    GBitmap decoded(0, data.data(), 4, 1, GBox{0, 0, 256, 256}, 8, 1, 0, 2, nullptr, 0, 0, 0, 0, 0,
+                    0, 0, 0, 0);
     EXPECT_EQ(decoded.bits(), nullptr);
     EXPECT_EQ(decoded.compression(), 0);
     HugeRecorder::fail = false;
-    GBitmap decodedNow(0, data.data(), 4, 1, GBox{0, 0, 256, 256}, 8, 1, 0, 2, nullptr, 0, 0, 0,
-                       0, 0, 0, 0, 0, 0);
+    GBitmap decodedNow(0, data.data(), 4, 1, GBox{0, 0, 256, 256}, 8, 1, 0, 2, nullptr, 0, 0, 0, 0,
+                       0, 0, 0, 0, 0);
     ASSERT_NE(decodedNow.bits(), nullptr);
     EXPECT_EQ(decodedNow.byteSize(), 257u * 256);
     EXPECT_EQ(HugeRecorder::allocations, 3);

@@ -87,8 +87,8 @@ TEST(RunLength, MalformedDataStaysInsideItsRows) {
 
 TEST(RunLength, OtherCompressionCodesAreKept) {
     std::vector<std::uint8_t> data = hexBytes("01 02 03 04");
-    GBitmap bitmap(0, data.data(), 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 3, nullptr, 0, 0, 0, 0, 0, 0,
-                   0, 0, 0);
+    GBitmap bitmap(0, data.data(), 4, 1, GBox{0, 0, 4, 1}, 8, 1, 0, 3, nullptr, 0, 0, 0, 0, 0, 0, 0,
+                   0, 0);
     EXPECT_EQ(bitmap.compression(), 3);
     EXPECT_TRUE(bitmap.isCompressed());
     EXPECT_EQ(bitmap.bits(), data.data());
