@@ -110,8 +110,14 @@ bool KitBinaryFile::flush() {
 bool KitBinaryFile::readRaw(void* data, std::size_t count) {
     if (failed_ || !isOpen()) {
         failed_ = true;
-        std::memset(data, 0, count);
+        if (count > 0) {
+            std::memset(data, 0, count);
+        }
         return false;
+    }
+    // An empty run (its buffer may be null) moves nothing.
+    if (count == 0) {
+        return true;
     }
     std::size_t got = 0;
     if (inMemory_) {
@@ -143,6 +149,9 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
     }
     if (writeBudget_ != SIZE_MAX) {
         writeBudget_ -= count;
+    }
+    if (count == 0) {
+        return true;
     }
     if (inMemory_) {
         if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {

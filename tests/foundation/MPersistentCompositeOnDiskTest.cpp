@@ -99,7 +99,8 @@ TEST_F(OnDiskComposite, ErrorIsKeptWhileClosed) {
 
 TEST_F(OnDiskComposite, PlainPointerOperationsDoNothing) {
     Handle handle(path("plain.pg"), 0, 1);
-    handle.insert(new GPersistableULong(1));
+    GCountedSmrtPtr<MPersistent> offered = number(1);
+    handle.insert(offered.get());
     EXPECT_EQ(handle.entries(), 0);
     EXPECT_EQ(handle.asComposite(), nullptr);
     EXPECT_FALSE(handle.isComposite());
