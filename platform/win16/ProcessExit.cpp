@@ -21,6 +21,14 @@ void endProcess(UINT code) {
     std::exit(code);
 }
 
+void abortProcess() {
+    if (hook()) {
+        hook()(kAbortExitCode);
+        return;
+    }
+    std::abort();
+}
+
 void setEndProcessHook(std::function<void(UINT code)> newHook) {
     hook() = std::move(newHook);
 }

@@ -10,6 +10,10 @@ namespace platform {
 
 // Calls the hook and returns when one is installed; else exits the process.
 void endProcess(UINT code);
+// Ends the process abnormally, as the run time's abort does: the hook with kAbortExitCode when
+// one is installed (and returns), else std::abort().
+inline constexpr UINT kAbortExitCode = 3;
+void abortProcess();
 // Installs the hook (an empty function removes it).
 void setEndProcessHook(std::function<void(UINT code)> hook);
 
