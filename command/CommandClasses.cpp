@@ -1,7 +1,10 @@
 #include "command/CommandClasses.h"
 
+#include "command/GCommandComposite.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
+#include "command/GDownloadFace.h"
+#include "command/GDownloadHeaderCommand.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJobAbort.h"
@@ -10,6 +13,7 @@
 #include "command/GNullCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
+#include "command/GPassThroughCommand.h"
 #include "command/GState.h"
 
 namespace {
@@ -26,6 +30,11 @@ const KitClassRow rows[] = {
     {GNoCommand::kClassId, "GNoCommand", createPersistent<GNoCommand>},
     {GManualDuplexFirstHalf::kClassId, "GManualDuplexFirstHalf",
      createPersistent<GManualDuplexFirstHalf>},
+    {GCommandComposite::kClassId, "GCommandComposite", createPersistent<GCommandComposite>},
+    {GPassThroughCommand::kClassId, "GPassThroughCommand", createPersistent<GPassThroughCommand>},
+    {GDownloadHeaderCommand::kClassId, "GDownloadHeaderCommand",
+     createPersistent<GDownloadHeaderCommand>},
+    {GDownloadFace::kClassId, "GDownloadFace", createPersistent<GDownloadFace>},
 };
 } // namespace
 

@@ -6,6 +6,8 @@ GDriverLayer* installedLayer = nullptr;
 
 GDriverLayer::~GDriverLayer() = default;
 
+void GDriverLayer::loadJobFontFile(GPrintDriver&, const std::string&) const {}
+
 GDriverLayer* GDriverLayer::installed() { return installedLayer; }
 
 void GDriverLayer::install(GDriverLayer* layer) { installedLayer = layer; }

@@ -1,10 +1,12 @@
 // What the command model needs of the driver layer, which is built on top of it: the registry
 // key of a print driver and the driver filed under a key (a stored document start names its
-// driver by key), and the deletion of an output channel. The driver layer installs its
+// driver by key), the deletion of an output channel, and the reloading of a driver's per-job
+// font file before held-back pages are replayed. The driver layer installs its
 // implementation when the library starts; until then no driver is known.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GPrintChannel;
 class GPrintDriver;
@@ -19,6 +21,9 @@ public:
     virtual GPrintDriver* findPrintDriver(std::uint32_t key) const = 0;
     // Closes nothing: frees the channel through its own destructor.
     virtual void deleteChannel(GPrintChannel* channel) const = 0;
+    // Asks the driver's per-job font store, when it has one, to load the font file (which it
+    // does not do again when that file is its current one). By default no driver has a store.
+    virtual void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const;
 
     // The installed layer, or null.
     static GDriverLayer* installed();

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "command/GCommandComposite.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
+#include "command/GDownloadFace.h"
+#include "command/GDownloadHeaderCommand.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJobAbort.h"
@@ -17,6 +20,7 @@
 #include "command/GNullCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
+#include "command/GPassThroughCommand.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
@@ -77,6 +81,33 @@ const ClassCase kClasses[] = {
      [](GPrintDriver*) { return new GErrorCommand(601, nullptr, 0); }},
     {"GNoCommand", 715, {715, 601, 751}, kCommandNot,
      [](GPrintDriver*) { return new GNoCommand(0); }},
+    {"GCommandComposite", 605, {605, 601, 751}, {752, 753, 760, 606, 607},
+     [](GPrintDriver*) {
+         auto* inner = new GCommandComposite(3);
+         inner->insert(new GPageEnd(0));
+         auto* page = new GCommandComposite(setWith(1, 2), 7);
+         page->insert(new GPageStart(setWith(256, 9), 2));
+         page->insert(inner);
+         page->insert(new GDownloadHeaderCommand(19, 0));
+         return page;
+     }},
+    {"GCommandComposite", 605, {605, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GCommandComposite(0); }},
+    {"GPassThroughCommand", 608, {608, 601, 751}, kCommandNot,
+     [](GPrintDriver*) {
+         static const std::uint8_t bytes[] = {0x1B, 'E', 0, 0xFF};
+         auto* command = new GPassThroughCommand(bytes, 4, 767, 6);
+         command->copyData();
+         return command;
+     }},
+    {"GPassThroughCommand", 608, {608, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GPassThroughCommand(nullptr, 0, 768, 0); }},
+    {"GDownloadHeaderCommand", 610, {610, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GDownloadHeaderCommand(19, 4); }},
+    {"GDownloadFace", 806, {806, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GDownloadFace(new RecordingFont(GFont::kTrueTypeFont), 16); }},
+    {"GDownloadFace", 806, {806, 601, 751}, kCommandNot,
+     [](GPrintDriver*) { return new GDownloadFace(nullptr, 1); }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,
@@ -201,6 +232,15 @@ TEST_F(CommandClasses, CommandsDispatchToTheirOwnVisit) {
         {[] { return new GErrorCommand(0); }, {"visitErrorCommand"}},
         {[] { return new GNullCommand(0); }, {}},
         {[] { return new GNoCommand(0); }, {}},
+        {[] { return new GPassThroughCommand(0); }, {"visitPassThroughCommand"}},
+        {[] { return new GDownloadHeaderCommand(19, 0); }, {"visitDownloadHeaderCommand"}},
+        {[] { return new GDownloadFace(nullptr, 0); }, {"visitDownloadFace"}},
+        {[] {
+             auto* composite = new GCommandComposite(0);
+             composite->insert(new GPageEnd(0));
+             return composite;
+         },
+         {}},
     };
     for (const DispatchCase& c : cases) {
         RecordingPeripheral peripheral;

@@ -1,10 +1,13 @@
-// A driver layer for tests: drivers filed under keys the test chooses, and a log of the output
-// channels deleted. Drivers and channels are opaque here, so tests use the addresses of their
+// A driver layer for tests: drivers filed under keys the test chooses, the drivers that have a
+// per-job font store, and logs of the output channels deleted and of the font files loaded. Drivers and channels are opaque here, so tests use the addresses of their
 // own objects as stand-ins; nothing dereferences them.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "command/GDriverLayer.h"
@@ -13,6 +16,8 @@ class StandInDriverLayer : public GDriverLayer {
 public:
     std::map<std::uint32_t, GPrintDriver*> drivers;
     mutable std::vector<GPrintChannel*> deletedChannels;
+    std::set<GPrintDriver*> driversWithFontStore;
+    mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
 
     // Installed for the lifetime of the object.
     StandInDriverLayer() : previous_(GDriverLayer::installed()) { GDriverLayer::install(this); }
@@ -41,6 +46,11 @@ public:
         return it == drivers.end() ? nullptr : it->second;
     }
     void deleteChannel(GPrintChannel* channel) const override { deletedChannels.push_back(channel); }
+    void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const override {
+        if (driversWithFontStore.count(&driver) != 0) {
+            fontFileLoads.emplace_back(&driver, fileName);
+        }
+    }
 
 private:
     GDriverLayer* previous_;

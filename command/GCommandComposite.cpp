@@ -1,0 +1,176 @@
+#include "command/GCommandComposite.h"
+
+#include <new>
+
+#include "foundation/RefusedObject.h"
+#include "foundation/StoredValue.h"
+#include "platform/kit/KitRecursiveStore.h"
+
+GCommandComposite* GCommandComposite::newSpecies() const {
+    return new (std::nothrow) GCommandComposite;
+}
+
+GCommandComposite* GCommandComposite::copy() const {
+    return new (std::nothrow) GCommandComposite(*this);
+}
+
+std::uint32_t GCommandComposite::binaryStoreSize() const {
+    return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&members_);
+}
+
+// The list is read into a list of its own first; the composite takes its commands only when
+// the whole list could be read.
+template <class In> bool GCommandComposite::restorePart(In& in) {
+    if (!GCommand::restoreGuts(in) || !restoreVersion(in)) {
+        return false;
+    }
+    MPersistentComposite read;
+    if (!kitRestoreInto(in, read)) {
+        return false;
+    }
+    GCountedPtrVector& members = read.members();
+    for (std::uint16_t i = members.entries(); i-- > 0;) {
+        const MPersistent& member = *members.at(i);
+        if (member.isKindOf(GCommand::kKindId)) {
+            continue;
+        }
+        if (member.countWord() == 0) {
+            in.setFailed();
+            return false;
+        }
+        members.removeAt(i); // held elsewhere in the record: only the count drops
+    }
+    members_.setObjectId(read.objectId());
+    members_.setSerialNumber(read.serialNumber());
+    members_.members() = members;
+    setChanged(0);
+    return true;
+}
+
+template <class Out> void GCommandComposite::savePart(Out& out) const {
+    GCommand::saveGuts(out);
+    stored::putU32(out, version());
+    kitStore(out, &members_);
+}
+
+bool GCommandComposite::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
+bool GCommandComposite::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
+void GCommandComposite::saveGuts(KitBinaryFile& file) const { savePart(file); }
+void GCommandComposite::saveGuts(KitVOStream& stream) const { savePart(stream); }
+
+bool GCommandComposite::isKindOf(std::uint16_t kindId) const {
+    return kindId == kClassId || GCommand::isKindOf(kindId);
+}
+
+bool GCommandComposite::isEqualTo(const MPersistent& other) const {
+    if (this == &other) {
+        return true;
+    }
+    return other.isA() == isA() && GCommand::isEqualTo(other) &&
+           members_.isEqualTo(static_cast<const GCommandComposite&>(other).members_);
+}
+
+template <class Add> void GCommandComposite::addMember(MPersistent* object, Add add) {
+    if (object == this) {
+        return;
+    }
+    if (object == nullptr || !object->isKindOf(GCommand::kKindId)) {
+        discardRefused(object);
+        return;
+    }
+    std::uint16_t before = members_.entries();
+    add(object);
+    noteChange(members_.entries() != before);
+}
+
+void GCommandComposite::insert(MPersistent* object) {
+    addMember(object, [this](MPersistent* command) { members_.insert(command); });
+}
+
+void GCommandComposite::prepend(MPersistent* object) {
+    addMember(object, [this](MPersistent* command) { members_.prepend(command); });
+}
+
+MPersistent* GCommandComposite::removeByClassId(std::uint16_t classId) {
+    return noteChange(members_.removeByClassId(classId));
+}
+
+MPersistent* GCommandComposite::removeById(std::int32_t id) {
+    return noteChange(members_.removeById(id));
+}
+
+MPersistent* GCommandComposite::remove(const MPersistent* object) {
+    return noteChange(members_.remove(object));
+}
+
+bool GCommandComposite::replace(const MPersistent* old, const MPersistent* replacement) {
+    return noteChange(members_.replace(old, replacement));
+}
+
+bool GCommandComposite::replaceByClassId(std::uint16_t classId, const MPersistent* replacement) {
+    return noteChange(members_.replaceByClassId(classId, replacement));
+}
+
+bool GCommandComposite::replaceById(std::int32_t id, const MPersistent* replacement) {
+    return noteChange(members_.replaceById(id, replacement));
+}
+
+bool GCommandComposite::replaceByKind(std::uint16_t kindId, const MPersistent* replacement) {
+    return noteChange(members_.replaceByKind(kindId, replacement));
+}
+
+MPersistent* GCommandComposite::findEqual(const MPersistent& object) const {
+    return members_.findEqual(object);
+}
+
+MPersistent* GCommandComposite::findByClassId(std::uint16_t classId) const {
+    return members_.findByClassId(classId);
+}
+
+MPersistent* GCommandComposite::findById(std::int32_t id) const { return members_.findById(id); }
+
+MPersistent* GCommandComposite::findByKind(std::uint16_t kindId) const {
+    return members_.findByKind(kindId);
+}
+
+MPersistent* GCommandComposite::selectByClassId(std::uint16_t classId) const {
+    return members_.selectByClassId(classId);
+}
+
+MPersistent* GCommandComposite::selectById(std::int32_t id) const {
+    return members_.selectById(id);
+}
+
+MPersistent* GCommandComposite::selectByKind(std::uint16_t kindId) const {
+    return members_.selectByKind(kindId);
+}
+
+MPersistent* GCommandComposite::collectById(std::int32_t id, MPersistent* into) const {
+    return members_.collectById(id, into);
+}
+
+MPersistent* GCommandComposite::collectByClassId(std::uint16_t classId, MPersistent* into) const {
+    return members_.collectByClassId(classId, into);
+}
+
+MPersistent* GCommandComposite::collectByKind(std::uint16_t kindId, MPersistent* into) const {
+    return members_.collectByKind(kindId, into);
+}
+
+std::unique_ptr<MPersistentIterator> GCommandComposite::createIterator() const {
+    return std::unique_ptr<MPersistentIterator>(
+        new (std::nothrow) GCommandCompositeIterator(const_cast<GCommandComposite&>(*this)));
+}
+
+std::int16_t GCommandComposite::ownData() {
+    const GCountedPtrVector& members = members_.members();
+    for (std::uint16_t i = 0; i < members.entries(); ++i) {
+        // A replacement may have put another kind of object here.
+        if (auto* command = dynamic_cast<GCommand*>(members.at(i))) {
+            command->ownData();
+        }
+    }
+    return 0;
+}
+
+std::uint16_t GCommandComposite::applyToPeripheral(GPeripheral&) { return 0; }
