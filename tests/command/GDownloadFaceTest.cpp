@@ -28,11 +28,11 @@ TEST_F(DownloadFace, ACopyOwnsAFontOfItsOwn) {
     EXPECT_NE(copy->font(), font);
     EXPECT_EQ(copy->fontNumber(), 12);
     EXPECT_TRUE(copy->isEqualTo(*face));
-    const GFont* copied = copy->font();
+    const auto* copied = static_cast<const RecordingFont*>(copy->font());
     face.reset();
     copy.reset();
     EXPECT_EQ(RecordingFont::destroyed(),
-              (std::vector<const RecordingFont*>{font, static_cast<const RecordingFont*>(copied)}));
+              (std::vector<const RecordingFont*>{font, copied}));
 }
 
 TEST_F(DownloadFace, SetFontReleasesTheFontHeldBefore) {
