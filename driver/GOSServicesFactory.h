@@ -8,6 +8,7 @@
 
 #include "driver/OSVersion.h"
 #include "foundation/MPrinterValueStore.h"
+#include "foundation/MPrinterValueStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ public:
     GOSServicesFactory();
     GOSServicesFactory(const GOSServicesFactory&) = delete;
     GOSServicesFactory& operator=(const GOSServicesFactory&) = delete;
-    virtual ~GOSServicesFactory();
+    ~GOSServicesFactory() override;
 
     // The current factory, or null before start-up.
     static GOSServicesFactory* instance();
@@ -115,20 +116,20 @@ public:
     virtual GSettingsManager* createSettingsManager(GDriver& driver) = 0;
 
     // Printer values, addressed by the driver's printer name.
-    virtual bool setPrinterNumber(GDriver& driver, const std::string& name,
-                                  std::uint32_t value) = 0;
-    virtual bool setPrinterString(GDriver& driver, const std::string& name,
-                                  const std::string& text) = 0;
-    virtual bool setPrinterBytes(GDriver& driver, const std::string& name, const void* bytes,
-                                 std::uint32_t length) = 0;
+    bool setPrinterNumber(GDriver& driver, const std::string& name,
+                                  std::uint32_t value) override = 0;
+    bool setPrinterString(GDriver& driver, const std::string& name,
+                                  const std::string& text) override = 0;
+    bool setPrinterBytes(GDriver& driver, const std::string& name, const void* bytes,
+                                 std::uint32_t length) override = 0;
     // Stores the object under the name, in tree or plain form.
-    virtual bool saveObject(GDriver& driver, const std::string& name, const MPersistent& object);
-    virtual std::uint32_t getPrinterNumber(GDriver& driver, const std::string& name,
-                                           std::uint32_t defaultValue) = 0;
-    virtual std::string getPrinterString(GDriver& driver, const std::string& name,
-                                         const std::string& defaultValue) = 0;
-    virtual bool getPrinterBytes(GDriver& driver, const std::string& name, void* buffer,
-                                 std::uint32_t capacity, std::uint32_t& size) = 0;
+    bool saveObject(GDriver& driver, const std::string& name, const MPersistent& object) override;
+    std::uint32_t getPrinterNumber(GDriver& driver, const std::string& name,
+                                           std::uint32_t defaultValue) override = 0;
+    std::string getPrinterString(GDriver& driver, const std::string& name,
+                                         const std::string& defaultValue) override = 0;
+    bool getPrinterBytes(GDriver& driver, const std::string& name, void* buffer,
+                                 std::uint32_t capacity, std::uint32_t& size) override = 0;
     virtual bool setPrinterKeyString(GDriver& driver, const std::string& subkey,
                                      const std::string& name, const std::string& text) = 0;
     virtual std::string getPrinterKeyString(GDriver& driver, const std::string& subkey,
@@ -136,8 +137,8 @@ public:
                                             const std::string& defaultValue) = 0;
     virtual bool deletePrinterValue(GDriver& driver, const std::string& name) = 0;
     // A new object read from the value stored under the name, or null.
-    virtual MPersistent* loadNamedObject(GDriver& driver, const std::string& name,
-                                         std::uint32_t plain);
+    MPersistent* loadNamedObject(GDriver& driver, const std::string& name,
+                                 std::uint32_t plain) override;
 
     // Registry: machine keys below the local machine, user keys below the current user.
     virtual std::string readMachineString(const std::string& key, const std::string& name,

@@ -1,6 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "foundation/GFactorySettingsManager.h"
 #include "foundation/GLocaleInfo.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Registry.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -254,8 +256,9 @@ std::string GWin95ServicesFactory::dataFileName(GDriver& driver) {
     return info.pathName;
 }
 
-// The settings manager of the printer values comes with the settings stores; until then none.
-GSettingsManager* GWin95ServicesFactory::createSettingsManager(GDriver&) { return nullptr; }
+GSettingsManager* GWin95ServicesFactory::createSettingsManager(GDriver& driver) {
+    return new (std::nothrow) GFactorySettingsManager(driver, *this);
+}
 
 bool GWin95ServicesFactory::setPrinterNumber(GDriver& driver, const std::string& name,
                                              std::uint32_t value) {

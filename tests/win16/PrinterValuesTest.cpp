@@ -1,6 +1,9 @@
 #include "ServicesFactoryFixture.h"
 
+#include "foundation/GSettingsManager.h"
+
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -157,6 +160,19 @@ TEST_F(ServicesFactoryTest, PrinterKeysAndValueDeletion) {
     TestDriver escaping("Office\\..", "Test Model", "LPT1:");
     EXPECT_FALSE(factory->setPrinterKeyString(escaping, "Options", "Tray", "x"));
     EXPECT_FALSE(factory->deletePrinterValue(escaping, "N"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServicesFactoryTest, SettingsManagerKeepsThePrintersValues) {
+    std::unique_ptr<GSettingsManager> settings(factory->createSettingsManager(driver));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->setNumber("Copies", 3));
+    EXPECT_EQ(factory->getPrinterNumber(driver, "Copies", 0), 3u);
+    EXPECT_TRUE(factory->setPrinterString(driver, "Owner", "Ann"));
+    EXPECT_EQ(settings->getString("Owner", ""), "Ann");
 }
 
 } // namespace
