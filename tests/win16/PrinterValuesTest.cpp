@@ -2,9 +2,7 @@
 
 #include "foundation/GSettingsManager.h"
 
-#include <cstring>
 #include <memory>
-#include <numeric>
 
 namespace {
 
