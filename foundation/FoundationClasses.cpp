@@ -7,6 +7,7 @@
 #include "foundation/GCountedPtr.h"
 #include "foundation/GDisplayString.h"
 #include "foundation/GDisplayStringAttribute.h"
+#include "foundation/GDynamicLibrary.h"
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GPersistableLong.h"
@@ -43,6 +44,7 @@ const KitClassRow rows[] = {
     {GCountedPtr::kClassId, "GCountedPtr", noCountedPtr},
     {GPersistableLong::kClassId, "GPersistableLong", createPersistent<GPersistableLong>},
     {GPersistableULong::kClassId, "GPersistableULong", createPersistent<GPersistableULong>},
+    {GDynamicLibrary::kClassId, "GDynamicLibrary", createPersistent<GDynamicLibrary>},
     {MPersistentCompositeOnDisk::kClassId, "MPersistentCompositeOnDisk",
      createPersistent<MPersistentCompositeOnDisk>},
     {MPersistentCompositeOnDiskImp::kClassId, "MPersistentCompositeOnDiskImp",

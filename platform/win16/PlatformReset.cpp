@@ -1,6 +1,7 @@
 #include "platform/win16/PlatformReset.h"
 
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/Modules.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/ProcessExit.h"
 #include "platform/win16/Registry.h"
@@ -11,6 +12,7 @@ namespace platform {
 void resetPlatform() {
     clearRegistry();
     resetFileSystem();
+    resetModules();
     resetSystemInfo();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
