@@ -1,10 +1,14 @@
 #include "command/CommandClasses.h"
 
+#include "command/GArcGraphic.h"
+#include "command/GChordGraphic.h"
 #include "command/GCommandComposite.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
 #include "command/GDownloadHeaderCommand.h"
+#include "command/GEllipseGraphic.h"
+#include "command/GEndScanLine.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJobAbort.h"
@@ -14,6 +18,16 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPieGraphic.h"
+#include "command/GPolyBezierGraphic.h"
+#include "command/GPolyBezierToGraphic.h"
+#include "command/GPolyLineGraphic.h"
+#include "command/GPolyLineToGraphic.h"
+#include "command/GPolygonGraphic.h"
+#include "command/GRectangleGraphic.h"
+#include "command/GRoundedRectangleGraphic.h"
+#include "command/GScanLineGraphic.h"
+#include "command/GStartScanLine.h"
 #include "command/GState.h"
 
 namespace {
@@ -35,6 +49,22 @@ const KitClassRow rows[] = {
     {GDownloadHeaderCommand::kClassId, "GDownloadHeaderCommand",
      createPersistent<GDownloadHeaderCommand>},
     {GDownloadFace::kClassId, "GDownloadFace", createPersistent<GDownloadFace>},
+    {GArcGraphic::kClassId, "GArcGraphic", createPersistent<GArcGraphic>},
+    {GPolyBezierGraphic::kClassId, "GPolyBezierGraphic", createPersistent<GPolyBezierGraphic>},
+    {GChordGraphic::kClassId, "GChordGraphic", createPersistent<GChordGraphic>},
+    {GEllipseGraphic::kClassId, "GEllipseGraphic", createPersistent<GEllipseGraphic>},
+    {GPieGraphic::kClassId, "GPieGraphic", createPersistent<GPieGraphic>},
+    {GPolygonGraphic::kClassId, "GPolygonGraphic", createPersistent<GPolygonGraphic>},
+    {GPolyLineGraphic::kClassId, "GPolyLineGraphic", createPersistent<GPolyLineGraphic>},
+    {GRectangleGraphic::kClassId, "GRectangleGraphic", createPersistent<GRectangleGraphic>},
+    {GRoundedRectangleGraphic::kClassId, "GRoundedRectangleGraphic",
+     createPersistent<GRoundedRectangleGraphic>},
+    {GScanLineGraphic::kClassId, "GScanLineGraphic", createPersistent<GScanLineGraphic>},
+    {GPolyBezierToGraphic::kClassId, "GPolyBezierToGraphic",
+     createPersistent<GPolyBezierToGraphic>},
+    {GPolyLineToGraphic::kClassId, "GPolyLineToGraphic", createPersistent<GPolyLineToGraphic>},
+    {GStartScanLine::kClassId, "GStartScanLine", createPersistent<GStartScanLine>},
+    {GEndScanLine::kClassId, "GEndScanLine", createPersistent<GEndScanLine>},
 };
 } // namespace
 

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "command/GArcGraphic.h"
+#include "command/GChordGraphic.h"
 #include "command/GCommandComposite.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
 #include "command/GDownloadHeaderCommand.h"
+#include "command/GEllipseGraphic.h"
+#include "command/GEndScanLine.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJobAbort.h"
@@ -21,6 +25,16 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPieGraphic.h"
+#include "command/GPolyBezierGraphic.h"
+#include "command/GPolyBezierToGraphic.h"
+#include "command/GPolyLineGraphic.h"
+#include "command/GPolyLineToGraphic.h"
+#include "command/GPolygonGraphic.h"
+#include "command/GRectangleGraphic.h"
+#include "command/GRoundedRectangleGraphic.h"
+#include "command/GScanLineGraphic.h"
+#include "command/GStartScanLine.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
@@ -41,6 +55,17 @@ GState* setWith(std::int32_t id, std::int16_t v) {
     auto* set = new GState(id);
     set->insert(value(1, v));
     return set;
+}
+
+// Points owned by the shape, and a graphic bundle with a pen, for the shape rows.
+GPointArray shapePoints() {
+    auto* points = new GPoint[4]{{0, 0}, {5, -2}, {3, 8}, {-1, 6}};
+    return GPointArray(points, 4, true, 0);
+}
+GGraphicBundle* shapeState() {
+    auto* bundle = new GGraphicBundle;
+    bundle->setPen(value(0, 2));
+    return bundle;
 }
 
 const ClassCase kClasses[] = {
@@ -108,6 +133,36 @@ const ClassCase kClasses[] = {
      [](GPrintDriver*) { return new GDownloadFace(new RecordingFont(GFont::kTrueTypeFont), 16); }},
     {"GDownloadFace", 806, {806, 601, 751}, kCommandNot,
      [](GPrintDriver*) { return new GDownloadFace(nullptr, 1); }},
+    {"GArcGraphic", 652, {652, 651, 602, 601, 751}, {654, 101},
+     [](GPrintDriver*) { return new GArcGraphic({0, 0, 9, 9}, shapePoints(), 1, shapeState(), 3); }},
+    {"GPolyBezierGraphic", 653, {653, 651, 602, 601, 751}, {662},
+     [](GPrintDriver*) { return new GPolyBezierGraphic(shapePoints(), shapeState(), 0); }},
+    {"GChordGraphic", 654, {654, 651, 602, 601, 751}, {652},
+     [](GPrintDriver*) { return new GChordGraphic({0, 0, 9, 9}, shapePoints(), 0, nullptr, 0); }},
+    {"GEllipseGraphic", 655, {655, 651, 602, 601, 751}, {659},
+     [](GPrintDriver*) { return new GEllipseGraphic({-4, -4, 9, 9}, 1, shapeState(), 0); }},
+    {"GPieGraphic", 656, {656, 651, 602, 601, 751}, {652},
+     [](GPrintDriver*) { return new GPieGraphic({0, 0, 9, 9}, shapePoints(), 1, nullptr, 2); }},
+    {"GPolygonGraphic", 657, {657, 651, 602, 601, 751}, {658},
+     [](GPrintDriver*) { return new GPolygonGraphic(shapePoints(), shapeState(), 0); }},
+    {"GPolyLineGraphic", 658, {658, 651, 602, 601, 751}, {663},
+     [](GPrintDriver*) { return new GPolyLineGraphic(shapePoints(), nullptr, 0); }},
+    {"GRectangleGraphic", 659, {659, 651, 602, 601, 751}, {660},
+     [](GPrintDriver*) { return new GRectangleGraphic({1, 2, 3, 4}, shapeState(), 0); }},
+    {"GRoundedRectangleGraphic", 660, {660, 651, 602, 601, 751}, {659},
+     [](GPrintDriver*) {
+         return new GRoundedRectangleGraphic({1, 2, 30, 40}, shapePoints(), nullptr, 0);
+     }},
+    {"GScanLineGraphic", 661, {661, 651, 602, 601, 751}, {702},
+     [](GPrintDriver*) { return new GScanLineGraphic(shapePoints(), nullptr, 0); }},
+    {"GPolyBezierToGraphic", 662, {662, 651, 602, 601, 751}, {653},
+     [](GPrintDriver*) { return new GPolyBezierToGraphic(shapePoints(), shapeState(), 0); }},
+    {"GPolyLineToGraphic", 663, {663, 651, 602, 601, 751}, {658},
+     [](GPrintDriver*) { return new GPolyLineToGraphic(shapePoints(), nullptr, 0); }},
+    {"GStartScanLine", 702, {702, 602, 601, 751}, {651, 703},
+     [](GPrintDriver*) { return new GStartScanLine(shapeState(), 0); }},
+    {"GEndScanLine", 703, {703, 602, 601, 751}, {651, 702},
+     [](GPrintDriver*) { return new GEndScanLine(0); }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,
