@@ -3,6 +3,7 @@
 #include "command/GArcGraphic.h"
 #include "command/GChordGraphic.h"
 #include "command/GCommandComposite.h"
+#include "command/GCommandCompositeOnDisk.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
@@ -45,6 +46,8 @@ const KitClassRow rows[] = {
     {GManualDuplexFirstHalf::kClassId, "GManualDuplexFirstHalf",
      createPersistent<GManualDuplexFirstHalf>},
     {GCommandComposite::kClassId, "GCommandComposite", createPersistent<GCommandComposite>},
+    {GCommandCompositeOnDisk::kClassId, "GCommandCompositeOnDisk",
+     createPersistent<GCommandCompositeOnDisk>},
     {GPassThroughCommand::kClassId, "GPassThroughCommand", createPersistent<GPassThroughCommand>},
     {GDownloadHeaderCommand::kClassId, "GDownloadHeaderCommand",
      createPersistent<GDownloadHeaderCommand>},
