@@ -4,10 +4,10 @@
 #include <new>
 #include <optional>
 
-#include "foundation/GValueAttribute.h"
 #include "job/GCustomMediaSize.h"
 #include "job/GMarginPool.h"
 #include "job/GMedia.h"
+#include "job/SettingLookup.h"
 
 namespace {
 constexpr std::int32_t kMarginGroupId = 331;
@@ -16,12 +16,6 @@ constexpr std::int32_t kResolutionGroupId = 249;
 constexpr std::int32_t kXResolutionId = 323;
 constexpr std::int32_t kYResolutionId = 324;
 constexpr std::int32_t kOrientationId = 265;
-
-std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
-    const auto* value =
-        tree != nullptr ? dynamic_cast<const GValueAttribute*>(tree->findById(id)) : nullptr;
-    return value != nullptr ? std::optional<std::int16_t>(value->value()) : std::nullopt;
-}
 
 const MPersistent* memberOf(const MPersistent* tree, std::int32_t id) {
     return tree != nullptr ? tree->findById(id) : nullptr;
@@ -50,7 +44,7 @@ void readMargins(const MPersistent* configuration, std::int16_t orientation,
     const MPersistent* group = memberOf(configuration, kMarginGroupId);
     std::optional<std::int16_t> margins[4];
     for (int i = 0; i < 4; ++i) {
-        margins[i] = valueOf(group, kLeftMarginId + i);
+        margins[i] = settingValue(group, kLeftMarginId + i);
         if (!margins[i]) {
             return;
         }
@@ -99,7 +93,7 @@ std::unique_ptr<GMedia> makeMediaFromSettings(const GCustomMediaSize& size,
     const MPersistent* resolution = memberOf(settings, kResolutionGroupId);
     auto resolutionOf = [&](std::int32_t id) {
         return static_cast<std::uint16_t>(
-            valueOf(resolution, id).value_or(GMedia::kDefaultResolution));
+            settingValue(resolution, id).value_or(GMedia::kDefaultResolution));
     };
     return makeMediaForResolution(size, settings, configuration, resolutionOf(kXResolutionId),
                                   resolutionOf(kYResolutionId));
@@ -111,5 +105,5 @@ std::unique_ptr<GMedia> makeMediaForResolution(const GCustomMediaSize& size,
                                                std::uint16_t xResolution,
                                                std::uint16_t yResolution) {
     return makeMedia(size, configuration, xResolution, yResolution,
-                     valueOf(settings, kOrientationId).value_or(0));
+                     settingValue(settings, kOrientationId).value_or(0));
 }
