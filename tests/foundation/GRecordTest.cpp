@@ -8,7 +8,11 @@
 #include "foundation/GPersistableULong.h"
 #include "foundation/GRecordComposite.h"
 #include "foundation/GRecordProxy.h"
+#include "platform/kit/KitBinaryIStream.h"
+#include "platform/kit/KitBinaryOStream.h"
+#include "platform/kit/KitPortableIStream.h"
 #include "platform/kit/KitRecursiveStore.h"
+#include "platform/kit/KitStreamKind.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
@@ -117,6 +121,34 @@ TEST_F(Records, RestoreRefusesWhatIsNoRecord) {
     // A proxy of a number.
     EXPECT_EQ(restored(with(proxyHead, numberBytes)), nullptr);
     EXPECT_NE(restored(with(proxyHead, hexBytes("ffff0000"))), nullptr);
+}
+
+TEST_F(Records, VirtualStreamsCarryTheSameFields) {
+    GRecordComposite composite;
+    GCountedSmrtPtr<GRecord> inner(new GRecordComposite);
+    inner->insertChild(recordOf(0x1234, -2));
+    composite.insertChild(recordOf(7, 8));
+    composite.insertChild(inner);
+    composite.insertChild(GCountedSmrtPtr<GRecord>(new GRecordProxy));
+    for (short kind : {kKitPortableStream, kKitBinaryStream}) {
+        SCOPED_TRACE(kind);
+        KitVectorSink sink;
+        auto out = KitVOStream::make(kind, sink);
+        kitStore(*out, &composite);
+        ASSERT_FALSE(out->failed());
+        KitBufferSource source(sink.bytes().data(), sink.bytes().size());
+        auto in = KitVIStream::make(kind, source);
+        std::unique_ptr<KitCollectable> back(kitRestore(*in));
+        ASSERT_FALSE(in->failed());
+        auto* read = dynamic_cast<GRecordComposite*>(back.get());
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->childCount(), 3);
+        EXPECT_EQ(read->leafCount(), 3);
+        EXPECT_EQ(read->children()[0]->objectId(), 8);
+        ASSERT_NE(read->children()[1]->asComposite(), nullptr);
+        EXPECT_EQ(read->children()[1]->asComposite()->children()[0]->key(), "1234");
+        EXPECT_EQ(read->children()[2]->isA(), GRecordProxy::kClassId);
+    }
 }
 
 TEST_F(Records, AnotherVersionKeepsTheChildren) {
