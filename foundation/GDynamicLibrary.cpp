@@ -81,7 +81,7 @@ bool GDynamicLibrary::isEqualTo(const MPersistent& other) const {
 bool GDynamicLibrary::load() {
     if (loaded_ == 0) {
         handle_ = platform::LoadLibrary(fileName_);
-        loaded_ = handle_ >= kFirstModuleHandle ? 1 : 0;
+        loaded_ = handle_ >= platform::HINSTANCE_ERROR ? 1 : 0;
     }
     return loaded_ != 0;
 }

@@ -18,8 +18,6 @@ class GDynamicLibrary : public MPersistent {
 public:
     static constexpr std::uint16_t kClassId = 780;
     static constexpr std::uint16_t kKindId = kClassId;
-    // Load results below this are errors.
-    static constexpr std::uint16_t kFirstModuleHandle = 32;
 
     GDynamicLibrary() = default;
     explicit GDynamicLibrary(const std::string& fileName) : fileName_(fileName) {}

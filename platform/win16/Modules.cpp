@@ -14,7 +14,6 @@ namespace {
 
 // Largest side file taken as a version block.
 constexpr std::size_t kMaxVersionBlock = 0xFFFF;
-constexpr HANDLE16 kFirstHandle = 32;
 
 struct Module {
     std::string fileName;
@@ -48,8 +47,8 @@ Module* byName(const std::string& fileName) {
 
 Module* byHandle(HANDLE16 handle) {
     std::vector<Module>& modules = state().modules;
-    return handle >= kFirstHandle && std::size_t(handle - kFirstHandle) < modules.size()
-               ? &modules[handle - kFirstHandle]
+    return handle >= HINSTANCE_ERROR && std::size_t(handle - HINSTANCE_ERROR) < modules.size()
+               ? &modules[handle - HINSTANCE_ERROR]
                : nullptr;
 }
 
@@ -161,10 +160,10 @@ const std::map<UINT, const char*> kLanguageNames = {
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
     if (Module* known = byName(fileName)) {
         known->image = std::move(image);
-        return HANDLE16(kFirstHandle + (known - state().modules.data()));
+        return HANDLE16(HINSTANCE_ERROR + (known - state().modules.data()));
     }
     state().modules.push_back({fileName, std::move(image), 0});
-    return HANDLE16(kFirstHandle + state().modules.size() - 1);
+    return HANDLE16(HINSTANCE_ERROR + state().modules.size() - 1);
 }
 
 HANDLE16 LoadLibrary(const std::string& fileName) {
@@ -173,7 +172,7 @@ HANDLE16 LoadLibrary(const std::string& fileName) {
         return ERROR_FILE_NOT_FOUND16;
     ++module->loads;
     ++state().counters.loads;
-    return HANDLE16(kFirstHandle + (module - state().modules.data()));
+    return HANDLE16(HINSTANCE_ERROR + (module - state().modules.data()));
 }
 
 const ModuleExport* GetProcAddress(HANDLE16 handle, const std::string& name) {

@@ -31,11 +31,12 @@ struct ModuleImage {
     std::vector<std::uint8_t> versionBlock; // empty: no version resource
 };
 
-// Registers a module and answers its instance handle (32 or more), the handle that LoadLibrary
+// Registers a module and answers its instance handle (HINSTANCE_ERROR or more), the handle that LoadLibrary
 // answers while it is loaded and that LoadString takes at any time.
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image);
 
-// Loads a module: its handle, or an error below 32 (2: no such file).
+// Loads a module: its handle, or an error below HINSTANCE_ERROR (2: no such file).
+inline constexpr HANDLE16 HINSTANCE_ERROR = 32;
 inline constexpr HANDLE16 ERROR_FILE_NOT_FOUND16 = 2;
 HANDLE16 LoadLibrary(const std::string& fileName);
 // Null when the handle is not a loaded module or the module exports no such name.
