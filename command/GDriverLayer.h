@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string>
 
 class GPrintChannel;
 class GPrintDriver;
@@ -21,6 +22,17 @@ public:
     virtual GPrintDriver* findPrintDriver(std::uint32_t key) const = 0;
     // Closes nothing: frees the channel through its own destructor.
     virtual void deleteChannel(GPrintChannel* channel) const = 0;
+    // A new output channel (the caller owns it) from the first provider of any kind that makes
+    // one for the driver and the output name; null when none does. By default none does.
+    virtual GPrintChannel* createOutputChannel(GPrintDriver* driver,
+                                               const std::string& outputName) const;
+    // The channel operations, each answering the channel's 16-bit status (0 success). A layer
+    // that makes no channels knows none: by default they answer 1 and no channel is usable.
+    virtual std::uint16_t openChannel(GPrintChannel& channel, const std::string& documentName) const;
+    virtual std::uint16_t pageBreak(GPrintChannel& channel) const;
+    virtual std::uint16_t closeChannel(GPrintChannel& channel) const;
+    virtual std::uint16_t abortChannel(GPrintChannel& channel) const;
+    virtual bool isUsable(const GPrintChannel& channel) const;
     // Asks the driver's per-job font store, when it has one, to load the font file (which it
     // does not do again when that file is its current one). By default no driver has a store.
     virtual void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const;

@@ -21,7 +21,7 @@ public:
 
     RecordingPeripheral* newSpecies() const override { return new (std::nothrow) RecordingPeripheral; }
     RecordingPeripheral* copy() const override { return new (std::nothrow) RecordingPeripheral(*this); }
-    std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
+    std::uint32_t pipelineTraits() const override { return 0; }
 
     // The names of the visits received, in order.
     std::vector<std::string> names() const {

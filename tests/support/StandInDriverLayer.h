@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,10 +14,28 @@
 
 #include "command/GDriverLayer.h"
 
+// An output channel stand-in: the log of the operations called on it, each answering the status
+// the test sets.
+struct StandInChannel {
+    std::vector<std::string> calls;
+    std::uint16_t openStatus = 0;
+    std::uint16_t pageBreakStatus = 0;
+    std::uint16_t closeStatus = 0;
+    std::uint16_t abortStatus = 0;
+    bool usable = true;
+};
+
 class StandInDriverLayer : public GDriverLayer {
 public:
     std::map<std::uint32_t, GPrintDriver*> drivers;
     mutable std::vector<GPrintChannel*> deletedChannels;
+    // What createOutputChannel does: make a channel, or answer null; and the usability of the
+    // channels it makes.
+    bool makesChannels = true;
+    bool makesUsableChannels = true;
+    // The channels made, in order, and the requests ("driver key:output name").
+    mutable std::vector<std::unique_ptr<StandInChannel>> madeChannels;
+    mutable std::vector<std::string> channelRequests;
     std::set<GPrintDriver*> driversWithFontStore;
     mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
 
@@ -46,6 +66,37 @@ public:
         return it == drivers.end() ? nullptr : it->second;
     }
     void deleteChannel(GPrintChannel* channel) const override { deletedChannels.push_back(channel); }
+
+    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+                                       const std::string& outputName) const override {
+        channelRequests.push_back(std::to_string(driverKey(driver)) + ":" + outputName);
+        if (!makesChannels) {
+            return nullptr;
+        }
+        madeChannels.push_back(std::make_unique<StandInChannel>());
+        madeChannels.back()->usable = makesUsableChannels;
+        return channelAt(*madeChannels.back());
+    }
+    std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
+        return note(channel, "open " + name, &StandInChannel::openStatus);
+    }
+    std::uint16_t pageBreak(GPrintChannel& channel) const override {
+        return note(channel, "pageBreak", &StandInChannel::pageBreakStatus);
+    }
+    std::uint16_t closeChannel(GPrintChannel& channel) const override {
+        return note(channel, "close", &StandInChannel::closeStatus);
+    }
+    std::uint16_t abortChannel(GPrintChannel& channel) const override {
+        return note(channel, "abort", &StandInChannel::abortStatus);
+    }
+    bool isUsable(const GPrintChannel& channel) const override {
+        return reinterpret_cast<const StandInChannel&>(channel).usable;
+    }
+
+    // The channel a GPrintChannel pointer stands for.
+    static StandInChannel* standIn(GPrintChannel* channel) {
+        return reinterpret_cast<StandInChannel*>(channel);
+    }
     void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const override {
         if (driversWithFontStore.count(&driver) != 0) {
             fontFileLoads.emplace_back(&driver, fileName);
@@ -53,5 +104,12 @@ public:
     }
 
 private:
+    static std::uint16_t note(GPrintChannel& channel, std::string call,
+                              std::uint16_t StandInChannel::*status) {
+        auto& standIn = reinterpret_cast<StandInChannel&>(channel);
+        standIn.calls.push_back(std::move(call));
+        return standIn.*status;
+    }
+
     GDriverLayer* previous_;
 };

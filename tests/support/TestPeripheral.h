@@ -21,6 +21,7 @@ public:
     TestPeripheral* copy() const override { return new TestPeripheral(*this); }
     std::uint16_t isA() const override { return kClassId; }
     std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
+    std::uint32_t pipelineTraits() const override { return 0; }
 
     MPersistent* findById(std::int32_t id) const override {
         return objectId() == id ? const_cast<TestPeripheral*>(this) : members_->findById(id);
