@@ -12,6 +12,7 @@
 #include "command/GEndScanLine.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
+#include "command/GGraphicComposite.h"
 #include "command/GJobAbort.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GNoCommand.h"
@@ -19,6 +20,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
 #include "command/GPieGraphic.h"
 #include "command/GPolyBezierGraphic.h"
 #include "command/GPolyBezierToGraphic.h"
@@ -30,6 +32,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "command/GState.h"
+#include "command/GTextGraphic.h"
 
 namespace {
 const KitClassRow rows[] = {
@@ -68,6 +71,9 @@ const KitClassRow rows[] = {
     {GPolyLineToGraphic::kClassId, "GPolyLineToGraphic", createPersistent<GPolyLineToGraphic>},
     {GStartScanLine::kClassId, "GStartScanLine", createPersistent<GStartScanLine>},
     {GEndScanLine::kClassId, "GEndScanLine", createPersistent<GEndScanLine>},
+    {GGraphicComposite::kClassId, "GGraphicComposite", createPersistent<GGraphicComposite>},
+    {GPathGraphic::kClassId, "GPathGraphic", createPersistent<GPathGraphic>},
+    {GTextGraphic::kClassId, "GTextGraphic", createPersistent<GTextGraphic>},
 };
 } // namespace
 

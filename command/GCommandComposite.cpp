@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "command/CommandMemberList.h"
 #include "foundation/RefusedObject.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
@@ -18,31 +19,13 @@ std::uint32_t GCommandComposite::binaryStoreSize() const {
     return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&members_);
 }
 
-// The list is read into a list of its own first; the composite takes its commands only when
-// the whole list could be read.
 template <class In> bool GCommandComposite::restorePart(In& in) {
-    if (!GCommand::restoreGuts(in) || !restoreVersion(in)) {
+    if (!GCommand::restoreGuts(in) || !restoreVersion(in) ||
+        !restoreMemberList(in, members_, [](const MPersistent& member) {
+            return member.isKindOf(GCommand::kKindId);
+        })) {
         return false;
     }
-    MPersistentComposite read;
-    if (!kitRestoreInto(in, read)) {
-        return false;
-    }
-    GCountedPtrVector& members = read.members();
-    for (std::uint16_t i = members.entries(); i-- > 0;) {
-        const MPersistent& member = *members.at(i);
-        if (member.isKindOf(GCommand::kKindId)) {
-            continue;
-        }
-        if (member.countWord() == 0) {
-            in.setFailed();
-            return false;
-        }
-        members.removeAt(i); // held elsewhere in the record: only the count drops
-    }
-    members_.setObjectId(read.objectId());
-    members_.setSerialNumber(read.serialNumber());
-    members_.members() = members;
     setChanged(0);
     return true;
 }
@@ -163,13 +146,7 @@ std::unique_ptr<MPersistentIterator> GCommandComposite::createIterator() const {
 }
 
 std::int16_t GCommandComposite::ownData() {
-    const GCountedPtrVector& members = members_.members();
-    for (std::uint16_t i = 0; i < members.entries(); ++i) {
-        // A replacement may have put another kind of object here.
-        if (auto* command = dynamic_cast<GCommand*>(members.at(i))) {
-            command->ownData();
-        }
-    }
+    ownMemberData(members_);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "command/GEndScanLine.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
+#include "command/GGraphicComposite.h"
 #include "command/GJobAbort.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GNoCommand.h"
@@ -25,6 +26,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
 #include "command/GPieGraphic.h"
 #include "command/GPolyBezierGraphic.h"
 #include "command/GPolyBezierToGraphic.h"
@@ -35,6 +37,7 @@
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
+#include "command/GTextGraphic.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
@@ -66,6 +69,12 @@ GGraphicBundle* shapeState() {
     auto* bundle = new GGraphicBundle;
     bundle->setPen(value(0, 2));
     return bundle;
+}
+// A polyline and a rectangle as members.
+template <class Composite> Composite* withShapes(Composite* composite) {
+    composite->insert(new GPolyLineGraphic(shapePoints(), nullptr, 0));
+    composite->insert(new GRectangleGraphic({1, 2, 3, 4}, nullptr, 0));
+    return composite;
 }
 
 const ClassCase kClasses[] = {
@@ -163,6 +172,17 @@ const ClassCase kClasses[] = {
      [](GPrintDriver*) { return new GStartScanLine(shapeState(), 0); }},
     {"GEndScanLine", 703, {703, 602, 601, 751}, {651, 702},
      [](GPrintDriver*) { return new GEndScanLine(0); }},
+    {"GGraphicComposite", 607, {607, 602, 601, 751}, {603, 651, 801},
+     [](GPrintDriver*) { return withShapes(new GGraphicComposite(shapeState(), 2)); }},
+    {"GPathGraphic", 603, {603, 607, 602, 601, 751}, {651, 801},
+     [](GPrintDriver*) {
+         auto* path = withShapes(new GPathGraphic(shapeState(), 0));
+         path->setClosed();
+         path->insert(withShapes(new GPathGraphic));
+         return path;
+     }},
+    {"GTextGraphic", 801, {801, 607, 602, 601, 751}, {603, 651},
+     [](GPrintDriver*) { return withShapes(new GTextGraphic(shapeState(), 0)); }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,
