@@ -114,9 +114,10 @@ TEST_F(OnDiskComposite, EveryIteratorReplaysAllRecordsInOrderAfterLoadingTheFont
             EXPECT_NE(read[i].get(), commands[i].get());
             EXPECT_TRUE(read[i]->isEqualTo(*commands[i])) << i;
         }
+        // One load per replay (the store itself skips a file that is its current one).
+        ASSERT_EQ(layer.fontFileLoads.size(), pass + 1u);
+        EXPECT_EQ(layer.fontFileLoads[pass], std::make_pair(driver, std::string("fonts.tmp")));
     }
-    ASSERT_EQ(layer.fontFileLoads.size(), 2u); // one per replay; the store skips its current file
-    EXPECT_EQ(layer.fontFileLoads[0], std::make_pair(driver, std::string("fonts.tmp")));
 }
 
 TEST_F(OnDiskComposite, NoFontLoadWithoutAUsableFontFileDriverKeyOrStore) {
