@@ -79,6 +79,11 @@ template <class In> bool GPaperHandlingDevice::restoreFields(In& in) {
         if (!stored::getU16(in, key)) {
             return false;
         }
+        // A key stored twice would release a variant that later references may still name.
+        if (containsMember(key)) {
+            in.setFailed();
+            return false;
+        }
         bool created = false;
         MPersistent* variant = restorePersistent(in, &created);
         if (in.failed()) {

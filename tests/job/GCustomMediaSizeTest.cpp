@@ -113,6 +113,8 @@ TEST_F(GCustomMediaSizeTest, StoredForm) {
     const char* guts = "01 00 00 00 30 00 00 00 04 00 00 00 | 01 00 00 00 01 00 | 01 00 00 00 |"
                        "01 40 | 03 00 42 69 67 | 00 00 | 52 03 00 00 | 4C 04 00 00";
     EXPECT_EQ(hexString(saveGutsOnFile(size)), hexString(hexBytes(guts)));
+    expectRoundTrips(size, "custom size");
+    expectCutsFailCleanly(size, "custom size");
 
     // Another version keeps the defaults apart from the attribute part.
     std::vector<std::uint8_t> bytes = hexBytes("88 88 00 00 07 03");

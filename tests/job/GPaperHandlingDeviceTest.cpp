@@ -183,3 +183,17 @@ TEST_F(GPaperHandlingDeviceTest, AVersionOneRecordGetsRuleOneAndOptionDetect) {
         EXPECT_EQ(read->optionDetectFlag(), variants >= 2 ? 1 : 0);
     }
 }
+
+TEST_F(GPaperHandlingDeviceTest, ARecordWithAKeyStoredTwiceIsRefused) {
+    GPaperHandlingDevice device("In", 0, 1, 1, 3, 1, 0x5A);
+    GCountedSmrtPtr<MPersistent> first = bins({});
+    device.insertMember(1, first);
+    device.insertMember(2, bins({}));
+    std::vector<std::uint8_t> bytes = storeOnFile(&device);
+    std::size_t secondKey = 4 + 2 + 12 + 6 + 4 + 4 + 8 + 4 + 2 + 2 + first->binaryStoreSize();
+    ASSERT_EQ(bytes[secondKey], 2);
+    bytes[secondKey] = 1;
+    bool failed = false;
+    EXPECT_EQ(restoreFromFile(bytes, &failed), nullptr);
+    EXPECT_TRUE(failed);
+}
