@@ -1,11 +1,15 @@
 // The font handle as the command model sees it: a persistent object that a command may own
-// and store as an object reference, with the two operations the commands call. The font
+// and store as an object reference, with the operations the commands call. The font
 // library supplies the kinds of font (bitmap and TrueType) and their stored forms.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/GAngle.h"
 #include "foundation/MPersistent.h"
+#include "foundation/TFixedArray.h"
+
+class GTextString;
 
 class GFont : public MPersistent {
 public:
@@ -26,4 +30,13 @@ public:
     // Caches the glyphs of the codes 32 to 255 in the given encoding (unless the font needs no
     // preparation); 0 when the font is not ready.
     virtual std::int16_t prepareGlyphRange(std::uint16_t mode, std::int16_t encoding) = 0;
+    // Lets the font fetch the glyphs of every code of the text (mode as for
+    // prepareGlyphRange); 0 when the font is not ready.
+    virtual std::int16_t prepareTextGlyphs(const GTextString& text, std::uint16_t mode) = 0;
+    // Fills widths with one advance per character of the text; 1 on success, 0 on failure.
+    virtual std::int16_t textWidths(const GTextString& text, GShortArray& widths) const = 0;
+    // The code of the font's break (word-separating) character.
+    virtual std::uint16_t breakChar() const = 0;
+    // The angle of the font's baseline.
+    virtual GAngle escapement() const = 0;
 };

@@ -1,9 +1,8 @@
 #include "command/GVectorGraphic.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 
+#include "command/StoredArray.h"
 #include "foundation/StoredValue.h"
 
 GVectorGraphic::GVectorGraphic(const GPointArray& points, GGraphicBundle* state,
@@ -55,22 +54,9 @@ template <class In> bool GVectorGraphic::restorePart(In& in) {
     if (!stored::getI16(in, direction_) || !stored::getU16(in, count)) {
         return false;
     }
-    // Read into a buffer of our own; a count that runs past the data fails the read and the
-    // buffer goes with the array.
-    std::unique_ptr<GPoint[]> buffer;
-    if (count > 0) {
-        buffer.reset(new (std::nothrow) GPoint[count]);
-        if (buffer == nullptr) {
-            in.setFailed();
-            return false;
-        }
-        for (std::uint16_t i = 0; i < count; ++i) {
-            if (!getPoint(in, buffer[i])) {
-                return false;
-            }
-        }
+    if (!restoreArray(in, count, points_, getPoint<In>)) {
+        return false;
     }
-    points_ = GPointArray(buffer.release(), count, true, 0);
     return stored::getI16(in, boxKnown_) && stored::getI16(in, box_.left) &&
            stored::getI16(in, box_.top) && stored::getI16(in, box_.right) &&
            stored::getI16(in, box_.bottom) && getPoint(in, startPoint_) &&

@@ -38,6 +38,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "command/GTextGraphic.h"
+#include "command/GTextStringGraphic.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
@@ -183,6 +184,21 @@ const ClassCase kClasses[] = {
      }},
     {"GTextGraphic", 801, {801, 607, 602, 601, 751}, {603, 651},
      [](GPrintDriver*) { return withShapes(new GTextGraphic(shapeState(), 0)); }},
+    {"GTextString", 802, {802, 751}, {601, 803},
+     [](GPrintDriver*) {
+         auto* codes = new std::uint16_t[2]{0x8140, 0x41};
+         return new GTextString(GCodeArray(codes, 2, true, 0), 17);
+     }},
+    {"GTextEscapements", 803, {803, 751}, {601, 802},
+     [](GPrintDriver*) { return new GTextEscapements(GShortArray(3), GAngle(30.0f)); }},
+    {"GTextStringGraphic", 804, {804, 602, 601, 751}, {651, 607},
+     [](GPrintDriver*) {
+         static const std::int16_t advances[] = {5, 6, 7};
+         return new GTextStringGraphic(new RecordingFont, 17, "\x81\x40z", advances, 1, 3,
+                                       GPoint{3, -4}, nullptr, shapeState());
+     }},
+    {"GTextStringGraphic", 804, {804, 602, 601, 751}, {651, 607},
+     [](GPrintDriver*) { return new GTextStringGraphic; }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,

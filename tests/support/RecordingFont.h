@@ -1,5 +1,6 @@
-// A font for command tests: a chosen type, a log of its glyph preparations, and a log of the
-// fonts destroyed. Stored form: the root part, version 1, the 16-bit type.
+// A font for command tests: a chosen type, advance, break character and escapement, a log of
+// its glyph preparations, and a log of the fonts destroyed. Stored form: the root part, version 1,
+// the 16-bit type.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "command/GFont.h"
+#include "command/GTextString.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitClassRegistry.h"
 
@@ -22,11 +24,19 @@ public:
 
     std::uint16_t type = kBitmapFont;
     std::vector<Preparation> preparations;
+    // Not stored: the advance of every character, the break character and the escapement.
+    std::int16_t width = 10;
+    std::uint16_t breakCode = ' ';
+    float angle = 0.0f;
+    // The modes of the text preparations.
+    std::vector<std::uint16_t> textPreparations;
 
     RecordingFont() = default;
     explicit RecordingFont(std::uint16_t fontType) : type(fontType) {}
     // A copy is a new font: its log starts empty.
-    RecordingFont(const RecordingFont& other) : GFont(other), type(other.type) {}
+    RecordingFont(const RecordingFont& other)
+        : GFont(other), type(other.type), width(other.width), breakCode(other.breakCode),
+          angle(other.angle) {}
     ~RecordingFont() override { destroyed().push_back(this); }
 
     // Fonts destroyed so far (tests clear it).
@@ -57,6 +67,18 @@ public:
         preparations.push_back({mode, encoding});
         return 1;
     }
+    std::int16_t prepareTextGlyphs(const GTextString&, std::uint16_t mode) override {
+        textPreparations.push_back(mode);
+        return 1;
+    }
+    std::int16_t textWidths(const GTextString& text, GShortArray& widths) const override {
+        for (std::uint16_t i = 0; i < text.length(); ++i) {
+            widths.setAt(i, width);
+        }
+        return 1;
+    }
+    std::uint16_t breakChar() const override { return breakCode; }
+    GAngle escapement() const override { return angle; }
 
 private:
     template <class In> bool restorePart(In& in) {

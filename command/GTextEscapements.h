@@ -1,0 +1,61 @@
+// The advance of every character of a text run: after character i the pen moves by
+// (x[i], y[i]) device units, x to the right and y down the page. An array whose advances are
+// all 0 may be absent.
+//
+// Stored form: the root part, version 1, the 16-bit count, then for x and for y a 16-bit
+// presence (1 or 0) followed, when present, by count 16-bit advances.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/GAngle.h"
+#include "foundation/MPersistent.h"
+#include "foundation/TFixedArray.h"
+
+class GTextEscapements : public MPersistent {
+public:
+    static constexpr std::uint16_t kClassId = 803;
+
+    GTextEscapements() = default;
+    // Takes the advances along a baseline at the angle: 0 and 180 degrees give x steps (180
+    // negated), 90 and 270 y steps (90 negated), any other angle rounded x and y steps of the
+    // running sum. A negated or rotated array is a private copy; otherwise the array is kept
+    // as given (a view stays a view until makeWritable).
+    GTextEscapements(const GShortArray& advances, const GAngle& angle);
+    // Private copies of the arrays.
+    GTextEscapements(const GTextEscapements& other);
+    GTextEscapements& operator=(const GTextEscapements&) = delete;
+
+    GTextEscapements* newSpecies() const override;
+    GTextEscapements* copy() const override;
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    // Count and both arrays, an absent array equal only to an absent one.
+    bool isEqualTo(const MPersistent& other) const override;
+
+    // Copies viewed advances into buffers of their own; false when that cannot be allocated.
+    bool makeWritable();
+
+    std::uint16_t count() const { return advanceCount_; }
+    // 0 when that array is absent; no bounds check.
+    std::int16_t xAt(std::uint16_t index) const { return hasX_ ? *x_.at(index) : 0; }
+    std::int16_t yAt(std::uint16_t index) const { return hasY_ ? *y_.at(index) : 0; }
+    // The first advance, null when that array is absent or empty.
+    const std::int16_t* xAdvances() const { return hasX_ ? x_.data() : nullptr; }
+    const std::int16_t* yAdvances() const { return hasY_ ? y_.data() : nullptr; }
+
+private:
+    template <class In> bool restorePart(In& in);
+    template <class Out> void savePart(Out& out) const;
+
+    GShortArray x_;
+    GShortArray y_;
+    bool hasX_ = false;
+    bool hasY_ = false;
+    std::uint16_t advanceCount_ = 0;
+};

@@ -1,0 +1,71 @@
+// A run of character codes with the encoding that says what they mean: 1-byte or 16-bit codes
+// (the width), read by the width, never by the encoding. The codes may view a buffer that
+// belongs to the caller until makeWritable copies them.
+//
+// Stored form: the root part, version 1, the 16-bit count, width and encoding, then the codes
+// (count bytes for width 1, count 16-bit values for width 2, nothing for any other width).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/MPersistent.h"
+#include "foundation/TFixedArray.h"
+
+// Text encoding ids.
+enum ETextEncoding : std::int16_t {
+    kGlyphIndexEncoding = 1,
+    kUnicodeEncoding = 16,
+    kFirstDoubleByteEncoding = 17,
+    kLastDoubleByteEncoding = 23,
+};
+
+using GByteArray = TFixedArray<std::uint8_t>;
+using GCodeArray = TFixedArray<std::uint16_t>;
+
+class GTextString : public MPersistent {
+public:
+    static constexpr std::uint16_t kClassId = 802;
+
+    GTextString() = default;
+    // Take the array (a view or an owner) as the codes: width 1 or 2, count its length.
+    GTextString(const GByteArray& codes, std::int16_t encoding);
+    GTextString(const GCodeArray& codes, std::int16_t encoding);
+    // A private copy of the codes.
+    GTextString(const GTextString& other);
+    GTextString& operator=(const GTextString&) = delete;
+
+    GTextString* newSpecies() const override;
+    GTextString* copy() const override;
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    // Count, width, encoding and the codes.
+    bool isEqualTo(const MPersistent& other) const override;
+
+    // Copies viewed codes into a buffer of its own; false when that cannot be allocated.
+    virtual bool makeWritable();
+
+    std::uint16_t length() const { return codeCount_; }
+    std::int16_t codeWidth() const { return width_; }
+    std::int16_t encoding() const { return encoding_; }
+    // The first code (a byte or a 16-bit code by the width), null when there are none.
+    const void* codes() const;
+    // The code zero-extended; 0 for a width other than 1 or 2. No bounds check.
+    std::uint16_t codeAt(std::uint16_t index) const {
+        return width_ == 1 ? *bytes_.at(index) : width_ == 2 ? *words_.at(index) : 0;
+    }
+
+private:
+    template <class In> bool restorePart(In& in);
+    template <class Out> void savePart(Out& out) const;
+
+    GByteArray bytes_; // width 1
+    GCodeArray words_; // width 2
+    std::uint16_t codeCount_ = 0;
+    std::int16_t width_ = 0;
+    std::int16_t encoding_ = 0;
+};
