@@ -21,12 +21,14 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "command/GPathGraphic.h"
+#include "command/GPeripheralComposite.h"
 #include "command/GPieGraphic.h"
 #include "command/GPolyBezierGraphic.h"
 #include "command/GPolyBezierToGraphic.h"
 #include "command/GPolyLineGraphic.h"
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
+#include "command/GPrinter.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
@@ -80,6 +82,9 @@ const KitClassRow rows[] = {
     {GTextString::kClassId, "GTextString", createPersistent<GTextString>},
     {GTextEscapements::kClassId, "GTextEscapements", createPersistent<GTextEscapements>},
     {GTextStringGraphic::kClassId, "GTextStringGraphic", createPersistent<GTextStringGraphic>},
+    {GPeripheralComposite::kClassId, "GPeripheralComposite",
+     createPersistent<GPeripheralComposite>},
+    {GPrinter::kClassId, "GPrinter", createPersistent<GPrinter>},
 };
 } // namespace
 

@@ -82,7 +82,6 @@ void GPeripheral::copyFields(const GPeripheral& other) {
     addOnKind_ = other.addOnKind_;
     addOnMode_ = other.addOnMode_;
     active_ = other.active_;
-    dependents_ = other.dependents_;
     currentStateSet_ = other.currentStateSet_;
     defaultStateSet_ = other.defaultStateSet_;
     configurationSet_ = other.configurationSet_;
@@ -166,7 +165,7 @@ bool GPeripheral::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GAttribute::isKindOf(kindId);
 }
 
-// Dependents are compared by number: they are back-links to the holders, which differ between a
+// Dependents take no part: they are back-links to the holders, which differ between a
 // peripheral and its copy or its restored form.
 bool GPeripheral::isEqualTo(const MPersistent& other) const {
     const auto* peripheral = dynamic_cast<const GPeripheral*>(&other);
@@ -174,7 +173,6 @@ bool GPeripheral::isEqualTo(const MPersistent& other) const {
            jobState_ == peripheral->jobState_ && addOnSettingId_ == peripheral->addOnSettingId_ &&
            addOnKind_ == peripheral->addOnKind_ && addOnMode_ == peripheral->addOnMode_ &&
            active_ == peripheral->active_ &&
-           dependents_.size() == peripheral->dependents_.size() &&
            equalSets(defaultStateSet_.get(), peripheral->defaultStateSet_.get()) &&
            equalSets(currentStateSet_.get(), peripheral->currentStateSet_.get()) &&
            equalSets(configurationSet_.get(), peripheral->configurationSet_.get());
@@ -255,7 +253,7 @@ GState* GPeripheral::takeCurrentState() {
     return previous;
 }
 
-GConfiguration* GPeripheral::takeConfiguration() {
+MPersistent* GPeripheral::takeConfiguration() {
     GConfiguration* previous = releaseHeld(configurationSet_);
     configurationSet_.reset(newConfiguration());
     collectAttributeSets(this);

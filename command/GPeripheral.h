@@ -76,10 +76,6 @@ class GNoBrush;
 class GNoPen;
 class GPen;
 class GRasterOperation;
-class GSaltor;
-class GPcl5e;
-class GPostScript;
-class GPJL;
 class GMedia;
 class GTray;
 class GPrintChannel;
@@ -108,8 +104,9 @@ public:
     GPeripheral(std::string name, GState* defaultState, GConfiguration* configuration,
                 std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
                 std::int16_t addOnMode);
-    // The name, the add-on numbers, the activity and the dependents are copied and the three
-    // sets shared; no channel, empty caches, job state ready.
+    // The name, the add-on numbers and the activity are copied and the three sets shared; no
+    // channel, empty caches, job state ready. The copy has no dependents: those who hold the
+    // original do not hold the copy, and must not be reached through it once they are gone.
     GPeripheral(const GPeripheral& other);
     // As the copy; nothing happens when the other is this one or equal to it.
     GPeripheral& operator=(const GPeripheral& other);
@@ -122,8 +119,8 @@ public:
     void saveGuts(KitBinaryFile& file) const override;
     void saveGuts(KitVOStream& stream) const override;
     bool isKindOf(std::uint16_t kindId) const override;
-    // The attribute id, name, job state, add-on numbers and activity, as many dependents, and
-    // the three sets pairwise both absent or equal.
+    // The attribute id, name, job state, add-on numbers and activity, and the three sets
+    // pairwise both absent or equal (the dependents take no part).
     bool isEqualTo(const MPersistent& other) const override;
     // The copy, holding deep copies of the three sets instead of sharing them.
     MPersistent* deepCopy() const override;
@@ -143,10 +140,11 @@ public:
     // Holds the configuration (a null one is replaced by a new empty one), then collects.
     virtual void setConfiguration(GConfiguration* configuration);
     // Each puts a new empty set in place and hands the previous one to the caller after lowering
-    // its count (others may still hold it). Taking the configuration collects afterwards.
+    // its count (others may still hold it). Taking the configuration collects afterwards; a
+    // composite hands its own configuration, which may be a state set.
     virtual GState* takeDefaultState();
     virtual GState* takeCurrentState();
-    virtual GConfiguration* takeConfiguration();
+    virtual MPersistent* takeConfiguration();
     // Active again; the current state becomes a deep copy of the default one; the caches are
     // emptied; collects; an owned channel is deleted, and no channel is held.
     virtual void resetState();
@@ -268,11 +266,13 @@ public:
     // Enumerations and the media pool come here.
     std::uint16_t visitEnumAttribute(GEnumAttribute&) override { return 0; }
     std::uint16_t visitRangeAttribute(GRangeAttribute&) override { return 0; }
-    // The page-language writers and the job wrapper, applied to a peripheral as attributes.
-    virtual std::uint16_t visitSaltor(GSaltor&) { return 0; }
-    virtual std::uint16_t visitPcl5e(GPcl5e&) { return 0; }
-    virtual std::uint16_t visitPostScript(GPostScript&) { return 0; }
-    virtual std::uint16_t visitPJL(GPJL&) { return 0; }
+    // The page-language writers (PCL XL, PCL 5e, PostScript) and the job wrapper, applied to a
+    // peripheral as attributes. They are built above the command model, so they come here as
+    // the peripherals they are.
+    virtual std::uint16_t visitSaltor(GPeripheral&) { return 0; }
+    virtual std::uint16_t visitPcl5e(GPeripheral&) { return 0; }
+    virtual std::uint16_t visitPostScript(GPeripheral&) { return 0; }
+    virtual std::uint16_t visitPJL(GPeripheral&) { return 0; }
     std::uint16_t visitMedia(GMedia&) override { return 0; }
     std::uint16_t visitTray(GTray&) override { return 0; }
     std::uint16_t visitTransformAttribute(GTransformAttribute&) override { return 0; }

@@ -27,12 +27,14 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "command/GPathGraphic.h"
+#include "command/GPeripheralComposite.h"
 #include "command/GPieGraphic.h"
 #include "command/GPolyBezierGraphic.h"
 #include "command/GPolyBezierToGraphic.h"
 #include "command/GPolyLineGraphic.h"
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
+#include "command/GPrinter.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
@@ -199,6 +201,20 @@ const ClassCase kClasses[] = {
      }},
     {"GTextStringGraphic", 804, {804, 602, 601, 751}, {651, 607},
      [](GPrintDriver*) { return new GTextStringGraphic; }},
+    {"GPeripheralComposite", 770, {770, 760, 753, 751}, {601, 752, 757, 761},
+     [](GPrintDriver*) {
+         auto* tree = new GPeripheralComposite("Tree", setWith(5, 1), nullptr, 0x161, 64, 6, 3);
+         tree->ownConfiguration()->insert(value(9, 2));
+         auto* printer = new GPrinter("Printer", setWith(243, 4), nullptr, 0x4C);
+         printer->setPrinterMode(1);
+         tree->insert(printer);
+         tree->resetState();
+         return tree;
+     }},
+    {"GPeripheralComposite", 770, {770, 760, 753, 751}, {601},
+     [](GPrintDriver*) { return new GPeripheralComposite(0); }},
+    {"GPrinter", 761, {761, 770, 760, 753, 751}, {601, 765},
+     [](GPrintDriver*) { return new GPrinter("Printer", setWith(243, 4), nullptr, 0x4C); }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,

@@ -270,7 +270,7 @@ TEST_F(Peripheral, TakingASetLeavesAnEmptyOneInItsPlace) {
     EXPECT_EQ(taken->countWord(), 0) << "the caller is the only holder";
     EXPECT_EQ(peripheral.defaultState()->entries(), 0);
     EXPECT_EQ(peripheral.defaultState()->objectId(), 243);
-    GCountedSmrtPtr<GConfiguration> configuration(peripheral.takeConfiguration());
+    GCountedSmrtPtr<MPersistent> configuration(peripheral.takeConfiguration());
     EXPECT_NE(peripheral.configuration(), configuration.get());
     EXPECT_EQ(peripheral.configuration()->objectId(), 198);
     GState* graphic = peripheral.findStateSet(244);
@@ -301,7 +301,7 @@ TEST_F(Peripheral, CopiesShareTheSetsAndDeepCopiesOwnThem) {
     PlainPeripheral copy(peripheral);
     EXPECT_EQ(copy.currentState(), peripheral.currentState());
     EXPECT_EQ(copy.defaultState(), peripheral.defaultState());
-    EXPECT_EQ(copy.dependents(), peripheral.dependents());
+    EXPECT_TRUE(copy.dependents().empty()) << "those who hold the original do not hold the copy";
     EXPECT_EQ(copy.name(), "P");
     EXPECT_TRUE(copy.isEqualTo(peripheral));
 
@@ -319,6 +319,5 @@ TEST_F(Peripheral, CopiesShareTheSetsAndDeepCopiesOwnThem) {
     EXPECT_TRUE(copy.isEqualTo(peripheral));
     EXPECT_TRUE(peripheral.removeDependent(&dependent));
     EXPECT_FALSE(peripheral.removeDependent(&dependent));
-    EXPECT_FALSE(copy.isEqualTo(peripheral));
 }
 } // namespace
