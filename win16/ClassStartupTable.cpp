@@ -3,6 +3,7 @@
 #include <span>
 
 #include "command/CommandClasses.h"
+#include "driver/DriverClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "job/JobClasses.h"
 #include "raster/image/ImageClasses.h"
@@ -23,6 +24,7 @@ const RowsFunction startupTable[] = {
     imageClassRows,
     commandClassRows,
     jobClassRows,
+    driverClassRows,
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/SystemInfo.h"
+#include "win16/GWin16Spooler.h"
 
 #include <new>
 
@@ -46,6 +47,21 @@ public:
 };
 
 } // namespace
+
+GPrintChannel* GWin16ServicesFactory::openSpoolChannel(GPrintDriver* driver,
+                                                      const std::string& port) {
+    return openSpoolChannel(port, spoolDeviceContext(driver));
+}
+
+GPrintChannel* GWin16ServicesFactory::openSpoolChannel(const std::string& port,
+                                                      HANDLE16 deviceContext) {
+    auto* channel = new (std::nothrow) GWin16Spooler(port, deviceContext);
+    if (channel != nullptr && !channel->isUsable()) {
+        delete channel;
+        return nullptr;
+    }
+    return channel;
+}
 
 GResourceMgr* GWin16ServicesFactory::createResourceManager(GPrintDriver* owner) {
     return new (std::nothrow) GWin16ResourceMgr(owner);

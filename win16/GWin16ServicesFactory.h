@@ -3,10 +3,16 @@
 #pragma once
 
 #include "driver/GOSServicesFactory.h"
+#include "platform/win16/Win16Types.h"
 
 class GWin16ServicesFactory : public GOSServicesFactory {
 public:
     GResourceMgr* createResourceManager(GPrintDriver* owner) override;
+    // A spooler channel for the port and the driver's device context; null when it is not
+    // usable.
+    GPrintChannel* openSpoolChannel(GPrintDriver* driver, const std::string& port) override;
+    // The same with an explicit device context.
+    GPrintChannel* openSpoolChannel(const std::string& port, HANDLE16 deviceContext);
     GStreamManager<KitVIStream>* openInputStream(const std::string& fileName,
                                                  short kind) override;
     GStreamManager<KitVIStream>* openInputBuffer(const char* buffer, std::uint32_t length,
@@ -31,4 +37,8 @@ public:
     GSimpleSemaphore* createSemaphore() override;
 
     virtual std::string driverFileName(GDriver& driver) = 0;
+
+protected:
+    // The application's device context that a spool job of the driver belongs to; none yet.
+    virtual HANDLE16 spoolDeviceContext(GPrintDriver*) { return 0; }
 };

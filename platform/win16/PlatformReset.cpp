@@ -5,6 +5,7 @@
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/ProcessExit.h"
 #include "platform/win16/Registry.h"
+#include "platform/win16/Spooler.h"
 #include "platform/win16/SystemInfo.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ void resetPlatform() {
     resetFileSystem();
     resetModules();
     resetSystemInfo();
+    resetSpooler();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
 }

@@ -32,9 +32,6 @@ public:
 
     GQueryDriver* createQueryDriver(const GDriverIdentifier&) override { return nullptr; }
     GPrintDriver* createPrintDriver(const GDriverIdentifier&) override { return nullptr; }
-    GPrintChannel* openSpoolChannel(GPrintDriver*, const std::string&) override {
-        return nullptr;
-    }
 
 private:
     std::optional<OSVersion> osVersion_;

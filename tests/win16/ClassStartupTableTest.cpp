@@ -16,6 +16,7 @@ TEST(ClassStartupTable, RegistersEveryLibraryAndUnregistersAgain) {
     EXPECT_TRUE(registry.hasName("MPersistentComposite"));
     EXPECT_TRUE(registry.hasId(773));
     EXPECT_TRUE(registry.hasName("GMedia")) << "the job library's classes";
+    EXPECT_TRUE(registry.hasName("GSpoolerProvider")) << "the driver library's classes";
     EXPECT_EQ(registry.create(773), nullptr) << "a counted pointer is never created";
     unregisterStartupClasses(registry);
     EXPECT_EQ(registry.size(), 0u);

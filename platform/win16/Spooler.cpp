@@ -1,0 +1,169 @@
+#include "platform/win16/Spooler.h"
+
+#include "platform/win16/PlatformEnvironment.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+struct SpoolerState {
+    std::vector<SpoolJob> jobs;
+    std::vector<std::string> log;
+    std::array<std::optional<std::int16_t>, 6> answers;
+    std::optional<UINT16> writeLimit;
+    std::optional<std::filesystem::path> directory;
+};
+
+SpoolerState& state() {
+    static SpoolerState spooler;
+    return spooler;
+}
+
+void note(std::string text) { state().log.push_back(std::move(text)); }
+
+std::optional<std::int16_t> answerFor(SpoolCall call) {
+    return state().answers[static_cast<std::size_t>(call)];
+}
+
+// The job of an open handle, or null.
+SpoolJob* openJob(HPJOB job) {
+    SpoolerState& s = state();
+    if (job < 1 || static_cast<std::size_t>(job) > s.jobs.size()) {
+        return nullptr;
+    }
+    SpoolJob& found = s.jobs[static_cast<std::size_t>(job) - 1];
+    return found.closed || found.deleted ? nullptr : &found;
+}
+
+std::string text(const char* value) { return value != nullptr ? value : ""; }
+
+} // namespace
+
+HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
+    note("OpenJob " + text(port) + " " + text(title));
+    if (auto answer = answerFor(SpoolCall::OpenJob)) {
+        return *answer;
+    }
+    SpoolerState& s = state();
+    if (s.jobs.size() >= 0x7FFF) {
+        return SP_OUTOFMEMORY;
+    }
+    const auto handle = static_cast<HPJOB>(s.jobs.size() + 1);
+    std::error_code error;
+    std::filesystem::create_directories(spoolDirectory(), error);
+    SpoolJob job{text(port), text(title), deviceContext,
+                 spoolDirectory() / ("~SPL" + std::to_string(handle) + ".TMP"), {}, 0, false, false};
+    std::ofstream file(job.file, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return SP_OUTOFDISK;
+    }
+    s.jobs.push_back(std::move(job));
+    return handle;
+}
+
+std::int16_t StartSpoolPage(HPJOB job) {
+    note("StartSpoolPage " + std::to_string(job));
+    if (auto answer = answerFor(SpoolCall::StartSpoolPage)) {
+        return *answer;
+    }
+    SpoolJob* found = openJob(job);
+    if (found == nullptr) {
+        return SP_ERROR;
+    }
+    found->pages.emplace_back(found->size, found->size);
+    return 1;
+}
+
+std::int16_t EndSpoolPage(HPJOB job) {
+    note("EndSpoolPage " + std::to_string(job));
+    if (auto answer = answerFor(SpoolCall::EndSpoolPage)) {
+        return *answer;
+    }
+    SpoolJob* found = openJob(job);
+    if (found == nullptr || found->pages.empty()) {
+        return SP_ERROR;
+    }
+    found->pages.back().second = found->size;
+    return 1;
+}
+
+std::int16_t WriteSpool(HPJOB job, const void* data, UINT16 length) {
+    note("WriteSpool " + std::to_string(job) + " " + std::to_string(length));
+    if (auto answer = answerFor(SpoolCall::WriteSpool)) {
+        return *answer;
+    }
+    SpoolJob* found = openJob(job);
+    if (found == nullptr || (data == nullptr && length != 0)) {
+        return SP_ERROR;
+    }
+    UINT16 taken = length;
+    if (state().writeLimit && *state().writeLimit < taken) {
+        taken = *state().writeLimit;
+    }
+    taken = static_cast<UINT16>(taken > 0x7FFF ? 0x7FFF : taken);
+    std::ofstream file(found->file, std::ios::binary | std::ios::app);
+    if (!file.write(static_cast<const char*>(data), taken)) {
+        return SP_OUTOFDISK;
+    }
+    found->size += taken;
+    return static_cast<std::int16_t>(taken);
+}
+
+std::int16_t CloseJob(HPJOB job) {
+    note("CloseJob " + std::to_string(job));
+    if (auto answer = answerFor(SpoolCall::CloseJob)) {
+        return *answer;
+    }
+    SpoolJob* found = openJob(job);
+    if (found == nullptr) {
+        return SP_ERROR;
+    }
+    const std::filesystem::path spooled =
+        found->file.parent_path() / ("SPL" + std::to_string(job) + ".PRN");
+    std::error_code error;
+    std::filesystem::rename(found->file, spooled, error);
+    if (error) {
+        return SP_OUTOFDISK;
+    }
+    found->file = spooled;
+    found->closed = true;
+    return 1;
+}
+
+std::int16_t DeleteJob(HPJOB job, std::int16_t /*flags*/) {
+    note("DeleteJob " + std::to_string(job));
+    if (auto answer = answerFor(SpoolCall::DeleteJob)) {
+        return *answer;
+    }
+    SpoolJob* found = openJob(job);
+    if (found == nullptr) {
+        return SP_ERROR;
+    }
+    std::error_code error;
+    std::filesystem::remove(found->file, error);
+    found->deleted = true;
+    return 1;
+}
+
+void setSpoolAnswer(SpoolCall call, std::optional<std::int16_t> answer) {
+    state().answers[static_cast<std::size_t>(call)] = answer;
+}
+
+void setWriteSpoolLimit(std::optional<UINT16> limit) { state().writeLimit = limit; }
+
+void setSpoolDirectory(const std::filesystem::path& directory) { state().directory = directory; }
+
+std::filesystem::path spoolDirectory() {
+    return state().directory ? *state().directory : dataDirectory() / "spool";
+}
+
+const std::vector<SpoolJob>& spoolJobs() { return state().jobs; }
+
+const std::vector<std::string>& spoolLog() { return state().log; }
+
+void resetSpooler() { state() = SpoolerState{}; }
+
+} // namespace platform
