@@ -1,7 +1,8 @@
 // Peripherals for the tests of the chain: each writes what it receives into a log shared by the
 // chain ("name class" for each command it processes, "name emit id" for each set it emits,
-// "name visit class" for each command that visits it) and can be told to refuse, hold back or
-// leave the job. Its name labels its lines, so a chain read back logs the same way.
+// "name visit class" for each command it filters) and can be told to refuse, hold back or leave
+// the job. Its name labels its lines, so a chain read back logs the same way. The job commands
+// that visit it are kept apart (visited), with the status each visit answers.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
 #include "command/GErrorCommand.h"
+#include "command/GJobAbort.h"
 #include "command/GNoCommand.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
 #include "command/GPeripheralComposite.h"
 #include "tests/command/CommandTestSupport.h"
 
@@ -55,7 +61,7 @@ public:
         if (refusal != refuse.end()) {
             return GCommandPtr(new GErrorCommand(refusal->second, command.get(), 0));
         }
-        return command;
+        return GPeripheral::filterCommand(std::move(command));
     }
     GPageScale pageScale(const MPersistent*, const MPersistent*, std::int16_t,
                          const std::int16_t&) override {
@@ -63,6 +69,13 @@ public:
         return scale;
     }
     std::uint32_t pipelineTraits() const override { return traits; }
+
+    std::uint16_t visitDocumentStart(GDocumentStart& c) override { return seen(705, c); }
+    std::uint16_t visitDocumentEnd(GDocumentEnd& c) override { return seen(706, c); }
+    std::uint16_t visitPageStart(GPageStart& c) override { return seen(709, c); }
+    std::uint16_t visitPageEnd(GPageEnd& c) override { return seen(710, c); }
+    std::uint16_t visitJobAbort(GJobAbort& c) override { return seen(713, c); }
+    std::uint16_t visitErrorCommand(GErrorCommand& c) override { return seen(714, c); }
 
     std::vector<std::string>* log = nullptr;
     // Behaviour by command class: refused with a status, held back, or the peripheral leaves.
@@ -73,8 +86,15 @@ public:
     bool language = false;
     GPageScale scale;
     std::uint32_t traits = 0;
+    std::vector<std::uint16_t> visited;
+    std::map<std::uint16_t, std::uint16_t> visitAnswer;
 
 private:
+    template <class Command> std::uint16_t seen(std::uint16_t classId, Command&) {
+        visited.push_back(classId);
+        auto answer = visitAnswer.find(classId);
+        return answer == visitAnswer.end() ? 0 : answer->second;
+    }
     void note(const std::string& what) {
         if (log != nullptr) {
             log->push_back(name() + " " + what);

@@ -29,10 +29,11 @@ class StandInDriverLayer : public GDriverLayer {
 public:
     std::map<std::uint32_t, GPrintDriver*> drivers;
     mutable std::vector<GPrintChannel*> deletedChannels;
-    // What createOutputChannel does: make a channel, or answer null; and the usability of the
-    // channels it makes.
+    // What createOutputChannel does: make a channel, or answer null; and the usability and the
+    // open status of the channels it makes.
     bool makesChannels = true;
     bool makesUsableChannels = true;
+    std::uint16_t madeChannelsOpenStatus = 0;
     // The channels made, in order, and the requests ("driver key:output name").
     mutable std::vector<std::unique_ptr<StandInChannel>> madeChannels;
     mutable std::vector<std::string> channelRequests;
@@ -75,6 +76,7 @@ public:
         }
         madeChannels.push_back(std::make_unique<StandInChannel>());
         madeChannels.back()->usable = makesUsableChannels;
+        madeChannels.back()->openStatus = madeChannelsOpenStatus;
         return channelAt(*madeChannels.back());
     }
     std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
