@@ -20,6 +20,18 @@ std::uint16_t GDriverLayer::abortChannel(GPrintChannel&) const { return 1; }
 
 bool GDriverLayer::isUsable(const GPrintChannel&) const { return false; }
 
+std::uint16_t GDriverLayer::rawWrite(GPrintChannel&, const std::uint8_t*, std::uint16_t) const {
+    return 1;
+}
+
+std::uint16_t GDriverLayer::endPage(GPrintChannel&) const { return 1; }
+
+std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const { return 0; }
+
+GDriver* GDriverLayer::driverCore(GPrintDriver*) const { return nullptr; }
+
+bool GDriverLayer::applySettingPreset(GPrintDriver&, GConfiguration&) const { return false; }
+
 void GDriverLayer::loadJobFontFile(GPrintDriver&, const std::string&) const {}
 
 GDriverLayer* GDriverLayer::installed() { return installedLayer; }

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string>
 
+class GConfiguration;
+class GDriver;
 class GPrintChannel;
 class GPrintDriver;
 
@@ -33,6 +34,18 @@ public:
     virtual std::uint16_t closeChannel(GPrintChannel& channel) const;
     virtual std::uint16_t abortChannel(GPrintChannel& channel) const;
     virtual bool isUsable(const GPrintChannel& channel) const;
+    // Writes the bytes unchanged (a 16-bit count), ends a page of the spooler, and the count of
+    // bytes written through the channel so far (0 by default).
+    virtual std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
+                                   std::uint16_t count) const;
+    virtual std::uint16_t endPage(GPrintChannel& channel) const;
+    virtual std::uint32_t bytesWritten(const GPrintChannel& channel) const;
+    // The driver core of a print driver (its settings and application flags), or null; by
+    // default none is known.
+    virtual GDriver* driverCore(GPrintDriver* driver) const;
+    // Applies the print driver's setting preset to the configuration; TRUE when applied. By
+    // default nothing is applied.
+    virtual bool applySettingPreset(GPrintDriver& driver, GConfiguration& configuration) const;
     // Asks the driver's per-job font store, when it has one, to load the font file (which it
     // does not do again when that file is its current one). By default no driver has a store.
     virtual void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const;

@@ -6,6 +6,7 @@
 #include "driver/DriverClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "job/JobClasses.h"
+#include "pclxl/PclxlClasses.h"
 #include "raster/image/ImageClasses.h"
 
 namespace {
@@ -23,6 +24,7 @@ const RowsFunction startupTable[] = {
     foundationClassRows,
     imageClassRows,
     commandClassRows,
+    pclxlClassRows,
     jobClassRows,
     driverClassRows,
 };

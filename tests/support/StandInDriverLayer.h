@@ -22,7 +22,16 @@ struct StandInChannel {
     std::uint16_t pageBreakStatus = 0;
     std::uint16_t closeStatus = 0;
     std::uint16_t abortStatus = 0;
+    std::uint16_t endPageStatus = 0;
     bool usable = true;
+    // The bytes of every raw write that succeeded, and the count that bytesWritten answers
+    // (a test may start it anywhere). The raw write numbered failingRawWrite (from 1; 0: none)
+    // and every later one answer rawWriteStatus and write nothing.
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t byteCount = 0;
+    unsigned rawWrites = 0;
+    unsigned failingRawWrite = 0;
+    std::uint16_t rawWriteStatus = 0;
 };
 
 class StandInDriverLayer : public GDriverLayer {
@@ -39,6 +48,10 @@ public:
     mutable std::vector<std::string> channelRequests;
     std::set<GPrintDriver*> driversWithFontStore;
     mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
+    // The driver core behind each print driver, and the drivers whose setting preset applies.
+    std::map<GPrintDriver*, GDriver*> driverCores;
+    std::set<GPrintDriver*> driversWithPreset;
+    mutable std::vector<GPrintDriver*> presetsApplied;
 
     // Installed for the lifetime of the object.
     StandInDriverLayer() : previous_(GDriverLayer::installed()) { GDriverLayer::install(this); }
@@ -93,6 +106,32 @@ public:
     }
     bool isUsable(const GPrintChannel& channel) const override {
         return reinterpret_cast<const StandInChannel&>(channel).usable;
+    }
+    std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* data,
+                           std::uint16_t count) const override {
+        auto& standIn = reinterpret_cast<StandInChannel&>(channel);
+        standIn.calls.push_back("rawWrite " + std::to_string(count));
+        ++standIn.rawWrites;
+        if (standIn.failingRawWrite != 0 && standIn.rawWrites >= standIn.failingRawWrite) {
+            return standIn.rawWriteStatus;
+        }
+        standIn.bytes.insert(standIn.bytes.end(), data, data + count);
+        standIn.byteCount += count;
+        return 0;
+    }
+    std::uint16_t endPage(GPrintChannel& channel) const override {
+        return note(channel, "endPage", &StandInChannel::endPageStatus);
+    }
+    std::uint32_t bytesWritten(const GPrintChannel& channel) const override {
+        return reinterpret_cast<const StandInChannel&>(channel).byteCount;
+    }
+    GDriver* driverCore(GPrintDriver* driver) const override {
+        auto it = driverCores.find(driver);
+        return it == driverCores.end() ? nullptr : it->second;
+    }
+    bool applySettingPreset(GPrintDriver& driver, GConfiguration&) const override {
+        presetsApplied.push_back(&driver);
+        return driversWithPreset.count(&driver) != 0;
     }
 
     // The channel a GPrintChannel pointer stands for.

@@ -1,0 +1,185 @@
+#include "pclxl/GPrintingLanguage.h"
+
+#include "command/GDocumentStart.h"
+#include "command/GDriverLayer.h"
+#include "driver/GDriver.h"
+#include "driver/GOSServicesFactory.h"
+#include "foundation/StoredValue.h"
+
+GPrintingLanguage::GPrintingLanguage() = default;
+
+GPrintingLanguage::GPrintingLanguage(std::string name, GState* defaultState,
+                                     GConfiguration* configuration, std::int32_t attributeId,
+                                     std::int32_t addOnSettingId, std::int16_t addOnKind,
+                                     std::int16_t addOnMode)
+    : GPeripheral(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
+                  addOnKind, addOnMode) {}
+
+GPrintingLanguage::GPrintingLanguage(const GPrintingLanguage& other) : GPeripheral(other) {
+    copyJobWords(other);
+}
+
+GPrintingLanguage& GPrintingLanguage::operator=(const GPrintingLanguage& other) {
+    if (this != &other) {
+        GPeripheral::operator=(other);
+        copyJobWords(other);
+        setDownloadState(nullptr, nullptr);
+        downloadNameCounter_ = 0;
+        useCounter_ = 0;
+        driver_ = nullptr;
+    }
+    return *this;
+}
+
+GPrintingLanguage::~GPrintingLanguage() = default;
+
+void GPrintingLanguage::copyJobWords(const GPrintingLanguage& other) {
+    documentStarted_ = other.documentStarted_;
+    inScanLineBlock_ = other.inScanLineBlock_;
+    pathDepth_ = other.pathDepth_;
+    clipPathMode_ = other.clipPathMode_;
+    spoolPageBreaks_ = other.spoolPageBreaks_;
+}
+
+std::uint32_t GPrintingLanguage::binaryStoreSize() const {
+    return GPeripheral::binaryStoreSize() + 12;
+}
+
+template <class Out> void GPrintingLanguage::savePart(Out& out) const {
+    GPeripheral::saveGuts(out);
+    stored::putU32(out, version());
+    stored::putI16(out, documentStarted_);
+    stored::putI16(out, inScanLineBlock_);
+    stored::putI16(out, pathDepth_);
+    stored::putI16(out, clipPathMode_);
+}
+
+// The pool and the mapper belong to the job that was stored; the writer makes its own.
+template <class In> bool GPrintingLanguage::restorePart(In& in) {
+    if (!GPeripheral::restoreGuts(in) || !restoreVersion(in)) {
+        return false;
+    }
+    std::int16_t started = 0;
+    std::int16_t scanLines = 0;
+    std::int16_t depth = 0;
+    std::int16_t clipMode = 0;
+    if (!stored::getI16(in, started) || !stored::getI16(in, scanLines) ||
+        !stored::getI16(in, depth) || !stored::getI16(in, clipMode)) {
+        return false;
+    }
+    documentStarted_ = started;
+    inScanLineBlock_ = scanLines;
+    pathDepth_ = depth;
+    clipPathMode_ = clipMode;
+    setDownloadState(nullptr, nullptr);
+    return true;
+}
+
+bool GPrintingLanguage::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
+bool GPrintingLanguage::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
+void GPrintingLanguage::saveGuts(KitBinaryFile& file) const { savePart(file); }
+void GPrintingLanguage::saveGuts(KitVOStream& stream) const { savePart(stream); }
+
+bool GPrintingLanguage::isKindOf(std::uint16_t kindId) const {
+    return kindId == kKindId || GPeripheral::isKindOf(kindId);
+}
+
+bool GPrintingLanguage::isEqualTo(const MPersistent& other) const {
+    const auto* language = dynamic_cast<const GPrintingLanguage*>(&other);
+    return language != nullptr && GPeripheral::isEqualTo(other) &&
+           documentStarted_ == language->documentStarted_ &&
+           inScanLineBlock_ == language->inScanLineBlock_ &&
+           pathDepth_ == language->pathDepth_ && clipPathMode_ == language->clipPathMode_ &&
+           spoolPageBreaks_ == language->spoolPageBreaks_;
+}
+
+std::uint16_t GPrintingLanguage::visitDocumentStart(GDocumentStart& command) {
+    return beginDocument(command);
+}
+
+std::uint32_t GPrintingLanguage::releasePrinterMemory(std::uint32_t bytes) {
+    return memoryBudget_.release(bytes);
+}
+
+std::uint32_t GPrintingLanguage::reservePrinterMemory(std::uint32_t bytes) {
+    return memoryBudget_.reserve(bytes);
+}
+
+std::int16_t GPrintingLanguage::fontResourceQuery(const GFontSignature&, std::int16_t,
+                                                  std::int16_t, std::int32_t& value, std::int16_t,
+                                                  std::int16_t,
+                                                  const GDeviceFontDescription*& deviceFont) {
+    value = 0;
+    deviceFont = nullptr;
+    return 1;
+}
+
+std::int16_t GPrintingLanguage::fontResourceCheck(GFont&) { return 1; }
+
+std::int16_t GPrintingLanguage::rop3ForRop2(std::int16_t rop2) {
+    static constexpr std::int16_t kRop3[16] = {0,   5,   10,  15,  80,  85,  90,  95,
+                                               160, 165, 170, 175, 240, 245, 252, 255};
+    return kRop3[(rop2 - 1) & 15];
+}
+
+std::int16_t GPrintingLanguage::checkCommentText(const std::string&) { return 0; }
+
+std::int16_t GPrintingLanguage::beginPage(GPageStart&) { return 0; }
+
+std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
+    documentStarted_ = 1;
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory != nullptr && factory->isThaiLocale()) {
+        spoolPageBreaks_ = 0;
+    }
+    driver_ = command.driver();
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (GPrintChannel* channel = command.outputChannel()) {
+        setOutputChannel(channel, false);
+    } else {
+        setOutputChannel(layer != nullptr ? layer->createOutputChannel(driver_, command.outputName())
+                                          : nullptr,
+                         true);
+        // A channel that cannot take data is of no use later either: the writer drops it, so
+        // that nothing is written to it.
+        if (outputChannel() == nullptr || !layer->isUsable(*outputChannel())) {
+            dropOutputChannel();
+            return kNoChannelStatus;
+        }
+        command.setOutputChannel(outputChannel());
+        if (std::uint16_t status = layer->openChannel(*outputChannel(), command.documentName())) {
+            return status;
+        }
+    }
+    std::int16_t units = 0;
+    if (GDriver::attributeValue(configuration()->findById(kWorkSpaceSettingId), units)) {
+        memoryBudget_.reset(static_cast<std::uint32_t>(std::int32_t{units} * kWorkSpaceUnit));
+    } else {
+        memoryBudget_.clearUsed();
+    }
+    return 0;
+}
+
+GDeviceFontListComposite* GPrintingLanguage::deviceFontList() {
+    deviceFontList_ = dynamic_cast<GDeviceFontListComposite*>(
+        configuration()->findById(GDeviceFontListComposite::kObjectId));
+    if (deviceFontList_ == nullptr) {
+        deviceFontList_ = &deviceFonts_;
+    }
+    return deviceFontList_;
+}
+
+void GPrintingLanguage::setDownloadState(std::unique_ptr<GDLStatePool> pool,
+                                         std::unique_ptr<GCompactMapper> mapper) {
+    downloadStatePool_ = std::move(pool);
+    codeMapper_ = std::move(mapper);
+}
+
+void GPrintingLanguage::clearDocumentState() {
+    documentStarted_ = 0;
+    inScanLineBlock_ = 0;
+    downloadNameCounter_ = 0;
+    useCounter_ = 0;
+    pathDepth_ = 0;
+    clipPathMode_ = 0;
+}

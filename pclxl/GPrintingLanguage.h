@@ -1,0 +1,136 @@
+// The base of the page-language writers. A writer is the last peripheral of the chain: it
+// turns the job's commands into its page language and writes the bytes to the job's output
+// channel. The base opens or takes that channel at document start, keeps the printer-memory
+// budget that font downloads are charged against (sized by the driver work-space setting),
+// the list of printer-resident fonts, the nesting depth of paths and the clip-path flag, and
+// translates two-operand raster operations into three-operand codes.
+//
+// Stored form after the peripheral part: version 1, then documentStarted, inScanLineBlock,
+// pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters, the driver
+// and the budget are not stored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "command/GPeripheral.h"
+#include "fonts/GCompactMapper.h"
+#include "fonts/GDLStatePool.h"
+#include "fonts/GDeviceFontListComposite.h"
+#include "fonts/GDriverWorkSpace.h"
+
+class GColorPaint;
+class GDeviceFontDescription;
+class GDocumentStart;
+class GFont;
+class GFontSignature;
+class GMedia;
+class GPrintDriver;
+class GRasterPaint;
+
+class GPrintingLanguage : public GPeripheral {
+public:
+    static constexpr std::uint16_t kKindId = 765;
+    // Status of a document start that gets no usable output channel.
+    static constexpr std::uint16_t kNoChannelStatus = 601;
+    // Configuration setting of the driver work space, in units of kWorkSpaceUnit bytes.
+    static constexpr std::int32_t kWorkSpaceSettingId = 202;
+    static constexpr std::int32_t kWorkSpaceUnit = 10485;
+
+    GPrintingLanguage();
+    GPrintingLanguage(std::string name, GState* defaultState, GConfiguration* configuration,
+                      std::int32_t attributeId, std::int32_t addOnSettingId,
+                      std::int16_t addOnKind, std::int16_t addOnMode);
+    // The peripheral's copy with a fresh budget and font list; the job-state words are copied,
+    // the pool, the mapper, the counters and the driver start empty.
+    GPrintingLanguage(const GPrintingLanguage& other);
+    GPrintingLanguage& operator=(const GPrintingLanguage& other);
+    ~GPrintingLanguage() override;
+
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    // The peripheral parts and the job-state words are equal.
+    bool isEqualTo(const MPersistent& other) const override;
+
+    // beginDocument.
+    std::uint16_t visitDocumentStart(GDocumentStart& command) override;
+    // Every writer replaces it.
+    std::uint16_t visitPageStart(GPageStart&) override { return 0; }
+
+    // The writer operations, in their fixed order.
+    virtual std::uint32_t releasePrinterMemory(std::uint32_t bytes);
+    virtual std::uint32_t reservePrinterMemory(std::uint32_t bytes);
+    virtual std::int16_t deleteFont(const std::string& downloadName) = 0;
+    virtual std::int16_t setPenColor(GColorPaint& paint) = 0;
+    virtual std::int16_t setPenRaster(GRasterPaint& paint) = 0;
+    virtual std::int16_t setBrushColor(GColorPaint& paint) = 0;
+    virtual std::int16_t setBrushRaster(GRasterPaint& paint) = 0;
+    // Whether a printer-resident font can stand in for the described one. The base knows none:
+    // the out value 0, no device font, flags 1.
+    virtual std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
+                                           std::int16_t selector, std::int32_t& value,
+                                           std::int16_t reserved1, std::int16_t reserved2,
+                                           const GDeviceFontDescription*& deviceFont);
+    virtual std::int16_t fontResourceCheck(GFont& font);
+    // Entry ((rop2 - 1) AND 15) of the base table: 0, 5, 10, ... 245, 252, 255.
+    virtual std::int16_t rop3ForRop2(std::int16_t rop2);
+    virtual std::int16_t checkCommentText(const std::string& text);
+    // The start of a page for the writers that share it; the base does nothing.
+    virtual std::int16_t beginPage(GPageStart& command);
+
+    // Opens or takes the job's output channel and sizes the budget: the first step of every
+    // writer's document start. 601 without a usable channel; a failing open's status.
+    std::uint16_t beginDocument(GDocumentStart& command);
+    // The resident-font list of the configuration (id 414), else an empty list the writer owns.
+    GDeviceFontListComposite* deviceFontList();
+
+    bool isBuildingPath() const { return pathDepth_ > 0; }
+    std::int16_t pathClipMode() const { return clipPathMode_; }
+    void setPathClipMode(std::int16_t mode) { clipPathMode_ = mode; }
+    std::int16_t documentStarted() const { return documentStarted_; }
+    std::int16_t inScanLineBlock() const { return inScanLineBlock_; }
+    std::int16_t spoolPageBreaks() const { return spoolPageBreaks_; }
+    const GDriverWorkSpace& memoryBudget() const { return memoryBudget_; }
+    GDriverWorkSpace& memoryBudget() { return memoryBudget_; }
+    GPrintDriver* driver() const { return driver_; }
+    GDLStatePool* downloadStatePool() const { return downloadStatePool_.get(); }
+    GCompactMapper* codeMapper() const { return codeMapper_.get(); }
+    // The media of the page being written, null outside a page.
+    GMedia* currentMedia() const { return currentMedia_; }
+    void setCurrentMedia(GMedia* media) { currentMedia_ = media; }
+
+protected:
+    // Replaces the pool and the mapper (null: none).
+    void setDownloadState(std::unique_ptr<GDLStatePool> pool,
+                          std::unique_ptr<GCompactMapper> mapper);
+    // Clears the job-state words of an ended or aborted document.
+    void clearDocumentState();
+
+    std::int16_t inScanLineBlock_ = 0;
+    std::int16_t deviceFontsConsulted_ = 0;
+    std::int32_t downloadNameCounter_ = 0;
+    std::int32_t useCounter_ = 0;
+    std::int16_t pathDepth_ = 0;
+    std::int16_t documentStarted_ = 0;
+    std::int16_t clipPathMode_ = 0;
+
+private:
+    template <class In> bool restorePart(In& in);
+    template <class Out> void savePart(Out& out) const;
+    void copyJobWords(const GPrintingLanguage& other);
+
+    std::unique_ptr<GDLStatePool> downloadStatePool_;
+    std::unique_ptr<GCompactMapper> codeMapper_;
+    // The empty list made with the writer, which stands in when the configuration has none.
+    GDeviceFontListComposite deviceFonts_;
+    GPrintDriver* driver_ = nullptr;
+    GDeviceFontListComposite* deviceFontList_ = nullptr;
+    GDriverWorkSpace memoryBudget_;
+    std::int16_t spoolPageBreaks_ = 1;
+    GMedia* currentMedia_ = nullptr;
+};

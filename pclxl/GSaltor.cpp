@@ -1,0 +1,518 @@
+#include "pclxl/GSaltor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GDriverLayer.h"
+#include "command/GErrorCommand.h"
+#include "command/GManualDuplexFirstHalf.h"
+#include "command/GPassThroughCommand.h"
+#include "driver/GDriver.h"
+#include "foundation/FoundationVersion.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/StoredValue.h"
+#include "pclxl/GXLCompactMapper.h"
+#include "pclxl/GXLDLStatePool.h"
+#include "pclxl/XLEncode.h"
+#include "pclxl/XLOperators.h"
+#include "pclxl/XLVendorUnique.h"
+
+namespace {
+// Document settings.
+constexpr std::int32_t kColorSpaceSetting = 296;
+constexpr std::int32_t kEdgeToEdgeSetting = 442;
+constexpr std::int32_t kResolutionSetting = 249;
+constexpr std::int32_t kXResolutionSetting = 323;
+constexpr std::int32_t kYResolutionSetting = 324;
+constexpr std::int32_t kPatternScalingSetting = 277;
+constexpr std::int32_t kRasterResolutionSetting = 325;
+constexpr std::int32_t kCompressionSetting = 297;
+constexpr std::int32_t kDuplexSetting = 253;
+constexpr std::int32_t kQualitySetting = 405;
+constexpr std::int32_t kQualityCompressionSetting = 1012;
+constexpr std::int32_t kErrorReportSetting = 1237;
+constexpr std::int32_t kVendorSetting = 900;
+constexpr std::int32_t kDownloadOverheadSetting = 932;
+constexpr std::int32_t kRawStringsSetting = 986;
+constexpr std::int32_t kHeaderTextSetting = 956;
+// Printer configuration.
+constexpr std::int32_t kUncompressedRasterSetting = 1023;
+// Writer configuration.
+constexpr std::int32_t kClassMajorSetting = 561;
+constexpr std::int32_t kClassMinorSetting = 562;
+constexpr std::int32_t kCommentModeSetting = 1130;
+
+constexpr std::uint32_t kAppFlagClass20 = 0x2000;
+constexpr std::uint16_t kDefaultResolution = 600;
+
+std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
+    std::int16_t value = 0;
+    if (tree != nullptr && GDriver::attributeValue(tree->findById(id), value)) {
+        return value;
+    }
+    return std::nullopt;
+}
+
+const GStringAttribute* stringOf(const MPersistent* tree, std::int32_t id) {
+    return tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
+}
+
+GDriver* driverCoreOf(GPrintDriver* driver) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    return driver != nullptr && layer != nullptr ? layer->driverCore(driver) : nullptr;
+}
+
+// The ubyte array of the manual-duplex marker: a comment of 120 letters H.
+constexpr std::size_t kMarkerLetters = 120;
+} // namespace
+
+GSaltor::GSaltor() { renewStream(); }
+
+GSaltor::GSaltor(std::string name, GState* defaultState, GConfiguration* configuration,
+                 std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
+                 std::int16_t addOnMode)
+    : GPrintingLanguage(std::move(name), defaultState, configuration, attributeId,
+                        addOnSettingId, addOnKind, addOnMode) {
+    renewStream();
+    renewDownloadState();
+    deviceFontList();
+}
+
+GSaltor::GSaltor(const GSaltor& other) : GPrintingLanguage(other), XLStreamClient() {
+    renewStream();
+    renewDownloadState();
+    copyWriterFields(other);
+    edgeToEdge_ = other.edgeToEdge_;
+    pageCopies_ = other.pageCopies_;
+    deviceFontList();
+}
+
+GSaltor& GSaltor::operator=(const GSaltor& other) {
+    if (this != &other && differs(other)) {
+        GPrintingLanguage::operator=(other);
+        renewStream();
+        renewDownloadState();
+        copyWriterFields(other);
+        deviceFontList();
+        if (ownsOutputChannel()) {
+            dropOutputChannel();
+        }
+    }
+    return *this;
+}
+
+GSaltor::~GSaltor() { outputBufferDestroy(stream_); }
+
+void GSaltor::copyWriterFields(const GSaltor& other) {
+    reserved_ = other.reserved_;
+    writeStatus_ = other.writeStatus_;
+    writeEnabled_ = other.writeEnabled_;
+    xResolution_ = other.xResolution_;
+    yResolution_ = other.yResolution_;
+    colorOutput_ = other.colorOutput_;
+    patternScaling_ = other.patternScaling_;
+    highResolutionRaster_ = other.highResolutionRaster_;
+    rasterCompression_ = other.rasterCompression_;
+    qualityMode_ = other.qualityMode_;
+    ditherMatrix_ = other.ditherMatrix_;
+    currentX_ = other.currentX_;
+    currentY_ = other.currentY_;
+    sideCounter_ = other.sideCounter_;
+    currentDuplex_ = other.currentDuplex_;
+    setCurrentMedia(nullptr);
+}
+
+void GSaltor::renewStream() {
+    outputBufferDestroy(stream_);
+    stream_ = outputBufferCreate(kStreamBufferSize, this, 0);
+    streamErrorReported_ = false;
+}
+
+void GSaltor::renewDownloadState() {
+    setDownloadState(std::make_unique<GXLDLStatePool>(), std::make_unique<GXLCompactMapper>());
+}
+
+std::uint32_t GSaltor::binaryStoreSize() const { return GPrintingLanguage::binaryStoreSize() + 16; }
+
+template <class Out> void GSaltor::savePart(Out& out) const {
+    GPrintingLanguage::saveGuts(out);
+    stored::putU32(out, version());
+    stored::putI16(out, reserved_);
+    stored::putU16(out, writeStatus_);
+    stored::putI16(out, writeEnabled_);
+    stored::putU16(out, xResolution_);
+    stored::putU16(out, yResolution_);
+    stored::putI16(out, colorOutput_);
+}
+
+template <class In> bool GSaltor::restorePart(In& in) {
+    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in)) {
+        return false;
+    }
+    std::int16_t reserved = 0;
+    std::uint16_t status = 0;
+    std::int16_t enabled = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::int16_t color = 0;
+    if (!stored::getI16(in, reserved) || !stored::getU16(in, status) ||
+        !stored::getI16(in, enabled) || !stored::getU16(in, x) || !stored::getU16(in, y) ||
+        !stored::getI16(in, color)) {
+        return false;
+    }
+    reserved_ = reserved;
+    writeStatus_ = status;
+    writeEnabled_ = enabled;
+    xResolution_ = x;
+    yResolution_ = y;
+    colorOutput_ = color;
+    renewStream();
+    renewDownloadState();
+    deviceFontList();
+    return true;
+}
+
+bool GSaltor::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
+bool GSaltor::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
+void GSaltor::saveGuts(KitBinaryFile& file) const { savePart(file); }
+void GSaltor::saveGuts(KitVOStream& stream) const { savePart(stream); }
+
+bool GSaltor::isKindOf(std::uint16_t kindId) const {
+    return kindId == kClassId || GPrintingLanguage::isKindOf(kindId);
+}
+
+bool GSaltor::isEqualTo(const MPersistent& other) const {
+    if (this == &other) {
+        return true;
+    }
+    const auto* writer = dynamic_cast<const GSaltor*>(&other);
+    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
+           reserved_ == writer->reserved_ && colorOutput_ == writer->colorOutput_ &&
+           currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+}
+
+std::uint16_t GSaltor::applyToPeripheral(MAttributeVisitor& target) {
+    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
+    return peripheral != nullptr ? peripheral->visitSaltor(*this) : 0;
+}
+
+GCommandPtr GSaltor::filterCommand(GCommandPtr command) {
+    std::uint16_t status = command->applyToPeripheral(*this);
+    if (status == 0) {
+        status = takeStatus();
+    }
+    if (status == 0) {
+        return command;
+    }
+    return GCommandPtr(new (std::nothrow) GErrorCommand(static_cast<std::int16_t>(status),
+                                                        command.get(), 0));
+}
+
+void GSaltor::resetState() {
+    GPrintingLanguage::resetState();
+    renewDownloadState();
+    sideCounter_ = -1;
+    currentDuplex_ = -1;
+}
+
+std::uint16_t GSaltor::takeStatus() {
+    std::uint16_t status = writeStatus_;
+    writeStatus_ = 0;
+    if (status == 0 && stream_ != nullptr && stream_->errorCode != kXLNoError &&
+        !streamErrorReported_) {
+        streamErrorReported_ = true;
+        status = kXLStreamFailedStatus;
+    }
+    return status;
+}
+
+std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
+    if (std::uint16_t status = beginDocument(command)) {
+        return status;
+    }
+    // A new job starts with a channel that has not failed and with a sound stream; the pen,
+    // brush and transparency are the stream's defaults.
+    writeStatus_ = 0;
+    writeEnabled_ = 1;
+    lastPageBreakCount_ = 0;
+    if (stream_ == nullptr || stream_->errorCode != kXLNoError) {
+        renewStream();
+    }
+    transparentMode_ = 0;
+    penKind_ = 0;
+    brushKind_ = 0;
+    writeStreamHeader(0);
+    readDocumentSettings(command);
+    GState* documentSet = findStateSet(GState::kDocumentSetId);
+    const std::int16_t errorReport = valueOf(documentSet, kErrorReportSetting) == 0 ? 1 : 3;
+    xlBeginSessionErrorReport(stream_, xResolution_, yResolution_, 0, errorReport);
+    xlOpenDataSourceOrg(stream_, 0, 1);
+    currentMediaSource_ = -1;
+    currentMediaType_.clear();
+    if (auto vendor = valueOf(documentSet, kVendorSetting)) {
+        xlVendorUnique2002(stream_, static_cast<std::uint16_t>(*vendor));
+    }
+    if (auto overhead = valueOf(documentSet, kDownloadOverheadSetting)) {
+        memoryBudget().setFlag(*overhead);
+    }
+    sideCounter_ = 0;
+    for (std::uint16_t i = 0; i < documentSet->entries(); ++i) {
+        if (auto* attribute = dynamic_cast<GAttribute*>(documentSet->members().slot(i)->get())) {
+            attribute->setChangedFlag(0);
+        }
+    }
+    documentSet->setChangedFlag(0);
+    enterDocument();
+    writeRawStrings();
+    return takeStatus();
+}
+
+void GSaltor::readDocumentSettings(GDocumentStart& command) {
+    GState* settings = findStateSet(GState::kDocumentSetId);
+    if (auto space = valueOf(settings, kColorSpaceSetting)) {
+        colorOutput_ = *space == 0 ? 1 : 0;
+    }
+    if (auto edge = valueOf(settings, kEdgeToEdgeSetting)) {
+        edgeToEdge_ = *edge == 1 ? 1 : 0;
+    }
+    const MPersistent* resolution = settings->findById(kResolutionSetting);
+    const MPersistent* xValue = nullptr;
+    const MPersistent* yValue = nullptr;
+    if (resolution != nullptr) {
+        xValue = resolution->findById(kXResolutionSetting);
+        yValue = resolution->findById(kYResolutionSetting);
+    }
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    if (GDriver::attributeValue(xValue, x) && GDriver::attributeValue(yValue, y)) {
+        xResolution_ = static_cast<std::uint16_t>(x);
+        yResolution_ = static_cast<std::uint16_t>(y);
+    } else {
+        xResolution_ = kDefaultResolution;
+        yResolution_ = kDefaultResolution;
+    }
+    if (auto scaling = valueOf(settings, kPatternScalingSetting)) {
+        patternScaling_ = *scaling == 1 ? 1 : 0;
+    }
+    if (valueOf(settings, kRasterResolutionSetting) == 2) {
+        highResolutionRaster_ = 1;
+    }
+    if (auto compression = valueOf(settings, kCompressionSetting)) {
+        rasterCompression_ = *compression;
+    }
+    currentDuplex_ = valueOf(settings, kDuplexSetting).value_or(0);
+    if (auto quality = valueOf(settings, kQualitySetting)) {
+        qualityMode_ = *quality;
+        if (*quality == 1) {
+            const GDriver* core = driverCoreOf(driver());
+            const MPersistent* printer = core != nullptr ? core->printerConfiguration() : nullptr;
+            rasterCompression_ =
+                printer != nullptr && printer->findById(kUncompressedRasterSetting) != nullptr ? 0
+                                                                                            : 4;
+        } else if (*quality == 0) {
+            const std::int16_t choice = valueOf(settings, kQualityCompressionSetting).value_or(3);
+            if (choice == 1 || choice == 2) {
+                rasterCompression_ = 512;
+            } else if (choice == 3) {
+                rasterCompression_ = 4;
+            }
+        } else if (*quality == 2) {
+            rasterCompression_ = 512;
+        }
+    }
+    // The dither matrices (configuration 330, chosen by 325, 910, 911, 1005 and 252) come
+    // with the raster output; the preset may replace them, so it is applied here all the same.
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (layer != nullptr && command.driver() != nullptr) {
+        layer->applySettingPreset(*command.driver(), *configuration());
+    }
+    ditherMatrix_ = nullptr;
+}
+
+void GSaltor::writeStreamHeader(std::int16_t plain) {
+    std::string comment;
+    if (plain == 0) {
+        comment = kMakerNotice;
+        const GStringAttribute* text = stringOf(findStateSet(GState::kDocumentSetId),
+                                                kHeaderTextSetting);
+        if (text == nullptr) {
+            std::uint32_t high = 0;
+            std::uint32_t low = 0;
+            getVersionNumbers(high, low);
+            char version[64];
+            std::snprintf(version, sizeof version, " Version %u.%u.%u.%u", high >> 16,
+                          high & 0xFFFF, low >> 16, low & 0xFFFF);
+            comment += version;
+        } else if (auto semicolon = text->value().find(';'); semicolon != std::string::npos) {
+            comment += ' ';
+            comment += text->value().substr(semicolon);
+        }
+    }
+    std::int16_t major = 0;
+    std::int16_t minor = 0;
+    languageVersion(major, minor);
+    xlStreamHeader(stream_, major, minor, comment.data(),
+                   static_cast<std::uint32_t>(comment.size()));
+}
+
+void GSaltor::languageVersion(std::int16_t& major, std::int16_t& minor) {
+    const GDriver* core = driverCoreOf(driver());
+    const std::uint32_t flags = core != nullptr ? core->appFlags() : 0;
+    auto configuredMajor = valueOf(configuration(), kClassMajorSetting);
+    auto configuredMinor = valueOf(configuration(), kClassMinorSetting);
+    if ((flags & kAppFlagClass20) != 0 || !configuredMajor || !configuredMinor) {
+        major = 2;
+        minor = 0;
+    } else {
+        major = *configuredMajor;
+        minor = *configuredMinor;
+    }
+}
+
+std::int16_t GSaltor::supportsLanguageVersion(std::int16_t major, std::int16_t minor) {
+    std::int16_t answeredMajor = 0;
+    std::int16_t answeredMinor = 0;
+    languageVersion(answeredMajor, answeredMinor);
+    return major < answeredMajor || (major == answeredMajor && answeredMinor >= minor) ? 1 : 0;
+}
+
+std::int16_t GSaltor::checkCommentText(const std::string& text) {
+    if (valueOf(configuration(), kCommentModeSetting) != 1) {
+        return text.find('!') != std::string::npos ? 1 : 0;
+    }
+    return supportsLanguageVersion(3, 0);
+}
+
+void GSaltor::writeSessionEnd() {
+    xlCloseDataSource(stream_);
+    xlEndSession(stream_);
+}
+
+std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
+    writeRawStrings();
+    leaveJob();
+    if (GDLStatePool* pool = downloadStatePool()) {
+        pool->releaseAll();
+    }
+    writeSessionEnd();
+    clearFontState();
+    outputBufferFlush(stream_);
+    documentStarted_ = 0;
+    std::uint16_t status = takeStatus();
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (ownsOutputChannel() && outputChannel() != nullptr && layer != nullptr) {
+        if (std::uint16_t closed = layer->closeChannel(*outputChannel())) {
+            status = closed;
+        }
+    }
+    return status;
+}
+
+// Without a channel (the document start failed) there is nothing to end.
+std::uint16_t GSaltor::visitJobAbort(GJobAbort& command) {
+    leaveJob();
+    if (documentStarted_ == 1) {
+        if (GDLStatePool* pool = downloadStatePool()) {
+            pool->releaseAll();
+        }
+        if (outputChannel() != nullptr) {
+            writeSessionEnd();
+            outputBufferFlush(stream_);
+        }
+        clearDocumentState();
+    }
+    GPrintingLanguage::visitJobAbort(command);
+    return takeStatus();
+}
+
+std::uint16_t GSaltor::visitManualDuplexFirstHalf(GManualDuplexFirstHalf&) {
+    std::uint8_t marker[3 + kMarkerLetters + 3];
+    marker[0] = kXLTagUByteArray;
+    marker[1] = kXLTagUByte;
+    marker[2] = static_cast<std::uint8_t>(kMarkerLetters);
+    std::fill_n(marker + 3, kMarkerLetters, std::uint8_t{'H'});
+    marker[3 + kMarkerLetters] = kXLTagAttributeUByte;
+    marker[4 + kMarkerLetters] = 0x81;
+    marker[5 + kMarkerLetters] = 0x47;
+    outputBufferWrite(stream_, marker, sizeof marker);
+    outputBufferFlush(stream_);
+    std::uint16_t status = takeStatus();
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (status == 0 && outputChannel() != nullptr && layer != nullptr) {
+        status = layer->endPage(*outputChannel());
+    }
+    return status;
+}
+
+std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
+    if (command.flags() == static_cast<std::int16_t>(kClassId)) {
+        outputBufferFlush(stream_);
+        xlPassThrough(stream_, command.data(), command.length());
+    }
+    return takeStatus();
+}
+
+void GSaltor::writeRawStrings() {
+    const MPersistent* list = findStateSet(GState::kDocumentSetId)->findById(kRawStringsSetting);
+    if (list == nullptr) {
+        return;
+    }
+    outputBufferFlush(stream_);
+    for (auto members = list->createIterator(); members != nullptr && members->advance();) {
+        if (const auto* text = dynamic_cast<const GStringAttribute*>(members->current())) {
+            sendToChannel(reinterpret_cast<const std::uint8_t*>(text->value().data()),
+                          static_cast<std::uint32_t>(text->value().size()));
+        }
+    }
+}
+
+void GSaltor::flushBuffer(XLStreamContext* context, std::uint32_t userValue,
+                          std::uint8_t* buffer, std::uint32_t length) {
+    writeBufferToChannel(context, userValue, buffer, static_cast<std::int32_t>(length));
+}
+
+void GSaltor::writeBufferToChannel(XLStreamContext* context, std::uint32_t, std::uint8_t* buffer,
+                                   std::int32_t count) {
+    if (count <= 0) {
+        return;
+    }
+    sendToChannel(buffer, static_cast<std::uint32_t>(count));
+    context->bytesLeft = context->size;
+    context->writePosition = context->buffer;
+    // After a failure the channel is not asked for anything more.
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (spoolPageBreaks() == 1 && writeEnabled_ == 1 && layer != nullptr) {
+        const std::uint32_t written = layer->bytesWritten(*outputChannel());
+        if (written < kPageBreakBytes || written - lastPageBreakCount_ > kPageBreakBytes) {
+            layer->pageBreak(*outputChannel());
+            lastPageBreakCount_ = written;
+        }
+    }
+}
+
+void GSaltor::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    while (writeEnabled_ == 1 && count > 0) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
+        const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
+                                         ? kNoChannelStatus
+                                         : layer->rawWrite(*outputChannel(), bytes, piece);
+        if (status != 0) {
+            writeStatus_ = status;
+            writeEnabled_ = 0;
+        }
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+// The graphics state, the font download and the raster patterns give these their output.
+std::int16_t GSaltor::deleteFont(const std::string&) { return 0; }
+std::int16_t GSaltor::setPenColor(GColorPaint&) { return 0; }
+std::int16_t GSaltor::setPenRaster(GRasterPaint&) { return 0; }
+std::int16_t GSaltor::setBrushColor(GColorPaint&) { return 0; }
+std::int16_t GSaltor::setBrushRaster(GRasterPaint&) { return 0; }
