@@ -12,6 +12,7 @@
 #include "command/GRectangleGraphic.h"
 #include "command/GTextGraphic.h"
 #include "tests/command/CommandTestSupport.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
 
 namespace {
@@ -120,6 +121,24 @@ TEST_F(GraphicComposites, APathIsOneLeafWhoseSegmentsWritersWalk) {
     EXPECT_EQ(walk(*composite.createIterator()), (std::vector<const MPersistent*>{path}));
 }
 
+// Through a peripheral's walk a path is one visited command, while a text graphic is walked
+// member by member and not visited itself.
+TEST_F(GraphicComposites, ThePeripheralWalkTakesAPathWholeAndATextGraphicApart) {
+    auto* path = new GPathGraphic(new GGraphicBundle, 0);
+    path->insert(polyline());
+    auto* text = new GTextGraphic(new GGraphicBundle, 0);
+    auto* rectangle = new GRectangleGraphic(GBox{1, 1, 2, 2}, nullptr, 0);
+    text->insert(rectangle);
+    text->insert(path);
+    RecordingPeripheral peripheral;
+    GCommandPtr result = peripheral.processCommand(GCommandPtr(text));
+    EXPECT_EQ(result.get(), text);
+    EXPECT_EQ(peripheral.names(),
+              (std::vector<std::string>{"visitRectangleGraphic", "visitPathGraphic"}));
+    EXPECT_EQ(peripheral.visits[0].object, rectangle);
+    EXPECT_EQ(peripheral.visits[1].object, path);
+}
+
 TEST_F(GraphicComposites, OwnDataReachesTheSegmentsOfPathsAtEveryDepth) {
     auto* buffer = new GPoint[3]{{0, 0}, {5, -2}, {3, 8}};
     auto* line = new GPolyLineGraphic(GPointArray(buffer, 3, false, 0), nullptr, 0);
@@ -153,6 +172,19 @@ TEST_F(GraphicComposites, CopiesShareMembersAndClosedTakesPartInEquality) {
     plain.insert(polyline());
     EXPECT_FALSE(text.isEqual(&plain));
     EXPECT_FALSE(plain.isEqual(&text));
+}
+
+TEST_F(GraphicComposites, PathStoredFormOnTheBinaryFile) {
+    GPathGraphic path;
+    path.setClosed();
+    path.setSerialNumber(0);
+    path.members().setSerialNumber(0);
+    const char* golden = "88 88 00 00 | 5B 02 | 01 00 00 00 00 00 00 00 00 00 00 00 |"
+                         "01 00 00 00 | FF FF 00 00 | 01 00 00 00 | 01 00 00 00 |"
+                         "F0 02 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 | 00 00 |"
+                         "01 00 00 00 | 01 00";
+    EXPECT_EQ(hexString(storeOnFile(&path)), hexString(hexBytes(golden)));
+    EXPECT_EQ(kitRecursiveStoreSize(&path), hexBytes(golden).size());
 }
 
 TEST_F(GraphicComposites, StoredPathsKeepClosedAndRefuseOtherMembers) {

@@ -10,6 +10,7 @@
 
 #include "command/GTextStringGraphic.h"
 #include "tests/command/CommandTestSupport.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
 
 namespace {
@@ -273,6 +274,23 @@ TEST_F(TextRuns, StoringPreparesTheGlyphsAndKeepsAllButTheFlags) {
     GTextStringGraphic a(nullptr, 4, one.data(), nullptr, 1, 1, GPoint{}, nullptr, nullptr);
     GTextStringGraphic b(nullptr, 4, one.data(), nullptr, 0, 1, GPoint{}, nullptr, nullptr);
     EXPECT_TRUE(a.isEqual(&b));
+}
+
+TEST_F(TextRuns, StoredFormOnTheBinaryFile) {
+    const std::int16_t advance = 6;
+    GTextStringGraphic text(nullptr, 4, "a", &advance, 1, 1, GPoint{2, 3}, nullptr, nullptr);
+    text.setSerialNumber(0);
+    text.textString()->setSerialNumber(0);
+    text.escapements()->setSerialNumber(0);
+    const char* golden = "88 88 00 00 | 24 03 | 01 00 00 00 00 00 00 00 00 00 00 00 |"
+                         "01 00 00 00 | FF FF 00 00 | 01 00 00 00 | 01 00 00 00 | FF FF 00 00 |"
+                         "22 03 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 |"
+                         "01 00 | 01 00 | 04 00 | 61 |"
+                         "23 03 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 |"
+                         "01 00 | 01 00 06 00 | 00 00 |"
+                         "06 00 | 01 00 | 02 00 03 00";
+    EXPECT_EQ(hexString(storeOnFile(&text)), hexString(hexBytes(golden)));
+    EXPECT_EQ(kitRecursiveStoreSize(&text), hexBytes(golden).size());
 }
 
 TEST_F(TextRuns, RecordsWithMissingOrWrongPartsReadSafely) {
