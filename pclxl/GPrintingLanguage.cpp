@@ -12,16 +12,16 @@ GPrintingLanguage::GPrintingLanguage(std::string name, GState* defaultState,
                                      GConfiguration* configuration, std::int32_t attributeId,
                                      std::int32_t addOnSettingId, std::int16_t addOnKind,
                                      std::int16_t addOnMode)
-    : GPeripheral(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
+    : GPeripheralComposite(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
                   addOnKind, addOnMode) {}
 
-GPrintingLanguage::GPrintingLanguage(const GPrintingLanguage& other) : GPeripheral(other) {
+GPrintingLanguage::GPrintingLanguage(const GPrintingLanguage& other) : GPeripheralComposite(other) {
     copyJobWords(other);
 }
 
 GPrintingLanguage& GPrintingLanguage::operator=(const GPrintingLanguage& other) {
     if (this != &other) {
-        GPeripheral::operator=(other);
+        GPeripheralComposite::operator=(other);
         copyJobWords(other);
         setDownloadState(nullptr, nullptr);
         downloadNameCounter_ = 0;
@@ -42,11 +42,11 @@ void GPrintingLanguage::copyJobWords(const GPrintingLanguage& other) {
 }
 
 std::uint32_t GPrintingLanguage::binaryStoreSize() const {
-    return GPeripheral::binaryStoreSize() + 12;
+    return GPeripheralComposite::binaryStoreSize() + 12;
 }
 
 template <class Out> void GPrintingLanguage::savePart(Out& out) const {
-    GPeripheral::saveGuts(out);
+    GPeripheralComposite::saveGuts(out);
     stored::putU32(out, version());
     stored::putI16(out, documentStarted_);
     stored::putI16(out, inScanLineBlock_);
@@ -56,7 +56,7 @@ template <class Out> void GPrintingLanguage::savePart(Out& out) const {
 
 // The pool and the mapper belong to the job that was stored; the writer makes its own.
 template <class In> bool GPrintingLanguage::restorePart(In& in) {
-    if (!GPeripheral::restoreGuts(in) || !restoreVersion(in)) {
+    if (!GPeripheralComposite::restoreGuts(in) || !restoreVersion(in)) {
         return false;
     }
     std::int16_t started = 0;
@@ -81,12 +81,12 @@ void GPrintingLanguage::saveGuts(KitBinaryFile& file) const { savePart(file); }
 void GPrintingLanguage::saveGuts(KitVOStream& stream) const { savePart(stream); }
 
 bool GPrintingLanguage::isKindOf(std::uint16_t kindId) const {
-    return kindId == kKindId || GPeripheral::isKindOf(kindId);
+    return kindId == kKindId || GPeripheralComposite::isKindOf(kindId);
 }
 
 bool GPrintingLanguage::isEqualTo(const MPersistent& other) const {
     const auto* language = dynamic_cast<const GPrintingLanguage*>(&other);
-    return language != nullptr && GPeripheral::isEqualTo(other) &&
+    return language != nullptr && GPeripheralComposite::isEqualTo(other) &&
            documentStarted_ == language->documentStarted_ &&
            inScanLineBlock_ == language->inScanLineBlock_ &&
            pathDepth_ == language->pathDepth_ && clipPathMode_ == language->clipPathMode_ &&

@@ -5,7 +5,7 @@
 // the list of printer-resident fonts, the nesting depth of paths and the clip-path flag, and
 // translates two-operand raster operations into three-operand codes.
 //
-// Stored form after the peripheral part: version 1, then documentStarted, inScanLineBlock,
+// Stored form after the peripheral-composite part: version 1, then documentStarted, inScanLineBlock,
 // pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters, the driver
 // and the budget are not stored.
 #pragma once
@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "command/GPeripheral.h"
+#include "command/GPeripheralComposite.h"
 #include "fonts/GCompactMapper.h"
 #include "fonts/GDLStatePool.h"
 #include "fonts/GDeviceFontListComposite.h"
@@ -29,7 +29,7 @@ class GMedia;
 class GPrintDriver;
 class GRasterPaint;
 
-class GPrintingLanguage : public GPeripheral {
+class GPrintingLanguage : public GPeripheralComposite {
 public:
     static constexpr std::uint16_t kKindId = 765;
     // Status of a document start that gets no usable output channel.
@@ -42,7 +42,7 @@ public:
     GPrintingLanguage(std::string name, GState* defaultState, GConfiguration* configuration,
                       std::int32_t attributeId, std::int32_t addOnSettingId,
                       std::int16_t addOnKind, std::int16_t addOnMode);
-    // The peripheral's copy with a fresh budget and font list; the job-state words are copied,
+    // The composite's copy with a fresh budget and font list; the job-state words are copied,
     // the pool, the mapper, the counters and the driver start empty.
     GPrintingLanguage(const GPrintingLanguage& other);
     GPrintingLanguage& operator=(const GPrintingLanguage& other);
@@ -54,7 +54,7 @@ public:
     void saveGuts(KitBinaryFile& file) const override;
     void saveGuts(KitVOStream& stream) const override;
     bool isKindOf(std::uint16_t kindId) const override;
-    // The peripheral parts and the job-state words are equal.
+    // The composite parts and the job-state words are equal.
     bool isEqualTo(const MPersistent& other) const override;
 
     // beginDocument.

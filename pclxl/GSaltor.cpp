@@ -10,6 +10,8 @@
 #include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
 #include "command/GManualDuplexFirstHalf.h"
+#include "command/GNoCommand.h"
+#include "command/GPageEnd.h"
 #include "command/GPassThroughCommand.h"
 #include "driver/GDriver.h"
 #include "foundation/FoundationVersion.h"
@@ -198,6 +200,22 @@ bool GSaltor::isEqualTo(const MPersistent& other) const {
 std::uint16_t GSaltor::applyToPeripheral(MAttributeVisitor& target) {
     auto* peripheral = dynamic_cast<GPeripheral*>(&target);
     return peripheral != nullptr ? peripheral->visitSaltor(*this) : 0;
+}
+
+GCommandPtr GSaltor::processCommand(GCommandPtr command) {
+    if (command.isNull()) {
+        return command;
+    }
+    const auto passes = [](const GCommandPtr& answer) {
+        return !answer.isNull() && answer->isA() != GErrorCommand::kClassId &&
+               answer->isA() != GNoCommand::kClassId;
+    };
+    if (command->isA() == GDocumentEnd::kClassId || command->isA() == GPageEnd::kClassId) {
+        command = GPeripheralComposite::processCommand(std::move(command));
+        return passes(command) ? GPeripheral::processCommand(std::move(command)) : command;
+    }
+    command = GPeripheral::processCommand(std::move(command));
+    return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
 }
 
 GCommandPtr GSaltor::filterCommand(GCommandPtr command) {

@@ -52,6 +52,10 @@ public:
     bool isEqualTo(const MPersistent& other) const override;
     std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
     std::uint32_t pipelineTraits() const override { return 0; }
+    // A document end or a page end goes through the writer's add-ons first and is then
+    // visited; any other command is visited first and goes on to the add-ons only when the
+    // visit accepted it.
+    GCommandPtr processCommand(GCommandPtr command) override;
     // The command's visit; a refusal, or a failure latched while the command was written,
     // becomes an error command.
     GCommandPtr filterCommand(GCommandPtr command) override;

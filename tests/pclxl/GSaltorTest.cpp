@@ -528,6 +528,7 @@ TEST_F(WriterJobTest, ResidentFontListAndBaseQueries) {
     EXPECT_EQ(withList->deviceFontList(), configured);
     EXPECT_TRUE(writer->isKindOf(767));
     EXPECT_TRUE(writer->isKindOf(765));
+    EXPECT_TRUE(writer->isKindOf(770));
     EXPECT_TRUE(writer->isKindOf(760));
     EXPECT_TRUE(writer->isKindOf(751));
     EXPECT_EQ(writer->checkCommentText("x"), 0);
@@ -557,7 +558,7 @@ TEST_F(SaltorStoreTest, StoredFormRoundTrips) {
     const std::vector<std::uint8_t> tail(guts.end() - 28, guts.end());
     EXPECT_EQ(tail, hexBytes("01 00 00 00 01 00 00 00 00 00 00 00 "
                              "01 00 00 00 01 00 00 00 01 00 2C 01 B0 04 01 00"));
-    EXPECT_EQ(writer->binaryStoreSize(), writer->GPeripheral::binaryStoreSize() + 28);
+    EXPECT_EQ(writer->binaryStoreSize(), writer->GPeripheralComposite::binaryStoreSize() + 28);
     std::unique_ptr<MPersistent> back = restoreFromFile(storeOnFile(writer.get()));
     auto* restored = dynamic_cast<GSaltor*>(back.get());
     ASSERT_NE(restored, nullptr);
