@@ -17,6 +17,7 @@
 #include "foundation/GStringAttribute.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/ChainTestSupport.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/StandInAddOnHook.h"
 #include "tests/support/StoredForms.h"
 
@@ -232,9 +233,10 @@ TEST_F(PeripheralComposite, ChildrenDependOnTheCompositeAndFeedItsConfiguration)
     std::unique_ptr<MPersistent> copy(tree.remove(children[0]));
     EXPECT_NE(copy.get(), children[0]) << "a child held elsewhere is handed out as a copy";
     EXPECT_TRUE(children[0]->dependents().empty());
+    GCountedSmrtPtr<GPeripheral> last(children[2]);
     tree.clear();
     EXPECT_EQ(tree.entries(), 0);
-    EXPECT_TRUE(children[2]->dependents().empty());
+    EXPECT_TRUE(last->dependents().empty());
 }
 
 TEST_F(PeripheralComposite, RefusesWhatIsNotAPeripheralAndWhatWouldMakeACycle) {
@@ -328,5 +330,25 @@ TEST_F(PeripheralComposite, ATruncatedStoredTreeReadsAsNothing) {
             EXPECT_EQ(restoreAs(kind, cut), nullptr) << kind << " " << size;
         }
     }
+}
+
+// Serial numbers drawn in construction order: the composite, its current, default and
+// configuration sets, then its own current, default and configuration sets and its children.
+TEST_F(PeripheralComposite, StoredFormOnTheBinaryFile) {
+    MPersistent::setSerialCounter(1);
+    GPeripheralComposite composite(0);
+    const char* set = "01 00 00 00 0100 | 01 00 00 00 0000 | 01 00 00 00";
+    const std::string golden =
+        std::string("88 88 00 00 | 02 03 | 01 00 00 00 00 00 00 00 01 00 00 00 |"
+                    "01 00 00 00 01 00 | 01 00 00 00 |") +
+        "F6 02 | 01 00 00 00 F3 00 00 00 03 00 00 00 |" + set + "|" +
+        "F6 02 | 01 00 00 00 F3 00 00 00 02 00 00 00 |" + set + "|" +
+        "F7 02 | 01 00 00 00 C6 00 00 00 04 00 00 00 | 01 00 00 00 00 00 | 01 00 00 00 |" +
+        "00 00 | 00 00 | 40 00 00 00 | 06 00 | 02 00 | 01 00 00 00 |" +
+        "F0 02 | 01 00 00 00 00 00 00 00 08 00 00 00 | 01 00 00 00 00 00 |" +
+        "F6 02 | 01 00 00 00 F3 00 00 00 05 00 00 00 |" + set + "|" +
+        "F6 02 | 01 00 00 00 F3 00 00 00 06 00 00 00 |" + set + "|" +
+        "F6 02 | 01 00 00 00 C6 00 00 00 07 00 00 00 |" + set;
+    EXPECT_EQ(hexString(storeOnFile(&composite)), hexString(hexBytes(golden.c_str())));
 }
 } // namespace

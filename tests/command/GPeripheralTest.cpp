@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "command/CommandClasses.h"
+#include "command/GCommandComposite.h"
+#include "command/GCommandCompositeOnDisk.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GErrorCommand.h"
@@ -15,8 +18,14 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPeripheral.h"
+#include "command/GPeripheralComposite.h"
+#include "foundation/FoundationClasses.h"
 #include "foundation/GTransformAttribute.h"
+#include "foundation/MPersistentCompositeOnDisk.h"
+#include "foundation/MPersistentCompositeOnDiskImp.h"
+#include "tests/command/ChainTestSupport.h"
 #include "tests/command/CommandTestSupport.h"
+#include "tests/support/PlatformTest.h"
 
 namespace {
 // A peripheral that overrides no visit.
@@ -319,5 +328,95 @@ TEST_F(Peripheral, CopiesShareTheSetsAndDeepCopiesOwnThem) {
     EXPECT_TRUE(copy.isEqualTo(peripheral));
     EXPECT_TRUE(peripheral.removeDependent(&dependent));
     EXPECT_FALSE(peripheral.removeDependent(&dependent));
+}
+
+// The walk of the members of composite commands.
+class PeripheralChildren : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        registry.addRows(foundationClassRows());
+        registry.addRows(commandClassRows());
+        MPersistentCompositeOnDisk::closeAll();
+        MPersistentCompositeOnDiskImp::resetSharedValues();
+    }
+    void TearDown() override {
+        MPersistentCompositeOnDisk::closeAll();
+        MPersistentCompositeOnDiskImp::resetSharedValues();
+        PlatformTest::TearDown();
+    }
+
+    static GCommandComposite* pageOfTwo() {
+        auto* composite = new GCommandComposite(0);
+        composite->insert(new GPageStart(0));
+        composite->insert(new GPageEnd(0));
+        return composite;
+    }
+
+    KitClassRegistry registry;
+    KitClassRegistry::Scope scope{registry};
+    StandInDriverLayer layer;
+    std::vector<std::string> log;
+    ChainPeripheral peripheral{"p", &log};
+};
+
+TEST_F(PeripheralChildren, AReplacedMemberTakesItsPlaceInTheComposite) {
+    peripheral.holdBackOn = GPageStart::kClassId;
+    GCommandComposite* page = pageOfTwo();
+    GCommandPtr composite(page);
+    MPersistent* end = page->members().members().at(1);
+    EXPECT_EQ(peripheral.processCommand(composite), composite);
+    EXPECT_EQ(page->members().members().at(0)->isA(), GNoCommand::kClassId);
+    EXPECT_EQ(page->members().members().at(1), end) << "an unchanged member keeps its place";
+    EXPECT_EQ(composite->changed(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p 605", "p 709", "p emit 256", "p visit 709", "p 710",
+                                              "p emit 256", "p visit 710"}));
+}
+
+TEST_F(PeripheralChildren, AReplacedMemberIsWrittenBackIntoAnOnDiskComposite) {
+    peripheral.holdBackOn = GPageStart::kClassId;
+    auto* onDisk = new GCommandCompositeOnDisk((home() / "page.rec").string(), 1, 0);
+    GCommandPtr composite(onDisk);
+    onDisk->insertShared(GCountedSmrtPtr<MPersistent>(new GPageStart(0)));
+    onDisk->insertShared(GCountedSmrtPtr<MPersistent>(new GPageEnd(0)));
+    EXPECT_EQ(peripheral.processCommand(composite), composite);
+    EXPECT_EQ(composite->changed(), 1);
+    std::vector<std::uint16_t> stored;
+    std::unique_ptr<MPersistentIterator> it = onDisk->createIterator();
+    while (it->advance()) {
+        stored.push_back(it->currentShared()->isA());
+    }
+    EXPECT_EQ(stored, (std::vector<std::uint16_t>{GNoCommand::kClassId, GPageEnd::kClassId}));
+}
+
+TEST_F(PeripheralChildren, AnErrorStopsTheWalkAndIsTheResult) {
+    peripheral.refuse[GPageStart::kClassId] = 4;
+    GCommandPtr composite(pageOfTwo());
+    GCommandPtr result = peripheral.processCommand(composite);
+    ASSERT_EQ(result->isA(), GErrorCommand::kClassId);
+    EXPECT_EQ(static_cast<GErrorCommand*>(result.get())->errorCode(), 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"p 605", "p 709", "p emit 256", "p visit 709"}));
+    // Through a chain: the composite peripheral stops its pass and hands the error on.
+    log.clear();
+    GPeripheralComposite chain;
+    auto* first = new ChainPeripheral("a", &log);
+    first->refuse[GPageEnd::kClassId] = 6;
+    chain.insert(first);
+    chain.insert(new ChainPeripheral("b", &log));
+    chain.processCommand(GCommandPtr(new GDocumentStart(0)));
+    log.clear();
+    result = chain.processCommand(GCommandPtr(pageOfTwo()));
+    ASSERT_EQ(result->isA(), GErrorCommand::kClassId);
+    EXPECT_EQ(static_cast<GErrorCommand*>(result.get())->errorCode(), 6);
+    for (const std::string& line : log) {
+        EXPECT_NE(line.substr(0, 2), "b ") << line;
+    }
+}
+
+TEST_F(PeripheralChildren, TheWalkEndsWhenThePeripheralLeaves) {
+    peripheral.leaveOn = GPageStart::kClassId;
+    GCommandPtr composite(pageOfTwo());
+    EXPECT_EQ(peripheral.processCommand(composite), composite);
+    EXPECT_EQ(log, (std::vector<std::string>{"p 605", "p 709", "p emit 256", "p visit 709"}));
 }
 } // namespace

@@ -126,7 +126,6 @@ TEST_F(Printer, AChannelTheDocumentStartCarriesIsUsedButNeverOpenedOrClosed) {
     EXPECT_EQ(send(new GDocumentEnd(0))->isA(), GDocumentEnd::kClassId);
     EXPECT_EQ(carried.calls, Log{"pageBreak"});
     EXPECT_TRUE(layer.deletedChannels.empty());
-    start->takeOutputChannel();
 }
 
 TEST_F(Printer, ASecondDocumentStartDeletesTheFirstOwnedChannelBeforeOpening) {
