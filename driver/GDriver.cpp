@@ -1,6 +1,8 @@
 #include "driver/GDriver.h"
 
+#include "driver/GCommProviderRegistry.h"
 #include "driver/GExtensionHost.h"
+#include "driver/GStatusChannel.h"
 #include "command/GPeripheral.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/GConfiguration.h"
@@ -66,6 +68,17 @@ GDriver::~GDriver() {
     delete documentSettings_;
     delete mediaList_;
     extensionHost_.reset();
+}
+
+std::uint16_t GDriver::updateConfigurationFromPrinter() {
+    std::unique_ptr<GStatusChannel> channel(
+        GCommProviderRegistry::instance().createStatusChannel(this, portName_, kStatusChannelMask));
+    if (channel == nullptr) {
+        return kNoStatusChannel;
+    }
+    GConfiguration* configuration = printerConfiguration();
+    return configuration != nullptr ? channel->updateConfiguration(*configuration, 1)
+                                    : kNoStatusChannel;
 }
 
 void GDriver::rebind(const GDriverIdentifier*) {

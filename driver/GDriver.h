@@ -44,6 +44,9 @@ public:
     static constexpr std::int32_t kYResolutionId = 324;
     // Paper size ids from here on are defined by the user.
     static constexpr std::int16_t kFirstUserPaperSize = 0x4000;
+    // Status: no status channel for the printer.
+    static constexpr std::uint16_t kNoStatusChannel = 603;
+    static constexpr std::uint32_t kStatusChannelMask = 0x10000;
 
     GDriver();
     GDriver(const GDriver&) = delete;
@@ -55,6 +58,9 @@ public:
     virtual GQueryDriver* asQueryDriver() = 0;
     MPersistent* createBaseSettings() override = 0;
     virtual MPersistent* createDocumentSettings() = 0;
+    // Reads the printer's own state into the printer configuration through a status channel
+    // for the port: the channel's answer, or 603 without channel or configuration.
+    virtual std::uint16_t updateConfigurationFromPrinter();
     // Marks the kept values stale and drops the private media list.
     virtual void rebind(const GDriverIdentifier* identifier);
     virtual void releaseJobResources() = 0;

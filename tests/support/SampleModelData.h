@@ -5,15 +5,27 @@
 #pragma once
 
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GBasicOStreamManager.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "platform/kit/KitClassRegistry.h"
+#include "platform/kit/KitRecursiveStore.h"
 #include "tests/support/TestPeripheral.h"
 
+#include <filesystem>
+
 namespace sample {
+
+// The model whose data file the sample is, and that file's name in the system directory.
+inline constexpr const char* kModelName = "QX Lumotype K4410 Series PCL6";
+inline constexpr const char* kDataFileName = "qxbf3j20.PMD";
+// The class row of the sample's printer peripheral, for the registries that read it back.
+inline constexpr KitClassRow kPeripheralRow = {TestPeripheral::kClassId, "TestPeripheral",
+                                               createPersistent<TestPeripheral>};
 
 // Values the sample configuration holds.
 inline constexpr std::int16_t kResolution = 600;
@@ -64,6 +76,18 @@ inline MPersistentComposite* modelRoot(std::int16_t treeFormSwitch = 0) {
     root->insert(new GAttributeComposite(84));
     root->insert(new GResourceMappingList(194));
     return root;
+}
+
+// Writes the root as a model data file (binary stream) at the host path.
+inline bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    GBasicOStreamManager output(file.string(), 1);
+    if (output.stream() == nullptr) {
+        return false;
+    }
+    kitStore(*output.stream(), &root);
+    return !output.stream()->failed();
 }
 
 } // namespace sample

@@ -1,10 +1,12 @@
 // The services-factory stand-in: the Windows 95 factory over the stand-in platform, with a
 // clock that can be fixed or made to fail, a fixed operating-system record, and a huge-memory
-// allocation that can be made to fail. Making one (with new: the holder owns it) makes it the
+// allocation that can be made to fail. When asked to, it makes test print and query drivers
+// and counts the input streams opened on files (the model data file among them). Making one (with new: the holder owns it) makes it the
 // current factory.
 #pragma once
 
 #include "platform/win16/SystemInfo.h"
+#include "tests/support/TestDriverObjects.h"
 #include "win16/GWin95ServicesFactory.h"
 
 #include <optional>
@@ -30,8 +32,20 @@ public:
         return hugeFails_ ? nullptr : GWin95ServicesFactory::allocateHuge(bytes);
     }
 
-    GQueryDriver* createQueryDriver(const GDriverIdentifier&) override { return nullptr; }
-    GPrintDriver* createPrintDriver(const GDriverIdentifier&) override { return nullptr; }
+    GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) override {
+        return makesDrivers ? new TestQueryDriver(identifier, &driverCounts) : nullptr;
+    }
+    GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override {
+        return makesDrivers ? new TestPrintDriver(identifier, &driverCounts) : nullptr;
+    }
+    GStreamManager<KitVIStream>* openInputStream(const std::string& fileName, short kind) override {
+        ++inputStreamOpens;
+        return GWin95ServicesFactory::openInputStream(fileName, kind);
+    }
+
+    bool makesDrivers = false;
+    TestDriverCounts driverCounts;
+    int inputStreamOpens = 0;
 
 private:
     std::optional<OSVersion> osVersion_;

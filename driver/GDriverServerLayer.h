@@ -1,0 +1,27 @@
+// The driver layer of the command model, backed by the driver registry: keys and drivers come
+// from the registry, output channels from the provider registry (any kind of provider), and
+// the channel operations go to the channels themselves.
+#pragma once
+
+#include "command/GDriverLayer.h"
+
+class GDriverServer;
+
+class GDriverServerLayer : public GDriverLayer {
+public:
+    explicit GDriverServerLayer(const GDriverServer& server) : server_(server) {}
+
+    std::uint32_t driverKey(const GPrintDriver* driver) const override;
+    GPrintDriver* findPrintDriver(std::uint32_t key) const override;
+    void deleteChannel(GPrintChannel* channel) const override;
+    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+                                       const std::string& outputName) const override;
+    std::uint16_t openChannel(GPrintChannel& channel, const std::string& documentName) const override;
+    std::uint16_t pageBreak(GPrintChannel& channel) const override;
+    std::uint16_t closeChannel(GPrintChannel& channel) const override;
+    std::uint16_t abortChannel(GPrintChannel& channel) const override;
+    bool isUsable(const GPrintChannel& channel) const override;
+
+private:
+    const GDriverServer& server_;
+};
