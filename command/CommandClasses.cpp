@@ -1,9 +1,13 @@
 #include "command/CommandClasses.h"
 
 #include "command/GArcGraphic.h"
+#include "command/GBrush.h"
+#include "command/GCap.h"
 #include "command/GChordGraphic.h"
+#include "command/GColorPaint.h"
 #include "command/GCommandComposite.h"
 #include "command/GCommandCompositeOnDisk.h"
+#include "command/GDashedPen.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
@@ -11,9 +15,12 @@
 #include "command/GEllipseGraphic.h"
 #include "command/GEndScanLine.h"
 #include "command/GErrorCommand.h"
+#include "command/GFillMode.h"
 #include "command/GGraphicBundle.h"
 #include "command/GGraphicComposite.h"
+#include "command/GHatchPattern.h"
 #include "command/GJobAbort.h"
+#include "command/GJoint.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GNoCommand.h"
 #include "command/GNullCommand.h"
@@ -21,6 +28,7 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "command/GPathGraphic.h"
+#include "command/GPen.h"
 #include "command/GPeripheralComposite.h"
 #include "command/GPieGraphic.h"
 #include "command/GPolyBezierGraphic.h"
@@ -29,6 +37,9 @@
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
 #include "command/GPrinter.h"
+#include "command/GRasterOperation.h"
+#include "command/GRasterPaint.h"
+#include "command/GRasterPaintImp.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
@@ -85,7 +96,24 @@ const KitClassRow rows[] = {
     {GPeripheralComposite::kClassId, "GPeripheralComposite",
      createPersistent<GPeripheralComposite>},
     {GPrinter::kClassId, "GPrinter", createPersistent<GPrinter>},
+    {GPen::kClassId, GPen::kClassName, createPersistent<GPen>},
+    {GNoPen::kClassId, GNoPen::kClassName, createPersistent<GNoPen>},
+    {GDashedPen::kClassId, GDashedPen::kClassName, createPersistent<GDashedPen>},
+    {GBrush::kClassId, GBrush::kClassName, createPersistent<GBrush>},
+    {GNoBrush::kClassId, GNoBrush::kClassName, createPersistent<GNoBrush>},
+    {GCap::kClassId, GCap::kClassName, createPersistent<GCap>},
+    {GFillMode::kClassId, GFillMode::kClassName, createPersistent<GFillMode>},
+    {GRasterOperation::kClassId, GRasterOperation::kClassName, createPersistent<GRasterOperation>},
+    {GJoint::kClassId, GJoint::kClassName, createPersistent<GJoint>},
+    {GMiterJoint::kClassId, GMiterJoint::kClassName, createPersistent<GMiterJoint>},
+    {GColorPaint::kClassId, GColorPaint::kClassName, createPersistent<GColorPaint>},
+    {GRasterPaint::kClassId, GRasterPaint::kClassName, createPersistent<GRasterPaint>},
+    {GRasterPaintImp::kClassId, GRasterPaintImp::kClassName, createPersistent<GRasterPaintImp>},
+    // After the image library's GBitmap, which keeps the id 551.
+    {GBitmap::kClassId, GHatchPattern::kClassName, createPersistent<GHatchPattern>},
 };
 } // namespace
 
-std::span<const KitClassRow> commandClassRows() { return rows; }
+std::span<const KitClassRow> commandClassRows() {
+    return rows;
+}

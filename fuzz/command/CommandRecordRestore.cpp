@@ -9,12 +9,14 @@
 #include "command/CommandClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
+#include "raster/image/ImageClasses.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static KitClassRegistry registry = [] {
         KitClassRegistry r;
         r.addRows(foundationClassRows());
+        r.addRows(imageClassRows());
         r.addRows(commandClassRows());
         return r;
     }();

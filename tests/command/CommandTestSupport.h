@@ -1,5 +1,5 @@
-// What the command tests share: a class registry with the foundation and command classes and
-// the test font, a driver layer with one registered driver, and small attribute fixtures.
+// What the command tests share: a class registry with the foundation, image and command classes
+// and the test font, a driver layer with one registered driver, and small attribute fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "command/CommandClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GValueAttribute.h"
+#include "raster/image/ImageClasses.h"
 #include "tests/support/RecordingFont.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInDriverLayer.h"
@@ -19,6 +20,7 @@ protected:
 
     CommandTest() {
         registry.addRows(foundationClassRows());
+        registry.addRows(imageClassRows());
         registry.addRows(commandClassRows());
         registry.add(RecordingFont::row());
         layer.drivers[kDriverKey] = driver;
