@@ -114,6 +114,4 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> commandClassRows() {
-    return rows;
-}
+std::span<const KitClassRow> commandClassRows() { return rows; }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "command/GPeripheralComposite.h"
+#include "command/MPaintWriter.h"
 #include "fonts/GCompactMapper.h"
 #include "fonts/GDLStatePool.h"
 #include "fonts/GDeviceFontListComposite.h"
@@ -29,7 +30,7 @@ class GMedia;
 class GPrintDriver;
 class GRasterPaint;
 
-class GPrintingLanguage : public GPeripheralComposite {
+class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter {
 public:
     static constexpr std::uint16_t kKindId = 765;
     // Status of a document start that gets no usable output channel.
@@ -62,14 +63,15 @@ public:
     // Every writer replaces it.
     std::uint16_t visitPageStart(GPageStart&) override { return 0; }
 
-    // The writer operations, in their fixed order.
+    // The writer operations, in their fixed order; a pen's or brush's paint calls the four
+    // paint operations (MPaintWriter).
     virtual std::uint32_t releasePrinterMemory(std::uint32_t bytes);
     virtual std::uint32_t reservePrinterMemory(std::uint32_t bytes);
     virtual std::int16_t deleteFont(const std::string& downloadName) = 0;
-    virtual std::int16_t setPenColor(GColorPaint& paint) = 0;
-    virtual std::int16_t setPenRaster(GRasterPaint& paint) = 0;
-    virtual std::int16_t setBrushColor(GColorPaint& paint) = 0;
-    virtual std::int16_t setBrushRaster(GRasterPaint& paint) = 0;
+    std::int16_t setPenColor(GColorPaint& paint) override = 0;
+    std::int16_t setPenRaster(GRasterPaint& paint) override = 0;
+    std::int16_t setBrushColor(GColorPaint& paint) override = 0;
+    std::int16_t setBrushRaster(GRasterPaint& paint) override = 0;
     // Whether a printer-resident font can stand in for the described one. The base knows none:
     // the out value 0, no device font, flags 1.
     virtual std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
