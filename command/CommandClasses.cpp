@@ -4,6 +4,10 @@
 #include "command/GBrush.h"
 #include "command/GCap.h"
 #include "command/GChordGraphic.h"
+#include "command/GClipToPage.h"
+#include "command/GClipToPath.h"
+#include "command/GClipToRectangle.h"
+#include "command/GClipToSingleRectangle.h"
 #include "command/GColorPaint.h"
 #include "command/GCommandComposite.h"
 #include "command/GCommandCompositeOnDisk.h"
@@ -109,6 +113,10 @@ const KitClassRow rows[] = {
     {GColorPaint::kClassId, GColorPaint::kClassName, createPersistent<GColorPaint>},
     {GRasterPaint::kClassId, GRasterPaint::kClassName, createPersistent<GRasterPaint>},
     {GRasterPaintImp::kClassId, GRasterPaintImp::kClassName, createPersistent<GRasterPaintImp>},
+    {GClipToRectangle::kClassId, GClipToRectangle::kClassName, createPersistent<GClipToRectangle>},
+    {GClipToPath::kClassId, GClipToPath::kClassName, createPersistent<GClipToPath>},
+    {GClipToPage::kClassId, GClipToPage::kClassName, createPersistent<GClipToPage>},
+    {GClipToSingleRectangle::kClassId, GClipToSingleRectangle::kClassName, createPersistent<GClipToSingleRectangle>},
     // After the image library's GBitmap, which keeps the id 551.
     {GBitmap::kClassId, GHatchPattern::kClassName, createPersistent<GHatchPattern>},
 };

@@ -1,5 +1,6 @@
-// What the graphic attributes and paints of the command model share: the call of their own
-// visit of the peripheral, and the reading of the objects they hold by reference.
+// What the graphic attributes, paints and raster commands of the command model share: the
+// call of their own visit of the peripheral, the reading of the objects they hold by
+// reference, and their fixed-width fields.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "command/GPeripheral.h"
 #include "command/RestoredObject.h"
+#include "foundation/GBox.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/MAttributeVisitor.h"
 #include "foundation/MPersistent.h"
@@ -74,4 +76,16 @@ template <class In, class... Fields> bool restoreShortPart(In& in, Fields&... fi
     }
     std::tie(fields...) = read;
     return true;
+}
+
+// A box as four 16-bit values: left, top, right, bottom.
+template <class Out> void putBox(Out& out, const GBox& box) {
+    stored::putI16(out, box.left);
+    stored::putI16(out, box.top);
+    stored::putI16(out, box.right);
+    stored::putI16(out, box.bottom);
+}
+template <class In> bool getBox(In& in, GBox& box) {
+    return stored::getI16(in, box.left) && stored::getI16(in, box.top) &&
+           stored::getI16(in, box.right) && stored::getI16(in, box.bottom);
 }

@@ -10,14 +10,20 @@
 
 #include "command/GBrush.h"
 #include "command/GCap.h"
+#include "command/GClipToPage.h"
+#include "command/GClipToPath.h"
+#include "command/GClipToRectangle.h"
+#include "command/GClipToSingleRectangle.h"
 #include "command/GColorPaint.h"
 #include "command/GDashedPen.h"
 #include "command/GFillMode.h"
 #include "command/GHatchPattern.h"
 #include "command/GJoint.h"
+#include "command/GPathGraphic.h"
 #include "command/GPen.h"
 #include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
+#include "command/GRectangleGraphic.h"
 #include "platform/kit/KitStreamKind.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/command/CommandTestSupport.h"
@@ -44,6 +50,15 @@ GRasterPaint* hatchPaint(std::int16_t style) {
 const std::int16_t kDashes[] = {12, 4, 2, 4};
 
 const std::vector<std::uint16_t> kAttributeKinds = {754, 753, 751};
+const std::vector<std::uint16_t> kClipKinds = {756, 754, 753, 751};
+
+GPathGraphic* path() {
+    auto* path = new GPathGraphic;
+    path->insert(new GRectangleGraphic({1, 2, 30, 40}, nullptr, 0));
+    path->setClosed();
+    return path;
+}
+const std::vector<GBox> kBoxes = {{0, 0, 10, 10}, {5, -5, 20, 8}};
 
 std::vector<std::uint16_t> with(std::vector<std::uint16_t> own,
                                 const std::vector<std::uint16_t>& tail) {
@@ -109,6 +124,39 @@ const ClassCase kClasses[] = {
      with({352, 351}, kAttributeKinds),
      {301},
      [] { return new GMiterJoint(10.5f, 172); }},
+    {"GClipToRectangle",
+     501,
+     756,
+     with({501}, kClipKinds),
+     {504, 201},
+     [] { return new GClipToRectangle(kBoxes, 1, 0, 177); }},
+    {"GClipToRectangle",
+     501,
+     756,
+     with({501}, kClipKinds),
+     {502},
+     [] { return new GClipToRectangle; }},
+    {"GClipToSingleRectangle",
+     504,
+     756,
+     with({504}, kClipKinds),
+     {501},
+     [] {
+         return new GClipToSingleRectangle({-3, 4, 100, 200}, 0, 1, 177);
+     }},
+    {"GClipToPath",
+     502,
+     756,
+     with({502}, kClipKinds),
+     {503},
+     [] { return new GClipToPath(path(), 1, 0, 177); }},
+    {"GClipToPath", 502, 756, with({502}, kClipKinds), {503}, [] { return new GClipToPath; }},
+    {"GClipToPage",
+     503,
+     756,
+     with({503}, kClipKinds),
+     {502, 501},
+     [] { return new GClipToPage(9); }},
     {"GColorPaint", 152, 152, {152, 151, 751}, {153, 753, 754}, [] { return colorPaint(40); }},
     {"GRasterPaint", 153, 153, {153, 151, 751}, {152, 754}, [] { return hatchPaint(0); }},
     {"GRasterPaint", 153, 153, {153, 151, 751}, {152}, [] { return new GRasterPaint; }},
@@ -202,6 +250,21 @@ TEST_F(GraphicAttributeClasses, FactoryDefaults) {
     EXPECT_EQ(made<GRasterPaintImp>(registry, 154)->tag(), 0);
     EXPECT_EQ(pen->objectId(), 0);
     EXPECT_EQ(pen->changedFlag(), 1);
+    for (std::uint16_t id : {501, 502, 504}) {
+        auto clip = made<GClippingRegion>(registry, id);
+        EXPECT_EQ(clip->clipRegion(), 2) << id;
+        EXPECT_EQ(clip->clipMode(), 2) << id;
+        EXPECT_EQ(clip->objectId(), 0) << id;
+    }
+    EXPECT_EQ(made<GClipToRectangle>(registry, 501)->rectangleCount(), 0);
+    EXPECT_EQ(made<GClipToSingleRectangle>(registry, 504)->rectangle(), GBox{});
+    EXPECT_EQ(made<GClipToPath>(registry, 502)->path(), nullptr);
+    auto page = made<GClipToPage>(registry, 503);
+    EXPECT_EQ(page->objectId(), 177);
+    EXPECT_EQ(page->clipRegion(), 0);
+    EXPECT_EQ(page->clipMode(), 1);
+    EXPECT_EQ(GClipToPage(5).objectId(), 5);
+    EXPECT_EQ(GClipToPage(5).clipMode(), 1);
 }
 
 TEST_F(GraphicAttributeClasses, ConstructorRules) {
@@ -338,6 +401,32 @@ const EqualityCase kEquality[] = {
      false},
     {"raster paints without body", [] { return new GRasterPaint; }, [] { return new GRasterPaint; },
      true},
+    {"box lists", [] { return new GClipToRectangle(kBoxes, 0, 1, 177); },
+     [] { return new GClipToRectangle(kBoxes, 0, 1, 177); }, true},
+    {"box lists in another order", [] { return new GClipToRectangle(kBoxes, 0, 1, 177); },
+     [] {
+         return new GClipToRectangle(std::vector<GBox>{kBoxes[1], kBoxes[0]}, 0, 1, 177);
+     },
+     false},
+    {"box lists of other selectors", [] { return new GClipToRectangle(kBoxes, 0, 1, 177); },
+     [] { return new GClipToRectangle(kBoxes, 1, 1, 177); }, false},
+    {"box lists of other fill rules", [] { return new GClipToRectangle(kBoxes, 0, 1, 177); },
+     [] { return new GClipToRectangle(kBoxes, 0, 0, 177); }, false},
+    {"box list and single box", [] { return new GClipToRectangle(kBoxes[0], 0, 1, 177); },
+     [] { return new GClipToSingleRectangle(kBoxes[0], 0, 1, 177); }, false},
+    {"single boxes of other ids", [] { return new GClipToSingleRectangle(kBoxes[0], 0, 1, 177); },
+     [] { return new GClipToSingleRectangle(kBoxes[0], 0, 1, 7); }, false},
+    {"single boxes of other boxes", [] { return new GClipToSingleRectangle(kBoxes[0], 0, 1, 177); },
+     [] { return new GClipToSingleRectangle(kBoxes[1], 0, 1, 177); }, false},
+    {"path clips without path", [] { return new GClipToPath(nullptr, 1, 0, 177); },
+     [] { return new GClipToPath(nullptr, 1, 0, 177); }, true},
+    {"path clips with equal paths", [] { return new GClipToPath(path(), 1, 0, 177); },
+     [] { return new GClipToPath(path(), 1, 0, 177); }, true},
+    {"path clip with and without path", [] { return new GClipToPath(path(), 1, 0, 177); },
+     [] { return new GClipToPath(nullptr, 1, 0, 177); }, false},
+    {"page clips", [] { return new GClipToPage; }, [] { return new GClipToPage(177); }, true},
+    {"page clips of other ids", [] { return new GClipToPage; }, [] { return new GClipToPage(1); },
+     false},
 };
 
 TEST_F(GraphicAttributeClasses, EqualityRows) {
@@ -371,6 +460,14 @@ TEST_F(GraphicAttributeClasses, DashedPenStoredFormWritesOffsetThenCount) {
                          "01 00 00 00 | 01 00 | FF FF 00 00 | 01 00 00 00 | 05 00 | 02 00 |"
                          "04 00 02 00";
     EXPECT_EQ(hexString(storeOnFile(&pen)), hexString(hexBytes(golden)));
+}
+
+TEST_F(GraphicAttributeClasses, SingleRectangleClipStoredFormWritesFillRuleThenSelector) {
+    GClipToSingleRectangle clip({-1, 2, 300, 4}, 1, 0, 177);
+    clip.setSerialNumber(0);
+    std::string golden = "88 88 00 00 | F8 01 |" + attributeRoot("B1 00 00 00") +
+                         "01 00 00 00 | 00 00 | 01 00 | 01 00 00 00 | FF FF 02 00 2C 01 04 00";
+    EXPECT_EQ(hexString(storeOnFile(&clip)), hexString(hexBytes(golden)));
 }
 
 // The bytes of a stored dashed pen cut or altered.
