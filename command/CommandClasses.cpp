@@ -41,6 +41,7 @@
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
 #include "command/GPrinter.h"
+#include "command/GRasterGraphic.h"
 #include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
 #include "command/GRasterPaintImp.h"
@@ -117,6 +118,8 @@ const KitClassRow rows[] = {
     {GClipToPath::kClassId, GClipToPath::kClassName, createPersistent<GClipToPath>},
     {GClipToPage::kClassId, GClipToPage::kClassName, createPersistent<GClipToPage>},
     {GClipToSingleRectangle::kClassId, GClipToSingleRectangle::kClassName, createPersistent<GClipToSingleRectangle>},
+    {GRasterGraphic::kClassId, GRasterGraphic::kClassName, createPersistent<GRasterGraphic>},
+    {GPreScaledRasterGraphic::kClassId, GPreScaledRasterGraphic::kClassName, createPersistent<GPreScaledRasterGraphic>},
     // After the image library's GBitmap, which keeps the id 551.
     {GBitmap::kClassId, GHatchPattern::kClassName, createPersistent<GHatchPattern>},
 };
