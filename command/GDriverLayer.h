@@ -46,6 +46,9 @@ public:
     // Applies the print driver's setting preset to the configuration; TRUE when applied. By
     // default nothing is applied.
     virtual bool applySettingPreset(GPrintDriver& driver, GConfiguration& configuration) const;
+    // The character set of the system's default ANSI code page as the print driver reports it;
+    // by default 0, that of code page 1252.
+    virtual std::uint16_t systemCodePage(GPrintDriver* driver) const;
     // Asks the driver's per-job font store, when it has one, to load the font file (which it
     // does not do again when that file is its current one). By default no driver has a store.
     virtual void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const;

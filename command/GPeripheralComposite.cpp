@@ -287,6 +287,23 @@ void GPeripheralComposite::collectConfiguration() {
     }
 }
 
+void GPeripheralComposite::shareStatesWithChildren() {
+    GCountedSmrtPtr<GState> current(new GState(GState::kPeripheralSetId));
+    GCountedSmrtPtr<GState> defaults(new GState(GState::kPeripheralSetId));
+    current->mergeFrom(ownCurrentState());
+    defaults->mergeFrom(ownDefaultState());
+    for (std::uint16_t i = 0; i < entries(); ++i) {
+        current->mergeFrom(child(i)->currentState());
+        defaults->mergeFrom(child(i)->defaultState());
+    }
+    GPeripheral::setCurrentState(current.get());
+    GPeripheral::setDefaultState(defaults.get());
+    for (std::uint16_t i = 0; i < entries(); ++i) {
+        child(i)->setDefaultState(defaults.get());
+        child(i)->setCurrentState(current.get());
+    }
+}
+
 bool GPeripheralComposite::isReady() const {
     bool ready = true;
     for (std::uint16_t i = 0; i < entries(); ++i) {

@@ -144,6 +144,9 @@ protected:
     virtual void prepareChild(GPeripheral&) {}
     // The configuration emptied, then filled with the own configuration and each child's.
     void collectConfiguration();
+    // Fresh current and default states (id 243), each merged from the own part and then every
+    // child's, become the peripheral's states and are handed to every child.
+    void shareStatesWithChildren();
     // Whether the peripheral may become a child: not this composite, nor one that holds it.
     bool acceptsChild(const GPeripheral* peripheral) const;
     // Appends the peripheral and makes the composite its dependent; false when the children are

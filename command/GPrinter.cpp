@@ -162,21 +162,7 @@ void GPrinter::collectAttributeSets(GPeripheral* source) {
     const std::uint16_t writerAt = indexOfId(kLanguageWriterId);
     jobWrapper_ = wrapperAt == kNoChild ? nullptr : child(wrapperAt);
     languageWriter_ = writerAt == kNoChild ? nullptr : child(writerAt);
-
-    GCountedSmrtPtr<GState> current(new GState(GState::kPeripheralSetId));
-    GCountedSmrtPtr<GState> defaults(new GState(GState::kPeripheralSetId));
-    current->mergeFrom(ownCurrentState());
-    defaults->mergeFrom(ownDefaultState());
-    for (std::uint16_t i = 0; i < entries(); ++i) {
-        current->mergeFrom(child(i)->currentState());
-        defaults->mergeFrom(child(i)->defaultState());
-    }
-    GPeripheral::setCurrentState(current.get());
-    GPeripheral::setDefaultState(defaults.get());
-    for (std::uint16_t i = 0; i < entries(); ++i) {
-        child(i)->setDefaultState(defaults.get());
-        child(i)->setCurrentState(current.get());
-    }
+    shareStatesWithChildren();
     GPeripheral::collectAttributeSets(source);
 }
 

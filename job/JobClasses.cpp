@@ -7,6 +7,7 @@
 #include "job/GFormToTrayAssociation.h"
 #include "job/GFormToTrayDatabase.h"
 #include "job/GMarginPool.h"
+#include "job/GPJL.h"
 #include "job/GMedia.h"
 #include "job/GMediaPool.h"
 #include "job/GOptMediaComposite.h"
@@ -28,6 +29,7 @@ const KitClassRow rows[] = {
     {GFormToTrayAssociation::kClassId, "GFormToTrayAssociation",
      createPersistent<GFormToTrayAssociation>},
     {GFormToTrayDatabase::kClassId, "GFormToTrayDatabase", createPersistent<GFormToTrayDatabase>},
+    {GPJL::kClassId, "GPJL", createPersistent<GPJL>},
 };
 } // namespace
 

@@ -131,11 +131,7 @@ void PJLFinishingLines::clearDocumentSetting(std::int32_t id) {
     }
 }
 
-void PJLFinishingLines::setLine(std::string_view text) {
-    header_ += "@PJL SET ";
-    header_ += text;
-    header_ += "\r\n";
-}
+void PJLFinishingLines::setLine(std::string_view text) { appendPJLSetLine(header_, text); }
 
 void PJLFinishingLines::setLine(std::string_view keyword, std::string_view value) {
     std::string text(keyword);

@@ -10,3 +10,7 @@ std::string sanitizedPJLText(std::string_view text) {
     }
     return out;
 }
+
+void appendPJLSetLine(std::string& header, std::string_view text) {
+    header.append("@PJL SET ").append(text).append("\r\n");
+}

@@ -1,10 +1,11 @@
-// Reading value settings from a settings tree: a setting is present when the depth-first
-// search by id finds a value attribute under that id.
+// Reading settings from a settings tree: a setting is present when the depth-first search by
+// id finds an attribute of its kind (value or string) under that id.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistent.h"
 
@@ -16,4 +17,11 @@ inline GValueAttribute* findValueSetting(const MPersistent* tree, std::int32_t i
 inline std::optional<std::int16_t> settingValue(const MPersistent* tree, std::int32_t id) {
     const GValueAttribute* value = findValueSetting(tree, id);
     return value != nullptr ? std::optional<std::int16_t>(value->value()) : std::nullopt;
+}
+
+// The text of the string attribute under the id, or null.
+inline const std::string* stringSetting(const MPersistent* tree, std::int32_t id) {
+    const auto* text =
+        tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
+    return text != nullptr ? &text->value() : nullptr;
 }

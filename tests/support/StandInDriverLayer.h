@@ -52,6 +52,8 @@ public:
     std::map<GPrintDriver*, GDriver*> driverCores;
     std::set<GPrintDriver*> driversWithPreset;
     mutable std::vector<GPrintDriver*> presetsApplied;
+    // The character set each print driver reports.
+    std::map<GPrintDriver*, std::uint16_t> codePages;
 
     // Installed for the lifetime of the object.
     StandInDriverLayer() : previous_(GDriverLayer::installed()) { GDriverLayer::install(this); }
@@ -132,6 +134,10 @@ public:
     bool applySettingPreset(GPrintDriver& driver, GConfiguration&) const override {
         presetsApplied.push_back(&driver);
         return driversWithPreset.count(&driver) != 0;
+    }
+    std::uint16_t systemCodePage(GPrintDriver* driver) const override {
+        auto it = codePages.find(driver);
+        return it == codePages.end() ? 0 : it->second;
     }
 
     // The channel a GPrintChannel pointer stands for.
