@@ -22,7 +22,10 @@ namespace {
 constexpr short kModelDataStreamKind = 1;
 
 GSingletonHolder<GDriverServer>& holder() {
+    // What the server's destructor reaches is made first, so that it outlives the holder.
+    static const bool outlived = (driverRegistryHooks(), platform::FarReferenceTable::global(), true);
     static GSingletonHolder<GDriverServer> server;
+    (void)outlived;
     return server;
 }
 

@@ -1,5 +1,6 @@
 #include "host/SampleJob.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -10,9 +11,19 @@ const std::vector<std::string> kSampleEntryPoints = {
     "LIBMAIN", "ENABLE", "CONTROL", "OUTPUT", "DISABLE", "WEP",
 };
 
-} // namespace
+// The library's load and unload entry points, as the system calls them.
+using LibMainEntry = std::uint16_t (*)(std::uint16_t instance, std::uint16_t dataSegment,
+                                       std::uint16_t heapSize, const char* commandLine);
+using WepEntry = std::int16_t (*)(std::int16_t exitType);
 
-SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
+// What the system passes: a library's instance handle is its data segment; the heap size is the
+// one the library asks for; a library gets an empty command line; WEP is told that the library
+// is freed (not that the system ends).
+constexpr std::uint16_t kLibraryInstance = 0x1E87;
+constexpr std::uint16_t kLibraryHeapSize = 1024;
+constexpr std::int16_t kWepFreeDll = 0;
+
+SampleJobResult playSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
     const std::vector<std::string> absent = driver.missing(kSampleEntryPoints);
     if (!absent.empty()) {
         std::fprintf(stderr, "printhost: the driver library does not export these entry points yet:");
@@ -28,4 +39,21 @@ SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptio
                          "drive them yet; %s was not written\n",
                  options.outputFile.c_str());
     return kSampleNotAvailable;
+}
+
+} // namespace
+
+SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
+    auto libMain = reinterpret_cast<LibMainEntry>(driver.entry("LIBMAIN"));
+    auto wep = reinterpret_cast<WepEntry>(driver.entry("WEP"));
+    if (libMain == nullptr || wep == nullptr) {
+        return playSampleJob(driver, options);
+    }
+    if (libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
+        std::fprintf(stderr, "printhost: the driver library failed to start (LIBMAIN answered 0)\n");
+        return kSampleFailed;
+    }
+    const SampleJobResult result = playSampleJob(driver, options);
+    wep(kWepFreeDll);
+    return result;
 }

@@ -226,6 +226,8 @@ OSVersion& GWin95ServicesFactory::osVersion(OSVersion& record) {
 }
 
 // The font objects come with the font subsystem; until then there are none.
+GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier&) { return nullptr; }
+GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier&) { return nullptr; }
 GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() { return nullptr; }
 GFontMetrics* GWin95ServicesFactory::createFontMetrics() { return nullptr; }
 GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() { return nullptr; }

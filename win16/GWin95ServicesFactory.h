@@ -16,6 +16,10 @@ public:
 
     GWin95ServicesFactory();
 
+    // The Windows print and query drivers are not made yet: none is made.
+    GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) override;
+    GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override;
+
     bool currentTimes(DateTimeRecord& local, DateTimeRecord& universal,
                       std::int16_t& bias) override;
     // Windows 95 answers type 5, version 3.95, and the DOS version of the system.

@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 
+// Handles are above HINSTANCE_ERROR: callers may take 32 itself for an error.
+constexpr HANDLE16 kFirstModuleHandle = HINSTANCE_ERROR + 1;
+
 // Largest side file taken as a version block.
 constexpr std::size_t kMaxVersionBlock = 0xFFFF;
 
@@ -47,8 +50,8 @@ Module* byName(const std::string& fileName) {
 
 Module* byHandle(HANDLE16 handle) {
     std::vector<Module>& modules = state().modules;
-    return handle >= HINSTANCE_ERROR && std::size_t(handle - HINSTANCE_ERROR) < modules.size()
-               ? &modules[handle - HINSTANCE_ERROR]
+    return handle >= kFirstModuleHandle && std::size_t(handle - kFirstModuleHandle) < modules.size()
+               ? &modules[handle - kFirstModuleHandle]
                : nullptr;
 }
 
@@ -160,10 +163,10 @@ const std::map<UINT, const char*> kLanguageNames = {
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
     if (Module* known = byName(fileName)) {
         known->image = std::move(image);
-        return HANDLE16(HINSTANCE_ERROR + (known - state().modules.data()));
+        return HANDLE16(kFirstModuleHandle + (known - state().modules.data()));
     }
     state().modules.push_back({fileName, std::move(image), 0});
-    return HANDLE16(HINSTANCE_ERROR + state().modules.size() - 1);
+    return HANDLE16(kFirstModuleHandle + state().modules.size() - 1);
 }
 
 HANDLE16 LoadLibrary(const std::string& fileName) {
@@ -172,7 +175,7 @@ HANDLE16 LoadLibrary(const std::string& fileName) {
         return ERROR_FILE_NOT_FOUND16;
     ++module->loads;
     ++state().counters.loads;
-    return HANDLE16(HINSTANCE_ERROR + (module - state().modules.data()));
+    return HANDLE16(kFirstModuleHandle + (module - state().modules.data()));
 }
 
 const ModuleExport* GetProcAddress(HANDLE16 handle, const std::string& name) {

@@ -31,8 +31,8 @@ struct ModuleImage {
     std::vector<std::uint8_t> versionBlock; // empty: no version resource
 };
 
-// Registers a module and answers its instance handle (HINSTANCE_ERROR or more), the handle that LoadLibrary
-// answers while it is loaded and that LoadString takes at any time.
+// Registers a module and answers its instance handle (above HINSTANCE_ERROR), the handle that
+// LoadLibrary answers while it is loaded and that LoadString takes at any time.
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image);
 
 // Loads a module: its handle, or an error below HINSTANCE_ERROR (2: no such file).

@@ -2,10 +2,12 @@
 
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/MutexModule.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/ProcessExit.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/Spooler.h"
+#include "platform/win16/WindowFunctions.h"
 #include "platform/win16/SystemInfo.h"
 
 namespace platform {
@@ -16,6 +18,8 @@ void resetPlatform() {
     resetModules();
     resetSystemInfo();
     resetSpooler();
+    resetMutexModule();
+    resetWindows();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
 }

@@ -1,0 +1,52 @@
+#include "platform/win16/WindowFunctions.h"
+
+#include "platform/win16/TextCase.h"
+
+namespace platform {
+namespace {
+
+struct WindowState {
+    std::vector<std::string> classes; // window n + 1 is of class n
+    std::vector<std::string> log;
+};
+
+WindowState& state() {
+    static WindowState windows;
+    return windows;
+}
+
+} // namespace
+
+HWND FindWindow(const char* className, const char* /*windowName*/) {
+    WindowState& s = state();
+    s.log.push_back(std::string("FindWindow ") + (className != nullptr ? className : ""));
+    for (std::size_t i = 0; i < s.classes.size(); ++i) {
+        if (className == nullptr || equalsIgnoringCase(s.classes[i], className)) {
+            return static_cast<HWND>(i + 1);
+        }
+    }
+    return 0;
+}
+
+LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
+    state().log.push_back("SendMessage " + std::to_string(window) + " " + std::to_string(message) +
+                          " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    return 0;
+}
+
+UINT WinExec(const char* commandLine, UINT show) {
+    state().log.push_back(std::string("WinExec ") + (commandLine != nullptr ? commandLine : "") +
+                          " " + std::to_string(show));
+    return 33;
+}
+
+HWND addWindow(const std::string& className) {
+    state().classes.push_back(className);
+    return static_cast<HWND>(state().classes.size());
+}
+
+const std::vector<std::string>& windowLog() { return state().log; }
+
+void resetWindows() { state() = WindowState{}; }
+
+} // namespace platform

@@ -1,0 +1,32 @@
+// The window functions the driver uses to reach a companion program: FindWindow, SendMessage
+// and WinExec. Nothing is ever run here: tests say which window classes exist and read what
+// was called.
+#pragma once
+
+#include "platform/win16/Win16Types.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using HWND = HANDLE16;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT SW_SHOW = 5;
+
+// The first window of the class (null class: any; the name is not used when null); 0 when
+// none.
+HWND FindWindow(const char* className, const char* windowName);
+// Records the message; answers 0.
+LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam);
+// Records the command line; answers 33 (started) without starting anything.
+UINT WinExec(const char* commandLine, UINT show);
+
+// Makes a window of the class exist; its handle.
+HWND addWindow(const std::string& className);
+// "FindWindow class", "SendMessage 1 1024 2 0", "WinExec line 5".
+const std::vector<std::string>& windowLog();
+
+void resetWindows();
+
+} // namespace platform
