@@ -30,8 +30,6 @@ std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const { return 0;
 
 GDriver* GDriverLayer::driverCore(GPrintDriver*) const { return nullptr; }
 
-bool GDriverLayer::applySettingPreset(GPrintDriver&, GConfiguration&) const { return false; }
-
 std::uint16_t GDriverLayer::systemCodePage(GPrintDriver*) const { return 0; }
 
 void GDriverLayer::loadJobFontFile(GPrintDriver&, const std::string&) const {}

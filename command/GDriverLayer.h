@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-class GConfiguration;
 class GDriver;
 class GPrintChannel;
 class GPrintDriver;
@@ -43,9 +42,6 @@ public:
     // The driver core of a print driver (its settings and application flags), or null; by
     // default none is known.
     virtual GDriver* driverCore(GPrintDriver* driver) const;
-    // Applies the print driver's setting preset to the configuration; TRUE when applied. By
-    // default nothing is applied.
-    virtual bool applySettingPreset(GPrintDriver& driver, GConfiguration& configuration) const;
     // The character set of the system's default ANSI code page as the print driver reports it;
     // by default 0, that of code page 1252.
     virtual std::uint16_t systemCodePage(GPrintDriver* driver) const;

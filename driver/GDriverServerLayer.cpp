@@ -3,6 +3,7 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GDriverServer.h"
 #include "driver/GPrintChannel.h"
+#include "driver/GPrintDriver.h"
 
 std::uint32_t GDriverServerLayer::driverKey(const GPrintDriver* driver) const {
     return server_.keyOfPrintDriver(driver);
@@ -39,3 +40,19 @@ std::uint16_t GDriverServerLayer::abortChannel(GPrintChannel& channel) const {
 bool GDriverServerLayer::isUsable(const GPrintChannel& channel) const {
     return channel.isUsable();
 }
+
+std::uint16_t GDriverServerLayer::rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
+                                           std::uint16_t count) const {
+    std::uint16_t written = 0;
+    return channel.rawWrite(bytes, count, written);
+}
+
+std::uint16_t GDriverServerLayer::endPage(GPrintChannel& channel) const {
+    return channel.endPage();
+}
+
+std::uint32_t GDriverServerLayer::bytesWritten(const GPrintChannel& channel) const {
+    return channel.bytesWritten();
+}
+
+GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const { return driver; }

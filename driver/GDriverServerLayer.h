@@ -21,6 +21,12 @@ public:
     std::uint16_t closeChannel(GPrintChannel& channel) const override;
     std::uint16_t abortChannel(GPrintChannel& channel) const override;
     bool isUsable(const GPrintChannel& channel) const override;
+    std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
+                           std::uint16_t count) const override;
+    std::uint16_t endPage(GPrintChannel& channel) const override;
+    std::uint32_t bytesWritten(const GPrintChannel& channel) const override;
+    // A print driver is a driver object.
+    GDriver* driverCore(GPrintDriver* driver) const override;
 
 private:
     const GDriverServer& server_;

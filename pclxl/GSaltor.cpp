@@ -13,7 +13,7 @@
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GDriver.h"
+#include "driver/GPrintDriver.h"
 #include "foundation/FoundationVersion.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/StoredValue.h"
@@ -61,11 +61,6 @@ std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
 
 const GStringAttribute* stringOf(const MPersistent* tree, std::int32_t id) {
     return tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
-}
-
-GDriver* driverCoreOf(GPrintDriver* driver) {
-    GDriverLayer* layer = GDriverLayer::installed();
-    return driver != nullptr && layer != nullptr ? layer->driverCore(driver) : nullptr;
 }
 
 // The ubyte array of the manual-duplex marker: a comment of 120 letters H.
@@ -326,8 +321,8 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
     if (auto quality = valueOf(settings, kQualitySetting)) {
         qualityMode_ = *quality;
         if (*quality == 1) {
-            const GDriver* core = driverCoreOf(driver());
-            const MPersistent* printer = core != nullptr ? core->printerConfiguration() : nullptr;
+            const MPersistent* printer =
+                driver() != nullptr ? driver()->printerConfiguration() : nullptr;
             rasterCompression_ =
                 printer != nullptr && printer->findById(kUncompressedRasterSetting) != nullptr ? 0
                                                                                             : 4;
@@ -344,9 +339,8 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
     }
     // The dither matrices (configuration 330, chosen by 325, 910, 911, 1005 and 252) come
     // with the raster output; the preset may replace them, so it is applied here all the same.
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (layer != nullptr && command.driver() != nullptr) {
-        layer->applySettingPreset(*command.driver(), *configuration());
+    if (command.driver() != nullptr) {
+        command.driver()->applySettingPreset(*configuration());
     }
     ditherMatrix_ = nullptr;
 }
@@ -378,8 +372,7 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
 }
 
 void GSaltor::languageVersion(std::int16_t& major, std::int16_t& minor) {
-    const GDriver* core = driverCoreOf(driver());
-    const std::uint32_t flags = core != nullptr ? core->appFlags() : 0;
+    const std::uint32_t flags = driver() != nullptr ? driver()->appFlags() : 0;
     auto configuredMajor = valueOf(configuration(), kClassMajorSetting);
     auto configuredMinor = valueOf(configuration(), kClassMinorSetting);
     if ((flags & kAppFlagClass20) != 0 || !configuredMajor || !configuredMinor) {

@@ -9,6 +9,7 @@
 
 #include "command/CommandClasses.h"
 #include "command/GManualDuplexFirstHalf.h"
+#include "command/GPageEnd.h"
 #include "command/GPassThroughCommand.h"
 #include "foundation/GAttributeComposite.h"
 #include "pclxl/PclxlClasses.h"
@@ -17,6 +18,7 @@
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"
+#include "tests/support/RecordingPeripheral.h"
 #include "tests/support/TestServicesFactory.h"
 #include "tests/support/TestPeripheral.h"
 
@@ -92,10 +94,6 @@ TEST_F(WriterJobTest, ProtocolClassFromConfigurationAndApplicationFlags) {
         const char* classText;
         bool supports30;
     };
-    class FlaggedDriver : public TestDriver {
-    public:
-        void setFlags(std::uint32_t flags) { setAppFlags(flags); }
-    };
     const Case cases[] = {
         {"3.0 configured", {3, 0}, 0, ";3;0;", true},
         {"application flag 0x2000", {3, 0}, 0x2000, ";2;0;", false},
@@ -104,9 +102,7 @@ TEST_F(WriterJobTest, ProtocolClassFromConfigurationAndApplicationFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FlaggedDriver flagged;
-        flagged.setFlags(c.appFlags);
-        layer.driverCores[printDriver] = &flagged;
+        core.setFlags(c.appFlags);
         std::vector<MPersistent*> settings;
         for (std::size_t i = 0; i < c.configured.size(); ++i) {
             settings.push_back(new GValueAttribute(c.configured[i], 561 + std::int32_t(i)));
@@ -122,7 +118,6 @@ TEST_F(WriterJobTest, ProtocolClassFromConfigurationAndApplicationFlags) {
         // With 1130 absent the comment check looks for '!'.
         EXPECT_EQ(writer->checkCommentText("a!b"), 1);
         EXPECT_EQ(writer->checkCommentText("ab"), 0);
-        layer.driverCores[printDriver] = &core;
     }
 }
 
@@ -253,7 +248,7 @@ TEST_F(WriterJobTest, WriterFieldsFromDocumentSettings) {
         EXPECT_EQ(writer->currentMediaSource(), -1);
         sendEnd(*writer);
     }
-    EXPECT_EQ(layer.presetsApplied.size(), cases.size());
+    EXPECT_EQ(core.presetsApplied, static_cast<int>(cases.size()));
 }
 
 TEST_F(WriterJobTest, QualityOneAsksThePrinterConfiguration) {
@@ -464,7 +459,6 @@ TEST_F(WriterJobTest, FailingOpenIsAnswered) {
     struct FailingOpenLayer : StandInDriverLayer {
         std::uint16_t openChannel(GPrintChannel&, const std::string&) const override { return 5; }
     } failing;
-    failing.driverCores[printDriver] = &core;
     EXPECT_EQ(send(*writer, documentStart()), 5);
     EXPECT_EQ(sendAbort(*writer), 0);
 }
@@ -645,4 +639,25 @@ TEST_F(SaltorCountry66Test, NoPageBreaksWithCountryCode66) {
     writer.processCommand(GCommandPtr(new GDocumentEnd()));
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "pageBreak"), 0);
     EXPECT_EQ(channel.rawWrites, 4u);
+}
+
+TEST_F(WriterJobTest, AddOnsSeeEndsFirstAndOtherCommandsOnlyWhenTheWriterAccepted) {
+    auto writer = makeWriter();
+    auto* addOn = new RecordingPeripheral();
+    writer->insert(addOn);
+    StandInChannel channel;
+    ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
+    EXPECT_EQ(addOn->names(), std::vector<std::string>{"visitDocumentStart"});
+    // The writer refuses: the add-on does not see the command.
+    channel.endPageStatus = 9;
+    EXPECT_EQ(send(*writer, GCommandPtr(new GManualDuplexFirstHalf())), 9);
+    EXPECT_EQ(addOn->names().size(), 1u);
+    // The add-on refuses a page end and a document end before the writer sees them.
+    addOn->answer = 5;
+    EXPECT_EQ(send(*writer, GCommandPtr(new GPageEnd())), 5);
+    EXPECT_EQ(sendEnd(*writer), 5);
+    EXPECT_EQ(addOn->names(), (std::vector<std::string>{"visitDocumentStart", "visitPageEnd",
+                                                        "visitDocumentEnd"}));
+    EXPECT_EQ(writer->documentStarted(), 1);
+    EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "close"), 0);
 }

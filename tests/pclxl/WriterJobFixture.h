@@ -18,15 +18,25 @@
 #include "foundation/GValueAttribute.h"
 #include "pclxl/GSaltor.h"
 #include "tests/support/StandInDriverLayer.h"
-#include "tests/support/TestDriver.h"
+#include "tests/support/TestDriverObjects.h"
 
 class WriterJobTest : public ::testing::Test {
 protected:
-    WriterJobTest() {
-        printDriver = StandInDriverLayer::driverAt(core);
-        layer.driverCores[printDriver] = &core;
-        layer.drivers[7] = printDriver;
-    }
+    // A print driver with settable application flags that counts its preset requests.
+    class TestPrintDriver : public TestDriverObject<GPrintDriver> {
+    public:
+        TestPrintDriver()
+            : TestDriverObject<GPrintDriver>(GWin16DriverIdentifier("Office", "Test Model",
+                                                                    "LPT1:")) {}
+        void setFlags(std::uint32_t flags) { setAppFlags(flags); }
+        bool applySettingPreset(GConfiguration&) override {
+            ++presetsApplied;
+            return false;
+        }
+        int presetsApplied = 0;
+    };
+
+    WriterJobTest() { layer.drivers[7] = printDriver; }
 
     // A writer whose configuration holds the given settings (adopted).
     std::unique_ptr<GSaltor> makeWriter(std::vector<MPersistent*> settings = {}) {
@@ -76,7 +86,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    TestDriver core;
-    GPrintDriver* printDriver = nullptr;
+    TestPrintDriver core;
+    GPrintDriver* printDriver = &core;
     StandInDriverLayer layer;
 };

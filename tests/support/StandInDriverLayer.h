@@ -48,10 +48,8 @@ public:
     mutable std::vector<std::string> channelRequests;
     std::set<GPrintDriver*> driversWithFontStore;
     mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
-    // The driver core behind each print driver, and the drivers whose setting preset applies.
+    // The driver core behind each print driver.
     std::map<GPrintDriver*, GDriver*> driverCores;
-    std::set<GPrintDriver*> driversWithPreset;
-    mutable std::vector<GPrintDriver*> presetsApplied;
     // The character set each print driver reports.
     std::map<GPrintDriver*, std::uint16_t> codePages;
 
@@ -130,10 +128,6 @@ public:
     GDriver* driverCore(GPrintDriver* driver) const override {
         auto it = driverCores.find(driver);
         return it == driverCores.end() ? nullptr : it->second;
-    }
-    bool applySettingPreset(GPrintDriver& driver, GConfiguration&) const override {
-        presetsApplied.push_back(&driver);
-        return driversWithPreset.count(&driver) != 0;
     }
     std::uint16_t systemCodePage(GPrintDriver* driver) const override {
         auto it = codePages.find(driver);
