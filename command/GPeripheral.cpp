@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <type_traits>
 
 #include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
@@ -118,21 +117,9 @@ template <class In> bool GPeripheral::restorePart(In& in) {
     if (!GAttribute::restoreGuts(in) || !restoreVersion(in)) {
         return false;
     }
-    const auto readSet = [&in](auto& field) {
-        using Set = std::remove_reference_t<decltype(*field)>;
-        bool created = false;
-        MPersistent* object = restorePersistent(in, &created);
-        if (in.failed()) {
-            return false;
-        }
-        offerRestored(in, object, created, [&field](MPersistent* read) {
-            if (auto* set = dynamic_cast<Set*>(read)) {
-                field.reset(set);
-            }
-        });
-        return true;
-    };
-    if (!readSet(defaultStateSet_) || !readSet(currentStateSet_) || !readSet(configurationSet_)) {
+    if (!restoreHeld(in, defaultStateSet_, isObjectOf<GState>) ||
+        !restoreHeld(in, currentStateSet_, isObjectOf<GState>) ||
+        !restoreHeld(in, configurationSet_, isObjectOf<GConfiguration>)) {
         return false;
     }
     defaultStateSet_->setObjectId(GState::kPeripheralSetId);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <type_traits>
 
 #include "command/GAddOnHook.h"
 #include "command/GDocumentEnd.h"
@@ -132,28 +131,12 @@ template <class In> bool GPeripheralComposite::restorePart(In& in) {
             kitDiscardRestored(in, releaseHeld(member));
         }
     }
-    const auto readSet = [&in](auto& field, auto accepts) {
-        bool created = false;
-        MPersistent* object = restorePersistent(in, &created);
-        if (in.failed()) {
-            return false;
-        }
-        offerRestored(in, object, created, [&](MPersistent* read) {
-            if (read != nullptr && accepts(*read)) {
-                field.reset(static_cast<std::remove_reference_t<decltype(*field)>*>(read));
-            }
-        });
-        return true;
-    };
-    const auto isState = [](const MPersistent& object) {
-        return dynamic_cast<const GState*>(&object) != nullptr;
-    };
     const auto isConfiguration = [](const MPersistent& object) {
-        return dynamic_cast<const GState*>(&object) != nullptr ||
-               dynamic_cast<const GConfiguration*>(&object) != nullptr;
+        return isObjectOf<GState>(object) || isObjectOf<GConfiguration>(object);
     };
-    return readSet(ownCurrentState_, isState) && readSet(ownDefaultState_, isState) &&
-           readSet(ownConfiguration_, isConfiguration);
+    return restoreHeld(in, ownCurrentState_, isObjectOf<GState>) &&
+           restoreHeld(in, ownDefaultState_, isObjectOf<GState>) &&
+           restoreHeld(in, ownConfiguration_, isConfiguration);
 }
 
 bool GPeripheralComposite::restoreGuts(KitBinaryFile& file) { return restorePart(file); }

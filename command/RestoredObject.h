@@ -20,3 +20,26 @@ template <class In, class Adopt> void offerRestored(In& in, MPersistent* object,
         kitDiscardRestored(in, refused);
     }
 }
+
+// Reads one object into a counted field when accepts answers true for it; anything else is
+// refused as by offerRestored and the field keeps what it held. False when the read failed.
+template <class In, class T, class Accepts>
+bool restoreHeld(In& in, GCountedSmrtPtr<T>& field, Accepts accepts) {
+    bool created = false;
+    MPersistent* object = restorePersistent(in, &created);
+    if (in.failed()) {
+        return false;
+    }
+    offerRestored(in, object, created, [&field, &accepts](MPersistent* read) {
+        if (read != nullptr && accepts(*read)) {
+            field.reset(static_cast<T*>(read));
+        }
+    });
+    return true;
+}
+
+// The acceptance of restoreHeld for an object of class T (or derived from it).
+template <class T> bool isObjectOf(const MPersistent& object) {
+    return dynamic_cast<const T*>(&object) != nullptr;
+}
+
