@@ -40,8 +40,8 @@ TEST_F(GCustomMediaSizeTest, ConversionsRoundHalvesUp) {
         {kMicrometres, kHundredths, 254, 1},
         {kHundredths, kTenThousandths, 850, 85000},
         {kMm, kMicrometres, 210, 210000},
-        {kTenThousandths, kMm, 1969, 5},        // 5.0013
-        {kTenThousandths, kMicrometres, 1, 3},  // 2.54
+        {kTenThousandths, kMm, 1969, 5},       // 5.0013
+        {kTenThousandths, kMicrometres, 1, 3}, // 2.54
         {kMicrometres, kTenThousandths, 4233, 1667},
         {kMm, kMm, 7, 7},
         {kHundredths, 4, 850, 850}, // an unknown unit on either side changes nothing

@@ -13,8 +13,8 @@ class GMediaTest : public JobRegistryTest {};
 
 // Landscape Letter at 600 x 300 dpi with 100-dot margins.
 GMedia landscape() {
-    GMedia media("A4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90, -2, 600,
-                 300, 190, 7, "x", "Plain");
+    GMedia media("A4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90, -2, 600, 300,
+                 190, 7, "x", "Plain");
     media.setSerialNumber(5);
     return media;
 }
@@ -87,10 +87,10 @@ TEST_F(GMediaTest, EqualityComparesEveryFieldExactly) {
     std::unique_ptr<GMedia> copy(media.copy());
     EXPECT_TRUE(copy->isEqualTo(media));
 
-    GMedia otherResolution("A4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90,
-                           -2, 601, 300, 190, 7, "x", "Plain");
-    GMedia otherCase("a4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90, -2,
-                     600, 300, 190, 7, "x", "Plain");
+    GMedia otherResolution("A4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90, -2,
+                           601, 300, 190, 7, "x", "Plain");
+    GMedia otherCase("a4", GPoint{6600, 5100}, GPoint{6400, 4900}, GPoint{100, 100}, 90, -2, 600,
+                     300, 190, 7, "x", "Plain");
     EXPECT_FALSE(otherResolution.isEqualTo(media));
     EXPECT_FALSE(otherCase.isEqualTo(media));
 
@@ -105,14 +105,14 @@ TEST_F(GMediaTest, EqualityComparesEveryFieldExactly) {
 }
 
 TEST_F(GMediaTest, DerivedValuesUse16BitArithmetic) {
-    GMedia media("Letter", GPoint{5100, 6600}, GPoint{4900, 6350}, GPoint{100, 150}, 0, 1, 600,
-                 600, 190, 0, nullptr, nullptr);
+    GMedia media("Letter", GPoint{5100, 6600}, GPoint{4900, 6350}, GPoint{100, 150}, 0, 1, 600, 600,
+                 190, 0, nullptr, nullptr);
     EXPECT_EQ(media.imageableRect(), (GBox{100, 150, 5000, 6500}));
     EXPECT_EQ(media.lowerRightCorner(), (GPoint{5000, 6500}));
     EXPECT_EQ(media.lowerRightMargins(), (GPoint{100, 100}));
 
-    GMedia huge("", GPoint{-32768, 0}, GPoint{32767, 32767}, GPoint{1, 2}, 0, 0, 600, 600, 190,
-                0, nullptr, nullptr);
+    GMedia huge("", GPoint{-32768, 0}, GPoint{32767, 32767}, GPoint{1, 2}, 0, 0, 600, 600, 190, 0,
+                nullptr, nullptr);
     EXPECT_EQ(huge.lowerRightCorner(), (GPoint{-32768, -32767}));
     EXPECT_EQ(huge.lowerRightMargins(), (GPoint{0, 32767}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "command/CommandClasses.h"
@@ -11,6 +12,8 @@
 #include "command/GErrorCommand.h"
 #include "command/GJobAbort.h"
 #include "command/GPageEnd.h"
+#include "driver/GCommProvider.h"
+#include "driver/GCommProviderRegistry.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "job/GMedia.h"
@@ -201,7 +204,7 @@ TEST(GPJL, FailuresAndCommandsItDoesNotHandle) {
         // An end or an abort without a start, a job without a language name or a clock, and
         // a command the wrapper does not handle.
         WrapperJob job(documentSetOf({}));
-        job.pjl.currentState()->removeById(373);
+        std::unique_ptr<MPersistent> language(job.pjl.currentState()->removeById(373));
         job.scope.services.clockWorks = false;
         const GCommandPtr page(new GPageEnd(0));
         EXPECT_EQ(job.pjl.processCommand(page).get(), page.get());
@@ -245,4 +248,60 @@ TEST(GPJL, MediaStoreAndStoredForm) {
     job.begin();
     EXPECT_EQ(job.pjl.mediaStore().entries(), 0);
     EXPECT_EQ(job.pjl.jobName(), "Report");
+}
+
+namespace {
+// Makes memory channels the wrapper owns and remembers the last one; the layer frees them.
+class MemoryProvider : public GCommProvider {
+public:
+    MemoryProvider* newSpecies() const override { return new MemoryProvider; }
+    MemoryProvider* copy() const override { return new MemoryProvider; }
+    std::uint32_t kindMask() const override { return 1; }
+    GPrintChannel* createOutputChannel(GPrintDriver*, const std::string&, std::uint32_t,
+                                       const std::string& port) override {
+        made = new MemoryPrintChannel(port);
+        made->failingWrite = failingWrite;
+        return made;
+    }
+    MemoryPrintChannel* made = nullptr;
+    int failingWrite = 0;
+};
+
+class FreeingLayer : public StandInDriverLayer {
+public:
+    void deleteChannel(GPrintChannel* channel) const override { delete channel; }
+};
+} // namespace
+
+TEST(GPJL, AChannelOfItsOwnIsOpenedAndClosedAlsoAfterAFailedTrailer) {
+    PJLServicesScope scope;
+    FreeingLayer layer;
+    MemoryProvider provider;
+    GCommProviderRegistry::instance().registerProvider(&provider, "memory");
+    provider.failingWrite = 2;
+    {
+        GPJL pjl(106);
+        GCommandPtr start(new GDocumentStart("Report", "LPT1:", nullptr, 0));
+        EXPECT_EQ(errorCodeOf(pjl.processCommand(start)), 0);
+        ASSERT_NE(provider.made, nullptr);
+        EXPECT_TRUE(pjl.ownsOutputChannel());
+        EXPECT_EQ(static_cast<GDocumentStart&>(*start).outputChannel(), provider.made);
+        EXPECT_EQ(provider.made->calls.front(), "open Report");
+        EXPECT_EQ(errorCodeOf(pjl.processCommand(GCommandPtr(new GDocumentEnd("Report", "", 0)))),
+                  1);
+        EXPECT_EQ(std::count(provider.made->calls.begin(), provider.made->calls.end(), "close"), 1);
+        EXPECT_FALSE(provider.made->isOpen());
+        static_cast<GDocumentStart&>(*start).takeOutputChannel();
+    }
+    GCommProviderRegistry::instance().unregisterProvider("memory");
+}
+
+TEST(GPJL, ALongUserNameInUtf8IsCutOnlyInTheStorageLine) {
+    const std::string twenty = "abcdefghijklmnopqrst";
+    WrapperJob job(documentSetOf({{1027, 1}}, {{975, twenty}}));
+    const std::string header = job.header();
+    EXPECT_NE(header.find("@PJL COMMENT \"Username: " + twenty + "\"\r\n"), std::string::npos);
+    EXPECT_NE(header.find("JobAcct1=" + twenty + "\""), std::string::npos);
+    EXPECT_NE(header.find(setLines({"STRINGCODESET=UTF8", "USERNAME=\"abcdefghijklmnop\""})),
+              std::string::npos);
 }

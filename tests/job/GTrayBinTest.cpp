@@ -43,7 +43,7 @@ TEST_F(GTrayBinTest, LevelsAsPercentageAndAsCount) {
         std::int32_t level;
     };
     const Case cases[] = {
-        {100, true, 1, 250}, {50, true, 1, 125}, {33, true, 1, 82}, {0, true, 1, 0},
+        {100, true, 1, 250}, {50, true, 1, 125},   {33, true, 1, 82},  {0, true, 1, 0},
         {101, true, 0, 7},   {249, false, 1, 249}, {250, false, 0, 7}, {0, false, 1, 0},
     };
     for (const Case& c : cases) {

@@ -15,8 +15,8 @@
 namespace {
 // 8.5 x 11 inches.
 GCustomMediaSize letter() {
-    return GCustomMediaSize(0x4001, "Custom letter", GCustomMediaSize::kTenThousandthsOfInch,
-                            85000, 110000, 0);
+    return GCustomMediaSize(0x4001, "Custom letter", GCustomMediaSize::kTenThousandthsOfInch, 85000,
+                            110000, 0);
 }
 
 GAttributeComposite* marginSettings(int members) {
@@ -63,8 +63,7 @@ TEST(MakeMedia, TheWorkedExampleWithTheMarginSettings) {
 TEST(MakeMedia, WithoutAllFourMarginSettingsTheWholeSheetIsImageable) {
     GConfiguration none(198);
     expectMedia(*makeMedia(letter(), &none, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
-    expectMedia(*makeMedia(letter(), nullptr, 600, 600, 270), {6600, 5100}, {0, 0},
-                {6600, 5100});
+    expectMedia(*makeMedia(letter(), nullptr, 600, 600, 270), {6600, 5100}, {0, 0}, {6600, 5100});
     GConfiguration three(198);
     three.insert(marginSettings(3));
     expectMedia(*makeMedia(letter(), &three, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
@@ -85,8 +84,7 @@ TEST(MakeMedia, TheMarginPoolGivesTheOrientationsGroup) {
     GConfiguration emptyPool(198);
     emptyPool.insert(new GMarginPool);
     emptyPool.insert(marginSettings(4));
-    expectMedia(*makeMedia(letter(), &emptyPool, 600, 600, 0), {5100, 6600}, {0, 0},
-                {5100, 6600});
+    expectMedia(*makeMedia(letter(), &emptyPool, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
 }
 
 TEST(MakeMedia, LongSheetsClampAndImageableSizesMayGoNegative) {

@@ -11,9 +11,11 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "job/GMedia.h"
+#include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
 #include "job/SettingLookup.h"
 #include "tests/job/PJLTestSupport.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using Write = void (PJLFeatureLines::*)();
@@ -224,4 +226,56 @@ TEST(PJLFeatureLines, ClockAndWidthSensor) {
     EXPECT_EQ(sensor(1, mediaOf(90, 5101)), setLines({"MEDIAWIDTHSENSOR=ON"}));
     EXPECT_EQ(sensor(1, nullptr), setLines({"MEDIAWIDTHSENSOR=OFF"}));
     EXPECT_EQ(sensor(0, mediaOf(0, 9000)), setLines({"MEDIAWIDTHSENSOR=OFF"}));
+}
+
+namespace {
+// A colour setting of either class that answers one edge-control byte.
+class EdgeSetting : public GAttribute, public MTintwiseEnhancedValues {
+public:
+    EdgeSetting(std::uint16_t classId, std::uint8_t edge) : classId_(classId), edge_(edge) {}
+    EdgeSetting* newSpecies() const override { return new EdgeSetting(classId_, 0); }
+    EdgeSetting* copy() const override { return new EdgeSetting(*this); }
+    std::uint16_t isA() const override { return classId_; }
+    std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
+    bool getValue(std::int16_t kind, std::int16_t item, std::uint8_t& value) const override {
+        if (kind != kPageKind || item != kEdgeControlItem) {
+            return false;
+        }
+        value = edge_;
+        return true;
+    }
+
+private:
+    std::uint16_t classId_;
+    std::uint8_t edge_;
+};
+} // namespace
+
+TEST(PJLFeatureLines, EdgeControlFromTheColourSettings) {
+    const auto edge = [](std::int16_t on, std::initializer_list<EdgeSetting*> settings) {
+        Lines lines(documentSetOf({{1304, on}}));
+        for (EdgeSetting* setting : settings) {
+            lines.document->insert(setting);
+        }
+        lines.lines.writeEdgeControl();
+        return lines.header;
+    };
+    EXPECT_EQ(edge(1, {new EdgeSetting(797, 95)}), setLines({"EDGECONTROL=NORMAL"}));
+    EXPECT_EQ(edge(1, {new EdgeSetting(797, 93), new EdgeSetting(1201, 96)}),
+              setLines({"EDGECONTROL=MAXIMUM"}));
+    EXPECT_EQ(edge(1, {new EdgeSetting(797, 97)}), "");
+    EXPECT_EQ(edge(1, {}), "");
+    EXPECT_EQ(edge(0, {new EdgeSetting(797, 95)}), "");
+}
+
+TEST(PJLFeatureLines, AUserDefinedPaperNamesTheDriversDefault) {
+    TestDriver driver;
+    GConfiguration wrapper(0);
+    wrapper.insert(listOf(192, {{1, "LETTER"}, {23, "A4"}}));
+    Lines lines(documentSetOf({}), &wrapper);
+    PJLFeatureLines withDriver(lines.header, *lines.document, &wrapper, nullptr, &driver);
+    lines.document->insert(mediaOf(0, 5100, 0x4002));
+    withDriver.writePaper();
+    const std::string expected = driver.defaultPaperSize() == 1 ? "PAPER=LETTER" : "PAPER=A4";
+    EXPECT_EQ(lines.header, setLines({expected}));
 }

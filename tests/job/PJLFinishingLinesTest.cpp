@@ -77,9 +77,15 @@ TEST(PJLFinishingLines, TheGeneralWritersBinNames) {
         std::string line;
     };
     const Case cases[] = {
-        {20, "OUTBIN=OPTIONALOUTBIN6"}, {3, "OUTBIN=OPTIONALOUTBIN7"}, {1, "OUTBIN=UPPER"},
-        {2, "OUTBIN=LOWER"},            {5, "OUTBIN=HCO-D"},           {6, "OUTBIN=HCO-U"},
-        {27, "OUTBIN=OPTIONALOUTBIN1"}, {14, "OUTBIN=OPTIONALOUTBIN0"}, {31, "OUTBIN="},
+        {20, "OUTBIN=OPTIONALOUTBIN6"},
+        {3, "OUTBIN=OPTIONALOUTBIN7"},
+        {1, "OUTBIN=UPPER"},
+        {2, "OUTBIN=LOWER"},
+        {5, "OUTBIN=HCO-D"},
+        {6, "OUTBIN=HCO-U"},
+        {27, "OUTBIN=OPTIONALOUTBIN1"},
+        {14, "OUTBIN=OPTIONALOUTBIN0"},
+        {31, "OUTBIN="},
     };
     for (const Case& c : cases) {
         Writer writer({{248, c.bin}});
@@ -173,15 +179,16 @@ TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
 
     Writer stapled({{248, 9}, {278, 1}, {289, 8}, {982, 2}});
     stapled.lines.writeFinishingFamily();
-    EXPECT_EQ(stapled.header, lines({"OUTBIN=OPTIONALOUTBIN1", quoted("PROCESSINGTYPE=", "STAPLING"),
-                                     quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
+    EXPECT_EQ(stapled.header,
+              lines({"OUTBIN=OPTIONALOUTBIN1", quoted("PROCESSINGTYPE=", "STAPLING"),
+                     quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
     EXPECT_EQ(settingValue(&stapled.document, 982), 0);
 
     Writer alternate({{248, 3}, {1127, 1}, {982, 1}});
     alternate.lines.writeFinishingFamily();
-    EXPECT_EQ(alternate.header, lines({"OUTBIN=OPTIONALOUTBIN2",
-                                       quoted("PROCESSINGTYPE=", "BOOKLET_MAKER"),
-                                       quoted("PROCESSINGOPTION=", "BOOKLET_MAKER"), kBoundary}));
+    EXPECT_EQ(alternate.header,
+              lines({"OUTBIN=OPTIONALOUTBIN2", quoted("PROCESSINGTYPE=", "BOOKLET_MAKER"),
+                     quoted("PROCESSINGOPTION=", "BOOKLET_MAKER"), kBoundary}));
 
     Writer staplerBin({{248, 15}});
     staplerBin.lines.writeFinishingFamily();
@@ -203,8 +210,9 @@ TEST(PJLFinishingLines, TheStaplerFamilies) {
     printer.insert(new GValueAttribute(1, 311));
     Writer mailbox({{1231, 9}, {1200, 2}, {248, 17}}, nullptr, &printer);
     mailbox.lines.writeFinishingFamily();
-    EXPECT_EQ(mailbox.header, lines({"OUTBIN=OPTIONALOUTBIN2", quoted("PROCESSINGTYPE=", "STAPLING"),
-                                     quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
+    EXPECT_EQ(mailbox.header,
+              lines({"OUTBIN=OPTIONALOUTBIN2", quoted("PROCESSINGTYPE=", "STAPLING"),
+                     quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
 
     Writer stacker({{1231, 8}, {1200, 2}, {311, 1}, {248, 12}});
     stacker.lines.writeFinishingFamily();
@@ -216,9 +224,9 @@ TEST(PJLFinishingLines, TheStaplerFamilies) {
 
     Writer booklet({{1231, 8}, {1200, 6}, {248, 20}});
     booklet.lines.writeFinishingFamily();
-    EXPECT_EQ(booklet.header, lines({"OUTBIN=OPTIONALOUTBIN6",
-                                     quoted("PROCESSINGTYPE=", "BOOKLET_MAKER"),
-                                     quoted("PROCESSINGOPTION=", "BOOKLET_MAKER"), kBoundary}));
+    EXPECT_EQ(booklet.header,
+              lines({"OUTBIN=OPTIONALOUTBIN6", quoted("PROCESSINGTYPE=", "BOOKLET_MAKER"),
+                     quoted("PROCESSINGOPTION=", "BOOKLET_MAKER"), kBoundary}));
 
     Writer noStapler({{1231, 9}, {1200, 3}, {248, 0}});
     noStapler.lines.writeFinishingFamily();
@@ -242,17 +250,26 @@ TEST(PJLFinishingLines, TheFoldingFamily) {
 
     Writer fold({{1201, 2}, {1209, 4}, {248, 63}, {1219, 1}, {1216, 31}, {1220, 1}});
     fold.lines.writeFinishingFamily();
-    EXPECT_EQ(fold.header,
-              lines({"PROCESSINGACTION=APPEND", "OUTBIN=BIN2", quoted("PROCESSINGTYPE=", "FACE_UP"),
-                     quoted("PROCESSINGOPTION=", "FACE_UP"), kBoundary,
-                     quoted("PROCESSINGTYPE=", "FOLD"), quoted("PROCESSINGOPTION=", "CENTERFOLD"),
-                     kBoundary, quoted("PROCESSINGTYPE=", "FACE_UP"),
-                     quoted("PROCESSINGOPTION=", "FACE_UP"), kBoundary,
-                     quoted("PROCESSINGTYPE=", "PUNCH"), quoted("PROCESSINGOPTION=", "RIGHT"),
-                     kBoundary, quoted("PROCESSINGTYPE=", "PI_COVER_FRONT"),
-                     quoted("PROCESSINGOPTION=", "LOWER_TRAY"), kBoundary,
-                     quoted("PROCESSINGTYPE=", "PI_COVER_BACK"),
-                     quoted("PROCESSINGOPTION=", "NONE"), kBoundary}))
+    EXPECT_EQ(fold.header, lines({"PROCESSINGACTION=APPEND",
+                                  "OUTBIN=BIN2",
+                                  quoted("PROCESSINGTYPE=", "FACE_UP"),
+                                  quoted("PROCESSINGOPTION=", "FACE_UP"),
+                                  kBoundary,
+                                  quoted("PROCESSINGTYPE=", "FOLD"),
+                                  quoted("PROCESSINGOPTION=", "CENTERFOLD"),
+                                  kBoundary,
+                                  quoted("PROCESSINGTYPE=", "FACE_UP"),
+                                  quoted("PROCESSINGOPTION=", "FACE_UP"),
+                                  kBoundary,
+                                  quoted("PROCESSINGTYPE=", "PUNCH"),
+                                  quoted("PROCESSINGOPTION=", "RIGHT"),
+                                  kBoundary,
+                                  quoted("PROCESSINGTYPE=", "PI_COVER_FRONT"),
+                                  quoted("PROCESSINGOPTION=", "LOWER_TRAY"),
+                                  kBoundary,
+                                  quoted("PROCESSINGTYPE=", "PI_COVER_BACK"),
+                                  quoted("PROCESSINGOPTION=", "NONE"),
+                                  kBoundary}))
         << "the missing back-cover tray counts as none";
 
     for (std::int16_t undefined : {3, 7, -1}) {
@@ -292,5 +309,7 @@ TEST(PJLFinishingLines, FaceImageShiftAndDuplicateJob) {
 }
 
 TEST(PJLText, ControlBytesButTabAndQuotesBecomeTildes) {
-    EXPECT_EQ(sanitizedPJLText("a\tb\"c\r\n\x1B\x7F" "d"), "a\tb~c~~~~d");
+    EXPECT_EQ(sanitizedPJLText("a\tb\"c\r\n\x1B\x7F"
+                               "d"),
+              "a\tb~c~~~~d");
 }

@@ -80,8 +80,9 @@ TEST(PJLIdentityLines, CommentsUsageAccountingAndTemplatesForAFixedClock) {
     char hash[8];
     std::snprintf(hash, sizeof hash, "%02x", PJLIdentityLines::textHash("APP.EXE"));
     EXPECT_EQ(record, appHash + hash + ",12,02,04\r\n");
-    EXPECT_EQ(written(documentSetOf({{1021, 0}}), &PJLIdentityLines::writeUsage, jobOf("R", "", &lpt2)),
-              "@PJL USAGE=,,,00,02,02\r\n");
+    EXPECT_EQ(
+        written(documentSetOf({{1021, 0}}), &PJLIdentityLines::writeUsage, jobOf("R", "", &lpt2)),
+        "@PJL USAGE=,,,00,02,02\r\n");
     EXPECT_EQ(written(documentSetOf({{1021, 0}, {270, 1}}), &PJLIdentityLines::writeUsage),
               "@PJL USAGE=,,,01,02,\r\n");
     EXPECT_EQ(written(documentSetOf({}), &PJLIdentityLines::writeUsage), "");
@@ -142,7 +143,8 @@ TEST(PJLIdentityLines, JobStorage) {
     }
     // The second title wins when 1035 is 0, and cannot leave its quotes.
     EXPECT_EQ(written(documentSetOf({{287, 2}, {1035, 0}}, {{282, "Plans"}}),
-                      &PJLIdentityLines::writeJobStorage, jobOf("Report", "t\"\r\n@PJL SET HOLD=OFF")),
+                      &PJLIdentityLines::writeJobStorage,
+                      jobOf("Report", "t\"\r\n@PJL SET HOLD=OFF")),
               setLines({"HOLD=PROOF", "USERNAME=\"?\"", "JOBNAME=\"t~~~@PJL SET HOLD=OFF\""}));
     // An empty document name gives no JOBNAME line.
     EXPECT_EQ(written(documentSetOf({}), &PJLIdentityLines::writeJobStorage, jobOf("")), "");

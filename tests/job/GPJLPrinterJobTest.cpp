@@ -1,0 +1,90 @@
+// A whole job through the printer: the wrapper's header, the PCL XL writer's stream and the
+// wrapper's trailer on one channel, in that order, and a well-formed job for the job reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GErrorCommand.h"
+#include "command/GPrinter.h"
+#include "job/GPJL.h"
+#include "pclxl/GSaltor.h"
+#include "tests/job/PJLTestSupport.h"
+#include "tests/support/MemoryPrintChannel.h"
+#include "tests/support/StandInDriverLayer.h"
+
+namespace {
+// The channel operations go to the channels themselves, which the test owns.
+class ChannelLayer : public StandInDriverLayer {
+public:
+    void deleteChannel(GPrintChannel*) const override {}
+    std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
+        return channel.open(name);
+    }
+    std::uint16_t pageBreak(GPrintChannel& channel) const override { return channel.newPage(); }
+    std::uint16_t closeChannel(GPrintChannel& channel) const override { return channel.close(); }
+    std::uint16_t abortChannel(GPrintChannel& channel) const override { return channel.abort(); }
+    bool isUsable(const GPrintChannel& channel) const override { return channel.isUsable(); }
+    std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
+                           std::uint16_t count) const override {
+        std::uint16_t written = 0;
+        return channel.rawWrite(bytes, count, written);
+    }
+    std::uint16_t endPage(GPrintChannel& channel) const override { return channel.endPage(); }
+    std::uint32_t bytesWritten(const GPrintChannel& channel) const override {
+        return channel.bytesWritten();
+    }
+};
+
+std::int16_t statusOf(const GCommandPtr& answer) {
+    const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+    return error != nullptr ? error->errorCode() : 0;
+}
+} // namespace
+
+TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
+    PJLServicesScope scope;
+    ChannelLayer layer;
+    GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    printer.insert(new GPJL("PJL", nullptr, nullptr, GPrinter::kJobWrapperId,
+                            GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+                            GPeripheral::kNoAddOns));
+    printer.insert(new GSaltor("PCLXL", nullptr, nullptr, GPrinter::kLanguageWriterId,
+                               GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+                               GPeripheral::kNoAddOns));
+    MemoryPrintChannel channel;
+    channel.open("Report");
+    auto* start = new GDocumentStart("Report", "", "LPT1:", nullptr,
+                                     documentSetOf({{247, 2}}, {{975, "Ann"}}), 0);
+    start->setOutputChannel(&channel);
+    GCommandPtr started(start);
+    ASSERT_EQ(statusOf(printer.processCommand(started)), 0);
+    ASSERT_EQ(statusOf(printer.processCommand(GCommandPtr(new GDocumentEnd("Report", "", 0)))), 0);
+    start->takeOutputChannel();
+
+    const std::string& bytes = channel.bytes;
+    const std::string uel = "\x1B%-12345X";
+    EXPECT_EQ(bytes.rfind(uel + "@PJL JOB NAME=\"Report\"\r\n", 0), 0u);
+    const std::size_t enter = bytes.find("@PJL ENTER LANGUAGE=PCLXL\r\n");
+    const std::size_t stream = bytes.find("-PCL XL;");
+    const std::size_t trailer = bytes.rfind(uel + "@PJL EOJ NAME=\"Report\"\r\n" + uel);
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_NE(bytes.find("@PJL SET QTY=2\r\n"), std::string::npos);
+    EXPECT_LT(enter, trailer);
+    ASSERT_NE(stream, std::string::npos);
+    EXPECT_LT(enter, stream);
+    EXPECT_LT(stream, trailer);
+    EXPECT_EQ(trailer + 2 * uel.size() + 24, bytes.size());
+
+#ifdef PD_PXLDUMP
+    const std::string file = testing::TempDir() + "pjl-job.prn";
+    std::ofstream(file, std::ios::binary) << bytes;
+    const std::string command = std::string(PD_PXLDUMP) + " --check " + file + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the job reader finds problems in " << file;
+    std::remove(file.c_str());
+#endif
+}
