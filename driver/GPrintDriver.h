@@ -1,16 +1,212 @@
-// The driver object behind a device context.
+// The platform-neutral print-job object of one device context. It turns the events of a job
+// (document start, page start, drawing, page end, document end, abort, pass-through data) into
+// commands and pushes them into the peripheral chain of the device tree; at job start it
+// settles the job's decisions from the settings, the printer's capability sets and the
+// application flags; it builds the job attribute set that travels with the document start and
+// the page sets of the page starts; and it embeds the output-cache controller that gathers
+// pass-through data and scan lines before the chain sees them.
+//
+// Settings are found by id, depth-first, in the settings root (the driver core's document
+// settings): job options 0x16A, page options 0x16B, document settings 0x16C, installed options
+// 0x16D. Commands are made with object id 0.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "command/GPeripheral.h"
 #include "driver/GDriver.h"
+#include "driver/GOSICacheController.h"
+#include "raster/image/GrayConversion.h"
 
-class GConfiguration;
+class GAttributeComposite;
+class GCommand;
+class GDocumentEnd;
+class GDocumentStart;
+class GMedia;
+class GPageEnd;
+class GPageStart;
+class GResourceMgr;
+class GState;
 
-class GPrintDriver : public virtual GDriver {
+class GPrintDriver : public virtual GDriver, public GOSICacheTarget {
 public:
+    // Job states.
+    static constexpr std::int16_t kNoJob = 0;
+    static constexpr std::int16_t kAfterReset = 1;
+    static constexpr std::int16_t kEnded = 2;
+    static constexpr std::int16_t kFailed = 3;
+    static constexpr std::int16_t kStarted = 4;
+    // Status: output without a pending document.
+    static constexpr std::uint16_t kNoDocument = 403;
+    // Chain traits not asked yet.
+    static constexpr std::uint32_t kTraitsUnknown = 0x8000;
+    // Class ids of the page-language writers.
+    static constexpr std::uint16_t kPclXl = 767;
+    static constexpr std::uint16_t kPostScript = 768;
+
+    GPrintDriver();
+    ~GPrintDriver() override;
+
     GPrintDriver* asPrintDriver() override { return this; }
     GQueryDriver* asQueryDriver() override { return nullptr; }
+
+    // Clears the job and settles its decisions.
+    virtual void startJob();
+    // 2 the weighted routine, 1 the table routine (their data from composite 0x3CA of the
+    // printer configuration), else or without data the default routine.
+    virtual void selectGrayConverter(std::int16_t type);
+    virtual GPrintDriver* printDriver() { return this; }
+    virtual void resetJob(std::uint32_t value);
+    virtual void endJob();
+    // Sends a pass-through command over the borrowed bytes, tagged with the language; a marker
+    // gives it a graphic set holding 0x259 = 1, the hold word makes it the cache's pass token.
+    // A PostScript writer without the direct word takes it straight, else it is submitted.
+    std::uint16_t makePassThroughCommand(const std::uint8_t* bytes, std::uint32_t length,
+                                         std::int16_t tag, std::int16_t marker,
+                                         std::int16_t holdCache, std::int16_t direct) override;
+    virtual std::int16_t jobFlag() const { return jobFlag_; }
+    virtual void setJobFlag() { jobFlag_ = 1; }
+    virtual const std::string& outputName() const { return outputName_; }
+    virtual std::int16_t systemCharSet() = 0;
+    // A new job attribute set, owned by the caller.
+    virtual GState* buildJobAttributes();
+    // Clears the page counter and the scaled page, then a new document start carrying the job
+    // name and the job attribute set.
+    virtual GDocumentStart* makeDocumentStart(const std::string& documentName,
+                                              const std::string& outputName);
+    virtual GDocumentEnd* makeDocumentEnd();
+    virtual GPageStart* makePageStart();
+    virtual GPageEnd* makePageEnd();
+    // A new media for the paper size (built-in sizes from the media pool, user sizes from the
+    // custom-size list 0x114), or null.
+    virtual GMedia* mediaForSizeId(std::int16_t sizeId);
+    virtual GMedia* mediaForSize(std::int16_t sizeId, std::int16_t orientation,
+                                 std::uint16_t xResolution, std::uint16_t yResolution);
+    // Replaces the media by one whose imageable area lies inside the configured margins.
+    virtual void mediaWithMargins(GMedia*& media);
+    // Sends a pending page start; 0 or its status.
+    virtual std::uint16_t emitPendingPageStart();
+    // The platform's device-context check before any output; 0 to go on.
+    virtual std::uint16_t checkDeviceContext() = 0;
+    // Each takes the command. The device-context check and the pending page start go first.
+    virtual std::uint16_t submitCommand(GCommand* command);
+    // Through the cache gate into the device tree; an error command from the chain aborts
+    // the job and its code is the answer.
+    virtual std::uint16_t processCommand(GCommand* command);
+    // Grants 1 for a negative request, the range maximum 0xC7 above it; answers the previous
+    // copy count.
+    virtual std::int16_t setCopyCount(std::int16_t requested, std::int16_t& granted);
+    virtual void applyCopyCollation(MPersistent* documentSettings, MPersistent* jobOptions,
+                                    MPersistent* pageOptions, MPersistent* installedOptions);
+    // Sends the document start of a pending document; 403 without one.
+    virtual std::uint16_t beginOutput();
+    virtual std::uint16_t ensurePageScale();
+    // The job's watermark composite 0x17B (a copy of the chosen list entry, or one holding
+    // 0x17E = 2); and the chosen list entry alone, or null. Both new, owned by the caller.
+    virtual GAttributeComposite* watermarkForJob();
+    virtual GAttributeComposite* findWatermark();
+    virtual bool watermarkSelected();
     // Applies the setting preset that the job's settings choose to the configuration; TRUE
     // when one was applied. The job settings of the print driver supply the presets; until
     // then none applies.
     virtual bool applySettingPreset(GConfiguration&) { return false; }
+
+    // With raster mode 3 TRUE; with mode 2 TRUE unless for text; with mode 1 FALSE.
+    bool rasterOnly(std::int16_t textFlag) const;
+    GGrayConverter grayConverter() const { return grayConverter_; }
+    GOSICacheController& cacheController() { return cacheController_; }
+    GResourceMgr* resourceManager() const { return resourceManager_; }
+    std::int16_t jobState() const { return jobState_; }
+    void setJobState(std::int16_t state) { jobState_ = state; }
+    std::int16_t rasterMode() const { return rasterMode_; }
+    bool passThroughAllowed() const { return passThroughAllowed_ != 0; }
+    bool pageScaling() const { return pageScaling_ != 0; }
+    GPageScale pageScale() const { return pageScale_; }
+    bool pageScaled() const { return pageScaled_ != 0; }
+    std::int16_t colourSpaceMode() const { return colourSpaceMode_; }
+    bool pathsAllowed() const { return pathsAllowed_ != 0; }
+    bool clipToPathAllowed() const { return clipToPathAllowed_ != 0; }
+    bool trueTypeAsBitmaps() const { return trueTypeAsBitmaps_ != 0; }
+    bool textAsBlack() const { return textAsBlack_ != 0; }
+    std::int16_t postScriptOptionA() const { return postScriptOptionA_; }
+    std::int16_t postScriptOptionB() const { return postScriptOptionB_; }
+    std::int16_t postScriptAppOption() const { return postScriptAppOption_; }
+    std::uint16_t languageClassId() const { return languageClassId_; }
+    bool languageIsPostScript() const { return languageIsPostScript_ != 0; }
+    std::int16_t pageCounter() const { return pageCounter_; }
+    bool documentPending() const { return documentPending_ != 0; }
+    bool documentStarted() const { return documentStarted_ != 0; }
+    bool pageOpen() const { return pageOpen_ != 0; }
+    bool pageStartPending() const { return pageStartPending_ != 0; }
+    void setPageStartPending() { pageStartPending_ = 1; }
+    void setDocumentPending() { documentPending_ = 1; }
+    void setDocumentName(std::string name) { documentName_ = std::move(name); }
+    void setOutputName(std::string name) { outputName_ = std::move(name); }
+    const std::string& documentName() const { return documentName_; }
+    const std::string& jobName() const { return jobName_; }
+    void setSourceChanged(std::int16_t word) { sourceChange_ = word; }
+    std::uint16_t jobWord() const { return jobWord_; }
+
+    // The settings root (made on first need) and its composites by id; null when missing.
+    MPersistent* settingsRoot();
+    MPersistent* settingsComposite(std::int32_t id);
+    // The device tree as the peripheral it is, or null.
+    GPeripheral* deviceTreePeripheral() const;
+
+protected:
+    // The value of the first value or range attribute under the id, depth-first.
+    static bool memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value);
+    // Inserts a deep copy of the tree's member with the id into the set, when there is one.
+    static void copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set);
+
+private:
+    // Replaces the set's paper size 0x104 by its media tagged 0x103, with its media type and,
+    // on page sets, the transform of its imageable origin.
+    void applyPaperSize(MPersistent& set, MPersistent* documentSettings);
+    // The number of first-sheet pages (job options 0xFD, 0x117 and the N-up composite 0x149).
+    static std::int16_t firstSheetPages(const MPersistent* jobOptions);
+    void decidePassThrough(const MPersistent* writer);
+    void decideRasterMode(const MPersistent* documentSettings, const MPersistent* capabilities);
+    void decidePaths(const MPersistent* writer, const MPersistent* capabilities);
+    static void setValueMember(MPersistent* tree, std::int32_t id, std::int16_t value);
+    void deleteScalingAttributes();
+
+    GResourceMgr* resourceManager_ = nullptr;
+    std::int16_t documentPending_ = 0;
+    std::int16_t documentStarted_ = 0;
+    std::string documentName_;
+    std::string outputName_;
+    std::int16_t jobState_ = kNoJob;
+    std::int16_t pageOpen_ = 0;
+    std::int16_t pageStartPending_ = 0;
+    std::uint16_t jobWord_ = 0;
+    std::uint16_t jobWord2_ = 0;
+    GOSICacheController cacheController_;
+    GGrayConverter grayConverter_ = &defaultGray;
+    std::int16_t pageCounter_ = 0;
+    std::int16_t trueTypeAsBitmaps_ = 0;
+    std::int16_t textAsBlack_ = 0;
+    std::int16_t rasterMode_ = 0;
+    std::int16_t postScriptOptionA_ = 0;
+    std::int16_t postScriptOptionB_ = 0;
+    std::int16_t clipToPathAllowed_ = 0;
+    std::int16_t pathsAllowed_ = 0;
+    std::int16_t postScriptAppOption_ = 0;
+    std::int16_t jobFlag_ = 0;
+    std::int16_t sourceChange_ = 0;
+    std::int16_t pageScaling_ = 0;
+    GPageScale pageScale_{};
+    std::int16_t pageScaled_ = 0;
+    GState* scalingAttributes_ = nullptr;
+    std::int16_t scaledPage_ = 0;
+    std::int16_t colourSpaceMode_ = 0;
+    std::uint16_t languageClassId_ = 765;
+    std::uint32_t chainTraits_ = kTraitsUnknown;
+    std::int16_t passThroughAllowed_ = 0;
+    std::int16_t languageIsPostScript_ = 0;
+    std::string jobName_;
+    // Set once the document start was sent: the next one resets the device tree's state
+    // first.
+    std::int16_t deviceTreeReset_ = 0;
 };

@@ -1,0 +1,769 @@
+#include "driver/GPrintDriver.h"
+
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GErrorCommand.h"
+#include "command/GGraphicBundle.h"
+#include "command/GJobAbort.h"
+#include "command/GNoCommand.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "command/GPassThroughCommand.h"
+#include "command/GState.h"
+#include "driver/GOSServicesFactory.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GBinaryData.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GRangeAttribute.h"
+#include "foundation/GResourceMgr.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GTransformAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/MPersistentIterator.h"
+#include "job/GCustomMediaSize.h"
+#include "job/GMedia.h"
+#include "job/GMediaPool.h"
+#include "job/MediaFromSettings.h"
+
+#include <memory>
+
+namespace {
+
+// Settings ids.
+constexpr std::int32_t kJobOptions = 0x16A;
+constexpr std::int32_t kPageOptions = 0x16B;
+constexpr std::int32_t kDocumentSettings = 0x16C;
+constexpr std::int32_t kInstalledOptions = 0x16D;
+constexpr std::int32_t kCapabilityComposite = 0x70;
+constexpr std::int32_t kPaperSize = 0x104;
+constexpr std::int32_t kPageMedia = 0x103;
+constexpr std::int32_t kPaperSource = 0x102;
+constexpr std::int32_t kOtherSource = 0x107;
+constexpr std::int32_t kCopyCount = 0x123;
+constexpr std::int32_t kJobCopies = 0xF7;
+constexpr std::int32_t kPageCopies = 0x101;
+constexpr std::int32_t kDuplex = 0xFD;
+constexpr std::int32_t kBooklet = 0x117;
+constexpr std::int32_t kNUp = 0x149;
+constexpr std::int32_t kPagesPerSheet = 0x10A;
+constexpr std::int32_t kOrientation = 0x109;
+constexpr std::int32_t kXResolution = 0x143;
+constexpr std::int32_t kYResolution = 0x144;
+constexpr std::int32_t kWatermark = 0x17B;
+constexpr std::int32_t kWatermarkNone = 0x17E;
+constexpr std::int32_t kWatermarkSource = 0x17D;
+constexpr std::int32_t kWatermarkName = 0x17F;
+constexpr std::int32_t kWatermarkList = 0x17A;
+constexpr std::int32_t kWatermarkGroup = 0x16E;
+constexpr std::int32_t kWatermarkEntryName = 0x180;
+constexpr std::int16_t kLastUserPaperSize = 17383;
+constexpr std::int32_t kMarginMedia = 0xBE;
+
+// Application flags.
+constexpr std::uint32_t kAppRaster = 0x200000;
+constexpr std::uint32_t kAppMixed = 0x400000;
+constexpr std::uint32_t kAppRasterUnlessCap1 = 0x4000000;
+constexpr std::uint32_t kAppRasterUnlessCap2 = 0x8000000;
+constexpr std::uint32_t kAppNoPathsWithoutClip = 0x800000;
+constexpr std::uint32_t kAppNoPathsPclXl = 0x8;
+constexpr std::uint32_t kAppPostScriptLayout = 0x20000;
+
+const GCapabilities* capabilitySet(const MPersistent* capabilities, std::int32_t id) {
+    return capabilities != nullptr ? dynamic_cast<const GCapabilities*>(capabilities->findById(id))
+                                   : nullptr;
+}
+
+MPersistent* findIn(const MPersistent* tree, std::int32_t id) {
+    return tree != nullptr ? tree->findById(id) : nullptr;
+}
+
+// Replaces the member of the member's id, then adopts the member.
+void putMember(MPersistent& set, MPersistent* member) {
+    delete set.removeById(member->objectId());
+    set.insert(member);
+}
+
+// Copies of a composite's members in a new state set with the composite's id.
+GState* stateCopyOf(const MPersistent* composite, std::int32_t id) {
+    auto* set = new GState(id);
+    if (composite != nullptr) {
+        if (std::unique_ptr<MPersistentIterator> members = composite->createIterator()) {
+            while (members->advance()) {
+                if (const MPersistent* member = members->current()) {
+                    set->insert(member->deepCopy());
+                }
+            }
+        }
+    }
+    return set;
+}
+
+bool portIsLocal(const std::string& port) {
+    const auto startsWith = [&port](const char* prefix) { return port.rfind(prefix, 0) == 0; };
+    return startsWith("LPT") || startsWith("USB") || startsWith("DOT4");
+}
+
+} // namespace
+
+GPrintDriver::GPrintDriver() {
+    if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
+        resourceManager_ = factory->createResourceManager(this);
+    }
+}
+
+GPrintDriver::~GPrintDriver() {
+    deleteScalingAttributes();
+    delete resourceManager_;
+}
+
+bool GPrintDriver::memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
+    return GDriver::attributeValue(findIn(tree, id), value);
+}
+
+void GPrintDriver::copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set) {
+    if (const MPersistent* member = findIn(tree, id)) {
+        if (MPersistent* copy = member->deepCopy()) {
+            putMember(set, copy);
+        }
+    }
+}
+
+void GPrintDriver::setValueMember(MPersistent* tree, std::int32_t id, std::int16_t value) {
+    if (tree == nullptr) {
+        return;
+    }
+    if (auto* member = dynamic_cast<GValueAttribute*>(tree->findById(id))) {
+        member->setValue(value);
+    } else {
+        putMember(*tree, new GValueAttribute(value, id));
+    }
+}
+
+MPersistent* GPrintDriver::settingsRoot() {
+    if (documentSettingsKept() == nullptr) {
+        setDocumentSettings(createDocumentSettings());
+    }
+    return documentSettingsKept();
+}
+
+MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {
+    return findIn(settingsRoot(), id);
+}
+
+GPeripheral* GPrintDriver::deviceTreePeripheral() const {
+    return dynamic_cast<GPeripheral*>(deviceTree());
+}
+
+void GPrintDriver::deleteScalingAttributes() {
+    delete scalingAttributes_;
+    scalingAttributes_ = nullptr;
+}
+
+bool GPrintDriver::rasterOnly(std::int16_t textFlag) const {
+    return rasterMode_ == 3 || (rasterMode_ == 2 && textFlag == 0);
+}
+
+void GPrintDriver::startJob() {
+    jobState_ = kNoJob;
+    jobWord_ = 0;
+    jobWord2_ = 0;
+    documentPending_ = 0;
+    documentStarted_ = 0;
+
+    MPersistent* document = settingsComposite(kDocumentSettings);
+    std::int16_t value = 0;
+    trueTypeAsBitmaps_ = memberValue(document, 0x125, value) && value == 1 ? 1 : 0;
+    textAsBlack_ = memberValue(document, 0x249, value) && value == 1 ? 1 : 0;
+
+    const MPersistent* writer = printingLanguage();
+    decidePassThrough(writer);
+
+    postScriptOptionA_ = -1;
+    postScriptOptionB_ = 0;
+    if (languageIsPostScript_ != 0) {
+        if (memberValue(document, 0x23A, value)) {
+            trueTypeAsBitmaps_ = 0;
+            postScriptOptionA_ = 2;
+            std::int16_t known = 0;
+            if (value == 0) {
+                postScriptOptionA_ =
+                    memberValue(printerConfiguration(), 0x3BE, known) && known != 0 ? 1 : 0;
+            } else if (value == 1) {
+                trueTypeAsBitmaps_ = 1;
+                postScriptOptionA_ = 1;
+            }
+        }
+        if (memberValue(document, 0x23B, value) && value >= 0 && value <= 2) {
+            postScriptOptionB_ = value;
+        }
+    }
+
+    const MPersistent* capabilities = findIn(printerConfiguration(), kCapabilityComposite);
+    decideRasterMode(document, capabilities);
+
+    if (const GCapabilities* scaling = capabilitySet(capabilities, 0x87)) {
+        if (scaling->isSet(rasterMode_ == 1 ? 1 : 4)) {
+            pageScaling_ = 0;
+        } else {
+            const GPeripheral* tree = deviceTreePeripheral();
+            pageScaling_ = tree != nullptr && tree->isReady() ? 1 : 0;
+        }
+    }
+
+    if (memberValue(document, 0x128, value)) {
+        colourSpaceMode_ = value == 0 ? 1 : (value == 3 ? 2 : 0);
+    }
+
+    decidePaths(writer, capabilities);
+
+    postScriptAppOption_ = 0;
+    if ((appFlags() & kAppPostScriptLayout) != 0 && languageIsPostScript_ != 0) {
+        const MPersistent* root = settingsRoot();
+        std::int16_t pages = 0;
+        if ((memberValue(root, kBooklet, value) && value != 0) ||
+            (memberValue(findIn(root, kNUp), kPagesPerSheet, pages) && pages != 0)) {
+            postScriptAppOption_ = 1;
+        }
+    }
+
+    deleteScalingAttributes();
+}
+
+void GPrintDriver::decidePassThrough(const MPersistent* writer) {
+    languageClassId_ = writer != nullptr ? writer->isA() : 0;
+    languageIsPostScript_ = writer != nullptr && writer->isKindOf(kPostScript) ? 1 : 0;
+    chainTraits_ = kTraitsUnknown;
+    passThroughAllowed_ = 0;
+    GConfiguration* configuration = printerConfiguration();
+    if (writer != nullptr && writer->isKindOf(kPclXl)) {
+        std::int16_t v = 0;
+        if (memberValue(configuration, 0x45B, v)) {
+            GOSServicesFactory* factory = GOSServicesFactory::instance();
+            const std::uint32_t printerValue =
+                factory != nullptr ? factory->getPrinterNumber(*this, "PassThrough", 255) : 255;
+            passThroughAllowed_ = (v == 0 && printerValue == 1) || (v == 1 && printerValue != 0);
+        }
+        if (configuration != nullptr) {
+            auto* mode = dynamic_cast<GValueAttribute*>(configuration->findById(0x231));
+            auto* companion = dynamic_cast<GValueAttribute*>(configuration->findById(0x232));
+            if (passThroughAllowed_ != 0 && mode != nullptr && mode->value() <= 3) {
+                mode->setValue(3);
+                if (companion != nullptr) {
+                    companion->setValue(0);
+                }
+                if (auto* name = dynamic_cast<GStringAttribute*>(configuration->findById(0x230))) {
+                    name->setValue("PCL XL");
+                }
+            } else {
+                if (mode != nullptr) {
+                    mode->setValue(2);
+                }
+                if (companion != nullptr) {
+                    companion->setValue(1);
+                }
+            }
+        }
+        return;
+    }
+    const GCapabilities* refusal =
+        capabilitySet(findIn(configuration, kCapabilityComposite), 0x235);
+    passThroughAllowed_ = refusal != nullptr && refusal->isSet(0) ? 0 : 1;
+}
+
+void GPrintDriver::decideRasterMode(const MPersistent* documentSettings,
+                                    const MPersistent* capabilities) {
+    std::int16_t choice = 0;
+    if (memberValue(documentSettings, 0xFF, choice) && choice >= 1 && choice <= 3) {
+        rasterMode_ = choice;
+    } else if ((appFlags() & kAppRaster) != 0) {
+        rasterMode_ = 3;
+    } else {
+        rasterMode_ = (appFlags() & kAppMixed) != 0 ? 2 : 1;
+    }
+    const GCapabilities* vector = capabilitySet(capabilities, 0x88);
+    if (rasterMode_ != 3 && vector != nullptr &&
+        (((appFlags() & kAppRasterUnlessCap1) != 0 && !vector->isSet(1)) ||
+         ((appFlags() & kAppRasterUnlessCap2) != 0 && !vector->isSet(2)))) {
+        rasterMode_ = 3;
+    }
+}
+
+void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* capabilities) {
+    pathsAllowed_ = 0;
+    clipToPathAllowed_ = 0;
+    if (capabilities != nullptr) {
+        const GCapabilities* clip = capabilitySet(capabilities, 0x71);
+        clipToPathAllowed_ = clip != nullptr && clip->isSet(1) ? 1 : 0;
+        const GCapabilities* paths = capabilitySet(capabilities, 0x78);
+        if (paths != nullptr && paths->isSet(9) && !rasterOnly(0) &&
+            ((appFlags() & kAppNoPathsWithoutClip) == 0 || clipToPathAllowed_ != 0)) {
+            pathsAllowed_ = 1;
+        } else {
+            clipToPathAllowed_ = 0;
+        }
+    }
+    if (writer != nullptr && writer->isKindOf(kPclXl) && (appFlags() & kAppNoPathsPclXl) != 0) {
+        pathsAllowed_ = 0;
+        clipToPathAllowed_ = 0;
+    }
+}
+
+void GPrintDriver::selectGrayConverter(std::int16_t type) {
+    grayConverter_ = &defaultGray;
+    const MPersistent* group = findIn(printerConfiguration(), 0x3CA);
+    const std::int32_t blockId = type == 2 ? 0x3CB : (type == 1 ? 0x3CC : 0);
+    const auto* block = blockId != 0 ? dynamic_cast<const GBinaryData*>(findIn(group, blockId))
+                                     : nullptr;
+    if (block == nullptr || block->length() == 0) {
+        return;
+    }
+    if (type == 2 && setGrayWeights(block->data(), block->length())) {
+        grayConverter_ = &weightedGray;
+    } else if (type == 1 && setGrayTables(block->data(), block->length())) {
+        grayConverter_ = &tableGray;
+    }
+}
+
+void GPrintDriver::resetJob(std::uint32_t) {
+    jobFlag_ = 0;
+    sourceChange_ = 0;
+    if (deviceTreeReset_ != 0) {
+        if (GPeripheral* tree = deviceTreePeripheral()) {
+            tree->resetState();
+        }
+        deviceTreeReset_ = 0;
+    }
+    startJob();
+    documentPending_ = 0;
+    documentStarted_ = 0;
+    documentName_.clear();
+    outputName_.clear();
+    pageScaling_ = 0;
+    colourSpaceMode_ = 0;
+    pageScaled_ = 0;
+    deleteScalingAttributes();
+}
+
+void GPrintDriver::endJob() {
+    jobWord_ = 0;
+    jobWord2_ = 0;
+    jobState_ = kNoJob;
+    if (resourceManager_ != nullptr) {
+        resourceManager_->clearAll();
+    }
+    deleteScalingAttributes();
+}
+
+GAttributeComposite* GPrintDriver::findWatermark() {
+    MPersistent* document = settingsComposite(kDocumentSettings);
+    const MPersistent* choice = findIn(document, kWatermark);
+    std::int16_t none = 0;
+    std::int16_t source = 0;
+    const auto* name = dynamic_cast<const GStringAttribute*>(findIn(choice, kWatermarkName));
+    if (!memberValue(choice, kWatermarkNone, none) || none == 2 ||
+        !memberValue(choice, kWatermarkSource, source) || source != 0 || name == nullptr ||
+        name->value().empty()) {
+        return nullptr;
+    }
+    const MPersistent* list = findIn(settingsComposite(kWatermarkGroup), kWatermarkList);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<MPersistentIterator> entries = list->createIterator();
+    while (entries != nullptr && entries->advance()) {
+        const MPersistent* entry = entries->current();
+        const auto* entryName =
+            dynamic_cast<const GStringAttribute*>(findIn(entry, kWatermarkEntryName));
+        if (entryName == nullptr || entryName->value() != name->value()) {
+            continue;
+        }
+        auto* copy = dynamic_cast<GAttributeComposite*>(entry->deepCopy());
+        if (copy != nullptr) {
+            copyMember(choice, kWatermarkNone, *copy);
+            copyMember(choice, kWatermarkSource, *copy);
+        }
+        return copy;
+    }
+    return nullptr;
+}
+
+GAttributeComposite* GPrintDriver::watermarkForJob() {
+    if (GAttributeComposite* chosen = findWatermark()) {
+        chosen->setObjectId(kWatermark);
+        return chosen;
+    }
+    auto* none = new GAttributeComposite(kWatermark);
+    none->insert(new GValueAttribute(2, kWatermarkNone));
+    return none;
+}
+
+bool GPrintDriver::watermarkSelected() {
+    std::int16_t none = 0;
+    return memberValue(findIn(settingsComposite(kDocumentSettings), kWatermark), kWatermarkNone,
+                       none) &&
+           none != 2;
+}
+
+GMedia* GPrintDriver::mediaForSizeId(std::int16_t sizeId) {
+    const MPersistent* root = settingsRoot();
+    std::int16_t orientation = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    memberValue(root, kOrientation, orientation);
+    memberValue(root, kXResolution, x);
+    memberValue(root, kYResolution, y);
+    return mediaForSize(sizeId, orientation, static_cast<std::uint16_t>(x),
+                        static_cast<std::uint16_t>(y));
+}
+
+GMedia* GPrintDriver::mediaForSize(std::int16_t sizeId, std::int16_t orientation,
+                                   std::uint16_t xResolution, std::uint16_t yResolution) {
+    MPersistent* root = settingsRoot();
+    GMedia* media = nullptr;
+    if (sizeId < kFirstUserPaperSize || sizeId > kLastUserPaperSize) {
+        if (const auto* pool = dynamic_cast<const GMediaPool*>(mediaPool())) {
+            if (const GMedia* found =
+                    pool->findBySizeId(sizeId, orientation, xResolution, yResolution)) {
+                media = found->copy();
+            }
+        }
+    } else if (const MPersistent* sizes = findIn(root, 0x114)) {
+        std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
+        while (entries != nullptr && entries->advance()) {
+            const auto* size = dynamic_cast<const GCustomMediaSize*>(entries->current());
+            if (size != nullptr && size->sizeId() == sizeId) {
+                media = makeMediaFromSettings(*size, root, printerConfiguration()).release();
+                break;
+            }
+        }
+    }
+    std::int16_t margins = 0;
+    if (media != nullptr && memberValue(root, 0x1BA, margins) && margins == 1) {
+        mediaWithMargins(media);
+    }
+    return media;
+}
+
+void GPrintDriver::mediaWithMargins(GMedia*& media) {
+    if (media == nullptr) {
+        return;
+    }
+    const GConfiguration* configuration = printerConfiguration();
+    std::int16_t horizontal = 0;
+    std::int16_t vertical = 0;
+    memberValue(configuration, 0x1F5, horizontal);
+    memberValue(configuration, 0x1F6, vertical);
+    if (media->orientation() == 90 || media->orientation() == 270) {
+        std::swap(horizontal, vertical);
+    }
+    // Ten-thousandths of an inch to dots.
+    const auto dots = [](std::int16_t margin, std::uint16_t resolution) {
+        return static_cast<std::int16_t>(static_cast<std::int32_t>(margin) * resolution / 10000);
+    };
+    const GPoint origin{dots(horizontal, media->xResolution()),
+                        dots(vertical, media->yResolution())};
+    const GPoint paper = media->paperSize();
+    const GPoint imageable{static_cast<std::int16_t>(paper.x - 2 * origin.x),
+                           static_cast<std::int16_t>(paper.y - 2 * origin.y)};
+    auto* placed = new GMedia(media->name(), paper, imageable, origin, media->orientation(),
+                              media->sizeId(), media->xResolution(), media->yResolution(),
+                              kMarginMedia, media->auxValue(), media->auxName().c_str(),
+                              media->mediaType().c_str());
+    delete media;
+    media = placed;
+}
+
+std::int16_t GPrintDriver::firstSheetPages(const MPersistent* jobOptions) {
+    std::int16_t duplex = 0;
+    std::int16_t booklet = 0;
+    if (!memberValue(jobOptions, kDuplex, duplex) || duplex == 0 ||
+        (memberValue(jobOptions, kBooklet, booklet) && booklet != 0)) {
+        return 1;
+    }
+    std::int16_t perSheet = 0;
+    return memberValue(findIn(jobOptions, kNUp), kPagesPerSheet, perSheet)
+               ? static_cast<std::int16_t>(2 * perSheet)
+               : 2;
+}
+
+void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSettings) {
+    MPersistent* removed = set.removeById(kPaperSize);
+    if (removed == nullptr) {
+        return;
+    }
+    const auto* paper = dynamic_cast<const GValueAttribute*>(removed);
+    GMedia* media = paper != nullptr ? mediaForSizeId(paper->value()) : nullptr;
+    if (media == nullptr) {
+        set.insert(removed);
+        return;
+    }
+    delete removed;
+    media->setObjectId(kPageMedia);
+    const std::int16_t limit =
+        static_cast<std::int16_t>(firstSheetPages(settingsComposite(kJobOptions)) + 1);
+    std::int16_t sameSource = 0;
+    const bool firstType = pageCounter_ < limit || sourceChange_ == 1 ||
+                           !memberValue(documentSettings, 0x108, sameSource) || sameSource != 1;
+    if (const auto* type = dynamic_cast<const GStringAttribute*>(
+            findIn(documentSettings, firstType ? 0x105 : 0x106))) {
+        media->setMediaType(type->value());
+    }
+    const GPoint origin = media->imageableOrigin();
+    putMember(set, media);
+    if (pageCounter_ != 0) {
+        set.insert(new GTransformAttribute(0, origin, GScalePair{}));
+    }
+}
+
+GState* GPrintDriver::buildJobAttributes() {
+    MPersistent* root = settingsRoot();
+    MPersistent* jobOptions = findIn(root, kJobOptions);
+    MPersistent* document = findIn(root, kDocumentSettings);
+    MPersistent* installed = findIn(root, kInstalledOptions);
+    applyCopyCollation(document, jobOptions, findIn(root, kPageOptions), installed);
+    GState* set = stateCopyOf(jobOptions, kJobOptions);
+
+    copyMember(root, 0x1BA, *set);
+    set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, 0x3F4));
+    copyMember(installed, 0x4D8, *set);
+    applyPaperSize(*set, document);
+
+    std::int16_t value = 0;
+    if (memberValue(set, 0x10E, value) && value == 1) {
+        MPersistent* target = set->removeById(0x110);
+        std::int16_t sizeId = 0;
+        GMedia* media = GDriver::attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
+        delete target;
+        if (media != nullptr) {
+            media->setObjectId(0x111);
+            putMember(*set, media);
+        } else {
+            setValueMember(set, 0x10E, 0);
+        }
+    }
+    if (memberValue(set, kBooklet, value) && (value == 1 || value == 2)) {
+        MPersistent* sheet = set->removeById(0x118);
+        std::int16_t sizeId = 0;
+        GMedia* media = postScriptAppOption_ == 0 && GDriver::attributeValue(sheet, sizeId)
+                            ? mediaForSizeId(sizeId)
+                            : nullptr;
+        delete sheet;
+        if (media != nullptr) {
+            media->setObjectId(0x119);
+            putMember(*set, media);
+        } else {
+            setValueMember(set, kBooklet, 0);
+        }
+    }
+    for (const std::int32_t id : {0x125, 0x128, 0x129, 0x195}) {
+        copyMember(document, id, *set);
+    }
+    if (findIn(document, 0x127) != nullptr) {
+        for (const std::int32_t id : {0x130, 0x127, 0xD0, 0xE3}) {
+            copyMember(document, id, *set);
+        }
+    }
+    if (memberValue(document, 0x38E, value)) {
+        copyMember(document, 0x38E, *set);
+        selectGrayConverter(value == 22 ? 1 : 0);
+    }
+    copyMember(document, 0x38F, *set);
+    if (languageIsPostScript_ != 0) {
+        for (const std::int32_t id : {0x246, 0x248, 0x247, 0x23A, 0x23B, 0x25D, 0x260}) {
+            copyMember(document, id, *set);
+        }
+    }
+    copyMember(document, 0x515, *set);
+    copyMember(document, 0x516, *set);
+    putMember(*set, watermarkForJob());
+    set->insert(new GValueAttribute(static_cast<std::int16_t>(jobWord_), 0x258));
+    copyMember(document, kOtherSource, *set);
+    copyMember(document, 0x106, *set);
+    return set;
+}
+
+GDocumentStart* GPrintDriver::makeDocumentStart(const std::string& documentName,
+                                                const std::string& outputName) {
+    pageCounter_ = 0;
+    scaledPage_ = 0;
+    return new GDocumentStart(documentName, jobName_, outputName, this, buildJobAttributes(), 0);
+}
+
+GDocumentEnd* GPrintDriver::makeDocumentEnd() { return new GDocumentEnd(0); }
+
+GPageStart* GPrintDriver::makePageStart() {
+    ++pageCounter_;
+    MPersistent* root = settingsRoot();
+    MPersistent* jobOptions = findIn(root, kJobOptions);
+    MPersistent* document = findIn(root, kDocumentSettings);
+    GState* page = stateCopyOf(findIn(root, kPageOptions), GState::kPageSetId);
+    for (const std::int32_t id : {kOrientation, kPaperSize, 0xF9, kDuplex}) {
+        copyMember(jobOptions, id, *page);
+    }
+    std::int16_t sameSource = 0;
+    if (pageCounter_ <= firstSheetPages(jobOptions) ||
+        !memberValue(document, 0x108, sameSource) || sameSource != 1 || sourceChange_ != 0) {
+        copyMember(document, kPaperSource, *page);
+    } else if (const MPersistent* other = findIn(document, kOtherSource)) {
+        if (MPersistent* copy = other->deepCopy()) {
+            copy->setObjectId(kPaperSource);
+            putMember(*page, copy);
+        }
+    }
+    applyPaperSize(*page, document);
+
+    pageScaled_ = 0;
+    if (pageScaling_ != 0) {
+        if (scalingAttributes_ == nullptr) {
+            scalingAttributes_ = buildJobAttributes();
+        }
+        if (GPeripheral* tree = deviceTreePeripheral()) {
+            const std::int16_t query = 0;
+            pageScale_ = tree->pageScale(scalingAttributes_, page, pageCounter_, query);
+        }
+        scaledPage_ = pageCounter_;
+        const bool unit = pageScale_.horizontal == 1.0f && pageScale_.vertical == 1.0f;
+        const bool zero = pageScale_.horizontal == 0.0f && pageScale_.vertical == 0.0f;
+        pageScaled_ = unit || zero ? 0 : 1;
+    }
+    return new GPageStart(page, 0);
+}
+
+GPageEnd* GPrintDriver::makePageEnd() {
+    auto* set = new GState(GState::kPageSetId);
+    copyMember(settingsComposite(kPageOptions), kPageCopies, *set);
+    if (pageScaling_ != 0) {
+        scaledPage_ = 0;
+    }
+    chainTraits_ = kTraitsUnknown;
+    return new GPageEnd(set, 0);
+}
+
+std::uint16_t GPrintDriver::ensurePageScale() {
+    if (pageScaling_ == 0 || (scaledPage_ != 0 && scaledPage_ == pageCounter_)) {
+        return 0;
+    }
+    return submitCommand(new GNoCommand(0));
+}
+
+std::uint16_t GPrintDriver::submitCommand(GCommand* command) {
+    GCommandPtr held(command);
+    if (const std::uint16_t status = checkDeviceContext(); status != 0) {
+        return status;
+    }
+    if (const std::uint16_t status = emitPendingPageStart(); status != 0) {
+        return status;
+    }
+    return processCommand(releaseHeld(held));
+}
+
+std::uint16_t GPrintDriver::emitPendingPageStart() {
+    if (pageStartPending_ == 0) {
+        return 0;
+    }
+    const std::uint16_t status = processCommand(makePageStart());
+    pageStartPending_ = 0;
+    pageOpen_ = 1;
+    return status;
+}
+
+std::uint16_t GPrintDriver::processCommand(GCommand* command) {
+    GCommandPtr held(command);
+    if (const std::uint16_t status = cacheController_.gate(command); status != 0) {
+        return status;
+    }
+    GPeripheral* tree = deviceTreePeripheral();
+    if (tree == nullptr) {
+        return 0;
+    }
+    GCommandPtr result = tree->processCommand(held);
+    held.reset();
+    const auto* error = result ? dynamic_cast<const GErrorCommand*>(
+                                     result->findByClassId(GErrorCommand::kClassId))
+                               : nullptr;
+    std::uint16_t status = 0;
+    if (error != nullptr) {
+        status = static_cast<std::uint16_t>(error->errorCode());
+        GCommandPtr abort(new GJobAbort(0));
+        tree->processCommand(abort);
+        jobState_ = kFailed;
+    }
+    return status;
+}
+
+std::uint16_t GPrintDriver::beginOutput() {
+    if (documentPending_ == 0) {
+        jobState_ = kFailed;
+        return kNoDocument;
+    }
+    if (deviceTreeReset_ != 0) {
+        if (GPeripheral* tree = deviceTreePeripheral()) {
+            tree->resetState();
+        }
+    }
+    const std::uint16_t status = processCommand(makeDocumentStart(documentName_, outputName_));
+    deviceTreeReset_ = 1;
+    if (status != 0) {
+        jobState_ = kFailed;
+    }
+    documentStarted_ = 1;
+    documentPending_ = 0;
+    return status;
+}
+
+std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& granted) {
+    const GPeripheral* tree = deviceTreePeripheral();
+    const auto* range = tree != nullptr
+                            ? dynamic_cast<const GRangeAttribute*>(findIn(tree->configuration(), 0xC7))
+                            : nullptr;
+    granted = requested < 0 ? 1 : requested;
+    if (range != nullptr && granted > range->maximum()) {
+        granted = range->maximum();
+    }
+    MPersistent* root = settingsRoot();
+    MPersistent* document = findIn(root, kDocumentSettings);
+    std::int16_t previous = 0;
+    memberValue(document, kCopyCount, previous);
+    setValueMember(document, kCopyCount, granted);
+    applyCopyCollation(document, findIn(root, kJobOptions), findIn(root, kPageOptions),
+                       findIn(root, kInstalledOptions));
+    return previous;
+}
+
+void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent* jobOptions,
+                                      MPersistent* pageOptions, MPersistent* installedOptions) {
+    if (jobOptions != nullptr) {
+        copyMember(documentSettings, kCopyCount, *jobOptions);
+    }
+    std::int16_t copies = 1;
+    memberValue(documentSettings, kCopyCount, copies);
+    std::int16_t unit = 0;
+    std::int16_t collate = 0;
+    std::int16_t unitCollates = 0;
+    const bool printerCopies =
+        memberValue(installedOptions, 0x136, unit) && unit == 1 &&
+        ((memberValue(documentSettings, 0x124, collate) && collate == 1) ||
+         (memberValue(installedOptions, 0x1C3, unitCollates) && unitCollates == 1));
+    setValueMember(jobOptions, kJobCopies, printerCopies ? copies : 1);
+    setValueMember(pageOptions, kPageCopies, printerCopies ? 1 : copies);
+}
+
+std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
+                                                   std::uint32_t length, std::int16_t tag,
+                                                   std::int16_t marker, std::int16_t holdCache,
+                                                   std::int16_t direct) {
+    auto* command =
+        new GPassThroughCommand(bytes, static_cast<std::uint16_t>(length), tag, 0);
+    if (marker != 0) {
+        auto* bundle = new GGraphicBundle();
+        bundle->insert(new GValueAttribute(1, 0x259));
+        command->adoptState(bundle);
+    }
+    if (holdCache != 0) {
+        cacheController_.setPassToken(command);
+    }
+    if (languageIsPostScript_ != 0 && direct == 0) {
+        return processCommand(command);
+    }
+    return submitCommand(command);
+}

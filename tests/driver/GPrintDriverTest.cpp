@@ -1,0 +1,362 @@
+#include "driver/GPrintDriver.h"
+
+#include "command/GDocumentStart.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "command/GPassThroughCommand.h"
+#include "command/GPeripheralComposite.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GRangeAttribute.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/MPersistentComposite.h"
+#include "job/GMedia.h"
+#include "job/GMediaPool.h"
+#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/StandInPrintDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The page-language writer at the end of the chain: records the commands it receives and
+// answers as a writer of the chosen class.
+class RecordingWriter : public RecordingPeripheral {
+public:
+    explicit RecordingWriter(std::uint16_t classId) : classId_(classId) { setObjectId(765); }
+    RecordingWriter* copy() const override { return new RecordingWriter(*this); }
+    std::uint16_t isA() const override { return classId_; }
+    bool isKindOf(std::uint16_t kind) const override {
+        return kind == classId_ || RecordingPeripheral::isKindOf(kind);
+    }
+    // The visits of commands only, without the attribute visits.
+    std::vector<std::string> commands() const {
+        std::vector<std::string> out;
+        for (const std::string& name : names()) {
+            if (name.find("Attribute") == std::string::npos && name != "visitMedia") {
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
+
+private:
+    std::uint16_t classId_;
+};
+
+GValueAttribute* value(std::int32_t id, int v) {
+    return new GValueAttribute(static_cast<std::int16_t>(v), id);
+}
+
+// A print driver whose device tree ends in a recording writer, with empty settings composites.
+struct PrintSetup {
+    StandInPrintDriver driver;
+    RecordingWriter* writer = nullptr;
+    GConfiguration* configuration = nullptr;
+    GAttributeComposite* jobOptions = new GAttributeComposite(0x16A);
+    GAttributeComposite* pageOptions = new GAttributeComposite(0x16B);
+    GAttributeComposite* document = new GAttributeComposite(0x16C);
+    GAttributeComposite* installed = new GAttributeComposite(0x16D);
+    MPersistentComposite* capabilities = nullptr;
+
+    explicit PrintSetup(std::uint16_t writerClass = 767) { build(writerClass); }
+
+    void build(std::uint16_t writerClass) {
+        auto* tree = new GPeripheralComposite(353);
+        auto* printer = new GPeripheralComposite(76);
+        writer = new RecordingWriter(writerClass);
+        printer->insert(writer);
+        configuration = new GConfiguration(198);
+        auto* pool = new GMediaPool(189);
+        pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 9, 600, 600,
+                                190, 0, nullptr, nullptr));
+        configuration->insert(pool);
+        configuration->insert(new GRangeAttribute(1, 99, 1, 1, 0xC7));
+        printer->setConfiguration(configuration);
+        configuration = printer->configuration();
+        tree->insert(printer);
+        driver.setDeviceTree(tree);
+        auto* root = new GAttributeComposite(0);
+        root->insert(jobOptions);
+        root->insert(pageOptions);
+        root->insert(document);
+        root->insert(installed);
+        driver.setSettings(root);
+    }
+    MPersistentComposite* capabilityComposite() {
+        if (capabilities == nullptr) {
+            capabilities = new MPersistentComposite(0x70);
+            configuration->insert(capabilities);
+        }
+        return capabilities;
+    }
+    std::int16_t valueIn(const MPersistent* tree, std::int32_t id) {
+        std::int16_t v = -999;
+        GDriver::attributeValue(tree->findById(id), v);
+        return v;
+    }
+    void startDocument() {
+        driver.startJob();
+        driver.setDocumentPending();
+        EXPECT_EQ(driver.beginOutput(), 0);
+    }
+};
+
+struct PrintDriverFixture : ::testing::Test, PrintSetup {};
+
+TEST_F(PrintDriverFixture, PclXlPassThroughFollowsTheSettingAndPrinterValue) {
+    driver.startJob();
+    EXPECT_FALSE(driver.passThroughAllowed()); // no member 0x45B
+    configuration->insert(value(0x45B, 0));
+    configuration->insert(value(0x231, 1));
+    configuration->insert(value(0x232, 5));
+    configuration->insert(new GStringAttribute("PCL 6", 0x230));
+    driver.startJob();
+    EXPECT_FALSE(driver.passThroughAllowed()); // v = 0 needs the printer value 1
+    EXPECT_EQ(valueIn(configuration, 0x231), 2);
+    EXPECT_EQ(valueIn(configuration, 0x232), 1);
+    static_cast<GValueAttribute*>(configuration->findById(0x45B))->setValue(1);
+    static_cast<GValueAttribute*>(configuration->findById(0x231))->setValue(1);
+    driver.startJob();
+    EXPECT_TRUE(driver.passThroughAllowed()); // v = 1 and the default 255
+    EXPECT_EQ(valueIn(configuration, 0x231), 3);
+    EXPECT_EQ(valueIn(configuration, 0x232), 0);
+    EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(0x230))->value(), "PCL XL");
+    EXPECT_EQ(driver.languageClassId(), 767);
+}
+
+TEST(PrintDriverOtherWriterTest, OtherWritersAllowPassThroughUnlessRefused) {
+    PrintSetup fixture(788);
+    fixture.driver.startJob();
+    EXPECT_TRUE(fixture.driver.passThroughAllowed());
+    fixture.capabilityComposite()->insert(new GCapabilities(0x235, 8, {0}));
+    fixture.driver.startJob();
+    EXPECT_FALSE(fixture.driver.passThroughAllowed());
+    EXPECT_FALSE(fixture.driver.languageIsPostScript());
+}
+
+TEST_F(PrintDriverFixture, RasterModeFromChoiceFlagsAndCapabilities) {
+    struct Case {
+        int choice; // -1: no member
+        std::uint32_t flags;
+        bool capability88;
+        std::initializer_list<std::uint16_t> bits;
+        int mode;
+    };
+    const Case cases[] = {
+        {-1, 0, false, {}, 1},
+        {0, 0x400000, false, {}, 2},
+        {0, 0x200000 | 0x400000, false, {}, 3},
+        {2, 0x200000, false, {}, 2},
+        {1, 0x4000000, true, {2}, 3},       // bit 1 clear
+        {1, 0x4000000, true, {1}, 1},
+        {1, 0x8000000, true, {1}, 3},       // bit 2 clear
+        {1, 0x4000000, false, {}, 1},       // no capability set
+        {5, 0, false, {}, 1},
+    };
+    for (const Case& c : cases) {
+        delete document->removeById(0xFF);
+        if (c.choice >= 0) {
+            document->insert(value(0xFF, c.choice));
+        }
+        delete capabilityComposite()->removeById(0x88);
+        if (c.capability88) {
+            capabilityComposite()->insert(new GCapabilities(0x88, 8, c.bits));
+        }
+        driver.setFlags(c.flags);
+        driver.startJob();
+        EXPECT_EQ(driver.rasterMode(), c.mode) << c.choice << " " << std::hex << c.flags;
+    }
+    EXPECT_TRUE(driver.rasterOnly(1) == false);
+}
+
+TEST_F(PrintDriverFixture, ColourSpacePathsAndTextChoices) {
+    document->insert(value(0x128, 3));
+    document->insert(value(0x125, 1));
+    document->insert(value(0x249, 1));
+    capabilityComposite()->insert(new GCapabilities(0x78, 16, {9}));
+    capabilityComposite()->insert(new GCapabilities(0x71, 8, {1}));
+    driver.startJob();
+    EXPECT_EQ(driver.colourSpaceMode(), 2);
+    EXPECT_TRUE(driver.trueTypeAsBitmaps());
+    EXPECT_TRUE(driver.textAsBlack());
+    EXPECT_TRUE(driver.pathsAllowed());
+    EXPECT_TRUE(driver.clipToPathAllowed());
+    driver.setFlags(0x8); // no paths with the PCL XL writer
+    driver.startJob();
+    EXPECT_FALSE(driver.pathsAllowed());
+    EXPECT_FALSE(driver.clipToPathAllowed());
+    driver.setFlags(0x200000); // raster only: no paths, and no clip to path either
+    driver.startJob();
+    EXPECT_FALSE(driver.pathsAllowed());
+    EXPECT_FALSE(driver.clipToPathAllowed());
+    static_cast<GValueAttribute*>(document->findById(0x128))->setValue(0);
+    driver.startJob();
+    EXPECT_EQ(driver.colourSpaceMode(), 1);
+}
+
+TEST_F(PrintDriverFixture, PendingPageStartGoesOutOnceBeforeTheFirstDrawing) {
+    startDocument();
+    driver.setPageStartPending();
+    const std::uint8_t bytes[] = {1, 2, 3};
+    EXPECT_EQ(driver.submitCommand(new GPassThroughCommand(bytes, 3, 767, 0)), 0);
+    EXPECT_EQ(driver.submitCommand(new GPassThroughCommand(bytes, 3, 767, 0)), 0);
+    EXPECT_EQ(writer->commands(),
+              (std::vector<std::string>{"visitDocumentStart", "visitPageStart",
+                                        "visitPassThroughCommand", "visitPassThroughCommand"}));
+    EXPECT_TRUE(driver.pageOpen());
+    EXPECT_TRUE(driver.documentStarted());
+    EXPECT_EQ(driver.pageCounter(), 1);
+}
+
+TEST_F(PrintDriverFixture, OutputWithoutPendingDocumentFails) {
+    driver.startJob();
+    EXPECT_EQ(driver.beginOutput(), 403);
+    EXPECT_EQ(driver.jobState(), 3);
+    EXPECT_TRUE(writer->commands().empty());
+}
+
+TEST_F(PrintDriverFixture, ErrorCommandAbortsTheJob) {
+    startDocument();
+    writer->answer = 7;
+    const std::uint8_t bytes[] = {1};
+    EXPECT_EQ(driver.submitCommand(new GPassThroughCommand(bytes, 1, 767, 0)), 7);
+    EXPECT_EQ(driver.jobState(), 3);
+    EXPECT_EQ(writer->commands().back(), "visitJobAbort");
+}
+
+TEST_F(PrintDriverFixture, DeviceContextCheckStopsTheCommand) {
+    startDocument();
+    driver.deviceContextStatus = 5;
+    driver.setPageStartPending();
+    const std::uint8_t bytes[] = {1};
+    EXPECT_EQ(driver.submitCommand(new GPassThroughCommand(bytes, 1, 767, 0)), 5);
+    EXPECT_EQ(writer->commands(), std::vector<std::string>{"visitDocumentStart"});
+}
+
+TEST_F(PrintDriverFixture, PortKindOfTheJobAttributes) {
+    const std::pair<const char*, int> ports[] = {{"LPT1:", 1}, {"USB001", 1}, {"DOT4_001", 1},
+                                                 {"lpt1:", 3}, {"COM1:", 3},  {"FILE:", 3},
+                                                 {"", 3},      {"DOT", 3}};
+    for (auto [port, kind] : ports) {
+        driver.setPort(port);
+        std::unique_ptr<GState> set(driver.buildJobAttributes());
+        EXPECT_EQ(valueIn(set.get(), 0x3F4), kind) << port;
+    }
+}
+
+TEST_F(PrintDriverFixture, CopyCountIsBoundedAndAnswersThePrevious) {
+    document->insert(value(0x123, 4));
+    std::int16_t granted = 0;
+    EXPECT_EQ(driver.setCopyCount(-5, granted), 4);
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(driver.setCopyCount(500, granted), 1);
+    EXPECT_EQ(granted, 99);
+    EXPECT_EQ(driver.setCopyCount(0, granted), 99);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(valueIn(document, 0x123), 0);
+    EXPECT_EQ(valueIn(jobOptions, 0x123), 0);
+}
+
+TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
+    struct Case {
+        int unit, collate, unitCollates;
+        int jobCopies, pageCopies;
+    };
+    const Case cases[] = {{1, 1, 0, 3, 1}, {1, 0, 1, 3, 1}, {1, 0, 0, 1, 3}, {0, 1, 1, 1, 3}};
+    document->insert(value(0x123, 3));
+    for (const Case& c : cases) {
+        for (std::int32_t id : {0x136, 0x1C3}) {
+            delete installed->removeById(id);
+        }
+        delete document->removeById(0x124);
+        installed->insert(value(0x136, c.unit));
+        installed->insert(value(0x1C3, c.unitCollates));
+        document->insert(value(0x124, c.collate));
+        driver.applyCopyCollation(document, jobOptions, pageOptions, installed);
+        EXPECT_EQ(valueIn(jobOptions, 0xF7), c.jobCopies);
+        EXPECT_EQ(valueIn(pageOptions, 0x101), c.pageCopies);
+    }
+}
+
+TEST_F(PrintDriverFixture, PaperSizeBecomesAMediaTagged0x103) {
+    auto* resolution = new GAttributeComposite(0xF9);
+    resolution->insert(value(0x143, 600));
+    resolution->insert(value(0x144, 600));
+    jobOptions->insert(resolution);
+    jobOptions->insert(value(0x109, 0));
+    jobOptions->insert(value(0x104, 9));
+    document->insert(new GStringAttribute("Letterhead", 0x105));
+    std::unique_ptr<GState> set(driver.buildJobAttributes());
+    EXPECT_EQ(set->findById(0x104), nullptr);
+    const auto* media = dynamic_cast<const GMedia*>(set->findById(0x103));
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->sizeId(), 9);
+    EXPECT_EQ(media->mediaType(), "Letterhead");
+    // An unknown paper size stays as it was.
+    static_cast<GValueAttribute*>(jobOptions->findById(0x104))->setValue(77);
+    set.reset(driver.buildJobAttributes());
+    EXPECT_EQ(valueIn(set.get(), 0x104), 77);
+    EXPECT_EQ(set->findById(0x103), nullptr);
+}
+
+TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
+    jobOptions->insert(value(0xFD, 1));
+    auto* nUp = new GAttributeComposite(0x149);
+    nUp->insert(value(0x10A, 2));
+    jobOptions->insert(nUp);
+    document->insert(value(0x102, 1));
+    document->insert(value(0x107, 2));
+    document->insert(value(0x108, 1));
+    for (int page = 1; page <= 6; ++page) {
+        GCommandPtr start(driver.makePageStart());
+        EXPECT_EQ(valueIn(start->state(), 0x102), page <= 4 ? 1 : 2) << page;
+        EXPECT_EQ(valueIn(start->state(), 0xFD), 1);
+    }
+}
+
+TEST_F(PrintDriverFixture, PageEndCarriesTheCopiesOfEachPage) {
+    pageOptions->insert(value(0x101, 6));
+    GCommandPtr end(driver.makePageEnd());
+    EXPECT_EQ(end->isA(), GPageEnd::kClassId);
+    EXPECT_EQ(valueIn(end->state(), 0x101), 6);
+}
+
+TEST_F(PrintDriverFixture, WatermarkForJobWithoutChoiceHoldsNone) {
+    std::unique_ptr<GAttributeComposite> watermark(driver.watermarkForJob());
+    EXPECT_EQ(watermark->objectId(), 0x17B);
+    EXPECT_EQ(watermark->entries(), 1);
+    EXPECT_EQ(valueIn(watermark.get(), 0x17E), 2);
+    EXPECT_FALSE(driver.watermarkSelected());
+}
+
+TEST_F(PrintDriverFixture, PassThroughCommandsCarryTheMarkerAndPassTheGate) {
+    startDocument();
+    const std::uint8_t bytes[] = {9, 9};
+    EXPECT_EQ(driver.makePassThroughCommand(bytes, 2, 767, 1, 1, 0), 0);
+    EXPECT_FALSE(driver.cacheController().hasPassToken());
+    ASSERT_EQ(writer->commands().back(), "visitPassThroughCommand");
+    const auto* command = static_cast<const GPassThroughCommand*>(writer->visits.back().object);
+    EXPECT_EQ(command->flags(), 767);
+}
+
+TEST_F(PrintDriverFixture, MissingSettingsLeaveDefaults) {
+    StandInPrintDriver bare;
+    bare.startJob();
+    EXPECT_EQ(bare.rasterMode(), 1);
+    EXPECT_FALSE(bare.pathsAllowed());
+    EXPECT_EQ(bare.beginOutput(), 403);
+    std::int16_t granted = 0;
+    EXPECT_EQ(bare.setCopyCount(3, granted), 0);
+    EXPECT_EQ(granted, 3);
+    std::unique_ptr<GState> set(bare.buildJobAttributes());
+    EXPECT_NE(set, nullptr);
+    GCommandPtr start(bare.makePageStart());
+    EXPECT_NE(start->state(), nullptr);
+    EXPECT_EQ(bare.submitCommand(new GPassThroughCommand(nullptr, 0, 0, 0)), 0);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// A print driver for tests: the platform-neutral print driver with fixed names, a settings
+// root and application flags the test hands in, a device-context check that answers a chosen
+// status, and an OUTPUT that records each poly-polygon it receives.
+#pragma once
+
+#include "driver/GPrintDriver.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class StandInPrintDriver : public GPrintDriver {
+public:
+    struct PolyPolygon {
+        std::uint16_t style;
+        std::vector<std::uint32_t> pointCounts;
+        std::vector<GPoint> points;
+        bool pen;
+        bool brush;
+        bool drawMode;
+    };
+
+    explicit StandInPrintDriver(const std::string& port = "LPT1:", std::uint32_t flags = 0) {
+        setNames("Office", "Test Model", port);
+        setAppFlags(flags);
+    }
+
+    // Adopts the settings root.
+    void setSettings(MPersistent* root) { setDocumentSettings(root); }
+    void setFlags(std::uint32_t flags) { setAppFlags(flags); }
+    void setPort(const std::string& port) { setNames(printerName(), modelName(), port); }
+
+    void refreshAppFlags() override {}
+    MPersistent* createBaseSettings() override { return nullptr; }
+    MPersistent* createDocumentSettings() override { return nullptr; }
+    void releaseJobResources() override {}
+    GDriverIdentifier* makeIdentifier() override { return nullptr; }
+    std::uint16_t dataSegment() override { return 0; }
+    MPersistent* platformOperation34() override { return nullptr; }
+    std::int16_t systemCharSet() override { return charSet; }
+    std::uint16_t checkDeviceContext() override { return deviceContextStatus; }
+    std::int16_t outputPolyPolygon(std::uint16_t style, std::uint16_t polygonCount,
+                                   const std::uint32_t* pointCounts, const GPoint* points,
+                                   const std::uint8_t* pen, const std::uint8_t* brush,
+                                   const std::uint8_t* drawMode) override {
+        PolyPolygon call{style, {}, {}, pen != nullptr, brush != nullptr, drawMode != nullptr};
+        std::uint32_t total = 0;
+        for (std::uint16_t i = 0; i < polygonCount; ++i) {
+            call.pointCounts.push_back(pointCounts[i]);
+            total += pointCounts[i];
+        }
+        call.points.assign(points, points + total);
+        outputs.push_back(call);
+        return outputAnswer;
+    }
+
+    std::int16_t charSet = 0;
+    std::uint16_t deviceContextStatus = 0;
+    std::int16_t outputAnswer = 1;
+    std::vector<PolyPolygon> outputs;
+};
