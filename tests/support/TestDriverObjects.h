@@ -63,5 +63,17 @@ private:
     TestDriverCounts* counts_;
 };
 
-using TestPrintDriver = TestDriverObject<GPrintDriver>;
+// The print driver's platform operations, answered neutrally.
+class TestPrintDriverFace : public GPrintDriver {
+public:
+    std::int16_t systemCharSet() override { return 0; }
+    std::uint16_t checkDeviceContext() override { return 0; }
+    std::int16_t outputPolyPolygon(std::uint16_t, std::uint16_t, const std::uint32_t*,
+                                   const GPoint*, const std::uint8_t*, const std::uint8_t*,
+                                   const std::uint8_t*) override {
+        return 1;
+    }
+};
+
+using TestPrintDriver = TestDriverObject<TestPrintDriverFace>;
 using TestQueryDriver = TestDriverObject<GQueryDriver>;
