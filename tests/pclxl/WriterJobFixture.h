@@ -23,10 +23,10 @@
 class WriterJobTest : public ::testing::Test {
 protected:
     // A print driver with settable application flags that counts its preset requests.
-    class TestPrintDriver : public TestDriverObject<GPrintDriver> {
+    class TestPrintDriver : public TestDriverObject<TestPrintDriverFace> {
     public:
         TestPrintDriver()
-            : TestDriverObject<GPrintDriver>(GWin16DriverIdentifier("Office", "Test Model",
+            : TestDriverObject<TestPrintDriverFace>(GWin16DriverIdentifier("Office", "Test Model",
                                                                     "LPT1:")) {}
         void setFlags(std::uint32_t flags) { setAppFlags(flags); }
         bool applySettingPreset(GConfiguration&) override {
