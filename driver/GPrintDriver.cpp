@@ -1,14 +1,19 @@
 #include "driver/GPrintDriver.h"
 
+#include "command/GCap.h"
+#include "command/GClipToPage.h"
+#include "command/GClipToPath.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GErrorCommand.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJobAbort.h"
+#include "command/GJoint.h"
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
 #include "command/GState.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/GAttributeComposite.h"
@@ -58,6 +63,13 @@ constexpr std::int32_t kWatermarkGroup = 0x16E;
 constexpr std::int32_t kWatermarkEntryName = 0x180;
 constexpr std::int16_t kLastUserPaperSize = 17383;
 constexpr std::int32_t kMarginMedia = 0xBE;
+// Attribute id of the clips the driver makes.
+constexpr std::int32_t kDriverClip = 0xB1;
+// Attribute caches.
+constexpr std::size_t kBundleCache = 0;
+constexpr std::size_t kJointCache = 3;
+constexpr std::size_t kMiterJointCache = 4;
+constexpr std::size_t kCapCache = 5;
 
 // Application flags.
 constexpr std::uint32_t kAppRaster = 0x200000;
@@ -113,6 +125,7 @@ GPrintDriver::GPrintDriver() {
 
 GPrintDriver::~GPrintDriver() {
     deleteScalingAttributes();
+    clearGraphicsState();
     delete resourceManager_;
 }
 
@@ -169,6 +182,9 @@ void GPrintDriver::startJob() {
     jobWord2_ = 0;
     documentPending_ = 0;
     documentStarted_ = 0;
+    lineCap_ = 0;
+    lineJoin_ = 1;
+    miterLimit_ = 10.0f;
 
     MPersistent* document = settingsComposite(kDocumentSettings);
     std::int16_t value = 0;
@@ -227,6 +243,20 @@ void GPrintDriver::startJob() {
     }
 
     deleteScalingAttributes();
+    clearGraphicsState();
+}
+
+void GPrintDriver::clearGraphicsState() {
+    pathDepth_ = 0;
+    currentPath_.reset();
+    savedPaths_.clear();
+    stateStack_.clear();
+    currentClip_.reset();
+    pathOutput_ = 0;
+    lastClipSent_ = nullptr;
+    arcDirection_ = 1;
+    lastCapSent_ = nullptr;
+    lastJointSent_ = nullptr;
 }
 
 void GPrintDriver::decidePassThrough(const MPersistent* writer) {
@@ -348,6 +378,9 @@ void GPrintDriver::endJob() {
     jobWord_ = 0;
     jobWord2_ = 0;
     jobState_ = kNoJob;
+    for (const std::size_t cache : {0, 1, 2, 3, 4, 5, 7, 6, 8, 9, 10}) {
+        caches_[cache].reset();
+    }
     if (resourceManager_ != nullptr) {
         resourceManager_->clearAll();
     }
@@ -766,4 +799,157 @@ std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
         return processCommand(command);
     }
     return submitCommand(command);
+}
+
+GGraphicBundle* GPrintDriver::graphicBundle() {
+    auto* bundle = dynamic_cast<GGraphicBundle*>(caches_[kBundleCache].get());
+    if (bundle == nullptr || bundle->countWord() != 0) {
+        bundle = new GGraphicBundle();
+        caches_[kBundleCache].reset(bundle);
+    } else {
+        bundle->clear();
+    }
+    return bundle;
+}
+
+GCap* GPrintDriver::capFor(std::int16_t style) {
+    auto* cap = dynamic_cast<GCap*>(caches_[kCapCache].get());
+    if (cap == nullptr || cap->cap() != style) {
+        cap = new GCap(style, 0);
+        caches_[kCapCache].reset(cap);
+    }
+    if (cap == lastCapSent_) {
+        return nullptr;
+    }
+    lastCapSent_ = cap;
+    return cap;
+}
+
+GAttribute* GPrintDriver::jointFor(std::int16_t style, float miterLimit) {
+    GAttribute* joint = nullptr;
+    if (style == 0) {
+        auto* miter = dynamic_cast<GMiterJoint*>(caches_[kMiterJointCache].get());
+        if (miter == nullptr || miter->miterLimit() != miterLimit) {
+            miter = new GMiterJoint(miterLimit, 0);
+            caches_[kMiterJointCache].reset(miter);
+        }
+        joint = miter;
+    } else {
+        auto* plain = dynamic_cast<GJoint*>(caches_[kJointCache].get());
+        if (plain == nullptr || plain->join() != style) {
+            plain = new GJoint(style, 0);
+            caches_[kJointCache].reset(plain);
+        }
+        joint = plain;
+    }
+    if (joint == lastJointSent_) {
+        return nullptr;
+    }
+    lastJointSent_ = joint;
+    return joint;
+}
+
+void GPrintDriver::setLineStyle(std::int16_t cap, std::int16_t join, float miterLimit) {
+    lineCap_ = cap;
+    lineJoin_ = join;
+    miterLimit_ = miterLimit;
+}
+
+void GPrintDriver::sendClip(GAttribute* clip) {
+    graphicBundle()->setClip(clip);
+    lastClipSent_ = nullptr;
+}
+
+void GPrintDriver::pushGraphicsState() {
+    stateStack_.push_back({lineCap_, lineJoin_, miterLimit_, arcDirection_,
+                           std::unique_ptr<GClipToPath>(
+                               currentClip_ != nullptr ? currentClip_->copy() : nullptr)});
+}
+
+void GPrintDriver::popGraphicsState() {
+    if (stateStack_.empty()) {
+        currentClip_.reset();
+        sendClip(new GClipToPage(kDriverClip));
+        return;
+    }
+    SavedState saved = std::move(stateStack_.back());
+    stateStack_.pop_back();
+    setLineStyle(saved.lineCap, saved.lineJoin, saved.miterLimit);
+    arcDirection_ = saved.arcDirection;
+    currentClip_ = std::move(saved.clip);
+    GGraphicBundle* bundle = graphicBundle();
+    if (GCap* cap = capFor(lineCap_)) {
+        bundle->setCap(cap);
+    }
+    if (GAttribute* joint = jointFor(lineJoin_, miterLimit_)) {
+        bundle->setJoint(joint);
+    }
+    bundle->setClip(currentClip_ != nullptr ? static_cast<GAttribute*>(currentClip_->copy())
+                                            : new GClipToPage(kDriverClip));
+    lastClipSent_ = nullptr;
+}
+
+std::int16_t GPrintDriver::beginPath() {
+    if (pathDepth_ > 0) {
+        savedPaths_.push_back(std::move(currentPath_));
+        currentPath_ = std::make_unique<GPathGraphic>(nullptr, 0);
+    } else if (currentPath_ == nullptr) {
+        currentPath_ = std::make_unique<GPathGraphic>(nullptr, 0);
+    }
+    ++pathDepth_;
+    pathOutput_ = 0;
+    return pathDepth_;
+}
+
+std::int16_t GPrintDriver::endPath(std::int16_t argument) {
+    if (pathDepth_ > 0) {
+        --pathDepth_;
+    }
+    if (currentPath_ != nullptr) {
+        if (pathDepth_ == 0) {
+            drawFinishedPath(*currentPath_, argument);
+        } else {
+            if (closeNestedPath(argument)) {
+                currentPath_->setClosed();
+            }
+            if (!savedPaths_.empty()) {
+                std::unique_ptr<GPathGraphic> enclosing = std::move(savedPaths_.back());
+                savedPaths_.pop_back();
+                if (enclosing == nullptr) {
+                    enclosing = std::make_unique<GPathGraphic>(nullptr, 0);
+                }
+                enclosing->insert(currentPath_.release());
+                currentPath_ = std::move(enclosing);
+            }
+        }
+    }
+    pathOutput_ = 0;
+    return pathDepth_;
+}
+
+std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) {
+    switch (mode) {
+    case 0:
+        pushGraphicsState();
+        return 1;
+    case 1:
+        popGraphicsState();
+        return 1;
+    case 2:
+    case 3:
+        if (currentPath_ != nullptr) {
+            const bool inside = mode == 2;
+            const std::int16_t rule = inside && fillMode != 1 ? 1 : 0;
+            currentClip_ = std::make_unique<GClipToPath>(currentPath_->copy(), inside ? 0 : 1,
+                                                         rule, kDriverClip);
+            sendClip(currentClip_->copy());
+            currentPath_.reset();
+        } else {
+            currentClip_.reset();
+            sendClip(new GClipToPage(kDriverClip));
+        }
+        return 1;
+    default:
+        return 0;
+    }
 }

@@ -11,8 +11,11 @@
 // 0x16D. Commands are made with object id 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "command/GPeripheral.h"
 #include "driver/GDriver.h"
@@ -20,7 +23,11 @@
 #include "raster/image/GrayConversion.h"
 
 class GAttributeComposite;
+class GCap;
+class GClipToPath;
 class GCommand;
+class GGraphicBundle;
+class GPathGraphic;
 class GDocumentEnd;
 class GDocumentStart;
 class GMedia;
@@ -107,6 +114,38 @@ public:
     virtual GAttributeComposite* watermarkForJob();
     virtual GAttributeComposite* findWatermark();
     virtual bool watermarkSelected();
+    // Paths: the new depth; the remaining depth (the argument goes to the path hooks).
+    virtual std::int16_t beginPath();
+    virtual std::int16_t endPath(std::int16_t argument);
+    // Modes 0 save and 1 restore the graphics state, 2 and 3 clip to the inside or outside of
+    // the current path (fill rule 0 for mode 2 with fill mode 1); 1, or 0 for another mode.
+    virtual std::int16_t clipToPath(std::int16_t fillMode, std::int16_t mode);
+    // The platform's path hooks: a finished outermost path, and whether a nested path closes.
+    virtual void drawFinishedPath(GPathGraphic& path, std::int16_t argument) = 0;
+    virtual bool closeNestedPath(std::int16_t argument) = 0;
+    virtual void pushGraphicsState();
+    // Restores the top record into the graphic bundle; an empty stack clips to the page.
+    virtual void popGraphicsState();
+
+    // The graphic bundle of the next primitive: the cached one cleared when nobody else holds
+    // it, else a new one.
+    GGraphicBundle* graphicBundle();
+    // The cap and joint for a style from the caches; null when it is the one last sent.
+    GCap* capFor(std::int16_t style);
+    GAttribute* jointFor(std::int16_t style, float miterLimit);
+    void setLineStyle(std::int16_t cap, std::int16_t join, float miterLimit);
+    std::int16_t lineCap() const { return lineCap_; }
+    std::int16_t lineJoin() const { return lineJoin_; }
+    float miterLimit() const { return miterLimit_; }
+    std::int16_t arcDirection() const { return arcDirection_; }
+    void setArcDirection(std::int16_t direction) { arcDirection_ = direction; }
+    std::int16_t pathDepth() const { return pathDepth_; }
+    GPathGraphic* currentPath() const { return currentPath_.get(); }
+    const GClipToPath* currentClip() const { return currentClip_.get(); }
+    std::size_t savedStates() const { return stateStack_.size(); }
+    // The eleven attribute caches of the last graphic attributes sent.
+    GCountedSmrtPtr<MPersistent>& attributeCache(std::size_t index) { return caches_[index]; }
+
     // Applies the setting preset that the job's settings choose to the configuration; TRUE
     // when one was applied. The job settings of the print driver supply the presets; until
     // then none applies.
@@ -166,6 +205,9 @@ private:
     void applyPaperSize(MPersistent& set, MPersistent* documentSettings);
     // The number of first-sheet pages (job options 0xFD, 0x117 and the N-up composite 0x149).
     static std::int16_t firstSheetPages(const MPersistent* jobOptions);
+    void clearGraphicsState();
+    // Hands the graphic bundle the clip (adopted) and forgets the clip last sent.
+    void sendClip(GAttribute* clip);
     void decidePassThrough(const MPersistent* writer);
     void decideRasterMode(const MPersistent* documentSettings, const MPersistent* capabilities);
     void decidePaths(const MPersistent* writer, const MPersistent* capabilities);
@@ -206,6 +248,28 @@ private:
     std::int16_t passThroughAllowed_ = 0;
     std::int16_t languageIsPostScript_ = 0;
     std::string jobName_;
+
+    struct SavedState {
+        std::int16_t lineCap;
+        std::int16_t lineJoin;
+        float miterLimit;
+        std::int16_t arcDirection;
+        std::unique_ptr<GClipToPath> clip;
+    };
+    std::int16_t lineCap_ = 0;
+    std::int16_t lineJoin_ = 1;
+    float miterLimit_ = 10.0f;
+    std::int16_t arcDirection_ = 1;
+    std::int16_t pathDepth_ = 0;
+    std::unique_ptr<GPathGraphic> currentPath_;
+    std::vector<std::unique_ptr<GPathGraphic>> savedPaths_;
+    std::vector<SavedState> stateStack_;
+    std::unique_ptr<GClipToPath> currentClip_;
+    std::int16_t pathOutput_ = 0;
+    const MPersistent* lastClipSent_ = nullptr;
+    const MPersistent* lastCapSent_ = nullptr;
+    const MPersistent* lastJointSent_ = nullptr;
+    std::array<GCountedSmrtPtr<MPersistent>, 11> caches_;
     // Set once the document start was sent: the next one resets the device tree's state
     // first.
     std::int16_t deviceTreeReset_ = 0;

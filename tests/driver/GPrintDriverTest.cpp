@@ -1,6 +1,12 @@
 #include "driver/GPrintDriver.h"
 
+#include "command/GCap.h"
+#include "command/GClipToPage.h"
+#include "command/GClipToPath.h"
 #include "command/GDocumentStart.h"
+#include "command/GGraphicBundle.h"
+#include "command/GJoint.h"
+#include "command/GPathGraphic.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
@@ -357,6 +363,107 @@ TEST_F(PrintDriverFixture, MissingSettingsLeaveDefaults) {
     GCommandPtr start(bare.makePageStart());
     EXPECT_NE(start->state(), nullptr);
     EXPECT_EQ(bare.submitCommand(new GPassThroughCommand(nullptr, 0, 0, 0)), 0);
+}
+
+TEST(PrintDriverGraphicsStateTest, PopOnAnEmptyStackClipsToThePage) {
+    StandInPrintDriver driver;
+    driver.startJob();
+    driver.popGraphicsState();
+    GGraphicBundle* bundle = dynamic_cast<GGraphicBundle*>(driver.attributeCache(0).get());
+    ASSERT_NE(bundle, nullptr);
+    const MPersistent* clip = bundle->findById(0xB1);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->isA(), GClipToPage::kClassId);
+}
+
+TEST(PrintDriverGraphicsStateTest, PopRestoresTheLineStyleAndClip) {
+    StandInPrintDriver driver;
+    driver.startJob();
+    driver.setLineStyle(2, 0, 4.0f);
+    driver.beginPath();
+    EXPECT_EQ(driver.clipToPath(0, 2), 1);
+    EXPECT_EQ(driver.clipToPath(0, 0), 1); // save
+    driver.setLineStyle(1, 2, 10.0f);
+    EXPECT_EQ(driver.clipToPath(0, 3), 1); // no path: clip to the page
+    EXPECT_EQ(driver.currentClip(), nullptr);
+    EXPECT_EQ(driver.clipToPath(0, 1), 1); // restore
+    EXPECT_EQ(driver.lineCap(), 2);
+    EXPECT_EQ(driver.lineJoin(), 0);
+    EXPECT_FLOAT_EQ(driver.miterLimit(), 4.0f);
+    ASSERT_NE(driver.currentClip(), nullptr);
+    const auto* bundle = dynamic_cast<const GGraphicBundle*>(driver.attributeCache(0).get());
+    const auto* cap = dynamic_cast<const GCap*>(bundle->findById(GGraphicBundle::kCapId));
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->cap(), 2);
+    const auto* joint = dynamic_cast<const GMiterJoint*>(bundle->findById(GGraphicBundle::kJointId));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<float>(joint->miterLimit()), 4.0f);
+    EXPECT_EQ(bundle->findById(0xB1)->isA(), GClipToPath::kClassId);
+    EXPECT_EQ(driver.savedStates(), 0u);
+}
+
+TEST(PrintDriverGraphicsStateTest, CapsAndJointsComeFromTheCachesOnce) {
+    StandInPrintDriver driver;
+    GCap* round = driver.capFor(0);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(driver.capFor(0), nullptr); // the one last sent
+    GCap* flat = driver.capFor(2);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->cap(), 2);
+    GAttribute* miter = driver.jointFor(0, 3.0f);
+    ASSERT_NE(miter, nullptr);
+    EXPECT_EQ(miter->isA(), GMiterJoint::kClassId);
+    EXPECT_EQ(driver.jointFor(0, 3.0f), nullptr);
+    GAttribute* bevel = driver.jointFor(2, 3.0f);
+    ASSERT_NE(bevel, nullptr);
+    EXPECT_EQ(bevel->isA(), GJoint::kClassId);
+    EXPECT_EQ(driver.jointFor(0, 3.0f), miter); // reused from its cache
+    driver.endJob();
+    for (std::size_t cache = 0; cache < 11; ++cache) {
+        EXPECT_TRUE(driver.attributeCache(cache).isNull());
+    }
+}
+
+TEST(PrintDriverGraphicsStateTest, ClipToPathModes) {
+    struct Case {
+        std::int16_t fillMode, mode, region, rule;
+    };
+    const Case cases[] = {{1, 2, 0, 0}, {0, 2, 0, 1}, {1, 3, 1, 0}, {0, 3, 1, 0}};
+    for (const Case& c : cases) {
+        StandInPrintDriver driver;
+        driver.beginPath();
+        EXPECT_EQ(driver.clipToPath(c.fillMode, c.mode), 1);
+        ASSERT_NE(driver.currentClip(), nullptr);
+        EXPECT_EQ(driver.currentClip()->clipRegion(), c.region);
+        EXPECT_EQ(driver.currentClip()->clipMode(), c.rule);
+        EXPECT_EQ(driver.currentClip()->objectId(), 0xB1);
+        EXPECT_EQ(driver.currentPath(), nullptr);
+    }
+    StandInPrintDriver driver;
+    driver.beginPath();
+    EXPECT_EQ(driver.clipToPath(1, 5), 0);
+    EXPECT_NE(driver.currentPath(), nullptr);
+    EXPECT_EQ(driver.currentClip(), nullptr);
+    EXPECT_TRUE(driver.attributeCache(0).isNull());
+}
+
+TEST(PrintDriverGraphicsStateTest, NestedPathsJoinTheEnclosingPath) {
+    StandInPrintDriver driver;
+    EXPECT_EQ(driver.beginPath(), 1);
+    GPathGraphic* outer = driver.currentPath();
+    EXPECT_EQ(driver.beginPath(), 2);
+    GPathGraphic* inner = driver.currentPath();
+    EXPECT_NE(inner, outer);
+    EXPECT_EQ(driver.endPath(1), 1);
+    EXPECT_EQ(driver.currentPath(), outer);
+    EXPECT_EQ(inner->isClosed(), 1);
+    EXPECT_EQ(driver.endPath(0), 0);
+    ASSERT_EQ(driver.finishedPaths.size(), 1u);
+    EXPECT_EQ(driver.finishedPaths[0].first, 1); // the nested path
+    EXPECT_EQ(driver.finishedPaths[0].second, 0);
+    driver.startJob();
+    EXPECT_EQ(driver.currentPath(), nullptr);
+    EXPECT_EQ(driver.pathDepth(), 0);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // A print driver for tests: the platform-neutral print driver with fixed names, a settings
 // root and application flags the test hands in, a device-context check that answers a chosen
-// status, and an OUTPUT that records each poly-polygon it receives.
+// status, path hooks that record finished paths and close a nested path for a non-zero
+// argument, and an OUTPUT that records each poly-polygon it receives.
 #pragma once
 
+#include "command/GPathGraphic.h"
 #include "driver/GPrintDriver.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class StandInPrintDriver : public GPrintDriver {
@@ -39,6 +42,11 @@ public:
     MPersistent* platformOperation34() override { return nullptr; }
     std::int16_t systemCharSet() override { return charSet; }
     std::uint16_t checkDeviceContext() override { return deviceContextStatus; }
+    // Records the finished path's member count and the argument.
+    void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override {
+        finishedPaths.push_back({path.entries(), argument});
+    }
+    bool closeNestedPath(std::int16_t argument) override { return argument != 0; }
     std::int16_t outputPolyPolygon(std::uint16_t style, std::uint16_t polygonCount,
                                    const std::uint32_t* pointCounts, const GPoint* points,
                                    const std::uint8_t* pen, const std::uint8_t* brush,
@@ -58,4 +66,5 @@ public:
     std::uint16_t deviceContextStatus = 0;
     std::int16_t outputAnswer = 1;
     std::vector<PolyPolygon> outputs;
+    std::vector<std::pair<std::uint16_t, std::int16_t>> finishedPaths;
 };

@@ -68,6 +68,8 @@ class TestPrintDriverFace : public GPrintDriver {
 public:
     std::int16_t systemCharSet() override { return 0; }
     std::uint16_t checkDeviceContext() override { return 0; }
+    void drawFinishedPath(GPathGraphic&, std::int16_t) override {}
+    bool closeNestedPath(std::int16_t) override { return false; }
     std::int16_t outputPolyPolygon(std::uint16_t, std::uint16_t, const std::uint32_t*,
                                    const GPoint*, const std::uint8_t*, const std::uint8_t*,
                                    const std::uint8_t*) override {
