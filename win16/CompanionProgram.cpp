@@ -1,6 +1,7 @@
 #include "win16/CompanionProgram.h"
 
 #include "platform/win16/WindowFunctions.h"
+#include "win16/DriverModule.h"
 #include "win16/GWin16ServicesFactory.h"
 
 #include <cstdio>
@@ -19,8 +20,8 @@ Companion& companion() {
 
 } // namespace
 
-void notifyCompanionProgram(GDriver& driver, std::uint16_t enabledContextCount) {
-    if (enabledContextCount != 0) {
+void notifyCompanionProgram(GDriver& driver) {
+    if (driverModule().enabledContextCount != 0) {
         return;
     }
     Companion& state = companion();

@@ -14,8 +14,9 @@ inline constexpr std::uint16_t kCompanionMessageValue = 2;
 // The command line's buffer, its terminating zero included.
 inline constexpr std::size_t kCompanionCommandLineSize = 90;
 
-// Acts only while no device context is enabled. The class is looked up until found and then
-// kept, like the command line; a command line that does not fit its buffer is never started.
-void notifyCompanionProgram(GDriver& driver, std::uint16_t enabledContextCount);
+// Acts only while no device context of the library is enabled. The class is looked up until
+// found and then kept, like the command line; a command line that does not fit its buffer is
+// never started.
+void notifyCompanionProgram(GDriver& driver);
 // Forgets the class and the command line (a new library instance).
 void forgetCompanionProgram();

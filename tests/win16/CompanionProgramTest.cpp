@@ -2,6 +2,7 @@
 
 #include "platform/win16/WindowFunctions.h"
 #include "tests/win16/ServicesFactoryFixture.h"
+#include "win16/DriverModule.h"
 #include "win16/FloatingPointBracket.h"
 
 #include <cfenv>
@@ -36,7 +37,7 @@ protected:
 
 TEST_F(CompanionProgram, IsStartedWhenItHasNoWindow) {
     setDriverFile("D.DRV");
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log(), (std::vector<std::string>{"FindWindow D.DRV",
                                                "WinExec QXBFAB.DDU D.DRV D.DRV 2 0 5"}));
 }
@@ -44,24 +45,26 @@ TEST_F(CompanionProgram, IsStartedWhenItHasNoWindow) {
 TEST_F(CompanionProgram, ARunningProgramGetsTheMessage) {
     setDriverFile("D.DRV");
     const platform::HWND window = platform::addWindow("D.DRV");
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log(), (std::vector<std::string>{
                          "FindWindow D.DRV", "SendMessage " + std::to_string(window) + " 1024 2 0"}));
 }
 
 TEST_F(CompanionProgram, NothingHappensWhileADeviceContextIsEnabled) {
     setDriverFile("D.DRV");
-    notifyCompanionProgram(driver, 1);
+    driverModule().enabledContextCount = 1;
+    notifyCompanionProgram(driver);
+    driverModule().enabledContextCount = 0;
     EXPECT_TRUE(log().empty());
 }
 
 TEST_F(CompanionProgram, TheClassIsLookedUpUntilFoundAndThenKept) {
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log(), (std::vector<std::string>{"FindWindow "})) << "nothing to start yet";
     setDriverFile("D.DRV");
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     setDriverFile("OTHER.DRV");
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log().back(), "WinExec QXBFAB.DDU D.DRV D.DRV 2 0 5");
 }
 
@@ -69,13 +72,13 @@ TEST_F(CompanionProgram, ACommandLineThatDoesNotFitIsNotStarted) {
     const std::string longest(37, 'L'); // 10 + 1 + 37 + 1 + 37 + 4 = 90 characters: too long
     const std::string fits(36, 'F');
     setDriverFile(fits);
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log().back(), "WinExec QXBFAB.DDU " + fits + " " + fits + " 2 0 5")
         << "88 characters fit";
     forgetCompanionProgram();
     platform::resetWindows();
     setDriverFile(longest);
-    notifyCompanionProgram(driver, 0);
+    notifyCompanionProgram(driver);
     EXPECT_EQ(log(), (std::vector<std::string>{"FindWindow " + longest}));
 }
 

@@ -33,6 +33,10 @@ TEST_F(DriverIdentifier, TheModelComesFromThePrinterDataOnWindows95) {
     EXPECT_EQ(modelNameForPrinter("Empty"), "Empty");
     ASSERT_TRUE(platform::installPrinter("Long", std::string(40, 'M').c_str(), "LPT1:"));
     EXPECT_EQ(modelNameForPrinter("Long"), "Long") << "a model that does not fit in 32 bytes";
+    const std::string full(32, 'F');
+    ASSERT_TRUE(platform::installPrinter("Full", full.c_str(), "LPT1:"));
+    const std::string model = modelNameForPrinter("Full");
+    EXPECT_TRUE(model == full || model == "Full") << "no terminator inside the buffer: " << model;
 }
 
 TEST_F(DriverIdentifier, OtherSystemsUseThePrinterName) {
