@@ -37,11 +37,16 @@ GPeripheralComposite::GPeripheralComposite(std::string name, GState* defaultStat
                                            std::int32_t attributeId,
                                            std::int32_t addOnSettingId, std::int16_t addOnKind,
                                            std::int16_t addOnMode)
-    : GPeripheral(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
+    : GPeripheral(std::move(name), defaultState, nullptr, attributeId, addOnSettingId,
                   addOnKind, addOnMode),
       ownCurrentState_(new GState(GState::kPeripheralSetId)),
       ownDefaultState_(new GState(GState::kPeripheralSetId)),
-      ownConfiguration_(newOwnConfiguration()) {}
+      ownConfiguration_(configuration != nullptr ? static_cast<MPersistent*>(configuration)
+                                                 : newOwnConfiguration()) {
+    // The given configuration is the composite's own: collecting refills the peripheral's
+    // configuration from it and the children's, and would otherwise empty it.
+    collectConfiguration();
+}
 
 GPeripheralComposite::GPeripheralComposite(const GPeripheralComposite& other)
     : GPeripheral(other),

@@ -232,6 +232,12 @@ void GSaltor::resetState() {
     currentDuplex_ = -1;
 }
 
+void GSaltor::collectAttributeSets(GPeripheral* source) {
+    collectConfiguration();
+    shareStatesWithChildren();
+    GPeripheral::collectAttributeSets(source);
+}
+
 std::uint16_t GSaltor::takeStatus() {
     std::uint16_t status = writeStatus_;
     writeStatus_ = 0;

@@ -661,3 +661,21 @@ TEST_F(WriterJobTest, AddOnsSeeEndsFirstAndOtherCommandsOnlyWhenTheWriterAccepte
     EXPECT_EQ(writer->documentStarted(), 1);
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "close"), 0);
 }
+
+TEST_F(WriterJobTest, AddOnsShareTheWritersStateAndFeedItsConfiguration) {
+    auto writer = makeWriter({new GValueAttribute(3, 561)});
+    auto* addOn = new RecordingPeripheral();
+    addOn->configuration()->insert(new GValueAttribute(0, 562));
+    writer->insert(addOn);
+    EXPECT_EQ(addOn->currentState(), writer->currentState());
+    EXPECT_EQ(addOn->defaultState(), writer->defaultState());
+    // Both protocol settings are now in the writer's configuration.
+    EXPECT_NE(writer->configuration()->findById(561), nullptr);
+    EXPECT_NE(writer->configuration()->findById(562), nullptr);
+    EXPECT_EQ(writer->configuration()->entries(), 2);
+    std::int16_t major = 0;
+    std::int16_t minor = 0;
+    writer->languageVersion(major, minor);
+    EXPECT_EQ(major, 3);
+    EXPECT_EQ(minor, 0);
+}
