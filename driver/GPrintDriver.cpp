@@ -25,11 +25,15 @@
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SystemString.h"
+#include "driver/JobName.h"
+#include "fonts/GUnicodeMapper.h"
 #include "job/GCustomMediaSize.h"
 #include "job/GMedia.h"
 #include "job/GMediaPool.h"
 #include "job/MediaFromSettings.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,6 +112,39 @@ GState* stateCopyOf(const MPersistent* composite, std::int32_t id) {
         }
     }
     return set;
+}
+
+// Text of the system character set to UTF-16, at most capacity units.
+jobname::Units toUnits(const std::string& text, std::uint16_t charSet, std::size_t capacity) {
+    jobname::Units units(std::min(capacity, text.size()));
+    const std::uint16_t count = GUnicodeMapper::instance().toUnicode(
+        text.data(), static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)),
+        charSet, units.data(), static_cast<std::uint16_t>(units.size()));
+    units.resize(count);
+    return units;
+}
+
+// UTF-16 back to the system character set through the same mapper; a unit that no byte
+// gives becomes "?".
+std::string fromUnits(const jobname::Units& units, std::uint16_t charSet) {
+    std::string text;
+    for (const std::uint16_t unit : units) {
+        if (unit == 0) {
+            break;
+        }
+        char found = '?';
+        for (int byte = 1; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            std::uint16_t mapped = 0;
+            if (GUnicodeMapper::instance().toUnicode(&c, 1, charSet, &mapped, 1) == 1 &&
+                mapped == unit) {
+                found = c;
+                break;
+            }
+        }
+        text += found;
+    }
+    return text;
 }
 
 bool portIsLocal(const std::string& port) {
@@ -952,4 +989,75 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
     default:
         return 0;
     }
+}
+
+void GPrintDriver::updateJobName() {
+    auto* name = dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptions) != nullptr
+                                                     ? settingsComposite(kJobOptions)->findById(0x407)
+                                                     : nullptr);
+    if (name == nullptr) {
+        systemFormJobName_.clear();
+        return;
+    }
+    name->setValue(buildJobName());
+}
+
+std::string GPrintDriver::buildJobName() {
+    // The work buffer holds 256 characters.
+    constexpr std::size_t kWorkLength = 256;
+    const auto charSet = static_cast<std::uint16_t>(systemCharSet());
+    std::string stamp;
+    if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
+        DateTimeRecord local;
+        DateTimeRecord universal;
+        std::int16_t bias = 0;
+        if (factory->currentTimes(local, universal, bias)) {
+            stamp = jobname::dateStamp(local.year, local.month, local.day, local.hour,
+                                       local.minute, local.second);
+        }
+    }
+    const MPersistent* jobOptions = settingsComposite(kJobOptions);
+    std::string base;
+    const jobname::Units document = toUnits(documentName_, charSet, documentName_.size());
+    if (!document.empty()) {
+        base = jobname::stripApplicationPrefix(fromUnits(jobname::cutPath(document), charSet));
+    } else {
+        const auto* fallback = dynamic_cast<const GStringAttribute*>(findIn(jobOptions, 0x408));
+        base = fallback != nullptr && !fallback->value().empty() ? fallback->value() : stamp;
+    }
+    jobname::Units work = toUnits(base, charSet, kWorkLength);
+    if (work.size() > jobname::kLength) {
+        work.resize(jobname::kLength);
+    }
+    std::int16_t unicode = 0;
+    const bool unicodeNames = memberValue(jobOptions, 0x403, unicode) && unicode == 1;
+    bool passed = false;
+    if (unicodeNames) {
+        const GPeripheral* tree = deviceTreePeripheral();
+        const auto* table = dynamic_cast<const GStringAttribute*>(
+            tree != nullptr ? findIn(tree->configuration(), 0x402) : nullptr);
+        passed = table != nullptr
+                     ? jobname::checkTable(
+                           work, reinterpret_cast<const std::uint8_t*>(table->value().data()),
+                           table->value().size())
+                     : jobname::checkTable(work, nullptr, 0);
+    } else {
+        passed = jobname::checkAscii(work);
+    }
+    std::string chosen;
+    if (passed) {
+        chosen = fromUnits(work, charSet);
+    } else {
+        work = toUnits(stamp, charSet, jobname::kLength);
+        chosen = stamp;
+    }
+    if (!toSystemString(chosen, systemFormJobName_)) {
+        systemFormJobName_ = chosen;
+    }
+    if (unicodeNames) {
+        jobName_ = jobname::utf8(work);
+    } else if (!fromSystemString(systemFormJobName_, jobName_)) {
+        jobName_ = systemFormJobName_;
+    }
+    return jobName_;
 }

@@ -146,6 +146,15 @@ public:
     // The eleven attribute caches of the last graphic attributes sent.
     GCountedSmrtPtr<MPersistent>& attributeCache(std::size_t index) { return caches_[index]; }
 
+    // When the job options hold the job name 0x407, it becomes the built name; otherwise the
+    // system-form name is emptied.
+    void updateJobName();
+    // The job name of the document name: at most 16 characters after the last path separator
+    // and without an application prefix, else 0x408, else the date stamp; a name the printer
+    // does not take gives the date stamp. UTF-8 for Unicode job names (0x403 = 1).
+    std::string buildJobName();
+    const std::string& systemFormJobName() const { return systemFormJobName_; }
+
     // Applies the setting preset that the job's settings choose to the configuration; TRUE
     // when one was applied. The job settings of the print driver supply the presets; until
     // then none applies.
@@ -248,6 +257,7 @@ private:
     std::int16_t passThroughAllowed_ = 0;
     std::int16_t languageIsPostScript_ = 0;
     std::string jobName_;
+    std::string systemFormJobName_;
 
     struct SavedState {
         std::int16_t lineCap;
