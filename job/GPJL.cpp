@@ -126,6 +126,11 @@ bool GPJL::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GPeripheralComposite::isKindOf(kindId);
 }
 
+std::uint16_t GPJL::applyToPeripheral(MAttributeVisitor& target) {
+    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
+    return peripheral != nullptr ? peripheral->visitPJL(*this) : 0;
+}
+
 GCommandPtr GPJL::processCommand(GCommandPtr command) {
     if (command.isNull()) {
         return command;

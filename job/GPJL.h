@@ -48,6 +48,9 @@ public:
     void saveGuts(KitBinaryFile& file) const override;
     void saveGuts(KitVOStream& stream) const override;
     bool isKindOf(std::uint16_t kindId) const override;
+    // A peripheral that the wrapper is applied to visits it as the job wrapper (the printer
+    // adopts a copy).
+    std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
 
     // Document start, end and abort are visited, unless the document set has 579 = 0; a
     // non-zero status becomes an error command. Every other command passes unchanged.

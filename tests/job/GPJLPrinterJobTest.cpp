@@ -88,3 +88,13 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     std::remove(file.c_str());
 #endif
 }
+
+TEST(GPJLPrinterJob, ThePrinterAdoptsAWrapperAppliedToIt) {
+    GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    GPJL wrapper("PJL", nullptr, nullptr, GPrinter::kJobWrapperId, GPeripheral::kAddOnSettingId,
+                 GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+    EXPECT_EQ(wrapper.applyToPeripheral(printer), 0);
+    ASSERT_NE(printer.jobWrapper(), nullptr);
+    EXPECT_EQ(printer.jobWrapper()->isA(), GPJL::kClassId);
+    EXPECT_NE(printer.jobWrapper(), &wrapper);
+}
