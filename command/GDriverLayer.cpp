@@ -24,6 +24,8 @@ std::uint16_t GDriverLayer::rawWrite(GPrintChannel&, const std::uint8_t*, std::u
     return 1;
 }
 
+std::uint16_t GDriverLayer::startPage(GPrintChannel&) const { return 1; }
+
 std::uint16_t GDriverLayer::endPage(GPrintChannel&) const { return 1; }
 
 std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const { return 0; }

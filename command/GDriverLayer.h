@@ -37,6 +37,8 @@ public:
     // bytes written through the channel so far (0 by default).
     virtual std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
                                    std::uint16_t count) const;
+    // Starts a page of the spooler.
+    virtual std::uint16_t startPage(GPrintChannel& channel) const;
     virtual std::uint16_t endPage(GPrintChannel& channel) const;
     virtual std::uint32_t bytesWritten(const GPrintChannel& channel) const;
     // The driver core of a print driver (its settings and application flags), or null; by

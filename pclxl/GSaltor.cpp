@@ -527,9 +527,5 @@ void GSaltor::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
     }
 }
 
-// The graphics state, the font download and the raster patterns give these their output.
+// The font download gives this its output.
 std::int16_t GSaltor::deleteFont(const std::string&) { return 0; }
-std::int16_t GSaltor::setPenColor(GColorPaint&) { return 0; }
-std::int16_t GSaltor::setPenRaster(GRasterPaint&) { return 0; }
-std::int16_t GSaltor::setBrushColor(GColorPaint&) { return 0; }
-std::int16_t GSaltor::setBrushRaster(GRasterPaint&) { return 0; }

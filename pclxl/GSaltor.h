@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/GPoint.h"
 #include "pclxl/GPrintingLanguage.h"
 #include "pclxl/XLOutputBuffer.h"
 
+class GClippingRegion;
 class GDitherMatrix;
+class GVectorGraphic;
 
 class GSaltor : public GPrintingLanguage, public XLStreamClient {
 public:
@@ -72,6 +75,54 @@ public:
     std::uint16_t visitManualDuplexFirstHalf(GManualDuplexFirstHalf& command) override;
     std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override;
 
+    // Page setup: the vendor operators before BeginPage, BeginPage with orientation, duplex
+    // mode, media source, type and size, and the clip mode; EndPage with the page's copies.
+    std::uint16_t visitPageStart(GPageStart& command) override;
+    std::uint16_t visitPageEnd(GPageEnd& command) override;
+
+    // Shapes go out as path operators: outside a path each is a path of its own (NewPath,
+    // the path part, the paint), inside a path or a clip path only the path part.
+    std::uint16_t visitArcGraphic(GArcGraphic& shape) override;
+    std::uint16_t visitChordGraphic(GChordGraphic& shape) override;
+    std::uint16_t visitEllipseGraphic(GEllipseGraphic& shape) override;
+    std::uint16_t visitPathGraphic(GPathGraphic& path) override;
+    std::uint16_t visitPieGraphic(GPieGraphic& shape) override;
+    std::uint16_t visitPolyBezierGraphic(GPolyBezierGraphic& shape) override;
+    std::uint16_t visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) override;
+    std::uint16_t visitPolyLineGraphic(GPolyLineGraphic& shape) override;
+    std::uint16_t visitPolyLineToGraphic(GPolyLineToGraphic& shape) override;
+    std::uint16_t visitPolygonGraphic(GPolygonGraphic& shape) override;
+    std::uint16_t visitRectangleGraphic(GRectangleGraphic& shape) override;
+    std::uint16_t visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) override;
+    std::uint16_t visitStartScanLine(GStartScanLine& command) override;
+    std::uint16_t visitScanLineGraphic(GScanLineGraphic& line) override;
+    std::uint16_t visitEndScanLine(GEndScanLine& command) override;
+
+    // The graphics state. Every visit clears the attribute's changed flag (the page transform
+    // only when it was written).
+    std::uint16_t visitBrush(GBrush& brush) override;
+    std::uint16_t visitCap(GCap& cap) override;
+    std::uint16_t visitClipToPage(GClipToPage& clip) override;
+    std::uint16_t visitClipToPath(GClipToPath& clip) override;
+    std::uint16_t visitClipToRectangle(GClipToRectangle& clip) override;
+    std::uint16_t visitClipToSingleRectangle(GClipToSingleRectangle& clip) override;
+    std::uint16_t visitDashedPen(GDashedPen& pen) override;
+    std::uint16_t visitFillMode(GFillMode& mode) override;
+    std::uint16_t visitJoint(GJoint& joint) override;
+    std::uint16_t visitMiterJoint(GMiterJoint& joint) override;
+    std::uint16_t visitNoBrush(GNoBrush& brush) override;
+    std::uint16_t visitNoPen(GNoPen& pen) override;
+    std::uint16_t visitPen(GPen& pen) override;
+    std::uint16_t visitRasterOperation(GRasterOperation& operation) override;
+    std::uint16_t visitValueAttribute(GValueAttribute& attribute) override;
+    std::uint16_t visitStringAttribute(GStringAttribute& attribute) override;
+    std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
+    std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
+    std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
+    // Entry ((rop2 - 1) AND 15) of 204, 1, 2, 3, 84, 221, 86, 87, 168, 169, 170, 171, 252,
+    // 253, 252, 51.
+    std::int16_t rop3ForRop2(std::int16_t rop2) override;
+
     std::int16_t deleteFont(const std::string& downloadName) override;
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
@@ -113,6 +164,10 @@ public:
     std::int16_t sideCounter() const { return sideCounter_; }
     std::int16_t currentMediaSource() const { return currentMediaSource_; }
     std::uint32_t lastPageBreakCount() const { return lastPageBreakCount_; }
+    std::int16_t transparentMode() const { return transparentMode_; }
+    std::int16_t penKind() const { return penKind_; }
+    std::int16_t brushKind() const { return brushKind_; }
+    GPoint currentPoint() const { return {currentX_, currentY_}; }
 
 protected:
     // The font last selected on the printer; cleared at every page start and document end.
@@ -131,6 +186,9 @@ protected:
     };
 
     void clearFontState() { fontState_ = FontState(); }
+    // Downloads the paint's pattern under the id; 0 when it could not be downloaded. Raster
+    // patterns come with the raster output; until then none is downloaded.
+    virtual std::int16_t downloadRasterPattern(GRasterPaint&, std::int16_t) { return 0; }
 
     XLStreamContext* stream_ = nullptr;
     std::int16_t transparentMode_ = 0;
@@ -174,6 +232,30 @@ private:
     void sendToChannel(const std::uint8_t* bytes, std::uint32_t count);
     // The end of the session: CloseDataSource, EndSession.
     void writeSessionEnd();
+
+    // Graphics output (GSaltorGraphics.cpp).
+    // PaintPath, between opaque and transparent mode switches where a transparent pattern or
+    // colour would otherwise let the background through.
+    void paintPath();
+    // NewPath unless a path is being built.
+    void beginShape();
+    // The paint unless a path is being built.
+    void endShape();
+    // SetClipMode for fill rules 0 and 1; the ClipRegion value of the region's selector.
+    std::uint16_t writeClipMode(const GClippingRegion& region);
+    void writeTxModes(std::uint16_t mode);
+    std::int16_t setSourceColor(GColorPaint& paint, bool pen);
+    std::int16_t setSourceRaster(GRasterPaint& paint, bool pen);
+    // The relative line encoding from the current point over the shape's points, and the
+    // Bezier segments of its points; the current point becomes the last point written.
+    void lineTo(const GVectorGraphic& shape);
+    void bezierTo(const GVectorGraphic& shape);
+    // Page setup (GSaltorPage.cpp).
+    // SimplexPageMode or DuplexPageMode when the page changes the mode in force.
+    void writeDuplexMode(GState& page);
+    // MediaType, then MediaSize by name or CustomMediaSize in inches.
+    void writeMediaAttributes(const GMedia& media, const MPersistent& names,
+                              std::uint16_t orientation);
 
     // Set once the error held by the stream context has been answered.
     bool streamErrorReported_ = false;

@@ -78,6 +78,18 @@ void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue) {
     xlOperator(c, kXLOpVendorUnique);
 }
 
+void xlVendorUniquePlain(XLStreamContext* c, std::uint16_t number) {
+    extension(c, number);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
+void xlVendorUnique2005(XLStreamContext* c, const std::uint8_t* trayName, std::uint32_t length) {
+    extension(c, 0x2005);
+    xlUByteArray(c, trayName, length);
+    xlAttribute(c, kXLAttrMediaSource);
+    xlOperator(c, kXLOpVendorUnique);
+}
+
 void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t value93,
                          std::uint16_t value94, std::uint16_t value95, std::uint16_t value96,
                          std::uint32_t value97, std::uint16_t value98, float value99,

@@ -26,6 +26,10 @@ void xlVendorUnique1004(XLStreamContext* c, std::uint16_t first, std::uint16_t s
 void xlVendorUnique2001(XLStreamContext* c, std::uint16_t first, std::uint16_t second);
 // Extension 0x2002: the byte with 0x93.
 void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue);
+// An extension without further attributes (the halftone selections 0x2008 and 0x2009).
+void xlVendorUniquePlain(XLStreamContext* c, std::uint16_t number);
+// Extension 0x2005, the large-capacity tray: its name as a ubyte array with MediaSource.
+void xlVendorUnique2005(XLStreamContext* c, const std::uint8_t* trayName, std::uint32_t length);
 // The table form: the entry's extension number, and the attributes its level selects. An index
 // outside the table records kXLErrorBadArgument and writes nothing.
 void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t value93,

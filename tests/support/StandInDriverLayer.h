@@ -22,6 +22,7 @@ struct StandInChannel {
     std::uint16_t pageBreakStatus = 0;
     std::uint16_t closeStatus = 0;
     std::uint16_t abortStatus = 0;
+    std::uint16_t startPageStatus = 0;
     std::uint16_t endPageStatus = 0;
     bool usable = true;
     // The bytes of every raw write that succeeded, and the count that bytesWritten answers
@@ -118,6 +119,9 @@ public:
         standIn.bytes.insert(standIn.bytes.end(), data, data + count);
         standIn.byteCount += count;
         return 0;
+    }
+    std::uint16_t startPage(GPrintChannel& channel) const override {
+        return note(channel, "startPage", &StandInChannel::startPageStatus);
     }
     std::uint16_t endPage(GPrintChannel& channel) const override {
         return note(channel, "endPage", &StandInChannel::endPageStatus);

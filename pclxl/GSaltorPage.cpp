@@ -1,0 +1,238 @@
+// The PCL XL writer's page setup: what goes out around BeginPage and EndPage.
+#include <memory>
+#include <optional>
+
+#include "command/GDriverLayer.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "command/GState.h"
+#include "driver/GDriver.h"
+#include "foundation/GConfiguration.h"
+#include "foundation/GSelectionString.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GTransformAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
+#include "job/GMedia.h"
+#include "pclxl/GSaltor.h"
+#include "pclxl/XLEncode.h"
+#include "pclxl/XLOperators.h"
+#include "pclxl/XLProtocol.h"
+#include "pclxl/XLVendorUnique.h"
+
+namespace {
+// Page settings.
+constexpr std::int32_t kCopiesSetting = 257;
+constexpr std::int32_t kSourceSetting = 258;
+constexpr std::int32_t kMediaSetting = 259;
+constexpr std::int32_t kOrientationSetting = 265;
+constexpr std::int32_t kDuplexSetting = 253;
+// Document setting: no duplex attribute on any page when non-zero.
+constexpr std::int32_t kNoDuplexAttributeSetting = 1123;
+// Writer configuration: media source to MediaSource value, size id to media name, media type
+// name to the printer's name.
+constexpr std::int32_t kSourceMap = 85;
+constexpr std::int32_t kMediaNameMap = 192;
+constexpr std::int32_t kMediaTypeMap = 1306;
+
+// The two large-capacity trays and the names the printer knows them by.
+constexpr std::int16_t kLargeTrayFirst = 28;
+constexpr std::int16_t kLargeTraySecond = 29;
+constexpr std::uint8_t kTrayFirstName[] = {'T', 'R', 'A', 'Y', '5'};
+constexpr std::uint8_t kTraySecondName[] = {'T', 'R', 'A', 'Y', '6'};
+
+// Custom paper sizes; every one of them is named by the first.
+constexpr std::int16_t kCustomSizeFirst = 0x4000;
+constexpr std::int16_t kCustomSizeLast = 0x43E7;
+
+constexpr std::uint16_t kNonZeroWinding = 0;
+
+std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
+    std::int16_t value = 0;
+    if (tree != nullptr && GDriver::attributeValue(tree->findById(id), value)) {
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool isCustomSize(std::int16_t sizeId) {
+    return sizeId >= kCustomSizeFirst && sizeId <= kCustomSizeLast;
+}
+
+std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
+    switch (degrees.value_or(0)) {
+    case 90: return 1;
+    case 180: return 2;
+    case 270: return 3;
+    default: return 0;
+    }
+}
+
+void writeText(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
+    xlUByteArray(c, reinterpret_cast<const std::uint8_t*>(text.data()),
+                 static_cast<std::uint32_t>(text.size()));
+    xlAttribute(c, attribute);
+}
+
+// The value a map of the configuration gives for the key, or null.
+const MPersistent* mapped(const MPersistent* map, const MPersistent& key) {
+    const auto* list = dynamic_cast<const MAssociationList*>(map);
+    return list != nullptr ? list->findValue(&key) : nullptr;
+}
+
+// The printer's name of a media type: the first association whose key is the same text.
+const std::string& printerMediaType(const MPersistent* map, const std::string& name) {
+    if (map == nullptr) {
+        return name;
+    }
+    for (auto members = map->createIterator(); members != nullptr && members->advance();) {
+        const auto* association = dynamic_cast<const MPersistentAssociation*>(members->current());
+        if (association == nullptr) {
+            continue;
+        }
+        const auto* key = dynamic_cast<const GStringAttribute*>(association->key());
+        const auto* value = dynamic_cast<const GStringAttribute*>(association->value());
+        if (key != nullptr && key->value() == name) {
+            return value != nullptr ? value->value() : name;
+        }
+    }
+    return name;
+}
+} // namespace
+
+std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
+    GPrintingLanguage::visitPageStart(command);
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (layer != nullptr && outputChannel() != nullptr) {
+        if (sideCounter_ != 0) {
+            if (std::uint16_t status = layer->endPage(*outputChannel())) {
+                return status;
+            }
+        }
+        if (std::uint16_t status = layer->startPage(*outputChannel())) {
+            return status;
+        }
+    }
+    // Every page starts from the default graphics state.
+    if (const auto* defaults = dynamic_cast<const GState*>(
+            defaultState()->findById(GState::kGraphicSetId))) {
+        currentState()->insert(defaults->deepCopy());
+        clearSetCaches();
+        collectAttributeSets(this);
+    }
+    GState& page = *findStateSet(GState::kPageSetId);
+    // The page transform goes out with the next graphic command.
+    if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
+        if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
+            findStateSet(GState::kGraphicSetId)->mergeFrom(copy);
+        }
+    }
+    clearFontState();
+
+    const std::optional<std::int16_t> source = valueOf(&page, kSourceSetting);
+    const auto* media = dynamic_cast<const GMedia*>(page.findById(kMediaSetting));
+    const bool changesSource =
+        source && (*source != currentMediaSource_ ||
+                   (media != nullptr && isCustomSize(media->sizeId())));
+    bool traySent = false;
+    if (changesSource && (*source == kLargeTrayFirst || *source == kLargeTraySecond)) {
+        xlVendorUnique2005(stream_, *source == kLargeTrayFirst ? kTrayFirstName : kTraySecondName,
+                           sizeof kTrayFirstName);
+        currentMediaSource_ = *source;
+        traySent = true;
+    }
+    if (auto copies = valueOf(&page, kCopiesSetting)) {
+        pageCopies_ = *copies;
+    }
+
+    const std::optional<std::int16_t> degrees = valueOf(&page, kOrientationSetting);
+    xldetail::ubyteAttr(stream_, orientationCode(degrees), kXLAttrOrientation);
+    writeDuplexMode(page);
+    if (changesSource && !traySent) {
+        currentMediaSource_ = *source;
+        if (const MPersistent* sources = configuration()->findById(kSourceMap)) {
+            // The map's keys carry no attribute id.
+            GValueAttribute key(*source, 0);
+            std::int16_t value = 0;
+            if (!GDriver::attributeValue(mapped(sources, key), value)) {
+                value = 0;
+            }
+            xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
+        }
+    }
+    const MPersistent* names = configuration()->findById(kMediaNameMap);
+    if (media != nullptr && names != nullptr) {
+        setCurrentMedia(const_cast<GMedia*>(media));
+        writeMediaAttributes(*media, *names, orientationCode(degrees));
+    }
+    xlOperator(stream_, kXLOpBeginPage);
+    xlSetClipMode(stream_, kNonZeroWinding);
+    page.clearAllChanged();
+    enterPage();
+    return takeStatus();
+}
+
+// In simplex mode every page starts a sheet; a switch to duplex on the back of a sheet keeps
+// the mode the printer has.
+void GSaltor::writeDuplexMode(GState& page) {
+    if (currentDuplex_ == 0 && sideCounter_ % 2 != 0) {
+        ++sideCounter_;
+    }
+    const std::optional<std::int16_t> duplex = valueOf(&page, kDuplexSetting);
+    if (duplexAllowed_ != 1 ||
+        valueOf(findStateSet(GState::kDocumentSetId), kNoDuplexAttributeSetting).value_or(0) != 0 ||
+        !duplex || *duplex == currentDuplex_ || (*duplex != 0 && sideCounter_ % 2 != 0)) {
+        return;
+    }
+    currentDuplex_ = *duplex;
+    if (*duplex == 1 || *duplex == 2) {
+        xldetail::ubyteAttr(stream_, *duplex == 1 ? 0 : 1, kXLAttrDuplexPageMode);
+    } else if (*duplex == 0) {
+        xldetail::ubyteAttr(stream_, 0, kXLAttrSimplexPageMode);
+    }
+}
+
+void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names,
+                                   std::uint16_t orientation) {
+    if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
+        const std::string& type =
+            printerMediaType(configuration()->findById(kMediaTypeMap), media.mediaType());
+        writeText(stream_, type, kXLAttrMediaType);
+        currentMediaType_ = type;
+    }
+    ++sideCounter_;
+    const std::int16_t sizeId =
+        media.sizeId() > kCustomSizeFirst && isCustomSize(media.sizeId()) ? kCustomSizeFirst
+                                                                           : media.sizeId();
+    const auto* name = dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
+    if (name != nullptr) {
+        writeText(stream_, name->text(), kXLAttrMediaSize);
+        return;
+    }
+    // A media without resolution is measured at the job's.
+    const std::uint16_t xDots = media.xResolution() != 0 ? media.xResolution() : xResolution_;
+    const std::uint16_t yDots = media.yResolution() != 0 ? media.yResolution() : yResolution_;
+    if (xDots != 0 && yDots != 0) {
+        const float width = static_cast<float>(media.paperSize().x) / xDots;
+        const float height = static_cast<float>(media.paperSize().y) / yDots;
+        const bool across = orientation == 1 || orientation == 3;
+        xlReal32XY(stream_, across ? height : width, across ? width : height);
+        xlAttribute(stream_, kXLAttrCustomMediaSize);
+        xldetail::ubyteAttr(stream_, 0, kXLAttrCustomMediaSizeUnits);
+    }
+    if (currentDuplex_ != 0 && sideCounter_ % 2 == 0) {
+        ++sideCounter_;
+    }
+}
+
+std::uint16_t GSaltor::visitPageEnd(GPageEnd&) {
+    enterDocument();
+    const std::int16_t copies = valueOf(findStateSet(GState::kPageSetId), kCopiesSetting).value_or(1);
+    xlEndPageCopies(stream_, static_cast<std::uint16_t>(copies));
+    outputBufferFlush(stream_);
+    pathDepth_ = 0;
+    clipPathMode_ = 0;
+    setCurrentMedia(nullptr);
+    return takeStatus();
+}
