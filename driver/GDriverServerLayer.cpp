@@ -47,6 +47,10 @@ std::uint16_t GDriverServerLayer::rawWrite(GPrintChannel& channel, const std::ui
     return channel.rawWrite(bytes, count, written);
 }
 
+std::uint16_t GDriverServerLayer::startPage(GPrintChannel& channel) const {
+    return channel.startPage();
+}
+
 std::uint16_t GDriverServerLayer::endPage(GPrintChannel& channel) const {
     return channel.endPage();
 }

@@ -23,6 +23,7 @@ public:
     bool isUsable(const GPrintChannel& channel) const override;
     std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
                            std::uint16_t count) const override;
+    std::uint16_t startPage(GPrintChannel& channel) const override;
     std::uint16_t endPage(GPrintChannel& channel) const override;
     std::uint32_t bytesWritten(const GPrintChannel& channel) const override;
     // A print driver is a driver object.

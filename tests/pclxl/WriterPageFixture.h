@@ -15,7 +15,7 @@ protected:
     void startWriter(std::vector<MPersistent*> configuration = {},
                      std::vector<MPersistent*> documentSettings = {}) {
         writer = makeWriter(std::move(configuration));
-        ASSERT_EQ(send(*writer, documentStart(std::move(documentSettings), &channel, false)), 0);
+        ASSERT_EQ(send(*writer, documentStart(std::move(documentSettings), &channel)), 0);
         written();
     }
 
