@@ -252,9 +252,9 @@ void MPersistent::clearSerialNumbers() {
 }
 
 namespace {
-template <class In> MPersistent* restoreAny(In& in, bool* created) {
+template <class In> MPersistent* restoreAny(In& in, bool* created, KitHolding holding) {
     bool isNew = false;
-    KitCollectable* object = kitRestore(in, &isNew);
+    KitCollectable* object = kitRestore(in, &isNew, holding);
     if (created != nullptr) {
         *created = isNew;
     }
@@ -269,10 +269,10 @@ template <class In> MPersistent* restoreAny(In& in, bool* created) {
 }
 } // namespace
 
-MPersistent* restorePersistent(KitBinaryFile& file, bool* created) {
-    return restoreAny(file, created);
+MPersistent* restorePersistent(KitBinaryFile& file, bool* created, KitHolding holding) {
+    return restoreAny(file, created, holding);
 }
 
-MPersistent* restorePersistent(KitVIStream& stream, bool* created) {
-    return restoreAny(stream, created);
+MPersistent* restorePersistent(KitVIStream& stream, bool* created, KitHolding holding) {
+    return restoreAny(stream, created, holding);
 }

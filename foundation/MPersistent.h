@@ -16,6 +16,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitCollectable.h"
+#include "platform/kit/KitReferenceTables.h"
 #include "platform/kit/KitVIStream.h"
 #include "platform/kit/KitVOStream.h"
 
@@ -140,15 +141,20 @@ private:
 
 // Reads one object through the recursive restore. The untyped form gives whatever persistent
 // class the stream names; the typed form answers null for an object that is not a T (a new
-// one is deleted), and fails the file or stream then. A new object belongs to the caller.
-MPersistent* restorePersistent(KitBinaryFile& file, bool* created = nullptr);
-MPersistent* restorePersistent(KitVIStream& stream, bool* created = nullptr);
+// one is deleted), and fails the file or stream then. A new object belongs to the caller, who
+// holds it as holding says: through counted pointers unless told otherwise, so that an object
+// named twice in the stream is shared; the typed form hands a plain pointer and reads an
+// object held alone.
+MPersistent* restorePersistent(KitBinaryFile& file, bool* created = nullptr,
+                               KitHolding holding = KitHolding::Counted);
+MPersistent* restorePersistent(KitVIStream& stream, bool* created = nullptr,
+                               KitHolding holding = KitHolding::Counted);
 
 template <class T, class In>
     requires std::derived_from<T, MPersistent>
 T* restorePersistentAs(In& in) {
     bool created = false;
-    MPersistent* object = restorePersistent(in, &created);
+    MPersistent* object = restorePersistent(in, &created, KitHolding::Alone);
     T* typed = dynamic_cast<T*>(object);
     if (object != nullptr && typed == nullptr) {
         if (created) {

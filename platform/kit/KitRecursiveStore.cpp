@@ -80,9 +80,10 @@ void store(Out& out, const KitCollectable* object, Opening opening) {
 
 // A back-reference: the object it names, or a failure.
 template <class In>
-KitCollectable* resolveReference(In& in, KitRestoreTable& table, std::uint16_t index) {
+KitCollectable* resolveReference(In& in, KitRestoreTable& table, std::uint16_t index,
+                                 KitHolding holding) {
     KitCollectable* object = nullptr;
-    if (!table.resolve(index, object)) {
+    if (!table.resolve(index, holding, object)) {
         table.failure = KitRestoreTable::Failure::BadReference;
         in.setFailed();
     }
@@ -91,8 +92,8 @@ KitCollectable* resolveReference(In& in, KitRestoreTable& table, std::uint16_t i
 
 // A new object of the class id: created, entered, then its fields read by readBody.
 template <class In, class ReadBody>
-KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, bool* created,
-                           ReadBody readBody) {
+KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, KitHolding holding,
+                           bool* created, ReadBody readBody) {
     if (table.depth >= kKitMaxNesting) {
         in.setFailed();
         return nullptr;
@@ -104,7 +105,7 @@ KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, boo
         table.failedClassId = id;
     }
     std::size_t index = 0;
-    if (object == nullptr || !table.begin(object, index)) {
+    if (object == nullptr || !table.begin(object, index, holding)) {
         delete object;
         in.setFailed();
         return nullptr;
@@ -113,7 +114,7 @@ KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, boo
     readBody(object);
     --table.depth;
     if (in.failed()) {
-        table.drop(index);
+        table.dropFrom(index);
         delete object;
         return nullptr;
     }
@@ -124,20 +125,22 @@ KitCollectable* restoreNew(In& in, KitRestoreTable& table, std::uint16_t id, boo
     return object;
 }
 
-KitCollectable* restoreNested(KitBinaryFile& file, KitRestoreTable& table, bool* created) {
+KitCollectable* restoreNested(KitBinaryFile& file, KitRestoreTable& table, KitHolding holding,
+                              bool* created) {
     std::uint16_t tag;
     if (file.failed() || !file.readU16(tag)) {
         return nullptr;
     }
     if (tag == kReferenceTag) {
         std::uint16_t index;
-        return file.readU16(index) ? resolveReference(file, table, index) : nullptr;
+        return file.readU16(index) ? resolveReference(file, table, index, holding) : nullptr;
     }
-    return restoreNew(file, table, tag, created,
+    return restoreNew(file, table, tag, holding, created,
                       [&](KitCollectable* object) { object->restoreGuts(file); });
 }
 
-KitCollectable* restoreNested(KitVIStream& stream, KitRestoreTable& table, bool* created) {
+KitCollectable* restoreNested(KitVIStream& stream, KitRestoreTable& table, KitHolding holding,
+                              bool* created) {
     char marker;
     if (stream.failed() || !stream.getChar(marker)) {
         return nullptr;
@@ -145,7 +148,7 @@ KitCollectable* restoreNested(KitVIStream& stream, KitRestoreTable& table, bool*
     if (marker == kVReference) {
         std::int16_t index;
         return stream.getI16(index)
-                   ? resolveReference(stream, table, static_cast<std::uint16_t>(index))
+                   ? resolveReference(stream, table, static_cast<std::uint16_t>(index), holding)
                    : nullptr;
     }
     std::uint16_t id;
@@ -154,7 +157,7 @@ KitCollectable* restoreNested(KitVIStream& stream, KitRestoreTable& table, bool*
         stream.setFailed();
         return nullptr;
     }
-    return restoreNew(stream, table, id, created, [&](KitCollectable* object) {
+    return restoreNew(stream, table, id, holding, created, [&](KitCollectable* object) {
         char close;
         object->restoreGuts(stream);
         if (stream.getChar(close) && close != kVClose) {
@@ -187,12 +190,13 @@ Result withRestoreTable(In& in, Opening opening, Read read) {
 }
 
 template <class In, class Opening>
-KitCollectable* restore(In& in, bool* created, Opening opening) {
+KitCollectable* restore(In& in, bool* created, KitHolding holding, Opening opening) {
     if (created != nullptr) {
         *created = false;
     }
-    return withRestoreTable<KitCollectable*>(
-        in, opening, [&](KitRestoreTable& table) { return restoreNested(in, table, created); });
+    return withRestoreTable<KitCollectable*>(in, opening, [&](KitRestoreTable& table) {
+        return restoreNested(in, table, holding, created);
+    });
 }
 
 // The object's entry in the table while its fields are read in place; afterwards it is
@@ -285,12 +289,12 @@ bool openFile(KitBinaryFile& file) {
 bool openStream(KitVIStream& stream) { return !stream.failed(); }
 } // namespace
 
-KitCollectable* kitRestore(KitBinaryFile& file, bool* created) {
-    return restore(file, created, openFile);
+KitCollectable* kitRestore(KitBinaryFile& file, bool* created, KitHolding holding) {
+    return restore(file, created, holding, openFile);
 }
 
-KitCollectable* kitRestore(KitVIStream& stream, bool* created) {
-    return restore(stream, created, openStream);
+KitCollectable* kitRestore(KitVIStream& stream, bool* created, KitHolding holding) {
+    return restore(stream, created, holding, openStream);
 }
 
 bool kitRestoreInto(KitBinaryFile& file, KitCollectable& object) {
@@ -307,10 +311,10 @@ bool kitRestoreInto(KitVIStream& stream, KitCollectable& object) {
 
 namespace {
 template <class In> void discardRestored(In& in, KitCollectable* object) {
-    if (KitRestoreTable* table = in.tableSlots().restore) {
-        table->dropObject(object);
+    KitRestoreTable* table = in.tableSlots().restore;
+    if (object != nullptr && (table == nullptr || !table->keepDiscarded(object))) {
+        delete object;
     }
-    delete object;
 }
 } // namespace
 

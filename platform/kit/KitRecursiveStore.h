@@ -11,14 +11,17 @@
 //
 // A restore creates objects through the active class registry and enters each one before its
 // fields are read. A failure (bad magic, no creator for the class id, a class id from the
-// range kept for classes known by name, a reference past the objects read so far or to an
-// object still being read, a missing '{' or '}', nesting deeper than kKitMaxNesting, the end
-// of the input) fails the file or stream and gives null; the objects made by the failed
-// restore are deleted. A class's restoreGuts must therefore take each member it reads into
-// its keeping at once, before reading the next value.
+// range kept for classes known by name, a reference past the objects read so far, to an
+// object still being read, or to one that a reader discarded or holds in another way, a
+// missing '{' or '}', nesting deeper than kKitMaxNesting, the end of the input) fails the file
+// or stream and gives null; the objects made by the failed restore are deleted. A class's
+// restoreGuts must therefore take each member it reads into its keeping at once, before
+// reading the next value, and hold it the way it told the restore.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/kit/KitReferenceTables.h"
 
 class KitBinaryFile;
 class KitCollectable;
@@ -33,10 +36,13 @@ inline bool kitIsNamedClassId(std::uint16_t id) { return id >= 0x9000 && id <= 0
 void kitStore(KitBinaryFile& file, const KitCollectable* object);
 void kitStore(KitVOStream& stream, const KitCollectable* object);
 
-// The object read: a new one (created set true) that belongs to the caller, an object read
-// before in this outermost call, or null (the nil object, or a failure: see failed()).
-KitCollectable* kitRestore(KitBinaryFile& file, bool* created = nullptr);
-KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr);
+// The object read: a new one (created set true) that belongs to the caller, who holds it as
+// holding says; an object read before in this outermost call and held the same way, which the
+// caller then shares; or null (the nil object, or a failure: see failed()).
+KitCollectable* kitRestore(KitBinaryFile& file, bool* created = nullptr,
+                           KitHolding holding = KitHolding::Alone);
+KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr,
+                           KitHolding holding = KitHolding::Alone);
 
 // Reads a stored object of the object's own class into the object itself (an object held by
 // value inside another). It takes its place in the reference table, so later indices stay in
@@ -45,8 +51,11 @@ KitCollectable* kitRestore(KitVIStream& stream, bool* created = nullptr);
 bool kitRestoreInto(KitBinaryFile& file, KitCollectable& object);
 bool kitRestoreInto(KitVIStream& stream, KitCollectable& object);
 
-// Deletes an object that the restore running on the file or stream created and that its reader
-// refused; a later reference to it then fails the restore instead of naming a deleted object.
+// Disposes of an object that the restore running on the file or stream created and that its
+// reader refused: a later reference to it fails the restore. The restore keeps it until the
+// outermost call ends, so that what was read inside it stays alive for a later holder that
+// shares it the way the object holds it (and lives on with that holder). An object the
+// restore did not make is deleted at once.
 void kitDiscardRestored(KitBinaryFile& file, KitCollectable* object);
 void kitDiscardRestored(KitVIStream& stream, KitCollectable* object);
 

@@ -18,7 +18,9 @@ bool KitStoreTable::add(const void* object) {
     return true;
 }
 
-KitRestoreTable::KitRestoreTable() { entries_.push_back({nullptr, State::Done}); }
+KitRestoreTable::KitRestoreTable() {
+    entries_.push_back({nullptr, State::Done, KitHolding::Alone});
+}
 
 KitRestoreTable::~KitRestoreTable() {
     for (Entry& e : entries_) {
@@ -26,35 +28,53 @@ KitRestoreTable::~KitRestoreTable() {
             delete e.object;
         }
     }
+    while (!discarded_.empty()) {
+        delete discarded_.back();
+        discarded_.pop_back();
+    }
 }
 
-bool KitRestoreTable::begin(KitCollectable* object, std::size_t& index) {
+bool KitRestoreTable::begin(KitCollectable* object, std::size_t& index, KitHolding holding) {
     if (entries_.size() > 0xFFFF) {
         return false;
     }
     index = entries_.size();
-    entries_.push_back({object, State::Reading});
+    entries_.push_back({object, State::Reading, holding});
     return true;
 }
 
-void KitRestoreTable::drop(std::size_t index) {
-    entries_[index].object = nullptr;
-    entries_[index].state = State::Dropped;
+void KitRestoreTable::dropFrom(std::size_t index) {
+    for (std::size_t i = index; i < entries_.size(); ++i) {
+        entries_[i].state = State::Dropped;
+    }
 }
 
-void KitRestoreTable::dropObject(const KitCollectable* object) {
-    for (std::size_t i = 1; i < entries_.size(); ++i) {
-        if (entries_[i].object == object) {
-            drop(i);
-            return;
+bool KitRestoreTable::keepDiscarded(KitCollectable* object) {
+    // The newest entry first: a reader discards what it has just read.
+    for (std::size_t i = entries_.size(); i-- > 1;) {
+        Entry& e = entries_[i];
+        if (e.object == object && e.state == State::Done) {
+            discarded_.push_back(object);
+            e.state = State::Dropped;
+            return true;
         }
     }
+    return false;
 }
 
-bool KitRestoreTable::resolve(std::uint16_t index, KitCollectable*& object) const {
-    if (index >= entries_.size() || entries_[index].state != State::Done) {
+bool KitRestoreTable::resolve(std::uint16_t index, KitHolding holding,
+                              KitCollectable*& object) const {
+    if (index == 0) {
+        object = nullptr;
+        return true;
+    }
+    if (index >= entries_.size()) {
         return false;
     }
-    object = entries_[index].object;
+    const Entry& e = entries_[index];
+    if (e.state != State::Done || e.holding != holding || holding == KitHolding::Alone) {
+        return false;
+    }
+    object = e.object;
     return true;
 }

@@ -75,19 +75,19 @@ template <class Out> void GBitmap::saveHandle(Out& out) const {
 }
 
 // The body read is either new (its count of 1 is this handle) or one that an earlier handle
-// of the same restore took, reached by back-reference: then one more handle shares it. A
-// back-reference to a body that counted pointers hold, or to anything but a body, fails.
+// of the same restore took, reached by back-reference: then one more handle shares it. The
+// restore refuses a back-reference to an object held any other way; anything but a body fails.
 template <class In> bool GBitmap::restoreHandle(In& in) {
     if (!restoreVersion(in)) {
         return false;
     }
     bool created = false;
-    KitCollectable* object = kitRestore(in, &created);
+    KitCollectable* object = kitRestore(in, &created, KitHolding::Handles);
     if (in.failed()) {
         return false;
     }
     auto* body = dynamic_cast<GBitmapImp*>(object);
-    if (object != nullptr && (body == nullptr || (!created && body->countWord() != -1))) {
+    if (object != nullptr && body == nullptr) {
         if (created) {
             delete object;
         }

@@ -254,3 +254,18 @@ TEST_F(RasterGraphics, BitmapOfAnotherKindIsDropped) {
     EXPECT_EQ(read->sourceRect(), (GBox{0, 0, 4, 4}));
 }
 } // namespace
+namespace {
+TEST_F(RasterGraphics, BitmapsSharingABodyReadBackSharingIt) {
+    std::uint8_t bits[4] = {0xF0, 0x0F, 0xAA, 0x55};
+    GBitmap shared = borrowedBitmap(bits);
+    GRasterGraphic plain(shared, {0, 0, 16, 2}, {10, 10, 42, 14}, shared, nullptr, 6);
+    for (short kind : {kBinaryFileKind, short(kKitBinaryStream)}) {
+        bool failed = true;
+        std::unique_ptr<MPersistent> back = restoreAs(kind, storeAs(kind, &plain), &failed);
+        EXPECT_FALSE(failed);
+        auto* read = dynamic_cast<GRasterGraphic*>(back.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->bitmap().imp(), read->extraBitmap().imp());
+    }
+}
+} // namespace

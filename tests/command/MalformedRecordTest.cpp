@@ -99,13 +99,37 @@ TEST_F(MalformedRecords, AStateReferenceOfAnotherKindIsDeletedAndTheDefaultKept)
 }
 
 TEST_F(MalformedRecords, AReferenceToARefusedObjectFailsTheRecord) {
-    // An error command whose state slot holds a value attribute (refused and deleted), and
-    // whose refused command then refers back to that attribute as its state.
+    // An error command whose state slot holds a value attribute (refused), and whose refused
+    // command then refers back to that attribute as its state.
     std::string record = "CA 02 " + kRoot + kOne + kValue + kOne + "02 00 01 00 " + "C8 02 " +
                          kRoot + kOne + "FF FF 02 00 " + kOne;
     bool failed = false;
     EXPECT_EQ(readFile(record, &failed), nullptr);
     EXPECT_TRUE(failed);
+}
+
+// The state slot holds an attribute composite 757 (refused); what it holds stays alive until
+// the record is read, and a later holder that names it shares it and keeps it afterwards.
+TEST_F(MalformedRecords, WhatARefusedObjectHoldsLivesOnWithItsLaterHolders) {
+    const std::string composite =
+        "F5 02 01 00 00 00 09 00 00 00 00 00 00 00 " + kOne + "00 00 " + kOne + "01 00 ";
+    // The refused command is the attribute inside the composite (index 3): refused in turn.
+    std::unique_ptr<MPersistent> object =
+        readFile("CA 02 " + kRoot + kOne + composite + kValue + kOne + "02 00 01 00 FF FF 03 00");
+    auto* error = dynamic_cast<GErrorCommand*>(object.get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->state(), nullptr);
+    EXPECT_EQ(error->failedCommand(), nullptr);
+
+    // The composite holds a state set, which the refused command takes as its own.
+    object = readFile("CA 02 " + kRoot + kOne + composite + emptySet("F6 00") + kOne +
+                      "02 00 01 00 C8 02 " + kRoot + kOne + "FF FF 03 00 " + kOne);
+    error = dynamic_cast<GErrorCommand*>(object.get());
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(error->failedCommand(), nullptr);
+    ASSERT_NE(error->failedCommand()->state(), nullptr);
+    EXPECT_EQ(error->failedCommand()->state()->objectId(), 246);
+    EXPECT_EQ(error->failedCommand()->state()->countWord(), 0);
 }
 
 TEST_F(MalformedRecords, ARefusedCommandOfAnotherKindReadsBackAsNone) {

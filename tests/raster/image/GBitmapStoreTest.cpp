@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "foundation/MPersistentComposite.h"
 #include "platform/kit/KitStreamKind.h"
@@ -230,6 +231,57 @@ TEST_F(BitmapStore, PaletteMembersMustBeNewColours) {
     // A count beyond the data.
     bytes[4 + 2 + 16] = 3;
     EXPECT_EQ(restoreFromFile<GPaletteTable>(bytes), nullptr);
+}
+
+// Handles count their body with a count of its own, composites hold members through counted
+// pointers, a body owns its palette and a palette its colours: a stream that names one of these
+// objects again for a holder of another kind is refused, whichever comes first.
+TEST_F(BitmapStore, ObjectsHeldOneWayAreNotSharedWithHoldersOfAnother) {
+    const std::string mono = kSmallMonoBytes;
+    const std::string handle =
+        mono.substr(mono.find("27 02"), mono.find("28 02") - mono.find("27 02"));
+    const std::string body = mono.substr(mono.find("28 02"));
+    // A composite of two members, serials cleared.
+    const std::string pair =
+        "88 88 00 00 F0 02 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 02 00 ";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool shared;
+    } cases[] = {
+        {"the handle again", pair + handle + body + "FF FF 02 00", true},
+        {"a handle's body as a member", pair + handle + body + "FF FF 03 00", false},
+        {"a member as a handle's body", pair + body + handle + "FF FF 02 00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool failed = !c.shared;
+        auto restored = restoreFromFile<MPersistentComposite>(hexBytes(c.bytes), &failed);
+        EXPECT_EQ(restored != nullptr, c.shared);
+        EXPECT_EQ(failed, !c.shared);
+    }
+
+    // A handle whose body holds a palette of three colours; then a second member naming the
+    // handle (index 2), the palette (index 4) or its first colour (index 5).
+    auto* palette = new GPaletteTable();
+    palette->append(new GRGBColor(1, 2, 3, 4));
+    GBitmap withPalette(1, allocateBitmapMemory(6), 6, 2, GBox{0, 0, 3, 2}, 8, 1, 1, 0, palette, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0);
+    MPersistentComposite one;
+    one.insert(new GBitmap(withPalette));
+    std::vector<std::uint8_t> stored = storeOnFile(&one);
+    stored[22] = 2; // the member count
+    for (const char* reference : {"FF FF 02 00", "FF FF 04 00", "FF FF 05 00"}) {
+        SCOPED_TRACE(reference);
+        const bool shared = reference == std::string("FF FF 02 00"); // the handle again
+        std::vector<std::uint8_t> bytes = stored;
+        for (std::uint8_t b : hexBytes(reference)) {
+            bytes.push_back(b);
+        }
+        bool failed = !shared;
+        EXPECT_EQ(restoreFromFile<MPersistentComposite>(bytes, &failed) != nullptr, shared);
+        EXPECT_EQ(failed, !shared);
+    }
 }
 
 } // namespace
