@@ -24,6 +24,8 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SystemString.h"
 #include "driver/JobName.h"
@@ -681,6 +683,10 @@ GPageStart* GPrintDriver::makePageStart() {
         }
     }
     applyPaperSize(*page, document);
+    std::int16_t rule = 0;
+    if (memberValue(settingsComposite(kInstalledOptions), 0x4D8, rule) && rule == 1) {
+        applyPreprintedDuplexRule(*page, jobOptions);
+    }
 
     pageScaled_ = 0;
     if (pageScaling_ != 0) {
@@ -1060,4 +1066,124 @@ std::string GPrintDriver::buildJobName() {
         jobName_ = systemFormJobName_;
     }
     return jobName_;
+}
+
+void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersistent* jobOptions) {
+    blankBackPending_ = 0;
+    std::int16_t perSheet = 1;
+    memberValue(findIn(jobOptions, kNUp), kPagesPerSheet, perSheet);
+    if (perSheet != 1) {
+        return;
+    }
+    const auto* media = dynamic_cast<const GMedia*>(pageSet.findById(kPageMedia));
+    if (media == nullptr ||
+        (media->mediaType() != "Letterhead" && media->mediaType() != "Preprinted")) {
+        return;
+    }
+    // A user-defined size would need the driver core's size limits, which it does not answer
+    // yet: the rule stays off for those.
+    if (media->sizeId() >= kFirstUserPaperSize) {
+        return;
+    }
+    const GPeripheral* tree = deviceTreePeripheral();
+    if (const MPersistent* sizes = tree != nullptr ? findIn(tree->configuration(), 0xBC) : nullptr) {
+        bool listed = false;
+        std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
+        while (!listed && entries != nullptr && entries->advance()) {
+            std::int16_t size = 0;
+            listed = GDriver::attributeValue(entries->current(), size) && size == media->sizeId();
+        }
+        if (!listed) {
+            return;
+        }
+    }
+    std::int16_t value = 0;
+    if (memberValue(&pageSet, 0x4CD, value) && value != 0) {
+        return;
+    }
+    auto* duplex = dynamic_cast<GValueAttribute*>(pageSet.findById(kDuplex));
+    if (duplex == nullptr || duplex->value() != 0) {
+        return;
+    }
+    duplex->setValue(2);
+    blankBackPending_ = 1;
+}
+
+std::uint16_t GPrintDriver::pageEndRules() {
+    if (blankBackPending_ != 1) {
+        return 0;
+    }
+    --pageCounter_;
+    GPageStart* start = makePageStart();
+    if (start->state() != nullptr) {
+        start->state()->insert(new GValueAttribute(1, 0x4DE));
+    }
+    if (const std::uint16_t status = processCommand(start); status != 0) {
+        return status;
+    }
+    GPageEnd* end = makePageEnd();
+    blankBackPending_ = 0;
+    return processCommand(end);
+}
+
+void GPrintDriver::takeJobInformation(GPrintDriver& source) {
+    MPersistent* from = source.settingsComposite(kJobOptions);
+    MPersistent* to = settingsComposite(kJobOptions);
+    if (from == nullptr || to == nullptr) {
+        return;
+    }
+    for (const std::int32_t id : {0x3CF, 0x3E8, 0x3E7, 0x3EF, 0x3F0, 0x3FE, 0x46B}) {
+        if (MPersistent* member = from->removeById(id)) {
+            to->insert(member);
+        }
+    }
+}
+
+void GPrintDriver::clearLayoutOptions(MPersistent& set) {
+    const auto change = [&set](std::int32_t id, std::int16_t value) {
+        if (auto* member = dynamic_cast<GValueAttribute*>(set.findById(id))) {
+            member->setValue(value);
+        }
+    };
+    change(kPagesPerSheet, 1);
+    change(0x10D, 100);
+    const GCapabilities* keeps =
+        capabilitySet(findIn(printerConfiguration(), kCapabilityComposite), 0x87);
+    if (keeps == nullptr || !keeps->isSet(0)) {
+        change(0x125, 0);
+    }
+    change(kBooklet, 0);
+}
+
+bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
+    const auto* presets = dynamic_cast<const MAssociationList*>(configuration.findById(0x4DC));
+    std::int16_t choice = 0;
+    if (presets == nullptr || !memberValue(settingsComposite(kInstalledOptions), 0x4DB, choice)) {
+        return false;
+    }
+    std::int16_t presetId = 0;
+    bool found = false;
+    std::unique_ptr<MPersistentIterator> entries = presets->createIterator();
+    while (!found && entries != nullptr && entries->advance()) {
+        const auto* association = dynamic_cast<const MPersistentAssociation*>(entries->current());
+        std::int16_t key = 0;
+        found = association != nullptr && GDriver::attributeValue(association->key(), key) &&
+                key == choice && GDriver::attributeValue(association->value(), presetId);
+    }
+    MPersistent* target = found ? configuration.findById(0x14A) : nullptr;
+    // Held while the composite that holds it is cleared.
+    const GCountedSmrtPtr<MPersistent> preset(target != nullptr ? target->findById(presetId)
+                                                                : nullptr);
+    if (preset.isNull() || preset.get() == target) {
+        return false;
+    }
+    target->clear();
+    std::unique_ptr<MPersistentIterator> members = preset->createIterator();
+    // The composites take no shared members: each receives a copy.
+    while (members != nullptr && members->advance()) {
+        if (const MPersistent* member = members->current()) {
+            target->insert(member->deepCopy());
+        }
+    }
+    return true;
 }

@@ -155,10 +155,21 @@ public:
     std::string buildJobName();
     const std::string& systemFormJobName() const { return systemFormJobName_; }
 
-    // Applies the setting preset that the job's settings choose to the configuration; TRUE
-    // when one was applied. The job settings of the print driver supply the presets; until
-    // then none applies.
-    virtual bool applySettingPreset(GConfiguration&) { return false; }
+    // The preset of the installed-options choice 0x4DB, looked up in the configuration's
+    // association list 0x4DC, fills the configuration's composite 0x14A; TRUE when applied.
+    virtual bool applySettingPreset(GConfiguration& configuration);
+    // On letterhead or pre-printed media of a listed size, a simplex page with one page per
+    // sheet (a missing N-up member counts as one) becomes duplex 2 and a blank back is due.
+    void applyPreprintedDuplexRule(MPersistent& pageSet, const MPersistent* jobOptions);
+    // After a page end: the blank back page that the rule asked for, with 0x4DE = 1 and the
+    // same page number; 0 or the first failure.
+    virtual std::uint16_t pageEndRules();
+    bool blankBackPending() const { return blankBackPending_ != 0; }
+    // Moves the job information strings of the other driver's job options into these.
+    void takeJobInformation(GPrintDriver& source);
+    // Pages per sheet 1, scale 100, TrueType as outlines (unless the printer keeps it under
+    // fit to size), no booklet; each only when present.
+    void clearLayoutOptions(MPersistent& set);
 
     // With raster mode 3 TRUE; with mode 2 TRUE unless for text; with mode 1 FALSE.
     bool rasterOnly(std::int16_t textFlag) const;
@@ -258,6 +269,7 @@ private:
     std::int16_t languageIsPostScript_ = 0;
     std::string jobName_;
     std::string systemFormJobName_;
+    std::int16_t blankBackPending_ = 0;
 
     struct SavedState {
         std::int16_t lineCap;
