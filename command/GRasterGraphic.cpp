@@ -183,6 +183,11 @@ bool GRasterGraphic::scaleClippedRects(const GBox& source, const GBox& destinati
     const std::uint16_t sh = extent(source.top, source.bottom);
     const std::uint16_t dw = extent(destination.left, destination.right);
     const std::uint16_t dh = extent(destination.top, destination.bottom);
+    outSource = GBox{};
+    outDestination = GBox{};
+    if (isEmpty(source) || isEmpty(destination)) {
+        return true; // no extent to divide by
+    }
     GBox s{scaled(difference(visible.left, destination.left), sw, dw),
            scaled(difference(visible.top, destination.top), sh, dh),
            scaled(difference(visible.right, destination.left), sw, dw, dw - 1u),

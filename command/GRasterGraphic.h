@@ -67,6 +67,7 @@ public:
     // Maps the visible part V of the destination D back into source pixels of S (widened to
     // whole pixels, kept inside S) and forward again; true when the destination part is V
     // exactly. 16-bit values, products in 32 bits divided unsigned, quotients modulo 2^16.
+    // An empty source or destination gives empty parts and true.
     static bool scaleClippedRects(const GBox& source, const GBox& destination, const GBox& visible,
                                   GBox& outSource, GBox& outDestination);
 

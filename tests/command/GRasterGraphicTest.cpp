@@ -131,6 +131,15 @@ TEST_F(RasterGraphics, ClipRasterRects) {
     }
 }
 
+TEST_F(RasterGraphics, ScaleClippedRectsOfEmptyRectanglesGivesEmptyParts) {
+    GBox source{1, 1, 1, 1};
+    GBox destination{1, 1, 1, 1};
+    EXPECT_TRUE(GRasterGraphic::scaleClippedRects({0, 0, 0, 10}, {0, 0, 10, 10}, {0, 0, 5, 5},
+                                                  source, destination));
+    EXPECT_EQ(source, GBox{});
+    EXPECT_EQ(destination, GBox{});
+}
+
 TEST_F(RasterGraphics, BothClassesRoundTripAndVisitTheRasterVisit) {
     std::uint8_t bits[4] = {0xF0, 0x0F, 0xAA, 0x55};
     std::uint8_t extraBits[4] = {1, 2, 3, 4};
