@@ -324,3 +324,18 @@ TEST_F(XLGraphicsTest, PageTransformOnlyInsideAPage) {
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(transform.changedFlag(), 1);
 }
+
+TEST_F(XLGraphicsTest, DeeplyNestedPathsAreNotFollowedForever) {
+    auto* outer = new GPathGraphic();
+    GPathGraphic* inner = outer;
+    for (int depth = 0; depth < 1000; ++depth) {
+        auto* next = new GPathGraphic();
+        inner->insert(next);
+        inner = next;
+    }
+    inner->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+    GCommandPtr held(outer);
+    writer->visitPathGraphic(*outer);
+    EXPECT_EQ(written(), hexBytes("85 86"));
+    EXPECT_FALSE(writer->isBuildingPath());
+}

@@ -120,3 +120,15 @@ TEST(XLRelativePathTest, CurveSegmentsBeyondSint16GoOutAbsolute) {
     EXPECT_EQ(curvesFrom({-32768, 0}, points),
               hexBytes("D3 00 00 00 00 F8 51 D3 FF 7F 00 00 F8 52 D3 FF 7F 05 00 F8 45 93"));
 }
+
+TEST(XLRelativePathTest, LongestLineOfExtremePointsReachesEveryPoint) {
+    std::vector<GPoint> points(65535);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = {static_cast<std::int16_t>(i % 2 == 0 ? -32767 : 32767), 0};
+    }
+    // The first step fits sint16; every later one is sent as an absolute LinePath.
+    const std::vector<std::uint8_t> bytes = linesFrom({0, 0}, points);
+    EXPECT_EQ(bytes.size(), 16u + 65534u * 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()),
+              hexBytes("D3 01 80 00 00 F8 45 9B"));
+}
