@@ -15,6 +15,7 @@
 #include "command/GEndScanLine.h"
 #include "command/GFillMode.h"
 #include "command/GJoint.h"
+#include "command/GPageStart.h"
 #include "command/GPathGraphic.h"
 #include "command/GPen.h"
 #include "command/GPolyBezierGraphic.h"
@@ -323,6 +324,13 @@ TEST_F(XLGraphicsTest, PageTransformOnlyInsideAPage) {
     writer->visitTransformAttribute(transform);
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(transform.changedFlag(), 1);
+
+    ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart())), 0);
+    written();
+    writer->visitTransformAttribute(transform);
+    EXPECT_EQ(written(), hexBytes("74 D3 0A 00 EC FF F8 2A 75 C3 5A 00 F8 29 76 "
+                                  "D5 00 00 00 40 00 00 00 3F F8 2B 77"));
+    EXPECT_EQ(transform.changedFlag(), 0);
 }
 
 TEST_F(XLGraphicsTest, DeeplyNestedPathsAreNotFollowedForever) {
