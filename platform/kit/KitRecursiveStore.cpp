@@ -326,19 +326,35 @@ void kitDiscardRestored(KitVIStream& stream, KitCollectable* object) {
     discardRestored(stream, object);
 }
 
-std::uint32_t kitRecursiveStoreSize(const KitCollectable* object) {
-    // The table of the outermost size query, which nested queries of members share.
-    static KitStoreTable* active = nullptr;
-    if (active == nullptr) {
-        KitStoreTable table;
-        struct Activation {
-            explicit Activation(KitStoreTable& t) { active = &t; }
-            ~Activation() { active = nullptr; }
-        } activation(table);
-        return 4 + kitRecursiveStoreSize(object);
-    }
-    if (active->find(object) >= 0 || !active->add(object)) {
+namespace {
+
+// The table of the outermost size query, which nested queries of members share.
+KitStoreTable* activeSizeTable = nullptr;
+
+struct SizeQuery {
+    explicit SizeQuery(KitStoreTable& table) { activeSizeTable = &table; }
+    ~SizeQuery() { activeSizeTable = nullptr; }
+};
+
+std::uint32_t nestedStoreSize(const KitCollectable* object) {
+    if (activeSizeTable->find(object) >= 0 || !activeSizeTable->add(object)) {
         return 4;
     }
     return 2 + object->binaryStoreSize();
+}
+
+} // namespace
+
+std::uint32_t kitMemberStoreSize(const KitCollectable* object) {
+    if (activeSizeTable != nullptr) {
+        return nestedStoreSize(object);
+    }
+    KitStoreTable table;
+    SizeQuery query(table);
+    return nestedStoreSize(object);
+}
+
+std::uint32_t kitRecursiveStoreSize(const KitCollectable* object) {
+    const bool outermost = activeSizeTable == nullptr;
+    return (outermost ? 4 : 0) + kitMemberStoreSize(object);
 }

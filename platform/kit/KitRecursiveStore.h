@@ -62,3 +62,7 @@ void kitDiscardRestored(KitVIStream& stream, KitCollectable* object);
 // Bytes that kitStore writes on a binary file: 4 for the magic when outermost, then 2 plus
 // binaryStoreSize() for a new object or 4 for a back-reference.
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object);
+// Bytes that kitStore writes for a member inside an enclosing store: 2 plus binaryStoreSize()
+// for its first appearance, 4 for a back-reference (or null), and no magic. Within an outer
+// size query it shares that query's table, so a member written twice counts once.
+std::uint32_t kitMemberStoreSize(const KitCollectable* object);

@@ -65,8 +65,7 @@ GBitmap* GBitmap::copy() const {
 }
 
 std::uint32_t GBitmap::binaryStoreSize() const {
-    const std::uint32_t bodySize = imp_ != nullptr ? 2 + imp_->binaryStoreSize() : 4;
-    return MPersistent::binaryStoreSize() + 4 + bodySize;
+    return MPersistent::binaryStoreSize() + 4 + kitMemberStoreSize(imp_);
 }
 
 template <class Out> void GBitmap::saveHandle(Out& out) const {

@@ -276,5 +276,7 @@ TEST_F(RasterGraphics, BitmapsSharingABodyReadBackSharingIt) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->bitmap().imp(), read->extraBitmap().imp());
     }
+    // The shared body is written once, and the announced size counts it once.
+    EXPECT_EQ(storeAs(kBinaryFileKind, &plain).size(), kitRecursiveStoreSize(&plain));
 }
 } // namespace
