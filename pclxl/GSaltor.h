@@ -238,6 +238,11 @@ private:
     // colour would otherwise let the background through.
     void paintPath();
     // NewPath unless a path is being built.
+    // Chord and pie share their encoding but for the operator.
+    using ClosedArcWriter = void (*)(XLStreamContext*, std::int16_t, std::int16_t, std::int16_t,
+                                     std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                     std::int16_t);
+    std::uint16_t writeClosedArc(GVectorGraphic& shape, ClosedArcWriter write);
     void beginShape();
     // The paint unless a path is being built.
     void endShape();

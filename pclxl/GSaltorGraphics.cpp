@@ -149,7 +149,7 @@ std::uint16_t GSaltor::visitArcGraphic(GArcGraphic& shape) {
 }
 
 // Chord and pie: drawn in the other direction, the end point goes first.
-std::uint16_t GSaltor::visitChordGraphic(GChordGraphic& shape) {
+std::uint16_t GSaltor::writeClosedArc(GVectorGraphic& shape, ClosedArcWriter write) {
     beginShape();
     const GBox& box = shape.boundingBox();
     GPoint start = *shape.startPoint();
@@ -157,28 +157,19 @@ std::uint16_t GSaltor::visitChordGraphic(GChordGraphic& shape) {
     if (shape.direction() == 0) {
         std::swap(start, end);
     }
-    xlChordPathS16(stream_, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x,
-                   end.y);
+    write(stream_, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
     currentX_ = box.left;
     currentY_ = box.top;
     endShape();
     return takeStatus();
 }
 
+std::uint16_t GSaltor::visitChordGraphic(GChordGraphic& shape) {
+    return writeClosedArc(shape, xlChordPathS16);
+}
+
 std::uint16_t GSaltor::visitPieGraphic(GPieGraphic& shape) {
-    beginShape();
-    const GBox& box = shape.boundingBox();
-    GPoint start = *shape.startPoint();
-    GPoint end = *shape.endPoint();
-    if (shape.direction() == 0) {
-        std::swap(start, end);
-    }
-    xlPiePathS16(stream_, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x,
-                 end.y);
-    currentX_ = box.left;
-    currentY_ = box.top;
-    endShape();
-    return takeStatus();
+    return writeClosedArc(shape, xlPiePathS16);
 }
 
 std::uint16_t GSaltor::visitEllipseGraphic(GEllipseGraphic& shape) {
