@@ -7,13 +7,13 @@ FarReferenceTable& FarReferenceTable::global() {
     return table;
 }
 
-FARREF FarReferenceTable::add(void* object, std::uint16_t kind) {
+FARREF FarReferenceTable::add(void* object, std::uint16_t kind, std::size_t size) {
     // After a wrap of the counter, live references and 0 are skipped.
     while (next_ == 0 || entries_.count(next_) != 0) {
         ++next_;
     }
     const FARREF reference = next_++;
-    entries_.emplace(reference, Entry{object, kind});
+    entries_.emplace(reference, Entry{object, kind, size});
     return reference;
 }
 
@@ -23,6 +23,17 @@ void* FarReferenceTable::resolve(FARREF reference, std::uint16_t kind) const {
         return nullptr;
     }
     return found->second.object;
+}
+
+std::uint8_t* FarReferenceTable::resolveBlock(FARREF reference, std::uint16_t kind,
+                                             std::size_t& size) const {
+    auto found = entries_.find(reference);
+    if (found == entries_.end() || found->second.kind != kind) {
+        size = 0;
+        return nullptr;
+    }
+    size = found->second.size;
+    return static_cast<std::uint8_t*>(found->second.object);
 }
 
 bool FarReferenceTable::remove(FARREF reference) {

@@ -6,6 +6,8 @@
 
 #include "platform/win16/Win16Types.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 namespace platform {
@@ -15,10 +17,13 @@ public:
     // The table that the driver and its host share.
     static FarReferenceTable& global();
 
-    // A new reference to the object, tagged with the caller's kind of object.
-    FARREF add(void* object, std::uint16_t kind);
+    // A new reference to the object, tagged with the caller's kind of object. A byte block
+    // (a structure of the graphics interface, an application buffer) also keeps its size.
+    FARREF add(void* object, std::uint16_t kind, std::size_t size = 0);
     // The object of a live reference of that kind, else null.
     void* resolve(FARREF reference, std::uint16_t kind) const;
+    // The block of a live reference of that kind and its size in bytes, else null and 0.
+    std::uint8_t* resolveBlock(FARREF reference, std::uint16_t kind, std::size_t& size) const;
     template <class T>
     T* resolveAs(FARREF reference, std::uint16_t kind) const {
         return static_cast<T*>(resolve(reference, kind));
@@ -31,6 +36,7 @@ private:
     struct Entry {
         void* object;
         std::uint16_t kind;
+        std::size_t size;
     };
     std::unordered_map<FARREF, Entry> entries_;
     FARREF next_ = 1;

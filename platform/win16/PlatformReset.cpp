@@ -1,6 +1,7 @@
 #include "platform/win16/PlatformReset.h"
 
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/MutexModule.h"
 #include "platform/win16/PrinterData.h"
@@ -22,6 +23,7 @@ void resetPlatform() {
     resetWindows();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
+    resetGraphicsInterface();
 }
 
 } // namespace platform

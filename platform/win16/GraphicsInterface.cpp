@@ -1,0 +1,51 @@
+#include "platform/win16/GraphicsInterface.h"
+
+namespace platform {
+
+namespace {
+
+GraphicsInterface standIn() {
+    GraphicsInterface routines;
+    routines.dmEnumObj = [](BYTE*, INT16, EnumObjCallback, void*) -> INT16 { return 0; };
+    routines.dmScanLR = [](BYTE*, INT16, INT16, DWORD, INT16) -> INT16 { return -1; };
+    routines.dmRealizeObject = [](BYTE*, INT16, const void*, void*, const void*) -> DWORD {
+        return 0;
+    };
+    routines.engineRealizeFont = [](const void*, const void*, void*) -> DWORD { return 0; };
+    routines.engineRealizeFontEx = [](const void*, const void*, void*, DWORD) -> DWORD {
+        return 0;
+    };
+    routines.engineDeleteFont = [](void*) -> INT16 { return 0; };
+    routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
+    return routines;
+}
+
+GraphicsInterface& current() {
+    static GraphicsInterface routines = standIn();
+    return routines;
+}
+
+template <class F> void take(F& into, F given) {
+    if (given != nullptr) {
+        into = given;
+    }
+}
+
+} // namespace
+
+const GraphicsInterface& graphicsInterface() { return current(); }
+
+void setGraphicsInterface(const GraphicsInterface& routines) {
+    GraphicsInterface& into = current();
+    take(into.dmEnumObj, routines.dmEnumObj);
+    take(into.dmScanLR, routines.dmScanLR);
+    take(into.dmRealizeObject, routines.dmRealizeObject);
+    take(into.engineRealizeFont, routines.engineRealizeFont);
+    take(into.engineRealizeFontEx, routines.engineRealizeFontEx);
+    take(into.engineDeleteFont, routines.engineDeleteFont);
+    take(into.engineEnumerateFont, routines.engineEnumerateFont);
+}
+
+void resetGraphicsInterface() { current() = standIn(); }
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#include "win16/HostInterface.h"
+
+#include "platform/win16/FarReferenceTable.h"
+
+PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
+    return block != nullptr ? platform::FarReferenceTable::global().add(block, kind, size) : 0;
+}
+
+PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference) {
+    return platform::FarReferenceTable::global().remove(reference) ? TRUE16 : FALSE16;
+}
+
+PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {
+    if (routines != nullptr) {
+        platform::setGraphicsInterface(*routines);
+    }
+}

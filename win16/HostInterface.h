@@ -1,0 +1,16 @@
+// What the library offers the program that plays the graphics interface in its place, beyond
+// the printer-driver interface: the far references that the graphics interface keeps in the
+// blocks it hands over (a memory bitmap's device and bits), and its own routines that the
+// driver calls back.
+#pragma once
+
+#include "platform/win16/DriverExport.h"
+#include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/Win16Types.h"
+
+// A reference to a block of `size` bytes of the given kind; 0 for a null block.
+PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind);
+// Ends the reference; 1 when it was live.
+PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference);
+// Installs the graphics interface's routines (null members keep the stand-in's).
+PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines);
