@@ -66,7 +66,7 @@ GDriver::~GDriver() {
     delete trayMap_;
     delete userFormMappings_;
     delete documentSettings_;
-    delete mediaList_;
+    delete centredMediaPool_;
     extensionHost_.reset();
 }
 
@@ -83,7 +83,7 @@ std::uint16_t GDriver::updateConfigurationFromPrinter() {
 
 void GDriver::rebind(const GDriverIdentifier*) {
     stale_ = 1;
-    setMediaList(nullptr);
+    replaceOwned(centredMediaPool_, static_cast<MPersistent*>(nullptr));
 }
 
 bool GDriver::mapSystemToDriverId(std::int16_t systemId, std::int16_t& driverId) {
@@ -271,4 +271,9 @@ void GDriver::setDocumentSettings(MPersistent* settings) {
     replaceOwned(documentSettings_, settings);
 }
 
-void GDriver::setMediaList(MPersistent* list) { replaceOwned(mediaList_, list); }
+MPersistent* GDriver::documentSettings() {
+    if (documentSettings_ == nullptr) {
+        setDocumentSettings(createDocumentSettings());
+    }
+    return documentSettings_;
+}

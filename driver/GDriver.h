@@ -8,13 +8,18 @@
 
 #include "foundation/GAttributeTreeDefaultsSource.h"
 #include "foundation/GConfiguration.h"
+#include "foundation/GPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+class GCustomMediaSize;
 class GDriverIdentifier;
 class GExtensionHost;
+class GMedia;
+class GMediaPool;
 class GPeripheral;
 class GPrintDriver;
 class GQueryDriver;
@@ -61,6 +66,9 @@ public:
     // Reads the printer's own state into the printer configuration through a status channel
     // for the port: the channel's answer, or 603 without channel or configuration.
     virtual std::uint16_t updateConfigurationFromPrinter();
+    // Moves the installed options of the settings (default: the document settings) into the
+    // printer configuration; 1 when it ran, 0 without settings.
+    virtual std::int16_t applyInstalledOptions(MPersistent* settings = nullptr);
     // Marks the kept values stale and drops the private media list.
     virtual void rebind(const GDriverIdentifier* identifier);
     virtual void releaseJobResources() = 0;
@@ -69,7 +77,17 @@ public:
     // The value of attribute 339 of the printer configuration, read when stale and kept until
     // the next rebind.
     virtual std::int16_t cachedSettingValue();
+    // TRUE when a media of the orientation and resolution has the system paper size, or a
+    // custom size of the document settings maps to it and fits the limits (without document
+    // settings every size counts as supported).
+    virtual bool supportsPaperSize(std::int16_t orientation, std::uint16_t xResolution,
+                                   std::uint16_t yResolution, bool checkLimits,
+                                   std::int16_t systemPaperSize);
     virtual std::int16_t keepsAbsentStorageFonts() { return 0; }
+    // TRUE when a tray of the installed paper-handling devices carries the resolution id.
+    virtual bool supportsResolution(std::int16_t resolutionId);
+    // TRUE when the resolution list holds the pair (x, y).
+    virtual bool findResolutionPair(std::int16_t x, std::int16_t y);
     // The id mapping with the given system (driver) id; writes the other id. TRUE when found.
     virtual bool mapSystemToDriverId(std::int16_t systemId, std::int16_t& driverId);
     virtual bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId);
@@ -87,6 +105,10 @@ public:
     // Paper size 1 for the countries that use US paper (0, 1, 2, 50 to 59, 500 to 599) or
     // without regional settings, else 23; computed once.
     virtual std::int16_t defaultPaperSize();
+    // Gives the form the first custom size id from 16385 that no member of the list uses and
+    // inserts it, replacing a member of the same name; 0 (the form deleted) when no id is
+    // free below 17384, else 1. The list adopts the form.
+    virtual std::int16_t addUserForm(GCustomMediaSize* form, MPersistent& list);
     virtual std::int16_t reservedOperation22() { return 0; }
     // 2 for a user-defined size; 1 for a size in the configuration's supported-size list (or
     // without list), 2 for one that is not. The core looks at the size id alone.
@@ -137,6 +159,53 @@ public:
     void setStoredJobWord(std::uint16_t word) { storedJobWord_ = word; }
     std::uint16_t storedJobWord() const { return storedJobWord_; }
 
+    // Adds a mapping for each user form of the document settings not mapped yet: system ids
+    // 16690, 16691, ... and driver ids 50, 51, ... in list order.
+    void mapUserForms(GResourceMappingList& list);
+    // TRUE when the user-form mappings, or a fresh mapping of the user forms, hold the id.
+    bool hasUserForm(std::int16_t driverId);
+
+    // The media of the driver: list 195 of the printer configuration when the document
+    // settings ask for it (0x2C7), else the media pool, or a copy of it with centred
+    // imageable areas (0x2C9), made once. Null without media.
+    MPersistent* mediaList();
+    // Each media of the orientation and resolution (between media 17385 and 17384 when
+    // limits are used), with its size id mapped to a system id when asked (media without
+    // mapping skipped), goes to the visitor; a visitor answering TRUE (a hit) stops the walk.
+    // Counts the media visited; 1 after a hit, else -1.
+    using MediaVisitor = std::function<bool(const GMedia& media, std::int16_t sizeId)>;
+    std::int16_t enumerateMedia(const MediaVisitor& visitor, std::int16_t orientation,
+                                std::uint16_t xResolution, std::uint16_t yResolution, bool mapIds,
+                                bool useLimits, std::int32_t& count);
+    // The trays of the installed paper-handling devices (only those of bin list 0x45A when the
+    // configuration has one), the same way.
+    using BinVisitor = std::function<bool(const MPersistent& tray)>;
+    std::int16_t enumerateBins(const BinVisitor& visitor, std::int32_t& count);
+    // The smallest (17385) and largest (17384) media of the media list for the orientation
+    // and resolution, as paper sizes; false when one is missing.
+    bool paperSizeLimits(std::int16_t orientation, std::uint16_t xResolution,
+                         std::uint16_t yResolution, GPoint& smallest, GPoint& largest);
+    // TRUE when the custom size with this id, as a media of the settings' orientation and
+    // resolution, lies between media 17389 and 17388 of the media pool.
+    bool paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings = nullptr);
+    // FALSE when list 0x46C of the printer configuration names the media type.
+    bool isMediaTypeAllowed(const std::string& name);
+
+    // Reads a stored settings object (by key from the settings manager, or by name from the
+    // printer values), brings it into line with the defaults and stores it again; 0 when
+    // nothing was read.
+    std::int16_t restoreSettingsObject(std::uint32_t key);
+    std::int16_t restoreNamedSettingsObject(const std::string& name);
+    // 0 when the installed options differ from the stored "PhySetting" copy, or an update by
+    // the administrator or automatic configuration left another configuration kind.
+    std::int16_t matchesInstalledData(const MPersistent* settings);
+    // The stored device font list "AddedFonts" brought up to date with the printer's mass
+    // storage; owned by the caller, null when there is none.
+    MPersistent* refreshAddedFonts();
+    // Replaces the fixed storage font ids of the configuration's device font list by the
+    // entries of the list.
+    void pruneAddedFonts(const MPersistent* list);
+
     // Takes the stored composites out of the model data file's root: the device tree (353),
     // the id mappings (191), the tray map (84) and the user-form mappings (194). A member of
     // the wrong kind is dropped.
@@ -167,8 +236,8 @@ protected:
     bool isStale() const { return stale_ != 0; }
     MPersistent* documentSettingsKept() const { return documentSettings_; }
     void setDocumentSettings(MPersistent* settings);
-    MPersistent* mediaList() const { return mediaList_; }
-    void setMediaList(MPersistent* list);
+    // The document settings, made on first need.
+    MPersistent* documentSettings();
 
 private:
     std::string printerName_;
@@ -182,7 +251,8 @@ private:
     MPersistent* trayMap_ = nullptr;
     GResourceMappingList* userFormMappings_ = nullptr;
     MPersistent* documentSettings_ = nullptr;
-    MPersistent* mediaList_ = nullptr;
+    // Media pool with centred imageable areas, made on first need.
+    MPersistent* centredMediaPool_ = nullptr;
     std::int16_t defaultPaperSize_ = 0;
     std::unique_ptr<GExtensionHost> extensionHost_;
     std::uint16_t storedJobWord_ = 0;

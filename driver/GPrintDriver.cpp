@@ -192,10 +192,7 @@ void GPrintDriver::setValueMember(MPersistent* tree, std::int32_t id, std::int16
 }
 
 MPersistent* GPrintDriver::settingsRoot() {
-    if (documentSettingsKept() == nullptr) {
-        setDocumentSettings(createDocumentSettings());
-    }
-    return documentSettingsKept();
+    return documentSettings();
 }
 
 MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {

@@ -1,5 +1,6 @@
 #include "platform/win16/PlatformReset.h"
 
+#include "platform/win16/CompanionModules.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Modules.h"
@@ -20,6 +21,7 @@ void resetPlatform() {
     resetSystemInfo();
     resetSpooler();
     resetMutexModule();
+    resetCompanionModules();
     resetWindows();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
