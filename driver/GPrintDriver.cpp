@@ -208,6 +208,21 @@ void GPrintDriver::deleteScalingAttributes() {
     scalingAttributes_ = nullptr;
 }
 
+std::uint32_t GPrintDriver::chainTraits() {
+    if (chainTraits_ == kTraitsUnknown) {
+        const GPeripheral* tree = deviceTreePeripheral();
+        chainTraits_ = tree != nullptr ? tree->pipelineTraits() : 0;
+    }
+    return chainTraits_;
+}
+
+bool GPrintDriver::passThroughTaken() {
+    if (passThroughAllowed_ == 0) {
+        return false;
+    }
+    return languageIsPostScript_ != 0 || (chainTraits() & 0x6) == 0;
+}
+
 bool GPrintDriver::rasterOnly(std::int16_t textFlag) const {
     return rasterMode_ == 3 || (rasterMode_ == 2 && textFlag == 0);
 }

@@ -20,6 +20,7 @@
 #include "command/GPeripheral.h"
 #include "driver/GDriver.h"
 #include "driver/GOSICacheController.h"
+#include "foundation/GValueAttribute.h"
 #include "raster/image/GrayConversion.h"
 
 class GAttributeComposite;
@@ -180,6 +181,25 @@ public:
     void setJobState(std::int16_t state) { jobState_ = state; }
     std::int16_t rasterMode() const { return rasterMode_; }
     bool passThroughAllowed() const { return passThroughAllowed_ != 0; }
+    // The peripheral chain's traits, asked from the device tree when not known (0 without
+    // one); forgotten at job start, at every page end and when told.
+    std::uint32_t chainTraits();
+    void forgetChainTraits() { chainTraits_ = kTraitsUnknown; }
+    // Pass-through data is taken: allowed for the job, and unless the writer is PostScript,
+    // chain traits without the bits 0x2 and 0x4.
+    bool passThroughTaken();
+    // OPENCHANNEL's channel flag and POSTSCRIPT_IGNORE's ignore flag; while the ignore flag
+    // is set, drawing calls draw nothing.
+    std::int16_t channelFlag() const { return channelFlag_; }
+    void setChannelFlag(std::int16_t flag) { channelFlag_ = flag; }
+    std::int16_t ignoreFlag() const { return ignoreFlag_; }
+    void setIgnoreFlag(std::int16_t flag) { ignoreFlag_ = flag; }
+    // The encapsulated-PostScript attribute (value attribute 0x259) the writers read, or null;
+    // the setter adopts the new one and releases the old.
+    const GValueAttribute* encapsulatedPostScript() const { return encapsulatedPostScript_.get(); }
+    void setEncapsulatedPostScript(GValueAttribute* attribute) {
+        encapsulatedPostScript_.reset(attribute);
+    }
     bool pageScaling() const { return pageScaling_ != 0; }
     GPageScale pageScale() const { return pageScale_; }
     bool pageScaled() const { return pageScaled_ != 0; }
@@ -270,6 +290,9 @@ private:
     std::string jobName_;
     std::string systemFormJobName_;
     std::int16_t blankBackPending_ = 0;
+    std::int16_t channelFlag_ = 0;
+    std::int16_t ignoreFlag_ = 0;
+    GCountedSmrtPtr<GValueAttribute> encapsulatedPostScript_;
 
     struct SavedState {
         std::int16_t lineCap;

@@ -353,6 +353,35 @@ TEST_F(PrintDriverFixture, PassThroughCommandsCarryTheMarkerAndPassTheGate) {
     EXPECT_EQ(writer->commands().back(), "visitPassThroughCommand");
 }
 
+TEST(PrintDriverChainTraitsTest, TraitsAreAskedOnceAndForgottenAtPageEnd) {
+    PrintSetup fixture(788);
+    fixture.writer->traits = 0x2;
+    fixture.driver.startJob();
+    EXPECT_EQ(fixture.driver.chainTraits(), 0x2u);
+    EXPECT_EQ(fixture.driver.chainTraits(), 0x2u);
+    EXPECT_EQ(fixture.writer->traitQueries, 1);
+    delete fixture.driver.makePageEnd();
+    fixture.writer->traits = 0;
+    EXPECT_EQ(fixture.driver.chainTraits(), 0u);
+    EXPECT_EQ(fixture.writer->traitQueries, 2);
+}
+
+TEST(PrintDriverChainTraitsTest, TraitBitsRefusePassThroughUnlessPostScript) {
+    for (const std::uint16_t writerClass : {788, 768}) {
+        for (const std::uint32_t traits : {0x0u, 0x1u, 0x2u, 0x4u}) {
+            PrintSetup fixture(writerClass);
+            fixture.writer->traits = traits;
+            fixture.driver.startJob();
+            const bool refused = writerClass != 768 && (traits & 0x6) != 0;
+            EXPECT_EQ(fixture.driver.passThroughTaken(), !refused) << writerClass << " " << traits;
+        }
+    }
+    PrintSetup refusing(768);
+    refusing.capabilityComposite()->insert(new GCapabilities(0x235, 8, {0}));
+    refusing.driver.startJob();
+    EXPECT_FALSE(refusing.driver.passThroughTaken());
+}
+
 TEST_F(PrintDriverFixture, MissingSettingsLeaveDefaults) {
     StandInPrintDriver bare;
     bare.startJob();

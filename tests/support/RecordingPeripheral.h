@@ -18,10 +18,16 @@ public:
 
     std::vector<Visit> visits;
     std::uint16_t answer = 0;
+    // The pipeline traits it reports, and how often they were asked.
+    std::uint32_t traits = 0;
+    mutable int traitQueries = 0;
 
     RecordingPeripheral* newSpecies() const override { return new (std::nothrow) RecordingPeripheral; }
     RecordingPeripheral* copy() const override { return new (std::nothrow) RecordingPeripheral(*this); }
-    std::uint32_t pipelineTraits() const override { return 0; }
+    std::uint32_t pipelineTraits() const override {
+        ++traitQueries;
+        return traits;
+    }
 
     // The names of the visits received, in order.
     std::vector<std::string> names() const {
