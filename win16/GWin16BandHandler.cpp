@@ -70,8 +70,8 @@ void GWin16BandHandler::setup(GBandOwner* owner, std::int16_t width, std::int16_
     s_.pageHeight = height;
     s_.scaledWidth = width;
     s_.scaledHeight = height;
-    s_.header[kHeaderPlanes] = planes;
-    s_.header[kHeaderBitsPixel] = bitsPerPixel;
+    s_.header[pdevice::kPlanesOffset] = planes;
+    s_.header[pdevice::kBitsPixelOffset] = bitsPerPixel;
     // The next page derives its scaled geometry afresh.
     s_.xScale = 0.0f;
     s_.yScale = 0.0f;
@@ -107,9 +107,9 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
                                         bool recomputeSegments) {
     const std::uint32_t pixels = static_cast<std::uint32_t>(std::max<std::int16_t>(width, 0));
     const std::uint32_t lines = static_cast<std::uint32_t>(std::max<std::int16_t>(height, 0));
-    const std::uint32_t planes = s_.header[kHeaderPlanes];
+    const std::uint32_t planes = s_.header[pdevice::kPlanesOffset];
     const auto widthBytes =
-        static_cast<std::uint16_t>((pixels * s_.header[kHeaderBitsPixel] + 15) / 16 * 2);
+        static_cast<std::uint16_t>((pixels * s_.header[pdevice::kBitsPixelOffset] + 15) / 16 * 2);
     const std::uint32_t lineBytes = widthBytes * planes;
     // A scan line longer than a segment cannot be banded: no segments, so no band memory.
     const std::uint32_t linesPerSegment = lineBytes != 0 ? kSegmentBytes / lineBytes : 0;
@@ -136,14 +136,14 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
     }
 
     std::uint8_t* header = s_.header.data();
-    kitEncodeU16(header + kHeaderType, 0);
-    kitEncodeU16(header + kHeaderWidth, static_cast<std::uint16_t>(pixels));
-    kitEncodeU16(header + kHeaderHeight, static_cast<std::uint16_t>(bandHeight));
-    kitEncodeU16(header + kHeaderWidthBytes, widthBytes);
-    kitEncodeU32(header + kHeaderPlaneBytes, widthBytes * bandHeight);
-    kitEncodeU16(header + kHeaderSegmentIndex, kSegmentIncrement);
-    kitEncodeU16(header + kHeaderScanSegment, static_cast<std::uint16_t>(linesPerSegment));
-    kitEncodeU16(header + kHeaderFillBytes,
+    kitEncodeU16(header + pdevice::kWordOffset, 0);
+    kitEncodeU16(header + pdevice::kWidthOffset, static_cast<std::uint16_t>(pixels));
+    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(bandHeight));
+    kitEncodeU16(header + pdevice::kWidthBytesOffset, widthBytes);
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset, widthBytes * bandHeight);
+    kitEncodeU16(header + pdevice::kSegmentIndexOffset, kSegmentIncrement);
+    kitEncodeU16(header + pdevice::kScanSegmentOffset, static_cast<std::uint16_t>(linesPerSegment));
+    kitEncodeU16(header + pdevice::kFillBytesOffset,
                  static_cast<std::uint16_t>(kSegmentBytes - linesPerSegment * lineBytes));
 
     s_.bandCount = static_cast<std::int16_t>(
@@ -152,7 +152,7 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
 }
 
 std::int16_t GWin16BandHandler::bandHeight() const {
-    return static_cast<std::int16_t>(kitDecodeU16(s_.header.data() + kHeaderHeight));
+    return static_cast<std::int16_t>(kitDecodeU16(s_.header.data() + pdevice::kHeightOffset));
 }
 
 std::uint16_t GWin16BandHandler::nextBand(GBox& rectangle, const GPageScale& scales) {
@@ -277,10 +277,10 @@ std::uint16_t GWin16BandHandler::sendBand() {
     kitEncodeU32(drawMode + platform::kDrawModeLbkColor, kWhite);
     kitEncodeU32(drawMode + platform::kDrawModeLTextColor, 0);
 
-    const std::uint8_t bitsPerPixel = s_.header[kHeaderBitsPixel];
+    const std::uint8_t bitsPerPixel = s_.header[pdevice::kBitsPixelOffset];
     const std::uint32_t* colourTable = nullptr;
     if (bitsPerPixel == 1) {
-        colourTable = s_.header[kHeaderPlanes] == 3 ? kEightColours : kTwoColours;
+        colourTable = s_.header[pdevice::kPlanesOffset] == 3 ? kEightColours : kTwoColours;
     } else if (bitsPerPixel == 8) {
         colourTable = kGrayRamp.entries;
     }
@@ -303,8 +303,9 @@ void GWin16BandHandler::allocateBandMemory() {
         return;
     }
     s_.memorySegments = s_.segments;
-    kitEncodeU32(s_.header.data() + kHeaderBits,
-                 platform::FarReferenceTable::global().add(s_.memory, kBitmapBitsReferenceKind));
+    kitEncodeU32(s_.header.data() + pdevice::kBitsOffset,
+                 platform::FarReferenceTable::global().add(
+                     s_.memory, kBitmapBitsReferenceKind, std::size_t{s_.segments} * kSegmentBytes));
     clearBand();
 }
 
@@ -318,7 +319,7 @@ void GWin16BandHandler::freeBandMemory() {
     if (s_.memory == nullptr) {
         return;
     }
-    std::uint8_t* bits = s_.header.data() + kHeaderBits;
+    std::uint8_t* bits = s_.header.data() + pdevice::kBitsOffset;
     platform::FarReferenceTable::global().remove(kitDecodeU32(bits));
     kitEncodeU32(bits, 0);
     if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {

@@ -11,6 +11,7 @@
 
 #include "command/GPeripheral.h"
 #include "foundation/GBox.h"
+#include "win16/PDevice.h"
 
 #include <array>
 #include <cstddef>
@@ -47,21 +48,6 @@ public:
     // Status of a band walk without band memory (maps to the out-of-memory escape result).
     static constexpr std::uint16_t kNoBandMemory = 3;
 
-    // The band bitmap header: the graphics interface's memory-bitmap header, 32 bytes.
-    static constexpr std::size_t kHeaderSize = 32;
-    static constexpr std::size_t kHeaderType = 0;
-    static constexpr std::size_t kHeaderWidth = 2;
-    static constexpr std::size_t kHeaderHeight = 4;
-    static constexpr std::size_t kHeaderWidthBytes = 6;
-    static constexpr std::size_t kHeaderPlanes = 8;
-    static constexpr std::size_t kHeaderBitsPixel = 9;
-    static constexpr std::size_t kHeaderBits = 10;
-    static constexpr std::size_t kHeaderPlaneBytes = 14;
-    static constexpr std::size_t kHeaderPDevice = 18;
-    static constexpr std::size_t kHeaderSegmentIndex = 22;
-    static constexpr std::size_t kHeaderScanSegment = 24;
-    static constexpr std::size_t kHeaderFillBytes = 26;
-
     // BANDINFOSTRUCT: graphics flag, text flag (16 bits each), rectangle (four 16-bit values).
     static constexpr std::size_t kBandInfoSize = 12;
 
@@ -94,7 +80,8 @@ public:
     // Fills a BANDINFOSTRUCT (kBandInfoSize bytes).
     void bandInfo(std::uint8_t* out) const;
 
-    // The band bitmap header, which stands in for the PDEVICE while drawing into the band.
+    // The band bitmap header (a memory-bitmap header without a PDEVICE), which stands in for
+    // the PDEVICE while drawing into the band.
     std::uint8_t* bandBitmap() { return s_.header.data(); }
     const std::uint8_t* bandBitmap() const { return s_.header.data(); }
     // FALSE when the band has no memory: nothing may be drawn into it then.
@@ -140,7 +127,7 @@ private:
     struct State {
         std::int16_t banding = 0;
         std::int16_t singleBandStarted = 0;
-        std::array<std::uint8_t, kHeaderSize> header{};
+        std::array<std::uint8_t, pdevice::kBitmapHeaderSize> header{};
         std::uint8_t* memory = nullptr;
         // Segments of the band and of the memory as it was allocated.
         std::uint16_t segments = 0;

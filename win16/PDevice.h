@@ -37,6 +37,20 @@ inline constexpr std::uint16_t kBitsKind = 0x4249;
 // that loops among them) has no device.
 inline constexpr int kMaxChain = 16;
 
+// The other fields of a bitmap header: width, height and bytes per scan line (16 bits each),
+// planes and bits per pixel (8 bits each), bytes per plane (32 bits); for a bitmap larger than
+// a 64 KB segment the segment increment, scan lines per segment and fill bytes at the end of
+// each segment (16 bits each).
+inline constexpr std::size_t kWidthOffset = 2;
+inline constexpr std::size_t kHeightOffset = 4;
+inline constexpr std::size_t kWidthBytesOffset = 6;
+inline constexpr std::size_t kPlanesOffset = 8;
+inline constexpr std::size_t kBitsPixelOffset = 9;
+inline constexpr std::size_t kPlaneBytesOffset = 14;
+inline constexpr std::size_t kSegmentIndexOffset = 22;
+inline constexpr std::size_t kScanSegmentOffset = 24;
+inline constexpr std::size_t kFillBytesOffset = 26;
+
 WORD firstWord(const BYTE* block);
 bool isMemoryBitmap(const BYTE* block);
 DWORD key(const BYTE* device);

@@ -3,14 +3,9 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/DrawMode.h"
 #include "platform/win16/GlobalMemory.h"
+#include "win16/PDevice.h"
 
 namespace {
-
-// Memory-bitmap header fields read here.
-constexpr std::size_t kWidth = 2;
-constexpr std::size_t kHeight = 4;
-constexpr std::size_t kPlanes = 8;
-constexpr std::size_t kBitsPixel = 9;
 
 // The device-independent copy: header, two palette entries, the bits 52 bytes in.
 constexpr std::uint32_t kInfoHeaderSize = 40;
@@ -56,7 +51,7 @@ std::uint32_t colorInfoOnBitmap(const std::uint8_t* bitmap, std::uint32_t colour
     if (physical == nullptr) {
         return cleared;
     }
-    const bool indexed = bitmap != nullptr && bitmap[kPlanes] == 1 && bitmap[kBitsPixel] <= 8;
+    const bool indexed = bitmap != nullptr && bitmap[pdevice::kPlanesOffset] == 1 && bitmap[pdevice::kBitsPixelOffset] <= 8;
     *physical = indexed ? cleared : colour;
     return *physical;
 }
@@ -136,8 +131,8 @@ std::uint8_t* copyBitmapToDib(const std::uint8_t* bitmap, std::uint8_t*& bits) {
     if (bitmap == nullptr) {
         return nullptr;
     }
-    const std::uint32_t width = kitDecodeU16(bitmap + kWidth);
-    const std::uint32_t height = kitDecodeU16(bitmap + kHeight);
+    const std::uint32_t width = kitDecodeU16(bitmap + pdevice::kWidthOffset);
+    const std::uint32_t height = kitDecodeU16(bitmap + pdevice::kHeightOffset);
     const std::uint32_t rowBytes = (width + 31) / 32 * 4;
     const platform::HGLOBAL handle = platform::GlobalAlloc(
         platform::GMEM_DDESHARE | platform::GMEM_MOVEABLE | platform::GMEM_ZEROINIT,

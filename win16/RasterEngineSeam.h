@@ -16,7 +16,7 @@
 #include <vector>
 
 // Kind under which the bits of a memory bitmap (header offset 10) are filed in the platform's
-// far-reference table.
+// far-reference table, with their size.
 inline constexpr std::uint16_t kBitmapBitsReferenceKind = 0x4249;
 
 // BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0.

@@ -3,10 +3,10 @@
 #include "driver/GOSServicesFactory.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "win16/RasterEngineSeam.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/TestServicesFactory.h"
-#include "win16/RasterEngineSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ public:
                         const std::uint8_t* drawMode,
                         const std::uint32_t* colourTable) override {
         const auto* bits = platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
-            kitDecodeU32(source + Handler::kHeaderBits), kBitmapBitsReferenceKind);
+            kitDecodeU32(source + pdevice::kBitsOffset), kBitmapBitsReferenceKind);
         sends.push_back({destX, destY, source, sourceX, sourceY, width, height, rop, brush,
                          std::vector<std::uint8_t>(drawMode, drawMode + 32), colourTable,
                          bits != nullptr ? bits[0] : std::uint8_t{0}});
@@ -70,7 +70,7 @@ protected:
     // The memory behind the band bitmap header's bits reference, or null.
     std::uint8_t* bandBits() const {
         return platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
-            kitDecodeU32(handler->bandBitmap() + Handler::kHeaderBits), kBitmapBitsReferenceKind);
+            kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), kBitmapBitsReferenceKind);
     }
 
     // Walks the banded letter page at 300 dpi to the given band.
@@ -118,13 +118,13 @@ TEST_F(BandHandlerTest, GeometryOfPagesAndPixelFormats) {
         Handler h;
         h.setup(&owner, c.width, c.height, c.bitsPerPixel, c.planes);
         const std::uint8_t* header = h.bandBitmap();
-        EXPECT_EQ(kitDecodeU16(header + Handler::kHeaderWidthBytes), c.widthBytes);
-        EXPECT_EQ(kitDecodeU16(header + Handler::kHeaderScanSegment), c.linesPerSegment);
+        EXPECT_EQ(kitDecodeU16(header + pdevice::kWidthBytesOffset), c.widthBytes);
+        EXPECT_EQ(kitDecodeU16(header + pdevice::kScanSegmentOffset), c.linesPerSegment);
         EXPECT_EQ(h.segments(), c.segments);
         EXPECT_EQ(h.bandHeight(), c.bandHeight);
         EXPECT_EQ(h.bandCount(), c.bandCount);
         EXPECT_EQ(h.banding(), c.banding);
-        EXPECT_EQ(kitDecodeU32(header + Handler::kHeaderPlaneBytes),
+        EXPECT_EQ(kitDecodeU32(header + pdevice::kPlaneBytesOffset),
                   std::uint32_t{c.widthBytes} * static_cast<std::uint32_t>(c.bandHeight));
     }
 }
@@ -139,9 +139,13 @@ TEST_F(BandHandlerTest, BandBitmapHeaderOfTheLetterPage) {
 
     GBox rectangle;
     handler->nextBand(rectangle, {1.0f, 1.0f});
-    std::uint8_t* bits = bandBits();
+    // Five whole segments, all ones, filed with their size.
+    std::size_t size = 0;
+    std::uint8_t* bits = platform::FarReferenceTable::global().resolveBlock(
+        kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), kBitmapBitsReferenceKind, size);
     ASSERT_NE(bits, nullptr);
-    EXPECT_TRUE(std::all_of(bits, bits + 5 * 65536, [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(size, 5u * 65536);
+    EXPECT_TRUE(std::all_of(bits, bits + size, [](std::uint8_t b) { return b == 0xFF; }));
 }
 
 TEST_F(BandHandlerTest, WalksTheLetterPageBandByBand) {
@@ -293,7 +297,7 @@ TEST_F(BandHandlerTest, AFailedAllocationDrawsNothingAndReportsFailure) {
     EXPECT_EQ(handler->nextBand(rectangle, {1.0f, 1.0f}), Handler::kNoBandMemory);
     EXPECT_EQ(rectangle, GBox{});
     EXPECT_FALSE(handler->hasBandMemory());
-    EXPECT_EQ(kitDecodeU32(handler->bandBitmap() + Handler::kHeaderBits), 0u);
+    EXPECT_EQ(kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), 0u);
     EXPECT_EQ(handler->currentBand(), 0);
     EXPECT_EQ(handler->nextBand(rectangle, {1.0f, 1.0f}), Handler::kNoBandMemory);
     EXPECT_TRUE(owner.sends.empty());
@@ -374,7 +378,7 @@ TEST_F(BandHandlerTest, TakesTheBandStateAndMemoryOfAnotherHandler) {
     other.takeStateFrom(*handler);
     EXPECT_EQ(other.currentBand(), 3);
     EXPECT_EQ(other.bandRectangle(), (GBox{0, 1008, 2550, 2016}));
-    EXPECT_EQ(kitDecodeU32(handler->bandBitmap() + Handler::kHeaderBits), 0u);
+    EXPECT_EQ(kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), 0u);
     EXPECT_FALSE(handler->hasBandMemory());
     EXPECT_EQ(handler->currentBand(), 0);
     // The band goes on through the other handler's own driver.
@@ -383,7 +387,7 @@ TEST_F(BandHandlerTest, TakesTheBandStateAndMemoryOfAnotherHandler) {
     ASSERT_EQ(otherOwner.sends.size(), 1u);
     EXPECT_EQ(owner.sends.size(), 1u);
     EXPECT_EQ(platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
-                  kitDecodeU32(other.bandBitmap() + Handler::kHeaderBits),
+                  kitDecodeU32(other.bandBitmap() + pdevice::kBitsOffset),
                   kBitmapBitsReferenceKind),
               bits);
 }
