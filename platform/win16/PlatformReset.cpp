@@ -3,6 +3,7 @@
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/LocaleFunctions.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/MutexModule.h"
 #include "platform/win16/PrinterData.h"
@@ -11,6 +12,7 @@
 #include "platform/win16/Spooler.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/SystemInfo.h"
+#include "platform/win16/ToolHelp.h"
 
 namespace platform {
 
@@ -26,6 +28,8 @@ void resetPlatform() {
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
     resetGraphicsInterface();
+    resetToolHelp();
+    resetLocaleFunctions();
 }
 
 } // namespace platform
