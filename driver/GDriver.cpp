@@ -4,6 +4,7 @@
 #include "driver/GExtensionHost.h"
 #include "driver/GStatusChannel.h"
 #include "command/GPeripheral.h"
+#include "command/GPrinter.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GLocaleInfo.h"
@@ -142,7 +143,8 @@ GPeripheral* GDriver::printerPeripheral() const {
 }
 
 MPersistent* GDriver::printingLanguage() const {
-    return memberOf(printerPeripheral(), kPrintingLanguageId);
+    const GPeripheral* printer = printerPeripheral();
+    return printer != nullptr ? printer->findByKind(GPrinter::kPrintingLanguageKind) : nullptr;
 }
 
 GConfiguration* GDriver::printerConfiguration() const {

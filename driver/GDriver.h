@@ -30,7 +30,6 @@ class GDriver : public GAttributeTreeDefaultsSource {
 public:
     static constexpr std::int32_t kDeviceTreeId = 353;
     static constexpr std::int32_t kPrinterPeripheralId = 76;
-    static constexpr std::int32_t kPrintingLanguageId = 765;
     static constexpr std::int32_t kMediaPoolId = 189;
     static constexpr std::int32_t kPaperHandlingDevicesId = 90;
     static constexpr std::int32_t kResolutionValueId = 958;
@@ -213,7 +212,7 @@ public:
 
     // Member 76 of the device tree, when it is a peripheral.
     GPeripheral* printerPeripheral() const;
-    // Member 765 of the printer peripheral: the page-language writer.
+    // The page-language writer: the member of the printer peripheral of kind 765.
     MPersistent* printingLanguage() const;
     // The configuration of the printer peripheral; null without device tree or peripheral.
     GConfiguration* printerConfiguration() const override;

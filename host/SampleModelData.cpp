@@ -1,28 +1,145 @@
 #include "host/SampleModelData.h"
 
+#include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
 #include "foundation/GBasicOStreamManager.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
+#include "job/GBin.h"
+#include "job/GMedia.h"
+#include "job/GMediaPool.h"
+#include "job/GPJL.h"
+#include "job/GPaperHandlingDevice.h"
+#include "job/GTray.h"
+#include "pclxl/GSaltor.h"
 #include "platform/kit/KitRecursiveStore.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PlatformFiles.h"
+#include "platform/win16/PrinterData.h"
+#include "platform/win16/Registry.h"
+
+#include <cstring>
+#include <memory>
 
 namespace sample {
 
 namespace {
 
-// Media pool (189) and paper-handling devices (90).
-void addMedia(GConfiguration& configuration) {
-    configuration.insert(new GAttributeComposite(GDriver::kMediaPoolId));
-    configuration.insert(new GAttributeComposite(GDriver::kPaperHandlingDevicesId));
+struct Paper {
+    const char* name;
+    std::int16_t sizeId;
+    const char* writerName; // the name the PCL XL writer sends
+    std::int16_t width;     // at 600 dpi, portrait
+    std::int16_t height;
+};
+constexpr Paper kPapers[] = {
+    {"A4", kA4, "A4", 4960, 7016},
+    {"Letter", kLetter, "LETTER", 5100, 6600},
+};
+constexpr std::uint16_t kResolutions[] = {600, 300};
+
+// Trays of the input side and the media source the writer sends for each.
+struct Tray {
+    const char* name;
+    std::int16_t id;
+    std::int16_t writerSource;
+};
+constexpr Tray kTrays[] = {
+    {"Automatically Select", 7, 1},
+    {"Tray 1", 15, 3},
+    {"Tray 2", 1, 4},
+    {"Manual Feed", 4, 2},
+};
+
+GValueAttribute* key(std::int16_t value) { return new GValueAttribute(value, 0); }
+
+// The media pool (189): every paper in portrait and landscape at each resolution; the
+// imageable area leaves the margin on every side.
+void addMediaPool(GConfiguration& configuration) {
+    auto* pool = new GMediaPool(GDriver::kMediaPoolId);
+    for (const Paper& paper : kPapers) {
+        for (const std::uint16_t resolution : kResolutions) {
+            const auto scaled = [resolution](std::int32_t dots) {
+                return static_cast<std::int16_t>(dots * resolution / 600);
+            };
+            const std::int16_t margin =
+                static_cast<std::int16_t>(std::int32_t{kMargin} * resolution / 10000);
+            const std::int16_t width = scaled(paper.width);
+            const std::int16_t height = scaled(paper.height);
+            const auto imageable = [margin](std::int16_t dots) {
+                return static_cast<std::int16_t>(dots - 2 * margin);
+            };
+            pool->insert(new GMedia(paper.name, {width, height},
+                                    {imageable(width), imageable(height)}, {margin, margin}, 0,
+                                    paper.sizeId, resolution, resolution, GMedia::kMediaId, 0,
+                                    nullptr, nullptr));
+            pool->insert(new GMedia(paper.name, {height, width},
+                                    {imageable(height), imageable(width)}, {margin, margin}, 90,
+                                    paper.sizeId, resolution, resolution, GMedia::kMediaId, 0,
+                                    nullptr, nullptr));
+        }
+    }
+    configuration.insert(pool);
 }
 
-// Plain values and strings of the configuration.
+// The paper-handling devices (90): the input side with its trays and the output side with its
+// bin, each installed with one variant.
+void addPaperHandlingDevices(GConfiguration& configuration) {
+    auto* devices = new GAttributeComposite(GDriver::kPaperHandlingDevicesId);
+    auto* input = new GPaperHandlingDevice("Input", GPaperHandlingDevice::kInputDevice, 0, 1, 0, 0, 0);
+    auto* trays = new GAttributeComposite(0);
+    for (const Tray& tray : kTrays) {
+        trays->insert(new GTray(tray.name, tray.id, 0));
+    }
+    input->insertMember(1, GCountedSmrtPtr<MPersistent>(trays));
+    devices->insert(input);
+    auto* output =
+        new GPaperHandlingDevice("Output", GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
+    auto* bins = new GAttributeComposite(0);
+    bins->insert(new GBin("Top Bin", 1, 0));
+    output->insertMember(1, GCountedSmrtPtr<MPersistent>(bins));
+    devices->insert(output);
+    configuration.insert(devices);
+}
+
+// The capability composite (0x70) of a vector PCL XL printer. Clipping 0x71: rectangles (0),
+// paths (1), regions (2). Curves 0x74: circles, pies, chords, ellipses, wide, styled, interiors
+// and rounded rectangles (0-7). Lines 0x76: poly-lines, wide, styled, wide styled, interiors
+// (0-4). Polygons 0x78: polygons, rectangles, winding fill, scan lines, wide, styled, wide
+// styled, interiors (0-7), and paths (9). Raster and device text 0x7e: raster fonts (3). Text
+// 0x7f: rotation by 90 degrees and any angle, independent x and y scaling, doubled, integer and
+// continuous scaling, italic, underline, strike-out, character and stroke precision (4-9,
+// 11-15); 0x80, text with TrueType sent as bitmaps: rotation by 90 degrees, italic, underline
+// and strike-out (4, 11-13).
+void addCapabilities(GConfiguration& configuration) {
+    auto* capabilities = new MPersistentComposite(0x70);
+    capabilities->insert(new GCapabilities(0x71, 16, {0, 1, 2}));
+    capabilities->insert(new GCapabilities(0x74, 16, {0, 1, 2, 3, 4, 5, 6, 7}));
+    capabilities->insert(new GCapabilities(0x76, 16, {0, 1, 2, 3, 4}));
+    capabilities->insert(new GCapabilities(0x78, 16, {0, 1, 2, 3, 4, 5, 6, 7, 9}));
+    capabilities->insert(new GCapabilities(0x7e, 16, {3}));
+    capabilities->insert(new GCapabilities(0x7f, 32, {4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15}));
+    capabilities->insert(new GCapabilities(0x80, 32, {4, 11, 12, 13}));
+    configuration.insert(capabilities);
+}
+
+// Plain values and strings of the configuration: the resolution value, the cached setting,
+// the configuration string, the unprintable margins (0x1F5 horizontal, 0x1F6 vertical) and
+// the copy range (0xC7).
 void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kResolution, GDriver::kResolutionValueId));
     configuration.insert(new GValueAttribute(kCachedSetting, GDriver::kCachedSettingId));
     configuration.insert(new GStringAttribute(kConfigurationString, GDriver::kConfigurationStringId));
+    configuration.insert(new GValueAttribute(kMargin, 0x1F5));
+    configuration.insert(new GValueAttribute(kMargin, 0x1F6));
+    configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
 }
 
 // The named-entry list (369).
@@ -42,10 +159,30 @@ void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwi
     configuration.insert(templates);
 }
 
-// The device tree (353) holding the printer peripheral.
+// The PCL XL writer's own configuration: the media names (192) and the paper sources (85).
+GConfiguration* newWriterConfiguration() {
+    auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+    auto* names = new MAssociationList(GDriver::kSupportedSizesId);
+    for (const Paper& paper : kPapers) {
+        names->insertAssociation(new MPersistentAssociation(
+            key(paper.sizeId), new GSelectionString(paper.writerName, paper.sizeId)));
+    }
+    configuration->insert(names);
+    auto* sources = new MAssociationList(85);
+    for (const Tray& tray : kTrays) {
+        sources->insertAssociation(
+            new MPersistentAssociation(key(tray.id), key(tray.writerSource)));
+    }
+    configuration->insert(sources);
+    return configuration;
+}
+
+// The device tree (353): a peripheral composite holding the printer peripheral.
 void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch) {
-    auto* deviceTree = new GAttributeComposite(GDriver::kDeviceTreeId);
-    fillConfiguration(*printer->configuration(), treeFormSwitch);
+    auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+    fillConfiguration(*configuration, treeFormSwitch);
+    printer->setConfiguration(configuration);
+    auto* deviceTree = new GPeripheralComposite(GDriver::kDeviceTreeId);
     deviceTree->insert(printer);
     root.insert(deviceTree);
 }
@@ -53,8 +190,8 @@ void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_
 // Driver paper ids and the system ids they stand for (191).
 void addIdMappings(MPersistentComposite& root) {
     auto* idMappings = new GResourceMappingList(GDriver::kIdMappingsId);
-    idMappings->add(new GResourceMapping(1001, 9, 23, 0)); // A4
-    idMappings->add(new GResourceMapping(1002, 1, 1, 0));  // Letter
+    idMappings->add(new GResourceMapping(1001, kSystemA4, kA4, 0));
+    idMappings->add(new GResourceMapping(1002, kSystemLetter, kLetter, 0));
     root.insert(idMappings);
 }
 
@@ -76,7 +213,9 @@ GAttributeComposite* namedEntry(const char* name, std::int16_t content) {
 }
 
 void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitch) {
-    addMedia(configuration);
+    addMediaPool(configuration);
+    addPaperHandlingDevices(configuration);
+    addCapabilities(configuration);
     addValues(configuration);
     addNamedEntries(configuration);
     addStorageTemplates(configuration, treeFormSwitch);
@@ -90,6 +229,21 @@ MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeForm
     return root;
 }
 
+GPrinter* newSamplePrinter() {
+    auto* printer = new GPrinter("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    printer->insert(new GPJL("PJL", nullptr, nullptr, GPrinter::kJobWrapperId,
+                             GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+                             GPeripheral::kNoAddOns));
+    printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(),
+                                GPrinter::kLanguageWriterId, GPeripheral::kAddOnSettingId,
+                                GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+    return printer;
+}
+
+MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch) {
+    return buildModelRoot(newSamplePrinter(), treeFormSwitch);
+}
+
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
@@ -99,6 +253,33 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
     }
     kitStore(*output.stream(), &root);
     return !output.stream()->failed();
+}
+
+bool installSamplePrinter(const char* printerName, const char* port) {
+    const std::filesystem::path registry = platform::registryFile();
+    if (platform::fileExists(registry.string()) && !platform::loadRegistry(registry)) {
+        return false;
+    }
+    const auto dataFile =
+        platform::hostPath(platform::GetSystemDirectory() + "\\" + kDataFileName);
+    std::unique_ptr<MPersistentComposite> root(printerModelRoot());
+    if (!dataFile || !writeModelDataFile(*dataFile, *root) ||
+        !platform::installPrinter(printerName, kModelName, port)) {
+        return false;
+    }
+    platform::HKEY key = 0;
+    const std::string driverKey = std::string(platform::kDriversKey) + kModelName;
+    if (platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE, driverKey.c_str(), &key) !=
+        platform::ERROR_SUCCESS) {
+        return false;
+    }
+    const bool named =
+        platform::RegSetValueEx(key, "Data File", platform::REG_SZ,
+                                reinterpret_cast<const BYTE*>(kDataFileName),
+                                static_cast<DWORD>(std::strlen(kDataFileName) + 1)) ==
+        platform::ERROR_SUCCESS;
+    platform::RegCloseKey(key);
+    return named && platform::saveRegistry(registry);
 }
 
 } // namespace sample

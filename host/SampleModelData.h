@@ -1,11 +1,27 @@
 // The sample model data: the root composite of the model data file as the project authors it,
-// built with the persistence framework. Members: the device tree (353) with the printer
-// peripheral (76) and its configuration, the id mappings (191), the tray map (84) and the
-// user-form mappings (194). Each area has its own builder function below; add members to the
-// area that holds them.
+// built with the persistence framework. Members: the device tree (353), a peripheral composite
+// whose one child is the printer peripheral (76) with its configuration, the id mappings (191),
+// the tray map (84) and the user-form mappings (194). Each area has its own builder function in
+// the source; add members to the area that holds them.
+//
+// The sample printer (printerModelRoot) is the real chain: the printer holding the PJL job
+// wrapper (106) and the PCL XL writer (101). Its configuration holds:
+//   - media pool 189: A4 and Letter, portrait (0) and landscape (90), at 600 and 300 dpi, with
+//     a margin of 1/6 inch on every side;
+//   - paper-handling devices 90: the input side (trays 7 automatic, 15 tray 1, 1 tray 2,
+//     4 manual feed) and the output side (bin 1);
+//   - capability composite 0x70 with the sets 0x71 clipping, 0x74 curves, 0x76 lines,
+//     0x78 polygons and paths, 0x7e raster and device text, 0x7f text, 0x80 text when TrueType
+//     goes as bitmaps;
+//   - margins 0x1F5/0x1F6 (1/10000 inch), the copy range 0xC7, the resolution value 958, the
+//     cached setting 339, the configuration string 401, the named entries 369 and the
+//     settings-storage templates 359;
+//   - in the writer's configuration: the media names 192 (size id to the name the writer sends)
+//     and the paper sources 85 (tray id to the writer's media source).
 #pragma once
 
 #include "command/GPeripheral.h"
+#include "command/GPrinter.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/MPersistentComposite.h"
@@ -23,6 +39,15 @@ inline constexpr const char* kDataFileName = "qxbf3j20.PMD";
 inline constexpr std::int16_t kResolution = 600;
 inline constexpr std::int16_t kCachedSetting = 3;
 inline constexpr const char* kConfigurationString = "LUMOTYPE-K4410";
+// Driver paper ids of the sample papers, and the system ids they map to.
+inline constexpr std::int16_t kA4 = 23;
+inline constexpr std::int16_t kLetter = 1;
+inline constexpr std::int16_t kSystemA4 = 9;
+inline constexpr std::int16_t kSystemLetter = 1;
+// Margins on every side, in 1/10000 inch (100 dots at 600 dpi).
+inline constexpr std::int16_t kMargin = 1667;
+// The largest copy count.
+inline constexpr std::int16_t kMaximumCopies = 999;
 
 // One entry of the named-entry list (369): its name (370) and content (360).
 GAttributeComposite* namedEntry(const char* name, std::int16_t content);
@@ -33,10 +58,27 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
 
 // The root composite around the printer peripheral, which it adopts and stands at member 76 of
 // the device tree. The peripheral brings its own members (page-language writer, ...); the
-// builder fills its configuration.
+// builder gives it the sample configuration.
 MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch = 0);
+
+// The sample printer: a GPrinter (76) holding GPJL (106) and GSaltor (101) with the writer's
+// own configuration; the printer's own configuration is left to buildModelRoot.
+GPrinter* newSamplePrinter();
+// The root composite of the sample printer.
+MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0);
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder.
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root);
+
+// The printer the host installs by default, and its port.
+inline constexpr const char* kPrinterName = "Lumotype";
+inline constexpr const char* kPortName = "LPT1:";
+
+// Installs the sample printer into the platform's data directory, as the driver finds it once
+// its library starts: the model data file of printerModelRoot in the system directory, the
+// printer's key (model and port) and the model's driver key naming the data file. The registry
+// file of the data directory is read first and written back, so that what earlier runs kept
+// stays. False when a step fails.
+bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName);
 
 } // namespace sample

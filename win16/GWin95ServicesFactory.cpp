@@ -20,8 +20,6 @@ using namespace platform;
 namespace {
 
 constexpr const char* kTimeZoneKey = "System\\CurrentControlSet\\Control\\TimeZoneInformation";
-constexpr const char* kDriversKey =
-    "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\";
 constexpr DWORD kDriverValueBuffer = 80;
 // Longest text value that is read back.
 constexpr DWORD kMaxTextValue = 64 * 1024;

@@ -11,6 +11,10 @@ namespace platform {
 // The key that holds one key per installed printer (below HKEY_LOCAL_MACHINE).
 inline constexpr const char* kPrintersKey = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
 inline constexpr const char* kPrinterDriverDataKey = "PrinterDriverData";
+// The key that holds one key per installed printer model (below HKEY_LOCAL_MACHINE), with a
+// trailing backslash for the model's name.
+inline constexpr const char* kDriversKey =
+    "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\";
 // The printer key's value that names the printer's driver (its model).
 inline constexpr const char* kPrinterDriverValue = "Printer Driver";
 inline constexpr const char* kPrinterPortValue = "Port";

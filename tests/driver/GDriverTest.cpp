@@ -1,5 +1,6 @@
 #include "driver/GDriver.h"
 
+#include "command/GPrinter.h"
 #include "driver/GExtensionHost.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GRangeAttribute.h"
@@ -81,7 +82,7 @@ TEST_F(SampleDriverTest, LookupsFindPeripheralConfigurationAndWriter) {
     EXPECT_EQ(printer->objectId(), GDriver::kPrinterPeripheralId);
     EXPECT_EQ(driver.printerConfiguration(), printer->configuration());
     ASSERT_NE(driver.printingLanguage(), nullptr);
-    EXPECT_EQ(driver.printingLanguage()->objectId(), GDriver::kPrintingLanguageId);
+    EXPECT_TRUE(driver.printingLanguage()->isKindOf(GPrinter::kPrintingLanguageKind));
     ASSERT_NE(driver.mediaPool(), nullptr);
     EXPECT_EQ(driver.mediaPool()->objectId(), GDriver::kMediaPoolId);
     ASSERT_NE(driver.paperHandlingDevices(), nullptr);

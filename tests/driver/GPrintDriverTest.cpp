@@ -22,6 +22,7 @@
 #include "job/GMedia.h"
 #include "job/GMediaPool.h"
 #include "tests/support/RecordingPeripheral.h"
+#include "command/GPrinter.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,14 @@ namespace {
 // answers as a writer of the chosen class.
 class RecordingWriter : public RecordingPeripheral {
 public:
-    explicit RecordingWriter(std::uint16_t classId) : classId_(classId) { setObjectId(765); }
+    explicit RecordingWriter(std::uint16_t classId) : classId_(classId) {
+        setObjectId(GPrinter::kLanguageWriterId);
+    }
     RecordingWriter* copy() const override { return new RecordingWriter(*this); }
     std::uint16_t isA() const override { return classId_; }
     bool isKindOf(std::uint16_t kind) const override {
-        return kind == classId_ || RecordingPeripheral::isKindOf(kind);
+        return kind == classId_ || kind == GPrinter::kPrintingLanguageKind ||
+               RecordingPeripheral::isKindOf(kind);
     }
     // The visits of commands only, without the attribute visits.
     std::vector<std::string> commands() const {

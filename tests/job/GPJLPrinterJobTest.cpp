@@ -2,9 +2,6 @@
 // wrapper's trailer on one channel, in that order, and a well-formed job for the job reader.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "command/GDocumentEnd.h"
@@ -14,32 +11,10 @@
 #include "job/GPJL.h"
 #include "pclxl/GSaltor.h"
 #include "tests/job/PJLTestSupport.h"
-#include "tests/support/MemoryPrintChannel.h"
-#include "tests/support/StandInDriverLayer.h"
+#include "tests/support/JobReader.h"
+#include "tests/support/ChannelDriverLayer.h"
 
 namespace {
-// The channel operations go to the channels themselves, which the test owns.
-class ChannelLayer : public StandInDriverLayer {
-public:
-    void deleteChannel(GPrintChannel*) const override {}
-    std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
-        return channel.open(name);
-    }
-    std::uint16_t pageBreak(GPrintChannel& channel) const override { return channel.newPage(); }
-    std::uint16_t closeChannel(GPrintChannel& channel) const override { return channel.close(); }
-    std::uint16_t abortChannel(GPrintChannel& channel) const override { return channel.abort(); }
-    bool isUsable(const GPrintChannel& channel) const override { return channel.isUsable(); }
-    std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
-                           std::uint16_t count) const override {
-        std::uint16_t written = 0;
-        return channel.rawWrite(bytes, count, written);
-    }
-    std::uint16_t endPage(GPrintChannel& channel) const override { return channel.endPage(); }
-    std::uint32_t bytesWritten(const GPrintChannel& channel) const override {
-        return channel.bytesWritten();
-    }
-};
-
 std::int16_t statusOf(const GCommandPtr& answer) {
     const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
     return error != nullptr ? error->errorCode() : 0;
@@ -48,7 +23,7 @@ std::int16_t statusOf(const GCommandPtr& answer) {
 
 TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     PJLServicesScope scope;
-    ChannelLayer layer;
+    ChannelDriverLayer layer;
     GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
     printer.insert(new GPJL("PJL", nullptr, nullptr, GPrinter::kJobWrapperId,
                             GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
@@ -80,13 +55,7 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     EXPECT_LT(stream, trailer);
     EXPECT_EQ(trailer + 2 * uel.size() + 24, bytes.size());
 
-#ifdef PD_PXLDUMP
-    const std::string file = testing::TempDir() + "pjl-job.prn";
-    std::ofstream(file, std::ios::binary) << bytes;
-    const std::string command = std::string(PD_PXLDUMP) + " --check " + file + " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the job reader finds problems in " << file;
-    std::remove(file.c_str());
-#endif
+    expectWellFormedJob(bytes, "pjl-job.prn");
 }
 
 TEST(GPJLPrinterJob, ThePrinterAdoptsAWrapperAppliedToIt) {

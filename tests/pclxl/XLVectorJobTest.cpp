@@ -2,9 +2,6 @@
 // reader where it is found.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,13 +73,5 @@ TEST_F(WriterPageTest, VectorPagesMakeAWellFormedStream) {
     }
     ASSERT_EQ(sendEnd(*writer), 0);
     ASSERT_FALSE(channel.bytes.empty());
-#ifdef PD_PXLDUMP
-    const std::string file = testing::TempDir() + "xl-vector-job.prn";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(channel.bytes.data()),
-               static_cast<std::streamsize>(channel.bytes.size()));
-    const std::string command = std::string(PD_PXLDUMP) + " --check " + file + " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the job reader finds problems in " << file;
-    std::remove(file.c_str());
-#endif
+    expectWellFormedJob(channel.bytes.data(), channel.bytes.size(), "xl-vector-job.prn");
 }

@@ -1,9 +1,11 @@
 // The sample model data for tests: the product's sample builder (host/SampleModelData.h) with a
-// TestPeripheral at member 76, holding a plain composite as its page-language writer (765).
+// TestPeripheral at member 76, holding a PCL XL writer as its page-language writer (101). Tests
+// of whole jobs use sample::printerModelRoot, the real chain.
 #pragma once
 
 #include "driver/GDriver.h"
 #include "host/SampleModelData.h"
+#include "pclxl/GSaltor.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "tests/support/TestPeripheral.h"
 
@@ -24,7 +26,9 @@ inline constexpr KitClassRow kPeripheralRow = {TestPeripheral::kClassId, "TestPe
 // The root composite; the tree-form switch decides how named settings objects are stored.
 inline MPersistentComposite* modelRoot(std::int16_t treeFormSwitch = 0) {
     auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
-    printer->insert(new GAttributeComposite(GDriver::kPrintingLanguageId));
+    printer->insert(new GSaltor("PCLXL", nullptr, nullptr, GPrinter::kLanguageWriterId,
+                                GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+                                GPeripheral::kNoAddOns));
     return buildModelRoot(printer, treeFormSwitch);
 }
 

@@ -26,6 +26,9 @@ public:
     MPersistent* findById(std::int32_t id) const override {
         return objectId() == id ? const_cast<TestPeripheral*>(this) : members_->findById(id);
     }
+    MPersistent* findByKind(std::uint16_t kindId) const override {
+        return isKindOf(kindId) ? const_cast<TestPeripheral*>(this) : members_->findByKind(kindId);
+    }
     // Adopts the member.
     void insert(MPersistent* member) override { members_->insert(member); }
 

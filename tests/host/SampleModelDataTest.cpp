@@ -1,0 +1,193 @@
+// The sample printer as the host installs it: the model data file where the driver looks for
+// it, read back through the library's class table into the real chain, and a whole job through
+// that chain giving a PJL job around a PCL XL stream.
+#include "host/SampleModelData.h"
+
+#include "command/GDocumentEnd.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "command/GPrinter.h"
+#include "driver/GDriverServer.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GResourceMappingList.h"
+#include "foundation/GValueAttribute.h"
+#include "job/GMedia.h"
+#include "job/GMediaPool.h"
+#include "job/GPJL.h"
+#include "pclxl/GSaltor.h"
+#include "platform/kit/KitClassRegistry.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PrinterData.h"
+#include "platform/win16/Registry.h"
+#include "tests/support/JobReader.h"
+#include "tests/support/PlatformTest.h"
+#include "tests/support/ChannelDriverLayer.h"
+#include "tests/support/StandInPrintDriver.h"
+#include "tests/support/TestServicesFactory.h"
+#include "win16/ClassStartupTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A print driver of the sample model on the installed printer.
+class SampleDriver : public StandInPrintDriver {
+public:
+    SampleDriver() { setNames(sample::kPrinterName, sample::kModelName, sample::kPortName); }
+};
+
+GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair<int, int>> values) {
+    auto* composite = new GAttributeComposite(id);
+    for (auto [attribute, value] : values) {
+        composite->insert(new GValueAttribute(static_cast<std::int16_t>(value), attribute));
+    }
+    return composite;
+}
+
+class SamplePrinterTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        registerStartupClasses(classes);
+        new TestServicesFactory();
+        ASSERT_TRUE(sample::installSamplePrinter());
+        // As a library starting in another process finds it.
+        platform::clearRegistry();
+        ASSERT_TRUE(platform::loadRegistry(platform::registryFile()));
+    }
+    void TearDown() override {
+        servicesFactoryHolderDestroy();
+        PlatformTest::TearDown();
+    }
+    std::string registryText(const std::string& key, const char* name) {
+        platform::HKEY open = 0;
+        if (platform::RegOpenKey(platform::HKEY_LOCAL_MACHINE, key.c_str(), &open) != 0) {
+            return "<no key>";
+        }
+        char text[128] = {};
+        DWORD size = sizeof text;
+        const LONG status = platform::RegQueryValueEx(open, name, nullptr,
+                                                      reinterpret_cast<BYTE*>(text), &size);
+        platform::RegCloseKey(open);
+        return status == 0 ? std::string(text) : "<no value>";
+    }
+
+    KitClassRegistry classes;
+    KitClassRegistry::Scope scope{classes};
+    SampleDriver driver;
+};
+
+TEST_F(SamplePrinterTest, InstallingPutsTheModelDataWhereTheDriverFindsIt) {
+    const auto file = platform::hostPath(platform::GetSystemDirectory() + "\\qxbf3j20.PMD");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(std::filesystem::exists(*file));
+    EXPECT_EQ(registryText(std::string(platform::kPrintersKey) + "\\Lumotype",
+                           platform::kPrinterDriverValue),
+              sample::kModelName);
+    EXPECT_EQ(registryText(std::string(platform::kPrintersKey) + "\\Lumotype",
+                           platform::kPrinterPortValue),
+              "LPT1:");
+    EXPECT_EQ(registryText(std::string(platform::kDriversKey) + sample::kModelName, "Data File"),
+              "qxbf3j20.PMD");
+    EXPECT_EQ(GOSServicesFactory::instance()->dataFileName(driver),
+              "C:\\WINDOWS\\SYSTEM\\qxbf3j20.PMD");
+
+    // A second installation keeps what the registry file held.
+    platform::HKEY key = 0;
+    ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER, "Kept", &key), 0);
+    platform::RegCloseKey(key);
+    ASSERT_TRUE(platform::saveRegistry(platform::registryFile()));
+    ASSERT_TRUE(sample::installSamplePrinter("Second", "LPT2:"));
+    platform::clearRegistry();
+    ASSERT_TRUE(platform::loadRegistry(platform::registryFile()));
+    EXPECT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, "Kept", &key), 0);
+    platform::RegCloseKey(key);
+    EXPECT_EQ(registryText(std::string(platform::kPrintersKey) + "\\Second",
+                           platform::kPrinterPortValue),
+              "LPT2:");
+}
+
+TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+    ASSERT_NE(dynamic_cast<GPeripheralComposite*>(driver.deviceTree()), nullptr);
+    auto* printer = dynamic_cast<GPrinter*>(driver.printerPeripheral());
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(printer->jobWrapper(), nullptr);
+    EXPECT_EQ(printer->jobWrapper()->isA(), GPJL::kClassId);
+    ASSERT_NE(printer->languageWriter(), nullptr);
+    EXPECT_EQ(printer->languageWriter()->isA(), GSaltor::kClassId);
+    EXPECT_EQ(driver.printingLanguage(), printer->languageWriter());
+
+    const auto* pool = dynamic_cast<const GMediaPool*>(driver.mediaPool());
+    ASSERT_NE(pool, nullptr);
+    const GMedia* a4 = pool->findBySizeId(sample::kA4, 0, 600);
+    ASSERT_NE(a4, nullptr);
+    EXPECT_EQ(a4->paperSize(), (GPoint{4960, 7016}));
+    EXPECT_EQ(a4->imageableSize(), (GPoint{4760, 6816}));
+    EXPECT_EQ(a4->imageableOrigin(), (GPoint{100, 100}));
+    const GMedia* letter = pool->findBySizeId(sample::kLetter, 90, 300);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->paperSize(), (GPoint{3300, 2550}));
+    EXPECT_EQ(letter->imageableOrigin(), (GPoint{50, 50}));
+
+    std::int16_t id = 0;
+    EXPECT_TRUE(driver.mapSystemToDriverId(9, id));
+    EXPECT_EQ(id, sample::kA4);
+    EXPECT_TRUE(driver.mapDriverToSystemId(sample::kLetter, id));
+    EXPECT_EQ(id, 1);
+
+    const MPersistent* configuration = driver.printerConfiguration();
+    std::int16_t margin = 0;
+    EXPECT_TRUE(GDriver::attributeValue(configuration->findById(0x1F5), margin));
+    EXPECT_EQ(margin, sample::kMargin);
+    const MPersistent* capabilities = configuration->findById(0x70);
+    ASSERT_NE(capabilities, nullptr);
+    for (std::int32_t set : {0x71, 0x74, 0x76, 0x78, 0x7e, 0x7f, 0x80}) {
+        EXPECT_NE(dynamic_cast<const GCapabilities*>(capabilities->findById(set)), nullptr) << set;
+    }
+    EXPECT_TRUE(static_cast<const GCapabilities*>(capabilities->findById(0x78))->isSet(9));
+    EXPECT_EQ(driver.paperHandlingDevices()->entries(), 2);
+}
+
+TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+    auto* root = new GAttributeComposite(0);
+    auto* jobOptions = withValues(0x16A, {{0x109, 0}, {0x104, sample::kA4}});
+    jobOptions->insert(withValues(0xF9, {{0x143, 600}, {0x144, 600}}));
+    root->insert(jobOptions);
+    root->insert(new GAttributeComposite(0x16B));
+    root->insert(withValues(0x16C, {{0x102, 15}}));
+    root->insert(new GAttributeComposite(0x16D));
+    driver.setSettings(root);
+    ChannelDriverLayer layer;
+
+    driver.startJob();
+    EXPECT_EQ(driver.languageClassId(), GSaltor::kClassId);
+    driver.setDocumentPending();
+    ASSERT_EQ(driver.beginOutput(), 0);
+    ASSERT_EQ(driver.processCommand(driver.makePageStart()), 0);
+    ASSERT_EQ(driver.processCommand(driver.makePageEnd()), 0);
+    ASSERT_EQ(driver.processCommand(driver.makeDocumentEnd()), 0);
+    ASSERT_EQ(layer.channels.size(), 1u);
+    const std::string& bytes = layer.channels[0]->bytes;
+
+    const std::string uel = "\x1B%-12345X";
+    EXPECT_EQ(bytes.rfind(uel + "@PJL JOB NAME=", 0), 0u);
+    const std::size_t enter = bytes.find("@PJL ENTER LANGUAGE=PCLXL\r\n");
+    ASSERT_NE(enter, std::string::npos);
+    // The stream header follows: binary, low byte first, class 2.0.
+    EXPECT_EQ(bytes.substr(enter + 27, 2), ") ");
+    EXPECT_NE(bytes.find("-PCL XL;2;0;", enter), std::string::npos);
+    // The page: the media source of tray 1 (3, attribute 0x26) and the size by name (0x25).
+    EXPECT_NE(bytes.find(std::string("\xC0\x03\xF8\x26", 4)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\xC8\xC1\x02\x00" "A4\xF8\x25", 8)), std::string::npos);
+    EXPECT_NE(bytes.find(uel + "@PJL EOJ"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - uel.size()), uel);
+
+    expectWellFormedJob(bytes, "sample-job.prn");
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// A driver layer whose channel operations go to the channels themselves: real channel objects
+// that the test owns. The channels it makes for a document are memory channels that it keeps
+// (deleting a channel through the layer leaves it to the layer), so a test reads what a whole
+// job wrote.
+#pragma once
+
+#include "tests/support/MemoryPrintChannel.h"
+#include "tests/support/StandInDriverLayer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ChannelDriverLayer : public StandInDriverLayer {
+public:
+    mutable std::vector<std::unique_ptr<MemoryPrintChannel>> channels;
+
+    GPrintChannel* createOutputChannel(GPrintDriver*, const std::string& outputName) const override {
+        channels.push_back(std::make_unique<MemoryPrintChannel>(outputName));
+        return channels.back().get();
+    }
+    void deleteChannel(GPrintChannel*) const override {}
+    std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
+        return channel.open(name);
+    }
+    std::uint16_t pageBreak(GPrintChannel& channel) const override { return channel.newPage(); }
+    std::uint16_t closeChannel(GPrintChannel& channel) const override { return channel.close(); }
+    std::uint16_t abortChannel(GPrintChannel& channel) const override { return channel.abort(); }
+    bool isUsable(const GPrintChannel& channel) const override { return channel.isUsable(); }
+    std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* bytes,
+                           std::uint16_t count) const override {
+        std::uint16_t written = 0;
+        return channel.rawWrite(bytes, count, written);
+    }
+    std::uint16_t startPage(GPrintChannel& channel) const override { return channel.startPage(); }
+    std::uint16_t endPage(GPrintChannel& channel) const override { return channel.endPage(); }
+    std::uint32_t bytesWritten(const GPrintChannel& channel) const override {
+        return channel.bytesWritten();
+    }
+};
