@@ -1,5 +1,7 @@
 #include "host/SampleJob.h"
 
+#include "host/SampleModelData.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -48,6 +50,11 @@ SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptio
     auto wep = reinterpret_cast<WepEntry>(driver.entry("WEP"));
     if (libMain == nullptr || wep == nullptr) {
         return playSampleJob(driver, options);
+    }
+    // The sample printer and its model data, where the driver looks for them once it starts.
+    if (!sample::installSamplePrinter()) {
+        std::fprintf(stderr, "printhost: the sample printer cannot be installed\n");
+        return kSampleFailed;
     }
     if (libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
         std::fprintf(stderr, "printhost: the driver library failed to start (LIBMAIN answered 0)\n");

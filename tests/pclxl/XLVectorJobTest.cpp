@@ -21,6 +21,7 @@
 #include "command/GStartScanLine.h"
 #include "job/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
+#include "tests/support/JobReader.h"
 
 namespace {
 GPointArray copied(std::vector<GPoint> points) {
