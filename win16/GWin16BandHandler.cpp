@@ -81,14 +81,6 @@ void GWin16BandHandler::setup(GBandOwner* owner, std::int16_t width, std::int16_
     s_.currentBand = 0;
 }
 
-void GWin16BandHandler::setupIfComplete(GBandOwner* owner, std::int16_t width,
-                                        std::int16_t height, std::uint8_t bitsPerPixel,
-                                        std::uint8_t planes) {
-    if (width != 0 && height != 0 && bitsPerPixel != 0 && planes != 0) {
-        setup(owner, width, height, bitsPerPixel, planes);
-    }
-}
-
 void GWin16BandHandler::clear() {
     s_.banding = 0;
     s_.firstBand = 0;

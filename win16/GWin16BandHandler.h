@@ -59,9 +59,6 @@ public:
     // Sets the page up for the owner: page size in device pixels and the pixel format.
     void setup(GBandOwner* owner, std::int16_t width, std::int16_t height,
                std::uint8_t bitsPerPixel, std::uint8_t planes);
-    // setup, when the size and the format are all non-zero.
-    void setupIfComplete(GBandOwner* owner, std::int16_t width, std::int16_t height,
-                         std::uint8_t bitsPerPixel, std::uint8_t planes);
     // No banding: the page is not cut into bands and no band is current.
     void clear();
     // Takes the other handler's band state and memory; the other is left without them.

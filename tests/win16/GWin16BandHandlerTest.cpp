@@ -200,6 +200,15 @@ TEST_F(BandHandlerTest, BandInfoReportsTheCurrentBand) {
     EXPECT_EQ(std::vector<std::uint8_t>(info, info + 12), hexBytes("0100 0000 0000 F003 F609 E007"));
 }
 
+TEST_F(BandHandlerTest, ClearingEndsTheBanding) {
+    walkLetterTo(3);
+    handler->clear();
+    EXPECT_FALSE(handler->banding());
+    EXPECT_EQ(handler->currentBand(), 0);
+    EXPECT_TRUE(handler->inGraphicsBand());
+    EXPECT_TRUE(handler->inFirstBand());
+}
+
 TEST_F(BandHandlerTest, RectanglesHandedBackAreInPageCoordinates) {
     handler->setup(&owner, 2550, 3300, 1, 1);
     const GPageScale scale{1.0f, 2.5f};
