@@ -238,6 +238,8 @@ protected:
     static bool memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value);
     // Inserts a deep copy of the tree's member with the id into the set, when there is one.
     static void copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set);
+    // Sets the value member with the id, depth-first, or inserts one into the tree.
+    static void setValueMember(MPersistent* tree, std::int32_t id, std::int16_t value);
 
 private:
     // Replaces the set's paper size 0x104 by its media tagged 0x103, with its media type and,
@@ -251,7 +253,6 @@ private:
     void decidePassThrough(const MPersistent* writer);
     void decideRasterMode(const MPersistent* documentSettings, const MPersistent* capabilities);
     void decidePaths(const MPersistent* writer, const MPersistent* capabilities);
-    static void setValueMember(MPersistent* tree, std::int32_t id, std::int16_t value);
     void deleteScalingAttributes();
 
     GResourceMgr* resourceManager_ = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/win16/Registry.h"
 #include "platform/win16/SystemInfo.h"
 #include "platform/win16/TextCase.h"
+#include "win16/GWin16DriverIdentifier.h"
+#include "win16/GWin95PrintDriver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -223,9 +225,18 @@ OSVersion& GWin95ServicesFactory::osVersion(OSVersion& record) {
     return record;
 }
 
-// The font objects come with the font subsystem; until then there are none.
 GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier&) { return nullptr; }
-GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier&) { return nullptr; }
+
+GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& identifier) {
+    const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(&identifier);
+    if (device == nullptr) {
+        return nullptr;
+    }
+    return new (std::nothrow)
+        GWin95PrintDriver(device->printerName(), device->modelName(), device->portName());
+}
+
+// The font objects come with the font subsystem; until then there are none.
 GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() { return nullptr; }
 GFontMetrics* GWin95ServicesFactory::createFontMetrics() { return nullptr; }
 GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() { return nullptr; }

@@ -16,8 +16,9 @@ public:
 
     GWin95ServicesFactory();
 
-    // The Windows print and query drivers are not made yet: none is made.
+    // The query driver is not made yet: none is made.
     GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) override;
+    // A new Windows 95 print driver for a Windows device, else null.
     GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override;
 
     bool currentTimes(DateTimeRecord& local, DateTimeRecord& universal,

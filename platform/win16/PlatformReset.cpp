@@ -1,5 +1,6 @@
 #include "platform/win16/PlatformReset.h"
 
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
@@ -25,6 +26,7 @@ void resetPlatform() {
     resetMutexModule();
     resetCompanionModules();
     resetWindows();
+    resetApplicationDCs();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
     resetGraphicsInterface();

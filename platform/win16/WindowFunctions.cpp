@@ -8,6 +8,8 @@ namespace {
 struct WindowState {
     std::vector<std::string> classes; // window n + 1 is of class n
     std::vector<std::string> log;
+    HWND focus = 0;
+    HWND desktopTop = 0;
 };
 
 WindowState& state() {
@@ -39,6 +41,16 @@ UINT WinExec(const char* commandLine, UINT show) {
                           " " + std::to_string(show));
     return 33;
 }
+
+HWND GetFocus() { return state().focus; }
+
+HWND GetDesktopWindow() { return kDesktopWindow; }
+
+HWND GetTopWindow(HWND window) { return window == kDesktopWindow ? state().desktopTop : 0; }
+
+void setFocusWindow(HWND window) { state().focus = window; }
+
+void setDesktopTopWindow(HWND window) { state().desktopTop = window; }
 
 HWND addWindow(const std::string& className) {
     state().classes.push_back(className);

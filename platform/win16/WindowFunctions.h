@@ -13,6 +13,7 @@ namespace platform {
 using HWND = HANDLE16;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT SW_SHOW = 5;
+inline constexpr HWND kDesktopWindow = 0xFFF0;
 
 // The first window of the class (null class: any; the name is not used when null); 0 when
 // none.
@@ -21,6 +22,13 @@ HWND FindWindow(const char* className, const char* windowName);
 LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam);
 // Records the command line; answers 33 (started) without starting anything.
 UINT WinExec(const char* commandLine, UINT show);
+// The window with the input focus (0: none), the desktop window, and the topmost child of a
+// window (0: none). Tests set the focus and the desktop's top child.
+HWND GetFocus();
+HWND GetDesktopWindow();
+HWND GetTopWindow(HWND window);
+void setFocusWindow(HWND window);
+void setDesktopTopWindow(HWND window);
 
 // Makes a window of the class exist; its handle.
 HWND addWindow(const std::string& className);

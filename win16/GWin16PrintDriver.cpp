@@ -1,0 +1,847 @@
+#include "win16/GWin16PrintDriver.h"
+
+#include "command/GBrush.h"
+#include "command/GDocumentStart.h"
+#include "command/GPen.h"
+#include "command/GTextJustification.h"
+#include "driver/GOSServicesFactory.h"
+#include "driver/GPrintChannel.h"
+#include "driver/OSVersion.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GLocaleInfo.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/SystemString.h"
+#include "job/GMedia.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/WindowFunctions.h"
+#include "win16/DriverModule.h"
+#include "win16/GWin16DeviceMode.h"
+#include "win16/GWin16DriverIdentifier.h"
+#include "win16/TimedDialogSeam.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// Settings ids.
+constexpr std::int32_t kCapabilityComposite = 0x70;
+constexpr std::int32_t kJobOptions = 0x16A;
+constexpr std::int32_t kInstalledOptions = 0x16D;
+constexpr std::int32_t kPaperSize = 0x104;
+constexpr std::int32_t kXResolution = 0x143;
+constexpr std::int32_t kYResolution = 0x144;
+constexpr std::int32_t kScaledResolution = 0x115;
+constexpr std::int32_t kEdgeToEdge = 0x1BA;
+constexpr std::int32_t kHorizontalMargin = 0x1F5;
+constexpr std::int32_t kVerticalMargin = 0x1F6;
+constexpr std::int32_t kTwoColours = 0x206;
+constexpr std::int32_t kHelpFile = 0x176;
+constexpr std::int32_t kUserName = 0x1B8;
+constexpr std::int32_t kUserNameSource = 0x40A;
+// Capability sets inside the capability composite.
+constexpr std::int32_t kClipCaps = 0x71;
+constexpr std::int32_t kCurveCaps = 0x74;
+constexpr std::int32_t kLineCaps = 0x76;
+constexpr std::int32_t kPolygonCaps = 0x78;
+constexpr std::int32_t kBitmapCaps = 0x7E;
+constexpr std::int32_t kRasterCaps = 0x7F;
+constexpr std::int32_t kTextCaps = 0x7F;
+constexpr std::int32_t kDeviceTextCaps = 0x80;
+constexpr std::int32_t kCaps1Caps = 0x2EF;
+// Application flags.
+constexpr std::uint32_t kAppClampTo300 = 0x2;
+constexpr std::uint32_t kAppNoClip = 0x10;
+constexpr std::uint32_t kAppNoCaps1Transparency = 0x20;
+constexpr std::uint32_t kAppColourOneBit = 0x800;
+constexpr std::uint32_t kAppEightBitGray = 0x80000;
+
+constexpr std::int16_t kUserPaperFirst = 0x4000;
+constexpr std::int16_t kUserPaperLast = 0x43E7;
+// The physical font a capture keeps must have at least this many readable bytes.
+constexpr std::uint32_t kCapturedFontSize = 82;
+
+const GCapabilities* capabilitySet(const MPersistent* composite, std::int32_t id) {
+    return composite != nullptr ? dynamic_cast<const GCapabilities*>(composite->findById(id))
+                                : nullptr;
+}
+
+// The 16-bit value of the setting with the id in the tree; false when missing.
+bool settingValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
+    return tree != nullptr && GDriver::attributeValue(tree->findById(id), value);
+}
+
+const std::string* settingText(const MPersistent* tree, std::int32_t id) {
+    const auto* text =
+        tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
+    return text != nullptr ? &text->value() : nullptr;
+}
+
+// Millimetres of a pixel count at a resolution (dots per inch).
+std::int16_t millimetres(std::int32_t pixels, std::int32_t resolution) {
+    return static_cast<std::int16_t>(pixels * 254 / (resolution * 10));
+}
+
+bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
+    const std::size_t length = std::strlen(prefix);
+    if (text.size() < length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+GWin16PrintDriver::GWin16PrintDriver(const std::string& printerName, const std::string& modelName,
+                                     const std::string& portName) {
+    setNames(printerName, modelName, portName);
+    if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
+        const std::unique_ptr<GLocaleInfo> locale(factory->localeInfo());
+        if (locale != nullptr) {
+            countryCode_ = locale->countryCode();
+        }
+    }
+    middleEastCountry_ = isMiddleEastCountry(countryCode_) ? 1 : 0;
+}
+
+GWin16PrintDriver::~GWin16PrintDriver() {
+    deleteOutputChannel();
+}
+
+bool GWin16PrintDriver::isMiddleEastCountry(std::int32_t countryCode) {
+    static constexpr std::array<std::int32_t, 17> kCountries = {
+        20, 212, 213, 216, 218, 961, 962, 963, 964, 965, 966, 967, 968, 971, 972, 973, 974};
+    return std::find(kCountries.begin(), kCountries.end(), countryCode) != kCountries.end();
+}
+
+void GWin16PrintDriver::deleteOutputChannel() {
+    delete outputChannel_;
+    outputChannel_ = nullptr;
+}
+
+void GWin16PrintDriver::startJob() {
+    GPrintDriver::startJob();
+    currentPen_ = nullptr;
+    currentBrush_ = nullptr;
+    currentFillMode_ = nullptr;
+    currentRasterOperation_ = nullptr;
+    polygonMode_ = defaultPolygonMode_;
+    lineCapAtDefault_ = 1;
+    lineJoinAtDefault_ = 1;
+    textBuffer_.reset();
+    textFlag_ = 0;
+    realizingFont_ = 0;
+    bandFlag_ = 0;
+    scanRun_ = 0;
+    pendingStart_.reset();
+    startPending_ = 0;
+    const GCapabilities* polygons = capabilitySet(
+        printerConfiguration() != nullptr ? printerConfiguration()->findById(kCapabilityComposite)
+                                          : nullptr,
+        kPolygonCaps);
+    scanLineCache_ = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
+    formNames_.clear();
+    formSupport_ = -1;
+    formFlags_ = -1;
+    pendingFormKey_ = 0;
+    lastFormKey_ = 0;
+    formCapture_ = 0;
+    formCounter_ = 1;
+    rectangleMode_ = -1;
+}
+
+void GWin16PrintDriver::rebind(const GDriverIdentifier* identifier) {
+    GWin16Driver::rebind(identifier);
+    GPrintDriver::resetJob(0);
+    if (const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(identifier)) {
+        setNames(device->printerName(), device->modelName(), device->portName());
+    }
+    textColour_ = 0xFFFFFFFF;
+    formFlags_ = -1;
+    deleteOutputChannel();
+    openDocument_ = 0;
+    scanRun_ = 0;
+    scanLineCache_ = 0;
+    startPending_ = 0;
+    compositeFlag_ = 0;
+    pendingStart_.reset();
+}
+
+void GWin16PrintDriver::releaseJobResources() {
+    pendingStart_.reset();
+    endJob();
+}
+
+GDocumentStart* GWin16PrintDriver::makeDocumentStart(const std::string& documentName,
+                                                     const std::string& outputName) {
+    GDocumentStart* start = GPrintDriver::makeDocumentStart(documentName, outputName);
+    start->setOutputChannel(outputChannel_);
+    return start;
+}
+
+std::uint16_t GWin16PrintDriver::processCommand(GCommand* command) {
+    if (abortGuard_ != 0 && !cacheController().hasPassToken()) {
+        GCommandPtr dropped(command);
+        return jobError_;
+    }
+    abortGuard_ = 1;
+    const std::uint16_t status = GPrintDriver::processCommand(command);
+    if (jobState() == kFailed && jobError_ == 0) {
+        jobError_ = status;
+    }
+    abortGuard_ = 0;
+    return jobError_;
+}
+
+std::uint8_t* GWin16PrintDriver::bandDevice() {
+    return bandHandler_.bandBitmap();
+}
+
+std::uint32_t GWin16PrintDriver::driverKey() const {
+    return device_ != nullptr ? kitDecodeU32(device_ + 2) : 0;
+}
+
+void GWin16PrintDriver::disable() {
+    if (jobState() == kStarted && documentStarted()) {
+        endDocument({});
+    }
+    startJob();
+}
+
+std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t bufferSize,
+                                       std::int16_t style, const std::uint8_t* deviceModeData,
+                                       std::uint32_t deviceModeSize) {
+    if (loadDeviceMode(deviceModeData, deviceModeSize, std::string()) == 0) {
+        return 0;
+    }
+    GWin16DeviceMode* mode = deviceMode();
+    if (mode == nullptr) {
+        return 0;
+    }
+    if (documentSettingsKept() == nullptr || (deviceModeState() & 1) != 0) {
+        setDocumentSettings(createDocumentSettings());
+    }
+    MPersistent* settings = documentSettingsKept();
+    MPersistent* jobOptions = settings != nullptr ? settings->findById(kJobOptions) : nullptr;
+
+    const GWin16DeviceMode::PublicRecord& record = mode->publicRecord();
+    const std::int16_t orientation = record.dmOrientation == 1 ? 0 : 90;
+    if (!supportsPaperSize(orientation, static_cast<std::uint16_t>(mode->xResolution()),
+                           static_cast<std::uint16_t>(mode->yResolution()), true,
+                           record.dmPaperSize) &&
+        jobOptions != nullptr) {
+        setValueMember(jobOptions, kPaperSize, defaultPaperSize());
+        mode->takeSettings(*settings);
+    }
+
+    if ((appFlags() & kAppClampTo300) != 0 && findResolutionPair(300, 300) &&
+        jobOptions != nullptr) {
+        bool changed = false;
+        for (const std::int32_t id : {kXResolution, kYResolution}) {
+            std::int16_t value = 0;
+            if (settingValue(jobOptions, id, value) && value > 300) {
+                setValueMember(jobOptions, id, 300);
+                changed = true;
+            }
+        }
+        if (changed) {
+            mode->takeSettings(*settings);
+        }
+    }
+
+    switch (style) {
+    case kInquire:
+    case kInquireInformation:
+        device_ = nullptr;
+        startJob();
+        applyInstalledOptions();
+        return fillGdiInfo(buffer, bufferSize);
+    case kEnableDevice:
+    case kEnableInformation:
+        break;
+    default:
+        return 0;
+    }
+
+    if (buffer == nullptr || bufferSize < static_cast<std::uint32_t>(kDeviceSize)) {
+        return 0;
+    }
+    kitEncodeU16(buffer, 1);
+    device_ = buffer;
+    startJob();
+    applyInstalledOptions();
+    const std::int16_t x = mode->xResolution();
+    const std::int16_t y = mode->yResolution();
+    std::int16_t scaled = 0;
+    if (settingValue(jobOptions, kScaledResolution, scaled) && scaled == 1) {
+        // A resolution below the unit gives no scale below 1.
+        yScale_ = static_cast<std::int16_t>(std::max(1, y / 150));
+        xScale_ = static_cast<std::int16_t>(std::max(1, x / 300));
+    }
+    if (rasterOnly(0)) {
+        std::int16_t millimetresX = 0;
+        std::int16_t millimetresY = 0;
+        std::int16_t pixelsX = 0;
+        std::int16_t pixelsY = 0;
+        pageMetrics(x, y, millimetresX, millimetresY, pixelsX, pixelsY);
+        std::int16_t bits = 0;
+        std::int16_t planes = 0;
+        bandPixelFormat(bits, planes);
+        bandHandler_.setup(this, pixelsX, pixelsY, static_cast<std::uint8_t>(bits),
+                           static_cast<std::uint8_t>(planes));
+    }
+    delete refreshAddedFonts();
+    setJobState(kEnded);
+    return 1;
+}
+
+void GWin16PrintDriver::bandPixelFormat(std::int16_t& bitsPerPixel, std::int16_t& planes) const {
+    // One bit per pixel is the job's monochrome colour space (setting 0x128 = 3).
+    const bool oneBit = colourSpaceMode() == 2;
+    planes = colourSpaceMode() == 1 ? 3 : 1;
+    bitsPerPixel = colourSpaceMode() == 1 || !oneBit || colourSpaceMode() == 0 ? 8 : 1;
+}
+
+std::int16_t GWin16PrintDriver::pageMetrics(std::int16_t xResolution, std::int16_t yResolution,
+                                            std::int16_t& millimetresX, std::int16_t& millimetresY,
+                                            std::int16_t& pixelsX, std::int16_t& pixelsY) {
+    const GWin16DeviceMode* mode = deviceMode();
+    GPoint millimetresPair;
+    GPoint pixelsPair;
+    if (mode == nullptr || metricsForPaper(mode->publicRecord().dmPaperSize, xResolution,
+                                           yResolution, millimetresPair, pixelsPair) == 0) {
+        return 0;
+    }
+    millimetresX = millimetresPair.x;
+    millimetresY = millimetresPair.y;
+    pixelsX = pixelsPair.x;
+    pixelsY = pixelsPair.y;
+    return 1;
+}
+
+std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int16_t xResolution,
+                                                std::int16_t yResolution, GPoint& millimetresPair,
+                                                GPoint& pixels) {
+    const GWin16DeviceMode* mode = deviceMode();
+    if (mode == nullptr) {
+        return 0;
+    }
+    std::int16_t driverId = 0;
+    const bool mapped = mapSystemToDriverId(paperSize, driverId);
+    if (paperSize >= 256 && mapped && driverId >= kUserPaperFirst && driverId <= kUserPaperLast) {
+        const std::unique_ptr<GMedia> media(mediaForSizeId(driverId));
+        if (media == nullptr || media->xResolution() == 0 || media->yResolution() == 0) {
+            return 0;
+        }
+        pixels = media->imageableSize();
+        const auto size = [](std::int16_t dots, std::uint32_t resolution) {
+            return static_cast<std::int16_t>(static_cast<std::uint32_t>(dots) * 254u /
+                                             (resolution * 10u));
+        };
+        millimetresPair = {size(pixels.x, media->xResolution()),
+                           size(pixels.y, media->yResolution())};
+        return 1;
+    }
+    if (xResolution <= 0 || yResolution <= 0) {
+        return 0;
+    }
+    const bool portrait = mode->publicRecord().dmOrientation == 1;
+    std::int16_t edgeToEdge = 0;
+    const bool fullPaper =
+        settingValue(documentSettingsKept(), kEdgeToEdge, edgeToEdge) && edgeToEdge == 1;
+    bool found = false;
+    std::int32_t count = 0;
+    enumerateMedia(
+        [&](const GMedia& media, std::int16_t sizeId) {
+            if (sizeId != paperSize) {
+                return false;
+            }
+            pixels = fullPaper ? media.paperSize() : media.imageableSize();
+            found = true;
+            return true;
+        },
+        portrait ? 0 : 90, static_cast<std::uint16_t>(xResolution),
+        static_cast<std::uint16_t>(yResolution), true, false, count);
+    if (!found) {
+        return 0;
+    }
+    if (fullPaper) {
+        std::int16_t horizontal = 0;
+        std::int16_t vertical = 0;
+        settingValue(printerConfiguration(), kHorizontalMargin, horizontal);
+        settingValue(printerConfiguration(), kVerticalMargin, vertical);
+        if (!portrait) {
+            std::swap(horizontal, vertical);
+        }
+        // Ten-thousandths of an inch at the device mode's horizontal resolution.
+        const std::int32_t resolution = mode->xResolution();
+        pixels.x = static_cast<std::int16_t>(pixels.x - 2 * (horizontal * resolution / 10000));
+        pixels.y = static_cast<std::int16_t>(pixels.y - 2 * (vertical * resolution / 10000));
+    }
+    millimetresPair = {millimetres(pixels.x, xResolution), millimetres(pixels.y, yResolution)};
+    return 1;
+}
+
+std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) {
+    const MPersistent* capabilities = printerConfiguration() != nullptr
+                                          ? printerConfiguration()->findById(kCapabilityComposite)
+                                          : nullptr;
+    if (capabilities == nullptr || gdiInfo == nullptr ||
+        size < static_cast<std::uint32_t>(kGdiInfoSize)) {
+        return 0;
+    }
+    const auto caps = [capabilities](std::int32_t set, std::uint16_t bit) {
+        const GCapabilities* found = capabilitySet(capabilities, set);
+        return found != nullptr && found->isSet(bit);
+    };
+    // Flags of a capability set: the bit of each listed capability.
+    const auto flags = [&caps](std::int32_t set, std::initializer_list<std::pair<int, int>> map) {
+        std::uint16_t value = 0;
+        for (const auto& [bit, flag] : map) {
+            if (caps(set, static_cast<std::uint16_t>(bit))) {
+                value = static_cast<std::uint16_t>(value | flag);
+            }
+        }
+        return value;
+    };
+    const auto put = [gdiInfo](std::size_t offset, std::int32_t value) {
+        kitEncodeU16(gdiInfo + offset, static_cast<std::uint16_t>(value));
+    };
+
+    const bool raster = rasterOnly(0);
+    const std::uint32_t appFlagsNow = appFlags();
+    const GWin16DeviceMode* mode = deviceMode();
+    const std::int16_t x = mode != nullptr ? mode->xResolution() : 0;
+    const std::int16_t y = mode != nullptr ? mode->publicRecord().dmYResolution : 0;
+    std::memset(gdiInfo, 0, static_cast<std::size_t>(kGdiInfoSize));
+
+    put(0, GWin16DeviceMode::gdiVersion());
+    put(2, 2);
+    GPoint millimetresPair;
+    GPoint pixels;
+    if (pageMetrics(x, y, millimetresPair.x, millimetresPair.y, pixels.x, pixels.y) == 0) {
+        // No paper of the device mode at this resolution: the default paper's sizes.
+        millimetresPair = {};
+        pixels = {};
+        metricsForPaper(defaultPaperSize(), x, y, millimetresPair, pixels);
+    }
+    put(4, millimetresPair.x);
+    put(6, millimetresPair.y);
+    put(8, pixels.x);
+    put(10, pixels.y);
+
+    std::int16_t bits = 1;
+    std::int16_t planes = 1;
+    if (raster) {
+        bandPixelFormat(bits, planes);
+    } else if (colourSpaceMode() == 1) {
+        bits = (appFlagsNow & kAppColourOneBit) != 0 ? 1 : 8;
+        planes = 3;
+    } else {
+        bits = (appFlagsNow & kAppEightBitGray) != 0 ? 8 : 1;
+    }
+    put(12, bits);
+    put(14, planes);
+    put(16, -1);
+    put(18, -1);
+    put(20, flags(kBitmapCaps, {{7, 0x20}, {9, 0x80}, {10, 0x10}, {8, 0x100}}));
+    put(22, -1);
+
+    std::int16_t twoColours = 0;
+    const MPersistent* installed = documentSettingsKept() != nullptr
+                                       ? documentSettingsKept()->findById(kInstalledOptions)
+                                       : nullptr;
+    if ((settingValue(installed, kTwoColours, twoColours) && twoColours == 1) || textAsBlack()) {
+        put(24, 2);
+    } else {
+        const int depth = bits * planes;
+        const std::int32_t colours = depth >= 15 ? 32000 : std::min(1 << depth, 32000);
+        put(24, std::max(colours, 256));
+    }
+    put(26, kDeviceSize);
+
+    if (raster) {
+        put(28, 0);
+        put(30, 0);
+        put(32, 8);
+    } else {
+        std::uint16_t curves = flags(kCurveCaps, {{0, 0x1},
+                                                  {1, 0x2},
+                                                  {2, 0x4},
+                                                  {3, 0x8},
+                                                  {4, 0x10},
+                                                  {5, 0x20},
+                                                  {6, 0x80},
+                                                  {7, 0x100},
+                                                  {8, 0x200}});
+        if (caps(kCurveCaps, 4) && caps(kCurveCaps, 5)) {
+            curves |= 0x40;
+        }
+        put(28, curves);
+        put(30, flags(kLineCaps, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
+        std::uint16_t polygons = flags(kPolygonCaps, {{0, 0x1},
+                                                      {1, 0x2},
+                                                      {2, 0x4},
+                                                      {3, 0x8},
+                                                      {4, 0x10},
+                                                      {5, 0x20},
+                                                      {6, 0x40},
+                                                      {7, 0x80},
+                                                      {8, 0x100}});
+        if (pathsAllowed()) {
+            polygons |= 0x200;
+        }
+        put(32, polygons);
+        scanLineCache_ = caps(kPolygonCaps, 8) ? 1 : 0;
+    }
+
+    const bool deviceText = trueTypeAsBitmaps();
+    const std::int32_t textSet = deviceText ? kDeviceTextCaps : kTextCaps;
+    std::uint16_t text = flags(textSet, {{14, 0x1},
+                                         {16, 0x2},
+                                         {15, 0x4},
+                                         {4, 0x8},
+                                         {5, 0x10},
+                                         {6, 0x20},
+                                         {7, 0x40},
+                                         {8, 0x80},
+                                         {9, 0x100},
+                                         {11, 0x400},
+                                         {12, 0x800},
+                                         {13, 0x1000}});
+    if (caps(kBitmapCaps, 3)) {
+        text |= 0x4000;
+    }
+
+    put(36, raster || (appFlagsNow & kAppNoClip) != 0 ? 0 : flags(kClipCaps, {{0, 0x1}, {2, 0x4}}));
+
+    std::uint16_t rasterCaps = 0x62B9;
+    if (caps(kRasterCaps, 18)) {
+        rasterCaps += 0x400;
+    }
+    if (raster) {
+        bandHandler_.setup(this, pixels.x, pixels.y, static_cast<std::uint8_t>(bits),
+                           static_cast<std::uint8_t>(planes));
+    } else {
+        bandHandler_.clear();
+    }
+    if (bandHandler_.banding()) {
+        rasterCaps += 0x2;
+    }
+    if (jobState() == kFailed) {
+        rasterCaps -= 0x4000;
+    }
+    put(38, rasterCaps);
+    put(40, 100);
+    put(42, 100);
+    put(44, 141);
+    put(46, (x / 300) * 400);
+    // The mapping modes: window extents and the viewport (x, -y) of each.
+    std::size_t offset = 48;
+    for (const std::int16_t window : {254, 2540, 100, 1000, 1440}) {
+        put(offset, window);
+        put(offset + 2, window);
+        put(offset + 4, x);
+        put(offset + 6, -y);
+        offset += 8;
+    }
+    put(88, x);
+    put(90, y);
+    put(92, 1);
+
+    OSVersion version;
+    int platformClass = 0;
+    if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
+        platformClass = osPlatformClass(factory->osVersion(version));
+    }
+    std::uint16_t caps1 = platformClass != 2 ? 0x100 : 0;
+    if (caps(textSet, 5)) {
+        caps1 |= 0x4;
+    }
+    if (deviceText && platformClass == 2) {
+        caps1 &= static_cast<std::uint16_t>(~0x4);
+        text &= static_cast<std::uint16_t>(~0x10);
+    }
+    if (jobState() == kFailed) {
+        caps1 |= 0x2;
+    }
+    if (caps(kCaps1Caps, 0) && (appFlagsNow & kAppNoCaps1Transparency) == 0) {
+        caps1 |= 0x8;
+    }
+    put(34, text);
+    put(94, caps1);
+    return kGdiInfoSize;
+}
+
+std::string GWin16PrintDriver::helpFilePath() {
+    const std::string* name = settingText(printerConfiguration(), kHelpFile);
+    const std::string value = name != nullptr ? *name : std::string();
+    const std::string module = platform::GetModuleFileName(driverModule().instance);
+    const std::size_t cut = module.rfind('\\');
+    if (module.empty() || cut == std::string::npos) {
+        return value;
+    }
+    std::string directory;
+    if (!fromSystemString(module.substr(0, cut + 1), directory)) {
+        directory = module.substr(0, cut + 1);
+    }
+    return directory + value;
+}
+
+std::uint32_t GWin16PrintDriver::realizeAppFont(const GAppFontRequest& request, GPoint direction,
+                                                const std::uint8_t*& physicalFont) {
+    if (fontCaptured_ == 0) {
+        std::array<std::uint8_t, platform::kLogFontSize> logFont{};
+        kitEncodeU16(logFont.data() + 0, static_cast<std::uint16_t>(request.height));
+        kitEncodeU16(logFont.data() + 2, static_cast<std::uint16_t>(request.width));
+        kitEncodeU16(logFont.data() + 8, static_cast<std::uint16_t>(request.weight));
+        logFont[10] = request.italic;
+        logFont[11] = request.underline;
+        logFont[12] = request.strikeOut;
+        logFont[13] = request.charSet;
+        logFont[14] = request.outPrecision;
+        logFont[15] = request.clipPrecision;
+        logFont[16] = request.quality;
+        logFont[17] = request.pitchAndFamily;
+        const std::size_t faceLength =
+            std::min(request.faceName.size(), platform::kFaceNameSize - 1);
+        std::memcpy(logFont.data() + 18, request.faceName.data(), faceLength);
+
+        double angle = 0.0;
+        if (request.kind == 1 || request.kind == 3) {
+            if (direction.x != 0) {
+                angle = std::atan(static_cast<double>(direction.y) / direction.x) * 180.0 /
+                        std::numbers::pi;
+            } else if (direction.y != 0) {
+                angle = direction.y > 0 ? 90.0 : -90.0;
+            }
+            if (request.kind == 3) {
+                angle *= request.factor;
+            }
+            if (angle < 0.0) {
+                angle += 360.0;
+            }
+        } else if (request.kind == 2) {
+            angle = 90.0;
+        } else if (request.kind == 4) {
+            angle = request.angle;
+        }
+        const auto tenths = static_cast<std::uint16_t>(static_cast<std::int16_t>(angle * 10.0));
+        kitEncodeU16(logFont.data() + 4, tenths);
+        kitEncodeU16(logFont.data() + 6, tenths);
+
+        const std::int16_t mapMode = platform::GetMapMode(applicationDC_);
+        platform::SetMapMode(applicationDC_, platform::MM_TEXT);
+        realisationFont_ = platform::CreateFontIndirect(logFont.data(), logFont.size());
+        std::uint16_t previous = 0;
+        if (realisationFont_ != 0) {
+            realizingFont_ = 1;
+            previous = platform::SelectObject(applicationDC_, realisationFont_);
+            realizingFont_ = 0;
+        }
+        platform::SetMapMode(applicationDC_, mapMode);
+        if (previous != 0) {
+            platform::SelectObject(applicationDC_, previous);
+        } else {
+            capturedFontValue_ = 0;
+            capturedFont_ = nullptr;
+            if (realisationFont_ != 0) {
+                platform::DeleteObject(realisationFont_);
+                realisationFont_ = 0;
+            }
+        }
+        fontCaptured_ = 1;
+        if (capturedFont_ == nullptr) {
+            capturedFontValue_ = 0;
+            fontCaptured_ = 0;
+        }
+    }
+    physicalFont = capturedFont_;
+    return capturedFontValue_;
+}
+
+void GWin16PrintDriver::captureFont(std::uint32_t value, const std::uint8_t* physicalFont,
+                                    std::uint32_t size) {
+    const bool readable = physicalFont != nullptr && size >= kCapturedFontSize;
+    capturedFontValue_ = readable ? value : 0;
+    capturedFont_ = readable ? physicalFont : nullptr;
+    realizingFont_ = 0;
+}
+
+std::uint32_t GWin16PrintDriver::releaseAppFont(std::uint32_t& value) {
+    if (value != capturedFontValue_) {
+        return value;
+    }
+    if (realisationFont_ != 0) {
+        platform::DeleteObject(realisationFont_);
+    }
+    realisationFont_ = 0;
+    fontCaptured_ = 0;
+    capturedFontValue_ = 0;
+    capturedFont_ = nullptr;
+    value = 0;
+    return 0;
+}
+
+std::int16_t GWin16PrintDriver::notifyStoredJob() {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    TimedDialogRequest request;
+    request.templateId = kStoredJobTemplate;
+    request.seconds = kStoredJobSeconds;
+    std::string location;
+    printerLocation(printerName(), location);
+    request.helpFile = helpFilePath();
+    request.parent = platform::GetFocus();
+    if (request.parent == 0) {
+        request.parent = platform::GetTopWindow(platform::GetDesktopWindow());
+    }
+    const MPersistent* jobOptions =
+        documentSettingsKept() != nullptr ? documentSettingsKept()->findById(kJobOptions) : nullptr;
+    if (jobOptions == nullptr) {
+        return 1;
+    }
+    const std::string* userText = settingText(jobOptions, kUserName);
+    std::int16_t source = 0;
+    std::string user;
+    if (settingValue(jobOptions, kUserNameSource, source) && source == 0) {
+        if (factory != nullptr) {
+            user =
+                factory->readMachineString("System\\CurrentControlSet\\Control", "Current User", "")
+                    .substr(0, 16);
+        }
+    } else if (userText != nullptr && !fromSystemString(*userText, user)) {
+        user = *userText;
+    }
+    if (userText == nullptr) {
+        return 1;
+    }
+    request.strings = {printerName(), portName(), user, jobName(), location};
+    request.module = configurationString();
+    if (runTimedDialog(request) == 0) {
+        setStoredJobWord(1);
+    }
+    return 1;
+}
+
+void GWin16PrintDriver::printerLocation(const std::string& printerName, std::string& text) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    const std::string key = "System\\CurrentControlSet\\Control\\Print\\Printers\\" + printerName;
+    if (factory != nullptr && factory->machineKeyExists(key)) {
+        text = factory->readMachineString(key, "Location", "");
+    }
+}
+
+bool GWin16PrintDriver::deviceFontFamilyName(std::string& faceName) {
+    // Families whose names are cut at once to the given length.
+    static constexpr std::pair<const char*, std::size_t> kCut[] = {{"Wingdings (L$)", 9},
+                                                                   {"Symbol (AS)", 6}};
+    static constexpr const char* kFamilies[] = {
+        "Arial ",         "Albertus Xb ", "Albertus ",  "Antique Olv ", "Courier ",
+        "Clarendon Cd ",  "Coronet ",     "CG Omega ",  "CG Times ",    "Garamond ",
+        "Letter Gothic ", "Marigold ",    "Times New ", "Univers Cd ",  "Univers ",
+        "Wingdings ",     "Symbol "};
+    static constexpr const char* kSuffixes[] = {"(W1)", "(WE)", "(WT)", "(WR)", "(WN)"};
+    // The first character decides exactly, the rest ignoring case.
+    const auto begins = [&faceName](const char* prefix) {
+        return !faceName.empty() && faceName[0] == prefix[0] &&
+               startsWithIgnoringCase(faceName, prefix);
+    };
+    for (const auto& [prefix, length] : kCut) {
+        if (begins(prefix)) {
+            faceName.resize(length);
+            return true;
+        }
+    }
+    if (std::none_of(std::begin(kFamilies), std::end(kFamilies), begins) || faceName.size() < 5) {
+        return false;
+    }
+    const std::string suffix = faceName.substr(faceName.size() - 4);
+    if (std::none_of(std::begin(kSuffixes), std::end(kSuffixes), [&suffix](const char* known) {
+            return startsWithIgnoringCase(suffix, known);
+        })) {
+        return false;
+    }
+    faceName.resize(faceName.size() - 5);
+    return true;
+}
+
+// Raster and text output: the driver's own operations come with the raster and text code;
+// until then each answers what the entry point answers without a driver.
+
+std::int16_t GWin16PrintDriver::bitBlt(std::uint8_t*, std::int16_t, std::int16_t, std::uint8_t*,
+                                       std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                       std::uint32_t, const std::uint8_t*, const std::uint8_t*) {
+    return 0;
+}
+
+void GWin16PrintDriver::beginBandPage() {}
+
+std::int16_t GWin16PrintDriver::bitBlt(std::int16_t, std::int16_t, const std::uint8_t*,
+                                       std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                       std::uint32_t, const std::uint8_t*, const std::uint8_t*,
+                                       const std::uint32_t*) {
+    return 0;
+}
+
+std::int16_t GWin16PrintDriver::enumDFonts(std::uint8_t*, const char*, platform::EnumFontCallback,
+                                           void*) {
+    return 0;
+}
+
+std::uint32_t GWin16PrintDriver::pixel(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
+                                       const std::uint8_t*) {
+    return 0x80000000u;
+}
+
+std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
+                                       std::int16_t) {
+    return -1;
+}
+
+std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,
+                                        const char*, std::int16_t, const std::uint8_t*,
+                                        const std::uint8_t*, const std::uint8_t*) {
+    return 0x80000000u;
+}
+
+std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,
+                                            const char*, std::int16_t, const std::uint8_t*,
+                                            const std::uint8_t*, const std::uint8_t*,
+                                            const std::int16_t*, const GBox*, std::uint16_t) {
+    return 0x80000000u;
+}
+
+std::int16_t GWin16PrintDriver::getCharWidth(std::uint8_t*, std::int16_t*, std::uint16_t,
+                                             std::uint16_t, const std::uint8_t*,
+                                             const std::uint8_t*, const std::uint8_t*) {
+    return 0;
+}
+
+std::int16_t GWin16PrintDriver::stretchDIB(std::uint8_t*, std::int16_t, std::int16_t, std::int16_t,
+                                           std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                           std::int16_t, std::int16_t, const std::uint8_t*,
+                                           std::uint32_t, const std::uint8_t*, std::uint32_t,
+                                           const std::uint8_t*, std::uint32_t, const std::uint8_t*,
+                                           const std::uint8_t*, const GBox*) {
+    return 0;
+}
+
+std::int16_t GWin16PrintDriver::setDIBitsToDevice(std::uint8_t*, std::int16_t, std::int16_t,
+                                                  std::uint16_t, std::uint16_t, const GBox*,
+                                                  const std::uint8_t*, const std::uint8_t*,
+                                                  std::uint32_t, const std::uint8_t*, std::uint32_t,
+                                                  const std::uint8_t*) {
+    return 0;
+}

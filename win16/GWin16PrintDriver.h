@@ -1,0 +1,362 @@
+// The print driver object that the graphics interface's device contexts talk to: the
+// platform-neutral print driver joined with the Windows driver base over the one shared driver
+// core. It keeps the Windows state of a device context (the PDEVICE, the application's DC, the
+// captured application font, the graphics attributes last handed on, the job's output channel,
+// the band handler) and has one operation per graphics-interface entry point and per escape.
+//
+// Application buffers arrive with their byte sizes; every handler checks a size before it
+// reads or writes. Fixed layouts (PDEVICE, GDIINFO) are read and written byte by byte.
+#pragma once
+
+#include "driver/GPrintDriver.h"
+#include "foundation/GBox.h"
+#include "foundation/GCountedSmrtPtr.h"
+#include "foundation/GPoint.h"
+#include "platform/win16/GraphicsInterface.h"
+#include "win16/GWin16BandHandler.h"
+#include "win16/GWin16Driver.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class GBrush;
+class GCommand;
+class GPen;
+class GPrintChannel;
+class GTextJustification;
+
+// The application buffers of one escape: input and output block, each with its byte size
+// (0 with a null block).
+struct GEscapeBuffers {
+    const std::uint8_t* input = nullptr;
+    std::uint32_t inputSize = 0;
+    std::uint8_t* output = nullptr;
+    std::uint32_t outputSize = 0;
+};
+
+// The font a caller wants realised on the application's DC: the logical-font fields, and how
+// the escapement follows from the direction vector (kind 1 or 3: its angle, kind 3 times the
+// factor; 2: 90 degrees; 4: the stored angle in degrees; else 0).
+struct GAppFontRequest {
+    std::int16_t height = 0;
+    std::int16_t width = 0;
+    std::int16_t weight = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = 0;
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+    std::string faceName;
+    std::int16_t kind = 0;
+    float factor = 1.0f;
+    float angle = 0.0f;
+};
+
+class GWin16PrintDriver : public GPrintDriver, public GWin16Driver, public GBandOwner {
+public:
+    // Size of the GDIINFO the driver reports.
+    static constexpr std::int16_t kGdiInfoSize = 110;
+    // Size of the PDEVICE: a word, the 32-bit driver key, the far reference to the driver.
+    static constexpr std::int16_t kDeviceSize = 10;
+    // Enable styles: inquire (fill GDIINFO), enable a device or information context.
+    static constexpr std::int16_t kInquire = 1;
+    static constexpr std::int16_t kInquireInformation = static_cast<std::int16_t>(0x8001);
+    static constexpr std::int16_t kEnableDevice = 0;
+    static constexpr std::int16_t kEnableInformation = static_cast<std::int16_t>(0x8000);
+    // Template and seconds of the stored-job notification.
+    static constexpr std::uint16_t kStoredJobTemplate = 11540;
+    static constexpr std::int16_t kStoredJobSeconds = 20;
+
+    GWin16PrintDriver(const std::string& printerName, const std::string& modelName,
+                      const std::string& portName);
+    ~GWin16PrintDriver() override;
+
+    // --- The driver object ---------------------------------------------------------------
+    GPrintDriver* asPrintDriver() override { return this; }
+    GQueryDriver* asQueryDriver() override { return nullptr; }
+    // Job-state reset: the print driver's, then the Windows job state.
+    void startJob() override;
+    void rebind(const GDriverIdentifier* identifier) override;
+    void releaseJobResources() override;
+    // The print driver's document start, carrying the job's output channel.
+    GDocumentStart* makeDocumentStart(const std::string& documentName,
+                                      const std::string& outputName) override;
+    // Guarded: a command sent while a send is under way is deleted unless the output cache
+    // lets its flush through. The first failure of the job sticks; it is the answer.
+    std::uint16_t processCommand(GCommand* command) override;
+
+    // 1 when the country code is one of the Middle-East list.
+    static bool isMiddleEastCountry(std::int32_t countryCode);
+    bool middleEastCountry() const { return middleEastCountry_ != 0; }
+    std::int32_t countryCode() const { return countryCode_; }
+
+    // --- Own operations in slot order ----------------------------------------------------
+    virtual std::string helpFilePath();
+    virtual std::int16_t bitBlt(std::uint8_t* destination, std::int16_t destinationX,
+                                std::int16_t destinationY, std::uint8_t* source,
+                                std::int16_t sourceX, std::int16_t sourceY, std::int16_t width,
+                                std::int16_t height, std::uint32_t rasterOperation,
+                                const std::uint8_t* brush, const std::uint8_t* drawMode);
+    virtual std::uint32_t colorInfo(std::uint8_t* device, std::uint32_t color,
+                                    std::uint8_t* physicalColor);
+    // CONTROL: the escape dispatch.
+    virtual std::int16_t escape(std::int16_t number, const GEscapeBuffers& buffers);
+    // Ends an open job, then resets the job state.
+    virtual void disable();
+    // ENABLE: 0 on failure, 1 for an enabled device or information context, the GDIINFO size
+    // for an inquiry. The buffer is the PDEVICE (at least 10 bytes) or the GDIINFO (110).
+    virtual std::int16_t enable(std::uint8_t* buffer, std::uint32_t bufferSize, std::int16_t style,
+                                const std::uint8_t* deviceMode, std::uint32_t deviceModeSize);
+    virtual std::int16_t enumDFonts(std::uint8_t* device, const char* faceName,
+                                    platform::EnumFontCallback callback, void* data);
+    virtual std::int16_t enumObj(std::uint8_t* device, std::int16_t style,
+                                 platform::EnumObjCallback callback, void* data);
+    virtual std::int16_t output(std::uint8_t* device, std::int16_t style, std::int16_t count,
+                                const GPoint* points, const std::uint8_t* pen,
+                                const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                const GBox* clip);
+    virtual std::uint32_t pixel(std::uint8_t* device, std::int16_t x, std::int16_t y,
+                                std::uint32_t physicalColor, const std::uint8_t* drawMode);
+    // REALIZEOBJECT for the device, and for memory or band bitmaps.
+    virtual std::uint32_t realizeObject(std::uint8_t* device, std::int16_t style,
+                                        const std::uint8_t* logicalObject,
+                                        std::uint8_t* physicalObject,
+                                        const std::uint8_t* textTransform);
+    virtual std::uint32_t realizeBitmapObject(std::uint8_t* device, std::int16_t style,
+                                              const std::uint8_t* logicalObject,
+                                              std::uint8_t* physicalObject,
+                                              const std::uint8_t* textTransform);
+    virtual std::int16_t scanLR(std::uint8_t* device, std::int16_t x, std::int16_t y,
+                                std::uint32_t physicalColor, std::int16_t style);
+    virtual std::uint32_t strBlt(std::uint8_t* device, std::int16_t x, std::int16_t y,
+                                 const GBox* clip, const char* string, std::int16_t count,
+                                 const std::uint8_t* font, const std::uint8_t* drawMode,
+                                 const std::uint8_t* textTransform);
+    virtual std::uint32_t extTextOut(std::uint8_t* device, std::int16_t x, std::int16_t y,
+                                     const GBox* clip, const char* string, std::int16_t count,
+                                     const std::uint8_t* font, const std::uint8_t* drawMode,
+                                     const std::uint8_t* textTransform, const std::int16_t* widths,
+                                     const GBox* opaque, std::uint16_t options);
+    virtual std::int16_t getCharWidth(std::uint8_t* device, std::int16_t* widths,
+                                      std::uint16_t first, std::uint16_t last,
+                                      const std::uint8_t* font, const std::uint8_t* drawMode,
+                                      const std::uint8_t* fontTransform);
+    virtual std::int16_t fastBorder(const GBox* rectangle, std::int16_t horizontalBorder,
+                                    std::int16_t verticalBorder, std::uint32_t rasterOperation,
+                                    std::uint8_t* device, const std::uint8_t* brush,
+                                    const std::uint8_t* drawMode, const GBox* clip);
+    virtual std::int16_t setAttribute(std::uint8_t* device, std::int16_t state, std::int16_t index,
+                                      std::int16_t attribute);
+    virtual std::int16_t
+    stretchDIB(std::uint8_t* device, std::int16_t getSet, std::int16_t destinationX,
+               std::int16_t destinationY, std::int16_t destinationWidth,
+               std::int16_t destinationHeight, std::int16_t sourceX, std::int16_t sourceY,
+               std::int16_t sourceWidth, std::int16_t sourceHeight, const std::uint8_t* bits,
+               std::uint32_t bitsSize, const std::uint8_t* bitmapInfo, std::uint32_t bitmapInfoSize,
+               const std::uint8_t* conversionInfo, std::uint32_t rasterOperation,
+               const std::uint8_t* brush, const std::uint8_t* drawMode, const GBox* clip);
+    virtual std::int16_t setDIBitsToDevice(std::uint8_t* device, std::int16_t x, std::int16_t y,
+                                           std::uint16_t firstScan, std::uint16_t scanCount,
+                                           const GBox* clip, const std::uint8_t* drawMode,
+                                           const std::uint8_t* bits, std::uint32_t bitsSize,
+                                           const std::uint8_t* bitmapInfo,
+                                           std::uint32_t bitmapInfoSize,
+                                           const std::uint8_t* conversionInfo);
+    // RESETDEVICE: takes over the job state of the old device context's driver.
+    virtual std::int16_t resetDevice(GWin16PrintDriver& oldDriver);
+    virtual std::uint16_t applicationDC() const { return applicationDC_; }
+    // Internal status to escape answer.
+    virtual std::int16_t escapeResult(std::uint16_t status);
+    // STARTDOC with the name "Untitled Document".
+    virtual std::int16_t startUntitledDocument();
+    // The printable page at the resolution: sizes in millimetres and pixels; 1 when found.
+    virtual std::int16_t pageMetrics(std::int16_t xResolution, std::int16_t yResolution,
+                                     std::int16_t& millimetresX, std::int16_t& millimetresY,
+                                     std::int16_t& pixelsX, std::int16_t& pixelsY);
+    // Fills the GDIINFO (at least 110 bytes): 110, or 0 without capability composite or
+    // with a short buffer.
+    virtual std::int16_t fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size);
+
+    // --- The band handler's owner ------------------------------------------------------
+    bool rendersGraphicsIntoBand() override { return rasterOnly(0); }
+    GPageScale bandScale() override { return pageScale(); }
+    void beginBandPage() override;
+    std::int16_t bitBlt(std::int16_t destinationX, std::int16_t destinationY,
+                        const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                        std::int16_t width, std::int16_t height, std::uint32_t rasterOperation,
+                        const std::uint8_t* brush, const std::uint8_t* drawMode,
+                        const std::uint32_t* colourTable) override;
+
+    // --- Accessors of the device context -------------------------------------------------
+    GWin16BandHandler& bandHandler() { return bandHandler_; }
+    // The band bitmap header, drawn into in place of the PDEVICE while a band is current.
+    std::uint8_t* bandDevice();
+    std::uint8_t* device() const { return device_; }
+    // The 32-bit key at offset 2 of the enabled PDEVICE, 0 without one.
+    std::uint32_t driverKey() const;
+    bool isRealizingFont() const { return realizingFont_ != 0; }
+    std::int16_t textHookFlag() const { return textFlag_; }
+    std::int16_t xScale() const { return xScale_; }
+    std::int16_t yScale() const { return yScale_; }
+    std::uint16_t jobError() const { return jobError_; }
+
+    // --- Application fonts ---------------------------------------------------------------
+    // Realises the request on the application's DC, which makes this driver's font
+    // realisation capture the physical font: the captured value (0 = none) and the font.
+    virtual std::uint32_t realizeAppFont(const GAppFontRequest& request, GPoint direction,
+                                         const std::uint8_t*& physicalFont);
+    // With the captured value: the capture is released and 0 answered; else the value.
+    virtual std::uint32_t releaseAppFont(std::uint32_t& value);
+    // What the font realisation reports while realizeAppFont's selection is in progress: the
+    // value and the physical font of `size` readable bytes. Ends the selection's flag.
+    void captureFont(std::uint32_t value, const std::uint8_t* physicalFont, std::uint32_t size);
+
+    // --- Stored jobs, location, device fonts ---------------------------------------------
+    virtual std::int16_t notifyStoredJob();
+    // The printer's "Location" text, or the text unchanged when the printer's key is missing.
+    static void printerLocation(const std::string& printerName, std::string& text);
+    // A printer-resident family name with a code-page suffix is cut to the family: TRUE.
+    static bool deviceFontFamilyName(std::string& faceName);
+
+    // --- Job control ---------------------------------------------------------------------
+    virtual std::int16_t startDocument(const GEscapeBuffers& buffers);
+    virtual std::int16_t newFrame(const GEscapeBuffers& buffers);
+    virtual std::int16_t endDocument(const GEscapeBuffers& buffers);
+    virtual std::int16_t setAbortDC(const GEscapeBuffers& buffers);
+    virtual std::int16_t abortDocument(const GEscapeBuffers& buffers);
+    virtual std::int16_t nextBand(const GEscapeBuffers& buffers);
+    virtual std::int16_t bandInfo(const GEscapeBuffers& buffers);
+    virtual std::int16_t passThrough(const GEscapeBuffers& buffers);
+    virtual std::int16_t rawPclXl(const GEscapeBuffers& buffers);
+    std::int16_t systemCharSet() override;
+    std::uint16_t checkDeviceContext() override;
+    void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override;
+    bool closeNestedPath(std::int16_t argument) override;
+
+    // --- Device query escapes ------------------------------------------------------------
+    virtual std::int16_t queryEscapeSupport(const GEscapeBuffers& buffers);
+    virtual std::int16_t queryDibSupport(const GEscapeBuffers& buffers);
+    virtual std::int16_t physicalPageSize(const GEscapeBuffers& buffers);
+    virtual std::int16_t printingOffset(const GEscapeBuffers& buffers);
+    virtual std::int16_t technology(const GEscapeBuffers& buffers);
+    virtual std::int16_t scalingFactor(const GEscapeBuffers& buffers);
+    virtual std::int16_t drawPatternRect(const GEscapeBuffers& buffers);
+    virtual std::int16_t setLineCap(const GEscapeBuffers& buffers);
+    virtual std::int16_t setLineJoin(const GEscapeBuffers& buffers);
+    virtual std::int16_t setMiterLimit(const GEscapeBuffers& buffers);
+    using GPrintDriver::setArcDirection;
+    virtual std::int16_t setArcDirection(const GEscapeBuffers& buffers);
+    virtual std::int16_t setPolyMode(const GEscapeBuffers& buffers);
+    virtual std::int16_t extDeviceCaps(const GEscapeBuffers& buffers);
+    virtual std::int16_t refreshQueryConfiguration(const GEscapeBuffers& buffers);
+
+    // --- Escapes and escape module -------------------------------------------------------
+    // Font escapes.
+    virtual std::int16_t getFaceName(const GEscapeBuffers& buffers);
+    virtual std::int16_t downloadFace(const GEscapeBuffers& buffers);
+    virtual std::int16_t setAllJustValues(const GEscapeBuffers& buffers);
+    // The escape module: numbers the dispatch does not handle itself, and their support.
+    virtual std::int16_t escapeModuleExecute(std::int16_t number, const GEscapeBuffers& buffers);
+    virtual std::int16_t escapeModuleQuery(std::int16_t number);
+    virtual std::int16_t openChannel(const GEscapeBuffers& buffers);
+    virtual std::int16_t closeChannel(const GEscapeBuffers& buffers);
+    virtual std::int16_t postScriptIgnore(const GEscapeBuffers& buffers);
+    virtual std::int16_t encapsulatedPostScript(const GEscapeBuffers& buffers);
+    virtual std::int16_t escape36(const GEscapeBuffers& buffers);
+    virtual std::int16_t deviceUnits(const GEscapeBuffers& buffers);
+    virtual std::int16_t escape4114(const GEscapeBuffers& buffers);
+    virtual std::int16_t epsPrinting(const GEscapeBuffers& buffers);
+    virtual std::int16_t setBounds(const GEscapeBuffers& buffers);
+    virtual std::int16_t setClipBox(const GEscapeBuffers& buffers);
+    virtual std::int16_t setScreenAngle(const GEscapeBuffers& buffers);
+    virtual std::int16_t escape4113(const GEscapeBuffers& buffers);
+    virtual std::int16_t postScriptData(const GEscapeBuffers& buffers);
+    virtual std::int16_t downloadHeader(const GEscapeBuffers& buffers);
+    virtual std::int16_t beginForm(const GEscapeBuffers& buffers);
+    virtual std::int16_t endForm(const GEscapeBuffers& buffers);
+    virtual std::int16_t executeForm(const GEscapeBuffers& buffers);
+    virtual std::int16_t deleteForm(const GEscapeBuffers& buffers);
+    virtual std::int16_t formFlags(const GEscapeBuffers& buffers);
+    // 0 when forms are not available, else the support value.
+    virtual std::uint32_t formSupport();
+    // The name field (32 bytes) of a form record, replaced in place when unfit; 0 for null.
+    virtual std::int16_t normalizeFormName(std::uint8_t* name);
+
+    // --- Vector output -------------------------------------------------------------------
+    std::int16_t outputPolyPolygon(std::uint16_t style, std::uint16_t polygonCount,
+                                   const std::uint32_t* pointCounts, const GPoint* points,
+                                   const std::uint8_t* pen, const std::uint8_t* brush,
+                                   const std::uint8_t* drawMode) override;
+
+protected:
+    // Fields the job-control, escape and output code work on.
+    std::uint8_t* device_ = nullptr;
+    std::uint16_t applicationDC_ = 0;
+    std::uint16_t realisationFont_ = 0;
+    std::int16_t realizingFont_ = 0;
+    std::int16_t textFlag_ = 0;
+    std::int16_t fontCaptured_ = 0;
+    std::uint32_t capturedFontValue_ = 0;
+    const std::uint8_t* capturedFont_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> textBuffer_;
+    std::int16_t textWord_ = 0;
+    std::uint16_t jobError_ = 0;
+    std::unique_ptr<GTextJustification> textSupport_;
+    std::int16_t middleEastCountry_ = 0;
+    std::int32_t countryCode_ = 0;
+    // Scan-line state of OUTPUT.
+    std::int16_t scanRun_ = 0;
+    std::int16_t scanLineCache_ = 0;
+    std::int16_t bandFlag_ = 0;
+    std::int16_t startPending_ = 0;
+    GCommandPtr pendingStart_;
+    std::int16_t compositeFlag_ = 0;
+    std::int16_t defaultPolygonMode_ = 1;
+    std::int16_t polygonMode_ = 0;
+    std::int16_t lineCapAtDefault_ = 0;
+    std::int16_t lineJoinAtDefault_ = 0;
+    // Text state: the cached text brush and pen, the colour they were made for, and the
+    // text code's further attribute.
+    GCountedSmrtPtr<GBrush> textBrush_;
+    GCountedSmrtPtr<GPen> textPen_;
+    std::uint32_t textColour_ = 0xFFFFFFFF;
+    GCountedSmrtPtr<MPersistent> textAttribute_;
+    // The graphic attributes last handed to the command stream (not owned).
+    const MPersistent* currentPen_ = nullptr;
+    const MPersistent* currentBrush_ = nullptr;
+    const MPersistent* currentFillMode_ = nullptr;
+    const MPersistent* currentRasterOperation_ = nullptr;
+    // -1 until setting 0x3A7 was read.
+    std::int16_t rectangleMode_ = -1;
+    GPrintChannel* outputChannel_ = nullptr;
+    std::int16_t openDocument_ = 0;
+    std::int16_t abortGuard_ = 0;
+    std::int16_t xScale_ = 1;
+    std::int16_t yScale_ = 1;
+    // Escape caches of the PostScript escapes and stored forms: two answers (-1 = not known
+    // yet), the pending and the last form key, the capture flag and the form counter.
+    std::int32_t formSupport_ = -1;
+    std::int32_t formFlags_ = -1;
+    std::uint32_t pendingFormKey_ = 0;
+    std::uint32_t lastFormKey_ = 0;
+    std::int16_t formCapture_ = 0;
+    std::int16_t formCounter_ = 1;
+    // Names of the forms stored on the printer disk during the job, by key.
+    std::map<std::uint32_t, std::string> formNames_;
+    std::int16_t jobPageCount_ = 0;
+    GWin16BandHandler bandHandler_;
+
+    void deleteOutputChannel();
+
+private:
+    // The printable page of a system paper size at the resolution; 1 when found.
+    std::int16_t metricsForPaper(std::int16_t paperSize, std::int16_t xResolution,
+                                 std::int16_t yResolution, GPoint& millimetres, GPoint& pixels);
+    // The band pixel format of a raster job: bits per pixel and planes.
+    void bandPixelFormat(std::int16_t& bitsPerPixel, std::int16_t& planes) const;
+};
