@@ -1,66 +1,402 @@
 #include "host/SampleJob.h"
 
+#include "host/GraphicsInterfaceHost.h"
 #include "host/SampleModelData.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/DrawMode.h"
+#include "platform/win16/PlatformEnvironment.h"
+#include "win16/PDevice.h"
 
-#include <cstdint>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <system_error>
 #include <vector>
 
 namespace {
 
-// The entry points the sample job calls, in the order the graphics interface calls them.
-const std::vector<std::string> kSampleEntryPoints = {
-    "LIBMAIN", "ENABLE", "CONTROL", "OUTPUT", "DISABLE", "WEP",
-};
-
-// The library's load and unload entry points, as the system calls them.
-using LibMainEntry = std::uint16_t (*)(std::uint16_t instance, std::uint16_t dataSegment,
-                                       std::uint16_t heapSize, const char* commandLine);
-using WepEntry = std::int16_t (*)(std::int16_t exitType);
+namespace fs = std::filesystem;
 
 // What the system passes: a library's instance handle is its data segment; the heap size is the
 // one the library asks for; a library gets an empty command line; WEP is told that the library
 // is freed (not that the system ends).
-constexpr std::uint16_t kLibraryInstance = 0x1E87;
-constexpr std::uint16_t kLibraryHeapSize = 1024;
-constexpr std::int16_t kWepFreeDll = 0;
+constexpr HANDLE16 kLibraryInstance = 0x1E87;
+constexpr WORD kLibraryHeapSize = 1024;
+constexpr INT16 kWepFreeDll = 0;
+// The application's device context, as SETABORTPROC hands it on.
+constexpr HANDLE16 kApplicationDC = 0x2A6E;
 
-SampleJobResult playSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
-    const std::vector<std::string> absent = driver.missing(kSampleEntryPoints);
+// ENABLE styles.
+constexpr INT16 kInquire = 1;
+constexpr INT16 kEnableDevice = 0;
+// GDIINFO: its size, the PDEVICE size the driver asks for, the page in pixels, the raster
+// capabilities and their banding bit.
+constexpr std::size_t kGdiInfoSize = 110;
+constexpr std::size_t kHorzRes = 8;
+constexpr std::size_t kVertRes = 10;
+constexpr std::size_t kDeviceSize = 26;
+constexpr std::size_t kRaster = 38;
+constexpr WORD kBanding = 0x0002;
+
+// The public part of a DEVMODE: device name (32 bytes), versions, sizes, fields, portrait
+// letter paper at 600 dpi, one copy.
+constexpr std::size_t kDevModeSize = 148;
+constexpr std::size_t kDeviceNameSize = 32;
+constexpr WORD kDevModeSpec = 0x400;
+constexpr WORD kDevModeDriverVersion = 0x100;
+constexpr DWORD kDevModeFields = 0x1 | 0x2 | 0x100 | 0x400 | 0x2000;
+constexpr INT16 kPortrait = 1;
+constexpr INT16 kLetter = 1;
+constexpr INT16 kResolution = 600;
+
+// Escapes.
+constexpr INT16 kNewFrame = 1;
+constexpr INT16 kAbortDoc = 2;
+constexpr INT16 kNextBand = 3;
+constexpr INT16 kSetAbortProc = 9;
+constexpr INT16 kStartDoc = 10;
+constexpr INT16 kEndDoc = 11;
+constexpr INT16 kBandInfo = 24;
+constexpr DWORD kBandInfoSize = 12;
+// DOCINFO: its size, the document name and the output name (far references; 0 for none).
+constexpr std::size_t kDocInfoSize = 10;
+// A band walk of more bands than this is taken as broken.
+constexpr int kMaxBands = 4096;
+
+// REALIZEOBJECT styles and OUTPUT styles.
+constexpr INT16 kPen = 1;
+constexpr INT16 kBrush = 2;
+constexpr INT16 kRectangle = 3;
+constexpr INT16 kEllipse = 7;
+constexpr INT16 kPolyline = 18;
+constexpr DWORD kSourceCopy = 0xCC0020;
+
+// The small bitmap of the sample page: 8 x 8 pixels, 1 bit per pixel, a checkerboard.
+constexpr INT16 kDibSide = 8;
+constexpr std::size_t kDibInfoSize = 48;
+constexpr std::size_t kDibRowBytes = 4;
+constexpr INT16 kMemoryBitmapSide = 64;
+
+// The platform's data directory of this run, temporary unless the caller keeps one.
+class DataDirectory {
+public:
+    explicit DataDirectory(const fs::path& kept) {
+        if (!kept.empty()) {
+            path_ = kept;
+        } else {
+            std::string pattern = (fs::temp_directory_path() / "printhost-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) {
+                return;
+            }
+            path_ = pattern;
+            temporary_ = true;
+        }
+        std::error_code error;
+        fs::create_directories(path_, error);
+        setenv(platform::kDataDirectoryVariable, path_.c_str(), 1);
+    }
+    ~DataDirectory() {
+        if (temporary_) {
+            std::error_code error;
+            fs::remove_all(path_, error);
+        }
+    }
+    DataDirectory(const DataDirectory&) = delete;
+    DataDirectory& operator=(const DataDirectory&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path spool() const { return path_ / "spool"; }
+
+private:
+    fs::path path_;
+    bool temporary_ = false;
+};
+
+std::set<fs::path> spooledFiles(const fs::path& directory) {
+    std::set<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("SPL", 0) == 0 && it->path().extension() == ".PRN") {
+            files.insert(it->path());
+        }
+    }
+    return files;
+}
+
+bool fail(const char* what) {
+    std::fprintf(stderr, "printhost: %s\n", what);
+    return false;
+}
+
+// One run of the sample job on an enabled device.
+class SampleJobPlayer {
+public:
+    SampleJobPlayer(GraphicsInterfaceHost& gdi, const SampleJobOptions& options)
+        : gdi_(gdi), options_(options) {}
+
+    bool play() {
+        if (!enableDevice()) {
+            return false;
+        }
+        const bool printed = printDocument();
+        gdi_.disable(device_);
+        return printed;
+    }
+
+private:
+    bool enableDevice() {
+        BYTE* gdiInfo = gdi_.block(kGdiInfoSize);
+        const BYTE* devMode = deviceMode();
+        if (gdi_.enable(gdiInfo, kGdiInfoSize, kInquire, options_.printer.c_str(),
+                        options_.port.c_str(), devMode, kDevModeSize) == 0) {
+            return fail("the driver has no GDIINFO for the printer (ENABLE answered 0)");
+        }
+        deviceSize_ = kitDecodeU16(gdiInfo + kDeviceSize);
+        if (deviceSize_ < pdevice::kSize) {
+            return fail("the driver asks for a PDEVICE smaller than its layout");
+        }
+        pageWidth_ = static_cast<INT16>(kitDecodeU16(gdiInfo + kHorzRes));
+        pageHeight_ = static_cast<INT16>(kitDecodeU16(gdiInfo + kVertRes));
+        banding_ = (kitDecodeU16(gdiInfo + kRaster) & kBanding) != 0;
+        device_ = gdi_.block(deviceSize_);
+        if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), kEnableDevice,
+                        options_.printer.c_str(), options_.port.c_str(), devMode,
+                        kDevModeSize) == 0) {
+            return fail("the driver did not enable the device context (ENABLE answered 0)");
+        }
+        return true;
+    }
+
+    const BYTE* deviceMode() {
+        BYTE* mode = gdi_.block(kDevModeSize);
+        const std::string name = options_.printer.substr(0, kDeviceNameSize - 1);
+        std::copy(name.begin(), name.end(), mode);
+        kitEncodeU16(mode + 32, kDevModeSpec);
+        kitEncodeU16(mode + 34, kDevModeDriverVersion);
+        kitEncodeU16(mode + 36, static_cast<WORD>(kDevModeSize));
+        kitEncodeU32(mode + 40, kDevModeFields);
+        kitEncodeU16(mode + 44, kPortrait);
+        kitEncodeU16(mode + 46, kLetter);
+        kitEncodeU16(mode + 54, 1);
+        kitEncodeU16(mode + 58, kResolution);
+        kitEncodeU16(mode + 64, kResolution);
+        return mode;
+    }
+
+    bool printDocument() {
+        std::array<BYTE, 2> dc{};
+        kitEncodeU16(dc.data(), kApplicationDC);
+        gdi_.control(device_, kSetAbortProc, dc.data(), dc.size(), nullptr, 0);
+
+        BYTE* name = gdi_.text(options_.title);
+        BYTE* docInfo = gdi_.block(kDocInfoSize);
+        // The name goes as the escape's input; no output name: the job goes to the port.
+        kitEncodeU16(docInfo, static_cast<WORD>(kDocInfoSize));
+        if (gdi_.control(device_, kStartDoc, name, static_cast<DWORD>(options_.title.size() + 1),
+                         docInfo, kDocInfoSize) <= 0) {
+            return fail("STARTDOC failed");
+        }
+        realizeObjects();
+        for (int page = 0; page < options_.pages; ++page) {
+            if (!(banding_ ? printBands() : printPage())) {
+                gdi_.control(device_, kAbortDoc, nullptr, 0, nullptr, 0);
+                return false;
+            }
+        }
+        if (gdi_.control(device_, kEndDoc, nullptr, 0, nullptr, 0) <= 0) {
+            return fail("ENDDOC failed");
+        }
+        return true;
+    }
+
+    // A pen and a brush: the size of the physical object first, then the object itself.
+    BYTE* realize(INT16 style, const std::vector<BYTE>& logical) {
+        const BYTE* object = gdi_.block(logical);
+        const DWORD size = gdi_.realizeObject(device_, style, object, nullptr, nullptr);
+        if (size == 0) {
+            return nullptr;
+        }
+        BYTE* physical = gdi_.block(size);
+        return gdi_.realizeObject(device_, style, object, physical, nullptr) != 0 ? physical
+                                                                                  : nullptr;
+    }
+
+    void realizeObjects() {
+        // A black solid pen 4 units wide; a light gray solid brush.
+        std::vector<BYTE> pen(10, 0);
+        kitEncodeU16(pen.data() + 2, 4);
+        pen_ = realize(kPen, pen);
+        std::vector<BYTE> brush(8, 0);
+        kitEncodeU32(brush.data() + 2, 0xC0C0C0);
+        brush_ = realize(kBrush, brush);
+
+        drawMode_ = gdi_.block(platform::kDrawModeSize);
+        kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
+        kitEncodeU16(drawMode_ + platform::kDrawModeBkMode, platform::kBkModeTransparent);
+        kitEncodeU32(drawMode_ + platform::kDrawModeBkColor, 0xFFFFFF);
+        kitEncodeU32(drawMode_ + platform::kDrawModeLbkColor, 0xFFFFFF);
+    }
+
+    bool printPage() {
+        drawPage();
+        return gdi_.control(device_, kNewFrame, nullptr, 0, nullptr, 0) > 0 ||
+               fail("NEWFRAME failed");
+    }
+
+    // The page band by band: NEXTBAND hands out each band's rectangle until an empty one.
+    bool printBands() {
+        for (int band = 0; band < kMaxBands; ++band) {
+            std::array<BYTE, 8> rectangle{};
+            if (gdi_.control(device_, kNextBand, nullptr, 0, rectangle.data(), rectangle.size()) <=
+                0) {
+                return fail("NEXTBAND failed");
+            }
+            const auto left = static_cast<INT16>(kitDecodeU16(rectangle.data()));
+            const auto top = static_cast<INT16>(kitDecodeU16(rectangle.data() + 2));
+            const auto right = static_cast<INT16>(kitDecodeU16(rectangle.data() + 4));
+            const auto bottom = static_cast<INT16>(kitDecodeU16(rectangle.data() + 6));
+            if (left >= right || top >= bottom) {
+                return true;
+            }
+            std::array<BYTE, kBandInfoSize> info{};
+            gdi_.control(device_, kBandInfo, nullptr, 0, info.data(), info.size());
+            drawPage();
+        }
+        return fail("the band walk did not end");
+    }
+
+    void drawPage() {
+        if (options_.sample != "shapes") {
+            return;
+        }
+        const auto unit = static_cast<INT16>(std::max<INT16>(pageWidth_ / 20, 1));
+        std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
+                                      GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
+        gdi_.output(device_, kPolyline, line.size(), line.data(), pen_, brush_, drawMode_, nullptr);
+        std::array<GPoint, 2> box = {GPoint{unit, static_cast<INT16>(unit * 5)},
+                                     GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
+        gdi_.output(device_, kRectangle, box.size(), box.data(), pen_, brush_, drawMode_, nullptr);
+        std::array<GPoint, 2> ellipse = {
+            GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 5)},
+            GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 9)}};
+        gdi_.output(device_, kEllipse, ellipse.size(), ellipse.data(), pen_, brush_, drawMode_,
+                    nullptr);
+        // Text without a realised font: the driver's default font.
+        const std::string text = options_.title;
+        gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
+                        static_cast<INT16>(text.size()), nullptr, drawMode_, nullptr, nullptr,
+                        nullptr, 0);
+        drawBitmaps(unit);
+    }
+
+    void drawBitmaps(INT16 unit) {
+        std::vector<BYTE> info(kDibInfoSize, 0);
+        kitEncodeU32(info.data(), 40);
+        kitEncodeU32(info.data() + 4, kDibSide);
+        kitEncodeU32(info.data() + 8, kDibSide);
+        kitEncodeU16(info.data() + 12, 1);
+        kitEncodeU16(info.data() + 14, 1);
+        kitEncodeU32(info.data() + 32, 2);
+        kitEncodeU32(info.data() + 44, 0xFFFFFF); // palette: black, white
+        std::vector<BYTE> bits(kDibRowBytes * kDibSide, 0);
+        for (INT16 row = 0; row < kDibSide; ++row) {
+            bits[row * kDibRowBytes] = (row & 1) != 0 ? 0xAA : 0x55;
+        }
+        const BYTE* dibInfo = gdi_.block(info);
+        const BYTE* dibBits = gdi_.block(bits);
+        gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 2),
+                        static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, dibBits,
+                        static_cast<DWORD>(bits.size()), dibInfo, static_cast<DWORD>(info.size()),
+                        nullptr, kSourceCopy, nullptr, drawMode_, nullptr);
+
+        // A memory bitmap of the device: a rectangle drawn into it, then copied to the page.
+        if (memoryBitmap_ == nullptr) {
+            memoryBitmap_ = gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide,
+                                              kMemoryBitmapSide);
+        }
+        std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
+        gdi_.output(memoryBitmap_, kRectangle, box.size(), box.data(), pen_, brush_, drawMode_,
+                    nullptr);
+        gdi_.bitBlt(device_, static_cast<INT16>(unit * 4), static_cast<INT16>(unit * 13),
+                    memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide, kSourceCopy,
+                    nullptr, drawMode_);
+    }
+
+    GraphicsInterfaceHost& gdi_;
+    const SampleJobOptions& options_;
+    BYTE* device_ = nullptr;
+    std::size_t deviceSize_ = 0;
+    INT16 pageWidth_ = 0;
+    INT16 pageHeight_ = 0;
+    bool banding_ = false;
+    BYTE* pen_ = nullptr;
+    BYTE* brush_ = nullptr;
+    BYTE* drawMode_ = nullptr;
+    BYTE* memoryBitmap_ = nullptr;
+};
+
+// Moves the one spool file the job made to the output file.
+bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& before,
+                      const fs::path& output) {
+    std::vector<fs::path> made;
+    for (const fs::path& file : spooledFiles(data.spool())) {
+        if (before.count(file) == 0) {
+            made.push_back(file);
+        }
+    }
+    if (made.size() != 1) {
+        return fail(made.empty() ? "the job left no spool file" : "the job left several spool files");
+    }
+    std::error_code error;
+    if (output.has_parent_path()) {
+        fs::create_directories(output.parent_path(), error);
+    }
+    fs::copy_file(made.front(), output, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        return fail("the spool file cannot be written to the output file");
+    }
+    fs::remove(made.front(), error);
+    return true;
+}
+
+} // namespace
+
+bool isSampleName(const std::string& name) { return name == "shapes" || name == "blank"; }
+
+SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
+    GraphicsInterfaceHost gdi(driver);
+    const std::vector<std::string> absent = gdi.missing();
     if (!absent.empty()) {
         std::fprintf(stderr, "printhost: the driver library does not export these entry points yet:");
         for (const std::string& name : absent) {
             std::fprintf(stderr, " %s", name.c_str());
         }
-        std::fprintf(stderr, "\nprinthost: the sample job (\"%s\", %d page(s)) cannot be printed yet; "
-                             "%s was not written\n",
-                     options.title.c_str(), options.pages, options.outputFile.c_str());
+        std::fprintf(stderr, "\nprinthost: the sample job cannot be printed yet; %s was not written\n",
+                     options.outputFile.c_str());
         return kSampleNotAvailable;
     }
-    std::fprintf(stderr, "printhost: the driver exports the entry points, but this host does not "
-                         "drive them yet; %s was not written\n",
-                 options.outputFile.c_str());
-    return kSampleNotAvailable;
-}
-
-} // namespace
-
-SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
-    auto libMain = reinterpret_cast<LibMainEntry>(driver.entry("LIBMAIN"));
-    auto wep = reinterpret_cast<WepEntry>(driver.entry("WEP"));
-    if (libMain == nullptr || wep == nullptr) {
-        return playSampleJob(driver, options);
-    }
-    // The sample printer and its model data, where the driver looks for them once it starts.
-    if (!sample::installSamplePrinter()) {
-        std::fprintf(stderr, "printhost: the sample printer cannot be installed\n");
+    const DataDirectory data(options.state);
+    if (data.path().empty()) {
+        fail("cannot make a data directory");
         return kSampleFailed;
     }
-    if (libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
-        std::fprintf(stderr, "printhost: the driver library failed to start (LIBMAIN answered 0)\n");
+    if (!sample::installSamplePrinter(options.printer.c_str(), options.port.c_str())) {
+        fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }
-    const SampleJobResult result = playSampleJob(driver, options);
-    wep(kWepFreeDll);
-    return result;
+    const std::set<fs::path> before = spooledFiles(data.spool());
+    gdi.installRoutines();
+    if (gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
+        fail("the driver library failed to start (LIBMAIN answered 0)");
+        return kSampleFailed;
+    }
+    const bool printed = SampleJobPlayer(gdi, options).play();
+    gdi.wep(kWepFreeDll);
+    if (!printed || !deliverSpoolFile(data, before, options.outputFile)) {
+        return kSampleFailed;
+    }
+    return kSamplePrinted;
 }

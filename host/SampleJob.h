@@ -4,12 +4,21 @@
 
 #include "host/DriverLibrary.h"
 
+#include <filesystem>
 #include <string>
 
 struct SampleJobOptions {
     std::string outputFile;
     std::string title = "printhost sample";
     int pages = 1;
+    std::string printer = "Lumotype";
+    std::string port = "LPT1:";
+    // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
+    // each page; "blank": empty pages.
+    std::string sample = "shapes";
+    // The platform's data directory, where the registry, the profiles and the spool files are
+    // kept between runs; empty: a temporary one for this run alone.
+    std::filesystem::path state;
 };
 
 // Exit codes of the sample job.
@@ -18,5 +27,8 @@ enum SampleJobResult : int {
     kSampleFailed = 1,
     kSampleNotAvailable = 3, // the driver does not export what the sample job needs yet
 };
+
+// True for the names the sample option takes.
+bool isSampleName(const std::string& name);
 
 SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options);

@@ -13,16 +13,25 @@ namespace {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--driver LIBRARY]\n"
+                 "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
+                 "                        [--printer NAME] [--port PORT] [--state DIR]\n"
+                 "                        [--driver LIBRARY]\n"
                  "       printhost --help\n"
                  "\n"
-                 "  sample        print the built-in sample job through the driver's exported\n"
-                 "                entry points; FILE receives what the spooler receives\n"
-                 "  -o FILE       the spool file to write\n"
-                 "  --title TEXT  the document name (default \"printhost sample\")\n"
-                 "  --pages N     the number of pages, 1 to 999 (default 1)\n"
-                 "  --driver LIB  the driver library to load (default: $PRINTHOST_DRIVER, else\n"
-                 "                the library of this build)\n"
+                 "  sample          print the built-in sample job through the driver's exported\n"
+                 "                  entry points; FILE receives what the spooler receives\n"
+                 "  -o FILE         the spool file to write\n"
+                 "  --title TEXT    the document name (default \"printhost sample\")\n"
+                 "  --pages N       the number of pages, 1 to 999 (default 1)\n"
+                 "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default) or\n"
+                 "                  \"blank\" (empty pages)\n"
+                 "  --printer NAME  the printer to print on (default \"Lumotype\"); installed with\n"
+                 "                  the sample model when the state does not have it\n"
+                 "  --port PORT     the printer's port (default \"LPT1:\")\n"
+                 "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
+                 "                  kept between runs (default: a temporary one)\n"
+                 "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
+                 "                  the library of this build)\n"
                  "\n"
                  "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
                  "driver yet\n");
@@ -66,6 +75,20 @@ int main(int argc, char** argv) {
                 return badArguments("--pages takes a number from 1 to 999");
             }
             options.pages = static_cast<int>(pages);
+        } else if (arg == "--sample") {
+            if (!isSampleName(value)) {
+                return badArguments("--sample takes \"shapes\" or \"blank\"");
+            }
+            options.sample = value;
+        } else if (arg == "--printer") {
+            if (*value == '\0') {
+                return badArguments("--printer takes a name");
+            }
+            options.printer = value;
+        } else if (arg == "--port") {
+            options.port = value;
+        } else if (arg == "--state") {
+            options.state = value;
         } else if (arg == "--driver") {
             driverPath = value;
         } else {

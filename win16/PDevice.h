@@ -28,10 +28,9 @@ inline constexpr std::size_t kBitsOffset = 10;
 inline constexpr std::size_t kDeviceOffset = 18;
 inline constexpr WORD kMemoryBitmapType = 0;
 
-// Kinds of the far references held in these blocks: the block of a device (a PDEVICE or a
-// bitmap header) at offset 18, and the bits of a bitmap at offset 10.
+// Kind of the far reference at offset 18: the block of a device (a PDEVICE or a bitmap
+// header).
 inline constexpr std::uint16_t kDeviceBlockKind = 0x4456;
-inline constexpr std::uint16_t kBitsKind = 0x4249;
 
 // A bitmap header leads to its device through at most this many headers; a longer chain (one
 // that loops among them) has no device.

@@ -10,10 +10,10 @@
 namespace platform {
 
 // Called by DMENUMOBJ with each logical pen or brush; 0 stops the enumeration.
-using EnumObjCallback = INT16 (*)(const void* logicalObject, void* clientData);
+using EnumObjCallback = INT16 (*)(const BYTE* logicalObject, void* clientData);
 // Called by ENGINEENUMERATEFONT with each font; 0 stops the enumeration.
-using EnumFontCallback = INT16 (*)(const void* logicalFont, const void* textMetric,
-                                   INT16 fontType, void* clientData);
+using EnumFontCallback = INT16 (*)(const BYTE* logicalFont, const BYTE* textMetric,
+                                   UINT16 fontType, void* clientData);
 
 struct GraphicsInterface {
     // The last answer of the callback, 0 when nothing was enumerated.

@@ -9,6 +9,7 @@
 #include "tests/support/TestDriverObjects.h"
 #include "win16/GWin95ServicesFactory.h"
 
+#include <functional>
 #include <optional>
 
 class TestServicesFactory : public GWin95ServicesFactory {
@@ -36,6 +37,9 @@ public:
         return makesDrivers ? new TestQueryDriver(identifier, &driverCounts) : nullptr;
     }
     GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override {
+        if (printDriverMaker) {
+            return printDriverMaker(identifier);
+        }
         return makesDrivers ? new TestPrintDriver(identifier, &driverCounts) : nullptr;
     }
     GStreamManager<KitVIStream>* openInputStream(const std::string& fileName, short kind) override {
@@ -44,6 +48,8 @@ public:
     }
 
     bool makesDrivers = false;
+    // When set, makes the print drivers in place of the test print driver.
+    std::function<GPrintDriver*(const GDriverIdentifier&)> printDriverMaker;
     TestDriverCounts driverCounts;
     int inputStreamOpens = 0;
 

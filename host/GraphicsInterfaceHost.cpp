@@ -1,0 +1,165 @@
+#include "host/GraphicsInterfaceHost.h"
+
+#include "platform/kit/KitLittleEndian.h"
+#include "win16/PDevice.h"
+#include "win16/RasterEngineSeam.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Enumeration styles and the logical objects the host enumerates: a solid pen (style, width
+// as a point, colour: 10 bytes) and a solid brush (style, colour, hatch: 8 bytes), each in
+// black and in white.
+constexpr INT16 kObjectPen = 1;
+constexpr INT16 kObjectBrush = 2;
+constexpr std::array<DWORD, 2> kColours = {0x000000, 0xFFFFFF};
+constexpr std::size_t kLogPenSize = 10;
+constexpr std::size_t kLogBrushSize = 8;
+// A physical object of the host's own realisation: the logical colour and the style.
+constexpr DWORD kDeviceIndependentObjectSize = 8;
+
+INT16 enumObjects(BYTE* /*device*/, INT16 style, platform::EnumObjCallback callback,
+                  void* clientData) {
+    if (callback == nullptr || (style != kObjectPen && style != kObjectBrush)) {
+        return 0;
+    }
+    INT16 answer = 0;
+    for (DWORD colour : kColours) {
+        std::array<BYTE, kLogPenSize> object{};
+        // Style 0 (solid); a pen is 1 unit wide.
+        if (style == kObjectPen) {
+            kitEncodeU16(object.data() + 2, 1);
+            kitEncodeU32(object.data() + 6, colour);
+        } else {
+            kitEncodeU32(object.data() + 2, colour);
+        }
+        answer = callback(object.data(), clientData);
+        if (answer == 0) {
+            break;
+        }
+    }
+    return answer;
+}
+
+// No scan of the bitmap's bits: no pixel of the colour is found.
+INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) { return -1; }
+
+DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logicalObject,
+                               void* physicalObject, const void* /*textTransform*/) {
+    if (physicalObject == nullptr) {
+        return kDeviceIndependentObjectSize;
+    }
+    auto* out = static_cast<BYTE*>(physicalObject);
+    std::memset(out, 0, kDeviceIndependentObjectSize);
+    if (logicalObject != nullptr && (style == kObjectPen || style == kObjectBrush)) {
+        const auto* in = static_cast<const BYTE*>(logicalObject);
+        kitEncodeU32(out, kitDecodeU32(in + (style == kObjectPen ? 6 : 2)));
+    }
+    kitEncodeU16(out + 4, static_cast<WORD>(style));
+    return kDeviceIndependentObjectSize;
+}
+
+// The font engine has no fonts of its own yet.
+DWORD realizeNoFont(const void*, const void*, void*) { return 0; }
+DWORD realizeNoFontEx(const void*, const void*, void*, DWORD) { return 0; }
+INT16 deleteNoFont(void*) { return 0; }
+INT16 enumerateNoFonts(const char*, platform::EnumFontCallback, void*) { return 0; }
+
+} // namespace
+
+template <class F> void GraphicsInterfaceHost::find(F& entry, const char* name) {
+    entry = reinterpret_cast<F>(library_.entry(name));
+    if (entry == nullptr) {
+        missing_.emplace_back(name);
+    }
+}
+
+GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : library_(library) {
+    find(libMain, "LIBMAIN");
+    find(wep, "WEP");
+    find(enable, "ENABLE");
+    find(disable, "DISABLE");
+    find(escape, "CONTROL");
+    find(realizeObject, "REALIZEOBJECT");
+    find(output, "OUTPUT");
+    find(extTextOut, "EXTTEXTOUT");
+    find(bitBlt, "BITBLT");
+    find(stretchDIB, "STRETCHDIB");
+    find(farReference_, "GDIFARREFERENCE");
+    find(endFarReference_, "GDIENDFARREFERENCE");
+    find(installRoutines_, "GDIINSTALLROUTINES");
+}
+
+GraphicsInterfaceHost::~GraphicsInterfaceHost() {
+    if (endFarReference_ != nullptr) {
+        for (FARREF reference : references_) {
+            endFarReference_(reference);
+        }
+    }
+}
+
+std::vector<std::string> GraphicsInterfaceHost::missing() const { return missing_; }
+
+void GraphicsInterfaceHost::installRoutines() const {
+    platform::GraphicsInterface routines;
+    routines.dmEnumObj = enumObjects;
+    routines.dmScanLR = scanBitmap;
+    routines.dmRealizeObject = realizeDeviceIndependent;
+    routines.engineRealizeFont = realizeNoFont;
+    routines.engineRealizeFontEx = realizeNoFontEx;
+    routines.engineDeleteFont = deleteNoFont;
+    routines.engineEnumerateFont = enumerateNoFonts;
+    installRoutines_(&routines);
+}
+
+BYTE* GraphicsInterfaceHost::block(std::size_t size) {
+    return blocks_.emplace_back(std::max<std::size_t>(size, 1), 0).data();
+}
+
+BYTE* GraphicsInterfaceHost::block(const std::vector<BYTE>& bytes) {
+    BYTE* out = block(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), out);
+    return out;
+}
+
+BYTE* GraphicsInterfaceHost::text(const std::string& text) {
+    return block(std::vector<BYTE>(text.c_str(), text.c_str() + text.size() + 1));
+}
+
+FARREF GraphicsInterfaceHost::reference(BYTE* block, std::size_t size, WORD kind) {
+    const FARREF made = farReference_(block, static_cast<DWORD>(size), kind);
+    if (made != 0) {
+        references_.push_back(made);
+    }
+    return made;
+}
+
+BYTE* GraphicsInterfaceHost::memoryBitmap(BYTE* device, std::size_t deviceSize, INT16 width,
+                                          INT16 height) {
+    const auto widthBytes = static_cast<WORD>((width + 15) / 16 * 2);
+    const std::size_t bitsSize = static_cast<std::size_t>(widthBytes) * static_cast<WORD>(height);
+    BYTE* bits = block(bitsSize);
+    std::memset(bits, 0xFF, bitsSize);
+    BYTE* header = block(pdevice::kBitmapHeaderSize);
+    kitEncodeU16(header + pdevice::kWordOffset, pdevice::kMemoryBitmapType);
+    kitEncodeU16(header + pdevice::kWidthOffset, static_cast<WORD>(width));
+    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<WORD>(height));
+    kitEncodeU16(header + pdevice::kWidthBytesOffset, widthBytes);
+    header[pdevice::kPlanesOffset] = 1;
+    header[pdevice::kBitsPixelOffset] = 1;
+    kitEncodeU32(header + pdevice::kBitsOffset,
+                 reference(bits, bitsSize, kBitmapBitsReferenceKind));
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset, static_cast<DWORD>(bitsSize));
+    kitEncodeU32(header + pdevice::kDeviceOffset,
+                 reference(device, deviceSize, pdevice::kDeviceBlockKind));
+    return header;
+}
+
+INT16 GraphicsInterfaceHost::control(BYTE* device, INT16 number, const BYTE* input,
+                                     DWORD inputSize, BYTE* output, DWORD outputSize) const {
+    return escape(device, number, input, input != nullptr ? inputSize : 0, output,
+                  output != nullptr ? outputSize : 0);
+}

@@ -1,0 +1,67 @@
+// The host's graphics interface: the part of the system that stands between an application and
+// the printer driver. It finds the driver's entry points, owns the blocks the graphics interface
+// hands to the driver (GDIINFO, PDEVICE, physical objects, memory bitmaps, application buffers)
+// with the far references the driver resolves, and installs its own device-independent
+// routines and font-engine hooks for the driver to call back.
+#pragma once
+
+#include "host/DriverLibrary.h"
+#include "win16/EntryPoints.h"
+#include "win16/HostInterface.h"
+#include "win16/LibraryEntry.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+class GraphicsInterfaceHost {
+public:
+    explicit GraphicsInterfaceHost(const DriverLibrary& library);
+    GraphicsInterfaceHost(const GraphicsInterfaceHost&) = delete;
+    GraphicsInterfaceHost& operator=(const GraphicsInterfaceHost&) = delete;
+    // Ends the references it made.
+    ~GraphicsInterfaceHost();
+
+    // The entry points the host calls that the library does not export.
+    std::vector<std::string> missing() const;
+    // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT, font engine).
+    void installRoutines() const;
+
+    // A zero-filled block that lives as long as the host.
+    BYTE* block(std::size_t size);
+    // A block holding the bytes, or the text with its terminating zero.
+    BYTE* block(const std::vector<BYTE>& bytes);
+    BYTE* text(const std::string& text);
+    // A far reference to a block of the host of that kind.
+    FARREF reference(BYTE* block, std::size_t size, WORD kind);
+    // A 1-bit memory bitmap of the device: its 32-byte header (type 0, the bits referenced at
+    // offset 10, the device's block at offset 18), its bits white.
+    BYTE* memoryBitmap(BYTE* device, std::size_t deviceSize, INT16 width, INT16 height);
+
+    // The escape with its buffers and their sizes.
+    INT16 control(BYTE* device, INT16 escape, const BYTE* input, DWORD inputSize, BYTE* output,
+                  DWORD outputSize) const;
+
+    decltype(&LIBMAIN) libMain = nullptr;
+    decltype(&WEP) wep = nullptr;
+    decltype(&ENABLE) enable = nullptr;
+    decltype(&DISABLE) disable = nullptr;
+    decltype(&CONTROL) escape = nullptr;
+    decltype(&REALIZEOBJECT) realizeObject = nullptr;
+    decltype(&OUTPUT) output = nullptr;
+    decltype(&EXTTEXTOUT) extTextOut = nullptr;
+    decltype(&BITBLT) bitBlt = nullptr;
+    decltype(&STRETCHDIB) stretchDIB = nullptr;
+
+private:
+    template <class F> void find(F& entry, const char* name);
+
+    const DriverLibrary& library_;
+    std::vector<std::string> missing_;
+    decltype(&GDIFARREFERENCE) farReference_ = nullptr;
+    decltype(&GDIENDFARREFERENCE) endFarReference_ = nullptr;
+    decltype(&GDIINSTALLROUTINES) installRoutines_ = nullptr;
+    std::deque<std::vector<BYTE>> blocks_;
+    std::vector<FARREF> references_;
+};
