@@ -140,6 +140,8 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kMargin, 0x1F5));
     configuration.insert(new GValueAttribute(kMargin, 0x1F6));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
+    // Pass-through data is taken unless the printer's "PassThrough" value is 0.
+    configuration.insert(new GValueAttribute(1, 0x45B));
 }
 
 // The named-entry list (369).
@@ -159,9 +161,11 @@ void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwi
     configuration.insert(templates);
 }
 
-// The PCL XL writer's own configuration: the media names (192) and the paper sources (85).
+// The PCL XL writer's own configuration: its technology name (0x230), the media names (192)
+// and the paper sources (85).
 GConfiguration* newWriterConfiguration() {
     auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+    configuration->insert(new GStringAttribute("PCL XL", 0x230));
     auto* names = new MAssociationList(GDriver::kSupportedSizesId);
     for (const Paper& paper : kPapers) {
         names->insertAssociation(new MPersistentAssociation(

@@ -10,6 +10,7 @@
 #include "driver/GDriverServer.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "job/GMedia.h"
 #include "job/GMediaPool.h"
@@ -120,6 +121,10 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     ASSERT_NE(printer->languageWriter(), nullptr);
     EXPECT_EQ(printer->languageWriter()->isA(), GSaltor::kClassId);
     EXPECT_EQ(driver.printingLanguage(), printer->languageWriter());
+    const auto* technology = dynamic_cast<const GStringAttribute*>(
+        printer->languageWriter()->configuration()->findById(0x230));
+    ASSERT_NE(technology, nullptr);
+    EXPECT_EQ(technology->value(), "PCL XL");
 
     const auto* pool = dynamic_cast<const GMediaPool*>(driver.mediaPool());
     ASSERT_NE(pool, nullptr);
@@ -166,6 +171,7 @@ TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
 
     driver.startJob();
     EXPECT_EQ(driver.languageClassId(), GSaltor::kClassId);
+    EXPECT_TRUE(driver.passThroughAllowed());
     driver.setDocumentPending();
     ASSERT_EQ(driver.beginOutput(), 0);
     ASSERT_EQ(driver.processCommand(driver.makePageStart()), 0);
