@@ -54,6 +54,7 @@ constexpr INT16 kResolution = 600;
 constexpr INT16 kNewFrame = 1;
 constexpr INT16 kAbortDoc = 2;
 constexpr INT16 kNextBand = 3;
+constexpr INT16 kQueryEscSupport = 8;
 constexpr INT16 kSetAbortProc = 9;
 constexpr INT16 kStartDoc = 10;
 constexpr INT16 kEndDoc = 11;
@@ -137,13 +138,16 @@ public:
     SampleJobPlayer(GraphicsInterfaceHost& gdi, const SampleJobOptions& options)
         : gdi_(gdi), options_(options) {}
 
-    bool play() {
+    SampleJobResult play() {
         if (!enableDevice()) {
-            return false;
+            return kSampleFailed;
         }
-        const bool printed = printDocument();
+        SampleJobResult result = kSampleNotAvailable;
+        if (supportsJobEscapes()) {
+            result = printDocument() ? kSamplePrinted : kSampleFailed;
+        }
         gdi_.disable(device_);
-        return printed;
+        return result;
     }
 
 private:
@@ -184,6 +188,20 @@ private:
         kitEncodeU16(mode + 58, kResolution);
         kitEncodeU16(mode + 64, kResolution);
         return mode;
+    }
+
+    // As an application asks before it prints: does the driver do the job escapes?
+    bool supportsJobEscapes() {
+        for (const INT16 number : {kStartDoc, kNewFrame, kNextBand, kEndDoc}) {
+            std::array<BYTE, 2> asked{};
+            kitEncodeU16(asked.data(), static_cast<WORD>(number));
+            if (gdi_.control(device_, kQueryEscSupport, asked.data(), asked.size(), nullptr, 0) <=
+                0) {
+                std::fprintf(stderr, "printhost: the driver does not do escape %d yet\n", number);
+                return false;
+            }
+        }
+        return true;
     }
 
     bool printDocument() {
@@ -393,10 +411,10 @@ SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptio
         fail("the driver library failed to start (LIBMAIN answered 0)");
         return kSampleFailed;
     }
-    const bool printed = SampleJobPlayer(gdi, options).play();
+    const SampleJobResult result = SampleJobPlayer(gdi, options).play();
     gdi.wep(kWepFreeDll);
-    if (!printed || !deliverSpoolFile(data, before, options.outputFile)) {
+    if (result == kSamplePrinted && !deliverSpoolFile(data, before, options.outputFile)) {
         return kSampleFailed;
     }
-    return kSamplePrinted;
+    return result;
 }

@@ -1,0 +1,596 @@
+#include "win16/EntryPoints.h"
+
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GValueAttribute.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/DrawMode.h"
+#include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/ToolHelp.h"
+#include "platform/win16/WindowFunctions.h"
+#include "tests/win16/DriverServerFixture.h"
+#include "win16/DibTransferSeam.h"
+#include "win16/DriverModule.h"
+#include "win16/GWin16PrintDriver.h"
+#include "win16/PDevice.h"
+#include "win16/RasterEngineSeam.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Windows print driver whose entry-point operations record their calls and answer a mark of
+// their own (so that a call that reached the driver is told from a default).
+class RecordingPrintDriver : public GWin16PrintDriver {
+public:
+    static constexpr std::int16_t kMark = 77;
+
+    explicit RecordingPrintDriver(const GWin16DriverIdentifier& device)
+        : GWin16PrintDriver(device.printerName(), device.modelName(), device.portName()) {}
+
+    // The job's decisions: raster mode (document setting 0xFF) and black text (0x249).
+    void decide(std::int16_t rasterMode, bool blackText) {
+        auto* root = new GAttributeComposite(0);
+        auto* document = new GAttributeComposite(0x16C);
+        document->insert(new GValueAttribute(rasterMode, 0xFF));
+        document->insert(new GValueAttribute(blackText ? 1 : 0, 0x249));
+        root->insert(document);
+        setDocumentSettings(root);
+        startJob();
+    }
+    // The application flags of every driver, also when one is reused for another device.
+    void refreshAppFlags() override { setAppFlags(flags); }
+    void setTextHook(std::int16_t flag) { textFlag_ = flag; }
+
+    std::int16_t enable(std::uint8_t* buffer, std::uint32_t size, std::int16_t style,
+                        const std::uint8_t*, std::uint32_t) override {
+        calls.push_back("enable " + std::to_string(style));
+        if (enableAnswer != 0 && (style == kEnableDevice || style == kEnableInformation) &&
+            size >= pdevice::kSize) {
+            kitEncodeU16(buffer, pdevice::kEnabledWord);
+        }
+        return enableAnswer;
+    }
+    void disable() override { calls.push_back("disable"); }
+    std::int16_t bitBlt(std::uint8_t*, std::int16_t, std::int16_t, std::uint8_t* source,
+                        std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint32_t,
+                        const std::uint8_t*, const std::uint8_t*) override {
+        calls.push_back(source != nullptr ? "bitBlt source" : "bitBlt");
+        return kMark;
+    }
+    std::uint32_t colorInfo(std::uint8_t*, std::uint32_t, std::uint8_t*) override {
+        calls.push_back("colorInfo");
+        return kMark;
+    }
+    std::int16_t escape(std::int16_t number, const GEscapeBuffers& buffers) override {
+        calls.push_back("escape " + std::to_string(number) + " " +
+                        std::to_string(buffers.inputSize) + " " +
+                        std::to_string(buffers.outputSize));
+        return kMark;
+    }
+    std::int16_t output(std::uint8_t*, std::int16_t, std::int16_t, const GPoint*,
+                        const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
+                        const GBox*) override {
+        calls.push_back("output");
+        return kMark;
+    }
+    std::uint32_t pixel(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
+                        const std::uint8_t*) override {
+        calls.push_back("pixel");
+        return kMark;
+    }
+    std::uint32_t realizeObject(std::uint8_t*, std::int16_t, const std::uint8_t*, std::uint8_t*,
+                                const std::uint8_t*) override {
+        calls.push_back("realizeObject");
+        return kMark;
+    }
+    std::uint32_t realizeBitmapObject(std::uint8_t* device, std::int16_t, const std::uint8_t*,
+                                      std::uint8_t*, const std::uint8_t*) override {
+        calls.push_back(device == bandDevice() ? "realizeBitmapObject band"
+                                               : "realizeBitmapObject");
+        return kMark;
+    }
+    std::int16_t scanLR(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
+                        std::int16_t) override {
+        calls.push_back("scanLR");
+        return kMark;
+    }
+    std::uint32_t extTextOut(std::uint8_t*, std::int16_t, std::int16_t, const GBox*, const char*,
+                             std::int16_t, const std::uint8_t*, const std::uint8_t*,
+                             const std::uint8_t*, const std::int16_t*, const GBox*,
+                             std::uint16_t) override {
+        calls.push_back("extTextOut");
+        return kMark;
+    }
+    std::int16_t getCharWidth(std::uint8_t*, std::int16_t*, std::uint16_t, std::uint16_t,
+                              const std::uint8_t*, const std::uint8_t*,
+                              const std::uint8_t*) override {
+        calls.push_back("getCharWidth");
+        return kMark;
+    }
+    std::int16_t fastBorder(const GBox*, std::int16_t, std::int16_t, std::uint32_t,
+                            std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
+                            const GBox*) override {
+        calls.push_back("fastBorder");
+        return kMark;
+    }
+    std::int16_t setAttribute(std::uint8_t*, std::int16_t, std::int16_t, std::int16_t) override {
+        calls.push_back("setAttribute");
+        return kMark;
+    }
+    std::uint32_t strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*, const char*,
+                         std::int16_t, const std::uint8_t*, const std::uint8_t*,
+                         const std::uint8_t*) override {
+        calls.push_back("strBlt");
+        return kMark;
+    }
+    std::int16_t resetDevice(GWin16PrintDriver& old) override {
+        calls.push_back(&old != this ? "resetDevice other" : "resetDevice self");
+        return kMark;
+    }
+
+    std::vector<std::string> calls;
+    // What enable answers, and the application flags, for every driver.
+    static inline std::int16_t enableAnswer = 1;
+    static inline std::uint32_t flags = 0;
+};
+
+using Block = std::array<BYTE, pdevice::kBitmapHeaderSize>;
+using DrawMode = std::array<BYTE, platform::kDrawModeSize>;
+
+class EntryPoints : public DriverServerTest {
+protected:
+    void SetUp() override {
+        DriverServerTest::SetUp();
+        // ENABLE names the printer; its model's driver key names the data file.
+        installDataFile("Test Model", sample::kDataFileName);
+        ASSERT_TRUE(platform::installPrinter("Other", "Test Model", "LPT2:"));
+        factory->printDriverMaker = [this](const GDriverIdentifier& identifier) -> GPrintDriver* {
+            const auto& device = dynamic_cast<const GWin16DriverIdentifier&>(identifier);
+            auto* made = new RecordingPrintDriver(device);
+            made->refreshAppFlags();
+            return made;
+        };
+        driverModule().enabledContextCount = 0;
+        RecordingPrintDriver::enableAnswer = 1;
+        RecordingPrintDriver::flags = 0;
+        rasterEngineCalls().clear();
+        dibTransferCalls().clear();
+    }
+    void TearDown() override {
+        setDibTransferHook({});
+        for (FARREF reference : references) {
+            platform::FarReferenceTable::global().remove(reference);
+        }
+        DriverServerTest::TearDown();
+    }
+
+    // ENABLE style 0 of the printer "Office" into the block: the driver made for it.
+    RecordingPrintDriver* enable(Block& block) {
+        if (ENABLE(block.data(), pdevice::kSize, 0, "Office", "LPT1:", nullptr, 0) != 1) {
+            return nullptr;
+        }
+        return dynamic_cast<RecordingPrintDriver*>(pdevice::printDriverOf(block.data()));
+    }
+    // A memory bitmap header of the device, with bits unless told otherwise.
+    Block bitmapOf(Block& device, bool withBits = true) {
+        Block header{};
+        header[8] = 1;
+        header[9] = 1;
+        const FARREF to =
+            platform::FarReferenceTable::global().add(device.data(), pdevice::kDeviceBlockKind,
+                                                      device.size());
+        references.push_back(to);
+        kitEncodeU32(header.data() + pdevice::kDeviceOffset, to);
+        if (withBits) {
+            const FARREF bits = platform::FarReferenceTable::global().add(
+                bitsMemory.data(), kBitmapBitsReferenceKind, bitsMemory.size());
+            references.push_back(bits);
+            kitEncodeU32(header.data() + pdevice::kBitsOffset, bits);
+        }
+        return header;
+    }
+    // A banded 300-dpi letter page at 1 bit per pixel, walked to the given band (1: the
+    // full-page band, 2: the first graphics band) with the scales.
+    void bandTo(RecordingPrintDriver& driver, int band, GPageScale scales = {}) {
+        GWin16BandHandler& handler = driver.bandHandler();
+        handler.setup(&driver, 2550, 3300, 1, 1);
+        ASSERT_TRUE(handler.banding());
+        GBox rectangle;
+        for (int i = 0; i < band; ++i) {
+            handler.nextBand(rectangle, scales);
+        }
+        ASSERT_EQ(handler.currentBand(), band);
+        ASSERT_TRUE(handler.hasBandMemory());
+    }
+    std::vector<std::string> engineCalls() const {
+        std::vector<std::string> names;
+        for (const RasterEngineCall& call : rasterEngineCalls()) {
+            names.push_back(call.operation);
+        }
+        return names;
+    }
+
+    Block device{};
+    DrawMode drawMode{};
+    std::array<BYTE, 64> bitsMemory{};
+    std::vector<FARREF> references;
+};
+
+// Every drawing export with harmless arguments, by name, on the given block.
+struct DrawingCall {
+    const char* name;
+    std::function<std::int64_t(BYTE*, BYTE*)> call;
+};
+
+std::vector<DrawingCall> drawingCalls() {
+    static GPoint points[2] = {{1, 1}, {5, 5}};
+    static const GBox box{0, 0, 10, 10};
+    return {
+        {"BITBLT", [](BYTE* d, BYTE* m) {
+             return BITBLT(d, 0, 0, nullptr, 0, 0, 4, 4, 0xF00021, nullptr, m);
+         }},
+        {"OUTPUT", [](BYTE* d, BYTE* m) {
+             return OUTPUT(d, 18, 2, points, nullptr, nullptr, m, nullptr);
+         }},
+        {"PIXEL", [](BYTE* d, BYTE* m) { return PIXEL(d, 3, 3, 0, m); }},
+        {"SCANLR", [](BYTE* d, BYTE*) { return SCANLR(d, 3, 3, 0, 0); }},
+        {"STRBLT", [](BYTE* d, BYTE* m) {
+             return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr);
+         }},
+        {"EXTTEXTOUT", [](BYTE* d, BYTE* m) {
+             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr,
+                               0);
+         }},
+        {"GETCHARWIDTH", [](BYTE* d, BYTE* m) {
+             INT16 widths[2] = {};
+             return GETCHARWIDTH(d, widths, 65, 66, nullptr, m, nullptr);
+         }},
+        {"FASTBORDER", [](BYTE* d, BYTE* m) {
+             return FASTBORDER(&box, 1, 1, 0xF00021, d, nullptr, m, nullptr);
+         }},
+        {"SETATTRIBUTE", [](BYTE* d, BYTE*) { return SETATTRIBUTE(d, 0, 0, 0); }},
+        {"ENUMOBJ", [](BYTE* d, BYTE*) { return ENUMOBJ(d, 1, nullptr, nullptr); }},
+        {"ENUMDFONTS", [](BYTE* d, BYTE*) { return ENUMDFONTS(d, nullptr, nullptr, nullptr); }},
+        {"REALIZEOBJECT", [](BYTE* d, BYTE*) {
+             return REALIZEOBJECT(d, 1, nullptr, nullptr, nullptr);
+         }},
+        {"STRETCHDIB", [](BYTE* d, BYTE* m) {
+             return STRETCHDIB(d, 0, 0, 0, 4, 4, 0, 0, 4, 4, nullptr, 0, nullptr, 0, nullptr,
+                               0xCC0020, nullptr, m, nullptr);
+         }},
+        {"SETDIBITSTODEVICE", [](BYTE* d, BYTE* m) {
+             return SETDIBITSTODEVICE(d, 0, 0, 0, 4, nullptr, m, nullptr, 0, nullptr, 0, nullptr);
+         }},
+        {"CONTROL", [](BYTE* d, BYTE*) { return CONTROL(d, 1, nullptr, 0, nullptr, 0); }},
+    };
+}
+
+// The answers without a driver: 0, -1, 0x80000000 or -1 for CONTROL.
+std::int64_t defaultOf(const std::string& name) {
+    if (name == "PIXEL" || name == "STRBLT" || name == "EXTTEXTOUT") {
+        return 0x80000000LL;
+    }
+    if (name == "SCANLR" || name == "CONTROL") {
+        return -1;
+    }
+    return 0;
+}
+
+TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
+    Block unknown{};
+    kitEncodeU16(unknown.data(), pdevice::kEnabledWord);
+    kitEncodeU32(unknown.data() + pdevice::kDriverOffset, 0x7EEE0001);
+    Block loopA{};
+    Block loopB{};
+    const FARREF toB = platform::FarReferenceTable::global().add(
+        loopB.data(), pdevice::kDeviceBlockKind, loopB.size());
+    const FARREF toA = platform::FarReferenceTable::global().add(
+        loopA.data(), pdevice::kDeviceBlockKind, loopA.size());
+    references = {toA, toB};
+    kitEncodeU32(loopA.data() + pdevice::kDeviceOffset, toB);
+    kitEncodeU32(loopB.data() + pdevice::kDeviceOffset, toA);
+    for (const DrawingCall& entry : drawingCalls()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.call(unknown.data(), drawMode.data()), defaultOf(entry.name))
+            << "a PDEVICE with an unknown driver reference";
+        EXPECT_EQ(entry.call(nullptr, drawMode.data()), defaultOf(entry.name)) << "no PDEVICE";
+    }
+    EXPECT_TRUE(rasterEngineCalls().empty());
+    EXPECT_TRUE(dibTransferCalls().empty());
+    for (const DrawingCall& entry : drawingCalls()) {
+        SCOPED_TRACE(entry.name);
+        // A bitmap without device has its objects realised by the raster engine.
+        const bool realizes = std::string(entry.name) == "REALIZEOBJECT";
+        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), realizes ? 1 : defaultOf(entry.name))
+            << "memory bitmaps leading to each other";
+    }
+    EXPECT_EQ(COLORINFO(unknown.data(), 0x01234567, nullptr), 0x234567u);
+}
+
+TEST_F(EntryPoints, ColourOfAMemoryBitmapWithoutDeviceIsTheRasterEnginesColour) {
+    Block bitmap{};
+    bitmap[8] = 1;
+    bitmap[9] = 1;
+    std::array<BYTE, 4> physical{};
+    EXPECT_EQ(COLORINFO(bitmap.data(), 0x02345678, physical.data()), 0x345678u);
+    EXPECT_EQ(kitDecodeU32(physical.data()), 0x345678u);
+}
+
+TEST_F(EntryPoints, VectorJobsGoToTheDriverObject) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(1, false);
+    driver->calls.clear();
+    for (const DrawingCall& entry : drawingCalls()) {
+        SCOPED_TRACE(entry.name);
+        if (std::string(entry.name) == "ENUMOBJ" || std::string(entry.name) == "ENUMDFONTS" ||
+            std::string(entry.name) == "STRETCHDIB" ||
+            std::string(entry.name) == "SETDIBITSTODEVICE") {
+            continue; // their driver operations are the driver's own
+        }
+        EXPECT_EQ(entry.call(device.data(), drawMode.data()), RecordingPrintDriver::kMark);
+    }
+    EXPECT_EQ(driver->calls.size(), 11u);
+    EXPECT_EQ(driver->calls.back(), "escape 1 0 0");
+    EXPECT_TRUE(rasterEngineCalls().empty());
+}
+
+TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->calls.clear();
+    Block bitmap = bitmapOf(device);
+    Block outer{};
+    const FARREF toBitmap = platform::FarReferenceTable::global().add(
+        bitmap.data(), pdevice::kDeviceBlockKind, bitmap.size());
+    references.push_back(toBitmap);
+    kitEncodeU32(outer.data() + pdevice::kDeviceOffset, toBitmap);
+    for (Block* target : {&bitmap, &outer}) {
+        rasterEngineCalls().clear();
+        static GPoint points[2] = {{1, 1}, {5, 5}};
+        EXPECT_EQ(OUTPUT(target->data(), 18, 2, points, nullptr, nullptr, drawMode.data(), nullptr),
+                  1);
+        EXPECT_EQ(PIXEL(target->data(), 1, 1, 0, drawMode.data()), 0u);
+        static const GBox box{0, 0, 10, 10};
+        EXPECT_EQ(FASTBORDER(&box, 1, 1, 0xF00021, target->data(), nullptr, drawMode.data(),
+                             nullptr),
+                  1)
+            << "nothing is drawn";
+        INT16 widths[2] = {};
+        EXPECT_EQ(GETCHARWIDTH(target->data(), widths, 65, 66, nullptr, drawMode.data(), nullptr),
+                  0);
+        EXPECT_EQ(SETATTRIBUTE(target->data(), 0, 0, 0), 0);
+        EXPECT_EQ(REALIZEOBJECT(target->data(), 1, nullptr, nullptr, nullptr),
+                  static_cast<DWORD>(RecordingPrintDriver::kMark));
+        EXPECT_EQ(engineCalls(), (std::vector<std::string>{"outputOnBitmap", "pixelOnBitmap"}));
+        EXPECT_EQ(rasterEngineCalls().front().bitmap, target->data());
+    }
+    EXPECT_EQ(driver->calls, (std::vector<std::string>{"realizeBitmapObject",
+                                                       "realizeBitmapObject"}));
+}
+
+TEST_F(EntryPoints, ABitBltSourceWithoutBitsHasNoSource) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(1, false);
+    driver->calls.clear();
+    Block withBits = bitmapOf(device);
+    Block withoutBits = bitmapOf(device, false);
+    EXPECT_EQ(BITBLT(device.data(), 0, 0, withBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
+                     drawMode.data()),
+              RecordingPrintDriver::kMark);
+    EXPECT_EQ(BITBLT(device.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
+                     drawMode.data()),
+              RecordingPrintDriver::kMark);
+    EXPECT_EQ(driver->calls, (std::vector<std::string>{"bitBlt source", "bitBlt"}));
+    BITBLT(withBits.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
+           drawMode.data());
+    ASSERT_EQ(rasterEngineCalls().size(), 1u);
+    EXPECT_EQ(rasterEngineCalls()[0].blocks[0], nullptr);
+}
+
+TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphics) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(2, false);
+    static GPoint points[2] = {{1, 1}, {5, 5}};
+    const auto text = [&] {
+        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(),
+                          nullptr, nullptr, nullptr, 0);
+    };
+    const auto graphics = [&] {
+        return OUTPUT(device.data(), 18, 2, points, nullptr, nullptr, drawMode.data(), nullptr);
+    };
+
+    bandTo(*driver, 1);
+    driver->calls.clear();
+    EXPECT_EQ(text(), static_cast<DWORD>(RecordingPrintDriver::kMark));
+    EXPECT_EQ(graphics(), 1) << "dropped";
+    EXPECT_EQ(driver->calls, std::vector<std::string>{"extTextOut"});
+    EXPECT_TRUE(rasterEngineCalls().empty());
+
+    bandTo(*driver, 2);
+    driver->calls.clear();
+    EXPECT_EQ(text(), 1u) << "dropped";
+    EXPECT_EQ(graphics(), 1);
+    EXPECT_TRUE(driver->calls.empty());
+    ASSERT_EQ(engineCalls(), std::vector<std::string>{"outputOnBitmap"});
+    EXPECT_EQ(rasterEngineCalls()[0].bitmap, driver->bandDevice());
+}
+
+TEST_F(EntryPoints, BandsOfARasterJob) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(3, false);
+    bandTo(*driver, 2); // rows 0 to 1007
+    driver->calls.clear();
+
+    static GPoint crossing[2] = {{10, 1200}, {10, 10}};
+    EXPECT_EQ(OUTPUT(device.data(), 18, 2, crossing, nullptr, nullptr, drawMode.data(), nullptr),
+              1);
+    EXPECT_TRUE(rasterEngineCalls().empty()) << "the first point lies below the band";
+    static GPoint inside[2] = {{10, 100}, {10, 2000}};
+    OUTPUT(device.data(), 18, 2, inside, nullptr, nullptr, drawMode.data(), nullptr);
+    ASSERT_EQ(rasterEngineCalls().size(), 1u);
+    EXPECT_EQ(inside[0].y, 100) << "the caller's point is given back";
+
+    static const GBox box{0, 0, 10, 10};
+    EXPECT_EQ(FASTBORDER(&box, 1, 1, 0xF00021, device.data(), nullptr, drawMode.data(), nullptr),
+              1);
+    INT16 widths[2] = {};
+    EXPECT_EQ(GETCHARWIDTH(device.data(), widths, 65, 66, nullptr, drawMode.data(), nullptr), 0);
+    EXPECT_EQ(SETATTRIBUTE(device.data(), 0, 0, 0), 0);
+    EXPECT_EQ(PIXEL(device.data(), 5, 2000, 0, drawMode.data()), 1u) << "below the band";
+    EXPECT_EQ(SCANLR(device.data(), 5, 2000, 0, 0), -1);
+    EXPECT_EQ(REALIZEOBJECT(device.data(), 2, nullptr, nullptr, nullptr),
+              static_cast<DWORD>(RecordingPrintDriver::kMark));
+    EXPECT_EQ(driver->calls, std::vector<std::string>{"realizeBitmapObject band"});
+    EXPECT_EQ(engineCalls().size(), 1u);
+}
+
+TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(3, true);
+    bandTo(*driver, 2);
+    for (const DWORD colour : {0x00FF0000u, 0x01FFFFFFu, 0x00FFFFFFu, 0x00000000u}) {
+        rasterEngineCalls().clear();
+        kitEncodeU32(drawMode.data() + platform::kDrawModeTextColor, colour);
+        EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
+                   nullptr, nullptr, 0);
+        ASSERT_EQ(rasterEngineCalls().size(), 1u);
+        const DWORD drawn =
+            kitDecodeU32(rasterEngineCalls()[0].drawMode.data() + platform::kDrawModeTextColor);
+        EXPECT_EQ(drawn, (colour & 0xFFFFFF) == 0xFFFFFF ? colour : 0u) << std::hex << colour;
+        EXPECT_EQ(kitDecodeU32(drawMode.data() + platform::kDrawModeTextColor), colour)
+            << "restored";
+    }
+    driver->setTextHook(1);
+    EXPECT_EQ(EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
+                         nullptr, nullptr, 0),
+              static_cast<DWORD>(RecordingPrintDriver::kMark))
+        << "the text hook sends text to the driver";
+}
+
+TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    driver->decide(3, false);
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    std::array<BYTE, 40> info{};
+    kitEncodeU32(info.data(), 40);
+    kitEncodeU32(info.data() + 4, 8);
+    bool nested = false;
+    setDibTransferHook([&](const DibTransferCall&) {
+        if (nested) {
+            return;
+        }
+        nested = true;
+        SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
+                          info.data(), info.size(), nullptr);
+        STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(),
+                   info.size(), nullptr, 0xCC0020, nullptr, drawMode.data(), nullptr);
+    });
+    SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
+                      info.data(), info.size(), nullptr);
+    const std::vector<DibTransferCall>& calls = dibTransferCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].operation, "stretchDIBits");
+    EXPECT_EQ(calls[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}));
+    EXPECT_EQ(calls[0].rasterOperation, 0xCC0020u);
+    EXPECT_EQ(calls[1].operation, "setDIBitsToTarget") << "the nested call is not scaled";
+    EXPECT_EQ(calls[1].values, (std::vector<INT16>{10, 10, 0, 8}));
+    EXPECT_EQ(calls[2].operation, "stretchDIBits");
+    EXPECT_EQ(calls[2].values, (std::vector<INT16>{10, 10, 8, 8, 0, 0, 8, 8}));
+    for (const DibTransferCall& call : calls) {
+        EXPECT_EQ(call.bandFlag, 1);
+        EXPECT_EQ(call.target, driver->bandDevice());
+    }
+
+    setDibTransferHook({});
+    dibTransferCalls().clear();
+    STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(), info.size(),
+               nullptr, 0xCC0020, nullptr, drawMode.data(), nullptr);
+    ASSERT_EQ(dibTransferCalls().size(), 1u);
+    EXPECT_EQ(dibTransferCalls()[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}))
+        << "scaled once the flag is clear";
+}
+
+TEST_F(EntryPoints, EnableFilesOnlyAnEnabledDeviceContext) {
+    std::array<BYTE, 110> info{};
+    EXPECT_EQ(ENABLE(info.data(), info.size(), 1, "", "LPT1:", nullptr, 0), 1)
+        << "an empty device type";
+    EXPECT_EQ(server->printDriverCount() + (server->cachedPrintDriver() != nullptr), 0u);
+
+    EXPECT_EQ(ENABLE(info.data(), info.size(), 1, "Office", "LPT1:", nullptr, 0), 1);
+    EXPECT_EQ(server->printDriverCount(), 0u) << "an inquiry releases its driver";
+    EXPECT_EQ(driverModule().enabledContextCount, 0u);
+
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(server->printDriverCount(), 1u);
+    EXPECT_EQ(driverModule().enabledContextCount, 1u);
+    EXPECT_EQ(server->findPrintDriver(pdevice::key(device.data())), driver);
+
+    for (const INT16 style : {INT16{0}, INT16{5}}) {
+        SCOPED_TRACE(style);
+        RecordingPrintDriver::enableAnswer = style == 0 ? 0 : 1;
+        Block failed{};
+        EXPECT_EQ(ENABLE(failed.data(), pdevice::kSize, style, "Other", "LPT2:", nullptr, 0),
+                  RecordingPrintDriver::enableAnswer);
+        EXPECT_EQ(failed, Block{}) << "the block is left as it was";
+        EXPECT_EQ(server->printDriverCount(), 1u) << "nothing more is filed";
+        EXPECT_EQ(driverModule().enabledContextCount, 1u);
+    }
+}
+
+TEST_F(EntryPoints, DisableReleasesAndNotifiesOutsideTheMessageServer) {
+    RecordingPrintDriver::flags = 0x40;
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    platform::setCurrentApplication("MsgSrv32", "C:\\WINDOWS\\SYSTEM\\MSGSRV32.EXE");
+    DISABLE(device.data());
+    EXPECT_EQ(server->printDriverCount(), 0u);
+    EXPECT_EQ(driverModule().enabledContextCount, 0u);
+    EXPECT_TRUE(platform::windowLog().empty()) << "the message server's context";
+
+    driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    platform::setCurrentApplication("WRITE", "C:\\WINDOWS\\WRITE.EXE");
+    DISABLE(device.data());
+    EXPECT_EQ(server->printDriverCount(), 0u);
+    EXPECT_FALSE(platform::windowLog().empty()) << "the companion program is told";
+
+    DISABLE(device.data());
+    EXPECT_EQ(driverModule().enabledContextCount, 0u) << "a released device has no driver";
+}
+
+TEST_F(EntryPoints, ControlHandsTheEscapeOnWithItsBufferSizes) {
+    RecordingPrintDriver* driver = enable(device);
+    ASSERT_NE(driver, nullptr);
+    Block second{};
+    RecordingPrintDriver* other = nullptr;
+    ASSERT_EQ(ENABLE(second.data(), pdevice::kSize, 0, "Other", "LPT2:", nullptr, 0), 1);
+    other = dynamic_cast<RecordingPrintDriver*>(pdevice::printDriverOf(second.data()));
+    ASSERT_NE(other, nullptr);
+    driver->calls.clear();
+
+    std::array<BYTE, 6> input{};
+    std::array<BYTE, 12> output{};
+    EXPECT_EQ(CONTROL(device.data(), 24, input.data(), 6, output.data(), 12),
+              RecordingPrintDriver::kMark);
+    EXPECT_EQ(CONTROL(device.data(), 24, nullptr, 6, nullptr, 12), RecordingPrintDriver::kMark);
+    EXPECT_EQ(CONTROL(device.data(), 128, second.data(), pdevice::kSize, nullptr, 0),
+              RecordingPrintDriver::kMark);
+    EXPECT_EQ(CONTROL(device.data(), 128, second.data(), pdevice::kSize - 1, nullptr, 0), -1)
+        << "too short for a PDEVICE";
+    EXPECT_EQ(CONTROL(device.data(), 128, input.data(), input.size(), nullptr, 0), -1);
+    EXPECT_EQ(CONTROL(device.data(), 128, nullptr, 0, nullptr, 0), -1);
+    EXPECT_EQ(driver->calls,
+              (std::vector<std::string>{"escape 24 6 12", "escape 24 0 0", "resetDevice other"}));
+}
+
+} // namespace
