@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class GCustomMediaSize;
 class GDriverIdentifier;
@@ -237,6 +238,10 @@ protected:
     void setDocumentSettings(MPersistent* settings);
     // The document settings, made on first need.
     MPersistent* documentSettings();
+    // Two drivers exchange their document settings (a device reset).
+    void exchangeDocumentSettings(GDriver& other) {
+        std::swap(documentSettings_, other.documentSettings_);
+    }
 
 private:
     std::string printerName_;

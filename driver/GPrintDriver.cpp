@@ -408,12 +408,8 @@ void GPrintDriver::selectGrayConverter(std::int16_t type) {
 void GPrintDriver::resetJob(std::uint32_t) {
     jobFlag_ = 0;
     sourceChange_ = 0;
-    if (deviceTreeReset_ != 0) {
-        if (GPeripheral* tree = deviceTreePeripheral()) {
-            tree->resetState();
-        }
-        deviceTreeReset_ = 0;
-    }
+    resetDeviceTreeIfDue();
+    deviceTreeReset_ = 0;
     startJob();
     documentPending_ = 0;
     documentStarted_ = 0;
@@ -423,6 +419,22 @@ void GPrintDriver::resetJob(std::uint32_t) {
     colourSpaceMode_ = 0;
     pageScaled_ = 0;
     deleteScalingAttributes();
+}
+
+void GPrintDriver::resetDeviceTreeIfDue() {
+    if (deviceTreeReset_ != 0) {
+        if (GPeripheral* tree = deviceTreePeripheral()) {
+            tree->resetState();
+        }
+    }
+}
+
+void GPrintDriver::discardCurrentPath() { currentPath_.reset(); }
+
+void GPrintDriver::forgetSentAttributes() {
+    lastClipSent_ = nullptr;
+    lastCapSent_ = nullptr;
+    lastJointSent_ = nullptr;
 }
 
 void GPrintDriver::endJob() {
@@ -784,11 +796,7 @@ std::uint16_t GPrintDriver::beginOutput() {
         jobState_ = kFailed;
         return kNoDocument;
     }
-    if (deviceTreeReset_ != 0) {
-        if (GPeripheral* tree = deviceTreePeripheral()) {
-            tree->resetState();
-        }
-    }
+    resetDeviceTreeIfDue();
     const std::uint16_t status = processCommand(makeDocumentStart(documentName_, outputName_));
     deviceTreeReset_ = 1;
     if (status != 0) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/GPeripheral.h"
@@ -155,6 +156,8 @@ public:
     // does not take gives the date stamp. UTF-8 for Unicode job names (0x403 = 1).
     std::string buildJobName();
     const std::string& systemFormJobName() const { return systemFormJobName_; }
+    // A stored job goes by its stored-job name.
+    void setSystemFormJobName(std::string name) { systemFormJobName_ = std::move(name); }
 
     // The preset of the installed-options choice 0x4DB, looked up in the configuration's
     // association list 0x4DC, fills the configuration's composite 0x14A; TRUE when applied.
@@ -225,6 +228,26 @@ public:
     const std::string& documentName() const { return documentName_; }
     const std::string& jobName() const { return jobName_; }
     void setSourceChanged(std::int16_t word) { sourceChange_ = word; }
+    // What the platform's job control sets as a document starts and its pages end.
+    void setDocumentState(bool pending, bool started) {
+        documentPending_ = pending ? 1 : 0;
+        documentStarted_ = started ? 1 : 0;
+    }
+    void setPageState(bool open, bool startPending) {
+        pageOpen_ = open ? 1 : 0;
+        pageStartPending_ = startPending ? 1 : 0;
+    }
+    void setPathDepth(std::int16_t depth) { pathDepth_ = depth; }
+    // A device reset hands the raster mode and the text-as-black word to the driver that goes
+    // on with the job.
+    void setRasterMode(std::int16_t mode) { rasterMode_ = mode; }
+    void exchangeTextAsBlack(GPrintDriver& other) { std::swap(textAsBlack_, other.textAsBlack_); }
+    // The clip, cap and joint last sent are forgotten, so that the next page sends them again.
+    void forgetSentAttributes();
+    // The device tree's state reset, when a document start went out since the last reset.
+    void resetDeviceTreeIfDue();
+    // Deletes the current path: the path hooks are done with a finished path.
+    void discardCurrentPath();
     std::uint16_t jobWord() const { return jobWord_; }
 
     // The settings root (made on first need) and its composites by id; null when missing.

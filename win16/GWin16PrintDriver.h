@@ -234,6 +234,8 @@ public:
     virtual std::int16_t passThrough(const GEscapeBuffers& buffers);
     virtual std::int16_t rawPclXl(const GEscapeBuffers& buffers);
     std::int16_t systemCharSet() override;
+    // The text encoding of a character set (and, for GB 2312, of the face name).
+    virtual std::int16_t codePageForCharSet(std::uint8_t charSet, const std::string& faceName) = 0;
     std::uint16_t checkDeviceContext() override;
     void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override;
     bool closeNestedPath(std::int16_t argument) override;
@@ -354,6 +356,25 @@ protected:
     void deleteOutputChannel();
 
 private:
+    // Job control: STARTDOC with a name and an optional DOCINFO block; the job information
+    // of the machine, the application and the companion module into the job options.
+    std::int16_t beginDocument(const std::string& documentName, const std::uint8_t* docInfo,
+                               std::uint32_t docInfoSize);
+    void collectJobInformation();
+    // The document of a page escape: an untitled one when none was started, and its start
+    // sent when pending (the status). The automatic STARTDOC's answer, 1 to go on.
+    std::int16_t startPageDocument(std::uint16_t& status);
+    // The page start, and the end of a page with the page rules; each sets the page flags
+    // when it succeeds.
+    std::uint16_t sendPageStart();
+    std::uint16_t endPageSequence();
+    // The page as GETPHYSPAGESIZE reports it, empty when it cannot.
+    GBox physicalPage();
+    // Whether the instructions of a manual-duplex job are due once the job ended.
+    bool manualDuplexFollowUp(std::uint16_t status, const GPeripheral* filter);
+    // The stored-job name and notification of a job the printer keeps.
+    void noteStoredJob();
+
     // The printable page of a system paper size at the resolution; 1 when found.
     std::int16_t metricsForPaper(std::int16_t paperSize, std::int16_t xResolution,
                                  std::int16_t yResolution, GPoint& millimetres, GPoint& pixels);
