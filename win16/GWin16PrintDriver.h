@@ -234,8 +234,9 @@ public:
     virtual std::int16_t passThrough(const GEscapeBuffers& buffers);
     virtual std::int16_t rawPclXl(const GEscapeBuffers& buffers);
     std::int16_t systemCharSet() override;
-    // The text encoding of a character set (and, for GB 2312, of the face name).
-    virtual std::int16_t codePageForCharSet(std::uint8_t charSet, const std::string& faceName) = 0;
+    // The text encoding of a character set (and, for GB 2312, of the face name); Turkish
+    // locales (country code 90) take ANSI as Turkish.
+    virtual std::int16_t codePageForCharSet(std::uint8_t charSet, const std::string& faceName);
     std::uint16_t checkDeviceContext() override;
     void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override;
     bool closeNestedPath(std::int16_t argument) override;

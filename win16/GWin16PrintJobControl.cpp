@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -161,6 +162,30 @@ void writeRect(const GEscapeBuffers& buffers, const GBox& box) {
     kitEncodeU16(buffers.output + 6, static_cast<std::uint16_t>(box.bottom));
 }
 
+constexpr std::uint8_t kGb2312 = 134;
+constexpr std::int16_t kGb2312Encoding = 18;
+constexpr std::int16_t kGbkEncoding = 19;
+
+// GB 2312 when "GB2312" comes before the full-width "GB", or the full-width "GB" is followed
+// by 2312 in plain or full-width digits; else GBK.
+std::int16_t chineseEncoding(const std::string& face) {
+    static const char* const kFullWidthGb = "\xA3\xC7\xA3\xC2";
+    static const char* const kFullWidth2312 = "\xA3\xB2\xA3\xB3\xA3\xB1\xA3\xB2";
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        if (face.compare(i, 6, "GB2312") == 0) {
+            return kGb2312Encoding;
+        }
+        if (face.compare(i, 4, kFullWidthGb) == 0) {
+            const std::size_t next = i + 4;
+            return face.compare(next, 4, "2312") == 0 ||
+                           face.compare(next, std::strlen(kFullWidth2312), kFullWidth2312) == 0
+                       ? kGb2312Encoding
+                       : kGbkEncoding;
+        }
+    }
+    return kGbkEncoding;
+}
+
 } // namespace
 
 std::int16_t GWin16PrintDriver::escapeResult(std::uint16_t status) {
@@ -205,6 +230,34 @@ std::int16_t GWin16PrintDriver::systemCharSet() {
     default: break;
     }
     return codePageForCharSet(charSet, "");
+}
+
+std::int16_t GWin16PrintDriver::codePageForCharSet(std::uint8_t charSet,
+                                                   const std::string& faceName) {
+    if (countryCode() == 90 && charSet == 0) {
+        charSet = 162;
+    }
+    switch (charSet) {
+    case 0:
+    case 1: return 4;
+    case 2: return 3;
+    case 128: return 17;
+    case 129: return 21;
+    case 130: return 22;
+    case kGb2312: return chineseEncoding(faceName);
+    case 136: return 23;
+    case 161: return 7;
+    case 162: return 6;
+    case 177: return 8;
+    case 178: return 9;
+    case 179: return 10;
+    case 180: return 11;
+    case 186: return 12;
+    case 204: return 14;
+    case 222: return 15;
+    case 238: return 5;
+    default: return 0;
+    }
 }
 
 void GWin16PrintDriver::collectJobInformation() {

@@ -9,8 +9,4 @@ public:
     GWin95PrintDriver(const std::string& printerName, const std::string& modelName,
                       const std::string& portName);
     ~GWin95PrintDriver() override;
-
-    // Turkish locales (country code 90) take ANSI as Turkish; GB 2312 is told apart by the
-    // face name.
-    std::int16_t codePageForCharSet(std::uint8_t charSet, const std::string& faceName) override;
 };

@@ -495,6 +495,8 @@ TEST_F(JobControlTest, PassThroughAnswersTheCountOrZero) {
     TextInput name("REPORT1");
     CountedInput data(5, std::string("\x1B*r1A", 5));
     // Without the configuration's permission the PCL XL writer takes none.
+    delete driver->printerConfiguration()->removeById(0x45B);
+    driver->startJob();
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     EXPECT_EQ(driver->passThrough(data.buffers), 0);
     EXPECT_EQ(driver->abortDocument(none), 1);
