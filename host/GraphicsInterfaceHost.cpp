@@ -88,6 +88,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(extTextOut, "EXTTEXTOUT");
     find(bitBlt, "BITBLT");
     find(stretchDIB, "STRETCHDIB");
+    find(createApplicationDC, "GDICREATEAPPLICATIONDC");
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");

@@ -53,6 +53,7 @@ public:
     decltype(&EXTTEXTOUT) extTextOut = nullptr;
     decltype(&BITBLT) bitBlt = nullptr;
     decltype(&STRETCHDIB) stretchDIB = nullptr;
+    decltype(&GDICREATEAPPLICATIONDC) createApplicationDC = nullptr;
 
 private:
     template <class F> void find(F& entry, const char* name);

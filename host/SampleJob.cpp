@@ -5,6 +5,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/DrawMode.h"
 #include "platform/win16/PlatformEnvironment.h"
+#include "win16/DocInfo.h"
 #include "win16/PDevice.h"
 
 #include <array>
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 constexpr HANDLE16 kLibraryInstance = 0x1E87;
 constexpr WORD kLibraryHeapSize = 1024;
 constexpr INT16 kWepFreeDll = 0;
-// The application's device context, as SETABORTPROC hands it on.
-constexpr HANDLE16 kApplicationDC = 0x2A6E;
 
 // ENABLE styles.
 constexpr INT16 kInquire = 1;
@@ -60,8 +59,6 @@ constexpr INT16 kStartDoc = 10;
 constexpr INT16 kEndDoc = 11;
 constexpr INT16 kBandInfo = 24;
 constexpr DWORD kBandInfoSize = 12;
-// DOCINFO: its size, the document name and the output name (far references; 0 for none).
-constexpr std::size_t kDocInfoSize = 10;
 // A band walk of more bands than this is taken as broken.
 constexpr int kMaxBands = 4096;
 
@@ -205,16 +202,19 @@ private:
     }
 
     bool printDocument() {
+        // The application's own device context, as SETABORTPROC hands it on.
         std::array<BYTE, 2> dc{};
-        kitEncodeU16(dc.data(), kApplicationDC);
+        kitEncodeU16(dc.data(), gdi_.createApplicationDC());
         gdi_.control(device_, kSetAbortProc, dc.data(), dc.size(), nullptr, 0);
 
         BYTE* name = gdi_.text(options_.title);
-        BYTE* docInfo = gdi_.block(kDocInfoSize);
-        // The name goes as the escape's input; no output name: the job goes to the port.
-        kitEncodeU16(docInfo, static_cast<WORD>(kDocInfoSize));
+        BYTE* docInfo = gdi_.block(docinfo::kSize);
+        // No output name: the job goes to the port.
+        kitEncodeU16(docInfo, static_cast<WORD>(docinfo::kSize));
+        kitEncodeU32(docInfo + docinfo::kDocumentName,
+                     gdi_.reference(name, options_.title.size() + 1, docinfo::kStringKind));
         if (gdi_.control(device_, kStartDoc, name, static_cast<DWORD>(options_.title.size() + 1),
-                         docInfo, kDocInfoSize) <= 0) {
+                         docInfo, docinfo::kSize) <= 0) {
             return fail("STARTDOC failed");
         }
         realizeObjects();

@@ -1,5 +1,6 @@
 #include "win16/HostInterface.h"
 
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"
 
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
@@ -15,3 +16,5 @@ PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {
         platform::setGraphicsInterface(*routines);
     }
 }
+
+PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC() { return platform::createApplicationDC(); }

@@ -1,7 +1,7 @@
 // What the library offers the program that plays the graphics interface in its place, beyond
 // the printer-driver interface: the far references that the graphics interface keeps in the
-// blocks it hands over (a memory bitmap's device and bits), and its own routines that the
-// driver calls back.
+// blocks it hands over (a memory bitmap's device and bits), its own routines that the driver
+// calls back, and the application's device contexts.
 #pragma once
 
 #include "platform/win16/DriverExport.h"
@@ -14,3 +14,5 @@ PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind);
 PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference);
 // Installs the graphics interface's routines (null members keep the stand-in's).
 PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines);
+// A new device context of the application (map mode MM_TEXT, a stock font): its handle.
+PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC();

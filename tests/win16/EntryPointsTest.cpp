@@ -54,6 +54,7 @@ public:
         return enableAnswer;
     }
     void disable() override { calls.push_back("disable"); }
+    std::int16_t codePageForCharSet(std::uint8_t, const std::string&) override { return 0; }
     std::int16_t bitBlt(std::uint8_t*, std::int16_t, std::int16_t, std::uint8_t* source,
                         std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint32_t,
                         const std::uint8_t*, const std::uint8_t*) override {
