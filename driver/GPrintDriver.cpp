@@ -199,6 +199,14 @@ MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {
     return findIn(settingsRoot(), id);
 }
 
+MPersistent* GPrintDriver::capabilityComposite() const {
+    return findIn(printerConfiguration(), kCapabilityComposite);
+}
+
+const GCapabilities* GPrintDriver::printerCapabilities(std::int32_t setId) const {
+    return capabilitySet(capabilityComposite(), setId);
+}
+
 GPeripheral* GPrintDriver::deviceTreePeripheral() const {
     return dynamic_cast<GPeripheral*>(deviceTree());
 }
@@ -233,9 +241,9 @@ void GPrintDriver::startJob() {
     jobWord2_ = 0;
     documentPending_ = 0;
     documentStarted_ = 0;
-    lineCap_ = 0;
-    lineJoin_ = 1;
-    miterLimit_ = 10.0f;
+    lineCap_ = kDefaultLineCap;
+    lineJoin_ = kDefaultLineJoin;
+    miterLimit_ = kDefaultMiterLimit;
 
     MPersistent* document = settingsComposite(kDocumentSettings);
     std::int16_t value = 0;

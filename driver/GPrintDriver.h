@@ -26,6 +26,7 @@
 
 class GAttributeComposite;
 class GCap;
+class GCapabilities;
 class GClipToPath;
 class GCommand;
 class GGraphicBundle;
@@ -50,6 +51,10 @@ public:
     static constexpr std::uint16_t kNoDocument = 403;
     // Chain traits not asked yet.
     static constexpr std::uint32_t kTraitsUnknown = 0x8000;
+    // Line style at job start: round caps, round joins, miter limit 10.
+    static constexpr std::int16_t kDefaultLineCap = 0;
+    static constexpr std::int16_t kDefaultLineJoin = 1;
+    static constexpr float kDefaultMiterLimit = 10.0f;
     // Class ids of the page-language writers.
     static constexpr std::uint16_t kPclXl = 767;
     static constexpr std::uint16_t kPostScript = 768;
@@ -199,8 +204,10 @@ public:
     void setIgnoreFlag(std::int16_t flag) { ignoreFlag_ = flag; }
     // The encapsulated-PostScript attribute (value attribute 0x259) the writers read, or null;
     // the setter adopts the new one and releases the old.
-    const GValueAttribute* encapsulatedPostScript() const { return encapsulatedPostScript_.get(); }
-    void setEncapsulatedPostScript(GValueAttribute* attribute) {
+    const GValueAttribute* encapsulatedPostScriptAttribute() const {
+        return encapsulatedPostScript_.get();
+    }
+    void setEncapsulatedPostScriptAttribute(GValueAttribute* attribute) {
         encapsulatedPostScript_.reset(attribute);
     }
     bool pageScaling() const { return pageScaling_ != 0; }
@@ -253,6 +260,10 @@ public:
     // The settings root (made on first need) and its composites by id; null when missing.
     MPersistent* settingsRoot();
     MPersistent* settingsComposite(std::int32_t id);
+    // The capability composite 0x70 of the printer configuration, and its capability set of
+    // the id; null when missing.
+    MPersistent* capabilityComposite() const;
+    const GCapabilities* printerCapabilities(std::int32_t setId) const;
     // The device tree as the peripheral it is, or null.
     GPeripheral* deviceTreePeripheral() const;
 
@@ -325,9 +336,9 @@ private:
         std::int16_t arcDirection;
         std::unique_ptr<GClipToPath> clip;
     };
-    std::int16_t lineCap_ = 0;
-    std::int16_t lineJoin_ = 1;
-    float miterLimit_ = 10.0f;
+    std::int16_t lineCap_ = kDefaultLineCap;
+    std::int16_t lineJoin_ = kDefaultLineJoin;
+    float miterLimit_ = kDefaultMiterLimit;
     std::int16_t arcDirection_ = 1;
     std::int16_t pathDepth_ = 0;
     std::unique_ptr<GPathGraphic> currentPath_;
