@@ -117,7 +117,8 @@ void addPaperHandlingDevices(GConfiguration& configuration) {
 // 0x7f: rotation by 90 degrees and any angle, independent x and y scaling, doubled, integer and
 // continuous scaling, italic, underline, strike-out, character and stroke precision (4-9,
 // 11-15); 0x80, text with TrueType sent as bitmaps: rotation by 90 degrees, italic, underline
-// and strike-out (4, 11-13).
+// and strike-out (4, 11-13). Pen styles 0x85: solid, dashed, dotted, dash-dot and
+// dash-dot-dot (0, 1, 3-5). Forms on the printer's disk 0x2EE: none (0).
 void addCapabilities(GConfiguration& configuration) {
     auto* capabilities = new MPersistentComposite(0x70);
     capabilities->insert(new GCapabilities(0x71, 16, {0, 1, 2}));
@@ -127,6 +128,8 @@ void addCapabilities(GConfiguration& configuration) {
     capabilities->insert(new GCapabilities(0x7e, 16, {3}));
     capabilities->insert(new GCapabilities(0x7f, 32, {4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15}));
     capabilities->insert(new GCapabilities(0x80, 32, {4, 11, 12, 13}));
+    capabilities->insert(new GCapabilities(0x85, 16, {0, 1, 3, 4, 5}));
+    capabilities->insert(new GCapabilities(0x2EE, 16, {0}));
     configuration.insert(capabilities);
 }
 

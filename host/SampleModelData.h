@@ -12,7 +12,7 @@
 //     4 manual feed) and the output side (bin 1);
 //   - capability composite 0x70 with the sets 0x71 clipping, 0x74 curves, 0x76 lines,
 //     0x78 polygons and paths, 0x7e raster and device text, 0x7f text, 0x80 text when TrueType
-//     goes as bitmaps;
+//     goes as bitmaps, 0x85 pen styles and 0x2EE forms (none);
 //   - margins 0x1F5/0x1F6 (1/10000 inch), the copy range 0xC7, pass-through 0x45B (1: taken
 //     unless the printer value says no), the resolution value 958, the cached setting 339, the
 //     configuration string 401, the named entries 369 and the settings-storage templates 359;
