@@ -2,11 +2,15 @@
 
 #include "command/GDocumentEnd.h"
 #include "command/GPassThroughCommand.h"
+#include "driver/GDriverServer.h"
+#include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
+#include "tests/support/SampleModelData.h"
+#include "win16/ClassStartupTable.h"
 #include "win16/GWin16DriverIdentifier.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +183,7 @@ TEST_F(Win16PrintDriverTest, PrinterLocationFromThePrintersKey) {
     EXPECT_EQ(text, "Room 12");
 }
 
-TEST_F(Win16PrintDriverTest, Windows95FactoryMakesThePrintDriverWithItsSettings) {
+TEST_F(Win16PrintDriverTest, Windows95FactoryMakesThePrintDriverOfADevice) {
     const GWin16DriverIdentifier device("Office", "Test Model", "LPT1:");
     std::unique_ptr<GPrintDriver> made(factory->GWin95ServicesFactory::createPrintDriver(device));
     auto* driver = dynamic_cast<GWin95PrintDriver*>(made.get());
@@ -187,6 +191,29 @@ TEST_F(Win16PrintDriverTest, Windows95FactoryMakesThePrintDriverWithItsSettings)
     EXPECT_EQ(driver->printerName(), "Office");
     EXPECT_EQ(driver->modelName(), "Test Model");
     EXPECT_EQ(driver->portName(), "LPT1:");
+}
+
+TEST_F(ServicesFactoryTest, TheRegistryGivesAWindowsPrintDriverItsModelData) {
+    KitClassRegistry classes;
+    const KitClassRegistry::Scope scope{classes};
+    registerStartupClasses(classes);
+    classes.add(sample::kPeripheralRow);
+    const std::unique_ptr<MPersistentComposite> root(sample::modelRoot());
+    ASSERT_TRUE(sample::writeModelDataFile(
+        home() / "c" / "WINDOWS" / "SYSTEM" / sample::kDataFileName, *root));
+    factory->printDriverMaker = [this](const GDriverIdentifier& device) {
+        return factory->GWin95ServicesFactory::createPrintDriver(device);
+    };
+    GDriverServer* server = GDriverServer::createInstance();
+    ASSERT_NE(server, nullptr);
+    std::uint32_t key = 0;
+    GPrintDriver* driver = server->getPrintDriver(
+        new GWin16DriverIdentifier("Office", sample::kModelName, "LPT1:"), key);
+    ASSERT_NE(dynamic_cast<GWin95PrintDriver*>(driver), nullptr);
+    EXPECT_EQ(driver->configurationString(), sample::kConfigurationString);
+    EXPECT_NE(driver->idMappings(), nullptr);
+    server->releasePrintDriver(key);
+    GDriverServer::destroyInstance();
 }
 
 } // namespace

@@ -55,11 +55,11 @@ public:
     }
     // Runs once, inside the next pass-through visit.
     std::function<void()> onPassThrough;
-    // The visits of commands, without those of the attributes they carry.
+    // The visits of commands, without those of the attributes and media they carry.
     std::vector<std::string> commands() const {
         std::vector<std::string> out;
         for (const std::string& name : names()) {
-            if (name.find("Attribute") == std::string::npos) {
+            if (name.find("Attribute") == std::string::npos && name != "visitMedia") {
                 out.push_back(name);
             }
         }
