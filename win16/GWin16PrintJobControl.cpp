@@ -29,6 +29,7 @@
 #include "win16/DocInfo.h"
 #include "win16/GWin16DeviceMode.h"
 #include "win16/ManualDuplexSeam.h"
+#include "win16/PDevice.h"
 
 #include <algorithm>
 #include <array>
@@ -692,7 +693,13 @@ std::int16_t GWin16PrintDriver::resetDevice(GWin16PrintDriver& oldDriver) {
     oldDriver.applyCopyCollation(findIn(root, kDocumentSettings), findIn(root, kJobOptions),
                                  findIn(root, kPageOptions), findIn(root, kInstalledOptions));
     oldDriver.takeJobInformation(*this);
-    // The job lives on in the other driver: this one refuses every later output.
+    // The job lives on in the other driver, which the application's new context names from now
+    // on; the old context names this driver, which refuses every later output.
+    if (device_ != nullptr && oldDriver.device_ != nullptr) {
+        std::swap_ranges(device_ + pdevice::kKeyOffset, device_ + pdevice::kSize,
+                         oldDriver.device_ + pdevice::kKeyOffset);
+        std::swap(device_, oldDriver.device_);
+    }
     setJobState(kAfterReset);
     return 1;
 }

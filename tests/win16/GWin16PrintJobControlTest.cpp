@@ -541,7 +541,7 @@ TEST_F(JobControlTest, RawPclXlGoesStraightToTheChain) {
     EXPECT_EQ(command->flags(), 767);
 }
 
-TEST_F(JobControlTest, ResetDeviceMovesTheJobToTheOldContextsDriver) {
+TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
     platform::HKEY key = 0;
     ASSERT_EQ(platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE,
                                      "System\\CurrentControlSet\\Control", &key),
@@ -570,8 +570,20 @@ TEST_F(JobControlTest, ResetDeviceMovesTheJobToTheOldContextsDriver) {
     second->useTestSettings();
     const GWin16DeviceMode* newMode = second->deviceMode();
     const GWin16DeviceMode* oldMode = driver->deviceMode();
+    // The keys and driver references the ENABLE export wrote.
+    kitEncodeU32(device.data() + 2, 0x1111);
+    kitEncodeU32(device.data() + 6, 0x2222);
+    kitEncodeU32(secondDevice.data() + 2, 0x3333);
+    kitEncodeU32(secondDevice.data() + 6, 0x4444);
 
     ASSERT_EQ(second->resetDevice(*driver), 1);
+    EXPECT_EQ(kitDecodeU32(secondDevice.data() + 2), 0x1111u)
+        << "the new context names the driver with the job";
+    EXPECT_EQ(kitDecodeU32(secondDevice.data() + 6), 0x2222u);
+    EXPECT_EQ(kitDecodeU32(device.data() + 2), 0x3333u);
+    EXPECT_EQ(kitDecodeU32(device.data() + 6), 0x4444u);
+    EXPECT_EQ(driver->device(), secondDevice.data());
+    EXPECT_EQ(second->device(), device.data());
     EXPECT_EQ(driver->deviceMode(), newMode) << "the device modes are exchanged";
     EXPECT_EQ(second->deviceMode(), oldMode);
     ASSERT_NE(driver->settingsComposite(0x16A), nullptr);
@@ -588,7 +600,8 @@ TEST_F(JobControlTest, ResetDeviceMovesTheJobToTheOldContextsDriver) {
     ASSERT_EQ(platform::spoolJobs().size(), 1u);
     EXPECT_TRUE(platform::spoolJobs()[0].closed);
 
-    // The other driver refuses output, with one report each time.
+    // The old context now reaches the other driver, which refuses output with one report
+    // each time.
     DiagnosticRecorder diagnostics;
     EXPECT_EQ(draw(*second), 402);
     EXPECT_EQ(diagnostics.texts.size(), 1u);
