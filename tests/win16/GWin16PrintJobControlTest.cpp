@@ -65,6 +65,17 @@ public:
     }
 };
 
+// The end of the chain, keeping the language flag of each pass-through command it sees.
+class ChainEnd : public RecordingPeripheral {
+public:
+    ChainEnd* copy() const override { return new ChainEnd(*this); }
+    std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override {
+        passThroughFlags.push_back(command.flags());
+        return RecordingPeripheral::visitPassThroughCommand(command);
+    }
+    std::vector<std::int16_t> passThroughFlags;
+};
+
 // A page filter standing for the manual-duplex filter: it passes every command on and takes
 // part in the jobs after a state reset as the test says.
 class ManualDuplexStandIn : public RecordingPeripheral {
@@ -167,8 +178,8 @@ protected:
         return made;
     }
     // The commands that reach the end of the chain are recorded.
-    RecordingPeripheral& record(JobDriver& target) {
-        auto* recorder = new RecordingPeripheral;
+    ChainEnd& record(JobDriver& target) {
+        auto* recorder = new ChainEnd;
         dynamic_cast<GPeripheralComposite*>(target.deviceTree())->insert(recorder);
         return *recorder;
     }
@@ -202,7 +213,7 @@ protected:
 };
 
 TEST_F(JobControlTest, AWholeJobGoesThroughTheChainIntoTheSpooler) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("REPORT1");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     EXPECT_TRUE(documentAndPages(recorder).empty()) << "no command before the first output";
@@ -230,7 +241,7 @@ TEST_F(JobControlTest, AWholeJobGoesThroughTheChainIntoTheSpooler) {
 }
 
 TEST_F(JobControlTest, EndRightAfterStartSendsTheDocumentAndNoPage) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("EMPTY");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     EXPECT_EQ(driver->endDocument(none), 1);
@@ -241,7 +252,7 @@ TEST_F(JobControlTest, EndRightAfterStartSendsTheDocumentAndNoPage) {
 }
 
 TEST_F(JobControlTest, OutputWithoutStartDocumentStartsAnUntitledDocument) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     EXPECT_EQ(driver->newFrame(none), 1);
     EXPECT_EQ(documentAndPages(recorder),
               (std::vector<std::string>{"visitDocumentStart", "visitPageStart", "visitPageEnd"}));
@@ -302,6 +313,17 @@ TEST_F(JobControlTest, TheOutputNameComesFromTheDocInfo) {
     EXPECT_EQ(platform::spoolJobs()[0].port, "FILE:");
     driver->abortDocument(none);
 
+    const std::string longName(5000, 'P');
+    std::vector<std::uint8_t> longText(longName.begin(), longName.end());
+    const FARREF longReference =
+        references.add(longText.data(), docinfo::kStringKind, longText.size());
+    kitEncodeU32(block.data() + docinfo::kOutput, longReference);
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    EXPECT_EQ(driver->outputName(), longName);
+    driver->abortDocument(none);
+    references.remove(longReference);
+    kitEncodeU32(block.data() + docinfo::kOutput, reference);
+
     // A short block, a null field or a stale reference leave the port.
     references.remove(reference);
     for (std::uint32_t size : {std::uint32_t{6}, std::uint32_t{docinfo::kSize}}) {
@@ -334,7 +356,7 @@ TEST_F(JobControlTest, DocumentNamesOfAnyLength) {
 }
 
 TEST_F(JobControlTest, AbortLeavesNoSpoolJob) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("REPORT1");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     ASSERT_EQ(draw(*driver), 0);
@@ -490,8 +512,30 @@ TEST_F(JobInformationTest, MissingOrGarbledVersionInformationAddsNoApplicationTe
     EXPECT_EQ(information(0x3FE), "<none>") << "no application task";
 }
 
+TEST_F(JobControlTest, TextEncodingsOfCharacterSets) {
+    const std::vector<std::pair<std::uint8_t, std::int16_t>> sets = {
+        {0, 4},   {1, 4},   {2, 3},    {128, 17}, {129, 21}, {130, 22}, {136, 23},
+        {161, 7}, {162, 6}, {177, 8},  {178, 9},  {179, 10}, {180, 11}, {186, 12},
+        {204, 14}, {222, 15}, {238, 5}, {77, 0}};
+    for (const auto& [charSet, encoding] : sets) {
+        EXPECT_EQ(driver->codePageForCharSet(charSet, ""), encoding) << int(charSet);
+    }
+    const std::string fullWidthGb = "\xA3\xC7\xA3\xC2";
+    const std::vector<std::pair<std::string, std::int16_t>> faces = {
+        {"Song GB2312", 18},
+        {fullWidthGb + "2312", 18},
+        {fullWidthGb + "\xA3\xB2\xA3\xB3\xA3\xB1\xA3\xB2", 18},
+        {fullWidthGb + " GB2312", 19},
+        {"GB2312" + fullWidthGb, 18},
+        {"Song", 19},
+        {"", 19}};
+    for (const auto& [face, encoding] : faces) {
+        EXPECT_EQ(driver->codePageForCharSet(134, face), encoding) << face;
+    }
+}
+
 TEST_F(JobControlTest, PassThroughAnswersTheCountOrZero) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("REPORT1");
     CountedInput data(5, std::string("\x1B*r1A", 5));
     // Without the configuration's permission the PCL XL writer takes none.
@@ -527,7 +571,7 @@ TEST_F(JobControlTest, PassThroughAnswersTheCountOrZero) {
 }
 
 TEST_F(JobControlTest, RawPclXlGoesStraightToTheChain) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("REPORT1");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     ASSERT_EQ(draw(*driver), 0);
@@ -535,10 +579,8 @@ TEST_F(JobControlTest, RawPclXlGoesStraightToTheChain) {
     EXPECT_EQ(driver->rawPclXl(CountedInput(9, "WXYZ").buffers), 0) << "beyond the block";
     recorder.visits.clear();
     EXPECT_EQ(driver->rawPclXl(CountedInput(4, "WXYZ").buffers), 4);
-    ASSERT_EQ(recorder.visits.size(), 1u);
-    EXPECT_EQ(recorder.visits[0].name, "visitPassThroughCommand");
-    const auto* command = static_cast<const GPassThroughCommand*>(recorder.visits[0].object);
-    EXPECT_EQ(command->flags(), 767);
+    EXPECT_EQ(recorder.names(), std::vector<std::string>{"visitPassThroughCommand"});
+    EXPECT_EQ(recorder.passThroughFlags, std::vector<std::int16_t>{767});
 }
 
 TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
@@ -550,7 +592,7 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
                                       reinterpret_cast<const BYTE*>("ann"), 4),
               0);
     platform::RegCloseKey(key);
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     TextInput name("REPORT1");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     ASSERT_EQ(draw(*driver), 0);
@@ -643,7 +685,7 @@ protected:
 TEST_F(EndDocumentTest, ManualDuplexSendsTheFirstHalfAndShowsTheInstructions) {
     auto* filter = new ManualDuplexStandIn;
     dynamic_cast<GPeripheralComposite*>(driver->deviceTree())->insert(filter);
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     setJobValue(0xFD, 1);
     setJobValue(0xF5, 1);
     ASSERT_EQ(printPages(2), 1);
@@ -695,7 +737,7 @@ TEST_F(EndDocumentTest, StoredJobsAreNotifiedUnderTheirStoredName) {
 }
 
 TEST_F(JobControlTest, BandsOfAnUnbandedPage) {
-    RecordingPeripheral& recorder = record(*driver);
+    ChainEnd& recorder = record(*driver);
     std::array<std::uint8_t, 8> rectangle{};
     GEscapeBuffers band;
     band.output = rectangle.data();
