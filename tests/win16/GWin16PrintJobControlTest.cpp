@@ -5,6 +5,7 @@
 
 #include "command/GDriverLayer.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
 #include "win16/GWin16DeviceMode.h"
@@ -69,6 +70,11 @@ public:
 class ChainEnd : public RecordingPeripheral {
 public:
     ChainEnd* copy() const override { return new ChainEnd(*this); }
+    std::uint16_t visitPathGraphic(GPathGraphic& path) override {
+        closedPaths.push_back(path.isClosed());
+        return RecordingPeripheral::visitPathGraphic(path);
+    }
+    std::vector<std::int16_t> closedPaths;
     std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override {
         passThroughFlags.push_back(command.flags());
         return RecordingPeripheral::visitPassThroughCommand(command);
@@ -766,6 +772,21 @@ TEST_F(JobControlTest, BandsOfAnUnbandedPage) {
     infoPlace.outputSize = 11;
     EXPECT_EQ(driver->bandInfo(infoPlace), 0);
     EXPECT_EQ(driver->bandInfo(none), 0);
+}
+
+TEST_F(JobControlTest, FinishedPathsByRenderMode) {
+    ChainEnd& recorder = record(*driver);
+    TextInput name("REPORT1");
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    for (const std::int16_t mode : {0, 1, 2}) {
+        driver->beginPath();
+        driver->endPath(mode);
+        EXPECT_EQ(driver->currentPath(), nullptr) << mode;
+    }
+    EXPECT_EQ(recorder.closedPaths, (std::vector<std::int16_t>{0, 1}))
+        << "mode 0 discards, 1 strokes, 2 closes and fills";
+    EXPECT_TRUE(driver->closeNestedPath(2));
+    EXPECT_FALSE(driver->closeNestedPath(1));
 }
 
 TEST_F(JobControlTest, SetAbortProcKeepsTheApplicationsContext) {
