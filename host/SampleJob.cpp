@@ -29,11 +29,10 @@ constexpr INT16 kWepFreeDll = 0;
 // ENABLE styles.
 constexpr INT16 kInquire = 1;
 constexpr INT16 kEnableDevice = 0;
-// GDIINFO: its size, the PDEVICE size the driver asks for, the page in pixels, the raster
-// capabilities and their banding bit.
+// GDIINFO: its size, the PDEVICE size the driver asks for, the page width in pixels, the
+// raster capabilities and their banding bit.
 constexpr std::size_t kGdiInfoSize = 110;
 constexpr std::size_t kHorzRes = 8;
-constexpr std::size_t kVertRes = 10;
 constexpr std::size_t kDeviceSize = 26;
 constexpr std::size_t kRaster = 38;
 constexpr WORD kBanding = 0x0002;
@@ -159,8 +158,10 @@ private:
         if (deviceSize_ < pdevice::kSize) {
             return fail("the driver asks for a PDEVICE smaller than its layout");
         }
-        pageWidth_ = static_cast<INT16>(kitDecodeU16(gdiInfo + kHorzRes));
-        pageHeight_ = static_cast<INT16>(kitDecodeU16(gdiInfo + kVertRes));
+        // The sample page's unit: a twentieth of the page width, a quarter inch when the
+        // driver reports no width.
+        const auto width = static_cast<INT16>(kitDecodeU16(gdiInfo + kHorzRes));
+        unit_ = static_cast<INT16>(width >= 20 ? width / 20 : kResolution / 4);
         banding_ = (kitDecodeU16(gdiInfo + kRaster) & kBanding) != 0;
         device_ = gdi_.block(deviceSize_);
         if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), kEnableDevice,
@@ -290,7 +291,7 @@ private:
         if (options_.sample != "shapes") {
             return;
         }
-        const auto unit = static_cast<INT16>(std::max<INT16>(pageWidth_ / 20, 1));
+        const INT16 unit = unit_;
         std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
                                       GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
         gdi_.output(device_, kPolyline, line.size(), line.data(), pen_, brush_, drawMode_, nullptr);
@@ -347,8 +348,7 @@ private:
     const SampleJobOptions& options_;
     BYTE* device_ = nullptr;
     std::size_t deviceSize_ = 0;
-    INT16 pageWidth_ = 0;
-    INT16 pageHeight_ = 0;
+    INT16 unit_ = 1;
     bool banding_ = false;
     BYTE* pen_ = nullptr;
     BYTE* brush_ = nullptr;
