@@ -960,6 +960,14 @@ void GPrintDriver::popGraphicsState() {
     lastClipSent_ = nullptr;
 }
 
+void GPrintDriver::recordInPath(GCommand* command) {
+    if (currentPath_ == nullptr) {
+        currentPath_ = std::make_unique<GPathGraphic>(nullptr, 0);
+    }
+    command->ownData();
+    currentPath_->insert(command);
+}
+
 std::int16_t GPrintDriver::beginPath() {
     if (pathDepth_ > 0) {
         savedPaths_.push_back(std::move(currentPath_));

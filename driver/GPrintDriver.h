@@ -148,7 +148,16 @@ public:
     void setArcDirection(std::int16_t direction) { arcDirection_ = direction; }
     std::int16_t pathDepth() const { return pathDepth_; }
     GPathGraphic* currentPath() const { return currentPath_.get(); }
+    // Takes the command into the current path (made when there is none) after the command
+    // copied the data it borrows.
+    void recordInPath(GCommand* command);
     const GClipToPath* currentClip() const { return currentClip_.get(); }
+    // The clip object last handed on; null makes the next clip go out again.
+    const MPersistent* lastClipSent() const { return lastClipSent_; }
+    void setLastClipSent(const MPersistent* clip) { lastClipSent_ = clip; }
+    // 1 after an open figure went into the path, so the next one continues its subpath.
+    std::int16_t pathOutput() const { return pathOutput_; }
+    void setPathOutput(std::int16_t flag) { pathOutput_ = flag; }
     std::size_t savedStates() const { return stateStack_.size(); }
     // The eleven attribute caches of the last graphic attributes sent.
     GCountedSmrtPtr<MPersistent>& attributeCache(std::size_t index) { return caches_[index]; }

@@ -294,15 +294,17 @@ private:
         const INT16 unit = unit_;
         std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
                                       GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, kPolyline, line.size(), line.data(), pen_, brush_, drawMode_, nullptr);
+        gdi_.output(device_, kPolyline, line.size(), line.data(), sizeof(line), pen_, brush_,
+                    drawMode_, nullptr);
         std::array<GPoint, 2> box = {GPoint{unit, static_cast<INT16>(unit * 5)},
                                      GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, kRectangle, box.size(), box.data(), pen_, brush_, drawMode_, nullptr);
+        gdi_.output(device_, kRectangle, box.size(), box.data(), sizeof(box), pen_, brush_,
+                    drawMode_, nullptr);
         std::array<GPoint, 2> ellipse = {
             GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 5)},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, kEllipse, ellipse.size(), ellipse.data(), pen_, brush_, drawMode_,
-                    nullptr);
+        gdi_.output(device_, kEllipse, ellipse.size(), ellipse.data(), sizeof(ellipse), pen_,
+                    brush_, drawMode_, nullptr);
         // Text without a realised font: the driver's default font.
         const std::string text = options_.title;
         gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
@@ -337,8 +339,8 @@ private:
                                               kMemoryBitmapSide);
         }
         std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
-        gdi_.output(memoryBitmap_, kRectangle, box.size(), box.data(), pen_, brush_, drawMode_,
-                    nullptr);
+        gdi_.output(memoryBitmap_, kRectangle, box.size(), box.data(), sizeof(box), pen_,
+                    brush_, drawMode_, nullptr);
         gdi_.bitBlt(device_, static_cast<INT16>(unit * 4), static_cast<INT16>(unit * 13),
                     memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide, kSourceCopy,
                     nullptr, drawMode_);

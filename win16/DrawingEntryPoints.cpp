@@ -259,8 +259,9 @@ PD_EXPORT INT16 ENUMOBJ(BYTE* device, INT16 style, platform::EnumObjCallback cal
     return 0;
 }
 
-PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, const BYTE* pen,
-                       const BYTE* brush, const BYTE* drawMode, const GBox* clip) {
+PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, DWORD pointsSize,
+                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
+                       const GBox* clip) {
     FloatingPointBracket bracket;
     GWin16PrintDriver* driver = driverFromDevice(device);
     if (driver == nullptr) {
@@ -268,7 +269,8 @@ PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, c
     }
     switch (routeCall(driver, device, CallKind::Graphics)) {
     case Route::Driver:
-        return driver->output(device, style, count, points, pen, brush, drawMode, clip);
+        return driver->output(device, style, count, points, pointsSize, pen, brush, drawMode,
+                              clip);
     case Route::MemoryBitmap:
         return outputOnBitmap(device, style, count, points, pen, brush, drawMode, clip);
     case Route::Band:

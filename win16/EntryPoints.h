@@ -21,8 +21,9 @@ PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName,
                            platform::EnumFontCallback callback, void* clientData);
 PD_EXPORT INT16 ENUMOBJ(BYTE* device, INT16 style, platform::EnumObjCallback callback,
                         void* clientData);
-PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, const BYTE* pen,
-                       const BYTE* brush, const BYTE* drawMode, const GBox* clip);
+PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, DWORD pointsSize,
+                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
+                       const GBox* clip);
 PD_EXPORT DWORD PIXEL(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, const BYTE* drawMode);
 PD_EXPORT DWORD REALIZEOBJECT(BYTE* device, INT16 style, const BYTE* logicalObject,
                               BYTE* physicalObject, const BYTE* textTransform);

@@ -27,13 +27,12 @@ constexpr std::int16_t kUserPaperFirst = 0x4000;
 constexpr std::int16_t kUserPaperLast = 17383;
 // Pattern rectangles: the logical brush (LOGBRUSH) and the drawing mode (DRAWMODE) handed
 // to the brush realisation and the rectangle output.
-constexpr std::size_t kLogicalBrushSize = 8;
+constexpr std::size_t kLogicalBrushSize = 12;
 constexpr std::size_t kDrawModeSize = 48;
 constexpr std::uint16_t kHatchedBrush = 2;
 constexpr std::uint16_t kCopyPen = 13;
 constexpr std::uint16_t kOpaque = 2;
 constexpr std::int16_t kBrushObject = 2;
-constexpr std::int16_t kRectangleStyle = 6;
 // Support flags of a bitmap format the driver sets, gets and stretches.
 constexpr std::int16_t kDibSupported = 11;
 
@@ -264,7 +263,7 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
     };
     const std::int16_t style = at(8);
     const std::int16_t pattern = at(10);
-    // The logical brush: style (0 solid, 2 hatched), colour, hatch index.
+    // The logical brush: style (0 solid, 2 hatched), colour, hatch index, background.
     std::uint8_t brush[kLogicalBrushSize] = {};
     std::uint32_t colour = 0;
     switch (style) {
@@ -286,6 +285,7 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
         return 0;
     }
     kitEncodeU32(brush + 2, colour);
+    kitEncodeU32(brush + 8, 0xFFFFFF); // the hatch's background
     // Copy-pen raster operation over an opaque white background, black text.
     std::uint8_t drawMode[kDrawModeSize] = {};
     kitEncodeU16(drawMode, kCopyPen);
@@ -303,7 +303,7 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
     const GPoint corners[2] = {{at(0), at(2)},
                                {static_cast<std::int16_t>(at(0) + at(4)),
                                 static_cast<std::int16_t>(at(2) + at(6))}};
-    output(device_, kRectangleStyle, 2, corners, nullptr, physical.data(), drawMode, nullptr);
+    rectangle(corners, nullptr, physical.data(), drawMode, nullptr);
     // The realised brush goes before its block.
     realizeObject(device_, -kBrushObject, physical.data(), nullptr, nullptr);
     return 1;

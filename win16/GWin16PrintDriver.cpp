@@ -780,12 +780,6 @@ bool GWin16PrintDriver::deviceFontFamilyName(std::string& faceName) {
 // Raster and text output: the driver's own operations come with the raster and text code;
 // until then each answers what the entry point answers without a driver.
 
-std::int16_t GWin16PrintDriver::bitBlt(std::uint8_t*, std::int16_t, std::int16_t, std::uint8_t*,
-                                       std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                                       std::uint32_t, const std::uint8_t*, const std::uint8_t*) {
-    return 0;
-}
-
 void GWin16PrintDriver::beginBandPage() {}
 
 std::int16_t GWin16PrintDriver::bitBlt(std::int16_t, std::int16_t, const std::uint8_t*,

@@ -21,9 +21,12 @@
 #include <memory>
 #include <string>
 
+class GAttribute;
 class GBrush;
 class GCommand;
+class GGraphicCommand;
 class GPen;
+class GVectorGraphic;
 class GPrintChannel;
 class GTextJustification;
 
@@ -116,8 +119,11 @@ public:
                                     platform::EnumFontCallback callback, void* data);
     virtual std::int16_t enumObj(std::uint8_t* device, std::int16_t style,
                                  platform::EnumObjCallback callback, void* data);
+    // The points hold pointsSize bytes; for the poly-polygon styles they are the block of
+    // two far references (the point counts, the points) and count is the polygon count.
     virtual std::int16_t output(std::uint8_t* device, std::int16_t style, std::int16_t count,
-                                const GPoint* points, const std::uint8_t* pen,
+                                const GPoint* points, std::uint32_t pointsSize,
+                                const std::uint8_t* pen,
                                 const std::uint8_t* brush, const std::uint8_t* drawMode,
                                 const GBox* clip);
     virtual std::uint32_t pixel(std::uint8_t* device, std::int16_t x, std::int16_t y,
@@ -295,6 +301,102 @@ public:
                                    const std::uint32_t* pointCounts, const GPoint* points,
                                    const std::uint8_t* pen, const std::uint8_t* brush,
                                    const std::uint8_t* drawMode) override;
+    // Kinds of the far references in a poly-polygon's points block: the 16-bit point counts,
+    // one per polygon, and the points of all polygons one after the other.
+    static constexpr std::uint16_t kPolyPolygonCountsKind = 0x5043;
+    static constexpr std::uint16_t kPolyPolygonPointsKind = 0x5050;
+    // Size of that block: the two far references.
+    static constexpr std::uint32_t kPolyPolygonBlockSize = 8;
+
+    // The primitives of OUTPUT; each answers 1, or -1 where the graphics interface must
+    // simulate the shape. Point arrays hold at least the points the primitive reads.
+    virtual std::int16_t beginScanLines(const std::uint8_t* pen, const std::uint8_t* brush,
+                                        const std::uint8_t* drawMode);
+    virtual std::int16_t scanLines(std::uint16_t count, const GPoint* points);
+    virtual std::int16_t endScanLines();
+    // Counts whose sum exceeds the points given draw nothing; 0 for a polygon mode outside
+    // 1 to 3.
+    virtual std::int16_t polyPolygon(std::int16_t fillMode, std::uint16_t polygonCount,
+                                     const std::uint32_t* pointCounts, const GPoint* points,
+                                     std::size_t totalPoints, const std::uint8_t* pen,
+                                     const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                     const GBox* clip);
+    virtual std::int16_t polygon(std::int16_t fillMode, std::uint16_t count, const GPoint* points,
+                                 const std::uint8_t* pen, const std::uint8_t* brush,
+                                 const std::uint8_t* drawMode, const GBox* clip);
+    virtual std::int16_t polyline(std::uint16_t count, const GPoint* points,
+                                  const std::uint8_t* pen, const std::uint8_t* drawMode,
+                                  const GBox* clip);
+    virtual std::int16_t lineSegments(std::uint16_t count, const GPoint* points,
+                                      const std::uint8_t* pen, const std::uint8_t* drawMode,
+                                      const GBox* clip);
+    // Arc, chord and pie: box corner, box corner, start point, end point.
+    virtual std::int16_t arc(const GPoint* points, const std::uint8_t* pen,
+                             const std::uint8_t* drawMode, const GBox* clip);
+    virtual std::int16_t chord(const GPoint* points, const std::uint8_t* pen,
+                               const std::uint8_t* brush, const std::uint8_t* drawMode,
+                               const GBox* clip);
+    virtual std::int16_t ellipse(const GPoint* points, const std::uint8_t* pen,
+                                 const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                 const GBox* clip);
+    virtual std::int16_t pie(const GPoint* points, const std::uint8_t* pen,
+                             const std::uint8_t* brush, const std::uint8_t* drawMode,
+                             const GBox* clip);
+    virtual std::int16_t bezier(std::uint16_t count, const GPoint* points,
+                                const std::uint8_t* pen, const std::uint8_t* brush,
+                                const std::uint8_t* drawMode, const GBox* clip,
+                                std::int16_t open, std::int16_t alternate);
+    virtual std::int16_t rectangle(const GPoint* points, const std::uint8_t* pen,
+                                   const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                   const GBox* clip);
+    // Box corners and the size of the corner ellipse.
+    virtual std::int16_t roundedRectangle(const GPoint* points, const std::uint8_t* pen,
+                                          const std::uint8_t* brush,
+                                          const std::uint8_t* drawMode, const GBox* clip);
+
+    // Hands the command the attributes that changed since the last command (fill mode 2:
+    // none) and answers it; while a path is recorded the command goes into the path and the
+    // answer is null.
+    GCommand* attachGraphicState(GGraphicCommand* command, const std::uint8_t* pen,
+                                 const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                 const GBox* clip, std::int16_t fillMode);
+    // Forgets the attributes last handed on, so that all go out again.
+    void resetStateCache();
+    // The shape of a polyline or polygon outline, and of a run of Bezier curves; new.
+    GVectorGraphic* outlineCommand(std::uint16_t count, const GPoint* points);
+    GVectorGraphic* bezierCommand(std::uint16_t count, const GPoint* points);
+    // Each answers the attribute to hand on, or null when it is the one handed on last.
+    GAttribute* selectPen(const std::uint8_t* pen);
+    GAttribute* selectBrush(const std::uint8_t* brush, const std::uint8_t* drawMode, bool force);
+    GAttribute* selectClip(const GBox* clip);
+    GAttribute* selectFillMode(std::int16_t mode);
+    GAttribute* selectRasterOperation(std::uint16_t code, std::int16_t kind);
+    GAttribute* selectDrawModeRop(const std::uint8_t* drawMode);
+    // The operation index of the ternary raster operation of a ROP2 code (0xF0 outside 1 to
+    // 16); and the ROP2 code of the 16 standard ternary codes that read no source: 1, or 0
+    // for any other code (out unchanged).
+    static std::uint8_t rop2ToRop3Byte(std::uint16_t rop2);
+    static std::int16_t rop3ToRop2(std::uint32_t rop, std::uint16_t& rop2);
+
+    // --- Realised objects ----------------------------------------------------------------
+    // The pen and brush realisations and deletions, into and from the 12-byte physical
+    // block; a null block asks for its size (12).
+    virtual std::uint32_t realizePen(const std::uint8_t* logicalPen, std::uint8_t* block);
+    virtual std::uint32_t deletePen(std::uint8_t* block);
+    virtual std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
+                                       const std::uint8_t* textTransform) = 0;
+    virtual std::uint32_t deleteBrush(std::uint8_t* block) = 0;
+    // The last character code of a physical font (FONTINFO).
+    virtual std::uint16_t lastCharCode(const std::uint8_t* physicalFont) = 0;
+    virtual std::int16_t enumPens(platform::EnumObjCallback callback, void* data);
+    virtual std::int16_t enumBrushes(platform::EnumObjCallback callback, void* data) = 0;
+    // The attribute a physical pen or brush names, null when it is absent.
+    MPersistent* realisedPen(const std::uint8_t* block) const;
+    MPersistent* realisedBrush(const std::uint8_t* block) const;
+    // The same for the tag of the block kind.
+    MPersistent* realisedObject(const std::uint8_t* block, std::uint32_t tag) const;
+    // Dash pattern lengths of the device, in pixels, from its x and y resolution.
+    void dashLengths(std::int16_t& dot, std::int16_t& dash, std::int16_t& gap) const;
 
 protected:
     // Fields the job-control, escape and output code work on.
@@ -355,6 +457,11 @@ protected:
     GWin16BandHandler bandHandler_;
 
     void deleteOutputChannel();
+    // Fills the physical block and files the object in the resource manager by its key.
+    void fileObject(std::uint8_t* block, MPersistent* object, std::uint32_t tag);
+    // Takes the object of the block out of the resource manager and ends the block's
+    // references; the current pen or brush is forgotten when it is that object.
+    void unfileObject(std::uint8_t* block, std::uint32_t tag);
 
 private:
     // Job control: STARTDOC with a name and an optional DOCINFO block; the job information
@@ -376,6 +483,15 @@ private:
     // The stored-job name and notification of a job the printer keeps.
     void noteStoredJob();
 
+    // Attaches the state and sends the command unless it went into the path; 1.
+    std::int16_t send(GGraphicCommand* command, const std::uint8_t* pen,
+                      const std::uint8_t* brush, const std::uint8_t* drawMode, const GBox* clip,
+                      std::int16_t fillMode);
+    // The poly-polygon of OUTPUT's points block: its far references resolved with their sizes.
+    std::int16_t polyPolygonBlock(std::int16_t fillMode, std::uint16_t polygonCount,
+                                  const std::uint8_t* block, const std::uint8_t* pen,
+                                  const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                  const GBox* clip);
     // The printable page of a system paper size at the resolution; 1 when found.
     std::int16_t metricsForPaper(std::int16_t paperSize, std::int16_t xResolution,
                                  std::int16_t yResolution, GPoint& millimetres, GPoint& pixels);

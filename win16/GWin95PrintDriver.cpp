@@ -1,7 +1,163 @@
 #include "win16/GWin95PrintDriver.h"
 
+#include "command/GBrush.h"
+#include "command/GColorPaint.h"
+#include "command/GHatchPattern.h"
+#include "command/GRasterPaint.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GConfiguration.h"
+#include "foundation/GResourceMgr.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "raster/image/GRGBColor.h"
+#include "win16/PhysicalObjectBlock.h"
+
+#include <array>
+
+namespace {
+
+// The logical brush: style at 0, colour at 2, hatch at 6, background colour at 8.
+constexpr std::size_t kLogicalBrushSize = 12;
+enum BrushStyle : std::int16_t {
+    kSolidBrush = 0,
+    kHollowBrush = 1,
+    kHatchedBrush = 2,
+    kPatternBrush = 3,
+    kPattern8x8Brush = 7,
+};
+// Answers of a brush realisation: a pattern brush, a solid, hollow or empty brush.
+constexpr std::uint32_t kPatternRealised = 0x8000;
+constexpr std::uint32_t kSolidRealised = 0x8002;
+
+// GDIINFO's dpCaps1 and its bit that the printer's capabilities may add.
+constexpr std::size_t kCaps1Offset = 94;
+constexpr std::uint16_t kCaps1Bit = 0x40;
+constexpr std::int32_t kCapabilityComposite = 0x70;
+constexpr std::int32_t kCaps1Setting = 0x12A;
+constexpr std::int32_t kCaps1Capabilities = 0x89;
+
+// FONTINFO fields.
+constexpr std::size_t kCharSetOffset = 19;
+constexpr std::size_t kLastCharOffset = 30;
+
+} // namespace
+
 GWin95PrintDriver::GWin95PrintDriver(const std::string& printerName, const std::string& modelName,
                                      const std::string& portName)
     : GWin16PrintDriver(printerName, modelName, portName) {}
 
 GWin95PrintDriver::~GWin95PrintDriver() = default;
+
+std::int16_t GWin95PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) {
+    const std::int16_t answer = GWin16PrintDriver::fillGdiInfo(gdiInfo, size);
+    if (answer == 0) {
+        return 0;
+    }
+    const GConfiguration* configuration = printerConfiguration();
+    const MPersistent* capabilities =
+        configuration != nullptr ? configuration->findById(kCapabilityComposite) : nullptr;
+    if (capabilities == nullptr) {
+        return 0;
+    }
+    std::int16_t value = 0;
+    const auto* set =
+        dynamic_cast<const GCapabilities*>(capabilities->findById(kCaps1Capabilities));
+    if (attributeValue(configuration->findById(kCaps1Setting), value) && value == 1 &&
+        set != nullptr && (set->isSet(1) || set->isSet(2))) {
+        kitEncodeU16(gdiInfo + kCaps1Offset,
+                     static_cast<std::uint16_t>(kitDecodeU16(gdiInfo + kCaps1Offset) | kCaps1Bit));
+    }
+    return answer;
+}
+
+std::uint32_t GWin95PrintDriver::realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
+                                              const std::uint8_t*) {
+    if (block == nullptr) {
+        return physical::kBlockSize;
+    }
+    if (logicalBrush == nullptr) {
+        return 0;
+    }
+    const auto style = static_cast<std::int16_t>(kitDecodeU16(logicalBrush));
+    const GRGBColor colour = physical::colour(kitDecodeU32(logicalBrush + 2));
+    const auto hatch = static_cast<std::int16_t>(kitDecodeU16(logicalBrush + 6));
+    GBrush* brush = nullptr;
+    std::uint32_t answer = kSolidRealised;
+    switch (style) {
+    case kSolidBrush:
+        brush = new GBrush(new GColorPaint(colour.copy()), 0);
+        break;
+    case kHatchedBrush: {
+        const GHatchPattern pattern(hatchStyle(hatch), colour,
+                                    physical::colour(kitDecodeU32(logicalBrush + 8)));
+        brush = new GBrush(new GRasterPaint(pattern, 1, 0), 0);
+        answer = kPatternRealised;
+        break;
+    }
+    case kPatternBrush:
+    case kPattern8x8Brush:
+        // Pattern brushes from device bitmaps come with the raster output: realised as no
+        // brush, the realisation fails.
+        brush = new GNoBrush();
+        answer = 0;
+        break;
+    default:
+        // Hollow and indexed brushes, device-independent patterns not yet readable and
+        // styles outside the interface's set paint nothing.
+        brush = new GNoBrush();
+        break;
+    }
+    fileObject(block, brush, physical::kBrushTag);
+    return answer;
+}
+
+std::int16_t GWin95PrintDriver::hatchStyle(std::int16_t hatch) {
+    if (hatch >= 0 && hatch <= 3) {
+        return hatch;
+    }
+    return hatch == 4 ? 5 : 4;
+}
+
+std::uint32_t GWin95PrintDriver::deleteBrush(std::uint8_t* block) {
+    unfileObject(block, physical::kBrushTag);
+    return 1;
+}
+
+std::uint16_t GWin95PrintDriver::lastCharCode(const std::uint8_t* physicalFont) {
+    switch (physicalFont[kCharSetOffset]) {
+    case 0x80:
+        return 0xFCFC;
+    case 0x81:
+    case 0x86:
+    case 0x88:
+        return 0xFEFE;
+    case 0x82:
+        return 0xF9FE;
+    default:
+        return physicalFont[kLastCharOffset];
+    }
+}
+
+std::int16_t GWin95PrintDriver::enumBrushes(platform::EnumObjCallback callback, void* data) {
+    if (callback == nullptr) {
+        return 0;
+    }
+    std::array<std::uint8_t, kLogicalBrushSize> brush{};
+    const auto offer = [&](std::int16_t style, std::uint32_t colour) {
+        kitEncodeU16(brush.data(), static_cast<std::uint16_t>(style));
+        kitEncodeU32(brush.data() + 2, colour);
+        return callback(brush.data(), data);
+    };
+    std::int16_t answer = offer(kSolidBrush, 0);
+    if (answer != 0) {
+        answer = offer(kSolidBrush, 0xFFFFFF);
+    }
+    for (std::int16_t hatch = 0; answer != 0 && hatch <= 5; ++hatch) {
+        kitEncodeU16(brush.data() + 6, static_cast<std::uint16_t>(hatch));
+        answer = offer(kSolidBrush, 0);
+    }
+    answer = offer(kPatternBrush, 0);
+    if (answer != 0) {
+        answer = offer(kPatternBrush, 0xFFFFFF);
+    }
+    return answer;
+}

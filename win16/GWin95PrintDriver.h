@@ -1,5 +1,6 @@
 // The print driver that the services factory of Windows 95 makes: the Windows print driver
-// with the realisation of objects of that platform.
+// with the realisation of objects of that platform, the text encodings of its character sets
+// and the last character code of its fonts, and one more capability in the GDIINFO.
 #pragma once
 
 #include "win16/GWin16PrintDriver.h"
@@ -9,4 +10,21 @@ public:
     GWin95PrintDriver(const std::string& printerName, const std::string& modelName,
                       const std::string& portName);
     ~GWin95PrintDriver() override;
+
+    // The Windows print driver's GDIINFO, with dpCaps1 bit 0x40 when the printer
+    // configuration's 0x12A is 1 and its capability set 0x89 has bit 1 or 2.
+    std::int16_t fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) override;
+    // 12 for a null block; else 0x8002 for solid, hollow and empty brushes, 0x8000 for
+    // hatched ones, 0 when a pattern gives no tile.
+    std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
+                               const std::uint8_t* textTransform) override;
+    std::uint32_t deleteBrush(std::uint8_t* block) override;
+    std::uint16_t lastCharCode(const std::uint8_t* physicalFont) override;
+    // Solid black and white, black with hatch 0 to 5, and the pattern brush in black and
+    // white; the callback's last answer.
+    std::int16_t enumBrushes(platform::EnumObjCallback callback, void* data) override;
+
+    // The hatch pattern style of a hatch index: the two crosses swap, unknown indexes give
+    // the diagonal cross.
+    static std::int16_t hatchStyle(std::int16_t hatch);
 };

@@ -10,7 +10,7 @@
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/DriverModule.h"
-#include "win16/GWin16PrintDriver.h"
+#include "win16/GWin95PrintDriver.h"
 #include "win16/PDevice.h"
 #include "win16/RasterEngineSeam.h"
 
@@ -23,12 +23,12 @@ namespace {
 
 // A Windows print driver whose entry-point operations record their calls and answer a mark of
 // their own (so that a call that reached the driver is told from a default).
-class RecordingPrintDriver : public GWin16PrintDriver {
+class RecordingPrintDriver : public GWin95PrintDriver {
 public:
     static constexpr std::int16_t kMark = 77;
 
     explicit RecordingPrintDriver(const GWin16DriverIdentifier& device)
-        : GWin16PrintDriver(device.printerName(), device.modelName(), device.portName()) {}
+        : GWin95PrintDriver(device.printerName(), device.modelName(), device.portName()) {}
 
     // The job's decisions: raster mode (document setting 0xFF) and black text (0x249).
     void decide(std::int16_t rasterMode, bool blackText) {
@@ -71,7 +71,7 @@ public:
                         std::to_string(buffers.outputSize));
         return kMark;
     }
-    std::int16_t output(std::uint8_t*, std::int16_t, std::int16_t, const GPoint*,
+    std::int16_t output(std::uint8_t*, std::int16_t, std::int16_t, const GPoint*, std::uint32_t,
                         const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
                         const GBox*) override {
         calls.push_back("output");
@@ -234,7 +234,7 @@ std::vector<DrawingCall> drawingCalls() {
              return BITBLT(d, 0, 0, nullptr, 0, 0, 4, 4, 0xF00021, nullptr, m);
          }},
         {"OUTPUT", [](BYTE* d, BYTE* m) {
-             return OUTPUT(d, 18, 2, points, nullptr, nullptr, m, nullptr);
+             return OUTPUT(d, 18, 2, points, sizeof(points), nullptr, nullptr, m, nullptr);
          }},
         {"PIXEL", [](BYTE* d, BYTE* m) { return PIXEL(d, 3, 3, 0, m); }},
         {"SCANLR", [](BYTE* d, BYTE*) { return SCANLR(d, 3, 3, 0, 0); }},
@@ -352,7 +352,8 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
     for (Block* target : {&bitmap, &outer}) {
         rasterEngineCalls().clear();
         static GPoint points[2] = {{1, 1}, {5, 5}};
-        EXPECT_EQ(OUTPUT(target->data(), 18, 2, points, nullptr, nullptr, drawMode.data(), nullptr),
+        EXPECT_EQ(OUTPUT(target->data(), 18, 2, points, sizeof(points), nullptr, nullptr,
+                         drawMode.data(), nullptr),
                   1);
         EXPECT_EQ(PIXEL(target->data(), 1, 1, 0, drawMode.data()), 0u);
         static const GBox box{0, 0, 10, 10};
@@ -403,7 +404,8 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
                           nullptr, nullptr, nullptr, 0);
     };
     const auto graphics = [&] {
-        return OUTPUT(device.data(), 18, 2, points, nullptr, nullptr, drawMode.data(), nullptr);
+        return OUTPUT(device.data(), 18, 2, points, sizeof(points), nullptr, nullptr,
+                      drawMode.data(), nullptr);
     };
 
     bandTo(*driver, 1);
@@ -430,11 +432,13 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
     driver->calls.clear();
 
     static GPoint crossing[2] = {{10, 1200}, {10, 10}};
-    EXPECT_EQ(OUTPUT(device.data(), 18, 2, crossing, nullptr, nullptr, drawMode.data(), nullptr),
+    EXPECT_EQ(OUTPUT(device.data(), 18, 2, crossing, sizeof(crossing), nullptr, nullptr,
+                     drawMode.data(), nullptr),
               1);
     EXPECT_TRUE(rasterEngineCalls().empty()) << "the first point lies below the band";
     static GPoint inside[2] = {{10, 100}, {10, 2000}};
-    OUTPUT(device.data(), 18, 2, inside, nullptr, nullptr, drawMode.data(), nullptr);
+    OUTPUT(device.data(), 18, 2, inside, sizeof(inside), nullptr, nullptr, drawMode.data(),
+           nullptr);
     ASSERT_EQ(rasterEngineCalls().size(), 1u);
     EXPECT_EQ(inside[0].y, 100) << "the caller's point is given back";
 

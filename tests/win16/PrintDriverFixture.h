@@ -154,6 +154,14 @@ class Driver : public GWin95PrintDriver {
 public:
     Driver() : GWin95PrintDriver("Office", "Test Model", "LPT1:") {}
     void setApplicationDC(std::uint16_t dc) { applicationDC_ = dc; }
+    // The state the vector output works on.
+    using GDriver::setAppFlags;
+    void setPolygonMode(std::int16_t mode) { polygonMode_ = mode; }
+    void setScanLineCache(std::int16_t flag) { scanLineCache_ = flag; }
+    void setLineJoinAtDefault(std::int16_t flag) { lineJoinAtDefault_ = flag; }
+    void setCountry(std::int32_t code) { countryCode_ = code; }
+    const MPersistent* currentPen() const { return currentPen_; }
+    const MPersistent* currentBrush() const { return currentBrush_; }
 };
 
 class Win16PrintDriverTest : public ServicesFactoryTest {

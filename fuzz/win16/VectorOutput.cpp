@@ -1,0 +1,105 @@
+// Plays outside input as drawing calls of the graphics interface on a print driver in a job:
+// realised pens and brushes of any logical values, OUTPUT with any style, count, polygon
+// mode, draw mode and clip over the points that follow, and block transfers with any raster
+// operation. The device tree ends in a peripheral that takes every command.
+#include "command/GPeripheralComposite.h"
+#include "driver/GOSServicesFactory.h"
+#include "foundation/GConfiguration.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/TestServicesFactory.h"
+#include "win16/GWin95PrintDriver.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// Reads the input front to back; past its end every value is 0.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
+    std::uint32_t dword() { return word() | static_cast<std::uint32_t>(word()) << 16; }
+    template <std::size_t N> std::array<std::uint8_t, N> bytes() {
+        std::array<std::uint8_t, N> out{};
+        for (std::uint8_t& b : out) {
+            b = byte();
+        }
+        return out;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+class FuzzDriver : public GWin95PrintDriver {
+public:
+    FuzzDriver() : GWin95PrintDriver("Office", "Test Model", "LPT1:") {}
+    void setPolygonMode(std::int16_t mode) { polygonMode_ = mode; }
+    void setScanLineCache(std::int16_t flag) { scanLineCache_ = flag; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TestServicesFactory* factory = new TestServicesFactory();
+    (void)factory;
+    Input in(data, size);
+    FuzzDriver driver;
+    auto* tree = new GPeripheralComposite(353);
+    auto* printer = new GPeripheralComposite(76);
+    auto* writer = new RecordingPeripheral();
+    writer->setObjectId(765);
+    printer->insert(writer);
+    printer->setConfiguration(new GConfiguration(198));
+    tree->insert(printer);
+    driver.setDeviceTree(tree);
+    driver.startJob();
+    driver.setJobState(GPrintDriver::kStarted);
+    driver.setScanLineCache(in.byte() & 1);
+
+    std::array<std::uint8_t, 12> pen{};
+    std::array<std::uint8_t, 12> brush{};
+    driver.realizeObject(nullptr, 1, in.bytes<10>().data(), pen.data(), nullptr);
+    driver.realizeObject(nullptr, 2, in.bytes<12>().data(), brush.data(), nullptr);
+    while (!in.done()) {
+        const std::uint8_t what = in.byte();
+        const auto mode = in.bytes<32>();
+        if ((what & 0x80) != 0) {
+            driver.bitBlt(nullptr, static_cast<std::int16_t>(in.word()),
+                          static_cast<std::int16_t>(in.word()), nullptr, 0, 0,
+                          static_cast<std::int16_t>(in.word()),
+                          static_cast<std::int16_t>(in.word()), in.dword(),
+                          (what & 1) != 0 ? brush.data() : nullptr, mode.data());
+            continue;
+        }
+        driver.setPolygonMode(static_cast<std::int16_t>(what & 3));
+        const auto style = static_cast<std::int16_t>(in.word());
+        const auto count = static_cast<std::int16_t>(in.word());
+        const GBox clip{static_cast<std::int16_t>(in.word()), static_cast<std::int16_t>(in.word()),
+                        static_cast<std::int16_t>(in.word()), static_cast<std::int16_t>(in.word())};
+        std::vector<GPoint> points(in.byte());
+        for (GPoint& point : points) {
+            point = {static_cast<std::int16_t>(in.word()), static_cast<std::int16_t>(in.word())};
+        }
+        driver.output(nullptr, style, count, points.data(),
+                      static_cast<std::uint32_t>(points.size() * sizeof(GPoint)),
+                      (what & 4) != 0 ? pen.data() : nullptr,
+                      (what & 8) != 0 ? brush.data() : nullptr, mode.data(),
+                      (what & 16) != 0 ? &clip : nullptr);
+        if ((what & 32) != 0) {
+            driver.beginPath();
+        } else if ((what & 64) != 0) {
+            driver.endPath(0);
+        }
+    }
+    driver.realizeObject(nullptr, -1, pen.data(), nullptr, nullptr);
+    driver.realizeObject(nullptr, -2, brush.data(), nullptr, nullptr);
+    return 0;
+}
