@@ -8,6 +8,7 @@
 class MPersistent;
 
 constexpr std::uint16_t kRectangleReducingFilterClassId = 1112;
+constexpr std::uint16_t kManualDuplexFilterClassId = 1110;
 
 // The first member of the device tree with the class id (depth-first), or null.
 MPersistent* findFilter(const MPersistent* deviceTree, std::uint16_t classId);

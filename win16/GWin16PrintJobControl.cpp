@@ -14,6 +14,7 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPassThroughCacheManager.h"
+#include "driver/PageFilterSeam.h"
 #include "driver/GPrintChannel.h"
 #include "foundation/FatalErrorReport.h"
 #include "foundation/GFileVersionInfo.h"
@@ -475,7 +476,7 @@ std::int16_t GWin16PrintDriver::bandInfo(const GEscapeBuffers& buffers) {
 
 std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
     std::uint16_t status = checkDeviceContext();
-    GPeripheral* filter = findManualDuplexFilter(deviceTree());
+    auto* filter = dynamic_cast<GPeripheral*>(findFilter(deviceTree(), kManualDuplexFilterClassId));
     if (status == 0) {
         if (pathDepth() > 0) {
             endPath(0);
@@ -719,6 +720,9 @@ std::uint16_t GWin16PrintDriver::checkDeviceContext() {
         status = jobError_;
         break;
     case kStarted:
+        if (scanRun_ != 0 && endScanLines() != 1) {
+            status = kNoJobRunning;
+        }
         break;
     default:
         status = kNoJobRunning;

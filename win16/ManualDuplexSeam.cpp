@@ -1,6 +1,5 @@
 #include "win16/ManualDuplexSeam.h"
 
-#include "command/GPeripheral.h"
 #include "win16/GWin16PrintDriver.h"
 
 namespace {
@@ -11,12 +10,6 @@ std::vector<std::string>& shown() {
 }
 
 } // namespace
-
-GPeripheral* findManualDuplexFilter(const MPersistent* deviceTree) {
-    return deviceTree != nullptr
-               ? dynamic_cast<GPeripheral*>(deviceTree->findByClassId(kManualDuplexFilterId))
-               : nullptr;
-}
 
 void showManualDuplexInstructions(GWin16PrintDriver& driver) {
     shown().push_back(driver.printerName());

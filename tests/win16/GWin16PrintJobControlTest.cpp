@@ -11,6 +11,7 @@
 #include "win16/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GSpoolerProvider.h"
+#include "driver/PageFilterSeam.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
@@ -88,7 +89,7 @@ class ManualDuplexStandIn : public RecordingPeripheral {
 public:
     ManualDuplexStandIn* newSpecies() const override { return new ManualDuplexStandIn; }
     ManualDuplexStandIn* copy() const override { return new ManualDuplexStandIn(*this); }
-    std::uint16_t isA() const override { return kManualDuplexFilterId; }
+    std::uint16_t isA() const override { return kManualDuplexFilterClassId; }
     void resetState() override {
         RecordingPeripheral::resetState();
         if (!takesPart) {
@@ -398,6 +399,25 @@ TEST_F(JobControlTest, DeviceContextCheckByJobState) {
     EXPECT_EQ(driver->documentName(), "Untitled Document");
     EXPECT_TRUE(driver->documentStarted());
     EXPECT_EQ(driver->abortDocument(none), 1);
+}
+
+TEST_F(JobControlTest, OutputEndsAnOpenScanRunFirst) {
+    ChainEnd& recorder = record(*driver);
+    TextInput name("REPORT1");
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    ASSERT_EQ(draw(*driver), 0);
+    ASSERT_EQ(driver->beginScanLines(nullptr, nullptr, nullptr), 1);
+    const std::array<GPoint, 3> span = {GPoint{5, 5}, GPoint{10, 20}, GPoint{30, 40}};
+    ASSERT_EQ(driver->scanLines(span.size(), span.data()), 1);
+    recorder.visits.clear();
+    EXPECT_EQ(draw(*driver), 0);
+    std::vector<std::string> commands;
+    for (const std::string& visit : recorder.names()) {
+        if (visit.find("Graphic") != std::string::npos || visit.find("ScanLine") != std::string::npos) {
+            commands.push_back(visit);
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::string>{"visitEndScanLine", "visitRectangleGraphic"}));
 }
 
 TEST_F(JobControlTest, SystemCharacterSetOfTheCodePage) {
