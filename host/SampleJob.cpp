@@ -64,9 +64,10 @@ constexpr int kMaxBands = 4096;
 // REALIZEOBJECT styles and OUTPUT styles.
 constexpr INT16 kPen = 1;
 constexpr INT16 kBrush = 2;
-constexpr INT16 kRectangle = 3;
+constexpr INT16 kRectangle = 6;
 constexpr INT16 kEllipse = 7;
 constexpr INT16 kPolyline = 18;
+constexpr INT16 kAlternatePolygon = 22;
 constexpr DWORD kSourceCopy = 0xCC0020;
 
 // The small bitmap of the sample page: 8 x 8 pixels, 1 bit per pixel, a checkerboard.
@@ -244,13 +245,19 @@ private:
     }
 
     void realizeObjects() {
-        // A black solid pen 4 units wide; a light gray solid brush.
+        // A black solid pen 4 units wide; a light gray solid brush; a black diagonal-cross
+        // hatch on white (style 2, hatch 5).
         std::vector<BYTE> pen(10, 0);
         kitEncodeU16(pen.data() + 2, 4);
         pen_ = realize(kPen, pen);
-        std::vector<BYTE> brush(8, 0);
+        std::vector<BYTE> brush(12, 0);
         kitEncodeU32(brush.data() + 2, 0xC0C0C0);
         brush_ = realize(kBrush, brush);
+        std::vector<BYTE> hatch(12, 0);
+        kitEncodeU16(hatch.data(), 2);
+        kitEncodeU16(hatch.data() + 6, 5);
+        kitEncodeU32(hatch.data() + 8, 0xFFFFFF);
+        hatch_ = realize(kBrush, hatch);
 
         drawMode_ = gdi_.block(platform::kDrawModeSize);
         kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
@@ -305,6 +312,13 @@ private:
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 9)}};
         gdi_.output(device_, kEllipse, ellipse.size(), ellipse.data(), sizeof(ellipse), pen_,
                     brush_, drawMode_, nullptr);
+        std::array<GPoint, 4> hatched = {
+            GPoint{static_cast<INT16>(unit * 12), unit},
+            GPoint{static_cast<INT16>(unit * 18), unit},
+            GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 4)},
+            GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
+        gdi_.output(device_, kAlternatePolygon, hatched.size(), hatched.data(), sizeof(hatched),
+                    pen_, hatch_, drawMode_, nullptr);
         // Text without a realised font: the driver's default font.
         const std::string text = options_.title;
         gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
@@ -354,6 +368,7 @@ private:
     bool banding_ = false;
     BYTE* pen_ = nullptr;
     BYTE* brush_ = nullptr;
+    BYTE* hatch_ = nullptr;
     BYTE* drawMode_ = nullptr;
     BYTE* memoryBitmap_ = nullptr;
 };

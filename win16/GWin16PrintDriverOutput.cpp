@@ -359,6 +359,10 @@ std::int16_t GWin16PrintDriver::endScanLines() {
         scanRun_ = 0;
         return 1;
     }
+    if (scanRun_ == 0) {
+        // No run is open (another command ended it): no bracket to close.
+        return 1;
+    }
     scanRun_ = 0;
     submitCommand(new GEndScanLine(0));
     return 1;
@@ -393,6 +397,10 @@ std::int16_t GWin16PrintDriver::polyPolygon(std::int16_t fillMode, std::uint16_t
             answer = 0;
         }
         points += n;
+    }
+    if (path->entries() == 0) {
+        delete path; // nothing to draw
+        return answer;
     }
     send(path, pen, brush, drawMode, clip, fillMode);
     return answer;

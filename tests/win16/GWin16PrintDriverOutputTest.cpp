@@ -81,6 +81,16 @@ TEST_F(VectorOutputTest, ScanRunWithoutScanLinesSendsNothing) {
                                          "visitScanLineGraphic", "visitEndScanLine"}));
 }
 
+TEST_F(VectorOutputTest, AnotherCommandEndsTheScanRun) {
+    driver->setScanLineCache(0);
+    output(80, {});
+    output(4, {{0, 7}, {10, 20}});
+    output(kPolyline, {{0, 0}, {10, 10}});
+    output(81, {});
+    EXPECT_EQ(writer->visits(), (Strings{"visitStartScanLine", "visitScanLineGraphic",
+                                         "visitEndScanLine", "visitPolyLineGraphic"}));
+}
+
 TEST_F(VectorOutputTest, ScanLinesThroughTheCacheBecomeOnePolyPolygon) {
     driver->setScanLineCache(1);
     const PenBlock brush = realizeBrush(0, 0);
@@ -394,4 +404,26 @@ TEST_F(VectorOutputTest, PatternRectangleIsARectangleWithItsBrush) {
         EXPECT_EQ(dynamic_cast<const GRasterPaint*>(brush->paint()) != nullptr, c.hatched);
         EXPECT_EQ(driver->currentBrush(), nullptr) << "the realised brush is deleted again";
     }
+}
+
+TEST_F(VectorOutputTest, BeziersDropALastPointAndContinueTheFigureInAPath) {
+    const std::vector<GPoint> six = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    output(1, six);
+    output(1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
+    ASSERT_EQ(writer->seen.size(), 2u);
+    EXPECT_EQ(writer->seen[0].points, 4); // (6 - 4) mod 3 = 2: the last point goes
+    EXPECT_EQ(writer->seen[1].points, 6);
+    driver->beginPath();
+    output(kPolyline, {{0, 0}, {10, 10}});
+    output(1, {{10, 10}, {1, 1}, {2, 2}, {3, 3}});
+    output(kWindingPolygon, {{0, 0}, {10, 10}, {0, 10}});
+    GPathGraphic* path = driver->currentPath();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->entries(), 4);
+    GGraphicCompositeIterator members(*path);
+    Strings kinds;
+    while (members.advance()) {
+        kinds.push_back(std::to_string(members.current()->isA()));
+    }
+    EXPECT_EQ(kinds, (Strings{"658", "663", "662", "657"})); // line, line to, Bezier to, polygon
 }
