@@ -386,7 +386,7 @@ public:
     virtual std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
                                        const std::uint8_t* textTransform) = 0;
     virtual std::uint32_t deleteBrush(std::uint8_t* block) = 0;
-    // The last character code of a physical font (FONTINFO).
+    // The last character code of a physical font (FONTINFO), 0 without one.
     virtual std::uint16_t lastCharCode(const std::uint8_t* physicalFont) = 0;
     virtual std::int16_t enumPens(platform::EnumObjCallback callback, void* data);
     virtual std::int16_t enumBrushes(platform::EnumObjCallback callback, void* data) = 0;

@@ -123,6 +123,9 @@ std::uint32_t GWin95PrintDriver::deleteBrush(std::uint8_t* block) {
 }
 
 std::uint16_t GWin95PrintDriver::lastCharCode(const std::uint8_t* physicalFont) {
+    if (physicalFont == nullptr) {
+        return 0;
+    }
     switch (physicalFont[kCharSetOffset]) {
     case 0x80:
         return 0xFCFC;
