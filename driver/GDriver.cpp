@@ -174,6 +174,19 @@ bool GDriver::attributeValue(const MPersistent* attribute, std::int16_t& value) 
     return false;
 }
 
+bool GDriver::setAttributeValue(MPersistent* attribute, std::int16_t value) {
+    if (auto* plain = dynamic_cast<GValueAttribute*>(attribute)) {
+        plain->setValue(value);
+        return true;
+    }
+    auto* range = dynamic_cast<GRangeAttribute*>(attribute);
+    if (range == nullptr) {
+        return false;
+    }
+    range->setValue(value);
+    return true;
+}
+
 std::int16_t GDriver::cachedSettingValue() {
     if (stale_ != 0) {
         cachedValue_ = valueOf(memberOf(printerConfiguration(), kCachedSettingId), 0);

@@ -181,8 +181,8 @@ public:
     // configuration has one), the same way.
     using BinVisitor = std::function<bool(const MPersistent& tray)>;
     std::int16_t enumerateBins(const BinVisitor& visitor, std::int32_t& count);
-    // The smallest (17385) and largest (17384) media of the media list for the orientation
-    // and resolution, as paper sizes; false when one is missing.
+    // The paper sizes of the smallest (17385) and largest (17384) media of the media list for
+    // the orientation and resolution, each written when present; true when both are.
     bool paperSizeLimits(std::int16_t orientation, std::uint16_t xResolution,
                          std::uint16_t yResolution, GPoint& smallest, GPoint& largest);
     // TRUE when the custom size with this id, as a media of the settings' orientation and
@@ -229,6 +229,13 @@ public:
 
     // The 16-bit value of a value or range attribute; false for null or another object.
     static bool attributeValue(const MPersistent* attribute, std::int16_t& value);
+    // TRUE when the custom size in dots at the resolution lies within the sizes on both axes.
+    static bool customSizeFits(const GCustomMediaSize& size, std::uint16_t xResolution,
+                               std::uint16_t yResolution, const GPoint& smallest,
+                               const GPoint& largest);
+    // Sets the value of a value attribute, or of a range attribute (clamped to its range);
+    // false for anything else.
+    static bool setAttributeValue(MPersistent* attribute, std::int16_t value);
 
 protected:
     void setNames(const std::string& printer, const std::string& model, const std::string& port);
@@ -236,6 +243,9 @@ protected:
     bool isStale() const { return stale_ != 0; }
     MPersistent* documentSettingsKept() const { return documentSettings_; }
     void setDocumentSettings(MPersistent* settings);
+    // Brings a stored settings object read from the store into line with the defaults and
+    // stores it again, under the name or, without one, under its root id.
+    std::int16_t restoreStoredObject(MPersistent* read, const std::string& name);
     // The document settings, made on first need.
     MPersistent* documentSettings();
     // Two drivers exchange their document settings (a device reset).

@@ -29,3 +29,15 @@ public:
     void reset() override {}
     GCountedSmrtPtr<MPersistent> currentShared() const override;
 };
+
+// Hands each direct member of the composite (none for null or a leaf) to the visitor, in order.
+template <class Composite, class Visit> void forEachMember(Composite* composite, Visit visit) {
+    if (composite == nullptr) {
+        return;
+    }
+    for (auto it = composite->createIterator(); it && it->advance();) {
+        if (it->current() != nullptr) {
+            visit(*it->current());
+        }
+    }
+}

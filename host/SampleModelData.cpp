@@ -152,16 +152,63 @@ void addNamedEntries(GConfiguration& configuration) {
     auto* entries = new GAttributeComposite(GDriver::kNamedEntriesId);
     entries->insert(namedEntry("Letterhead", 11));
     entries->insert(namedEntry("Draft", 12));
+    entries->insert(namedEntry(kBaseModelName, 13));
     configuration.insert(entries);
 }
 
-// The settings-storage templates (359): how named settings objects are stored (366/940).
+// The base-settings template (359 = 0x167) with its stored settings (366 = 0x16E), whose
+// member 940 says how named settings objects are stored.
 void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwitch) {
     auto* templates = new GAttributeComposite(359);
     auto* storage = new GAttributeComposite(366);
     storage->insert(new GValueAttribute(treeFormSwitch, 940));
     templates->insert(storage);
     configuration.insert(templates);
+}
+
+// The rest of the base-settings template (0x167, made by addStorageTemplates): document
+// settings 0x16C with the custom size in tenths of a millimetre (0x4EC, 0x4ED), installed
+// options 0x16D, the custom-size list 0x114 in the stored settings 0x16E, the further
+// settings 0x170 and the setting 0x11B kept out of the device mode. 0x462 lets the base model
+// name be looked up from the model name.
+void addBaseTemplate(GConfiguration& configuration) {
+    MPersistent* base = configuration.findById(0x167);
+    MPersistent* stored = base != nullptr ? base->findById(0x16E) : nullptr;
+    if (stored == nullptr) {
+        return;
+    }
+    auto* document = new GAttributeComposite(0x16C);
+    document->insert(new GValueAttribute(2100, 0x4EC));
+    document->insert(new GValueAttribute(2970, 0x4ED));
+    base->insert(document);
+    base->insert(new GAttributeComposite(0x16D));
+    stored->insert(new GAttributeComposite(0x114));
+    base->insert(new GAttributeComposite(0x170));
+    base->insert(new GValueAttribute(0, 0x11B));
+    configuration.insert(new GValueAttribute(1, 0x462));
+}
+
+// The default-state templates of the printer: job options 0xF6 (default media 0x103, paper
+// size 0x104, orientation 0x109, resolution 0xF9 with 0x143 and 0x144, second paper size
+// 0x110) and page options 0x100 (page copies 0x101).
+void addStateTemplates(GPeripheral& printer) {
+    GState* defaults = printer.defaultState();
+    if (defaults == nullptr) {
+        return;
+    }
+    auto* job = new GAttributeComposite(0xF6);
+    job->insert(new GAttributeComposite(0x103));
+    job->insert(new GValueAttribute(1, 0x104));
+    job->insert(new GValueAttribute(0, GDriver::kOrientationId));
+    auto* resolution = new GAttributeComposite(GDriver::kResolutionId);
+    resolution->insert(new GValueAttribute(kResolution, GDriver::kXResolutionId));
+    resolution->insert(new GValueAttribute(kResolution, GDriver::kYResolutionId));
+    job->insert(resolution);
+    job->insert(new GValueAttribute(1, 0x110));
+    defaults->insert(job);
+    auto* page = new GAttributeComposite(0x100);
+    page->insert(new GValueAttribute(1, 0x101));
+    defaults->insert(page);
 }
 
 // The PCL XL writer's own configuration: its technology name (0x230), the media names (192)
@@ -189,6 +236,7 @@ void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_
     auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
     fillConfiguration(*configuration, treeFormSwitch);
     printer->setConfiguration(configuration);
+    addStateTemplates(*printer);
     auto* deviceTree = new GPeripheralComposite(GDriver::kDeviceTreeId);
     deviceTree->insert(printer);
     root.insert(deviceTree);
@@ -226,6 +274,7 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
     addValues(configuration);
     addNamedEntries(configuration);
     addStorageTemplates(configuration, treeFormSwitch);
+    addBaseTemplate(configuration);
 }
 
 MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch) {

@@ -35,6 +35,8 @@ namespace sample {
 // The model whose data file the sample is, and that file's name in the system directory.
 inline constexpr const char* kModelName = "QX Lumotype K4410 Series PCL6";
 inline constexpr const char* kDataFileName = "qxbf3j20.PMD";
+// The model name without its series and language words: the named entry of the base model.
+inline constexpr const char* kBaseModelName = "QX Lumotype K4410";
 
 // Values the sample configuration holds.
 inline constexpr std::int16_t kResolution = 600;

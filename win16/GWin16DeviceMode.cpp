@@ -4,49 +4,221 @@
 #include "foundation/MPersistent.h"
 #include "win16/GWin16Driver.h"
 
-GWin16DeviceMode::GWin16DeviceMode(GWin16Driver& driver, const std::string&,
-                                   const std::string& port)
-    : driver_(&driver), port_(port), image_(kImageSize, 0) {
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The printer value that holds the settings of the printer's default device mode.
+constexpr const char* kDefaultDevModeName = "Default DevMode";
+constexpr std::size_t kDeviceNameLength = 32;
+// Bytes up to and including dmFields.
+constexpr std::uint32_t kSizeFieldsEnd = 44;
+constexpr std::int16_t kPortrait = 1;
+constexpr std::int16_t kLandscape = 2;
+constexpr std::int16_t kWindows95Class = 3;
+
+std::uint16_t read16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+std::uint32_t read32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(read16(at)) |
+           static_cast<std::uint32_t>(read16(at + 2)) << 16;
+}
+
+void write16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void write32(std::uint8_t* at, std::uint32_t value) {
+    write16(at, static_cast<std::uint16_t>(value));
+    write16(at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+std::int16_t valueIn(const MPersistent* settings, std::int32_t id) {
+    std::int16_t value = 0;
+    return settings != nullptr && GDriver::attributeValue(settings->findById(id), value) ? value
+                                                                                          : 0;
+}
+
+MPersistent* resolutionOf(const MPersistent* settings) {
+    return settings != nullptr ? settings->findById(GDriver::kResolutionId) : nullptr;
+}
+
+} // namespace
+
+GWin16DeviceMode::GWin16DeviceMode(GWin16Driver& driver, const std::string&, const std::string&)
+    : driver_(&driver), image_(kImageSize, 0) {
+    if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
+        settings_.reset(factory->loadNamedObject(driver, kDefaultDevModeName, 0));
+    }
+    startedFromDefault_ = settings_ != nullptr;
+    if (!startedFromDefault_) {
+        settings_.reset(driver.createBaseSettings());
+    }
     rebuildImage();
 }
 
 GWin16DeviceMode::~GWin16DeviceMode() = default;
 
-std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std::uint32_t) {
-    return devMode == nullptr ? 0 : 1;
+std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std::uint32_t size) {
+    if (devMode == nullptr) {
+        return 0;
+    }
+    PublicRecord given;
+    if (!readPublicRecord(devMode, size, given)) {
+        return kRejected;
+    }
+    std::int16_t paperSize = 0;
+    const bool badOrientation = (given.dmFields & kOrientationField) != 0 &&
+                                given.dmOrientation != kPortrait &&
+                                given.dmOrientation != kLandscape;
+    const bool badPaper = (given.dmFields & kPaperSizeField) != 0 &&
+                          !driver_->mapSystemToDriverId(given.dmPaperSize, paperSize);
+    const bool badResolution =
+        ((given.dmFields & kPrintQualityField) != 0 && given.dmPrintQuality <= 0) ||
+        ((given.dmFields & kYResolutionField) != 0 && given.dmYResolution <= 0);
+    if (badOrientation || badPaper || badResolution || settings_ == nullptr) {
+        return kRejected;
+    }
+    if ((given.dmFields & kOrientationField) != 0) {
+        GDriver::setAttributeValue(settings_->findById(GDriver::kOrientationId),
+                                   given.dmOrientation == kPortrait ? 0 : 90);
+    }
+    if ((given.dmFields & kPaperSizeField) != 0) {
+        GDriver::setAttributeValue(settings_->findById(GWin16Driver::kPaperSizeId), paperSize);
+    }
+    MPersistent* resolution = resolutionOf(settings_.get());
+    if ((given.dmFields & kPrintQualityField) != 0 && resolution != nullptr) {
+        GDriver::setAttributeValue(resolution->findById(GDriver::kXResolutionId),
+                                   given.dmPrintQuality);
+    }
+    if ((given.dmFields & kYResolutionField) != 0 && resolution != nullptr) {
+        GDriver::setAttributeValue(resolution->findById(GDriver::kYResolutionId),
+                                   given.dmYResolution);
+    }
+    rebuildImage();
+    return 1;
 }
 
 std::int16_t GWin16DeviceMode::takeSettings(const MPersistent& settings) {
-    settings_.reset(settings.deepCopy());
+    std::unique_ptr<MPersistent> copy(settings.deepCopy());
+    if (copy == nullptr) {
+        return 0;
+    }
+    copy->clearSerialNumbers();
+    settings_ = std::move(copy);
     rebuildImage();
-    return settings_ != nullptr ? 1 : 0;
+    return 1;
 }
 
-std::int16_t GWin16DeviceMode::writeImage(std::uint8_t*, std::uint32_t) const { return 0; }
+std::int16_t GWin16DeviceMode::writeImage(std::uint8_t* buffer, std::uint32_t size) const {
+    if (buffer == nullptr || size < image_.size()) {
+        return 0;
+    }
+    std::copy(image_.begin(), image_.end(), buffer);
+    return 1;
+}
 
-bool GWin16DeviceMode::isIdenticalTo(const std::uint8_t*, std::uint32_t) const { return false; }
+bool GWin16DeviceMode::isIdenticalTo(const std::uint8_t* devMode, std::uint32_t size) const {
+    PublicRecord given;
+    return devMode != nullptr && readPublicRecord(devMode, size, given) &&
+           given.dmSize == public_.dmSize && given.dmDriverExtra == public_.dmDriverExtra &&
+           std::memcmp(devMode, image_.data(), image_.size()) == 0;
+}
 
 std::int16_t GWin16DeviceMode::writePrinterDefault(const std::string&, const std::string&,
                                                    const std::string&) {
-    return 0;
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    return factory != nullptr && settings_ != nullptr &&
+                   factory->saveObject(*driver_, kDefaultDevModeName, *settings_)
+               ? 1
+               : 0;
 }
 
 std::int16_t GWin16DeviceMode::applyTo(GWin16Driver& driver) {
     driver_ = &driver;
+    rebuildImage();
     return 1;
 }
 
-std::int16_t GWin16DeviceMode::xResolution() const { return 0; }
+std::int16_t GWin16DeviceMode::xResolution() const {
+    return valueIn(resolutionOf(settings_.get()), GDriver::kXResolutionId);
+}
 
-std::int16_t GWin16DeviceMode::yResolution() const { return 0; }
+std::int16_t GWin16DeviceMode::yResolution() const {
+    return valueIn(resolutionOf(settings_.get()), GDriver::kYResolutionId);
+}
 
-std::uint16_t GWin16DeviceMode::gdiVersion() { return 0x400; }
+std::uint16_t GWin16DeviceMode::gdiVersion() {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    OSVersion version;
+    const int platformClass = factory != nullptr ? osPlatformClass(factory->osVersion(version)) : 0;
+    return platformClass == kWindows95Class || platformClass == 0 ? 0x400 : 0x30A;
+}
 
-bool GWin16DeviceMode::readPublicRecord(const std::uint8_t*, std::uint32_t, PublicRecord&) {
-    return false;
+bool GWin16DeviceMode::readPublicRecord(const std::uint8_t* devMode, std::uint32_t size,
+                                        PublicRecord& record) {
+    if (devMode == nullptr || size < kSizeFieldsEnd) {
+        return false;
+    }
+    const std::uint16_t publicSize = read16(devMode + 36);
+    const std::uint16_t extra = read16(devMode + 38);
+    if (publicSize < kSmallPublicSize || std::uint32_t{publicSize} + extra > size) {
+        return false;
+    }
+    const char* name = reinterpret_cast<const char*>(devMode);
+    record.dmDeviceName.assign(name, strnlen(name, kDeviceNameLength));
+    record.dmSpecVersion = read16(devMode + 32);
+    record.dmDriverVersion = read16(devMode + 34);
+    record.dmSize = publicSize;
+    record.dmDriverExtra = extra;
+    record.dmFields = read32(devMode + 40);
+    record.dmOrientation = static_cast<std::int16_t>(read16(devMode + 44));
+    record.dmPaperSize = static_cast<std::int16_t>(read16(devMode + 46));
+    record.dmDefaultSource = static_cast<std::int16_t>(read16(devMode + 56));
+    record.dmPrintQuality = static_cast<std::int16_t>(read16(devMode + 58));
+    record.dmYResolution = static_cast<std::int16_t>(read16(devMode + 64));
+    return true;
 }
 
 void GWin16DeviceMode::rebuildImage() {
+    const MPersistent* settings = settings_.get();
+    const std::int16_t orientation = valueIn(settings, GDriver::kOrientationId);
+    std::int16_t paperSize = 0;
+    std::uint32_t fields = kFields;
+    if (!driver_->mapDriverToSystemId(valueIn(settings, GWin16Driver::kPaperSizeId), paperSize)) {
+        fields &= ~kPaperSizeField;
+    }
+    std::int16_t source = kAutomaticSource;
+    if (!driver_->mapDriverToSystemId(valueIn(settings, 0x102), source)) {
+        source = kAutomaticSource;
+    }
+    public_.dmDeviceName = driver_->printerName().substr(0, kDeviceNameLength - 1);
+    public_.dmSpecVersion = kSpecVersion;
+    public_.dmDriverVersion = kDriverVersion;
     public_.dmSize = kPublicSize;
     public_.dmDriverExtra = kDriverExtra;
+    public_.dmFields = fields;
+    public_.dmOrientation = orientation == 90 || orientation == 270 ? kLandscape : kPortrait;
+    public_.dmPaperSize = paperSize;
+    public_.dmDefaultSource = source;
+    public_.dmPrintQuality = xResolution();
+    public_.dmYResolution = yResolution();
+
+    std::fill(image_.begin(), image_.end(), 0);
+    std::copy(public_.dmDeviceName.begin(), public_.dmDeviceName.end(), image_.begin());
+    std::uint8_t* at = image_.data();
+    write16(at + 32, public_.dmSpecVersion);
+    write16(at + 34, public_.dmDriverVersion);
+    write16(at + 36, public_.dmSize);
+    write16(at + 38, public_.dmDriverExtra);
+    write32(at + 40, public_.dmFields);
+    write16(at + 44, static_cast<std::uint16_t>(public_.dmOrientation));
+    write16(at + 46, static_cast<std::uint16_t>(public_.dmPaperSize));
+    write16(at + 56, static_cast<std::uint16_t>(public_.dmDefaultSource));
+    write16(at + 58, static_cast<std::uint16_t>(public_.dmPrintQuality));
+    write16(at + 64, static_cast<std::uint16_t>(public_.dmYResolution));
 }

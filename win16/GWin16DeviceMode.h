@@ -65,7 +65,8 @@ public:
     // Applies the public fields of a DEVMODE of `size` bytes to the settings: 0 for a null
     // DEVMODE, 1 when loaded, kRejected for a bad one (the settings then stay unchanged).
     std::int16_t loadFromDevMode(const std::uint8_t* devMode, std::uint32_t size);
-    // Keeps a copy of the settings and rewrites the image from them; 1 on success.
+    // Keeps a copy of the settings (serial numbers 0, as stored) and rewrites the image from
+    // them; 1 on success.
     std::int16_t takeSettings(const MPersistent& settings);
     // Copies the image into a buffer of `size` bytes; 0 when it does not fit.
     std::int16_t writeImage(std::uint8_t* buffer, std::uint32_t size) const;
@@ -98,7 +99,6 @@ private:
     void rebuildImage();
 
     GWin16Driver* driver_;
-    std::string port_;
     std::unique_ptr<MPersistent> settings_;
     std::vector<std::uint8_t> image_;
     PublicRecord public_;

@@ -107,7 +107,11 @@ public:
     std::string profileSection() const;
 
 private:
+    class ResourceModule;
+
     void replaceDeviceMode(const std::string& profile);
+    // The module's name of the media's paper, through its id mapping; false without one.
+    bool mediaName(const ResourceModule& module, const GMedia& media, std::string& name) const;
     void readInstalledOptions(const std::string& profile);
 
     std::unique_ptr<GWin16DeviceMode> deviceMode_;
