@@ -188,15 +188,15 @@ void addBaseTemplate(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(1, 0x462));
 }
 
-// The default-state templates of the printer: job options 0xF6 (default media 0x103, paper
-// size 0x104, orientation 0x109, resolution 0xF9 with 0x143 and 0x144, second paper size
-// 0x110) and page options 0x100 (page copies 0x101).
+// The default state sets of the printer, which the base settings copy as templates: the
+// document set (0xF6: default media 0x103, paper size 0x104, orientation 0x109, resolution 0xF9
+// with 0x143 and 0x144, second paper size 0x110) and the page set (0x100: page copies 0x101).
 void addStateTemplates(GPeripheral& printer) {
     GState* defaults = printer.defaultState();
     if (defaults == nullptr) {
         return;
     }
-    auto* job = new GAttributeComposite(0xF6);
+    auto* job = new GState(GState::kDocumentSetId);
     job->insert(new GAttributeComposite(0x103));
     job->insert(new GValueAttribute(1, 0x104));
     job->insert(new GValueAttribute(0, GDriver::kOrientationId));
@@ -206,7 +206,7 @@ void addStateTemplates(GPeripheral& printer) {
     job->insert(resolution);
     job->insert(new GValueAttribute(1, 0x110));
     defaults->insert(job);
-    auto* page = new GAttributeComposite(0x100);
+    auto* page = new GState(GState::kPageSetId);
     page->insert(new GValueAttribute(1, 0x101));
     defaults->insert(page);
 }

@@ -192,6 +192,12 @@ void GWin16DeviceMode::rebuildImage() {
     if (!driver_->mapDriverToSystemId(valueIn(settings, GWin16Driver::kPaperSizeId), paperSize)) {
         fields &= ~kPaperSizeField;
     }
+    if (xResolution() <= 0) {
+        fields &= ~kPrintQualityField;
+    }
+    if (yResolution() <= 0) {
+        fields &= ~kYResolutionField;
+    }
     std::int16_t source = kAutomaticSource;
     if (!driver_->mapDriverToSystemId(valueIn(settings, 0x102), source)) {
         source = kAutomaticSource;
