@@ -267,19 +267,21 @@ PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, D
     if (driver == nullptr) {
         return 0;
     }
-    switch (routeCall(driver, device, CallKind::Graphics)) {
-    case Route::Driver:
+    const Route route = routeCall(driver, device, CallKind::Graphics);
+    if (route == Route::Driver) {
         return driver->output(device, style, count, points, pointsSize, pen, brush, drawMode,
                               clip);
-    case Route::MemoryBitmap:
-        return outputOnBitmap(device, style, count, points, pen, brush, drawMode, clip);
-    case Route::Band:
-        return outputOnBand(driver->bandHandler(), device, style, count, points, pen, brush,
-                            drawMode, clip);
-    case Route::Dropped:
-        break;
     }
-    return 1;
+    // The raster engine reads `count` points: a count beyond the points draws nothing.
+    if (route == Route::Dropped || count < 0 ||
+        static_cast<DWORD>(count) > pointsSize / sizeof(GPoint)) {
+        return 1;
+    }
+    if (route == Route::MemoryBitmap) {
+        return outputOnBitmap(device, style, count, points, pen, brush, drawMode, clip);
+    }
+    return outputOnBand(driver->bandHandler(), device, style, count, points, pen, brush,
+                        drawMode, clip);
 }
 
 PD_EXPORT DWORD PIXEL(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, const BYTE* drawMode) {

@@ -437,6 +437,12 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
               1);
     EXPECT_TRUE(rasterEngineCalls().empty()) << "the first point lies below the band";
     static GPoint inside[2] = {{10, 100}, {10, 2000}};
+    for (const INT16 count : {INT16{3}, INT16{-1}}) {
+        EXPECT_EQ(OUTPUT(device.data(), 18, count, inside, sizeof(inside), nullptr, nullptr,
+                         drawMode.data(), nullptr),
+                  1);
+    }
+    EXPECT_TRUE(rasterEngineCalls().empty()) << "counts beyond the points draw nothing";
     OUTPUT(device.data(), 18, 2, inside, sizeof(inside), nullptr, nullptr, drawMode.data(),
            nullptr);
     ASSERT_EQ(rasterEngineCalls().size(), 1u);
