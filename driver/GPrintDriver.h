@@ -141,6 +141,11 @@ public:
     GCap* capFor(std::int16_t style);
     GAttribute* jointFor(std::int16_t style, float miterLimit);
     void setLineStyle(std::int16_t cap, std::int16_t join, float miterLimit);
+    // Forgets the cap and joint last handed out, so that the next ones go out again.
+    void forgetLineStyleSent() {
+        lastCapSent_ = nullptr;
+        lastJointSent_ = nullptr;
+    }
     std::int16_t lineCap() const { return lineCap_; }
     std::int16_t lineJoin() const { return lineJoin_; }
     float miterLimit() const { return miterLimit_; }

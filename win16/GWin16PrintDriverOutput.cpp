@@ -354,9 +354,12 @@ std::int16_t GWin16PrintDriver::endScanLines() {
         return 1;
     }
     if (startPending_ != 0) {
+        // The attributes the held start took never went out: hand them on again.
         pendingStart_.reset();
         startPending_ = 0;
         scanRun_ = 0;
+        resetStateCache();
+        forgetLineStyleSent();
         return 1;
     }
     if (scanRun_ == 0) {

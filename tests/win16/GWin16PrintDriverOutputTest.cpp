@@ -69,9 +69,20 @@ TEST_F(VectorOutputTest, PieWithAPointOnTheCentreIsLeftToTheInterface) {
 
 TEST_F(VectorOutputTest, ScanRunWithoutScanLinesSendsNothing) {
     driver->setScanLineCache(0);
-    EXPECT_EQ(output(80, {}), 1);
+    const PenBlock pen = realizePen(0, 2);
+    const auto mode = drawMode();
+    EXPECT_EQ(driver->output(nullptr, 80, 0, nullptr, 0, pen.data(), nullptr, mode.data(),
+                             nullptr),
+              1);
     EXPECT_EQ(output(81, {}), 1);
     EXPECT_TRUE(writer->seen.empty());
+    // What the start would have carried goes with the next command.
+    output(kPolyline, {{0, 0}, {10, 10}}, pen.data());
+    ASSERT_EQ(writer->seen.size(), 1u);
+    EXPECT_NE(writer->seen[0].pen, nullptr);
+    EXPECT_NE(writer->seen[0].cap, nullptr);
+    EXPECT_NE(writer->seen[0].rasterOperation, nullptr);
+    writer->seen.clear();
     // With lines the held start goes out first, the end closes the run.
     output(80, {});
     output(4, {{0, 7}, {10, 20}});
