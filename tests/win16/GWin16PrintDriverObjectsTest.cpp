@@ -20,6 +20,15 @@ using namespace vectortest;
 
 namespace {
 
+std::vector<std::int16_t> dashesOf(const MPersistent* pen) {
+    const auto* dashed = dynamic_cast<const GDashedPen*>(pen);
+    if (dashed == nullptr) {
+        return {};
+    }
+    return std::vector<std::int16_t>(dashed->dashArray(),
+                                     dashed->dashArray() + dashed->dashCount());
+}
+
 // The logical objects an enumeration offered.
 struct Offered {
     std::vector<std::array<std::uint8_t, 12>> objects;
@@ -57,6 +66,25 @@ TEST_F(RealisedObjectsTest, PenBlockHoldsItsAddressThePenAndTheTag) {
     retagged[8] = 'X';
     EXPECT_EQ(driver->realisedPen(retagged.data()), nullptr);
     EXPECT_EQ(driver->realisedBrush(block.data()), nullptr);
+}
+
+TEST_F(RealisedObjectsTest, DashPatternsFollowTheResolution) {
+    // The printer of the tests works at 600 x 600.
+    EXPECT_EQ(dashesOf(driver->realisedPen(realizePen(1, 1).data())),
+              (std::vector<std::int16_t>{60, 30}));
+    EXPECT_EQ(dashesOf(driver->realisedPen(realizePen(2, 1).data())),
+              (std::vector<std::int16_t>{15, 30}));
+    EXPECT_EQ(dashesOf(driver->realisedPen(realizePen(3, 1).data())),
+              (std::vector<std::int16_t>{15, 30, 60, 30}));
+    EXPECT_EQ(dashesOf(driver->realisedPen(realizePen(4, 1).data())),
+              (std::vector<std::int16_t>{60, 30, 15, 30, 15, 30}));
+    Printer other;
+    resolution(other, 600, 300);
+    useShapeWriter(other);
+    const std::unique_ptr<Driver> second = makeDriver(other);
+    startJob(*second);
+    EXPECT_EQ(dashesOf(second->realisedPen(realizePenOn(*second, 1, 1).data())),
+              (std::vector<std::int16_t>{45, 22}));
 }
 
 TEST_F(RealisedObjectsTest, PenStylesAndWidths) {
@@ -202,6 +230,16 @@ TEST_F(RealisedObjectsTest, ColourInfoGivesGrayInEachByte) {
     EXPECT_EQ(kitDecodeU32(physical.data()), 0x0000FFu);
     EXPECT_EQ(driver->colorInfo(nullptr, 0xFFFFFF, nullptr), 0xFFFFFFu);
     EXPECT_EQ(driver->colorInfo(nullptr, 0x00FF00, nullptr), 0x969696u); // 255 * 59 / 100
+    // A colour job keeps the colour.
+    Printer colour;
+    delete colour.documentTemplate->removeById(0x128);
+    colour.documentTemplate->insert(value(0x128, 0));
+    useShapeWriter(colour);
+    const std::unique_ptr<Driver> second = makeDriver(colour);
+    startJob(*second);
+    ASSERT_EQ(second->colourSpaceMode(), 1);
+    EXPECT_EQ(second->colorInfo(nullptr, 0x0000FF, physical.data()), 0x0000FFu);
+    EXPECT_EQ(kitDecodeU32(physical.data()), 0x0000FFu);
 }
 
 TEST_F(RealisedObjectsTest, FixedAnswers) {
