@@ -435,7 +435,10 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         // No paper of the device mode at this resolution: the default paper's sizes.
         millimetresPair = {};
         pixels = {};
-        metricsForPaper(defaultPaperSize(), x, y, millimetresPair, pixels);
+        std::int16_t defaultPaper = 0;
+        if (mapDriverToSystemId(defaultPaperSize(), defaultPaper)) {
+            metricsForPaper(defaultPaper, x, y, millimetresPair, pixels);
+        }
     }
     put(4, millimetresPair.x);
     put(6, millimetresPair.y);

@@ -183,6 +183,7 @@ protected:
         auto made = std::make_unique<Driver>();
         made->setDeviceTree(chosen.tree);
         auto* mappings = new GResourceMappingList(191);
+        mappings->add(new GResourceMapping(1001, 9, 23, 0));
         mappings->add(new GResourceMapping(1002, 1, 1, 0));
         made->setIdMappings(mappings);
         return made;
