@@ -1,0 +1,203 @@
+#include "tests/win16/PrintDriverFixture.h"
+
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/CompanionModules.h"
+#include "platform/win16/Profile.h"
+#include "platform/win16/WindowFunctions.h"
+#include "tests/support/HexBytes.h"
+#include "win16/TimedDialogSeam.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST_F(Win16PrintDriverTest, InquiryOnAFreshObjectReportsTheVectorCapabilities) {
+    auto driver = makeDriver();
+    std::int16_t answer = 0;
+    const std::vector<std::uint8_t> info = inquire(*driver, &answer);
+    EXPECT_EQ(answer, 110);
+    // Letter at 600 dpi in portrait, imageable 8 x 10.5 inches.
+    EXPECT_EQ(info, hexBytes("0004 0200 cb00 0a01 c012 9c18 0100 0100 ffff ffff"
+                             "2001 ffff 0001 0a00 ff03 f200 ff01 1941 0500 b966"
+                             "6400 6400 8d00 2003 fe00 fe00 5802 a8fd ec09 ec09"
+                             "5802 a8fd 6400 6400 5802 a8fd e803 e803 5802 a8fd"
+                             "a005 a005 5802 a8fd 5802 5802 0100 0401 0000 0000"
+                             "0000 0000 0000 0000 0000"));
+    EXPECT_EQ(driver->device(), nullptr);
+}
+
+TEST_F(Win16PrintDriverTest, RasterOnlyValuesFollowTheRasterMode) {
+    struct Case {
+        int mode;
+        std::int16_t curves, lines, polygonals, clip;
+    };
+    for (const Case& c : {Case{3, 0, 0, 8, 0}, Case{1, 0x3FF, 0xF2, 0x1FF, 5}}) {
+        Printer local;
+        rasterMode(local, c.mode);
+        auto driver = makeDriver(local);
+        ASSERT_EQ(enableDevice(*driver), 1) << c.mode;
+        EXPECT_EQ(kitDecodeU16(pdevice.data()), 1u);
+        EXPECT_EQ(driver->jobState(), GPrintDriver::kEnded);
+        std::vector<std::uint8_t> info(110);
+        ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), 110);
+        EXPECT_EQ(word(info, 28), c.curves) << c.mode;
+        EXPECT_EQ(word(info, 30), c.lines) << c.mode;
+        EXPECT_EQ(word(info, 32), c.polygonals) << c.mode;
+        EXPECT_EQ(word(info, 36), c.clip) << c.mode;
+        EXPECT_EQ(driver->rasterOnly(0), c.mode == 3);
+        EXPECT_EQ(driver->bandHandler().banding(), c.mode == 3)
+            << "bands are set up for a raster job";
+    }
+}
+
+TEST_F(Win16PrintDriverTest, StyleLengthAndColoursOfAOneBitJob) {
+    resolution(printer, 1200, 1200);
+    auto driver = makeDriver();
+    std::vector<std::uint8_t> info = inquire(*driver);
+    EXPECT_EQ(word(info, 46), 1600);
+    EXPECT_EQ(word(info, 12), 1) << "one bit per pixel";
+    EXPECT_EQ(word(info, 24), 256) << "two colours are reported as 256";
+    EXPECT_EQ(word(info, 88), 1200);
+    EXPECT_EQ(word(info, 90), 1200);
+}
+
+TEST_F(Win16PrintDriverTest, TwoColoursWhenTheSettingsAskForThem) {
+    printer.documentTemplate->insert(value(0x249, 1));
+    auto driver = makeDriver();
+    EXPECT_EQ(word(inquire(*driver), 24), 2) << "text as black";
+}
+
+TEST_F(Win16PrintDriverTest, ApplicationFlagClampsTo300WhenThePrinterHasIt) {
+    platform::setAppFlagsAnswer(0x2);
+    auto driver = makeDriver();
+    const std::vector<std::uint8_t> info = inquire(*driver);
+    EXPECT_EQ(word(info, 88), 300);
+    EXPECT_EQ(word(info, 90), 300);
+    EXPECT_EQ(word(info, 46), 400);
+}
+
+TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
+    platform::setAppFlagsAnswer(0x2);
+    delete printer.configuration->removeById(0xCE);
+    auto* only = new GAttributeComposite(0xCE);
+    only->insert(resolutionEntry(600, 600));
+    printer.configuration->insert(only);
+    auto driver = makeDriver();
+    EXPECT_EQ(word(inquire(*driver), 88), 600);
+}
+
+TEST_F(Win16PrintDriverTest, EnableStylesAndShortBuffers) {
+    auto driver = makeDriver();
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), 7, nullptr, 0), 0);
+    EXPECT_EQ(driver->enable(pdevice.data(), 9, GWin16PrintDriver::kEnableDevice, nullptr, 0), 0);
+    std::vector<std::uint8_t> info(109, 0xEE);
+    EXPECT_EQ(driver->enable(info.data(), info.size(), GWin16PrintDriver::kInquireInformation,
+                             nullptr, 0),
+              0);
+    EXPECT_EQ(info, std::vector<std::uint8_t>(109, 0xEE)) << "a short buffer stays untouched";
+    kitEncodeU32(pdevice.data() + 2, 0x12345678);
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableInformation,
+                             nullptr, 0),
+              1);
+    EXPECT_EQ(kitDecodeU16(pdevice.data()), 1u);
+    EXPECT_EQ(driver->driverKey(), 0x12345678u);
+}
+
+TEST_F(Win16PrintDriverTest, ScalesFollowTheResolutionWhenAsked) {
+    printer.jobTemplate->insert(value(0x115, 1));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    EXPECT_EQ(driver->xScale(), 2);
+    EXPECT_EQ(driver->yScale(), 4);
+}
+
+TEST_F(Win16PrintDriverTest, PageMetricsOfTheImageableAreaOrOfThePaperLessTheMargins) {
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    std::int16_t mmX = 0, mmY = 0, pxX = 0, pxY = 0;
+    ASSERT_EQ(driver->pageMetrics(300, 300, mmX, mmY, pxX, pxY), 1);
+    EXPECT_EQ(pxX, 2400);
+    EXPECT_EQ(pxY, 3150);
+    EXPECT_EQ(mmX, 203);
+    EXPECT_EQ(mmY, 266);
+    EXPECT_EQ(driver->pageMetrics(1200, 1200, mmX, mmY, pxX, pxY), 0) << "no media at 1200";
+    EXPECT_EQ(driver->pageMetrics(0, 600, mmX, mmY, pxX, pxY), 0);
+    EXPECT_EQ(driver->pageMetrics(-600, -600, mmX, mmY, pxX, pxY), 0);
+}
+
+TEST_F(Win16PrintDriverTest, EdgeToEdgePageIsThePaperLessTwiceTheMargins) {
+    printer.jobTemplate->insert(value(0x1BA, 1));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    std::int16_t mmX = 0, mmY = 0, pxX = 0, pxY = 0;
+    ASSERT_EQ(driver->pageMetrics(600, 600, mmX, mmY, pxX, pxY), 1);
+    // 0.25 and 0.5 inch at the device mode's 600 dpi off each side of 5100 x 6600.
+    EXPECT_EQ(pxX, 5100 - 300);
+    EXPECT_EQ(pxY, 6600 - 600);
+}
+
+TEST_F(Win16PrintDriverTest, ResolutionsOfZeroOrBelowNeverDivideByZero) {
+    for (const int dpi : {0, -600}) {
+        Printer local;
+        resolution(local, dpi, dpi);
+        auto driver = makeDriver(local);
+        const std::vector<std::uint8_t> info = inquire(*driver);
+        EXPECT_EQ(word(info, 46), dpi / 300 * 400) << dpi;
+        EXPECT_EQ(word(info, 88), dpi) << dpi;
+    }
+}
+
+TEST_F(Win16PrintDriverTest, NoCapabilityCompositeGivesNoGraphicsInformation) {
+    delete printer.configuration->removeById(0x70);
+    auto driver = makeDriver();
+    std::int16_t answer = -1;
+    const std::vector<std::uint8_t> info = inquire(*driver, &answer);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(info, std::vector<std::uint8_t>(110, 0xEE));
+}
+
+TEST_F(Win16PrintDriverTest, StoredJobNotificationShowsTheTimedDialog) {
+    printer.jobTemplate->insert(new GStringAttribute("maria", 0x1B8));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    platform::setFocusWindow(7);
+    EXPECT_EQ(driver->notifyStoredJob(), 1);
+    ASSERT_EQ(timedDialogRequests().size(), 1u);
+    const TimedDialogRequest& shown = timedDialogRequests()[0];
+    EXPECT_EQ(shown.templateId, 11540);
+    EXPECT_EQ(shown.seconds, 20);
+    EXPECT_EQ(shown.strings[0], "Office");
+    EXPECT_EQ(shown.strings[1], "LPT1:");
+    EXPECT_EQ(shown.strings[2], "maria");
+    EXPECT_EQ(shown.parent, 7);
+    EXPECT_EQ(driver->storedJobWord(), 0);
+    setTimedDialogResult(0);
+    driver->notifyStoredJob();
+    EXPECT_EQ(driver->storedJobWord(), 1) << "a dialog not made sets the notification flag";
+}
+
+TEST_F(Win16PrintDriverTest, NoStoredJobDialogWithoutUserName) {
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    EXPECT_EQ(driver->notifyStoredJob(), 1);
+    EXPECT_TRUE(timedDialogRequests().empty());
+}
+
+TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNotFound) {
+    platform::WriteProfileString("Intl", "iCountry", "44");
+    MPersistent* pool = printer.configuration->findById(189);
+    pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 23, 600, 600, 191, 0,
+                            nullptr, nullptr));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1) << "on Letter";
+    delete pool->removeById(190);
+    delete pool->removeById(190);
+    std::vector<std::uint8_t> info(110);
+    ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), 110);
+    EXPECT_EQ(word(info, 4), 201) << "A4, the default paper of the country";
+    EXPECT_EQ(word(info, 6), 288);
+    EXPECT_EQ(word(info, 8), 4760);
+    EXPECT_EQ(word(info, 10), 6816);
+}
+
+} // namespace
