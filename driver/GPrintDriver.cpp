@@ -60,6 +60,12 @@ constexpr std::int32_t kPagesPerSheet = 0x10A;
 constexpr std::int32_t kOrientation = 0x109;
 constexpr std::int32_t kXResolution = 0x143;
 constexpr std::int32_t kYResolution = 0x144;
+// Fit to another paper size: on/off, its companion flag, the target paper size.
+constexpr std::int32_t kFitToSize = 0x10E;
+constexpr std::int32_t kFitCompanion = 0x10F;
+constexpr std::int32_t kFitTargetSize = 0x110;
+// Resolution of a fit-to-size check when the resolution composite lacks a member.
+constexpr std::int16_t kDefaultFitResolution = 600;
 constexpr std::int32_t kWatermark = 0x17B;
 constexpr std::int32_t kWatermarkNone = 0x17E;
 constexpr std::int32_t kWatermarkSource = 0x17D;
@@ -177,6 +183,12 @@ void GPrintDriver::copyMember(const MPersistent* tree, std::int32_t id, MPersist
         if (MPersistent* copy = member->deepCopy()) {
             putMember(set, copy);
         }
+    }
+}
+
+void GPrintDriver::changePresentValue(MPersistent& tree, std::int32_t id, std::int16_t value) {
+    if (auto* member = dynamic_cast<GValueAttribute*>(tree.findById(id))) {
+        member->setValue(value);
     }
 }
 
@@ -629,11 +641,16 @@ GState* GPrintDriver::buildJobAttributes() {
 
     copyMember(root, 0x1BA, *set);
     set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, 0x3F4));
+    std::int16_t value = 0;
+    std::int16_t fitting = 0;
+    if (memberValue(installed, 0x393, value) && value == 1 && memberValue(set, kFitToSize, fitting) &&
+        fitting == 0) {
+        applyFitToSizeFallback(*set);
+    }
     copyMember(installed, 0x4D8, *set);
     applyPaperSize(*set, document);
 
-    std::int16_t value = 0;
-    if (memberValue(set, 0x10E, value) && value == 1) {
+    if (memberValue(set, kFitToSize, value) && value == 1) {
         MPersistent* target = set->removeById(0x110);
         std::int16_t sizeId = 0;
         GMedia* media = GDriver::attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
@@ -1175,11 +1192,37 @@ void GPrintDriver::takeJobInformation(GPrintDriver& source) {
     }
 }
 
+void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    if (const MPersistent* resolution = set.findById(kResolutionId)) {
+        x = y = kDefaultFitResolution;
+        memberValue(resolution, kXResolution, x);
+        memberValue(resolution, kYResolution, y);
+    }
+    std::int16_t orientation = 0;
+    memberValue(&set, kOrientation, orientation);
+    std::int16_t paperSize = 1;
+    memberValue(&set, kPaperSize, paperSize);
+    std::int16_t systemId = 0;
+    if (!mapDriverToSystemId(paperSize, systemId) ||
+        supportsPaperSize(orientation, static_cast<std::uint16_t>(x),
+                          static_cast<std::uint16_t>(y), true, systemId)) {
+        return;
+    }
+    // The settings root takes no part in the answer of any driver class: only the paper size
+    // is handed over.
+    const std::int32_t target = passThroughValue(0, 0, 0, 0, paperSize);
+    changePresentValue(set, kFitTargetSize,
+                       target == 22 || target == 39 ? 23 : target == 44 ? 43 : 1);
+    changePresentValue(set, kFitCompanion, 1);
+    changePresentValue(set, kFitToSize, 1);
+    clearLayoutOptions(set);
+}
+
 void GPrintDriver::clearLayoutOptions(MPersistent& set) {
     const auto change = [&set](std::int32_t id, std::int16_t value) {
-        if (auto* member = dynamic_cast<GValueAttribute*>(set.findById(id))) {
-            member->setValue(value);
-        }
+        changePresentValue(set, id, value);
     };
     change(kPagesPerSheet, 1);
     change(0x10D, 100);

@@ -190,6 +190,10 @@ public:
     bool blankBackPending() const { return blankBackPending_ != 0; }
     // Moves the job information strings of the other driver's job options into these.
     void takeJobInformation(GPrintDriver& source);
+    // When the set's paper size (0x104) cannot be printed at its orientation and resolution
+    // (0xF9), fit to another size: 0x110 becomes 23 for the sizes 22 and 39, 43 for 44, else
+    // 1; 0x10F and 0x10E become 1 and the layout options are cleared. Only members present.
+    void applyFitToSizeFallback(MPersistent& set);
     // Pages per sheet 1, scale 100, TrueType as outlines (unless the printer keeps it under
     // fit to size), no booklet; each only when present.
     void clearLayoutOptions(MPersistent& set);
@@ -288,6 +292,8 @@ protected:
     static void copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set);
     // Sets the value member with the id, depth-first, or inserts one into the tree.
     static void setValueMember(MPersistent* tree, std::int32_t id, std::int16_t value);
+    // Sets the value member with the id, depth-first, when the tree holds one.
+    static void changePresentValue(MPersistent& tree, std::int32_t id, std::int16_t value);
 
 private:
     // Replaces the set's paper size 0x104 by its media tagged 0x103, with its media type and,

@@ -14,6 +14,8 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
+#include "foundation/GResourceMapping.h"
+#include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
@@ -597,6 +599,81 @@ TEST(PrintDriverGraphicsStateTest, NestedPathsJoinTheEnclosingPath) {
     driver.startJob();
     EXPECT_EQ(driver.currentPath(), nullptr);
     EXPECT_EQ(driver.pathDepth(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Paper A4 (driver 9, system 9) is in the media pool; the other sizes are mapped but not.
+struct FitToSizeFixture : PrintDriverFixture {
+    FitToSizeFixture() {
+        auto* mappings = new GResourceMappingList(191);
+        for (const std::int16_t id : {9, 22, 39, 44, 7}) {
+            mappings->add(new GResourceMapping(1000 + id, id, id, 0));
+        }
+        driver.setIdMappings(mappings);
+        auto* resolution = new GAttributeComposite(0xF9);
+        resolution->insert(value(0x143, 600));
+        resolution->insert(value(0x144, 600));
+        jobOptions->insert(resolution);
+        jobOptions->insert(value(0x109, 0));
+        for (const std::int32_t id : {0x10E, 0x10F}) {
+            jobOptions->insert(value(id, 0));
+        }
+        jobOptions->insert(value(0x110, 5));
+        jobOptions->insert(value(0x10A, 4));
+        installed->insert(value(0x393, 1));
+    }
+};
+
+TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
+    struct Case {
+        std::int16_t paper;
+        std::int16_t target; // 0x110 afterwards
+        std::int16_t fit;    // 0x10E afterwards
+    } cases[] = {
+        {9, 5, 0},  // printable: nothing changes
+        {22, 23, 1}, {39, 23, 1}, {44, 43, 1}, {7, 1, 1},
+        {77, 5, 0}, // no system id: nothing changes
+    };
+    for (const Case& c : cases) {
+        GState set(0x16A);
+        set.insert(jobOptions->findById(0xF9)->deepCopy());
+        set.insert(value(0x104, c.paper));
+        set.insert(value(0x10E, 0));
+        set.insert(value(0x10F, 0));
+        set.insert(value(0x110, 5));
+        set.insert(value(0x10A, 4));
+        driver.applyFitToSizeFallback(set);
+        EXPECT_EQ(valueIn(&set, 0x110), c.target) << c.paper;
+        EXPECT_EQ(valueIn(&set, 0x10E), c.fit) << c.paper;
+        EXPECT_EQ(valueIn(&set, 0x10F), c.fit) << c.paper;
+        EXPECT_EQ(valueIn(&set, 0x10A), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
+    }
+    GState bare(0x16A);
+    bare.insert(value(0x104, 44));
+    driver.applyFitToSizeFallback(bare);
+    EXPECT_EQ(bare.findById(0x110), nullptr) << "only members present change";
+}
+
+TEST_F(FitToSizeFixture, JobAttributesFitOnlyWhenTheInstalledOptionsAskForIt) {
+    jobOptions->insert(value(0x104, 7));
+    // The fallback size 1 has a media, so the set keeps fitting to it.
+    static_cast<GMediaPool*>(configuration->findById(189))
+        ->insert(new GMedia("Letter", {5100, 6600}, {4900, 6400}, {100, 100}, 0, 1, 600, 600, 190,
+                            0, nullptr, nullptr));
+    std::unique_ptr<GState> set(driver.buildJobAttributes());
+    EXPECT_EQ(valueIn(set.get(), 0x10E), 1);
+    const auto* media = dynamic_cast<const GMedia*>(set->findById(0x111));
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->sizeId(), 1);
+    EXPECT_EQ(valueIn(set.get(), 0x10A), 1);
+
+    static_cast<GValueAttribute*>(installed->findById(0x393))->setValue(0);
+    set.reset(driver.buildJobAttributes());
+    EXPECT_EQ(valueIn(set.get(), 0x10E), 0);
+    EXPECT_EQ(set->findById(0x111), nullptr);
 }
 
 } // namespace
