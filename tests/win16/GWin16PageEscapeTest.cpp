@@ -1,0 +1,50 @@
+// The paper size and printing offset escapes on the paper of the device mode.
+#include "tests/win16/PrintDriverFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// The escape's answer and the two 16-bit values it wrote.
+std::pair<std::int16_t, std::array<std::int16_t, 2>> pageEscape(GWin16PrintDriver& driver,
+                                                                 std::int16_t number) {
+    std::array<std::uint8_t, 4> place{};
+    GEscapeBuffers buffers;
+    buffers.output = place.data();
+    buffers.outputSize = place.size();
+    const std::int16_t answer = driver.escape(number, buffers);
+    return {answer,
+            {static_cast<std::int16_t>(kitDecodeU16(place.data())),
+             static_cast<std::int16_t>(kitDecodeU16(place.data() + 2))}};
+}
+
+using Answer = std::pair<std::int16_t, std::array<std::int16_t, 2>>;
+
+TEST_F(Win16PrintDriverTest, PaperSizeAndOffsetOfTheDeviceModesPaper) {
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {5100, 6600}})) << "Letter at 600 dpi";
+    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {150, 150}})) << "the imageable origin";
+}
+
+TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
+    printer.documentTemplate->insert(value(0x1BA, 1));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    // Portrait: 0x1F5 (2500) across and 0x1F6 (5000) down, in 1/10000 inch at 600 dpi.
+    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {150, 300}}));
+    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {5100, 6600}}));
+}
+
+TEST_F(Win16PrintDriverTest, PaperOutsideTheMediaListHasNoSize) {
+    resolution(printer, 1200, 1200);
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    EXPECT_EQ(pageEscape(*driver, 12).first, -1);
+    EXPECT_EQ(pageEscape(*driver, 13).first, -1);
+}
+
+} // namespace
