@@ -1,10 +1,13 @@
 // The paper size and printing offset escapes on the paper of the device mode.
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "win16/GWin16DeviceMode.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,26 @@ TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
     // Portrait: 0x1F5 (2500) across and 0x1F6 (5000) down, in 1/10000 inch at 600 dpi.
     EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {150, 300}}));
     EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {5100, 6600}}));
+}
+
+TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
+    auto* pool = dynamic_cast<GMediaPool*>(printer.configuration->findById(189));
+    ASSERT_NE(pool, nullptr);
+    pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600,
+                            190, 0, nullptr, nullptr));
+    printer.documentTemplate->insert(value(0x1BA, 1));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    std::vector<std::uint8_t> devMode(GWin16DeviceMode::kImageSize);
+    ASSERT_EQ(driver->deviceMode()->writeImage(devMode.data(), devMode.size()), 1);
+    devMode[44] = 2; // landscape
+    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+                             devMode.data(), static_cast<std::uint32_t>(devMode.size())),
+              1);
+    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {6600, 5100}}));
+    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {300, 150}}));
+    delete driver->settingsComposite(0x16C)->removeById(0x1BA);
+    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {300, 240}})) << "the imageable origin";
 }
 
 TEST_F(Win16PrintDriverTest, PaperOutsideTheMediaListHasNoSize) {
