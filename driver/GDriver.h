@@ -159,6 +159,9 @@ public:
     void setStoredJobWord(std::uint16_t word) { storedJobWord_ = word; }
     std::uint16_t storedJobWord() const { return storedJobWord_; }
 
+    // The document settings, made on first need (null when they cannot be made).
+    MPersistent* documentSettings();
+
     // Adds a mapping for each user form of the document settings not mapped yet: system ids
     // 16690, 16691, ... and driver ids 50, 51, ... in list order.
     void mapUserForms(GResourceMappingList& list);
@@ -246,8 +249,6 @@ protected:
     // Brings a stored settings object read from the store into line with the defaults and
     // stores it again, under the name or, without one, under its root id.
     std::int16_t restoreStoredObject(MPersistent* read, const std::string& name);
-    // The document settings, made on first need.
-    MPersistent* documentSettings();
     // Two drivers exchange their document settings (a device reset).
     void exchangeDocumentSettings(GDriver& other) {
         std::swap(documentSettings_, other.documentSettings_);

@@ -383,6 +383,8 @@ void GDriver::pruneAddedFonts(const MPersistent* list) {
     }
     forEachMember(list, [fonts](const MPersistent& entry) {
         if (MPersistent* copy = entry.deepCopy()) {
+            // Some copies start with object id 0: the entry's id is its key.
+            copy->setObjectId(entry.objectId());
             delete fonts->removeById(entry.objectId());
             fonts->insert(copy);
         }

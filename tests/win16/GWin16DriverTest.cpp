@@ -2,10 +2,16 @@
 
 #include "command/GState.h"
 #include "driver/MassStorageFonts.h"
+#include "foundation/GBinaryData.h"
 #include "foundation/GFileSettingsManager.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/MPersistentIterator.h"
 #include "job/GCustomMediaSize.h"
+#include "job/GMedia.h"
+#include "job/GMediaPool.h"
+#include "job/GPaperHandlingDevice.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Profile.h"
@@ -16,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <vector>
@@ -356,6 +364,258 @@ TEST_F(GWin16DriverTest, SettingsFileIsNamedOnceInTheProfile) {
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
     ASSERT_NE(dynamic_cast<GFileSettingsManager*>(manager.get()), nullptr);
     EXPECT_TRUE(static_cast<GFileSettingsManager&>(*manager).isOpen());
+}
+
+} // namespace
+
+namespace {
+
+GValueAttribute* value(std::int32_t id, int v) {
+    return new GValueAttribute(static_cast<std::int16_t>(v), id);
+}
+
+GMedia* media(std::int16_t sizeId, GPoint paper, GPoint imageable, GPoint origin) {
+    return new GMedia("M", paper, imageable, origin, 0, sizeId, 600, 600, GMedia::kMediaId, 0,
+                      nullptr, nullptr);
+}
+
+// The sample driver with its device mode and document settings made.
+class DriverSettingsTest : public GWin16DriverTest {
+protected:
+    void SetUp() override {
+        GWin16DriverTest::SetUp();
+        ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
+        document = win16->documentSettings();
+        ASSERT_NE(document, nullptr);
+        configuration = win16->printerConfiguration();
+        pool = dynamic_cast<GMediaPool*>(win16->mediaPool());
+        ASSERT_NE(pool, nullptr);
+    }
+    MPersistent* document = nullptr;
+    GConfiguration* configuration = nullptr;
+    GMediaPool* pool = nullptr;
+};
+
+TEST_F(DriverSettingsTest, PaperSizesOfTheMediaListAndCustomSizesWithinTheLimits) {
+    EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, false, sample::kSystemA4));
+    EXPECT_FALSE(win16->supportsPaperSize(0, 600, 600, false, 77));
+    // A custom size (driver 0x4001, system 257) is supported while it fits the limits.
+    document->findById(0x114)->insert(
+        new GCustomMediaSize(0x4001, "Big", GCustomMediaSize::kMicrometres, 210000, 297000, 0));
+    EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, true, 257));
+    pool->insert(media(17385, {100, 100}, {100, 100}, {0, 0}));
+    pool->insert(media(17384, {1000, 1000}, {1000, 1000}, {0, 0}));
+    GPoint smallest;
+    GPoint largest;
+    ASSERT_TRUE(win16->paperSizeLimits(0, 600, 600, smallest, largest));
+    EXPECT_EQ(smallest, (GPoint{100, 100}));
+    EXPECT_EQ(largest, (GPoint{1000, 1000}));
+    EXPECT_FALSE(win16->supportsPaperSize(0, 600, 600, true, 257)) << "larger than 17384";
+    EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, false, 257));
+    EXPECT_FALSE(win16->supportsPaperSize(0, 600, 600, true, sample::kSystemA4));
+}
+
+TEST_F(DriverSettingsTest, MediaListCentresImageableAreasOrComesFromTheConfiguration) {
+    pool->insert(media(500, {1000, 2000}, {800, 1900}, {50, 20}));
+    document->insert(value(0x2C9, 1));
+    const auto* centred = dynamic_cast<const GMediaPool*>(win16->mediaList());
+    ASSERT_NE(centred, nullptr);
+    EXPECT_NE(centred, pool);
+    const GMedia* odd = centred->findBySizeId(500, 0, 600, 600);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->imageableOrigin(), (GPoint{150, 80}));
+    EXPECT_EQ(odd->imageableSize(), (GPoint{700, 1840}));
+    EXPECT_EQ(odd->paperSize(), (GPoint{1000, 2000}));
+    EXPECT_EQ(win16->mediaList(), centred) << "made once";
+
+    auto* listed = new GMediaPool(195);
+    configuration->insert(listed);
+    document->insert(value(0x2C7, 1));
+    EXPECT_EQ(win16->mediaList(), configuration->findById(195));
+}
+
+TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
+    GAttributeComposite list(701);
+    list.insert(new GCustomMediaSize(16385, "A", GCustomMediaSize::kMillimetres, 100, 100, 0));
+    list.insert(new GCustomMediaSize(16387, "Mine", GCustomMediaSize::kMillimetres, 100, 100, 0));
+    EXPECT_EQ(win16->addUserForm(new GCustomMediaSize(0, "Mine", GCustomMediaSize::kMillimetres,
+                                                      200, 200, 0),
+                                 list),
+              1);
+    ASSERT_EQ(list.entries(), 2);
+    std::vector<std::int16_t> ids;
+    forEachMember(&list, [&ids](const MPersistent& member) {
+        ids.push_back(static_cast<const GCustomMediaSize&>(member).sizeId());
+    });
+    EXPECT_EQ(ids, (std::vector<std::int16_t>{16385, 16386})) << "the old \"Mine\" is gone";
+
+    GAttributeComposite full(701);
+    for (int id = 16385; id < 17384; ++id) {
+        full.insert(new GCustomMediaSize(static_cast<std::int16_t>(id), "F",
+                                         GCustomMediaSize::kMillimetres, 1, 1, 0));
+    }
+    EXPECT_EQ(win16->addUserForm(new GCustomMediaSize(0, "New", 1, 1, 1, 0), full), 0);
+    EXPECT_EQ(full.entries(), 999);
+
+    document->insert(list.deepCopy());
+    GResourceMappingList mappings(194);
+    win16->mapUserForms(mappings);
+    ASSERT_NE(mappings.findByDriverId(51), nullptr);
+    EXPECT_EQ(mappings.findByDriverId(51)->systemId(), 16691);
+    EXPECT_EQ(mappings.findByDriverId(50)->systemId(), 16690);
+    EXPECT_TRUE(win16->hasUserForm(51));
+    EXPECT_FALSE(win16->hasUserForm(52));
+}
+
+TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
+    auto* resolutions = new GAttributeComposite(206);
+    auto* entry = new GAttributeComposite(0);
+    entry->insert(value(0x143, 300));
+    entry->insert(value(0x144, 300));
+    resolutions->insert(entry);
+    configuration->insert(resolutions);
+    EXPECT_TRUE(win16->findResolutionPair(300, 300));
+    EXPECT_FALSE(win16->findResolutionPair(300, 600));
+    auto* own = new GAttributeComposite(0x514);
+    auto* fine = new GAttributeComposite(0);
+    fine->insert(value(0x143, 1200));
+    fine->insert(value(0x144, 1200));
+    own->insert(fine);
+    document->insert(own);
+    document->insert(value(0x516, 2));
+    EXPECT_TRUE(win16->findResolutionPair(1200, 1200));
+    EXPECT_FALSE(win16->findResolutionPair(300, 300));
+
+    auto* excluded = new GAttributeComposite(0x46C);
+    excluded->insert(new GStringAttribute("Transparency", 0));
+    configuration->insert(excluded);
+    EXPECT_FALSE(win16->isMediaTypeAllowed("Transparency"));
+    EXPECT_TRUE(win16->isMediaTypeAllowed("transparency"));
+}
+
+TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
+    auto* feeder = new GAttributeComposite(228);
+    auto* devices = new GAttributeComposite(90);
+    devices->insert(new GPaperHandlingDevice("Lower", 0, 1, 0, 0, 0, 0));
+    devices->insert(new GPaperHandlingDevice("Upper", 1, 1, 1, 0, 0, 0));
+    feeder->insert(devices);
+    feeder->insert(value(201, 0));
+    configuration->insert(feeder);
+    configuration->insert(value(245, 0));
+    GAttributeComposite options(0x16D);
+    options.insert(value(245, 3));
+    options.insert(value(925, 4));
+    options.insert(new GStringAttribute("Lower", 315));
+    options.insert(new GStringAttribute("Other", 316));
+    MPersistent* modelTrayMap = win16->osTrayMap();
+    ASSERT_EQ(win16->applyInstalledOptions(&options), 1);
+    EXPECT_EQ(valueIn(configuration, 245), 3);
+    EXPECT_EQ(valueIn(feeder, 201), 4);
+    std::vector<std::int16_t> installed;
+    forEachMember(devices, [&installed](const MPersistent& member) {
+        installed.push_back(static_cast<const GPaperHandlingDevice&>(member).isInstalled());
+    });
+    EXPECT_EQ(installed, (std::vector<std::int16_t>{1, 0}));
+    EXPECT_EQ(win16->osTrayMap(), modelTrayMap) << "no stored tray map";
+
+    GAttributeComposite trayMap(84);
+    trayMap.insert(value(7, 1));
+    ASSERT_TRUE(factory->saveObject(*win16, "ZOROSTrayMap", trayMap));
+    ASSERT_EQ(win16->applyInstalledOptions(&options), 1);
+    ASSERT_NE(win16->osTrayMap(), nullptr);
+    EXPECT_EQ(win16->osTrayMap()->entries(), 1);
+}
+
+TEST_F(DriverSettingsTest, InstalledDataComparison) {
+    GAttributeComposite stored(0x16D);
+    stored.insert(value(307, 1));
+    stored.insert(new GStringAttribute("Lower", 315));
+    GAttributeComposite mine(0x16D);
+    mine.insert(value(307, 1));
+    mine.insert(new GStringAttribute("Lower", 315));
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 1) << "nothing stored";
+    ASSERT_TRUE(factory->saveObject(*win16, "PhySetting", stored));
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 1);
+    EXPECT_EQ(win16->matchesInstalledData(nullptr), 1);
+    static_cast<GStringAttribute*>(mine.findById(315))->setValue("lower");
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 0);
+    static_cast<GStringAttribute*>(mine.findById(315))->setValue("Lower");
+    static_cast<GValueAttribute*>(mine.findById(307))->setValue(2);
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 0);
+    static_cast<GValueAttribute*>(mine.findById(307))->setValue(1);
+
+    ASSERT_TRUE(factory->setPrinterString(*win16, "LastUpdateType", "Admin"));
+    mine.insert(value(927, 5));
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 0);
+    static_cast<GValueAttribute*>(mine.findById(927))->setValue(14113);
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 1);
+    ASSERT_TRUE(factory->setPrinterString(*win16, "LastUpdateType", "User"));
+    static_cast<GValueAttribute*>(mine.findById(927))->setValue(5);
+    EXPECT_EQ(win16->matchesInstalledData(&mine), 1);
+}
+
+// A font file of 40 bytes whose stamp (the word at byte 8) is given.
+void writeFontFile(const std::string& windowsName, std::uint8_t stamp) {
+    const auto host = platform::hostPath(windowsName);
+    ASSERT_TRUE(host);
+    std::filesystem::create_directories(host->parent_path());
+    std::vector<char> bytes(40, 'f');
+    bytes[8] = static_cast<char>(stamp);
+    bytes[9] = bytes[10] = bytes[11] = 0;
+    std::ofstream(*host, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+GBinaryData* fontData(std::int32_t key, std::uint8_t stamp) {
+    auto* bytes = new std::uint8_t[40]();
+    bytes[8] = stamp;
+    return new GBinaryData(bytes, 40, true, key);
+}
+
+TEST_F(DriverSettingsTest, AddedFontsFollowTheSlotsAndTheirStamps) {
+    // Slot 6 (device id 422) holds fonts; slot 0 (416) no longer does.
+    writeFontFile("C:\\FONTS\\DIMM1.FNT", 7);
+    ASSERT_TRUE(factory->setPrinterString(*win16, "DIMMFonts1", "C:\\FONTS\\DIMM1.FNT"));
+    setMassStorageDeviceState(*win16, 6, 1);
+    MPersistentComposite stored(0);
+    stored.insert(fontData(416, 1));
+    stored.insert(fontData(422, 9));
+    ASSERT_TRUE(factory->saveObject(*win16, "AddedFonts", stored));
+
+    std::unique_ptr<MPersistent> list(win16->refreshAddedFonts());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findById(416), nullptr) << "the absent slot's entry is removed";
+    ASSERT_NE(list->findById(422), nullptr);
+    EXPECT_EQ(fontDataStamp(*list->findById(422)), 9u) << "a newer stored entry stays";
+    EXPECT_TRUE(isMassStorageFontsEnabled(*win16));
+    std::unique_ptr<MPersistent> saved(factory->loadNamedObject(*win16, "AddedFonts", 0));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->entries(), 1);
+
+    MPersistentComposite older(0);
+    older.insert(fontData(422, 3));
+    ASSERT_TRUE(factory->saveObject(*win16, "AddedFonts", older));
+    list.reset(win16->refreshAddedFonts());
+    ASSERT_NE(list->findById(422), nullptr);
+    EXPECT_EQ(fontDataStamp(*list->findById(422)), 7u) << "the data read replace an older entry";
+}
+
+TEST_F(DriverSettingsTest, PruningKeepsOnlyTheStorageFontsOfTheList) {
+    auto* fonts = new MPersistentComposite(414);
+    fonts->insert(fontData(416, 1));
+    fonts->insert(fontData(417, 1));
+    fonts->insert(fontData(500, 1));
+    configuration->insert(fonts);
+    ASSERT_EQ(configuration->findById(414), fonts);
+    MPersistentComposite list(0);
+    list.insert(fontData(417, 4));
+    win16->pruneAddedFonts(&list);
+    EXPECT_EQ(fonts->findById(416), nullptr);
+    ASSERT_NE(fonts->findById(417), nullptr);
+    EXPECT_EQ(fontDataStamp(*fonts->findById(417)), 4u);
+    EXPECT_NE(fonts->findById(500), nullptr) << "not a storage font id";
+    win16->pruneAddedFonts(nullptr);
+    EXPECT_EQ(fonts->findById(417), nullptr);
+    EXPECT_NE(fonts->findById(500), nullptr);
 }
 
 } // namespace
