@@ -809,6 +809,32 @@ TEST_F(JobControlTest, FinishedPathsByRenderMode) {
     EXPECT_FALSE(driver->closeNestedPath(1));
 }
 
+TEST_F(JobControlTest, BandsOfABandedPage) {
+    ChainEnd& recorder = record(*driver);
+    driver->settingsComposite(0x16C)->insert(new GValueAttribute(3, 0xFF));
+    driver->startJob();
+    ASSERT_TRUE(driver->rasterOnly(0));
+    // An A4 page at 600 dpi, one bit per pixel.
+    driver->bandHandler().setup(driver.get(), 4960, 7016, 1, 1);
+    ASSERT_TRUE(driver->bandHandler().isBanding());
+    std::array<std::uint8_t, 8> rectangle{};
+    GEscapeBuffers band;
+    band.output = rectangle.data();
+    band.outputSize = rectangle.size();
+    TextInput name("REPORT1");
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    int bands = 0;
+    do {
+        ASSERT_EQ(driver->nextBand(band), 1);
+        ++bands;
+    } while (kitDecodeU16(rectangle.data() + 6) != 0 && bands < 100);
+    EXPECT_EQ(bands, driver->bandHandler().bandCount() + 1) << "the bands, then an empty one";
+    EXPECT_EQ(documentAndPages(recorder),
+              (std::vector<std::string>{"visitDocumentStart", "visitPageStart", "visitPageEnd"}));
+    EXPECT_EQ(driver->newFrame(none), 1) << "NEWFRAME does nothing while banding";
+    EXPECT_EQ(documentAndPages(recorder).size(), 3u);
+}
+
 TEST_F(JobControlTest, SetAbortProcKeepsTheApplicationsContext) {
     std::array<std::uint8_t, 2> context{0x34, 0x12};
     GEscapeBuffers buffers;
