@@ -291,7 +291,8 @@ void GWin16PrintDriver::collectJobInformation() {
     }
     std::array<char, platform::kDeviceServiceSixBufferSize> service{};
     if (platform::DeviceService6(service.data(), service.size()) != -1) {
-        addText(*jobOptions, 0x46B, std::string(service.data()));
+        addText(*jobOptions, 0x46B,
+                std::string(service.begin(), std::find(service.begin(), service.end(), 0)));
     }
 }
 
