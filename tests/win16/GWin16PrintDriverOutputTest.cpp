@@ -219,6 +219,14 @@ TEST_F(VectorOutputTest, RectanglesLeftToTheInterfaceByTheApplicationFlag) {
 }
 
 TEST_F(VectorOutputTest, IgnoreFlagAndFailedJobDrawNothing) {
+    driver->setIgnoreFlag(1);
+    EXPECT_EQ(output(kRectangle, {{0, 0}, {10, 10}}), 1);
+    EXPECT_EQ(output(99, {}), 1);
+    const PenBlock brush = realizeBrush(0, 0);
+    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, 0x00F00021, brush.data(),
+                             nullptr),
+              1);
+    driver->setIgnoreFlag(0);
     driver->setJobState(GPrintDriver::kFailed);
     EXPECT_EQ(output(kRectangle, {{0, 0}, {10, 10}}), 1);
     EXPECT_EQ(output(99, {}), 1);
