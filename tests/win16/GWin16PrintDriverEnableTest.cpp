@@ -200,4 +200,20 @@ TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNo
     EXPECT_EQ(word(info, 10), 6816);
 }
 
+TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
+    auto driver = makeDriver();
+    std::vector<std::uint8_t> tiny(10, 0xFF);
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+                             tiny.data(), tiny.size()),
+              0);
+    EXPECT_EQ(pdevice, (std::array<std::uint8_t, 10>{})) << "the PDEVICE stays as it was";
+    std::vector<std::uint8_t> devMode(1100, 0);
+    kitEncodeU16(devMode.data() + 36, 148);
+    kitEncodeU16(devMode.data() + 38, 5000);
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+                             devMode.data(), devMode.size()),
+              0)
+        << "driver data beyond the buffer";
+}
+
 } // namespace

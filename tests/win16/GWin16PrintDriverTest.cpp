@@ -145,6 +145,59 @@ TEST_F(Win16PrintDriverTest, ApplicationFontIsCapturedThroughTheApplicationConte
     EXPECT_EQ(platform::liveFontCount(), 0u);
 }
 
+TEST_F(Win16PrintDriverTest, EscapementFollowsTheKindOfTheRequest) {
+    struct Case {
+        std::int16_t kind;
+        GPoint direction;
+        float factor;
+        float angle;
+        std::int16_t tenths;
+    };
+    auto driver = makeDriver();
+    const platform::HDC dc = platform::createApplicationDC();
+    driver->setApplicationDC(dc);
+    std::array<std::uint8_t, 82> physical{};
+    std::int16_t escapement = -1;
+    std::int16_t orientation = -1;
+    platform::setFontSelectionHook([&](platform::HDC, platform::HFONT font) {
+        const std::vector<std::uint8_t>& selected = *platform::fontLogicalFont(font);
+        escapement = static_cast<std::int16_t>(kitDecodeU16(selected.data() + 4));
+        orientation = static_cast<std::int16_t>(kitDecodeU16(selected.data() + 6));
+        driver->captureFont(1, physical.data(), physical.size());
+        return true;
+    });
+    for (const Case& c : {Case{1, {1, 1}, 1.0f, 0.0f, 450}, Case{1, {0, 5}, 1.0f, 0.0f, 900},
+                          Case{1, {0, -5}, 1.0f, 0.0f, 2700}, Case{1, {0, 0}, 1.0f, 0.0f, 0},
+                          Case{3, {1, 1}, 2.0f, 0.0f, 900}, Case{2, {1, 0}, 1.0f, 0.0f, 900},
+                          Case{4, {1, 0}, 1.0f, 30.5f, 305}, Case{0, {1, 1}, 1.0f, 0.0f, 0}}) {
+        GAppFontRequest request;
+        request.kind = c.kind;
+        request.factor = c.factor;
+        request.angle = c.angle;
+        const std::uint8_t* font = nullptr;
+        ASSERT_EQ(driver->realizeAppFont(request, c.direction, font), 1u) << c.kind;
+        EXPECT_EQ(escapement, c.tenths) << c.kind << " " << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(orientation, c.tenths) << c.kind;
+        std::uint32_t value = 1;
+        driver->releaseAppFont(value);
+    }
+}
+
+TEST_F(Win16PrintDriverTest, TooSmallPhysicalFontIsNotCaptured) {
+    auto driver = makeDriver();
+    const platform::HDC dc = platform::createApplicationDC();
+    driver->setApplicationDC(dc);
+    std::array<std::uint8_t, 81> physical{};
+    platform::setFontSelectionHook([&](platform::HDC, platform::HFONT) {
+        driver->captureFont(9, physical.data(), physical.size());
+        return true;
+    });
+    const std::uint8_t* font = nullptr;
+    EXPECT_EQ(driver->realizeAppFont(GAppFontRequest{}, GPoint{}, font), 0u);
+    EXPECT_EQ(font, nullptr);
+    EXPECT_FALSE(driver->isRealizingFont());
+}
+
 TEST_F(Win16PrintDriverTest, FailedSelectionLeavesNoCapture) {
     auto driver = makeDriver();
     const platform::HDC dc = platform::createApplicationDC();
