@@ -1,0 +1,227 @@
+// Plays drawing calls of the graphics interface on PDEVICE and bitmap header blocks of
+// arbitrary bytes: driver references that are unknown, stale or of another kind, memory-bitmap
+// chains that loop or end in blocks too small, bits references of any size, and a print driver
+// in a job that may be banding. A block that is no memory bitmap and names no driver must get
+// the call's default answer (COLORINFO: the raster engine's colour).
+// Input: four 32-byte blocks, then for each of them the sizes the table files it and its bits
+// with (a byte each) and the choice of reference for offsets 6, 10 and 18 (a byte each); the
+// band setup (a byte: bit 0 banding, bits 1-3 bands walked); then calls: the export, the block
+// (or none) and the source block, then the arguments (two words, four points, a dword).
+#include "command/GPeripheralComposite.h"
+#include "driver/GDriverServer.h"
+#include "foundation/GConfiguration.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/DrawMode.h"
+#include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/PlatformEnvironment.h"
+#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/TestServicesFactory.h"
+#include "win16/EntryPoints.h"
+#include "win16/GWin95PrintDriver.h"
+#include "win16/PDevice.h"
+#include "win16/RasterEngineSeam.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Reads the input front to back; past its end every value is 0.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::int16_t word() { return static_cast<std::int16_t>(byte() | byte() << 8); }
+    DWORD dword() { return static_cast<std::uint16_t>(word()) | static_cast<DWORD>(static_cast<std::uint16_t>(word())) << 16; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+constexpr int kBlocks = 4;
+using Block = std::array<BYTE, pdevice::kBitmapHeaderSize>;
+
+// The default answer of each export without a driver, by its number in the switch below.
+std::int64_t defaultOf(int call) {
+    switch (call) {
+    case 2:
+    case 5:
+    case 6:
+        return 0x80000000LL;
+    case 3:
+    case 13:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TestServicesFactory* factory = [] {
+        static std::array<char, 32> home{"/tmp/pd-fuzz-routing-XXXXXX"};
+        if (mkdtemp(home.data()) != nullptr) {
+            setenv(platform::kDataDirectoryVariable, home.data(), 1);
+        }
+        return new TestServicesFactory();
+    }();
+    (void)factory;
+    platform::FarReferenceTable& table = platform::FarReferenceTable::global();
+    Input in(data, size);
+
+    GWin95PrintDriver driver("Office", "Test Model", "LPT1:");
+    auto* tree = new GPeripheralComposite(353);
+    auto* printer = new GPeripheralComposite(76);
+    auto* writer = new RecordingPeripheral();
+    writer->setObjectId(765);
+    printer->insert(writer);
+    printer->setConfiguration(new GConfiguration(198));
+    tree->insert(printer);
+    driver.setDeviceTree(tree);
+    driver.startJob();
+    driver.setJobState(GPrintDriver::kStarted);
+
+    std::array<Block, kBlocks> blocks{};
+    for (Block& block : blocks) {
+        for (BYTE& b : block) {
+            b = in.byte();
+        }
+    }
+    std::vector<std::vector<BYTE>> bits(kBlocks);
+    std::vector<FARREF> references;
+    std::array<FARREF, kBlocks> blockReferences{};
+    std::array<FARREF, kBlocks> bitsReferences{};
+    for (int i = 0; i < kBlocks; ++i) {
+        blockReferences[i] = table.add(blocks[i].data(), pdevice::kDeviceBlockKind,
+                                       in.byte() % (pdevice::kBitmapHeaderSize + 1));
+        bits[i].resize(in.byte());
+        bitsReferences[i] = table.add(bits[i].data(), kBitmapBitsReferenceKind, bits[i].size());
+        references.push_back(blockReferences[i]);
+        references.push_back(bitsReferences[i]);
+    }
+    const FARREF stale = table.add(blocks[0].data(), pdevice::kDeviceBlockKind, 32);
+    table.remove(stale);
+    const FARREF driverReference = table.add(static_cast<GDriver*>(&driver),
+                                             GDriverServer::kDriverReferenceKind);
+    references.push_back(driverReference);
+    for (int i = 0; i < kBlocks; ++i) {
+        for (const std::size_t offset :
+             {pdevice::kDriverOffset, pdevice::kBitsOffset, pdevice::kDeviceOffset}) {
+            const std::uint8_t choice = in.byte();
+            FARREF reference = 0;
+            switch (choice % 8) {
+            case 0: continue; // the block's own bytes
+            case 1: reference = driverReference; break;
+            case 2: reference = stale; break;
+            case 3: reference = bitsReferences[choice / 8 % kBlocks]; break;
+            default: reference = blockReferences[choice / 8 % kBlocks]; break;
+            }
+            kitEncodeU32(blocks[i].data() + offset, reference);
+        }
+    }
+
+    const std::uint8_t band = in.byte();
+    if ((band & 1) != 0) {
+        driver.bandHandler().setup(&driver, 2550, 3300, 1, 1);
+        GBox rectangle;
+        for (int i = 0; i < (band >> 1 & 7); ++i) {
+            driver.bandHandler().nextBand(rectangle, {});
+        }
+    }
+
+    std::array<BYTE, platform::kDrawModeSize> drawMode{};
+    std::array<INT16, 256> widths{};
+    std::array<BYTE, 4> physical{};
+    while (!in.done()) {
+        rasterEngineCalls().clear();
+        const int call = in.byte() % 14;
+        const std::uint8_t which = in.byte();
+        BYTE* device = which % 5 < kBlocks ? blocks[which % 5].data() : nullptr;
+        BYTE* source = (which >> 4) % 5 < kBlocks ? blocks[(which >> 4) % 5].data() : nullptr;
+        // COLORINFO answers the raster engine's colour without a driver.
+        const bool noDriver = call != 4 && device != nullptr && !pdevice::isMemoryBitmap(device) &&
+                              pdevice::printDriverOf(device) == nullptr;
+        const INT16 x = in.word();
+        const INT16 y = in.word();
+        std::array<GPoint, 4> points{};
+        for (GPoint& point : points) {
+            point = {in.word(), in.word()};
+        }
+        // The call's further argument: a colour or raster operation, or a style, count or
+        // range in its low bytes.
+        const DWORD extra = in.dword();
+        const auto low = static_cast<INT16>(extra & 0xFFFF);
+        const auto high = static_cast<std::uint8_t>(extra >> 16);
+        const GBox box{points[0].x, points[0].y, points[1].x, points[1].y};
+        const char text[] = "abcdefgh";
+        std::int64_t answer = 0;
+        switch (call) {
+        case 0:
+            answer = BITBLT(device, x, y, source, points[2].x, points[2].y, points[3].x,
+                            points[3].y, extra, nullptr, drawMode.data());
+            break;
+        case 1:
+            answer = OUTPUT(device, low, static_cast<INT16>(high % 8), points.data(),
+                            sizeof(points), nullptr, nullptr, drawMode.data(),
+                            (which & 8) != 0 ? &box : nullptr);
+            break;
+        case 2: answer = PIXEL(device, x, y, extra, drawMode.data()); break;
+        case 3: answer = SCANLR(device, x, y, extra, low); break;
+        case 4: answer = COLORINFO(device, extra, physical.data()); break;
+        case 5:
+            answer = STRBLT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
+                            static_cast<INT16>(high % 9), nullptr, drawMode.data(), nullptr);
+            break;
+        case 6:
+            answer = EXTTEXTOUT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
+                                static_cast<INT16>(high % 9), nullptr, drawMode.data(),
+                                nullptr, nullptr, nullptr, static_cast<UINT16>(low));
+            break;
+        case 7: {
+            const auto first = static_cast<UINT16>(high);
+            answer = GETCHARWIDTH(device, widths.data(), first,
+                                  static_cast<UINT16>(first + (extra & 0xFF) % (256 - first)),
+                                  nullptr, drawMode.data(), nullptr);
+            break;
+        }
+        case 8:
+            answer = FASTBORDER(&box, x, y, extra, device, nullptr, drawMode.data(),
+                                (which & 8) != 0 ? &box : nullptr);
+            break;
+        case 9: answer = SETATTRIBUTE(device, x, y, low); break;
+        case 10: answer = ENUMOBJ(device, x, nullptr, nullptr); break;
+        case 11:
+            answer = STRETCHDIB(device, x, y, points[0].x, points[0].y, points[1].x, points[1].y,
+                                points[2].x, points[2].y, points[3].x, nullptr, 0, nullptr, 0,
+                                nullptr, extra, nullptr, drawMode.data(), nullptr);
+            break;
+        case 12:
+            answer = SETDIBITSTODEVICE(device, x, y, static_cast<UINT16>(points[0].x),
+                                       static_cast<UINT16>(points[0].y), nullptr, drawMode.data(),
+                                       nullptr, 0, nullptr, 0, nullptr);
+            break;
+        default: {
+            // Odd: RESETDEVICE, with the source block as the old PDEVICE in some of its bytes.
+            const INT16 escape = (high & 1) != 0 ? INT16{128} : low;
+            answer = CONTROL(device, escape, source, source != nullptr ? (high >> 1) % 33u : 0,
+                             nullptr, 0);
+            break;
+        }
+        }
+        if (noDriver && answer != defaultOf(call)) {
+            __builtin_trap();
+        }
+    }
+    rasterEngineCalls().clear();
+    for (FARREF reference : references) {
+        table.remove(reference);
+    }
+    return 0;
+}
