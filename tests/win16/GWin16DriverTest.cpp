@@ -4,6 +4,9 @@
 #include "driver/MassStorageFonts.h"
 #include "foundation/GBinaryData.h"
 #include "foundation/GFileSettingsManager.h"
+#include "foundation/GRangeAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
@@ -14,6 +17,7 @@
 #include "job/GPaperHandlingDevice.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/Modules.h"
 #include "platform/win16/Profile.h"
 #include "tests/support/SampleModelData.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -616,6 +620,74 @@ TEST_F(DriverSettingsTest, PruningKeepsOnlyTheStorageFontsOfTheList) {
     win16->pruneAddedFonts(nullptr);
     EXPECT_EQ(fonts->findById(417), nullptr);
     EXPECT_NE(fonts->findById(500), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct PaperName {
+    std::uint32_t number;
+    std::int16_t id;
+    std::string name;
+    bool operator==(const PaperName&) const = default;
+};
+
+std::int16_t collectPaperName(std::uint32_t number, std::int16_t id, const std::string& name,
+                              void* data) {
+    auto& names = *static_cast<std::vector<PaperName>*>(data);
+    names.push_back({number, id, name});
+    return names.size() < 2 ? 1 : 0;
+}
+
+std::int16_t collectMediaName(const std::string& name, void* data) {
+    static_cast<std::vector<std::string>*>(data)->push_back(name);
+    return 1;
+}
+
+TEST_F(DriverSettingsTest, PaperAndMediaNamesComeFromTheResourceModule) {
+    std::vector<PaperName> papers;
+    std::vector<std::string> media;
+    EXPECT_EQ(win16->enumeratePaperNames(collectPaperName, &papers, 0, document), 0);
+    EXPECT_EQ(win16->enumerateMediaNames(collectMediaName, &media, 0, document), 1);
+    EXPECT_TRUE(papers.empty() && media.empty()) << "no resource module";
+
+    platform::ModuleImage image;
+    image.strings = {{1001, "A4"}, {1002, "Letter"}};
+    platform::registerModule(sample::kConfigurationString, std::move(image));
+    // The second name stops the walk.
+    EXPECT_EQ(win16->enumeratePaperNames(collectPaperName, &papers, 0, document), 2);
+    EXPECT_EQ(papers, (std::vector<PaperName>{{1, sample::kA4, "A4"}, {2, sample::kLetter, "Letter"}}));
+    EXPECT_EQ(win16->enumerateMediaNames(collectMediaName, &media, 0, document), 1);
+    EXPECT_EQ(media, (std::vector<std::string>{"A4", "Letter"}));
+}
+
+TEST_F(DriverSettingsTest, PrinterDataFillTheInstalledOptions) {
+    auto* names = new MAssociationList(0x3B6);
+    const auto name = [names](int id, const char* valueName) {
+        names->insertAssociation(new MPersistentAssociation(
+            new GValueAttribute(static_cast<std::int16_t>(id), 0), new GStringAttribute(valueName, 0)));
+    };
+    name(307, "TrayCount");
+    name(316, "UpperName");
+    name(500, "Feeders");
+    configuration->insert(names);
+    GAttributeComposite settings(0x168);
+    auto* installed = new GAttributeComposite(0x16D);
+    installed->insert(value(307, 0));
+    installed->insert(new GStringAttribute("", 316));
+    installed->insert(new GRangeAttribute(1, 5, 1, 1, 500));
+    settings.insert(installed);
+    ASSERT_TRUE(factory->setPrinterNumber(*win16, "TrayCount", 3));
+    ASSERT_TRUE(factory->setPrinterString(*win16, "UpperName", "Envelope"));
+    ASSERT_TRUE(factory->setPrinterNumber(*win16, "Feeders", 9));
+    win16->applyPrinterData(settings);
+    EXPECT_EQ(valueIn(&settings, 307), 3);
+    EXPECT_EQ(static_cast<GStringAttribute*>(settings.findById(316))->value(), "Envelope");
+    EXPECT_EQ(valueIn(&settings, 500), 1) << "outside the range";
+    ASSERT_TRUE(factory->setPrinterNumber(*win16, "Feeders", 4));
+    win16->applyPrinterData(settings);
+    EXPECT_EQ(valueIn(&settings, 500), 4);
 }
 
 } // namespace
