@@ -5,8 +5,9 @@
 // the call's default answer (COLORINFO: the raster engine's colour).
 // Input: four 32-byte blocks, then for each of them the sizes the table files it and its bits
 // with (a byte each) and the choice of reference for offsets 6, 10 and 18 (a byte each); the
-// band setup (a byte: bit 0 banding, bits 1-3 bands walked); then calls: the export, the block
-// (or none) and the source block, then the arguments (two words, four points, a dword).
+// band setup (a byte: bit 0 banding, bits 1-3 bands walked, bits 4-7 the horizontal and
+// vertical scale) and the page width and height (16 bits each); then calls: the export, the
+// block (or none) and the source block, then the arguments (two words, four points, a dword).
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriverServer.h"
 #include "foundation/GConfiguration.h"
@@ -128,11 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::uint8_t band = in.byte();
+    const INT16 pageWidth = in.word();
+    const INT16 pageHeight = in.word();
     if ((band & 1) != 0) {
-        driver.bandHandler().setup(&driver, 2550, 3300, 1, 1);
+        static const float scales[] = {1.0f, 0.5f, 2.0f, 0.0f};
+        const GPageScale scale{scales[band >> 4 & 3], scales[band >> 6 & 3]};
+        driver.bandHandler().setup(&driver, pageWidth, pageHeight, 1, 1);
         GBox rectangle;
         for (int i = 0; i < (band >> 1 & 7); ++i) {
-            driver.bandHandler().nextBand(rectangle, {});
+            driver.bandHandler().nextBand(rectangle, scale);
         }
     }
 
