@@ -2,9 +2,10 @@
 // at a device reset (a second driver enabled with another DEVMODE takes over the first one's
 // job). The printer has Letter media at 300 and 600 dpi and the templates of the settings.
 // Input: the enable style (byte 0: bit 0 inquiry, bit 1 information context, bit 2 a reset
-// follows, bit 3 the driver is first enabled once more), then for each enable the DEVMODE's
-// stated size (16 bits) and its bytes. Each DEVMODE is handed over in a block of exactly the
-// stated size, the bytes after the input being 0, so that a read past it is caught.
+// follows, bit 3 the driver is first enabled once more, bits 4-7 the bytes the PDEVICE or
+// GDIINFO buffer lacks), then for each enable the DEVMODE's stated size (16 bits) and its
+// bytes. Each DEVMODE is handed over in a block of exactly the stated size, the bytes after
+// the input being 0, so that a read past it is caught.
 #include "command/GPeripheralComposite.h"
 #include "command/GState.h"
 #include "foundation/GAttributeComposite.h"
@@ -125,9 +126,10 @@ std::int16_t enableWith(GWin16PrintDriver& driver, std::uint8_t style,
     const std::int16_t styles[] = {GWin16PrintDriver::kEnableDevice, GWin16PrintDriver::kInquire,
                                    GWin16PrintDriver::kEnableInformation,
                                    GWin16PrintDriver::kInquireInformation};
-    buffer.assign((style & 1) != 0 ? GWin16PrintDriver::kGdiInfoSize
-                                   : GWin16PrintDriver::kDeviceSize,
-                  0);
+    // The GDIINFO or PDEVICE, short by the style's high bits.
+    const std::size_t full = (style & 1) != 0 ? GWin16PrintDriver::kGdiInfoSize
+                                              : GWin16PrintDriver::kDeviceSize;
+    buffer.assign(full - std::min<std::size_t>(full, style >> 4), 0);
     return driver.enable(buffer.data(), static_cast<std::uint32_t>(buffer.size()),
                          styles[style & 3], devMode.empty() ? nullptr : devMode.data(),
                          static_cast<std::uint32_t>(devMode.size()));
