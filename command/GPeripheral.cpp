@@ -361,9 +361,19 @@ GState* GPeripheral::findStateSet(std::int32_t setId) {
     }
     if (cache->isNull()) {
         auto* found = dynamic_cast<GState*>(currentStateSet_->findById(setId));
+        // An attribute of another class may carry the id ahead of the set itself.
+        for (std::uint16_t i = 0; found == nullptr && i < currentStateSet_->entries(); ++i) {
+            auto* member = dynamic_cast<GState*>(currentStateSet_->members().at(i));
+            if (member != nullptr && member->objectId() == setId) {
+                found = member;
+            }
+        }
         if (found == nullptr) {
-            found = new GState(setId);
-            currentStateSet_->insert(found);
+            // Held before it is offered: a refused set would otherwise be deleted under the
+            // cache.
+            cache->reset(new GState(setId));
+            currentStateSet_->insert(cache->get());
+            return cache->get();
         }
         cache->reset(found);
     }

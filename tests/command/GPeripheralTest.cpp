@@ -212,6 +212,27 @@ TEST_F(Peripheral, CachedSetsStayTheSameUntilTheCurrentStateIsReplaced) {
     EXPECT_NE(peripheral.findStateSet(244), graphic.get());
 }
 
+TEST_F(Peripheral, ASetIsFoundBehindAnotherAttributeOfItsIdAndNeverLostToARefusal) {
+    // A plain composite with the document set's id stands first, the empty set itself after it.
+    PlainPeripheral peripheral;
+    auto* state = new GState(5);
+    state->insert(new GAttributeComposite(246));
+    GCountedSmrtPtr<GState> document(new GState(246));
+    state->insert(document.get());
+    peripheral.setCurrentState(state);
+    EXPECT_EQ(peripheral.findStateSet(246), document.get());
+
+    // Only the plain composite: a set is made, appended and stays alive in use.
+    auto* plain = new GState(5);
+    plain->insert(new GAttributeComposite(256));
+    peripheral.setCurrentState(plain);
+    GState* page = peripheral.findStateSet(256);
+    ASSERT_NE(page, nullptr);
+    page->insert(value(1, 5));
+    EXPECT_EQ(peripheral.findStateSet(256)->entries(), 1);
+    EXPECT_EQ(plain->entries(), 2);
+}
+
 TEST_F(Peripheral, DefaultVisitsMoveTheJobState) {
     PlainPeripheral peripheral;
     GDocumentStart start("Doc", "LPT1:", nullptr, 0);
