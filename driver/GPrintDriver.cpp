@@ -162,7 +162,7 @@ bool portIsLocal(const std::string& port) {
 
 } // namespace
 
-GPrintDriver::GPrintDriver() {
+GPrintDriver::GPrintDriver() : jobFontStore_(std::make_unique<GJobFontStore>(this)) {
     if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
         resourceManager_ = factory->createResourceManager(this);
     }
@@ -439,6 +439,8 @@ void GPrintDriver::resetJob(std::uint32_t) {
     colourSpaceMode_ = 0;
     pageScaled_ = 0;
     deleteScalingAttributes();
+    // A fresh store for the next job; the one it replaces goes with its fonts.
+    jobFontStore_ = std::make_unique<GJobFontStore>(this);
 }
 
 void GPrintDriver::resetDeviceTreeIfDue() {
@@ -467,7 +469,14 @@ void GPrintDriver::endJob() {
     if (resourceManager_ != nullptr) {
         resourceManager_->clearAll();
     }
+    jobFontStore_.reset();
     deleteScalingAttributes();
+}
+
+void GPrintDriver::flushFontStore() {
+    if (jobFontStore_ != nullptr) {
+        jobFontStore_->release();
+    }
 }
 
 GAttributeComposite* GPrintDriver::findWatermark() {

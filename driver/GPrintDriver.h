@@ -20,6 +20,7 @@
 
 #include "command/GPeripheral.h"
 #include "driver/GDriver.h"
+#include "driver/GJobFontStore.h"
 #include "driver/GOSICacheController.h"
 #include "foundation/GValueAttribute.h"
 #include "raster/image/GrayConversion.h"
@@ -73,6 +74,9 @@ public:
     virtual GPrintDriver* printDriver() { return this; }
     virtual void resetJob(std::uint32_t value);
     virtual void endJob();
+    // Tells the job font store to release its fonts, when there is one.
+    virtual void flushFontStore();
+    GJobFontStore* jobFontStore() const { return jobFontStore_.get(); }
     // Sends a pass-through command over the borrowed bytes, tagged with the language; a marker
     // gives it a graphic set holding 0x259 = 1, the hold word makes it the cache's pass token.
     // A PostScript writer without the direct word takes it straight, else it is submitted.
@@ -310,6 +314,7 @@ private:
     void deleteScalingAttributes();
 
     GResourceMgr* resourceManager_ = nullptr;
+    std::unique_ptr<GJobFontStore> jobFontStore_;
     std::int16_t documentPending_ = 0;
     std::int16_t documentStarted_ = 0;
     std::string documentName_;

@@ -506,6 +506,7 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
     }
     if (status == 0) {
         processCommand(makeDocumentEnd());
+        flushFontStore();
         startJob();
         setJobState(kEnded);
     }
@@ -607,6 +608,7 @@ std::int16_t GWin16PrintDriver::abortDocument(const GEscapeBuffers&) {
         deleteOutputChannel();
         openDocument_ = 0;
     }
+    flushFontStore();
     startJob();
     return 1;
 }

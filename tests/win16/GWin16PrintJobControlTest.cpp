@@ -378,6 +378,29 @@ TEST_F(JobControlTest, AbortLeavesNoSpoolJob) {
     EXPECT_EQ(driver->jobState(), GPrintDriver::kNoJob);
 }
 
+TEST_F(JobControlTest, TheJobFontStoreIsReleasedAtEveryDocumentEndAndAbortAndRenewedByAJobReset) {
+    TextInput name("REPORT1");
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    ASSERT_NE(driver->jobFontStore(), nullptr);
+    EXPECT_EQ(driver->jobFontStore()->owner(), driver.get());
+    EXPECT_EQ(driver->jobFontStore()->releases(), 0u);
+    ASSERT_EQ(draw(*driver), 0);
+    EXPECT_EQ(driver->endDocument(none), 1);
+    EXPECT_EQ(driver->jobFontStore()->releases(), 1u);
+
+    ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    EXPECT_EQ(driver->abortDocument(none), 1);
+    EXPECT_EQ(driver->jobFontStore()->releases(), 2u);
+
+    // A job reset gives a store of its own; the end of the job deletes it.
+    driver->resetJob(0);
+    ASSERT_NE(driver->jobFontStore(), nullptr);
+    EXPECT_EQ(driver->jobFontStore()->releases(), 0u);
+    driver->endJob();
+    EXPECT_EQ(driver->jobFontStore(), nullptr);
+    driver->flushFontStore(); // nothing to release
+}
+
 TEST_F(JobControlTest, EscapeResults) {
     const std::vector<std::pair<std::uint16_t, std::int16_t>> cases = {
         {0, 1}, {2, -4}, {3, -5}, {4, -2}, {5, -3}, {1, -1}, {601, -1}, {0xFFFF, -1}};
