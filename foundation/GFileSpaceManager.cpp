@@ -479,7 +479,13 @@ KitCollectable* GFileSpaceManager::readBody(KitCollectable* target) {
         std::size_t index = 0;
         if (table.begin(object, index)) {
             file.tableSlots().restore = &table;
-            object->restoreGuts(file);
+            // Failing here, the body fails as on any bad read: the table deletes only the
+            // members still being read, and the object is left to the code below.
+            try {
+                object->restoreGuts(file);
+            } catch (const std::bad_alloc&) {
+                file.setFailed();
+            }
             file.tableSlots().restore = nullptr;
             read = !file.failed();
             if (read)

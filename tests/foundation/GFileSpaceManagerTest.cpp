@@ -2,6 +2,12 @@
 
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistentComposite.h"
+#include "platform/kit/KitByteSink.h"
+#include "platform/kit/KitByteSource.h"
+#include "platform/kit/KitRecursiveStore.h"
+#include "platform/kit/KitStreamKind.h"
+#include "platform/kit/KitVIStream.h"
+#include "platform/kit/KitVOStream.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordFileImage.h"
@@ -11,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -549,4 +556,78 @@ TEST_F(ObjectBodies, SizeMatchesTheBytesWrittenForEveryRegisteredClass) {
     }
     EXPECT_GE(classes, 2u);
     EXPECT_FALSE(manager->hasError());
+}
+
+namespace {
+
+// A composite that reads its members and then runs out of memory.
+class FailingComposite : public MPersistentComposite {
+public:
+    static constexpr std::uint16_t kClassId = 0x7E7E;
+    using MPersistentComposite::MPersistentComposite;
+    std::uint16_t isA() const override { return kClassId; }
+    bool restoreGuts(KitBinaryFile& file) override {
+        MPersistentComposite::restoreGuts(file);
+        throw std::bad_alloc();
+    }
+    bool restoreGuts(KitVIStream& stream) override {
+        MPersistentComposite::restoreGuts(stream);
+        throw std::bad_alloc();
+    }
+};
+
+} // namespace
+
+// Every object made before the failure is deleted exactly once; a target is left to its owner.
+TEST_F(ObjectBodies, AllocationFailureWhileReadingFailsTheBody) {
+    registry.add({FailingComposite::kClassId, "FailingComposite",
+                  []() -> KitCollectable* { return new FailingComposite; }});
+    auto failing = std::make_unique<FailingComposite>(7);
+    failing->insert(new MPersistentComposite(8));
+    auto outer = composite(1);
+    auto* inner = new FailingComposite(2);
+    inner->insert(new MPersistentComposite(3));
+    outer->insert(inner);
+    struct Case {
+        const char* name;
+        const MPersistent* object;
+        bool withTarget;
+    } cases[] = {
+        {"failing body", failing.get(), false},
+        {"failing body into a target", failing.get(), true},
+        {"failing member", outer.get(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagnosticRecorder diagnostics;
+        const int32_t payload = writeBody(c.object);
+        manager->seekTo(payload);
+        FailingComposite target(5);
+        EXPECT_EQ(manager->readObjectBody(c.withTarget ? &target : nullptr), nullptr);
+        EXPECT_TRUE(manager->hasError());
+        EXPECT_TRUE(diagnostics.saw("[BODY] Bad object body at " + std::to_string(payload)))
+            << (diagnostics.texts.empty() ? "" : diagnostics.texts[0]);
+        manager = inMemoryRecordFile();
+
+        KitBinaryFile file;
+        kitStore(file, c.object);
+        KitBinaryFile in(file.contents());
+        if (c.withTarget) {
+            EXPECT_FALSE(kitRestoreInto(in, target));
+        } else {
+            EXPECT_EQ(kitRestore(in), nullptr);
+        }
+        EXPECT_TRUE(in.failed());
+
+        KitVectorSink sink;
+        kitStore(*KitVOStream::make(kKitBinaryStream, sink), c.object);
+        KitBufferSource source(sink.bytes().data(), sink.bytes().size());
+        auto stream = KitVIStream::make(kKitBinaryStream, source);
+        if (c.withTarget) {
+            EXPECT_FALSE(kitRestoreInto(*stream, target));
+        } else {
+            EXPECT_EQ(kitRestore(*stream), nullptr);
+        }
+        EXPECT_TRUE(stream->failed());
+    }
 }
