@@ -108,9 +108,12 @@ PD_VECTOR_VARIANTS void shiftedCopy(std::uint8_t* __restrict out,
         std::memcpy(out, src, count);
         return;
     }
-    Bytes32 keepHigh, keepLow;
-    std::memset(&keepHigh, 0xFF << shift & 0xFF, 32);
-    std::memset(&keepLow, 0xFF >> (8 - shift), 32);
+    // The masks are made in registers from one shifted constant (low byte 0xFF << shift, high
+    // byte 0xFF >> (8 - shift)): built in memory they stall the first loads on failed
+    // store-to-load forwarding.
+    const Words16 both = (Words16{} + 0x00FF) << shift;
+    const auto keepHigh = reinterpret_cast<Bytes32>((both & 0x00FF) | (both << 8));
+    const auto keepLow = reinterpret_cast<Bytes32>((both >> 8) | (both & 0xFF00));
     // 32 bytes a[k] << shift | b[k] >> (8 - shift), shifting 16-bit lanes and masking off the
     // bits that cross into the neighbouring byte; n of them are stored.
     const auto shifted = [&](std::uint8_t* to, const std::uint8_t* a, std::size_t n) {
@@ -420,34 +423,38 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
         }
     }
 
-    RowJob job;
-    job.format = format;
-    job.span = span;
-    job.subByte = subByte;
-    job.count = static_cast<std::size_t>(count);
-    job.delivered = delivered;
-    job.gray = gray;
-    job.redFirst = b.rgbOrder_ == 1;
-    job.swap = job.redFirst != (readKind == kReadRedFirst);
-    job.grayOf = GrayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
-    job.body = &b;
-    const unsigned planes =
-        (format == StoredFormat::Planar1 || format == StoredFormat::Planar8) ? 3 : 1;
-    std::int64_t starts[3];
-    bool inside = b.bits_ != nullptr;
-    for (unsigned p = 0; p < planes; ++p) {
-        starts[p] = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
-        inside =
-            inside && starts[p] >= 0 && starts[p] + std::int64_t(span) <= std::int64_t(b.byteSize_);
-        job.src[p] = b.bits_ + (inside ? starts[p] : 0);
-    }
-    if (!inside) {
-        gatherSource(job, b.bits_, b.byteSize_, starts, planes, b.sourceScratch_);
-    }
-    convertRow(job, buffer);
-    if (b.mirrored_ != 0) {
-        mirrorRow(job, depth, buffer, b.rowScratch_);
-    }
+    // Out of line, so that the straight copies above keep a short entry and exit.
+    const auto convert = [&]() __attribute__((noinline)) {
+        RowJob job;
+        job.format = format;
+        job.span = span;
+        job.subByte = subByte;
+        job.count = static_cast<std::size_t>(count);
+        job.delivered = delivered;
+        job.gray = gray;
+        job.redFirst = b.rgbOrder_ == 1;
+        job.swap = job.redFirst != (readKind == kReadRedFirst);
+        job.grayOf = GrayOf{b.grayConverter_, usesFixedFormula(b.grayConverter_)};
+        job.body = &b;
+        const unsigned planes =
+            (format == StoredFormat::Planar1 || format == StoredFormat::Planar8) ? 3 : 1;
+        std::int64_t starts[3];
+        bool inside = b.bits_ != nullptr;
+        for (unsigned p = 0; p < planes; ++p) {
+            starts[p] = rowStart + std::int64_t(p) * b.paddedRowBytes_ + first;
+            inside = inside && starts[p] >= 0 &&
+                     starts[p] + std::int64_t(span) <= std::int64_t(b.byteSize_);
+            job.src[p] = b.bits_ + (inside ? starts[p] : 0);
+        }
+        if (!inside) {
+            gatherSource(job, b.bits_, b.byteSize_, starts, planes, b.sourceScratch_);
+        }
+        convertRow(job, buffer);
+        if (b.mirrored_ != 0) {
+            mirrorRow(job, depth, buffer, b.rowScratch_);
+        }
+    };
+    convert();
     return delivered;
 }
 

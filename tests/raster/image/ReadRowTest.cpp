@@ -246,3 +246,50 @@ TEST(ReadRow, GrayThroughTheChosenRoutine) {
 }
 
 } // namespace
+
+// 1-bit rows from every start bit against a bit-by-bit reading of the stored row: output bit
+// k is source bit x1 + k while that lies in the bytes up to pixel x2 - 1, else 0. The rows are
+// packed (alignment 1) into a buffer of exactly their size, so a read past it is seen.
+TEST(ReadRow, MonoRowsMatchBitByBitReading) {
+    std::vector<int> widths;
+    for (int w = 1; w <= 70; ++w) {
+        widths.push_back(w);
+    }
+    widths.insert(widths.end(), {255, 263, 264, 265, 300, 517, 530});
+    for (int w : widths) {
+        for (int s = 0; s < 8; ++s) {
+            for (std::uint16_t bottomUp : {0, 1}) {
+                const int x2 = s + w;
+                const int stride = (x2 + 7) / 8;
+                const int rows = 3;
+                std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride * rows));
+                for (std::size_t i = 0; i < bits.size(); ++i) {
+                    bits[i] = static_cast<std::uint8_t>(i * 151 + 7 * w + s);
+                }
+                const GBitmap bitmap(0, bits.data(), static_cast<std::uint32_t>(bits.size()), 1,
+                                     GBox{0, 0, static_cast<std::int16_t>(x2), rows}, 1, 1, 0, 0,
+                                     nullptr, bottomUp, 0, 0, 0, 0, 0, 0, 0, 0);
+                const int delivered = (w + 7) / 8;
+                for (int row = 0; row < rows; ++row) {
+                    const std::uint8_t* stored =
+                        bits.data() + stride * (bottomUp != 0 ? rows - 1 - row : row);
+                    std::vector<std::uint8_t> expected(static_cast<std::size_t>(delivered));
+                    for (int k = 0; k < delivered * 8; ++k) {
+                        const int p = s + k;
+                        if (p < stride * 8 && (stored[p / 8] & (0x80 >> (p % 8))) != 0) {
+                            expected[static_cast<std::size_t>(k / 8)] |= 0x80 >> (k % 8);
+                        }
+                    }
+                    std::vector<std::uint8_t> out(static_cast<std::size_t>(delivered), 0xEE);
+                    ASSERT_EQ(bitmap.readRow(out.data(), static_cast<std::int16_t>(s),
+                                             static_cast<std::int16_t>(x2),
+                                             static_cast<std::int16_t>(row), 0),
+                              delivered);
+                    ASSERT_EQ(hexString(out), hexString(expected))
+                        << "width " << w << ", x1 " << s << ", bottomUp " << bottomUp << ", row "
+                        << row;
+                }
+            }
+        }
+    }
+}
