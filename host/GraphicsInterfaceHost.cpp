@@ -17,7 +17,6 @@ constexpr INT16 kObjectPen = 1;
 constexpr INT16 kObjectBrush = 2;
 constexpr std::array<DWORD, 2> kColours = {0x000000, 0xFFFFFF};
 constexpr std::size_t kLogPenSize = 10;
-constexpr std::size_t kLogBrushSize = 8;
 // A physical object of the host's own realisation: the logical colour and the style.
 constexpr DWORD kDeviceIndependentObjectSize = 8;
 

@@ -142,7 +142,7 @@ void PJLFinishingLines::setLine(std::string_view keyword, std::string_view value
 void PJLFinishingLines::quotedLine(std::string_view keyword, std::string_view word) {
     std::string value;
     if (!word.empty()) {
-        value = "\"" + std::string(word) + "\"";
+        value.append(1, '"').append(word).append(1, '"');
     }
     setLine(keyword, value);
 }

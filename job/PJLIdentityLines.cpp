@@ -195,7 +195,7 @@ void PJLIdentityLines::writeUsage() {
     if (settingValue(&documentSet_, kDuplexId).value_or(0) != 0) {
         flags |= settingValue(&documentSet_, kBookletId).value_or(0) != 0 ? 0x10 : 0x08;
     }
-    record += "," + hex2(flags) + ",";
+    record.append(1, ',').append(hex2(flags)).append(1, ',');
     switch (operatingSystem().type) {
     case 6:
         record += "01";
@@ -306,7 +306,7 @@ void PJLIdentityLines::writeJobStorage() {
     jobName = sanitizedPJLText(jobName);
     codeSet();
     if (user.empty()) {
-        user = "?";
+        user.assign(1, '?');
     }
     const std::string* keyText = text(kPersonalKeyId);
     const std::string key = keyText != nullptr ? sanitizedPJLText(*keyText) : std::string();

@@ -419,7 +419,10 @@ std::int16_t GWin16PrintDriver::executeForm(const GEscapeBuffers& buffers) {
         }
         char formatted[64];
         std::snprintf(formatted, sizeof formatted, "%f", static_cast<double>(value));
-        text += (i == 0 ? "" : " ") + std::string(formatted);
+        if (i != 0) {
+            text += ' ';
+        }
+        text += formatted;
     }
     // The form is painted by its resource name.
     text += " ] concat\n/" + *name + " nfexec\ngrestore\n";

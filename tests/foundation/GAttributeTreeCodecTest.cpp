@@ -128,11 +128,11 @@ std::string shape(const MPersistent& tree) {
         }
         out += std::to_string(m.objectId());
         if (const auto* v = dynamic_cast<const GValueAttribute*>(&m)) {
-            out += "=" + std::to_string(v->value());
+            out.append(1, '=').append(std::to_string(v->value()));
         } else if (const auto* s = dynamic_cast<const GStringAttribute*>(&m)) {
-            out += "=\"" + s->value() + "\"";
+            out.append("=\"").append(s->value()).append(1, '"');
         } else if (m.isComposite()) {
-            out += "{" + shape(m) + "}";
+            out.append(1, '{').append(shape(m)).append(1, '}');
         }
     }
     return out;
