@@ -1235,8 +1235,7 @@ void GPrintDriver::clearLayoutOptions(MPersistent& set) {
     };
     change(kPagesPerSheet, 1);
     change(0x10D, 100);
-    const GCapabilities* keeps =
-        capabilitySet(findIn(printerConfiguration(), kCapabilityComposite), 0x87);
+    const GCapabilities* keeps = printerCapabilities(0x87);
     if (keeps == nullptr || !keeps->isSet(0)) {
         change(0x125, 0);
     }

@@ -31,7 +31,6 @@
 namespace {
 
 // Settings ids.
-constexpr std::int32_t kCapabilityComposite = 0x70;
 constexpr std::int32_t kJobOptions = 0x16A;
 constexpr std::int32_t kInstalledOptions = 0x16D;
 constexpr std::int32_t kPaperSize = 0x104;
@@ -66,11 +65,6 @@ constexpr std::int16_t kUserPaperFirst = 0x4000;
 constexpr std::int16_t kUserPaperLast = 0x43E7;
 // The physical font a capture keeps must have at least this many readable bytes.
 constexpr std::uint32_t kCapturedFontSize = 82;
-
-const GCapabilities* capabilitySet(const MPersistent* composite, std::int32_t id) {
-    return composite != nullptr ? dynamic_cast<const GCapabilities*>(composite->findById(id))
-                                : nullptr;
-}
 
 // The 16-bit value of the setting with the id in the tree; false when missing.
 bool settingValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
@@ -147,10 +141,7 @@ void GWin16PrintDriver::startJob() {
     scanRun_ = 0;
     pendingStart_.reset();
     startPending_ = 0;
-    const GCapabilities* polygons = capabilitySet(
-        printerConfiguration() != nullptr ? printerConfiguration()->findById(kCapabilityComposite)
-                                          : nullptr,
-        kPolygonCaps);
+    const GCapabilities* polygons = printerCapabilities(kPolygonCaps);
     scanLineCache_ = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
     formNames_.clear();
     formSupport_ = -1;
@@ -395,15 +386,12 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
 }
 
 std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) {
-    const MPersistent* capabilities = printerConfiguration() != nullptr
-                                          ? printerConfiguration()->findById(kCapabilityComposite)
-                                          : nullptr;
-    if (capabilities == nullptr || gdiInfo == nullptr ||
+    if (capabilityComposite() == nullptr || gdiInfo == nullptr ||
         size < static_cast<std::uint32_t>(kGdiInfoSize)) {
         return 0;
     }
-    const auto caps = [capabilities](std::int32_t set, std::uint16_t bit) {
-        const GCapabilities* found = capabilitySet(capabilities, set);
+    const auto caps = [this](std::int32_t set, std::uint16_t bit) {
+        const GCapabilities* found = printerCapabilities(set);
         return found != nullptr && found->isSet(bit);
     };
     // Flags of a capability set: the bit of each listed capability.

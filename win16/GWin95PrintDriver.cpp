@@ -31,7 +31,6 @@ constexpr std::uint32_t kSolidRealised = 0x8002;
 // GDIINFO's dpCaps1 and its bit that the printer's capabilities may add.
 constexpr std::size_t kCaps1Offset = 94;
 constexpr std::uint16_t kCaps1Bit = 0x40;
-constexpr std::int32_t kCapabilityComposite = 0x70;
 constexpr std::int32_t kCaps1Setting = 0x12A;
 constexpr std::int32_t kCaps1Capabilities = 0x89;
 
@@ -53,14 +52,11 @@ std::int16_t GWin95PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         return 0;
     }
     const GConfiguration* configuration = printerConfiguration();
-    const MPersistent* capabilities =
-        configuration != nullptr ? configuration->findById(kCapabilityComposite) : nullptr;
-    if (capabilities == nullptr) {
+    if (capabilityComposite() == nullptr) {
         return 0;
     }
     std::int16_t value = 0;
-    const auto* set =
-        dynamic_cast<const GCapabilities*>(capabilities->findById(kCaps1Capabilities));
+    const GCapabilities* set = printerCapabilities(kCaps1Capabilities);
     if (attributeValue(configuration->findById(kCaps1Setting), value) && value == 1 &&
         set != nullptr && (set->isSet(1) || set->isSet(2))) {
         kitEncodeU16(gdiInfo + kCaps1Offset,
