@@ -46,16 +46,6 @@ public:
         return kind == classId_ || kind == GPrinter::kPrintingLanguageKind ||
                RecordingPeripheral::isKindOf(kind);
     }
-    // The visits of commands only, without the attribute visits.
-    std::vector<std::string> commands() const {
-        std::vector<std::string> out;
-        for (const std::string& name : names()) {
-            if (name.find("Attribute") == std::string::npos && name != "visitMedia") {
-                out.push_back(name);
-            }
-        }
-        return out;
-    }
 
 private:
     std::uint16_t classId_;

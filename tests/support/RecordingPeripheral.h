@@ -37,6 +37,16 @@ public:
         }
         return out;
     }
+    // The visits of commands, without those of the attributes and media they carry.
+    std::vector<std::string> commands() const {
+        std::vector<std::string> out;
+        for (const std::string& name : names()) {
+            if (name.find("Attribute") == std::string::npos && name != "visitMedia") {
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
 
 #define PD_RECORD_VISIT(Name, Class)                                                            \
     std::uint16_t visit##Name(Class& object) override {                                       \

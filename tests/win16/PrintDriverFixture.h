@@ -55,16 +55,6 @@ public:
     }
     // Runs once, inside the next pass-through visit.
     std::function<void()> onPassThrough;
-    // The visits of commands, without those of the attributes and media they carry.
-    std::vector<std::string> commands() const {
-        std::vector<std::string> out;
-        for (const std::string& name : names()) {
-            if (name.find("Attribute") == std::string::npos && name != "visitMedia") {
-                out.push_back(name);
-            }
-        }
-        return out;
-    }
 };
 
 // A media of the sample at a resolution: Letter (system and driver id 1) in portrait.
