@@ -6,12 +6,12 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
-#include "job/GCustomMediaSize.h"
-#include "job/GMedia.h"
-#include "job/GMediaPool.h"
-#include "job/GPaperHandlingDevice.h"
-#include "job/GPaperPathAttribute.h"
-#include "job/MediaFromSettings.h"
+#include "job/media/GCustomMediaSize.h"
+#include "job/media/GMedia.h"
+#include "job/media/GMediaPool.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GPaperPathAttribute.h"
+#include "job/media/MediaFromSettings.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/MPersistentIterator.h"
-#include "job/GPaperHandlingDevice.h"
-#include "job/GTray.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GTray.h"
 
 #include <array>
 #include <vector>

@@ -30,10 +30,10 @@
 #include "foundation/SystemString.h"
 #include "driver/JobName.h"
 #include "fonts/GUnicodeMapper.h"
-#include "job/GCustomMediaSize.h"
-#include "job/GMedia.h"
-#include "job/GMediaPool.h"
-#include "job/MediaFromSettings.h"
+#include "job/media/GCustomMediaSize.h"
+#include "job/media/GMedia.h"
+#include "job/media/GMediaPool.h"
+#include "job/media/MediaFromSettings.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-// The persistent classes of the job-control and media library, as rows for the class registry.
+// The persistent classes of the job library (the PJL wrapper), as rows for the class registry.
 #pragma once
 
 #include <span>

@@ -10,10 +10,10 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
-#include "job/GMedia.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
-#include "job/SettingLookup.h"
+#include "job/media/GMedia.h"
+#include "job/media/SettingLookup.h"
 
 namespace {
 // Settings of the document set.

@@ -7,9 +7,9 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
-#include "job/GPaperHandlingDevice.h"
 #include "job/PJLText.h"
-#include "job/SettingLookup.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/SettingLookup.h"
 
 namespace {
 // Settings of the document set.

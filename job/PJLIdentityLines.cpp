@@ -10,7 +10,7 @@
 #include "driver/OSVersion.h"
 #include "fonts/GUnicodeMapper.h"
 #include "job/PJLText.h"
-#include "job/SettingLookup.h"
+#include "job/media/SettingLookup.h"
 
 namespace {
 constexpr std::int32_t kDriverTextId = 956;

@@ -14,7 +14,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"

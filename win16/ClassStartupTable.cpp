@@ -6,6 +6,7 @@
 #include "driver/DriverClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "job/JobClasses.h"
+#include "job/media/MediaClasses.h"
 #include "pclxl/PclxlClasses.h"
 #include "raster/image/ImageClasses.h"
 
@@ -25,6 +26,7 @@ const RowsFunction startupTable[] = {
     imageClassRows,
     commandClassRows,
     pclxlClassRows,
+    mediaClassRows,
     jobClassRows,
     driverClassRows,
 };

@@ -11,7 +11,7 @@
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SystemString.h"
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FileSystem.h"

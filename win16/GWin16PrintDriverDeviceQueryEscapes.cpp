@@ -6,7 +6,7 @@
 #include "command/GPeripheral.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GStringAttribute.h"
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "win16/GWin16DeviceMode.h"
 

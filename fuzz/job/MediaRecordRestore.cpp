@@ -10,12 +10,14 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
 #include "job/JobClasses.h"
+#include "job/media/MediaClasses.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static KitClassRegistry registry = [] {
         KitClassRegistry r;
         r.addRows(foundationClassRows());
+        r.addRows(mediaClassRows());
         r.addRows(jobClassRows());
         return r;
     }();

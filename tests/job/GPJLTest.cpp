@@ -16,10 +16,11 @@
 #include "driver/GCommProviderRegistry.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
-#include "job/GMedia.h"
 #include "job/GPJL.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/JobClasses.h"
+#include "job/media/GMedia.h"
 #include "tests/job/PJLTestSupport.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/StandInDriverLayer.h"
 #include "tests/support/TestDriver.h"
@@ -230,6 +231,7 @@ TEST(GPJL, MediaStoreAndStoredForm) {
     KitClassRegistry registry;
     registry.addRows(foundationClassRows());
     registry.addRows(commandClassRows());
+    registry.addRows(mediaClassRows());
     registry.addRows(jobClassRows());
     KitClassRegistry::Scope scope(registry);
     GPJL pjl(106);

@@ -10,10 +10,10 @@
 #include "foundation/GSelectionString.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
-#include "job/GMedia.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
-#include "job/SettingLookup.h"
+#include "job/media/GMedia.h"
+#include "job/media/SettingLookup.h"
 #include "tests/job/PJLTestSupport.h"
 #include "tests/support/TestDriver.h"
 

@@ -13,10 +13,10 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
-#include "job/GPaperHandlingDevice.h"
 #include "job/PJLFinishingLines.h"
 #include "job/PJLText.h"
-#include "job/SettingLookup.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/SettingLookup.h"
 
 namespace {
 using Settings = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;

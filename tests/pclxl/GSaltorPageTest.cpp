@@ -12,7 +12,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/pclxl/XLGolden.h"
 

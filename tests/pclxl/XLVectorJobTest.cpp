@@ -19,7 +19,7 @@
 #include "command/GEndScanLine.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/support/JobReader.h"
 

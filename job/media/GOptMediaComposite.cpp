@@ -1,4 +1,4 @@
-#include "job/GOptMediaComposite.h"
+#include "job/media/GOptMediaComposite.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "job/GTray.h"
+#include "job/media/GTray.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "job/GBin.h"
+#include "job/media/GBin.h"
 
 #include <new>
 

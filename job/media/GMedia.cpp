@@ -1,4 +1,4 @@
-#include "job/GMedia.h"
+#include "job/media/GMedia.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "job/GBookletComposite.h"
+#include "job/media/GBookletComposite.h"
 
 #include <new>
 

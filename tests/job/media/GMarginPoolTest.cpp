@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "job/GMarginPool.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GMarginPool.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
-class GMarginPoolTest : public JobRegistryTest {};
+class GMarginPoolTest : public MediaRegistryTest {};
 
 GMarginEntry counting(std::uint32_t first) {
     GMarginEntry entry;

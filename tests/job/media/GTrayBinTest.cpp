@@ -4,17 +4,17 @@
 
 #include <memory>
 
-#include "job/GBin.h"
-#include "job/GMedia.h"
-#include "job/GTray.h"
+#include "job/media/GBin.h"
+#include "job/media/GMedia.h"
+#include "job/media/GTray.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "tests/job/JobTestSupport.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
 namespace {
-class GTrayBinTest : public JobRegistryTest {};
+class GTrayBinTest : public MediaRegistryTest {};
 
 std::unique_ptr<GMedia> letter() {
     return std::make_unique<GMedia>("Letter", GPoint{5100, 6600}, GPoint{4900, 6400},

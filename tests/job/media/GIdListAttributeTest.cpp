@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "job/GBookletComposite.h"
-#include "job/GOptMediaComposite.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GBookletComposite.h"
+#include "job/media/GOptMediaComposite.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
 namespace {
-class GIdListAttributeTest : public JobRegistryTest {};
+class GIdListAttributeTest : public MediaRegistryTest {};
 } // namespace
 
 TEST_F(GIdListAttributeTest, ElementsAndCopies) {

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "foundation/GAttributeComposite.h"
-#include "job/GBin.h"
-#include "job/GPaperHandlingDevice.h"
-#include "job/GTray.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GBin.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GTray.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
 namespace {
-class GPaperHandlingDeviceTest : public JobRegistryTest {};
+class GPaperHandlingDeviceTest : public MediaRegistryTest {};
 
 using Keys = std::vector<std::uint16_t>;
 

@@ -1,4 +1,4 @@
-#include "job/GCustomMediaSize.h"
+#include "job/media/GCustomMediaSize.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "job/GMarginPool.h"
+#include "job/media/GMarginPool.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
-#include "job/GFormToTrayDatabase.h"
+#include "job/media/GFormToTrayDatabase.h"
 
 #include <new>
 
 #include "foundation/StoredValue.h"
-#include "job/GFormToTrayAssociation.h"
+#include "job/media/GFormToTrayAssociation.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 GFormToTrayDatabase* GFormToTrayDatabase::newSpecies() const {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "job/GMedia.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GMedia.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
-class GMediaTest : public JobRegistryTest {};
+class GMediaTest : public MediaRegistryTest {};
 
 // Landscape Letter at 600 x 300 dpi with 100-dot margins.
 GMedia landscape() {

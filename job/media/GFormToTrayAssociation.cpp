@@ -1,4 +1,4 @@
-#include "job/GFormToTrayAssociation.h"
+#include "job/media/GFormToTrayAssociation.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-// The job library's test fixture (the foundation's and this library's classes registered) and
+// The media library's test fixture (the foundation's and this library's classes registered) and
 // the stored-form checks every class of the library passes.
 #pragma once
 
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "foundation/FoundationClasses.h"
-#include "job/JobClasses.h"
+#include "job/media/MediaClasses.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/PersistentRoundTrip.h"
 
-class JobRegistryTest : public ::testing::Test {
+class MediaRegistryTest : public ::testing::Test {
 protected:
-    JobRegistryTest() {
+    MediaRegistryTest() {
         registry.addRows(foundationClassRows());
-        registry.addRows(jobClassRows());
+        registry.addRows(mediaClassRows());
     }
     KitClassRegistry registry;
     KitClassRegistry::Scope scope{registry};

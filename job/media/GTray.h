@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "job/GMedia.h"
-#include "job/GPaperPathAttribute.h"
+#include "job/media/GMedia.h"
+#include "job/media/GPaperPathAttribute.h"
 
 class GTray : public GPaperPathAttribute {
 public:

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "foundation/GValueAttribute.h"
-#include "job/GMedia.h"
-#include "job/GMediaPool.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GMedia.h"
+#include "job/media/GMediaPool.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
 namespace {
-class GMediaPoolTest : public JobRegistryTest {};
+class GMediaPoolTest : public MediaRegistryTest {};
 
 GMedia* paper(const char* name, std::int16_t sizeId, GPoint size, std::int16_t orientation = 0,
               std::uint16_t xResolution = 600, std::uint16_t yResolution = 600) {

@@ -1,4 +1,4 @@
-#include "job/GIdListAttribute.h"
+#include "job/media/GIdListAttribute.h"
 
 #include <new>
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "foundation/GStringAttribute.h"
-#include "job/GFormToTrayAssociation.h"
-#include "job/GFormToTrayDatabase.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GFormToTrayAssociation.h"
+#include "job/media/GFormToTrayDatabase.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
-class GFormToTrayDatabaseTest : public JobRegistryTest {};
+class GFormToTrayDatabaseTest : public MediaRegistryTest {};
 constexpr std::int16_t kUnspecified = GFormToTrayDatabase::kUnspecifiedMediaType;
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "job/GPaperHandlingDevice.h"
+#include "job/media/GPaperHandlingDevice.h"
 
 #include <algorithm>
 #include <new>

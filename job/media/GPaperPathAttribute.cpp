@@ -1,4 +1,4 @@
-#include "job/GPaperPathAttribute.h"
+#include "job/media/GPaperPathAttribute.h"
 
 int GPaperPathAttribute::setLevel(std::int32_t value, bool asPercentage) {
     if (asPercentage) {

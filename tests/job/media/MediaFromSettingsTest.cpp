@@ -7,10 +7,10 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
-#include "job/GCustomMediaSize.h"
-#include "job/GMarginPool.h"
-#include "job/GMedia.h"
-#include "job/MediaFromSettings.h"
+#include "job/media/GCustomMediaSize.h"
+#include "job/media/GMarginPool.h"
+#include "job/media/GMedia.h"
+#include "job/media/MediaFromSettings.h"
 
 namespace {
 // 8.5 x 11 inches.

@@ -1,13 +1,13 @@
-#include "job/MediaFromSettings.h"
+#include "job/media/MediaFromSettings.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
 
-#include "job/GCustomMediaSize.h"
-#include "job/GMarginPool.h"
-#include "job/GMedia.h"
-#include "job/SettingLookup.h"
+#include "job/media/GCustomMediaSize.h"
+#include "job/media/GMarginPool.h"
+#include "job/media/GMedia.h"
+#include "job/media/SettingLookup.h"
 
 namespace {
 constexpr std::int32_t kMarginGroupId = 331;

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "job/GCustomMediaSize.h"
-#include "tests/job/JobTestSupport.h"
+#include "job/media/GCustomMediaSize.h"
+#include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
-class GCustomMediaSizeTest : public JobRegistryTest {};
+class GCustomMediaSizeTest : public MediaRegistryTest {};
 
 constexpr std::uint16_t kHundredths = GCustomMediaSize::kHundredthsOfInch;
 constexpr std::uint16_t kMm = GCustomMediaSize::kMillimetres;

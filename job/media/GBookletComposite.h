@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "job/GIdListAttribute.h"
+#include "job/media/GIdListAttribute.h"
 
 class GBookletComposite : public GIdListAttribute {
 public:
