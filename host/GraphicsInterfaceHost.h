@@ -6,9 +6,9 @@
 #pragma once
 
 #include "host/DriverLibrary.h"
-#include "win16/EntryPoints.h"
-#include "win16/HostInterface.h"
-#include "win16/LibraryEntry.h"
+#include "platform/win16/gdi/DriverEntryPoints.h"
+#include "platform/win16/gdi/HostInterface.h"
+#include "platform/win16/gdi/LibraryEntry.h"
 
 #include <cstddef>
 #include <deque>

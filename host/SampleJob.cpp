@@ -3,8 +3,8 @@
 #include "host/GraphicsInterfaceHost.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/DrawMode.h"
 #include "platform/win16/PlatformEnvironment.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "win16/DocInfo.h"
 #include "win16/PDevice.h"
 

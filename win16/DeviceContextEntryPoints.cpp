@@ -1,7 +1,7 @@
 // The device-context entry points and the escape entry point. ENABLE files a print driver for
 // the device in the driver registry and binds the PDEVICE to it; DISABLE releases it; CONTROL
 // hands every escape to the driver, RESETDEVICE with the old device's driver.
-#include "win16/EntryPoints.h"
+#include "platform/win16/gdi/DriverEntryPoints.h"
 
 #include "driver/GDriverServer.h"
 #include "platform/win16/ToolHelp.h"

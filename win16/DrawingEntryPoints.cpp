@@ -2,10 +2,10 @@
 // its PDEVICE and routes the call: to the driver object, to the raster engine for a memory
 // bitmap or the current band, or nowhere. Without a driver each answers its default; a call
 // that the current band does not take answers its dropped value.
-#include "win16/EntryPoints.h"
+#include "platform/win16/gdi/DriverEntryPoints.h"
 
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/DrawMode.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "win16/CallRouting.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/FloatingPointBracket.h"

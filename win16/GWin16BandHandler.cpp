@@ -2,8 +2,8 @@
 
 #include "driver/GOSServicesFactory.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/DrawMode.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "win16/RasterEngineSeam.h"
 
 #include <algorithm>

@@ -31,8 +31,8 @@
 #include "driver/GScanLineCacheManager.h"
 #include "driver/PageFilterSeam.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/DrawMode.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
 

@@ -1,4 +1,4 @@
-#include "win16/HostInterface.h"
+#include "platform/win16/gdi/HostInterface.h"
 
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"

@@ -1,7 +1,7 @@
 // The library's load and unload entry points. Before any other code of the library runs, the
 // class registry is filled from the start-up table and the platform's registry is read from
 // its file; unloading saves the registry again and empties the class registry.
-#include "win16/LibraryEntry.h"
+#include "platform/win16/gdi/LibraryEntry.h"
 
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/PlatformFiles.h"

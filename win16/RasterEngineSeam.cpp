@@ -1,8 +1,8 @@
 #include "win16/RasterEngineSeam.h"
 
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/DrawMode.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "win16/PDevice.h"
 
 namespace {

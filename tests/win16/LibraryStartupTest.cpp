@@ -1,4 +1,4 @@
-#include "win16/LibraryEntry.h"
+#include "platform/win16/gdi/LibraryEntry.h"
 
 #include "driver/AgentProviderSeam.h"
 #include "driver/FontFilePoolSeam.h"

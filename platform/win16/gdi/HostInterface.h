@@ -4,9 +4,9 @@
 // calls back, and the application's device contexts.
 #pragma once
 
-#include "platform/win16/DriverExport.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Win16Types.h"
+#include "platform/win16/gdi/DriverExport.h"
 
 // A reference to a block of `size` bytes of the given kind; 0 for a null block.
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind);

@@ -7,9 +7,9 @@
 
 #include "foundation/GBox.h"
 #include "foundation/GPoint.h"
-#include "platform/win16/DriverExport.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Win16Types.h"
+#include "platform/win16/gdi/DriverExport.h"
 
 // --- Drawing side ------------------------------------------------------------------------
 PD_EXPORT INT16 BITBLT(BYTE* destination, INT16 destinationX, INT16 destinationY, BYTE* source,
