@@ -1,9 +1,6 @@
 #include "win16/GWin16PrintDriver.h"
 
-#include "command/GBrush.h"
 #include "command/GDocumentStart.h"
-#include "command/GPen.h"
-#include "command/GTextJustification.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintChannel.h"
 #include "driver/OSVersion.h"
@@ -131,10 +128,9 @@ void GWin16PrintDriver::startJob() {
     currentBrush_ = nullptr;
     currentFillMode_ = nullptr;
     currentRasterOperation_ = nullptr;
-    polygonMode_ = defaultPolygonMode_;
+    polygonMode_ = kDefaultPolygonMode;
     lineCapAtDefault_ = 1;
     lineJoinAtDefault_ = 1;
-    textBuffer_.reset();
     textFlag_ = 0;
     realizingFont_ = 0;
     bandFlag_ = 0;
@@ -144,7 +140,6 @@ void GWin16PrintDriver::startJob() {
     const GCapabilities* polygons = printerCapabilities(kPolygonCaps);
     scanLineCache_ = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
     formNames_.clear();
-    formSupport_ = -1;
     formFlags_ = -1;
     pendingFormKey_ = 0;
     lastFormKey_ = 0;
@@ -159,14 +154,12 @@ void GWin16PrintDriver::rebind(const GDriverIdentifier* identifier) {
     if (const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(identifier)) {
         setNames(device->printerName(), device->modelName(), device->portName());
     }
-    textColour_ = 0xFFFFFFFF;
     formFlags_ = -1;
     deleteOutputChannel();
     openDocument_ = 0;
     scanRun_ = 0;
     scanLineCache_ = 0;
     startPending_ = 0;
-    compositeFlag_ = 0;
     pendingStart_.reset();
 }
 

@@ -18,17 +18,13 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 
 class GAttribute;
-class GBrush;
 class GCommand;
 class GGraphicCommand;
-class GPen;
 class GVectorGraphic;
 class GPrintChannel;
-class GTextJustification;
 
 // The application buffers of one escape: input and output block, each with its byte size
 // (0 with a null block).
@@ -408,10 +404,7 @@ protected:
     std::int16_t fontCaptured_ = 0;
     std::uint32_t capturedFontValue_ = 0;
     const std::uint8_t* capturedFont_ = nullptr;
-    std::unique_ptr<std::uint8_t[]> textBuffer_;
-    std::int16_t textWord_ = 0;
     std::uint16_t jobError_ = 0;
-    std::unique_ptr<GTextJustification> textSupport_;
     std::int16_t middleEastCountry_ = 0;
     std::int32_t countryCode_ = 0;
     // Scan-line state of OUTPUT.
@@ -420,17 +413,11 @@ protected:
     std::int16_t bandFlag_ = 0;
     std::int16_t startPending_ = 0;
     GCommandPtr pendingStart_;
-    std::int16_t compositeFlag_ = 0;
-    std::int16_t defaultPolygonMode_ = 1;
+    // The polygon mode of a new job (polylines), and the current one (SET_POLY_MODE).
+    static constexpr std::int16_t kDefaultPolygonMode = 1;
     std::int16_t polygonMode_ = 0;
     std::int16_t lineCapAtDefault_ = 0;
     std::int16_t lineJoinAtDefault_ = 0;
-    // Text state: the cached text brush and pen, the colour they were made for, and the
-    // text code's further attribute.
-    GCountedSmrtPtr<GBrush> textBrush_;
-    GCountedSmrtPtr<GPen> textPen_;
-    std::uint32_t textColour_ = 0xFFFFFFFF;
-    GCountedSmrtPtr<MPersistent> textAttribute_;
     // The graphic attributes last handed to the command stream (not owned).
     const MPersistent* currentPen_ = nullptr;
     const MPersistent* currentBrush_ = nullptr;
@@ -443,9 +430,8 @@ protected:
     std::int16_t abortGuard_ = 0;
     std::int16_t xScale_ = 1;
     std::int16_t yScale_ = 1;
-    // Escape caches of the PostScript escapes and stored forms: two answers (-1 = not known
+    // Escape caches of the PostScript escapes and stored forms: the form flags (-1 = not known
     // yet), the pending and the last form key, the capture flag and the form counter.
-    std::int32_t formSupport_ = -1;
     std::int32_t formFlags_ = -1;
     std::uint32_t pendingFormKey_ = 0;
     std::uint32_t lastFormKey_ = 0;
