@@ -134,11 +134,11 @@ void GWin16PrintDriver::startJob() {
     textFlag_ = 0;
     realizingFont_ = 0;
     bandFlag_ = 0;
-    scanRun_ = 0;
-    pendingStart_.reset();
-    startPending_ = 0;
+    scanRun_.open = 0;
+    scanRun_.pendingStart.reset();
+    scanRun_.startPending = 0;
     const GCapabilities* polygons = printerCapabilities(kPolygonCaps);
-    scanLineCache_ = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
+    scanRun_.cached = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
     formNames_.clear();
     formFlags_ = -1;
     pendingFormKey_ = 0;
@@ -157,14 +157,11 @@ void GWin16PrintDriver::rebind(const GDriverIdentifier* identifier) {
     formFlags_ = -1;
     deleteOutputChannel();
     openDocument_ = 0;
-    scanRun_ = 0;
-    scanLineCache_ = 0;
-    startPending_ = 0;
-    pendingStart_.reset();
+    scanRun_ = GScanRun{};
 }
 
 void GWin16PrintDriver::releaseJobResources() {
-    pendingStart_.reset();
+    scanRun_.pendingStart.reset();
     endJob();
 }
 
@@ -488,7 +485,7 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
             polygons |= 0x200;
         }
         put(32, polygons);
-        scanLineCache_ = caps(kPolygonCaps, 8) ? 1 : 0;
+        scanRun_.cached = caps(kPolygonCaps, 8) ? 1 : 0;
     }
 
     const bool deviceText = trueTypeAsBitmaps();

@@ -56,6 +56,16 @@ struct GAppFontRequest {
     float angle = 0.0f;
 };
 
+// The scan-line run of OUTPUT: whether a run is open, whether its spans gather in the
+// scan-line cache (bit 8 of the polygon capabilities), and the start command held back until
+// the run's first span goes out.
+struct GScanRun {
+    std::int16_t open = 0;
+    std::int16_t cached = 0;
+    std::int16_t startPending = 0;
+    GCommandPtr pendingStart;
+};
+
 class GWin16PrintDriver : public GPrintDriver, public GWin16Driver, public GBandOwner {
 public:
     // Size of the GDIINFO the driver reports.
@@ -407,12 +417,10 @@ protected:
     std::uint16_t jobError_ = 0;
     std::int16_t middleEastCountry_ = 0;
     std::int32_t countryCode_ = 0;
-    // Scan-line state of OUTPUT.
-    std::int16_t scanRun_ = 0;
-    std::int16_t scanLineCache_ = 0;
+    GScanRun scanRun_;
+    // Set when a pass-through sent the pending document start: the next NEXTBAND of an
+    // unbanded page answers the page without a page start.
     std::int16_t bandFlag_ = 0;
-    std::int16_t startPending_ = 0;
-    GCommandPtr pendingStart_;
     // The polygon mode of a new job (polylines), and the current one (SET_POLY_MODE).
     static constexpr std::int16_t kDefaultPolygonMode = 1;
     std::int16_t polygonMode_ = 0;

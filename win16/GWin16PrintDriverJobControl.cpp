@@ -723,7 +723,7 @@ std::uint16_t GWin16PrintDriver::checkDeviceContext() {
         status = jobError_;
         break;
     case kStarted:
-        if (scanRun_ != 0 && endScanLines() != 1) {
+        if (scanRun_.open != 0 && endScanLines() != 1) {
             status = kNoJobRunning;
         }
         break;

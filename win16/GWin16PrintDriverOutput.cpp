@@ -161,7 +161,7 @@ std::int16_t GWin16PrintDriver::output(std::uint8_t*, std::int16_t style, std::i
         }
         break;
     case kScanLines:
-        if (scanRun_ == 0) {
+        if (scanRun_.open == 0) {
             beginScanLines(pen, brush, drawMode);
         }
         if (count > 0 && given(count)) {
@@ -294,13 +294,13 @@ std::int16_t GWin16PrintDriver::send(GGraphicCommand* command, const std::uint8_
 std::int16_t GWin16PrintDriver::beginScanLines(const std::uint8_t* pen, const std::uint8_t* brush,
                                                const std::uint8_t* drawMode) {
     if (pathDepth() > 0) {
-        scanRun_ = 1;
+        scanRun_.open = 1;
         return 1;
     }
-    if (scanRun_ != 0) {
+    if (scanRun_.open != 0) {
         endScanLines();
     }
-    if (scanLineCache_ != 0) {
+    if (scanRun_.cached != 0) {
         GOSICacheController& controller = cacheController();
         if (controller.release(GOSICacheManager::kScanLineKind) == GOSICacheController::kReleased) {
             controller.install(new GScanLineCacheManager(pen, brush, drawMode), this);
@@ -309,11 +309,11 @@ std::int16_t GWin16PrintDriver::beginScanLines(const std::uint8_t* pen, const st
             manager->setDrawingContext(pen, brush, drawMode);
         }
     } else {
-        pendingStart_.reset(
+        scanRun_.pendingStart.reset(
             attachGraphicState(new GStartScanLine(0), pen, brush, drawMode, nullptr, kNoFillMode));
-        startPending_ = 1;
+        scanRun_.startPending = 1;
     }
-    scanRun_ = 1;
+    scanRun_.open = 1;
     return 1;
 }
 
@@ -321,7 +321,7 @@ std::int16_t GWin16PrintDriver::scanLines(std::uint16_t count, const GPoint* poi
     if (pathDepth() > 0) {
         return 1;
     }
-    if (scanLineCache_ != 0) {
+    if (scanRun_.cached != 0) {
         if (auto* manager = dynamic_cast<GScanLineCacheManager*>(
                 cacheController().managerFor(GOSICacheManager::kScanLineKind))) {
             manager->addScanLines(count, points);
@@ -331,42 +331,42 @@ std::int16_t GWin16PrintDriver::scanLines(std::uint16_t count, const GPoint* poi
     GPointArray runs = viewOf(points, count);
     runs.makeUnique();
     auto* line = new GScanLineGraphic(runs, nullptr, 0);
-    if (scanRun_ != 0 && startPending_ != 0) {
-        startPending_ = 0;
-        scanRun_ = 0;
-        submitCommand(releaseHeld(pendingStart_));
+    if (scanRun_.open != 0 && scanRun_.startPending != 0) {
+        scanRun_.startPending = 0;
+        scanRun_.open = 0;
+        submitCommand(releaseHeld(scanRun_.pendingStart));
     }
-    scanRun_ = 0;
+    scanRun_.open = 0;
     submitCommand(line);
-    scanRun_ = 1;
+    scanRun_.open = 1;
     return 1;
 }
 
 std::int16_t GWin16PrintDriver::endScanLines() {
     if (pathDepth() > 0) {
-        scanRun_ = 0;
+        scanRun_.open = 0;
         return 1;
     }
-    if (scanLineCache_ != 0) {
+    if (scanRun_.cached != 0) {
         // The gathered spans go out as one poly-polygon; no bracket was opened.
-        scanRun_ = 0;
+        scanRun_.open = 0;
         cacheController().flush();
         return 1;
     }
-    if (startPending_ != 0) {
+    if (scanRun_.startPending != 0) {
         // The attributes the held start took never went out: hand them on again.
-        pendingStart_.reset();
-        startPending_ = 0;
-        scanRun_ = 0;
+        scanRun_.pendingStart.reset();
+        scanRun_.startPending = 0;
+        scanRun_.open = 0;
         resetStateCache();
         forgetLineStyleSent();
         return 1;
     }
-    if (scanRun_ == 0) {
+    if (scanRun_.open == 0) {
         // No run is open (another command ended it): no bracket to close.
         return 1;
     }
-    scanRun_ = 0;
+    scanRun_.open = 0;
     submitCommand(new GEndScanLine(0));
     return 1;
 }

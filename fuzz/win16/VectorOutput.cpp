@@ -42,7 +42,7 @@ class FuzzDriver : public GWin95PrintDriver {
 public:
     FuzzDriver() : GWin95PrintDriver("Office", "Test Model", "LPT1:") {}
     void setPolygonMode(std::int16_t mode) { polygonMode_ = mode; }
-    void setScanLineCache(std::int16_t flag) { scanLineCache_ = flag; }
+    void setScanLineCache(std::int16_t flag) { scanRun_.cached = flag; }
 };
 
 } // namespace

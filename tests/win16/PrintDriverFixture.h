@@ -147,7 +147,7 @@ public:
     // The state the vector output works on.
     using GDriver::setAppFlags;
     void setPolygonMode(std::int16_t mode) { polygonMode_ = mode; }
-    void setScanLineCache(std::int16_t flag) { scanLineCache_ = flag; }
+    void setScanLineCache(std::int16_t flag) { scanRun_.cached = flag; }
     void setLineJoinAtDefault(std::int16_t flag) { lineJoinAtDefault_ = flag; }
     void setCountry(std::int32_t code) { countryCode_ = code; }
     const MPersistent* currentPen() const { return currentPen_; }
