@@ -139,12 +139,7 @@ void GWin16PrintDriver::startJob() {
     scanRun_.startPending = 0;
     const GCapabilities* polygons = printerCapabilities(kPolygonCaps);
     scanRun_.cached = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
-    formNames_.clear();
-    formFlags_ = -1;
-    pendingFormKey_ = 0;
-    lastFormKey_ = 0;
-    formCapture_ = 0;
-    formCounter_ = 1;
+    forms_.reset();
     rectangleMode_ = -1;
 }
 
@@ -154,7 +149,7 @@ void GWin16PrintDriver::rebind(const GDriverIdentifier* identifier) {
     if (const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(identifier)) {
         setNames(device->printerName(), device->modelName(), device->portName());
     }
-    formFlags_ = -1;
+    forms_.forgetFlags();
     deleteOutputChannel();
     openDocument_ = 0;
     scanRun_ = GScanRun{};

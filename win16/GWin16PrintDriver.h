@@ -15,9 +15,9 @@
 #include "platform/win16/GraphicsInterface.h"
 #include "win16/GWin16BandHandler.h"
 #include "win16/GWin16Driver.h"
+#include "win16/GWin16FormEscapes.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 class GAttribute;
@@ -292,15 +292,9 @@ public:
     virtual std::int16_t escape4113(const GEscapeBuffers& buffers);
     virtual std::int16_t postScriptData(const GEscapeBuffers& buffers);
     virtual std::int16_t downloadHeader(const GEscapeBuffers& buffers);
-    virtual std::int16_t beginForm(const GEscapeBuffers& buffers);
-    virtual std::int16_t endForm(const GEscapeBuffers& buffers);
-    virtual std::int16_t executeForm(const GEscapeBuffers& buffers);
-    virtual std::int16_t deleteForm(const GEscapeBuffers& buffers);
-    virtual std::int16_t formFlags(const GEscapeBuffers& buffers);
-    // 0 when forms are not available, else the support value.
-    virtual std::uint32_t formSupport();
-    // The name field (32 bytes) of a form record, replaced in place when unfit; 0 for null.
-    virtual std::int16_t normalizeFormName(std::uint8_t* name);
+    // Whether the job's options ask for stored forms and the chain can store them; a pending
+    // document start is sent first.
+    bool formsAvailable();
 
     // --- Vector output -------------------------------------------------------------------
     std::int16_t outputPolyPolygon(std::uint16_t style, std::uint16_t polygonCount,
@@ -438,15 +432,7 @@ protected:
     std::int16_t abortGuard_ = 0;
     std::int16_t xScale_ = 1;
     std::int16_t yScale_ = 1;
-    // Escape caches of the PostScript escapes and stored forms: the form flags (-1 = not known
-    // yet), the pending and the last form key, the capture flag and the form counter.
-    std::int32_t formFlags_ = -1;
-    std::uint32_t pendingFormKey_ = 0;
-    std::uint32_t lastFormKey_ = 0;
-    std::int16_t formCapture_ = 0;
-    std::int16_t formCounter_ = 1;
-    // Names of the forms stored on the printer disk during the job, by key.
-    std::map<std::uint32_t, std::string> formNames_;
+    GWin16FormEscapes forms_{*this};
     std::int16_t jobPageCount_ = 0;
     GWin16BandHandler bandHandler_;
 

@@ -100,8 +100,7 @@ public:
 
     std::uint16_t checkDeviceContext() override { return 0; }
     std::int16_t polygonMode() const { return polygonMode_; }
-    bool capturingForm() const { return formCapture_ != 0; }
-    std::size_t storedForms() const { return formNames_.size(); }
+    GWin16FormEscapes& forms() { return forms_; }
     // Replaces the capability set of the id by one with the bits.
     void setCapabilities(std::int32_t id, std::initializer_list<std::uint16_t> bits) {
         delete capabilities->removeById(id);

@@ -110,7 +110,7 @@ TEST_F(FormEscapeTest, BeginSendsTheStoreProcedureAndTheFormDefinition) {
               "  /showpage {} def\n");
     EXPECT_EQ(writer->tags, std::vector<std::int16_t>{768});
     EXPECT_EQ(writer->headers, std::vector<std::int16_t>{19});
-    EXPECT_TRUE(driver->capturingForm());
+    EXPECT_TRUE(driver->forms().capturing());
 }
 
 TEST_F(FormEscapeTest, AnIntentOutsideOneToThreeIsWrittenAsZero) {
@@ -131,7 +131,7 @@ TEST_F(FormEscapeTest, EndSendsTheEndLineAndAnswersTheStoredName) {
     EXPECT_EQ(end.output[2], 0xEE) << "only the size, the name and the end mark are written";
     EXPECT_EQ(end.output[9], 0xEE);
     EXPECT_EQ(end.output[38], 0xEE);
-    EXPECT_FALSE(driver->capturingForm());
+    EXPECT_FALSE(driver->forms().capturing());
 }
 
 TEST_F(FormEscapeTest, UnfitNamesBecomeThePrefixAndTheNextCounterValue) {
@@ -188,8 +188,8 @@ TEST_F(FormEscapeTest, AnEndNamingAnotherFormEndsTheCaptureAndDropsTheForm) {
     const std::size_t sent = writer->texts.size();
     EXPECT_EQ(call(kEndForm, formRecord("Seal"), 76).answer, 0);
     EXPECT_EQ(writer->texts.size(), sent) << "no end line";
-    EXPECT_FALSE(driver->capturingForm());
-    EXPECT_EQ(driver->storedForms(), 0u);
+    EXPECT_FALSE(driver->forms().capturing());
+    EXPECT_EQ(driver->forms().storedForms(), 0u);
     EXPECT_EQ(call(kExecuteForm, formRecord("Logo")).answer, 0);
     EXPECT_EQ(call(kEndForm, formRecord("Logo"), 76).answer, 0) << "no capture any more";
 }
@@ -216,7 +216,7 @@ TEST_F(FormEscapeTest, ExecuteAndDeleteNeedTheStoredNameItself) {
 TEST_F(FormEscapeTest, ANameWhoseKeyIsTakenGetsAFreeReplacement) {
     EXPECT_EQ(store("Aa"), "Aa");
     EXPECT_EQ(store("BB"), "QXVDPFORM1");
-    EXPECT_EQ(driver->storedForms(), 2u);
+    EXPECT_EQ(driver->forms().storedForms(), 2u);
 }
 
 TEST_F(FormEscapeTest, AMatrixValueThatIsNotANumberIsRefused) {
@@ -232,42 +232,42 @@ TEST_F(FormEscapeTest, AMatrixValueThatIsNotANumberIsRefused) {
 TEST_F(FormEscapeTest, AFailedSendLeavesNoCapture) {
     writer->answer = 5;
     EXPECT_EQ(call(kBeginForm, formRecord("Logo")).answer, 0);
-    EXPECT_FALSE(driver->capturingForm());
+    EXPECT_FALSE(driver->forms().capturing());
 }
 
 TEST_F(FormEscapeTest, FormSupportComesFromTheSettingTheTraitsAndTheCapabilities) {
     // The first answer of the job is 1; later ones are the flags the capability set gives:
     // bits 1, 3, 11, 6 and 10 -> 0x1, 0x4, 0x20, 0x40, 0x400.
-    EXPECT_EQ(driver->formSupport(), 1u);
-    EXPECT_EQ(driver->formSupport(), 0x465u);
+    EXPECT_EQ(driver->forms().formSupport(), 1u);
+    EXPECT_EQ(driver->forms().formSupport(), 0x465u);
     const EscapeCall flags = call(kFormFlags, {}, 2);
     EXPECT_EQ(flags.answer, 1);
     EXPECT_EQ(kitDecodeU16(flags.output.data()), 0x465);
 
     addCapabilities(0x2EE, {0, 1});
     driver->startJob();
-    EXPECT_EQ(driver->formSupport(), 0u) << "bit 0: no forms";
-    EXPECT_EQ(driver->formSupport(), 0u);
+    EXPECT_EQ(driver->forms().formSupport(), 0u) << "bit 0: no forms";
+    EXPECT_EQ(driver->forms().formSupport(), 0u);
     EXPECT_EQ(call(kFormFlags, {}, 2).answer, 0);
 
     delete capabilities->removeById(0x2EE);
     driver->startJob();
-    EXPECT_EQ(driver->formSupport(), 1u);
-    EXPECT_EQ(driver->formSupport(), 0u) << "no flag bit";
+    EXPECT_EQ(driver->forms().formSupport(), 1u);
+    EXPECT_EQ(driver->forms().formSupport(), 0u) << "no flag bit";
 
     addCapabilities(0x2EE, {2});
     for (const std::uint32_t traits : {0x4u, 0x10u, 0x20u}) {
         writer->traits = traits;
         driver->startJob();
-        EXPECT_EQ(driver->formSupport(), 0u) << traits;
+        EXPECT_EQ(driver->forms().formSupport(), 0u) << traits;
     }
     writer->traits = 0x1;
     driver->startJob();
-    EXPECT_EQ(driver->formSupport(), 1u);
+    EXPECT_EQ(driver->forms().formSupport(), 1u);
 
     delete jobOptions->removeById(0x2BE);
     driver->startJob();
-    EXPECT_EQ(driver->formSupport(), 0u) << "forms not asked for";
+    EXPECT_EQ(driver->forms().formSupport(), 0u) << "forms not asked for";
 }
 
 TEST_F(FormEscapeTest, BadRecordsAreRefused) {
@@ -286,7 +286,7 @@ TEST_F(FormEscapeTest, BadRecordsAreRefused) {
     EXPECT_EQ(call(kDeleteForm, unterminated).answer, 0);
     ASSERT_EQ(call(kBeginForm, formRecord("Logo")).answer, 1);
     EXPECT_EQ(call(kEndForm, formRecord("Logo"), 75).answer, 0) << "an output too small";
-    EXPECT_FALSE(driver->capturingForm());
+    EXPECT_FALSE(driver->forms().capturing());
     EXPECT_EQ(call(kFormFlags, {}, 1).answer, 0);
     EXPECT_EQ(call(kFormFlags, {}, 0).answer, 0);
 }
