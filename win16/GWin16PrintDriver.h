@@ -432,6 +432,7 @@ protected:
     std::int16_t abortGuard_ = 0;
     std::int16_t xScale_ = 1;
     std::int16_t yScale_ = 1;
+    // The forms stored on the printer's disk during the job.
     GWin16FormEscapes forms_{*this};
     std::int16_t jobPageCount_ = 0;
     GWin16BandHandler bandHandler_;
