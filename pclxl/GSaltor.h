@@ -17,8 +17,8 @@
 #include <string>
 
 #include "foundation/GPoint.h"
-#include "pclxl/GPrintingLanguage.h"
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/GPrintingLanguage.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 class GClippingRegion;
 class GDitherMatrix;

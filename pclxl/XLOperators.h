@@ -10,7 +10,7 @@
 // or real32 values.
 #pragma once
 
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 #include <cstdint>
 

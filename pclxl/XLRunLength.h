@@ -5,7 +5,7 @@
 // nothing.
 #pragma once
 
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 #include <cstdint>
 

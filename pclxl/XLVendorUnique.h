@@ -3,7 +3,7 @@
 // own attributes in its own order, and ends with VendorUnique.
 #pragma once
 
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "pclxl/XLEncode.h"
-#include "tests/pclxl/XLRecordingClient.h"
+#include "tests/pclxl/base/XLRecordingClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "pclxl/GPrintingLanguage.h"
+#include "pclxl/base/GPrintingLanguage.h"
 
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"

@@ -1,8 +1,9 @@
 // A stream client that keeps every flush it receives, and a context owned by a test.
 #pragma once
 
-#include "pclxl/XLOutputBuffer.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,3 +43,18 @@ public:
     XLRecordingClient client;
     XLStreamContext* context;
 };
+
+// The sizes of the flushes the client received, in order.
+inline std::vector<std::size_t> flushSizes(const XLRecordingClient& client) {
+    std::vector<std::size_t> sizes;
+    for (const XLFlushRecord& flush : client.flushes) {
+        sizes.push_back(flush.bytes.size());
+    }
+    return sizes;
+}
+
+// Writes count bytes of 0x55.
+inline void fillBytes(XLStreamContext* context, std::uint32_t count) {
+    const std::vector<std::uint8_t> bytes(count, 0x55);
+    outputBufferWrite(context, bytes.data(), count);
+}
