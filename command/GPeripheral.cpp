@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
 #include "command/GJobAbort.h"
@@ -422,6 +423,23 @@ void GPeripheral::setOutputChannel(GPrintChannel* channel, bool owned) {
     }
     outputChannel_ = channel;
     ownsOutputChannel_ = (channel != nullptr && owned) ? 1 : 0;
+}
+
+std::uint16_t GPeripheral::openOutputChannel(GDocumentStart& start) {
+    if (GPrintChannel* carried = start.outputChannel()) {
+        setOutputChannel(carried, carried == outputChannel_ && ownsOutputChannel());
+        return 0;
+    }
+    GDriverLayer* layer = GDriverLayer::installed();
+    setOutputChannel(layer != nullptr ? layer->createOutputChannel(start.driver(), start.outputName())
+                                      : nullptr,
+                     true);
+    if (outputChannel_ == nullptr || !layer->isUsable(*outputChannel_)) {
+        dropOutputChannel();
+        return kNoOutputChannel;
+    }
+    start.setOutputChannel(outputChannel_);
+    return layer->openChannel(*outputChannel_, start.documentName());
 }
 
 void GPeripheral::clearSetCaches() {

@@ -95,6 +95,8 @@ public:
     static constexpr std::int16_t kAddOnKind = 6;
     // The add-on mode of a peripheral that takes no add-ons.
     static constexpr std::int16_t kNoAddOns = 2;
+    // Status of a document start that gets no usable output channel.
+    static constexpr std::uint16_t kNoOutputChannel = 601;
 
     GPeripheral();
     explicit GPeripheral(std::int32_t attributeId);
@@ -284,6 +286,13 @@ protected:
 
     // Deletes an owned channel first.
     void setOutputChannel(GPrintChannel* channel, bool owned);
+    // The document's output channel, the first step of every document start that writes: the
+    // channel the command carries (not owned; still owned when it is this peripheral's own), or
+    // a new one from the driver layer, owned, attached to the command and opened with the
+    // document name. An earlier owned channel is deleted. kNoOutputChannel when no channel is
+    // made or the one made cannot take data: that one is deleted at once and none is held. A
+    // failing open answers its status; the channel stays, for the abort that follows.
+    std::uint16_t openOutputChannel(GDocumentStart& start);
     // Deletes an owned channel and forgets any.
     void dropOutputChannel() { setOutputChannel(nullptr, false); }
     void clearSetCaches();

@@ -193,26 +193,8 @@ MPersistent* GPrinter::removeById(std::int32_t id) {
 }
 
 std::uint16_t GPrinter::visitDocumentStart(GDocumentStart& start) {
-    dropOutputChannel();
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (start.outputChannel() != nullptr) {
-        setOutputChannel(start.outputChannel(), false);
-    } else {
-        GPrintChannel* channel =
-            layer != nullptr ? layer->createOutputChannel(start.driver(), start.outputName())
-                             : nullptr;
-        if (channel == nullptr) {
-            return kNoOutputChannel;
-        }
-        if (!layer->isUsable(*channel)) {
-            layer->deleteChannel(channel);
-            return kNoOutputChannel;
-        }
-        setOutputChannel(channel, true);
-        start.setOutputChannel(channel);
-        if (std::uint16_t status = layer->openChannel(*channel, start.documentName())) {
-            return status;
-        }
+    if (std::uint16_t status = openOutputChannel(start)) {
+        return status;
     }
     enterDocument();
     return 0;

@@ -21,8 +21,6 @@ public:
     static constexpr std::uint16_t kPrintingLanguageKind = 765;
     // The attribute that tells a writer its own name, in its current state.
     static constexpr std::int32_t kWriterNameId = 373;
-    // No output channel could be had.
-    static constexpr std::uint16_t kNoOutputChannel = 601;
 
     // Each collects at once.
     GPrinter();
@@ -69,9 +67,7 @@ public:
     MPersistent* removeByClassId(std::uint16_t classId) override;
     MPersistent* removeById(std::int32_t id) override;
 
-    // Ends an earlier owned channel, then takes the channel the command carries (not owned), or
-    // makes one through the driver layer (601 when none, or none usable), attaches it to the
-    // command and opens it with the document name.
+    // Opens the document's output channel (openOutputChannel) for the children to write to.
     std::uint16_t visitDocumentStart(GDocumentStart& start) override;
     // Closes and deletes an owned channel and answers the close status; back to ready.
     std::uint16_t visitDocumentEnd(GDocumentEnd& end) override;

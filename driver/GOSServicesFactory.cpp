@@ -61,6 +61,10 @@ GOSServicesFactory::~GOSServicesFactory() {
 
 GOSServicesFactory* GOSServicesFactory::instance() { return current; }
 
+bool GOSServicesFactory::spoolerTakesPageBreaks() {
+    return current == nullptr || !current->isThaiLocale();
+}
+
 void servicesFactoryHolderInit() { current = nullptr; }
 
 void servicesFactoryHolderReset(GOSServicesFactory* factory) {

@@ -64,6 +64,9 @@ public:
 
     // The current factory, or null before start-up.
     static GOSServicesFactory* instance();
+    // Whether the writers may ask the spooler for page breaks inside a job: not when the
+    // current factory reports a Thai locale (regional country code 66).
+    static bool spoolerTakesPageBreaks();
 
     virtual GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) = 0;
     virtual GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) = 0;

@@ -7,7 +7,6 @@
 #include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
 #include "command/GJobAbort.h"
-#include "driver/GCommProviderRegistry.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintChannel.h"
@@ -251,25 +250,13 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
 }
 
 std::uint16_t GPJL::visitDocumentStart(GDocumentStart& start) {
-    if (GOSServicesFactory* services = GOSServicesFactory::instance();
-        services != nullptr && services->isThaiLocale()) {
+    if (!GOSServicesFactory::spoolerTakesPageBreaks()) {
         pageBreakAfterHeader_ = 0;
     }
-    GPrintChannel* channel = start.outputChannel();
-    if (channel != nullptr) {
-        setOutputChannel(channel, false);
-    } else {
-        channel = GCommProviderRegistry::instance().createOutputChannel(start.driver(),
-                                                                        start.outputName(), 0);
-        setOutputChannel(channel, true);
-        if (channel == nullptr || !channel->isUsable()) {
-            return kNoOutputChannel;
-        }
-        start.setOutputChannel(channel);
-        if (const std::uint16_t status = channel->open(start.documentName())) {
-            return status;
-        }
+    if (const std::uint16_t status = openOutputChannel(start)) {
+        return status;
     }
+    GPrintChannel* channel = outputChannel();
     GState* document = findStateSet(GState::kDocumentSetId);
     std::uint32_t written = 0;
     if (const std::uint16_t status = channel->write(jobHeader(start, *document), written)) {

@@ -22,8 +22,6 @@
 class GPJL : public GPeripheralComposite {
 public:
     static constexpr std::uint16_t kClassId = 769;
-    // A job that is refused its output channel.
-    static constexpr std::uint16_t kNoOutputChannel = 601;
     // The universal exit language sequence.
     static constexpr std::string_view kUEL = "\x1B%-12345X";
 

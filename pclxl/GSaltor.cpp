@@ -516,7 +516,7 @@ void GSaltor::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
     while (writeEnabled_ == 1 && count > 0) {
         const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
         const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
-                                         ? kNoChannelStatus
+                                         ? kNoOutputChannel
                                          : layer->rawWrite(*outputChannel(), bytes, piece);
         if (status != 0) {
             writeStatus_ = status;

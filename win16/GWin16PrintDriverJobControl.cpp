@@ -11,6 +11,7 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "command/GPathGraphic.h"
+#include "command/GPeripheral.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPassThroughCacheManager.h"
@@ -44,8 +45,6 @@ constexpr std::int32_t kJobOptions = 0x16A;
 constexpr std::int32_t kPageOptions = 0x16B;
 constexpr std::int32_t kDocumentSettings = 0x16C;
 constexpr std::int32_t kInstalledOptions = 0x16D;
-// Status of a job without output channel.
-constexpr std::uint16_t kNoOutputChannel = 601;
 // Status of the device-context check when no job can take the output.
 constexpr std::uint16_t kNoJobRunning = 401;
 constexpr std::uint16_t kUsedAfterReset = 402;
@@ -328,7 +327,7 @@ std::int16_t GWin16PrintDriver::beginDocument(const std::string& documentName,
     deleteOutputChannel();
     outputChannel_ = GCommProviderRegistry::instance().createOutputChannel(this, outputName(), 0);
     // Without a channel, or with one that cannot take the job, the job fails.
-    std::uint16_t status = kNoOutputChannel;
+    std::uint16_t status = GPeripheral::kNoOutputChannel;
     if (outputChannel_ != nullptr) {
         openDocument_ = 1;
         status = outputChannel_->open(this->documentName());
@@ -336,7 +335,7 @@ std::int16_t GWin16PrintDriver::beginDocument(const std::string& documentName,
             return 1;
         }
         if (status == 0) {
-            status = kNoOutputChannel;
+            status = GPeripheral::kNoOutputChannel;
         }
     }
     setJobState(kFailed);

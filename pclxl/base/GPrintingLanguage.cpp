@@ -1,7 +1,6 @@
 #include "pclxl/base/GPrintingLanguage.h"
 
 #include "command/GDocumentStart.h"
-#include "command/GDriverLayer.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/StoredValue.h"
@@ -128,28 +127,12 @@ std::int16_t GPrintingLanguage::beginPage(GPageStart&) { return 0; }
 
 std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
     documentStarted_ = 1;
-    GOSServicesFactory* factory = GOSServicesFactory::instance();
-    if (factory != nullptr && factory->isThaiLocale()) {
+    if (!GOSServicesFactory::spoolerTakesPageBreaks()) {
         spoolPageBreaks_ = 0;
     }
     driver_ = command.driver();
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (GPrintChannel* channel = command.outputChannel()) {
-        setOutputChannel(channel, false);
-    } else {
-        setOutputChannel(layer != nullptr ? layer->createOutputChannel(driver_, command.outputName())
-                                          : nullptr,
-                         true);
-        // A channel that cannot take data is of no use later either: the writer drops it, so
-        // that nothing is written to it.
-        if (outputChannel() == nullptr || !layer->isUsable(*outputChannel())) {
-            dropOutputChannel();
-            return kNoChannelStatus;
-        }
-        command.setOutputChannel(outputChannel());
-        if (std::uint16_t status = layer->openChannel(*outputChannel(), command.documentName())) {
-            return status;
-        }
+    if (std::uint16_t status = openOutputChannel(command)) {
+        return status;
     }
     std::int16_t units = 0;
     if (GDriver::attributeValue(configuration()->findById(kWorkSpaceSettingId), units)) {

@@ -33,8 +33,6 @@ class GRasterPaint;
 class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter {
 public:
     static constexpr std::uint16_t kKindId = 765;
-    // Status of a document start that gets no usable output channel.
-    static constexpr std::uint16_t kNoChannelStatus = 601;
     // Configuration setting of the driver work space, in units of kWorkSpaceUnit bytes.
     static constexpr std::int32_t kWorkSpaceSettingId = 202;
     static constexpr std::int32_t kWorkSpaceUnit = 10485;
@@ -85,8 +83,8 @@ public:
     // The start of a page for the writers that share it; the base does nothing.
     virtual std::int16_t beginPage(GPageStart& command);
 
-    // Opens or takes the job's output channel and sizes the budget: the first step of every
-    // writer's document start. 601 without a usable channel; a failing open's status.
+    // Opens or takes the job's output channel (openOutputChannel) and sizes the budget: the
+    // first step of every writer's document start.
     std::uint16_t beginDocument(GDocumentStart& command);
     // The resident-font list of the configuration (id 414), else an empty list the writer owns.
     GDeviceFontListComposite* deviceFontList();

@@ -35,6 +35,7 @@ public:
     PlainPeripheral* newSpecies() const override { return new (std::nothrow) PlainPeripheral; }
     PlainPeripheral* copy() const override { return new (std::nothrow) PlainPeripheral(*this); }
     std::uint32_t pipelineTraits() const override { return 0; }
+    using GPeripheral::openOutputChannel;
     using GPeripheral::setOutputChannel;
 };
 
@@ -276,6 +277,84 @@ TEST_F(Peripheral, DefaultAbortAnswersTheOwnedChannelsAbortWithoutDeletingIt) {
     EXPECT_EQ(layer.deletedChannels,
               std::vector<GPrintChannel*>{StandInDriverLayer::channelAt(channel)});
     EXPECT_EQ(peripheral.outputChannel(), nullptr);
+}
+
+// The one output-channel step of every document start: a channel of its own that cannot be had
+// or cannot take data answers 601 and is never held; a failed open answers its status.
+TEST_F(Peripheral, ADocumentStartsOwnChannelIsHeldOnlyWhenUsable) {
+    struct Case {
+        const char* name;
+        bool makes;
+        bool usable;
+        std::uint16_t openStatus;
+        std::uint16_t expected;
+        bool held;
+    };
+    const Case cases[] = {{"no channel", false, true, 0, 601, false},
+                          {"an unusable channel", true, false, 0, 601, false},
+                          {"a failed open", true, true, 5, 5, true},
+                          {"an opened channel", true, true, 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer.makesChannels = c.makes;
+        layer.makesUsableChannels = c.usable;
+        layer.madeChannelsOpenStatus = c.openStatus;
+        layer.madeChannels.clear();
+        layer.deletedChannels.clear();
+        StandInChannel earlier;
+        PlainPeripheral peripheral;
+        peripheral.setOutputChannel(StandInDriverLayer::channelAt(earlier), true);
+        GDocumentStart start("Doc", "LPT1:", driver, 0);
+        EXPECT_EQ(peripheral.openOutputChannel(start), c.expected);
+        EXPECT_EQ(layer.channelRequests.back(), std::to_string(kDriverKey) + ":LPT1:");
+        std::vector<GPrintChannel*> deleted{StandInDriverLayer::channelAt(earlier)};
+        GPrintChannel* made = nullptr;
+        if (c.makes) {
+            made = StandInDriverLayer::channelAt(*layer.madeChannels.at(0));
+            EXPECT_EQ(layer.madeChannels[0]->calls,
+                      c.usable ? std::vector<std::string>{"open Doc"} : std::vector<std::string>{});
+            if (!c.usable) {
+                deleted.push_back(made);
+            }
+        }
+        EXPECT_EQ(layer.deletedChannels, deleted) << "the earlier channel and an unusable one";
+        EXPECT_EQ(peripheral.outputChannel(), c.held ? made : nullptr);
+        EXPECT_EQ(peripheral.ownsOutputChannel(), c.held);
+        EXPECT_EQ(start.outputChannel(), c.held ? made : nullptr);
+        peripheral.setOutputChannel(nullptr, false);
+    }
+    GDriverLayer::install(nullptr);
+    PlainPeripheral alone;
+    GDocumentStart start("Doc", "LPT1:", driver, 0);
+    EXPECT_EQ(alone.openOutputChannel(start), GPeripheral::kNoOutputChannel) << "no driver layer";
+    GDriverLayer::install(&layer);
+}
+
+TEST_F(Peripheral, AChannelTheDocumentStartCarriesIsTakenAsItIs) {
+    StandInChannel earlier;
+    StandInChannel carried;
+    PlainPeripheral peripheral;
+    peripheral.setOutputChannel(StandInDriverLayer::channelAt(earlier), true);
+    GDocumentStart start("Doc", "LPT1:", driver, 0);
+    start.setOutputChannel(StandInDriverLayer::channelAt(carried));
+    EXPECT_EQ(peripheral.openOutputChannel(start), 0);
+    EXPECT_TRUE(layer.channelRequests.empty());
+    EXPECT_TRUE(carried.calls.empty()) << "not opened";
+    EXPECT_EQ(peripheral.outputChannel(), StandInDriverLayer::channelAt(carried));
+    EXPECT_FALSE(peripheral.ownsOutputChannel());
+    EXPECT_EQ(layer.deletedChannels,
+              std::vector<GPrintChannel*>{StandInDriverLayer::channelAt(earlier)});
+
+    start.takeOutputChannel();
+
+    // The peripheral's own channel, carried by a document start again, stays its own.
+    peripheral.setOutputChannel(StandInDriverLayer::channelAt(earlier), true);
+    GDocumentStart again("Doc", "LPT1:", driver, 0);
+    again.setOutputChannel(StandInDriverLayer::channelAt(earlier));
+    EXPECT_EQ(peripheral.openOutputChannel(again), 0);
+    EXPECT_TRUE(peripheral.ownsOutputChannel());
+    EXPECT_EQ(layer.deletedChannels.size(), 1u);
+    again.takeOutputChannel();
 }
 
 TEST_F(Peripheral, ResetGivesAFreshCopyOfTheDefaultStateEachTime) {

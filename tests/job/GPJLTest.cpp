@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "command/CommandClasses.h"
 #include "command/GDocumentEnd.h"
@@ -12,8 +13,6 @@
 #include "command/GErrorCommand.h"
 #include "command/GJobAbort.h"
 #include "command/GPageEnd.h"
-#include "driver/GCommProvider.h"
-#include "driver/GCommProviderRegistry.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "job/GPJL.h"
@@ -21,6 +20,7 @@
 #include "job/media/GMedia.h"
 #include "tests/job/PJLTestSupport.h"
 #include "tests/job/media/MediaTestSupport.h"
+#include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/StandInDriverLayer.h"
 #include "tests/support/TestDriver.h"
@@ -216,15 +216,6 @@ TEST(GPJL, FailuresAndCommandsItDoesNotHandle) {
         EXPECT_EQ(header.find("ENTER LANGUAGE"), std::string::npos);
         EXPECT_EQ(header.find("JobAcct4"), std::string::npos);
     }
-    {
-        // No channel on the command and no provider that makes one.
-        PJLServicesScope scope;
-        StandInDriverLayer layer;
-        GPJL pjl(106);
-        EXPECT_EQ(errorCodeOf(pjl.processCommand(
-                      GCommandPtr(new GDocumentStart("Report", "nowhere", nullptr, 0)))),
-                  GPJL::kNoOutputChannel);
-    }
 }
 
 TEST(GPJL, MediaStoreAndStoredForm) {
@@ -252,50 +243,43 @@ TEST(GPJL, MediaStoreAndStoredForm) {
     EXPECT_EQ(job.pjl.jobName(), "Report");
 }
 
-namespace {
-// Makes memory channels the wrapper owns and remembers the last one; the layer frees them.
-class MemoryProvider : public GCommProvider {
-public:
-    MemoryProvider* newSpecies() const override { return new MemoryProvider; }
-    MemoryProvider* copy() const override { return new MemoryProvider; }
-    std::uint32_t kindMask() const override { return 1; }
-    GPrintChannel* createOutputChannel(GPrintDriver*, const std::string&, std::uint32_t,
-                                       const std::string& port) override {
-        made = new MemoryPrintChannel(port);
-        made->failingWrite = failingWrite;
-        return made;
-    }
-    MemoryPrintChannel* made = nullptr;
-    int failingWrite = 0;
-};
-
-class FreeingLayer : public StandInDriverLayer {
-public:
-    void deleteChannel(GPrintChannel* channel) const override { delete channel; }
-};
-} // namespace
-
 TEST(GPJL, AChannelOfItsOwnIsOpenedAndClosedAlsoAfterAFailedTrailer) {
     PJLServicesScope scope;
-    FreeingLayer layer;
-    MemoryProvider provider;
-    GCommProviderRegistry::instance().registerProvider(&provider, "memory");
-    provider.failingWrite = 2;
-    {
+    ChannelDriverLayer layer;
+    GPJL pjl(106);
+    GCommandPtr start(new GDocumentStart("Report", "LPT1:", nullptr, 0));
+    EXPECT_EQ(errorCodeOf(pjl.processCommand(start)), 0);
+    ASSERT_EQ(layer.channels.size(), 1u);
+    MemoryPrintChannel& made = *layer.channels[0];
+    made.failingWrite = 2;
+    EXPECT_TRUE(pjl.ownsOutputChannel());
+    EXPECT_EQ(static_cast<GDocumentStart&>(*start).outputChannel(), &made);
+    EXPECT_EQ(made.calls.front(), "open Report");
+    EXPECT_EQ(errorCodeOf(pjl.processCommand(GCommandPtr(new GDocumentEnd("Report", "", 0)))), 1);
+    EXPECT_EQ(std::count(made.calls.begin(), made.calls.end(), "close"), 1);
+    EXPECT_FALSE(made.isOpen());
+    static_cast<GDocumentStart&>(*start).takeOutputChannel();
+}
+
+TEST(GPJL, WithoutAUsableChannelOfItsOwnTheStartAnswers601AndHoldsNone) {
+    for (bool makes : {false, true}) {
+        SCOPED_TRACE(makes ? "an unusable channel" : "no channel");
+        PJLServicesScope scope;
+        ChannelDriverLayer layer;
+        layer.makesChannels = makes;
+        layer.makesUsableChannels = false;
         GPJL pjl(106);
         GCommandPtr start(new GDocumentStart("Report", "LPT1:", nullptr, 0));
-        EXPECT_EQ(errorCodeOf(pjl.processCommand(start)), 0);
-        ASSERT_NE(provider.made, nullptr);
-        EXPECT_TRUE(pjl.ownsOutputChannel());
-        EXPECT_EQ(static_cast<GDocumentStart&>(*start).outputChannel(), provider.made);
-        EXPECT_EQ(provider.made->calls.front(), "open Report");
-        EXPECT_EQ(errorCodeOf(pjl.processCommand(GCommandPtr(new GDocumentEnd("Report", "", 0)))),
-                  1);
-        EXPECT_EQ(std::count(provider.made->calls.begin(), provider.made->calls.end(), "close"), 1);
-        EXPECT_FALSE(provider.made->isOpen());
-        static_cast<GDocumentStart&>(*start).takeOutputChannel();
+        EXPECT_EQ(errorCodeOf(pjl.processCommand(start)), GPJL::kNoOutputChannel);
+        EXPECT_EQ(layer.channelRequests, std::vector<std::string>{"0:LPT1:"});
+        EXPECT_EQ(pjl.outputChannel(), nullptr);
+        EXPECT_EQ(static_cast<GDocumentStart&>(*start).outputChannel(), nullptr);
+        EXPECT_EQ(layer.deletedChannels.size(), makes ? 1u : 0u) << "deleted at once";
+        for (const auto& channel : layer.channels) {
+            EXPECT_TRUE(channel->calls.empty()) << "neither opened nor written";
+        }
+        EXPECT_EQ(errorCodeOf(pjl.processCommand(GCommandPtr(new GJobAbort(0)))), 0);
     }
-    GCommProviderRegistry::instance().unregisterProvider("memory");
 }
 
 TEST(GPJL, ALongUserNameInUtf8IsCutOnlyInTheStorageLine) {

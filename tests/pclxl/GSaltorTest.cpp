@@ -422,7 +422,7 @@ TEST_F(WriterJobTest, AbortOrEndWithoutStartDoesNotCrash) {
     EXPECT_EQ(sendAbort(*writer), 0);
     EXPECT_EQ(writer->documentStarted(), 0);
     // No channel was ever had: the end's bytes are dropped and the missing channel answered.
-    EXPECT_EQ(sendEnd(*writer), GPrintingLanguage::kNoChannelStatus);
+    EXPECT_EQ(sendEnd(*writer), GPrintingLanguage::kNoOutputChannel);
 }
 
 TEST_F(WriterJobTest, NoUsableChannelAnswers601AndTheAbortWritesNothing) {
@@ -437,11 +437,14 @@ TEST_F(WriterJobTest, NoUsableChannelAnswers601AndTheAbortWritesNothing) {
         layer.makesChannels = c.makes;
         layer.makesUsableChannels = c.usable;
         layer.madeChannels.clear();
+        layer.deletedChannels.clear();
         auto writer = makeWriter();
         GCommandPtr start = documentStart();
         EXPECT_EQ(send(*writer, start), 601);
         EXPECT_EQ(writer->documentStarted(), 1);
         EXPECT_EQ(dynamic_cast<GDocumentStart&>(*start).outputChannel(), nullptr);
+        EXPECT_EQ(writer->outputChannel(), nullptr);
+        EXPECT_EQ(layer.deletedChannels.size(), c.makes ? 1u : 0u) << "deleted at once";
         EXPECT_EQ(sendAbort(*writer), 0);
         EXPECT_EQ(sendAbort(*writer), 0);
         EXPECT_EQ(writer->documentStarted(), 0);

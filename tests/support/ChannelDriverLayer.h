@@ -1,7 +1,7 @@
 // A driver layer whose channel operations go to the channels themselves: real channel objects
 // that the test owns. The channels it makes for a document are memory channels that it keeps
-// (deleting a channel through the layer leaves it to the layer), so a test reads what a whole
-// job wrote.
+// (deleting a channel through the layer only logs it), so a test reads what a whole job wrote.
+// Like the stand-in layer it logs the requests and may make no channels or unusable ones.
 #pragma once
 
 #include "tests/support/MemoryPrintChannel.h"
@@ -15,11 +15,16 @@ class ChannelDriverLayer : public StandInDriverLayer {
 public:
     mutable std::vector<std::unique_ptr<MemoryPrintChannel>> channels;
 
-    GPrintChannel* createOutputChannel(GPrintDriver*, const std::string& outputName) const override {
+    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+                                       const std::string& outputName) const override {
+        channelRequests.push_back(std::to_string(driverKey(driver)) + ":" + outputName);
+        if (!makesChannels) {
+            return nullptr;
+        }
         channels.push_back(std::make_unique<MemoryPrintChannel>(outputName));
+        channels.back()->usable = makesUsableChannels;
         return channels.back().get();
     }
-    void deleteChannel(GPrintChannel*) const override {}
     std::uint16_t openChannel(GPrintChannel& channel, const std::string& name) const override {
         return channel.open(name);
     }
