@@ -3,14 +3,18 @@
 #include "host/GraphicsInterfaceHost.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "win16/DocInfo.h"
 #include "win16/PDevice.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -60,6 +64,8 @@ constexpr INT16 kBandInfo = 24;
 constexpr DWORD kBandInfoSize = 12;
 // A band walk of more bands than this is taken as broken.
 constexpr int kMaxBands = 4096;
+// The piece of the spool file copied at once to the output file.
+constexpr std::size_t kCopyBufferSize = 64 * 1024;
 
 // REALIZEOBJECT styles and OUTPUT styles.
 constexpr INT16 kPen = 1;
@@ -79,19 +85,29 @@ constexpr INT16 kMemoryBitmapSide = 64;
 // The platform's data directory of this run, temporary unless the caller keeps one.
 class DataDirectory {
 public:
+    // A folder that cannot be made leaves the path empty, with the reason in problem().
     explicit DataDirectory(const fs::path& kept) {
+        std::error_code error;
         if (!kept.empty()) {
+            fs::create_directories(kept, error);
+            if (error || !fs::is_directory(kept, error)) {
+                problem_ = "cannot make the data directory " + kept.string();
+                return;
+            }
             path_ = kept;
         } else {
-            std::string pattern = (fs::temp_directory_path() / "printhost-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
+            const fs::path temporary = fs::temp_directory_path(error);
+            std::string pattern = (temporary / "printhost-XXXXXX").string();
+            if (error || mkdtemp(pattern.data()) == nullptr) {
+                const char* named = std::getenv("TMPDIR");
+                problem_ = "cannot make a temporary data directory in " +
+                           (named != nullptr ? std::string(named) : temporary.string()) +
+                           " (set TMPDIR to a writable folder, or give --state DIR)";
                 return;
             }
             path_ = pattern;
             temporary_ = true;
         }
-        std::error_code error;
-        fs::create_directories(path_, error);
         setenv(platform::kDataDirectoryVariable, path_.c_str(), 1);
     }
     ~DataDirectory() {
@@ -104,24 +120,47 @@ public:
     DataDirectory& operator=(const DataDirectory&) = delete;
 
     const fs::path& path() const { return path_; }
+    const std::string& problem() const { return problem_; }
     fs::path spool() const { return path_ / "spool"; }
 
 private:
     fs::path path_;
+    std::string problem_;
     bool temporary_ = false;
 };
 
-std::set<fs::path> spooledFiles(const fs::path& directory) {
+// The job files in the spool folder: spooled ones ("SPL<job>.PRN") and, with `open`, those of
+// jobs still open ("~SPL<job>.TMP").
+std::set<fs::path> spooledFiles(const fs::path& directory, bool open = false) {
     std::set<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind("SPL", 0) == 0 && it->path().extension() == ".PRN") {
+        if ((name.rfind("SPL", 0) == 0 && it->path().extension() == ".PRN") ||
+            (open && name.rfind("~SPL", 0) == 0 && it->path().extension() == ".TMP")) {
             files.insert(it->path());
         }
     }
     return files;
+}
+
+// The job files that a run made, besides those there before it.
+std::vector<fs::path> filesMadeSince(const DataDirectory& data, const std::set<fs::path>& before) {
+    std::vector<fs::path> made;
+    for (const fs::path& file : spooledFiles(data.spool(), true)) {
+        if (before.count(file) == 0) {
+            made.push_back(file);
+        }
+    }
+    return made;
+}
+
+void discardFiles(const std::vector<fs::path>& files) {
+    for (const fs::path& file : files) {
+        std::error_code error;
+        fs::remove(file, error);
+    }
 }
 
 bool fail(const char* what) {
@@ -264,6 +303,9 @@ private:
         kitEncodeU16(drawMode_ + platform::kDrawModeBkMode, platform::kBkModeTransparent);
         kitEncodeU32(drawMode_ + platform::kDrawModeBkColor, 0xFFFFFF);
         kitEncodeU32(drawMode_ + platform::kDrawModeLbkColor, 0xFFFFFF);
+        if (options_.sample == "shapes") {
+            makeBitmaps();
+        }
     }
 
     bool printPage() {
@@ -319,15 +361,16 @@ private:
             GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
         gdi_.output(device_, kAlternatePolygon, hatched.size(), hatched.data(), sizeof(hatched),
                     pen_, hatch_, drawMode_, nullptr);
-        // Text without a realised font: the driver's default font.
-        const std::string text = options_.title;
-        gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
-                        static_cast<INT16>(text.size()), nullptr, drawMode_, nullptr, nullptr,
-                        nullptr, 0);
+        // Text without a realised font: the driver's default font. The count is 16 bits.
+        const std::string& text = options_.title;
+        const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
+        gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(), count,
+                        nullptr, drawMode_, nullptr, nullptr, nullptr, 0);
         drawBitmaps(unit);
     }
 
-    void drawBitmaps(INT16 unit) {
+    // The blocks of the page's bitmaps, made once for the job so that pages allocate nothing.
+    void makeBitmaps() {
         std::vector<BYTE> info(kDibInfoSize, 0);
         kitEncodeU32(info.data(), 40);
         kitEncodeU32(info.data() + 4, kDibSide);
@@ -340,18 +383,20 @@ private:
         for (INT16 row = 0; row < kDibSide; ++row) {
             bits[row * kDibRowBytes] = (row & 1) != 0 ? 0xAA : 0x55;
         }
-        const BYTE* dibInfo = gdi_.block(info);
-        const BYTE* dibBits = gdi_.block(bits);
+        dibInfo_ = gdi_.block(info);
+        dibBits_ = gdi_.block(bits);
+        memoryBitmap_ = gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide,
+                                          kMemoryBitmapSide);
+    }
+
+    void drawBitmaps(INT16 unit) {
         gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 2),
-                        static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, dibBits,
-                        static_cast<DWORD>(bits.size()), dibInfo, static_cast<DWORD>(info.size()),
-                        nullptr, kSourceCopy, nullptr, drawMode_, nullptr);
+                        static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, dibBits_,
+                        static_cast<DWORD>(kDibRowBytes * kDibSide), dibInfo_,
+                        static_cast<DWORD>(kDibInfoSize), nullptr, kSourceCopy, nullptr,
+                        drawMode_, nullptr);
 
         // A memory bitmap of the device: a rectangle drawn into it, then copied to the page.
-        if (memoryBitmap_ == nullptr) {
-            memoryBitmap_ = gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide,
-                                              kMemoryBitmapSide);
-        }
         std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
         gdi_.output(memoryBitmap_, kRectangle, box.size(), box.data(), sizeof(box), pen_,
                     brush_, drawMode_, nullptr);
@@ -370,31 +415,50 @@ private:
     BYTE* brush_ = nullptr;
     BYTE* hatch_ = nullptr;
     BYTE* drawMode_ = nullptr;
+    const BYTE* dibInfo_ = nullptr;
+    const BYTE* dibBits_ = nullptr;
     BYTE* memoryBitmap_ = nullptr;
 };
 
-// Moves the one spool file the job made to the output file.
-bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& before,
-                      const fs::path& output) {
-    std::vector<fs::path> made;
-    for (const fs::path& file : spooledFiles(data.spool())) {
-        if (before.count(file) == 0) {
-            made.push_back(file);
-        }
-    }
-    if (made.size() != 1) {
-        return fail(made.empty() ? "the job left no spool file" : "the job left several spool files");
-    }
+// Copies the spool file to the output file, which it replaces only once the copy is whole.
+bool copyToOutput(const fs::path& spooled, const fs::path& output) {
     std::error_code error;
     if (output.has_parent_path()) {
         fs::create_directories(output.parent_path(), error);
     }
-    fs::copy_file(made.front(), output, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        return fail("the spool file cannot be written to the output file");
+    std::FILE* in = std::fopen(spooled.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
     }
-    fs::remove(made.front(), error);
-    return true;
+    KitReplacementFile out(output, KitFileKind::Delivery);
+    std::vector<char> buffer(kCopyBufferSize);
+    bool copied = out.isOpen();
+    while (copied) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        copied = got == 0 || out.write(buffer.data(), got);
+        if (got < buffer.size()) {
+            copied = copied && std::ferror(in) == 0;
+            break;
+        }
+    }
+    std::fclose(in);
+    return copied && out.commit();
+}
+
+// Hands the one spool file the job made to the output file; the spool folder keeps no file of
+// the job either way.
+bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& before,
+                      const fs::path& output) {
+    const std::vector<fs::path> made = filesMadeSince(data, before);
+    bool delivered = false;
+    if (made.size() != 1 || made.front().extension() != ".PRN") {
+        fail(made.empty() ? "the job left no spool file" : "the job left an unfinished spool file");
+    } else if (!(delivered = copyToOutput(made.front(), output))) {
+        std::fprintf(stderr, "printhost: %s cannot be written (%s); it was left as it was\n",
+                     output.c_str(), std::strerror(errno));
+    }
+    discardFiles(made);
+    return delivered;
 }
 
 } // namespace
@@ -415,7 +479,7 @@ SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptio
     }
     const DataDirectory data(options.state);
     if (data.path().empty()) {
-        fail("cannot make a data directory");
+        fail(data.problem().c_str());
         return kSampleFailed;
     }
     if (!sample::installSamplePrinter(options.printer.c_str(), options.port.c_str())) {
@@ -430,8 +494,14 @@ SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptio
     }
     const SampleJobResult result = SampleJobPlayer(gdi, options).play();
     gdi.wep(kWepFreeDll);
-    if (result == kSamplePrinted && !deliverSpoolFile(data, before, options.outputFile)) {
-        return kSampleFailed;
+    if (result != kSamplePrinted) {
+        // A job that failed is not printed: its spool file goes, the output file is not made.
+        discardFiles(filesMadeSince(data, before));
+        if (result == kSampleFailed) {
+            std::fprintf(stderr, "printhost: the job failed; %s was not written\n",
+                         options.outputFile.c_str());
+        }
+        return result;
     }
-    return result;
+    return deliverSpoolFile(data, before, options.outputFile) ? kSamplePrinted : kSampleFailed;
 }

@@ -4,6 +4,7 @@
 
 #include "host/DriverLibrary.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,13 @@ struct SampleJobOptions {
     // kept between runs; empty: a temporary one for this run alone.
     std::filesystem::path state;
 };
+
+// Longest value of a text option (title, printer, port) and of a file or folder name option;
+// printhost refuses longer ones.
+inline constexpr std::size_t kMaxTextOption = 255;
+inline constexpr std::size_t kMaxNameOption = 4095;
+// Most characters that one EXTTEXTOUT call takes (its count is a signed 16-bit number).
+inline constexpr std::size_t kMaxTextCount = 0x7FFF;
 
 // Exit codes of the sample job.
 enum SampleJobResult : int {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -33,6 +34,9 @@ void printUsage(std::FILE* to) {
                  "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
                  "                  the library of this build)\n"
                  "\n"
+                 "\n"
+                 "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
+                 "\n"
                  "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
                  "driver yet\n");
 }
@@ -45,7 +49,13 @@ int badArguments(const char* why) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// Longest value the option takes.
+std::size_t limitOf(const std::string& option) {
+    const bool name = option == "-o" || option == "--state" || option == "--driver";
+    return name ? kMaxNameOption : kMaxTextOption;
+}
+
+int run(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         printUsage(stdout);
         return 0;
@@ -64,6 +74,10 @@ int main(int argc, char** argv) {
             return badArguments(("missing value after " + arg).c_str());
         }
         const char* value = argv[++i];
+        if (std::strlen(value) > limitOf(arg)) {
+            return badArguments(
+                (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
+        }
         if (arg == "-o") {
             options.outputFile = value;
         } else if (arg == "--title") {
@@ -105,4 +119,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     return printSampleJob(driver, options);
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "printhost: %s\n", error.what());
+        return 1;
+    }
 }

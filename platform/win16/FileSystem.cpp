@@ -89,9 +89,10 @@ std::filesystem::path matchingEntry(const std::filesystem::path& directory, cons
     if (std::filesystem::exists(directory / name, error)) {
         return directory / name;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        if (equalsIgnoringCase(entry.path().filename().string(), name)) {
-            return entry.path();
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        if (equalsIgnoringCase(it->path().filename().string(), name)) {
+            return it->path();
         }
     }
     return directory / name;

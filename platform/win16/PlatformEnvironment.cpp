@@ -1,6 +1,7 @@
 #include "platform/win16/PlatformEnvironment.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace platform {
 
@@ -9,7 +10,9 @@ std::filesystem::path dataDirectory() {
     if (value != nullptr && *value != '\0') {
         return std::filesystem::path(value);
     }
-    return std::filesystem::current_path() / "printdrv-home";
+    // Without a current directory (it was removed) the name stays relative.
+    std::error_code error;
+    return std::filesystem::current_path(error) / "printdrv-home";
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/win16/PlatformReset.h"
 
+#include "platform/kit/KitWriteFault.h"
+
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/FileSystem.h"
@@ -32,6 +34,7 @@ void resetPlatform() {
     resetGraphicsInterface();
     resetToolHelp();
     resetLocaleFunctions();
+    kitClearWriteFaults();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/win16/Profile.h"
 
+#include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/TextCase.h"
 
@@ -155,11 +156,13 @@ public:
     bool save() const {
         std::error_code error;
         std::filesystem::create_directories(path_->parent_path(), error);
-        std::ofstream out(*path_, std::ios::binary | std::ios::trunc);
+        std::string text;
         for (const std::string& line : lines_) {
-            out << line << "\r\n";
+            text += line;
+            text += "\r\n";
         }
-        return static_cast<bool>(out.flush());
+        KitReplacementFile out(*path_, KitFileKind::Profile);
+        return out.write(text) && out.commit();
     }
 
 private:

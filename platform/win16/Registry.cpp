@@ -1,5 +1,6 @@
 #include "platform/win16/Registry.h"
 
+#include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/TextCase.h"
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -457,20 +459,11 @@ bool saveRegistry(const std::filesystem::path& file) {
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
     }
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        writeKey(out, "HKLM", state().machine);
-        writeKey(out, "HKCU", state().user);
-        if (!out.flush()) {
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    return !error;
+    std::ostringstream text;
+    writeKey(text, "HKLM", state().machine);
+    writeKey(text, "HKCU", state().user);
+    KitReplacementFile out(file, KitFileKind::Registry);
+    return out.write(text.view()) && out.commit();
 }
 
 } // namespace platform

@@ -57,7 +57,8 @@ std::filesystem::path registryFile();
 // Replaces both trees with the file's contents; false (and empty trees) when it cannot be read.
 // Lines that cannot be understood are skipped.
 bool loadRegistry(const std::filesystem::path& file);
-// Writes both trees to the file; false when it cannot be written.
+// Writes both trees to the file, replacing it only once they are written whole; false (the
+// file as it was) when it cannot be written.
 bool saveRegistry(const std::filesystem::path& file);
 
 } // namespace platform

@@ -1,9 +1,10 @@
 #include "platform/win16/Spooler.h"
 
+#include "platform/kit/KitWriteFault.h"
 #include "platform/win16/PlatformEnvironment.h"
 
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 namespace platform {
@@ -15,6 +16,7 @@ struct SpoolerState {
     std::array<std::optional<std::int16_t>, 6> answers;
     std::optional<UINT16> writeLimit;
     std::optional<std::filesystem::path> directory;
+    bool recording = false;
 };
 
 SpoolerState& state() {
@@ -22,7 +24,28 @@ SpoolerState& state() {
     return spooler;
 }
 
-void note(std::string text) { state().log.push_back(std::move(text)); }
+void note(const char* call, const std::string& arguments) {
+    if (state().recording) {
+        state().log.push_back(std::string(call) + " " + arguments);
+    }
+}
+
+// Appends the bytes to the job's file; on failure the file is cut back to what it held.
+bool append(SpoolJob& job, const void* data, std::size_t count) {
+    std::FILE* file = std::fopen(job.file.c_str(), "ab");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = kitWriteAllowed(KitFileKind::Spool) &&
+                         std::fwrite(data, 1, count, file) == count;
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::resize_file(job.file, job.size, error);
+    return false;
+}
 
 std::optional<std::int16_t> answerFor(SpoolCall call) {
     return state().answers[static_cast<std::size_t>(call)];
@@ -43,7 +66,7 @@ std::string text(const char* value) { return value != nullptr ? value : ""; }
 } // namespace
 
 HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
-    note("OpenJob " + text(port) + " " + text(title));
+    note("OpenJob", text(port) + " " + text(title));
     if (auto answer = answerFor(SpoolCall::OpenJob)) {
         return *answer;
     }
@@ -54,10 +77,13 @@ HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
     const auto handle = static_cast<HPJOB>(s.jobs.size() + 1);
     std::error_code error;
     std::filesystem::create_directories(spoolDirectory(), error);
-    SpoolJob job{text(port), text(title), deviceContext,
-                 spoolDirectory() / ("~SPL" + std::to_string(handle) + ".TMP"), {}, 0, false, false};
-    std::ofstream file(job.file, std::ios::binary | std::ios::trunc);
-    if (!file) {
+    SpoolJob job;
+    job.port = text(port);
+    job.title = text(title);
+    job.deviceContext = deviceContext;
+    job.file = spoolDirectory() / ("~SPL" + std::to_string(handle) + ".TMP");
+    std::FILE* file = std::fopen(job.file.c_str(), "wb");
+    if (file == nullptr || std::fclose(file) != 0) {
         return SP_OUTOFDISK;
     }
     s.jobs.push_back(std::move(job));
@@ -65,7 +91,7 @@ HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
 }
 
 std::int16_t StartSpoolPage(HPJOB job) {
-    note("StartSpoolPage " + std::to_string(job));
+    note("StartSpoolPage", std::to_string(job));
     if (auto answer = answerFor(SpoolCall::StartSpoolPage)) {
         return *answer;
     }
@@ -73,25 +99,30 @@ std::int16_t StartSpoolPage(HPJOB job) {
     if (found == nullptr) {
         return SP_ERROR;
     }
-    found->pages.emplace_back(found->size, found->size);
+    if (state().recording) {
+        found->pages.emplace_back(found->size, found->size);
+    }
+    ++found->pageCount;
     return 1;
 }
 
 std::int16_t EndSpoolPage(HPJOB job) {
-    note("EndSpoolPage " + std::to_string(job));
+    note("EndSpoolPage", std::to_string(job));
     if (auto answer = answerFor(SpoolCall::EndSpoolPage)) {
         return *answer;
     }
     SpoolJob* found = openJob(job);
-    if (found == nullptr || found->pages.empty()) {
+    if (found == nullptr || found->pageCount == 0) {
         return SP_ERROR;
     }
-    found->pages.back().second = found->size;
+    if (state().recording) {
+        found->pages.back().second = found->size;
+    }
     return 1;
 }
 
 std::int16_t WriteSpool(HPJOB job, const void* data, UINT16 length) {
-    note("WriteSpool " + std::to_string(job) + " " + std::to_string(length));
+    note("WriteSpool", std::to_string(job) + " " + std::to_string(length));
     if (auto answer = answerFor(SpoolCall::WriteSpool)) {
         return *answer;
     }
@@ -104,8 +135,7 @@ std::int16_t WriteSpool(HPJOB job, const void* data, UINT16 length) {
         taken = *state().writeLimit;
     }
     taken = static_cast<UINT16>(taken > 0x7FFF ? 0x7FFF : taken);
-    std::ofstream file(found->file, std::ios::binary | std::ios::app);
-    if (!file.write(static_cast<const char*>(data), taken)) {
+    if (taken > 0 && !append(*found, data, taken)) {
         return SP_OUTOFDISK;
     }
     found->size += taken;
@@ -113,7 +143,7 @@ std::int16_t WriteSpool(HPJOB job, const void* data, UINT16 length) {
 }
 
 std::int16_t CloseJob(HPJOB job) {
-    note("CloseJob " + std::to_string(job));
+    note("CloseJob", std::to_string(job));
     if (auto answer = answerFor(SpoolCall::CloseJob)) {
         return *answer;
     }
@@ -134,7 +164,7 @@ std::int16_t CloseJob(HPJOB job) {
 }
 
 std::int16_t DeleteJob(HPJOB job, std::int16_t /*flags*/) {
-    note("DeleteJob " + std::to_string(job));
+    note("DeleteJob", std::to_string(job));
     if (auto answer = answerFor(SpoolCall::DeleteJob)) {
         return *answer;
     }
@@ -163,6 +193,13 @@ std::filesystem::path spoolDirectory() {
 const std::vector<SpoolJob>& spoolJobs() { return state().jobs; }
 
 const std::vector<std::string>& spoolLog() { return state().log; }
+
+void recordSpoolCalls(bool on) {
+    state().recording = on;
+    if (!on) {
+        state().log = {};
+    }
+}
 
 void resetSpooler() { state() = SpoolerState{}; }
 

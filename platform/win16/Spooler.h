@@ -2,7 +2,9 @@
 // it is open ("~SPL<job>.TMP"); CloseJob hands it to the spooler (the file becomes
 // "SPL<job>.PRN"), DeleteJob removes it. Pages are recorded as byte offsets into the job.
 //
-// Tests can make any function answer a chosen code and let WriteSpool accept fewer bytes.
+// Tests can make any function answer a chosen code and let WriteSpool accept fewer bytes. A
+// write that does not reach the file (a full disk) answers SP_OUTOFDISK and leaves the file as
+// it was.
 #pragma once
 
 #include "platform/win16/Win16Types.h"
@@ -48,18 +50,22 @@ struct SpoolJob {
     std::string title;
     HANDLE16 deviceContext = 0;
     std::filesystem::path file; // the data file while open, the spooled file once closed
-    // Byte offsets at which the pages started and ended.
+    // Byte offsets at which the pages started and ended, while calls are recorded.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pages;
+    std::uint32_t pageCount = 0;
     std::uint32_t size = 0;
     bool closed = false;
     bool deleted = false;
 };
 // Every job opened since the reset, in order of their handles (1, 2, ...).
 const std::vector<SpoolJob>& spoolJobs();
-// The calls made since the reset: "OpenJob LPT1: title", "WriteSpool 1 4096", "CloseJob 1" ...
+// The calls made while recorded: "OpenJob LPT1: title", "WriteSpool 1 4096", "CloseJob 1" ...
 const std::vector<std::string>& spoolLog();
+// Tests switch the record of calls and page offsets on; off (the default) it is forgotten, so
+// that a long job's memory stays flat.
+void recordSpoolCalls(bool on);
 
-// Forgets every job (their files stay), answer and limit.
+// Forgets every job (their files stay), answer, limit and record, and stops recording.
 void resetSpooler();
 
 } // namespace platform

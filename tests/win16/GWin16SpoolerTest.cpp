@@ -13,6 +13,10 @@ using platform::SpoolCall;
 
 class Spooler : public PlatformTest {
 protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        platform::recordSpoolCalls(true);
+    }
     const std::vector<std::string>& log() const { return platform::spoolLog(); }
     static std::string contents(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);

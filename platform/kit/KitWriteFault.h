@@ -1,0 +1,25 @@
+// Fault injection for the platform's file writes, as on a disk that fills: once armed for a
+// kind of file, the k-th write to a file of that kind and every later one fails. Tests arm it
+// directly; a process started with $PRINTDRV_FAIL_WRITES ("spool:3", "delivery:1") starts
+// armed, so that a test can make a program's writes fail from outside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class KitFileKind : std::uint8_t {
+    Spool,    // the spooler's job files
+    Profile,  // profile files
+    Registry, // the registry file
+    Record,   // record and settings files written through the binary file
+    Delivery, // files a program hands to its user
+};
+
+inline constexpr const char* kFailWritesVariable = "PRINTDRV_FAIL_WRITES";
+
+// From now on the k-th write (k from 1) to a file of the kind, and every later one, fails.
+void kitFailWritesFrom(KitFileKind kind, std::size_t k);
+// Every kind writes again.
+void kitClearWriteFaults();
+// Counts one write to a file of the kind: false when it is to fail (errno is then ENOSPC).
+bool kitWriteAllowed(KitFileKind kind);
