@@ -168,6 +168,17 @@ bool fail(const char* what) {
     return false;
 }
 
+// A job escape that did not answer a positive value, with what its answer means.
+bool escapeFailed(const char* escape, INT16 answer) {
+    static constexpr std::array<const char*, 5> kMeanings = {
+        "an error", "the application aborted the job", "the user aborted the job",
+        "the spool disk is full", "out of memory"};
+    const char* meaning = answer < 0 && answer >= -5 ? kMeanings[static_cast<std::size_t>(-answer - 1)]
+                                                     : "nothing done";
+    std::fprintf(stderr, "printhost: %s failed (%d: %s)\n", escape, answer, meaning);
+    return false;
+}
+
 // One run of the sample job on an enabled device.
 class SampleJobPlayer {
 public:
@@ -254,9 +265,11 @@ private:
         kitEncodeU16(docInfo, static_cast<WORD>(docinfo::kSize));
         kitEncodeU32(docInfo + docinfo::kDocumentName,
                      gdi_.reference(name, options_.title.size() + 1, docinfo::kStringKind));
-        if (gdi_.control(device_, kStartDoc, name, static_cast<DWORD>(options_.title.size() + 1),
-                         docInfo, docinfo::kSize) <= 0) {
-            return fail("STARTDOC failed");
+        const INT16 started = gdi_.control(device_, kStartDoc, name,
+                                           static_cast<DWORD>(options_.title.size() + 1), docInfo,
+                                           docinfo::kSize);
+        if (started <= 0) {
+            return escapeFailed("STARTDOC", started);
         }
         realizeObjects();
         for (int page = 0; page < options_.pages; ++page) {
@@ -265,8 +278,9 @@ private:
                 return false;
             }
         }
-        if (gdi_.control(device_, kEndDoc, nullptr, 0, nullptr, 0) <= 0) {
-            return fail("ENDDOC failed");
+        const INT16 ended = gdi_.control(device_, kEndDoc, nullptr, 0, nullptr, 0);
+        if (ended <= 0) {
+            return escapeFailed("ENDDOC", ended);
         }
         return true;
     }
@@ -310,17 +324,18 @@ private:
 
     bool printPage() {
         drawPage();
-        return gdi_.control(device_, kNewFrame, nullptr, 0, nullptr, 0) > 0 ||
-               fail("NEWFRAME failed");
+        const INT16 answer = gdi_.control(device_, kNewFrame, nullptr, 0, nullptr, 0);
+        return answer > 0 || escapeFailed("NEWFRAME", answer);
     }
 
     // The page band by band: NEXTBAND hands out each band's rectangle until an empty one.
     bool printBands() {
         for (int band = 0; band < kMaxBands; ++band) {
             std::array<BYTE, 8> rectangle{};
-            if (gdi_.control(device_, kNextBand, nullptr, 0, rectangle.data(), rectangle.size()) <=
-                0) {
-                return fail("NEXTBAND failed");
+            const INT16 answer =
+                gdi_.control(device_, kNextBand, nullptr, 0, rectangle.data(), rectangle.size());
+            if (answer <= 0) {
+                return escapeFailed("NEXTBAND", answer);
             }
             const auto left = static_cast<INT16>(kitDecodeU16(rectangle.data()));
             const auto top = static_cast<INT16>(kitDecodeU16(rectangle.data() + 2));

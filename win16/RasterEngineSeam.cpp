@@ -12,15 +12,29 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kDibBitsOffset = 52;
 constexpr std::uint32_t kDibExtraBytes = 76;
 
-RasterEngineCall& record(const char* operation, const std::uint8_t* bitmap,
+struct CallRecord {
+    bool on = false;
+    std::vector<RasterEngineCall> calls;
+};
+
+CallRecord& callRecord() {
+    static CallRecord record;
+    return record;
+}
+
+// The record of a call, or null while calls are not recorded.
+RasterEngineCall* record(const char* operation, const std::uint8_t* bitmap,
                          const std::uint8_t* drawMode) {
+    if (!callRecord().on) {
+        return nullptr;
+    }
     RasterEngineCall call;
     call.operation = operation;
     call.bitmap = bitmap;
     if (drawMode != nullptr) {
         call.drawMode.assign(drawMode, drawMode + platform::kDrawModeSize);
     }
-    return rasterEngineCalls().emplace_back(std::move(call));
+    return &callRecord().calls.emplace_back(std::move(call));
 }
 
 std::optional<GBox> boxOf(const GBox* box) {
@@ -29,19 +43,25 @@ std::optional<GBox> boxOf(const GBox* box) {
 
 } // namespace
 
-std::vector<RasterEngineCall>& rasterEngineCalls() {
-    static std::vector<RasterEngineCall> calls;
-    return calls;
+void recordRasterEngineCalls(bool on) {
+    callRecord().on = on;
+    if (!on) {
+        callRecord().calls = {};
+    }
 }
+
+std::vector<RasterEngineCall>& rasterEngineCalls() { return callRecord().calls; }
 
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
                             const std::uint8_t* source, std::int16_t sourceX,
                             std::int16_t sourceY, std::int16_t width, std::int16_t height,
                             std::uint32_t rop, const std::uint8_t* brush,
                             const std::uint8_t* drawMode, std::int16_t flag) {
-    RasterEngineCall& call = record("bitBltOnBitmap", destination, drawMode);
-    call.values = {destX, destY, sourceX, sourceY, width, height, rop, flag};
-    call.blocks = {source, brush};
+    RasterEngineCall* call = record("bitBltOnBitmap", destination, drawMode);
+    if (call != nullptr) {
+        call->values = {destX, destY, sourceX, sourceY, width, height, rop, flag};
+        call->blocks = {source, brush};
+    }
     return 1;
 }
 
@@ -60,20 +80,24 @@ std::int16_t outputOnBitmap(std::uint8_t* bitmap, std::int16_t style, std::int16
                             const GPoint* points, const std::uint8_t* pen,
                             const std::uint8_t* brush, const std::uint8_t* drawMode,
                             const GBox* clip) {
-    RasterEngineCall& call = record("outputOnBitmap", bitmap, drawMode);
-    call.values = {style, count};
-    call.blocks = {pen, brush};
-    if (points != nullptr && count > 0) {
-        call.points.assign(points, points + count);
+    RasterEngineCall* call = record("outputOnBitmap", bitmap, drawMode);
+    if (call != nullptr) {
+        call->values = {style, count};
+        call->blocks = {pen, brush};
+        if (points != nullptr && count > 0) {
+            call->points.assign(points, points + count);
+        }
+        call->clip = boxOf(clip);
     }
-    call.clip = boxOf(clip);
     return 1;
 }
 
 std::uint32_t pixelOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int16_t y,
                             std::uint32_t colour, const std::uint8_t* drawMode) {
-    RasterEngineCall& call = record("pixelOnBitmap", bitmap, drawMode);
-    call.values = {x, y, colour};
+    RasterEngineCall* call = record("pixelOnBitmap", bitmap, drawMode);
+    if (call != nullptr) {
+        call->values = {x, y, colour};
+    }
     return 0;
 }
 
@@ -83,16 +107,18 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int1
                                  const std::uint8_t* textTransform, const std::int16_t* widths,
                                  const GBox* opaque, std::uint16_t options, float xScale,
                                  float yScale) {
-    RasterEngineCall& call = record("extTextOutOnBitmap", bitmap, drawMode);
-    call.values = {x, y, count, options};
-    call.blocks = {font, textTransform, widths};
-    if (text != nullptr && count > 0) {
-        call.text.assign(text, static_cast<std::size_t>(count));
+    RasterEngineCall* call = record("extTextOutOnBitmap", bitmap, drawMode);
+    if (call != nullptr) {
+        call->values = {x, y, count, options};
+        call->blocks = {font, textTransform, widths};
+        if (text != nullptr && count > 0) {
+            call->text.assign(text, static_cast<std::size_t>(count));
+        }
+        call->clip = boxOf(clip);
+        call->opaque = boxOf(opaque);
+        call->xScale = xScale;
+        call->yScale = yScale;
     }
-    call.clip = boxOf(clip);
-    call.opaque = boxOf(opaque);
-    call.xScale = xScale;
-    call.yScale = yScale;
     return 1;
 }
 
@@ -100,9 +126,11 @@ std::uint32_t realizeObjectOnBitmap(std::uint8_t* bitmap, std::int16_t patternWi
                                     std::int16_t patternHeight, std::int16_t scale,
                                     std::int16_t kind, const std::uint8_t* object,
                                     std::uint8_t* physical, const std::uint8_t* textTransform) {
-    RasterEngineCall& call = record("realizeObjectOnBitmap", bitmap, nullptr);
-    call.values = {patternWidth, patternHeight, scale, kind};
-    call.blocks = {object, physical, textTransform};
+    RasterEngineCall* call = record("realizeObjectOnBitmap", bitmap, nullptr);
+    if (call != nullptr) {
+        call->values = {patternWidth, patternHeight, scale, kind};
+        call->blocks = {object, physical, textTransform};
+    }
     return 1;
 }
 
@@ -110,9 +138,11 @@ BitmapBrush::~BitmapBrush() { freeBitmapBrush(*this); }
 
 void buildBitmapBrush(BitmapBrush& brush, const std::uint8_t* bitmap,
                       const std::uint8_t* logicalObject, bool physicalWanted) {
-    RasterEngineCall& call = record("buildBitmapBrush", bitmap, nullptr);
-    call.values = {physicalWanted ? 1 : 0};
-    call.blocks = {logicalObject};
+    RasterEngineCall* call = record("buildBitmapBrush", bitmap, nullptr);
+    if (call != nullptr) {
+        call->values = {physicalWanted ? 1 : 0};
+        call->blocks = {logicalObject};
+    }
     brush.descriptor = logicalObject;
 }
 

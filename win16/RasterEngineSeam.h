@@ -4,7 +4,8 @@
 //
 // ropUsesSource, colorInfoOnBitmap and the device-independent copy of a bitmap are complete.
 // The drawing operations are stand-ins until the raster engine exists: each answers a fixed
-// value and records its call, so that callers can be checked through rasterEngineCalls().
+// value and, while a test has switched the record on, records its call, so that callers can be
+// checked through rasterEngineCalls().
 #pragma once
 
 #include "foundation/GBox.h"
@@ -96,4 +97,7 @@ struct RasterEngineCall {
     float xScale = 0.0f;
     float yScale = 0.0f;
 };
+// Off by default: a driver that draws on memory bitmaps keeps nothing per call. Switching it off
+// forgets the record.
+void recordRasterEngineCalls(bool on);
 std::vector<RasterEngineCall>& rasterEngineCalls();

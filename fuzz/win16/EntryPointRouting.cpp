@@ -145,7 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<INT16, 256> widths{};
     std::array<BYTE, 4> physical{};
     while (!in.done()) {
-        rasterEngineCalls().clear();
         const int call = in.byte() % 14;
         const std::uint8_t which = in.byte();
         BYTE* device = which % 5 < kBlocks ? blocks[which % 5].data() : nullptr;
@@ -224,7 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
-    rasterEngineCalls().clear();
     for (FARREF reference : references) {
         table.remove(reference);
     }

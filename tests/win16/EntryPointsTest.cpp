@@ -157,10 +157,11 @@ protected:
         driverModule().enabledContextCount = 0;
         RecordingPrintDriver::enableAnswer = 1;
         RecordingPrintDriver::flags = 0;
-        rasterEngineCalls().clear();
+        recordRasterEngineCalls(true);
         dibTransferCalls().clear();
     }
     void TearDown() override {
+        recordRasterEngineCalls(false);
         setDibTransferHook({});
         for (FARREF reference : references) {
             platform::FarReferenceTable::global().remove(reference);

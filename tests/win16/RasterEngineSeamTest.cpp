@@ -83,8 +83,22 @@ TEST_F(DibCopyTest, NoCopyWithoutMemory) {
     EXPECT_EQ(bits, nullptr);
 }
 
+TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandInsOnlyWhileSwitchedOn) {
+    std::vector<std::uint8_t> band = bitmapHeader(64, 16, 1, 1);
+    const GPoint points[] = {{1, 2}, {3, 4}};
+    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(rasterEngineCalls().empty()) << "off by default";
+    recordRasterEngineCalls(true);
+    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(rasterEngineCalls().size(), 1u);
+    recordRasterEngineCalls(false);
+    EXPECT_TRUE(rasterEngineCalls().empty()) << "switching off forgets the record";
+    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(rasterEngineCalls().empty());
+}
+
 TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
-    rasterEngineCalls().clear();
+    recordRasterEngineCalls(true);
     std::vector<std::uint8_t> band = bitmapHeader(64, 16, 1, 1);
     std::uint8_t drawMode[32] = {13};
     const GPoint points[] = {{1, 2}, {3, 4}};
@@ -116,7 +130,7 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     EXPECT_EQ(calls[2].xScale, 2.0f);
     EXPECT_EQ(calls[2].yScale, 3.0f);
     EXPECT_EQ(calls[3].values, (std::vector<std::int64_t>{1}));
-    rasterEngineCalls().clear();
+    recordRasterEngineCalls(false);
 }
 
 } // namespace
