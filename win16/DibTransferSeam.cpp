@@ -7,11 +7,18 @@ std::function<void(const DibTransferCall&)>& hook() {
     return run;
 }
 
+bool& recording() {
+    static bool on = false;
+    return on;
+}
+
 INT16 record(DibTransferCall call, const GBox* clip) {
     if (clip != nullptr) {
         call.clip = *clip;
     }
-    dibTransferCalls().push_back(call);
+    if (recording()) {
+        dibTransferCalls().push_back(call);
+    }
     if (hook()) {
         hook()(call);
     }
@@ -23,6 +30,13 @@ INT16 record(DibTransferCall call, const GBox* clip) {
 std::vector<DibTransferCall>& dibTransferCalls() {
     static std::vector<DibTransferCall> calls;
     return calls;
+}
+
+void recordDibTransferCalls(bool on) {
+    recording() = on;
+    if (!on) {
+        dibTransferCalls() = {};
+    }
 }
 
 void setDibTransferHook(std::function<void(const DibTransferCall&)> run) { hook() = std::move(run); }

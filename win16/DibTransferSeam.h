@@ -3,7 +3,8 @@
 // moving of bits between a memory bitmap and a device-independent bitmap.
 //
 // Stand-ins until the raster output of the print driver exists: each answers 0 (nothing
-// moved) and records its call, so that callers can be checked through dibTransferCalls().
+// moved) and, while a test has switched the record on, records its call, so that callers can be
+// checked through dibTransferCalls().
 #pragma once
 
 #include "foundation/GBox.h"
@@ -44,6 +45,9 @@ struct DibTransferCall {
     std::optional<GBox> clip;
     INT16 bandFlag = 0;
 };
+// Off by default: a driver that transfers bitmaps keeps nothing per call. Switching it off
+// forgets the record.
+void recordDibTransferCalls(bool on);
 std::vector<DibTransferCall>& dibTransferCalls();
 // Runs inside every recorded call (tests: a call that arrives while a transfer runs).
 void setDibTransferHook(std::function<void(const DibTransferCall&)> hook);

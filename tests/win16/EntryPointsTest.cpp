@@ -158,10 +158,11 @@ protected:
         RecordingPrintDriver::enableAnswer = 1;
         RecordingPrintDriver::flags = 0;
         recordRasterEngineCalls(true);
-        dibTransferCalls().clear();
+        recordDibTransferCalls(true);
     }
     void TearDown() override {
         recordRasterEngineCalls(false);
+        recordDibTransferCalls(false);
         setDibTransferHook({});
         for (FARREF reference : references) {
             platform::FarReferenceTable::global().remove(reference);
