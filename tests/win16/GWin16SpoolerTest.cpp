@@ -1,5 +1,6 @@
 #include "win16/GWin16Spooler.h"
 
+#include "platform/kit/KitWriteFault.h"
 #include "tests/support/PlatformTest.h"
 
 #include <fstream>
@@ -93,6 +94,16 @@ TEST_F(Spooler, ShortWritesAreContinued) {
     EXPECT_EQ(written, 2500u);
     EXPECT_EQ(std::count(log().begin(), log().end(), "WriteSpool 1 500"), 1);
     EXPECT_EQ(platform::spoolJobs().at(0).size, 2500u);
+}
+
+TEST_F(Spooler, ASpoolDiskThatFillsIsReportedAsOutOfDisk) {
+    ASSERT_EQ(channel.open("t"), 0);
+    std::uint32_t written = 0;
+    ASSERT_EQ(channel.write(std::string(5000, 'a'), written), 0);
+    kitFailWritesFrom(KitFileKind::Spool, 2);
+    EXPECT_EQ(channel.write(std::string(10000, 'b'), written), 2) << "SP_OUTOFDISK's status";
+    EXPECT_EQ(channel.bytesWritten(), 5000u) << "the failed write is not counted";
+    EXPECT_EQ(contents(platform::spoolJobs().at(0).file), std::string(5000, 'a') + std::string(4096, 'b'));
 }
 
 TEST_F(Spooler, AbortDeletesTheJobWithoutPrintingIt) {

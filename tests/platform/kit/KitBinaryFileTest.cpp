@@ -1,5 +1,7 @@
 #include "platform/kit/KitBinaryFile.h"
 
+#include "platform/kit/KitWriteFault.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,5 +100,21 @@ TEST(KitBinaryFile, DiskFileCreatesReopensAndTruncates) {
         KitBinaryFile file(name, KitBinaryFile::Mode::Create);
         EXPECT_EQ(file.size(), 0);
     }
+    std::remove(name.c_str());
+}
+
+TEST(KitBinaryFile, ADiskWriteThatDoesNotReachTheFileFailsAtOnce) {
+    std::string name = ::testing::TempDir() + "kit_binary_file_full.bin";
+    std::remove(name.c_str());
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::Create);
+        ASSERT_TRUE(file.writeU32(0x11223344));
+        kitFailWritesFrom(KitFileKind::Record, 1);
+        EXPECT_FALSE(file.writeU16(7));
+        EXPECT_TRUE(file.failed());
+        kitClearWriteFaults();
+    }
+    KitBinaryFile file(name, KitBinaryFile::Mode::ReadOnly);
+    EXPECT_EQ(file.size(), 4) << "the earlier write reached the file, the failed one nothing";
     std::remove(name.c_str());
 }

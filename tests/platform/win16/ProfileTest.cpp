@@ -1,9 +1,13 @@
 #include "platform/win16/Profile.h"
 
+#include "platform/kit/KitWriteFault.h"
+
 #include "platform/win16/FileSystem.h"
 #include "tests/support/PlatformTest.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -45,6 +49,18 @@ TEST_F(ProfileTest, EntriesWriteReadAndDeleteIgnoringCase) {
     EXPECT_EQ(winIni(), "[Intl]\r\nICountry=49\r\n[windows]\r\ndevice=Office,TEST,LPT1:\r\n");
     ASSERT_EQ(WriteProfileString("INTL", nullptr, nullptr), TRUE16);
     EXPECT_EQ(winIni(), "[windows]\r\ndevice=Office,TEST,LPT1:\r\n");
+}
+
+TEST_F(ProfileTest, AWriteThatDoesNotReachTheDiskFailsAndKeepsTheFile) {
+    ASSERT_EQ(WriteProfileString("windows", "device", "Office,TEST,LPT1:"), TRUE16);
+    kitFailWritesFrom(KitFileKind::Profile, 1);
+    EXPECT_EQ(WriteProfileString("windows", "device", "Other,TEST,LPT2:"), FALSE16);
+    kitClearWriteFaults();
+    EXPECT_EQ(winIni(), "[windows]\r\ndevice=Office,TEST,LPT1:\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home() / "c" / "WINDOWS"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
 }
 
 TEST_F(ProfileTest, HandWrittenFileIsReadAsTheSystemDoes) {

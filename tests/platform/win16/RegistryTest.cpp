@@ -1,7 +1,10 @@
 #include "platform/win16/Registry.h"
 
+#include "platform/kit/KitWriteFault.h"
+
 #include "tests/support/PlatformTest.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -140,6 +143,26 @@ TEST_F(RegistryTest, FileKeepsBothTreesWithOddNamesAndBytes) {
     EXPECT_EQ(size, 0u);
     HKEY empty = 0;
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Empty\\Key", &empty), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary) {
+    RegCloseKey(create(HKEY_LOCAL_MACHINE, "First"));
+    const auto file = home() / "registry.txt";
+    ASSERT_TRUE(saveRegistry(file));
+    RegCloseKey(create(HKEY_LOCAL_MACHINE, "Second"));
+    kitFailWritesFrom(KitFileKind::Registry, 1);
+    EXPECT_FALSE(saveRegistry(file));
+    kitClearWriteFaults();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"registry.txt"});
+    clearRegistry();
+    ASSERT_TRUE(loadRegistry(file));
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "First", &key), ERROR_SUCCESS);
+    EXPECT_NE(RegOpenKey(HKEY_LOCAL_MACHINE, "Second", &key), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryTest, MalformedFileLinesAreSkipped) {
