@@ -2,7 +2,6 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
-#include "foundation/GBasicOStreamManager.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
@@ -19,7 +18,10 @@
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GTray.h"
 #include "pclxl/GSaltor.h"
+#include "platform/kit/KitByteSink.h"
 #include "platform/kit/KitRecursiveStore.h"
+#include "platform/kit/KitReplacementFile.h"
+#include "platform/kit/KitVOStream.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
@@ -303,12 +305,17 @@ MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch) {
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    GBasicOStreamManager output(file.string(), 1);
-    if (output.stream() == nullptr) {
+    KitVectorSink bytes;
+    std::unique_ptr<KitVOStream> stream = KitVOStream::make(1, bytes);
+    if (stream == nullptr) {
         return false;
     }
-    kitStore(*output.stream(), &root);
-    return !output.stream()->failed();
+    kitStore(*stream, &root);
+    if (stream->failed()) {
+        return false;
+    }
+    KitReplacementFile out(file, KitFileKind::Record);
+    return out.write(bytes.bytes().data(), bytes.bytes().size()) && out.commit();
 }
 
 bool installSamplePrinter(const char* printerName, const char* port) {

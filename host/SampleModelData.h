@@ -70,7 +70,8 @@ GPrinter* newSamplePrinter();
 // The root composite of the sample printer.
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0);
 
-// Writes the root as a model data file (binary stream) at the host path, making its folder.
+// Writes the root as a model data file (binary stream) at the host path, making its folder; an
+// earlier file is replaced only once the new one is whole.
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root);
 
 // The printer the host installs by default, and its port.

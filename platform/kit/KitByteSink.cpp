@@ -1,5 +1,7 @@
 #include "platform/kit/KitByteSink.h"
 
+#include "platform/kit/KitWriteFault.h"
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -78,8 +80,11 @@ KitFileSink::~KitFileSink() {
     }
 }
 
+// Each write goes through to the file, so that a full disk fails the write that meets it rather
+// than the close, which nobody hears of.
 bool KitFileSink::write(const void* data, std::size_t count) {
-    if (failed_ || std::fwrite(data, 1, count, file_) != count) {
+    if (failed_ || !kitWriteAllowed(KitFileKind::Record) ||
+        std::fwrite(data, 1, count, file_) != count || std::fflush(file_) != 0) {
         failed_ = true;
         return false;
     }
