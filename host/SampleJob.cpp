@@ -91,7 +91,8 @@ public:
         if (!kept.empty()) {
             fs::create_directories(kept, error);
             if (error || !fs::is_directory(kept, error)) {
-                problem_ = "cannot make the data directory " + kept.string();
+                problem_ = "cannot make the data directory " + kept.string() + " (" +
+                           (error ? error.message() : "not a folder") + ")";
                 return;
             }
             path_ = kept;
@@ -101,8 +102,9 @@ public:
             if (error || mkdtemp(pattern.data()) == nullptr) {
                 const char* named = std::getenv("TMPDIR");
                 problem_ = "cannot make a temporary data directory in " +
-                           (named != nullptr ? std::string(named) : temporary.string()) +
-                           " (set TMPDIR to a writable folder, or give --state DIR)";
+                           (named != nullptr ? std::string(named) : temporary.string()) + " (" +
+                           (error ? error.message() : std::strerror(errno)) +
+                           "); set TMPDIR to a writable folder, or give --state DIR";
                 return;
             }
             path_ = pattern;
@@ -129,16 +131,16 @@ private:
     bool temporary_ = false;
 };
 
-// The job files in the spool folder: spooled ones ("SPL<job>.PRN") and, with `open`, those of
-// jobs still open ("~SPL<job>.TMP").
-std::set<fs::path> spooledFiles(const fs::path& directory, bool open = false) {
+// The job files in the spool folder: spooled ones ("SPL<job>.PRN") and those of jobs still open
+// ("~SPL<job>.TMP").
+std::set<fs::path> spooledFiles(const fs::path& directory) {
     std::set<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         if ((name.rfind("SPL", 0) == 0 && it->path().extension() == ".PRN") ||
-            (open && name.rfind("~SPL", 0) == 0 && it->path().extension() == ".TMP")) {
+            (name.rfind("~SPL", 0) == 0 && it->path().extension() == ".TMP")) {
             files.insert(it->path());
         }
     }
@@ -148,7 +150,7 @@ std::set<fs::path> spooledFiles(const fs::path& directory, bool open = false) {
 // The job files that a run made, besides those there before it.
 std::vector<fs::path> filesMadeSince(const DataDirectory& data, const std::set<fs::path>& before) {
     std::vector<fs::path> made;
-    for (const fs::path& file : spooledFiles(data.spool(), true)) {
+    for (const fs::path& file : spooledFiles(data.spool())) {
         if (before.count(file) == 0) {
             made.push_back(file);
         }
@@ -466,8 +468,10 @@ bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& befor
                       const fs::path& output) {
     const std::vector<fs::path> made = filesMadeSince(data, before);
     bool delivered = false;
-    if (made.size() != 1 || made.front().extension() != ".PRN") {
-        fail(made.empty() ? "the job left no spool file" : "the job left an unfinished spool file");
+    if (made.size() != 1) {
+        fail(made.empty() ? "the job left no spool file" : "the job left several spool files");
+    } else if (made.front().extension() != ".PRN") {
+        fail("the job left an unfinished spool file");
     } else if (!(delivered = copyToOutput(made.front(), output))) {
         std::fprintf(stderr, "printhost: %s cannot be written (%s); it was left as it was\n",
                      output.c_str(), std::strerror(errno));
