@@ -104,10 +104,10 @@ TEST_F(PrinthostFailure, ASpoolDiskThatFillsFailsTheJobAndDeliversNothing) {
         GTEST_SKIP() << "the driver does not print yet";
     }
     ASSERT_EQ(printed.status, 0) << printed.errors;
-    const std::string good = contents(output_);
     const auto fillsAt = [&](int pages, int failing) {
         SCOPED_TRACE("pages " + std::to_string(pages) + ", failing write " +
                      std::to_string(failing));
+        const std::string good = contents(output_);
         const HostRun run = printhost(job(pages), {std::string(kFailWritesVariable) + "=spool:" +
                                                    std::to_string(failing)});
         if (run.status == 0) {
