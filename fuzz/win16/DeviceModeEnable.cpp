@@ -15,19 +15,17 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
-#include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/PrinterData.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -106,19 +104,12 @@ std::unique_ptr<GWin95PrintDriver> makeDriver() {
 }
 
 // The next DEVMODE of the input in a block of exactly its stated size.
-std::vector<std::uint8_t> nextDevMode(const std::uint8_t*& data, std::size_t& size) {
-    if (size < 2) {
-        size = 0;
+std::vector<std::uint8_t> nextDevMode(fuzz::FuzzInput& in) {
+    if (in.remaining() < 2) {
+        in.skip(in.remaining());
         return {};
     }
-    std::vector<std::uint8_t> block(kitDecodeU16(data) % 1400);
-    data += 2;
-    size -= 2;
-    const std::size_t taken = std::min(block.size(), size);
-    std::copy_n(data, taken, block.begin());
-    data += taken;
-    size -= taken;
-    return block;
+    return in.bytes(in.word() % 1400);
 }
 
 std::int16_t enableWith(GWin16PrintDriver& driver, std::uint8_t style,
@@ -137,36 +128,34 @@ std::int16_t enableWith(GWin16PrintDriver& driver, std::uint8_t style,
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    fuzz::useScratchDataDirectory();
+    platform::installPrinter("Office", "Test Model", "LPT1:");
+    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TestServicesFactory* factory = [] {
-        static std::array<char, 32> home{"/tmp/pd-fuzz-devmode-XXXXXX"};
-        if (mkdtemp(home.data()) != nullptr) {
-            setenv(platform::kDataDirectoryVariable, home.data(), 1);
-        }
-        platform::installPrinter("Office", "Test Model", "LPT1:");
-        return new TestServicesFactory();
-    }();
-    (void)factory;
     if (size < 1) {
         return 0;
     }
-    const std::uint8_t style = data[0];
-    ++data;
-    --size;
+    fuzz::FuzzInput in(data, size);
+    const std::uint8_t style = in.byte();
     std::vector<std::uint8_t> buffer;
     auto driver = makeDriver();
-    std::int16_t enabled = enableWith(*driver, style, nextDevMode(data, size), buffer);
+    std::int16_t enabled = enableWith(*driver, style, nextDevMode(in), buffer);
     if ((style & 8) != 0) {
         // Enabled again, as for another device context of the same printer.
         if (enabled != 0 && (style & 1) == 0) {
             driver->disable();
         }
-        enabled = enableWith(*driver, style, nextDevMode(data, size), buffer);
+        enabled = enableWith(*driver, style, nextDevMode(in), buffer);
     }
     if ((style & 4) != 0 && enabled != 0 && (style & 1) == 0) {
         auto next = makeDriver();
         std::vector<std::uint8_t> nextBuffer;
-        if (enableWith(*next, style & 2, nextDevMode(data, size), nextBuffer) != 0) {
+        if (enableWith(*next, style & 2, nextDevMode(in), nextBuffer) != 0) {
             next->resetDevice(*driver);
             next->disable();
         }
