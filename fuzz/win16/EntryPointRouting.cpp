@@ -8,16 +8,14 @@
 // band setup (a byte: bit 0 banding, bits 1-3 bands walked, bits 4-7 the horizontal and
 // vertical scale) and the page width and height (16 bits each); then calls: the export, the
 // block (or none) and the source block, then the arguments (two words, four points, a dword).
-#include "command/GPeripheralComposite.h"
 #include "driver/GDriverServer.h"
-#include "foundation/GConfiguration.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
 #include "win16/PDevice.h"
@@ -62,14 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput in(data, size);
 
     GWin95PrintDriver driver("Office", "Test Model", "LPT1:");
-    auto* tree = new GPeripheralComposite(353);
-    auto* printer = new GPeripheralComposite(76);
-    auto* writer = new RecordingPeripheral();
-    writer->setObjectId(765);
-    printer->insert(writer);
-    printer->setConfiguration(new GConfiguration(198));
-    tree->insert(printer);
-    driver.setDeviceTree(tree);
+    driver.setDeviceTree(RecordingDeviceTree(newRecordingEnd()).tree);
     driver.startJob();
     driver.setJobState(GPrintDriver::kStarted);
 

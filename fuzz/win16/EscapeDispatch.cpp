@@ -18,9 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) {
-        return 0;
-    }
     fuzz::FuzzInput in(data, size);
     const std::uint8_t choice = in.byte();
     EscapeDriver driver((choice & 1) != 0 ? 767 : 768,

@@ -2,12 +2,10 @@
 // realised pens and brushes of any logical values, OUTPUT with any style, count, polygon
 // mode, draw mode and clip over the points that follow, and block transfers with any raster
 // operation. The device tree ends in a peripheral that takes every command.
-#include "command/GPeripheralComposite.h"
 #include "driver/GOSServicesFactory.h"
-#include "foundation/GConfiguration.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
 
@@ -35,14 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
     FuzzDriver driver;
-    auto* tree = new GPeripheralComposite(353);
-    auto* printer = new GPeripheralComposite(76);
-    auto* writer = new RecordingPeripheral();
-    writer->setObjectId(765);
-    printer->insert(writer);
-    printer->setConfiguration(new GConfiguration(198));
-    tree->insert(printer);
-    driver.setDeviceTree(tree);
+    driver.setDeviceTree(RecordingDeviceTree(newRecordingEnd()).tree);
     driver.startJob();
     driver.setJobState(GPrintDriver::kStarted);
     driver.setScanLineCache(in.byte() & 1);
