@@ -16,6 +16,7 @@
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitStreamKind.h"
 
 namespace {
@@ -52,17 +53,16 @@ private:
 };
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The device mode's buffer holds 4096 bytes; larger trees are not written back.
     if (size == 0 || size > 4097) {
         return 0;
     }
-    static KitClassRegistry registry = [] {
-        KitClassRegistry r;
-        r.addRows(foundationClassRows());
-        return r;
-    }();
-    KitClassRegistry::Scope scope(registry);
     static Defaults defaults;
     static GAttributeTreeCodec codec;
     short mode =

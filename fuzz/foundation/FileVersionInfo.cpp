@@ -1,11 +1,17 @@
 // A version block from outside, served as a module's version resource and read with every
 // query of the version reader: translations, the strings of each, the fixed part, a copy.
 #include "foundation/GFileVersionInfo.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/Modules.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ModuleImage image;

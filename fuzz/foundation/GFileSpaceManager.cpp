@@ -6,42 +6,23 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GDiskBTree.h"
 #include "foundation/MPersistent.h"
-#include "platform/win16/PlatformDiagnostics.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    uint16_t word() { return uint16_t(byte() | byte() << 8); }
-    std::vector<uint8_t> bytes(size_t count) {
-        std::vector<uint8_t> out(count, 0);
-        for (uint8_t& b : out)
-            b = byte();
-        return out;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
-void run(const std::vector<uint8_t>& image, Script script, bool settingsShape) {
+void run(const std::vector<uint8_t>& image, fuzz::FuzzInput script, bool settingsShape) {
     GFileSpaceManager manager(std::make_unique<KitBinaryFile>(image), true);
     const uint16_t keyLength = settingsShape ? 48 : 16;
     GDiskBTree tree(manager, 10, keyLength, settingsShape, -1, 10, 10);
     std::vector<int32_t> chunks;
-    const auto someOffset = [&](Script& s) {
+    const auto someOffset = [&](fuzz::FuzzInput& s) {
         const uint8_t pick = s.byte();
         return pick < chunks.size() ? chunks[pick] : int32_t(s.word());
     };
@@ -81,21 +62,20 @@ void run(const std::vector<uint8_t>& image, Script script, bool settingsShape) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static KitClassRegistry registry;
-    static bool ready = [] {
-        registry.addRows(foundationClassRows());
-        KitClassRegistry::setActive(&registry);
-        platform::setDiagnosticSink([](const std::string&) {});
-        return true;
-    }();
-    (void)ready;
     if (size < 2)
         return 0;
-    const size_t length = std::min<size_t>(size - 2, size_t(data[0] | data[1] << 8));
-    const std::vector<uint8_t> image(data + 2, data + 2 + length);
-    const Script script(data + 2 + length, size - 2 - length);
-    run(image, script, false);
-    run(image, script, true);
+    fuzz::FuzzInput in(data, size);
+    const size_t stated = in.word();
+    const size_t length = std::min(stated, in.remaining());
+    const std::vector<uint8_t> image(in.rest(), in.rest() + length);
+    in.skip(length);
+    run(image, in, false);
+    run(image, in, true);
     return 0;
 }

@@ -3,20 +3,18 @@
 // objects are found and removed by the object ids and class ids of the records, and the store
 // is closed, which writes the index back.
 //
-// The files live in a scratch directory of their own, the current directory while one input
-// runs: the image is "in.pg", and a name read from it reaches only files beside it (the store
+// The files live in the run's scratch directory, the current directory while one input runs: the image is "in.pg", and a name read from it reaches only files beside it (the store
 // refuses names with a directory of their own).
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistentCompositeOnDisk.h"
 #include "foundation/MPersistentCompositeOnDiskImp.h"
-#include "platform/win16/PlatformDiagnostics.h"
+#include "fuzz/support/FuzzSetup.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -60,28 +58,15 @@ void run(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static KitClassRegistry registry;
-    static std::filesystem::path home;
-    static std::string scratch;
-    static bool ready = [] {
-        registry.addRows(foundationClassRows());
-        KitClassRegistry::setActive(&registry);
-        platform::setDiagnosticSink([](const std::string&) {});
-        home = std::filesystem::current_path();
-        scratch = (std::filesystem::temp_directory_path() / "pd-record-store-XXXXXX").string();
-        if (mkdtemp(scratch.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(scratch, error);
-        });
-        return true;
-    }();
-    (void)ready;
+    static const std::filesystem::path home = std::filesystem::current_path();
     // The fuzzer reads its corpus by names relative to its own directory between inputs.
-    if (chdir(scratch.c_str()) != 0) {
+    if (chdir(fuzz::scratchDirectory().c_str()) != 0) {
         std::abort();
     }
     run(data, size);

@@ -5,14 +5,14 @@
 
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
+#include "fuzz/support/FuzzSetup.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static KitClassRegistry registry = [] {
-        KitClassRegistry r;
-        r.addRows(foundationClassRows());
-        return r;
-    }();
-    KitClassRegistry::Scope scope(registry);
     KitBinaryFile file(std::vector<std::uint8_t>(data, data + size));
     MPersistent* object = restorePersistent(file);
     if (object != nullptr) {

@@ -5,18 +5,18 @@
 
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitByteSource.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
-    static KitClassRegistry registry = [] {
-        KitClassRegistry r;
-        r.addRows(foundationClassRows());
-        return r;
-    }();
-    KitClassRegistry::Scope scope(registry);
     KitBufferSource source(data + 1, size - 1);
     auto stream = KitVIStream::make(static_cast<short>(data[0] % 3), source);
     MPersistent* object = restorePersistent(*stream);

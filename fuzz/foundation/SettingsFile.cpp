@@ -3,23 +3,19 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GFileSettingsManager.h"
 #include "foundation/MPersistent.h"
-#include "platform/win16/PlatformDiagnostics.h"
+#include "fuzz/support/FuzzSetup.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static KitClassRegistry registry;
-    static bool ready = [] {
-        registry.addRows(foundationClassRows());
-        KitClassRegistry::setActive(&registry);
-        platform::setDiagnosticSink([](const std::string&) {});
-        return true;
-    }();
-    (void)ready;
     GFileSettingsManager settings;
     if (!settings.openImage(std::vector<uint8_t>(data, data + size)))
         return 0;

@@ -3,6 +3,7 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GULongDictionary.h"
 #include "foundation/MPersistent.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSink.h"
 #include "platform/kit/KitByteSource.h"
@@ -33,14 +34,12 @@ void empty(GULongDictionary& dictionary) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static KitClassRegistry registry;
-    static bool ready = [] {
-        registry.addRows(foundationClassRows());
-        KitClassRegistry::setActive(&registry);
-        return true;
-    }();
-    (void)ready;
     const std::vector<uint8_t> bytes(data, data + size);
     GULongDictionary dictionary(replaceEven);
     for (int pass = 0; pass < 2; ++pass) {

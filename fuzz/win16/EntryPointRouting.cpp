@@ -8,15 +8,14 @@
 // band setup (a byte: bit 0 banding, bits 1-3 bands walked, bits 4-7 the horizontal and
 // vertical scale) and the page width and height (16 bits each); then calls: the export, the
 // block (or none) and the source block, then the arguments (two words, four points, a dword).
-#include "command/GPeripheralComposite.h"
 #include "driver/GDriverServer.h"
-#include "foundation/GConfiguration.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
-#include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
 #include "win16/PDevice.h"
@@ -25,25 +24,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-// Reads the input front to back; past its end every value is 0.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::int16_t word() { return static_cast<std::int16_t>(byte() | byte() << 8); }
-    DWORD dword() { return static_cast<std::uint16_t>(word()) | static_cast<DWORD>(static_cast<std::uint16_t>(word())) << 16; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 constexpr int kBlocks = 4;
 using Block = std::array<BYTE, pdevice::kBitmapHeaderSize>;
@@ -65,27 +48,19 @@ std::int64_t defaultOf(int call) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    fuzz::useScratchDataDirectory();
+    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TestServicesFactory* factory = [] {
-        static std::array<char, 32> home{"/tmp/pd-fuzz-routing-XXXXXX"};
-        if (mkdtemp(home.data()) != nullptr) {
-            setenv(platform::kDataDirectoryVariable, home.data(), 1);
-        }
-        return new TestServicesFactory();
-    }();
-    (void)factory;
     platform::FarReferenceTable& table = platform::FarReferenceTable::global();
-    Input in(data, size);
+    fuzz::FuzzInput in(data, size);
 
     GWin95PrintDriver driver("Office", "Test Model", "LPT1:");
-    auto* tree = new GPeripheralComposite(353);
-    auto* printer = new GPeripheralComposite(76);
-    auto* writer = new RecordingPeripheral();
-    writer->setObjectId(765);
-    printer->insert(writer);
-    printer->setConfiguration(new GConfiguration(198));
-    tree->insert(printer);
-    driver.setDeviceTree(tree);
+    driver.setDeviceTree(RecordingDeviceTree(newRecordingEnd()).tree);
     driver.startJob();
     driver.setJobState(GPrintDriver::kStarted);
 
@@ -129,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::uint8_t band = in.byte();
-    const INT16 pageWidth = in.word();
-    const INT16 pageHeight = in.word();
+    const INT16 pageWidth = in.signedWord();
+    const INT16 pageHeight = in.signedWord();
     if ((band & 1) != 0) {
         static const float scales[] = {1.0f, 0.5f, 2.0f, 0.0f};
         const GPageScale scale{scales[band >> 4 & 3], scales[band >> 6 & 3]};
@@ -152,11 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // COLORINFO answers the raster engine's colour without a driver.
         const bool noDriver = call != 4 && device != nullptr && !pdevice::isMemoryBitmap(device) &&
                               pdevice::printDriverOf(device) == nullptr;
-        const INT16 x = in.word();
-        const INT16 y = in.word();
+        const INT16 x = in.signedWord();
+        const INT16 y = in.signedWord();
         std::array<GPoint, 4> points{};
         for (GPoint& point : points) {
-            point = {in.word(), in.word()};
+            point = {in.signedWord(), in.signedWord()};
         }
         // The call's further argument: a colour or raster operation, or a style, count or
         // range in its low bytes.

@@ -3,46 +3,27 @@
 #include "driver/DriverClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
-#include "platform/kit/KitClassRegistry.h"
+#include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/Registry.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/TestServicesFactory.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <unistd.h>
 #include <vector>
 
-namespace {
-
-const std::filesystem::path& registryPath() {
-    static const std::filesystem::path path = [] {
-        char name[] = "/tmp/pd-fuzz-registry-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return std::filesystem::path(name);
-    }();
-    return path;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows(), driverClassRows()});
+    return 0;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static KitClassRegistry registry = [] {
-        KitClassRegistry r;
-        r.addRows(foundationClassRows());
-        r.addRows(driverClassRows());
-        return r;
-    }();
-    KitClassRegistry::Scope scope(registry);
-    if (std::FILE* file = std::fopen(registryPath().c_str(), "wb")) {
+    static const std::filesystem::path registryPath = fuzz::scratchDirectory() / "registry";
+    if (std::FILE* file = std::fopen(registryPath.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    platform::loadRegistry(registryPath());
+    platform::loadRegistry(registryPath);
 
     auto* factory = new TestServicesFactory();
     TestDriver driver("Office", "Test Model", "LPT1:");

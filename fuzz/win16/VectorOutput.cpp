@@ -2,11 +2,10 @@
 // realised pens and brushes of any logical values, OUTPUT with any style, count, polygon
 // mode, draw mode and clip over the points that follow, and block transfers with any raster
 // operation. The device tree ends in a peripheral that takes every command.
-#include "command/GPeripheralComposite.h"
 #include "driver/GOSServicesFactory.h"
-#include "foundation/GConfiguration.h"
-#include "platform/kit/KitLittleEndian.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
 
@@ -15,28 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Reads the input front to back; past its end every value is 0.
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
-    std::uint32_t dword() { return word() | static_cast<std::uint32_t>(word()) << 16; }
-    template <std::size_t N> std::array<std::uint8_t, N> bytes() {
-        std::array<std::uint8_t, N> out{};
-        for (std::uint8_t& b : out) {
-            b = byte();
-        }
-        return out;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 class FuzzDriver : public GWin95PrintDriver {
 public:
@@ -47,19 +24,16 @@ public:
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TestServicesFactory* factory = new TestServicesFactory();
-    (void)factory;
-    Input in(data, size);
+    fuzz::FuzzInput in(data, size);
     FuzzDriver driver;
-    auto* tree = new GPeripheralComposite(353);
-    auto* printer = new GPeripheralComposite(76);
-    auto* writer = new RecordingPeripheral();
-    writer->setObjectId(765);
-    printer->insert(writer);
-    printer->setConfiguration(new GConfiguration(198));
-    tree->insert(printer);
-    driver.setDeviceTree(tree);
+    driver.setDeviceTree(RecordingDeviceTree(newRecordingEnd()).tree);
     driver.startJob();
     driver.setJobState(GPrintDriver::kStarted);
     driver.setScanLineCache(in.byte() & 1);

@@ -23,8 +23,8 @@
 #include "foundation/MPersistentComposite.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
-#include "tests/support/RecordingPeripheral.h"
 #include "command/GPrinter.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <gtest/gtest.h>
@@ -33,61 +33,28 @@
 
 namespace {
 
-// The page-language writer at the end of the chain: records the commands it receives and
-// answers as a writer of the chosen class.
-class RecordingWriter : public RecordingPeripheral {
-public:
-    explicit RecordingWriter(std::uint16_t classId) : classId_(classId) {
-        setObjectId(GPrinter::kLanguageWriterId);
-    }
-    RecordingWriter* copy() const override { return new RecordingWriter(*this); }
-    std::uint16_t isA() const override { return classId_; }
-    bool isKindOf(std::uint16_t kind) const override {
-        return kind == classId_ || kind == GPrinter::kPrintingLanguageKind ||
-               RecordingPeripheral::isKindOf(kind);
-    }
-
-private:
-    std::uint16_t classId_;
-};
-
 GValueAttribute* value(std::int32_t id, int v) {
     return new GValueAttribute(static_cast<std::int16_t>(v), id);
 }
 
 // A print driver whose device tree ends in a recording writer, with empty settings composites.
-struct PrintSetup {
+struct PrintSetup : DocumentSettings {
     StandInPrintDriver driver;
     RecordingWriter* writer = nullptr;
     GConfiguration* configuration = nullptr;
-    GAttributeComposite* jobOptions = new GAttributeComposite(0x16A);
-    GAttributeComposite* pageOptions = new GAttributeComposite(0x16B);
-    GAttributeComposite* document = new GAttributeComposite(0x16C);
-    GAttributeComposite* installed = new GAttributeComposite(0x16D);
     MPersistentComposite* capabilities = nullptr;
 
-    explicit PrintSetup(std::uint16_t writerClass = 767) { build(writerClass); }
-
-    void build(std::uint16_t writerClass) {
-        auto* tree = new GPeripheralComposite(353);
-        auto* printer = new GPeripheralComposite(76);
-        writer = new RecordingWriter(writerClass);
-        printer->insert(writer);
-        configuration = new GConfiguration(198);
+    explicit PrintSetup(std::uint16_t writerClass = 767) {
+        auto* own = new GConfiguration(GPeripheral::kConfigurationId);
         auto* pool = new GMediaPool(189);
         pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 9, 600, 600,
                                 190, 0, nullptr, nullptr));
-        configuration->insert(pool);
-        configuration->insert(new GRangeAttribute(1, 99, 1, 1, 0xC7));
-        printer->setConfiguration(configuration);
-        configuration = printer->configuration();
-        tree->insert(printer);
-        driver.setDeviceTree(tree);
-        auto* root = new GAttributeComposite(0);
-        root->insert(jobOptions);
-        root->insert(pageOptions);
-        root->insert(document);
-        root->insert(installed);
+        own->insert(pool);
+        own->insert(new GRangeAttribute(1, 99, 1, 1, 0xC7));
+        const RecordingDeviceTree device(new RecordingWriter(writerClass), own);
+        writer = device.writer;
+        configuration = device.configuration;
+        driver.setDeviceTree(device.tree);
         driver.setSettings(root);
     }
     MPersistentComposite* capabilityComposite() {

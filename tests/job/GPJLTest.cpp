@@ -120,11 +120,7 @@ TEST(GPJL, HostileNamesStayInsideTheirQuotes) {
 
 TEST(GPJL, CopiesLongEdgeDuplexAndAPrivateStoredJob) {
     TestDriver driver;
-    auto* tree = new GAttributeComposite(GDriver::kDeviceTreeId);
-    auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
-    printer->configuration()->insert(new GValueAttribute(1, 204));
-    tree->insert(printer);
-    driver.setDeviceTree(tree);
+    driver.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, 204)));
     GPrintDriver* printDriver = StandInDriverLayer::driverAt(driver);
     WrapperJob job(documentSetOf({{247, 3}, {253, 2}, {287, 4}},
                                  {{282, "Plans"}, {284, "1234"}, {440, "Ann"}}),

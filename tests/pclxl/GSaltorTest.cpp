@@ -252,12 +252,7 @@ TEST_F(WriterJobTest, WriterFieldsFromDocumentSettings) {
 }
 
 TEST_F(WriterJobTest, QualityOneAsksThePrinterConfiguration) {
-    // A device tree whose printer peripheral's configuration holds 1023.
-    auto* tree = new GAttributeComposite(GDriver::kDeviceTreeId);
-    auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
-    printer->configuration()->insert(new GValueAttribute(1, 1023));
-    tree->insert(printer);
-    core.setDeviceTree(tree);
+    core.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, 1023)));
     auto writer = makeWriter();
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(1, 405)}, &channel)), 0);

@@ -9,15 +9,13 @@
 
 #include "command/GDownloadHeaderCommand.h"
 #include "command/GPassThroughCommand.h"
-#include "command/GPeripheralComposite.h"
-#include "command/GPrinter.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "win16/GWin95PrintDriver.h"
 
 #include <algorithm>
@@ -27,17 +25,10 @@
 #include <string>
 #include <vector>
 
-class EscapeWriter : public RecordingPeripheral {
+class EscapeWriter : public RecordingWriter {
 public:
-    explicit EscapeWriter(std::uint16_t classId) : classId_(classId) {
-        setObjectId(GPrinter::kLanguageWriterId);
-    }
+    using RecordingWriter::RecordingWriter;
     EscapeWriter* copy() const override { return new EscapeWriter(*this); }
-    std::uint16_t isA() const override { return classId_; }
-    bool isKindOf(std::uint16_t kind) const override {
-        return kind == classId_ || kind == GPrinter::kPrintingLanguageKind ||
-               RecordingPeripheral::isKindOf(kind);
-    }
     std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override {
         texts.emplace_back(reinterpret_cast<const char*>(command.data()), command.length());
         tags.push_back(command.flags());
@@ -51,9 +42,6 @@ public:
     std::vector<std::string> texts;
     std::vector<std::int16_t> tags;
     std::vector<std::int16_t> headers;
-
-private:
-    std::uint16_t classId_;
 };
 
 // An escape's answer and the output block it left.
@@ -69,29 +57,20 @@ public:
         : GWin95PrintDriver("Office", "Test Model", "LPT1:") {
         // The test's settings stay: nothing asks for new document settings.
         setDeviceModeState(0);
-        auto* tree = new GPeripheralComposite(353);
-        auto* printer = new GPeripheralComposite(76);
         writer = new EscapeWriter(writerClass);
-        auto* writerConfiguration = new GConfiguration(198);
+        auto* writerConfiguration = new GConfiguration(GPeripheral::kConfigurationId);
         writerConfiguration->insert(
             new GStringAttribute(writerClass == 768 ? "PostScript" : "PCL XL", 0x230));
         writer->setConfiguration(writerConfiguration);
-        printer->insert(writer);
-        auto* configuration = new GConfiguration(198);
+        auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
         capabilities = new MPersistentComposite(0x70);
         configuration->insert(capabilities);
-        printer->setConfiguration(configuration);
-        tree->insert(printer);
-        setDeviceTree(tree);
-        auto* root = new GAttributeComposite(0);
-        jobOptions = new GAttributeComposite(0x16A);
-        document = new GAttributeComposite(0x16C);
-        root->insert(jobOptions);
-        root->insert(new GAttributeComposite(0x16B));
-        root->insert(document);
-        root->insert(new GAttributeComposite(0x16D));
+        setDeviceTree(RecordingDeviceTree(writer, configuration).tree);
+        const DocumentSettings settings;
+        jobOptions = settings.jobOptions;
+        document = settings.document;
         document->insert(new GValueAttribute(rasterMode, 0xFF));
-        setDocumentSettings(root);
+        setDocumentSettings(settings.root);
         startJob();
         setDocumentPending();
         beginOutput();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command/GPeripheral.h"
+#include "driver/GDriver.h"
 #include "foundation/GAttributeComposite.h"
 
 #include <memory>
@@ -35,3 +36,13 @@ public:
 private:
     std::unique_ptr<GAttributeComposite> members_;
 };
+
+// A device tree whose printer peripheral is a test peripheral with the setting in its
+// configuration. The tree is the caller's, for a driver to adopt.
+inline GAttributeComposite* deviceTreeWithSetting(MPersistent* setting) {
+    auto* tree = new GAttributeComposite(GDriver::kDeviceTreeId);
+    auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
+    printer->configuration()->insert(setting);
+    tree->insert(printer);
+    return tree;
+}

@@ -80,7 +80,7 @@ TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
     platform::setAppFlagsAnswer(0x2);
     delete printer.configuration->removeById(0xCE);
     auto* only = new GAttributeComposite(0xCE);
-    only->insert(resolutionEntry(600, 600));
+    only->insert(SamplePrinterConfiguration::resolutionPair(0xCF, 600, 600));
     printer.configuration->insert(only);
     auto driver = makeDriver();
     EXPECT_EQ(word(inquire(*driver), 88), 600);

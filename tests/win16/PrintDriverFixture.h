@@ -4,20 +4,16 @@
 #pragma once
 
 #include "command/GPassThroughCommand.h"
-#include "command/GPeripheralComposite.h"
-#include "command/GState.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
-#include "foundation/GResourceMapping.h"
-#include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
-#include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
-#include "tests/support/RecordingPeripheral.h"
+#include "tests/support/RecordingDeviceTree.h"
+#include "tests/support/SamplePrinterConfiguration.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/GWin95PrintDriver.h"
 #include "win16/TimedDialogSeam.h"
@@ -57,74 +53,10 @@ public:
     std::function<void()> onPassThrough;
 };
 
-// A media of the sample at a resolution: Letter (system and driver id 1) in portrait.
-inline GMedia* letter(std::uint16_t resolution) {
-    const auto dots = [resolution](int hundredths) {
-        return static_cast<std::int16_t>(hundredths * resolution / 100);
-    };
-    return new GMedia("Letter", {dots(850), dots(1100)}, {dots(800), dots(1050)},
-                      {dots(25), dots(25)}, 0, 1, resolution, resolution, 190, 0, nullptr, nullptr);
-}
-
-inline GAttributeComposite* resolutionEntry(int x, int y) {
-    auto* entry = new GAttributeComposite(0xCF);
-    entry->insert(value(0x143, x));
-    entry->insert(value(0x144, y));
-    return entry;
-}
-
-// The printer of the tests: a Letter media pool at 300 and 600 dpi, both resolutions listed,
-// the capability sets of the graphics information, and the templates of the settings.
-struct Printer {
-    GPeripheralComposite* tree = new GPeripheralComposite(353);
-    GPeripheralComposite* printer = new GPeripheralComposite(76);
-    ChainEnd* writer = new ChainEnd();
-    GConfiguration* configuration = nullptr;
-    MPersistentComposite* capabilities = new MPersistentComposite(0x70);
-    GAttributeComposite* jobTemplate = new GAttributeComposite(0xF6);
-    GAttributeComposite* documentTemplate = new GAttributeComposite(0x16C);
-
-    Printer() {
-        printer->insert(writer);
-        auto* config = new GConfiguration(198);
-        auto* pool = new GMediaPool(189);
-        pool->insert(letter(600));
-        pool->insert(letter(300));
-        config->insert(pool);
-        auto* resolutions = new GAttributeComposite(0xCE);
-        resolutions->insert(resolutionEntry(600, 600));
-        resolutions->insert(resolutionEntry(300, 300));
-        config->insert(resolutions);
-        config->insert(value(0x1F5, 2500));
-        config->insert(value(0x1F6, 5000));
-        config->insert(new GStringAttribute("LUMOHELP.HLP", 0x176));
-        capabilities->insert(new GCapabilities(0x71, 8, {0, 1, 2}));
-        capabilities->insert(new GCapabilities(0x74, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
-        capabilities->insert(new GCapabilities(0x76, 8, {0, 1, 2, 3, 4}));
-        capabilities->insert(new GCapabilities(0x78, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
-        capabilities->insert(new GCapabilities(0x7E, 16, {3, 7, 8}));
-        capabilities->insert(new GCapabilities(0x7F, 24, {4, 5, 9, 14, 18}));
-        config->insert(capabilities);
-        auto* base = new GAttributeComposite(0x167);
-        documentTemplate->insert(value(0x128, 1));
-        base->insert(documentTemplate);
-        base->insert(new GAttributeComposite(0x16D));
-        config->insert(base);
-        printer->setConfiguration(config);
-        configuration = printer->configuration();
-
-        auto* resolution = new GAttributeComposite(0xF9);
-        resolution->insert(value(0x143, 600));
-        resolution->insert(value(0x144, 600));
-        jobTemplate->insert(resolution);
-        jobTemplate->insert(value(0x109, 0));
-        jobTemplate->insert(value(0x104, 1));
-        auto* state = new GState(0);
-        state->insert(jobTemplate);
-        state->insert(new GAttributeComposite(0x100));
-        printer->setDefaultState(state);
-        tree->insert(printer);
-    }
+// The printer of the tests: the sample printer's configuration on a chain ending in the
+// recording PCL XL writer.
+struct Printer : SamplePrinterConfiguration, RecordingDeviceTree<ChainEnd> {
+    Printer() : RecordingDeviceTree<ChainEnd>(new ChainEnd(), own, defaultState) {}
 };
 
 inline void rasterMode(Printer& printer, int mode) {
@@ -133,10 +65,7 @@ inline void rasterMode(Printer& printer, int mode) {
 
 inline void resolution(Printer& printer, int x, int y) {
     delete printer.jobTemplate->removeById(0xF9);
-    auto* pair = new GAttributeComposite(0xF9);
-    pair->insert(value(0x143, x));
-    pair->insert(value(0x144, y));
-    printer.jobTemplate->insert(pair);
+    printer.jobTemplate->insert(SamplePrinterConfiguration::resolutionPair(0xF9, x, y));
 }
 
 // The driver of the tests, with the application's DC at hand.
@@ -172,10 +101,7 @@ protected:
     static std::unique_ptr<Driver> makeDriver(Printer& chosen) {
         auto made = std::make_unique<Driver>();
         made->setDeviceTree(chosen.tree);
-        auto* mappings = new GResourceMappingList(191);
-        mappings->add(new GResourceMapping(1001, 9, 23, 0));
-        mappings->add(new GResourceMapping(1002, 1, 1, 0));
-        made->setIdMappings(mappings);
+        made->setIdMappings(SamplePrinterConfiguration::idMappings());
         return made;
     }
     std::unique_ptr<Driver> makeDriver() {

@@ -1,5 +1,6 @@
 // Restores a bitmap, a palette or anything else from a memory-backed binary file holding the
-// input; a restored bitmap is read row by row and stored again at the size it announces.
+// input; a restored bitmap is read row by row, and a bitmap or palette is stored again and
+// read back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,18 +8,17 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
 #include "fuzz/raster/image/ReadAllRows.h"
-#include "platform/kit/KitRecursiveStore.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "fuzz/support/StoreRoundTrip.h"
 #include "raster/image/GPaletteTable.h"
 #include "raster/image/ImageClasses.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows(), imageClassRows()});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static KitClassRegistry registry = [] {
-        KitClassRegistry r;
-        r.addRows(foundationClassRows());
-        r.addRows(imageClassRows());
-        return r;
-    }();
-    KitClassRegistry::Scope scope(registry);
     KitBinaryFile file(std::vector<std::uint8_t>(data, data + size));
     MPersistent* object = restorePersistent(file);
     if (dynamic_cast<GBitmap*>(object) != nullptr ||
@@ -26,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto* bitmap = dynamic_cast<GBitmap*>(object)) {
             readAllRows(*bitmap);
         }
-        KitBinaryFile out;
-        kitStore(out, object);
-        if (out.contents().size() != 6 + object->binaryStoreSize()) {
-            __builtin_trap();
-        }
+        fuzz::storeRoundTrip(object);
     }
     delete object;
     return 0;
