@@ -122,12 +122,16 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         collectAttributeSets(this);
     }
     GState& page = *findStateSet(GState::kPageSetId);
+    GState& graphics = *findStateSet(GState::kGraphicSetId);
     // The page transform goes out with the next graphic command.
     if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
         if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
-            findStateSet(GState::kGraphicSetId)->mergeFrom(copy);
+            graphics.mergeFrom(copy);
         }
     }
+    // BeginPage gives the printer its default graphics state: what the page before set goes
+    // out again with the next graphic command, the transform first, even where it is the same.
+    graphics.markAllChanged();
     clearFontState();
 
     const std::optional<std::int16_t> source = valueOf(&page, kSourceSetting);
