@@ -60,6 +60,16 @@ bool isCustomSize(std::int16_t sizeId) {
     return sizeId >= kCustomSizeFirst && sizeId <= kCustomSizeLast;
 }
 
+// The set and every attribute in it, at any depth, become changed.
+void markAllChangedDeep(GAttributeComposite& set) {
+    set.markAllChanged();
+    for (std::uint16_t i = 0; i < set.entries(); ++i) {
+        if (auto* inner = dynamic_cast<GAttributeComposite*>(set.members().at(i))) {
+            markAllChangedDeep(*inner);
+        }
+    }
+}
+
 std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
     switch (degrees.value_or(0)) {
     case 90: return 1;
@@ -131,7 +141,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     }
     // BeginPage gives the printer its default graphics state: what the page before set goes
     // out again with the next graphic command, the transform first, even where it is the same.
-    graphics.markAllChanged();
+    markAllChangedDeep(graphics);
     clearFontState();
 
     const std::optional<std::int16_t> source = valueOf(&page, kSourceSetting);
