@@ -453,12 +453,6 @@ void GPrintDriver::resetDeviceTreeIfDue() {
 
 void GPrintDriver::discardCurrentPath() { currentPath_.reset(); }
 
-void GPrintDriver::forgetSentAttributes() {
-    lastClipSent_ = nullptr;
-    lastCapSent_ = nullptr;
-    lastJointSent_ = nullptr;
-}
-
 void GPrintDriver::endJob() {
     jobWord_ = 0;
     jobWord2_ = 0;
@@ -919,6 +913,7 @@ GCap* GPrintDriver::capFor(std::int16_t style) {
         return nullptr;
     }
     lastCapSent_ = cap;
+    cap->setChangedFlag(1);
     return cap;
 }
 
@@ -943,6 +938,7 @@ GAttribute* GPrintDriver::jointFor(std::int16_t style, float miterLimit) {
         return nullptr;
     }
     lastJointSent_ = joint;
+    joint->setChangedFlag(1);
     return joint;
 }
 

@@ -141,7 +141,8 @@ public:
     // The graphic bundle of the next primitive: the cached one cleared when nobody else holds
     // it, else a new one.
     GGraphicBundle* graphicBundle();
-    // The cap and joint for a style from the caches; null when it is the one last sent.
+    // The cap and joint for a style from the caches, marked changed; null when it is the one
+    // last sent.
     GCap* capFor(std::int16_t style);
     GAttribute* jointFor(std::int16_t style, float miterLimit);
     void setLineStyle(std::int16_t cap, std::int16_t join, float miterLimit);
@@ -271,8 +272,6 @@ public:
     // on with the job.
     void setRasterMode(std::int16_t mode) { rasterMode_ = mode; }
     void exchangeTextAsBlack(GPrintDriver& other) { std::swap(textAsBlack_, other.textAsBlack_); }
-    // The clip, cap and joint last sent are forgotten, so that the next page sends them again.
-    void forgetSentAttributes();
     // The device tree's state reset, when a document start went out since the last reset.
     void resetDeviceTreeIfDue();
     // Deletes the current path: the path hooks are done with a finished path.

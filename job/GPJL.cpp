@@ -276,14 +276,8 @@ std::uint16_t GPJL::visitDocumentEnd(GDocumentEnd& end) {
     if (channel == nullptr) {
         return 0;
     }
-    std::string trailer(kUEL);
-    appendExtraLines(trailer, *findStateSet(GState::kDocumentSetId));
-    trailer.append("@PJL EOJ NAME=\"").append(jobName_).append("\"\r\n");
-    if (settingValue(configuration(), kNoClosingUELId).value_or(0) == 0) {
-        trailer.append(kUEL);
-    }
     std::uint32_t written = 0;
-    const std::uint16_t status = channel->write(trailer, written);
+    const std::uint16_t status = channel->write(jobTrailer(), written);
     // An owned channel is closed also after a failed write.
     if (ownsOutputChannel()) {
         const std::uint16_t closed = channel->close();
@@ -292,8 +286,25 @@ std::uint16_t GPJL::visitDocumentEnd(GDocumentEnd& end) {
     return status;
 }
 
+std::string GPJL::jobTrailer() {
+    std::string trailer(kUEL);
+    appendExtraLines(trailer, *findStateSet(GState::kDocumentSetId));
+    trailer.append("@PJL EOJ NAME=\"").append(jobName_).append("\"\r\n");
+    if (settingValue(configuration(), kNoClosingUELId).value_or(0) == 0) {
+        trailer.append(kUEL);
+    }
+    return trailer;
+}
+
+// A job whose header went out is closed by its trailer also when it is aborted: a printer that
+// gets the bytes leaves the page language and ends the job.
 std::uint16_t GPJL::visitJobAbort(GJobAbort& abort) {
+    const bool headerWritten = isInDocument();
     leaveJob();
+    if (headerWritten && outputChannel() != nullptr) {
+        std::uint32_t written = 0;
+        outputChannel()->write(jobTrailer(), written);
+    }
     GPeripheral::visitJobAbort(abort);
     return 0;
 }

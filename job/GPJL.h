@@ -78,6 +78,9 @@ private:
     static void addMissingSets(GState& state);
     // The header text of the job (items 1 to 40).
     std::string jobHeader(GDocumentStart& start, GState& documentSet);
+    // The trailer: the universal exit, the extra lines, EOJ and (unless 1006 says no) the
+    // closing universal exit.
+    std::string jobTrailer();
     // Each child receives the command; the results are not looked at.
     void passToChildren(const GCommandPtr& command);
     // Each string member of 985 with CR LF.

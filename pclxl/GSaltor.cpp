@@ -404,6 +404,15 @@ std::int16_t GSaltor::checkCommentText(const std::string& text) {
     return supportsLanguageVersion(3, 0);
 }
 
+// A session ends only outside a page: the open page is closed with no copy, so the printer
+// neither reports an operator out of sequence nor prints what the job did not finish.
+void GSaltor::writeAbandonedPageEnd() {
+    if (inScanLineBlock() != 0) {
+        xlEndScan(stream_);
+    }
+    xlEndPageCopies(stream_, 0);
+}
+
 void GSaltor::writeSessionEnd() {
     xlCloseDataSource(stream_);
     xlEndSession(stream_);
@@ -431,12 +440,16 @@ std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
 
 // Without a channel (the document start failed) there is nothing to end.
 std::uint16_t GSaltor::visitJobAbort(GJobAbort& command) {
+    const bool pageOpen = isInPage();
     leaveJob();
     if (documentStarted_ == 1) {
         if (GDLStatePool* pool = downloadStatePool()) {
             pool->releaseAll();
         }
         if (outputChannel() != nullptr) {
+            if (pageOpen) {
+                writeAbandonedPageEnd();
+            }
             writeSessionEnd();
             outputBufferFlush(stream_);
         }

@@ -230,6 +230,9 @@ private:
     // The bytes to the channel in pieces of a 16-bit count, while writing is enabled; the
     // first failure (601 without a channel) is latched and stops all later writes.
     void sendToChannel(const std::uint8_t* bytes, std::uint32_t count);
+    // The end of a page the job abandons: an open scan-line block ends, then EndPage with
+    // PageCopies 0.
+    void writeAbandonedPageEnd();
     // The end of the session: CloseDataSource, EndSession.
     void writeSessionEnd();
 

@@ -60,6 +60,16 @@ bool isCustomSize(std::int16_t sizeId) {
     return sizeId >= kCustomSizeFirst && sizeId <= kCustomSizeLast;
 }
 
+// The set and every attribute in it, at any depth, become changed.
+void markAllChangedDeep(GAttributeComposite& set) {
+    set.markAllChanged();
+    for (std::uint16_t i = 0; i < set.entries(); ++i) {
+        if (auto* inner = dynamic_cast<GAttributeComposite*>(set.members().at(i))) {
+            markAllChangedDeep(*inner);
+        }
+    }
+}
+
 std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
     switch (degrees.value_or(0)) {
     case 90: return 1;
@@ -122,12 +132,16 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         collectAttributeSets(this);
     }
     GState& page = *findStateSet(GState::kPageSetId);
+    GState& graphics = *findStateSet(GState::kGraphicSetId);
     // The page transform goes out with the next graphic command.
     if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
         if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
-            findStateSet(GState::kGraphicSetId)->mergeFrom(copy);
+            graphics.mergeFrom(copy);
         }
     }
+    // BeginPage gives the printer its default graphics state: what the page before set goes
+    // out again with the next graphic command, the transform first, even where it is the same.
+    markAllChangedDeep(graphics);
     clearFontState();
 
     const std::optional<std::int16_t> source = valueOf(&page, kSourceSetting);

@@ -365,7 +365,8 @@ public:
     // The shape of a polyline or polygon outline, and of a run of Bezier curves; new.
     GVectorGraphic* outlineCommand(std::uint16_t count, const GPoint* points);
     GVectorGraphic* bezierCommand(std::uint16_t count, const GPoint* points);
-    // Each answers the attribute to hand on, or null when it is the one handed on last.
+    // Each answers the attribute to hand on, marked changed so that the writers emit it also
+    // where they emitted it before, or null when it is the one handed on last.
     GAttribute* selectPen(const std::uint8_t* pen);
     GAttribute* selectBrush(const std::uint8_t* brush, const std::uint8_t* drawMode, bool force);
     GAttribute* selectClip(const GBox* clip);

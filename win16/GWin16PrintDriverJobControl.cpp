@@ -352,6 +352,10 @@ std::uint16_t GWin16PrintDriver::endPageSequence() {
     }
     if (status == 0) {
         setPageState(false, true);
+        // The page language starts the next page from its defaults: every attribute goes out
+        // again with the first command of that page that uses it.
+        resetStateCache();
+        forgetLineStyleSent();
     }
     return status;
 }
@@ -395,13 +399,6 @@ std::int16_t GWin16PrintDriver::newFrame(const GEscapeBuffers&) {
             bandHandler_.finishSingleBand();
         }
         status = endPageSequence();
-        if (status == 0) {
-            forgetSentAttributes();
-            currentPen_ = nullptr;
-            currentBrush_ = nullptr;
-            currentFillMode_ = nullptr;
-            currentRasterOperation_ = nullptr;
-        }
     }
     return escapeResult(status);
 }

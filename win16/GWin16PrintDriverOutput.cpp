@@ -697,6 +697,7 @@ GAttribute* GWin16PrintDriver::selectBrush(const std::uint8_t* brush, const std:
             return nullptr;
         }
         currentBrush_ = none;
+        none->setChangedFlag(1);
         return none;
     }
     // A two-colour pattern paints in the draw mode's text and background colours.
@@ -764,6 +765,7 @@ GAttribute* GWin16PrintDriver::selectClip(const GBox* clip) {
         return nullptr;
     }
     setLastClipSent(selected);
+    selected->setChangedFlag(1);
     return selected;
 }
 
@@ -778,6 +780,7 @@ GAttribute* GWin16PrintDriver::selectFillMode(std::int16_t mode) {
         return nullptr;
     }
     currentFillMode_ = cached;
+    cached->setChangedFlag(1);
     return cached;
 }
 
@@ -792,6 +795,7 @@ GAttribute* GWin16PrintDriver::selectRasterOperation(std::uint16_t code, std::in
         return nullptr;
     }
     currentRasterOperation_ = cached;
+    cached->setChangedFlag(1);
     return cached;
 }
 

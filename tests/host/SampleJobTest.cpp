@@ -1,7 +1,9 @@
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
 #include "pclxl/XLEncode.h"
+#include "tests/pclxl/XLGolden.h"
 #include "tests/support/JobReader.h"
+#include "tests/support/XLPages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,31 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The first page of the sample job, from BeginPage's attributes to EndPage.
+const char* const kFirstSamplePage =
+    // BeginPage (portrait, LETTER), SetClipMode, the page transform.
+    "C0 00 F8 28 C8 C1 06 00 4C 45 54 54 45 52 F8 25 43  C0 00 F8 54 7F  74"
+    " D3 64 00 64 00 F8 2A 75  C3 00 00 F8 29 76  D5 00 00 80 3F 00 00 80 3F F8 2B 77"
+    // The polyline's state: pen, null brush, page clip, transparent modes, ROP 0xF0, round
+    // caps and joins; then its path between opaque switches.
+    " C0 00 F8 4E 70  C1 04 00 F8 4B 7A  C0 01 F8 03 6A  C0 00 F8 09 79  C0 00 F8 04 63  69"
+    " C0 01 F8 2D 78  C0 01 F8 2D 7C  C0 F0 F8 2C 7B  C0 01 F8 47 71  C0 01 F8 48 72"
+    " 85  D3 F5 00 F5 00 F8 4C 6B  C1 02 00 F8 4D C0 03 F8 50 9D FB 08 9D 08 00 00 00 00 DF 02"
+    " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
+    // The rectangle: gray brush, miter joins.
+    " C0 01 F8 03 6A  C0 C0 F8 09 63  C1 0A 00 F8 49 73  C0 00 F8 48 72"
+    " 85  E3 F5 00 C9 04 A8 07 9D 08 F8 42 A1"
+    " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
+    // The ellipse: round joins again.
+    " C0 01 F8 48 72  85  E3 92 09 C9 04 3A 11 9D 08 F8 42 99"
+    " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
+    // The hatched polygon (its pattern is not downloaded: a null brush), even-odd.
+    " C0 00 F8 04 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
+    " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
+    " 00 00  84  86"
+    // EndPage, one copy.
+    " C1 01 00 F8 31 44";
 
 class SampleJobTest : public ::testing::Test {
 protected:
@@ -73,6 +100,25 @@ TEST_F(SampleJobTest, KeepsTheStateOfEarlierRuns) {
     fs::remove(options.outputFile);
     ASSERT_EQ(printSampleJob(driver, options), kSamplePrinted) << "the printer is installed once";
     EXPECT_FALSE(output().empty());
+}
+
+TEST_F(SampleJobTest, EveryPageRepeatsTheFirstPagesOperators) {
+    options.pages = 3;
+    const SampleJobResult result = printSampleJob(driver, options);
+    if (result == kSampleNotAvailable) {
+        GTEST_SKIP() << "the driver does not print yet";
+    }
+    ASSERT_EQ(result, kSamplePrinted);
+    const std::string job = output();
+    const std::vector<XLPage> pages = xlPages(job);
+    ASSERT_EQ(pages.size(), 3u);
+    const std::vector<std::uint8_t> golden = hexBytes(kFirstSamplePage);
+    EXPECT_EQ(std::vector<std::uint8_t>(pages[0].bytes.begin(), pages[0].bytes.end()), golden);
+    for (std::size_t page = 1; page < pages.size(); ++page) {
+        EXPECT_EQ(pages[page].operators, pages[0].operators) << "page " << page + 1;
+    }
+    expectWellFormedJob(job, "sample-3.prn");
+    expectInterpreterAccepts(job, "sample-3.prn", 3);
 }
 
 } // namespace

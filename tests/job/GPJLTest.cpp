@@ -157,11 +157,13 @@ TEST(GPJL, SwitchesAndExtraLines) {
         WrapperJob job(documentSetOf({}));
         job.begin();
         job.channel.bytes.clear();
-        job.channel.calls.clear();
         EXPECT_EQ(errorCodeOf(job.pjl.processCommand(GCommandPtr(new GJobAbort(0)))), 0);
-        EXPECT_EQ(job.channel.bytes, "");
-        EXPECT_TRUE(job.channel.calls.empty());
+        EXPECT_EQ(job.channel.bytes, kUEL + "@PJL EOJ NAME=\"Report\"\r\n" + kUEL)
+            << "an aborted job is closed by its trailer";
         EXPECT_FALSE(job.pjl.isInDocument());
+        job.channel.bytes.clear();
+        job.pjl.processCommand(GCommandPtr(new GJobAbort(0)));
+        EXPECT_EQ(job.channel.bytes, "") << "once";
     }
     {
         auto* document = documentSetOf({});

@@ -4,15 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "command/GBrush.h"
+#include "command/GClipToSingleRectangle.h"
+#include "command/GColorPaint.h"
 #include "command/GEllipseGraphic.h"
+#include "command/GGraphicBundle.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
+#include "command/GPen.h"
 #include "command/GRectangleGraphic.h"
+#include "command/GStartScanLine.h"
+#include "foundation/GTransformAttribute.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "job/media/GMedia.h"
+#include "raster/image/GRGBColor.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/pclxl/XLGolden.h"
 
@@ -239,4 +247,61 @@ TEST_F(WriterPageTest, WholePrintablePage) {
     expected.insert(expected.end(), body.begin(), body.end());
     EXPECT_EQ(channel.bytes, expected);
     EXPECT_EQ(countOf(channel.calls, "startPage"), 1);
+}
+
+// The printer starts every page from its default graphics state: the state the page before
+// left goes out again after BeginPage, the page transform first, with the next graphic
+// command, also when that command carries the very same attributes.
+TEST_F(WriterPageTest, TheStateOfThePageBeforeGoesOutAgainAfterBeginPage) {
+    startWriter({mediaNames()});
+    GCountedSmrtPtr<GGraphicBundle> state(new GGraphicBundle());
+    state->setPen(new GPen(3, new GColorPaint(new GRGBColor(0, 0, 0, 0)), 0));
+    state->setBrush(new GBrush(new GColorPaint(new GRGBColor(255, 255, 255, 0)), 0));
+    state->setClip(new GClipToSingleRectangle({0, 0, 500, 500}, 0, 0, 0));
+    const auto box = [&] {
+        auto* command = new GRectangleGraphic({10, 10, 200, 100}, nullptr, 0);
+        command->adoptState(state.get());
+        return GCommandPtr(command);
+    };
+    const auto page = [&] {
+        EXPECT_EQ(send(*writer, pageStart({letter(), new GTransformAttribute(0, {50, 60}, {1.0F, 1.0F})})),
+                  0);
+        written();
+        EXPECT_EQ(send(*writer, box()), 0);
+        EXPECT_EQ(send(*writer, box()), 0);
+        std::vector<std::uint8_t> bytes = written();
+        EXPECT_EQ(send(*writer, GCommandPtr(new GPageEnd())), 0);
+        return bytes;
+    };
+    const std::vector<std::uint8_t> first = page();
+    // Page transform; pen (solid line, width 3, black); brush (white); clip: even-odd mode,
+    // the rectangle as the interior.
+    const std::string stateBytes =
+        "74 D3 32 00 3C 00 F8 2A 75 C3 00 00 F8 29 76 D5 00 00 80 3F 00 00 80 3F F8 2B 77"
+        " C0 00 F8 4E 70 C1 03 00 F8 4B 7A C0 01 F8 03 6A C0 00 F8 09 79"
+        " C0 01 F8 03 6A C0 FF F8 09 63"
+        " C0 01 F8 54 7F E3 00 00 00 00 F4 01 F4 01 F8 42 C0 00 F8 53 68";
+    const std::string rectangle = " 85 E3 0A 00 0A 00 C8 00 64 00 F8 42 A1 86";
+    EXPECT_EQ(first, hexBytes(stateBytes + rectangle + rectangle)) << "once on a page";
+    EXPECT_EQ(page(), first) << "the second page";
+}
+
+// An abort inside a page ends the page without a copy before the session ends; inside a
+// scan-line block the block ends first.
+TEST_F(WriterPageTest, AnAbortInsideAPageEndsItWithoutACopy) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"a page", "C1 00 00 F8 31 44 49 42"},
+        {"a scan-line block", "B8 C1 00 00 F8 31 44 49 42"},
+    };
+    for (const auto& [inside, end] : cases) {
+        SCOPED_TRACE(inside);
+        startWriter({mediaNames()});
+        ASSERT_EQ(send(*writer, pageStart({letter()})), 0);
+        if (std::string(inside) == "a scan-line block") {
+            ASSERT_EQ(send(*writer, GCommandPtr(new GStartScanLine())), 0);
+        }
+        written();
+        EXPECT_EQ(sendAbort(*writer), 0);
+        EXPECT_EQ(written(), hexBytes(end));
+    }
 }

@@ -25,11 +25,14 @@
 #include "platform/win16/Spooler.h"
 #include "platform/win16/ToolHelp.h"
 #include "tests/support/ChannelDriverLayer.h"
+#include "pclxl/XLProtocol.h"
 #include "tests/support/DiagnosticRecorder.h"
+#include "tests/support/JobReader.h"
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInDriverLayer.h"
 #include "tests/support/VersionBlockImage.h"
+#include "tests/support/XLPages.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/DocInfo.h"
@@ -41,6 +44,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -124,6 +128,11 @@ public:
         }
         setDocumentSettings(root);
         setDeviceModeState(0);
+        startJob();
+    }
+    // The settings the driver object makes, as a device reset refreshes them.
+    void useOwnSettings() {
+        setDocumentSettings(createDocumentSettings());
         startJob();
     }
     std::vector<std::uint8_t> charSets;
@@ -868,6 +877,199 @@ TEST_F(JobControlTest, SetAbortProcKeepsTheApplicationsContext) {
     buffers.inputSize = 1;
     EXPECT_EQ(driver->setAbortDC(buffers), 1);
     EXPECT_EQ(driver->applicationDC(), 0x1234);
+}
+
+// Pages drawn with the same calls, through the whole chain into channels that keep what the
+// job wrote also when the driver aborts and deletes them.
+class KeptChannel : public MemoryPrintChannel {
+public:
+    explicit KeptChannel(std::string& sink) : sink_(sink) {}
+    ~KeptChannel() override { sink_ = bytes; }
+
+private:
+    std::string& sink_;
+};
+
+class KeepingProvider : public GCommProvider {
+public:
+    explicit KeepingProvider(std::string& sink) : sink_(sink) {}
+    KeepingProvider* newSpecies() const override { return new KeepingProvider(sink_); }
+    KeepingProvider* copy() const override { return new KeepingProvider(*this); }
+    std::uint32_t kindMask() const override { return 3; }
+    GPrintChannel* createOutputChannel(GPrintDriver*, const std::string&, std::uint32_t,
+                                       const std::string&) override {
+        return new KeptChannel(sink_);
+    }
+
+private:
+    std::string& sink_;
+};
+
+class PageStateTest : public JobControlTest {
+protected:
+    // Realised objects and operator codes of the pages.
+    using Physical = std::array<std::uint8_t, 12>;
+    static constexpr std::int16_t kPolyline = 18;
+    static constexpr std::int16_t kRectangle = 6;
+
+    void SetUp() override {
+        JobControlTest::SetUp();
+        // The sample printer's own settings, whose pages carry the page transform.
+        driver->useOwnSettings();
+        GCommProviderRegistry::instance().unregisterProvider(kSpoolerName);
+        ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&keeping, "Keeping"), 0);
+        // A pen 8 wide, a gray brush; a transparent draw mode.
+        const std::array<std::uint8_t, 10> logicalPen{0, 0, 8, 0, 8, 0, 0, 0, 0, 0};
+        const std::array<std::uint8_t, 12> logicalBrush{0, 0, 0x80, 0x80, 0x80, 0, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(driver->realizeObject(nullptr, 1, logicalPen.data(), pen.data(), nullptr), 12u);
+        ASSERT_NE(driver->realizeObject(nullptr, 2, logicalBrush.data(), brush.data(), nullptr),
+                  0u);
+        kitEncodeU16(mode.data(), 13);
+        kitEncodeU16(mode.data() + 2, 1);
+        kitEncodeU32(mode.data() + 4, 0xFFFFFF);
+    }
+    void TearDown() override {
+        GCommProviderRegistry::instance().unregisterProvider("Keeping");
+        JobControlTest::TearDown();
+    }
+
+    void start() {
+        TextInput name("STATE");
+        ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    }
+    // A line without brush and clip, then a filled rectangle in the clip.
+    void drawLineAndBox() {
+        const std::array<GPoint, 2> line{GPoint{100, 100}, GPoint{900, 100}};
+        output(kPolyline, line.data(), line.size(), nullptr, nullptr);
+        drawBox();
+    }
+    void drawBox() {
+        const std::array<GPoint, 2> box{GPoint{200, 300}, GPoint{800, 700}};
+        output(kRectangle, box.data(), box.size(), brush.data(), &clip);
+    }
+    void output(std::int16_t style, const GPoint* points, std::size_t count,
+                const std::uint8_t* withBrush, const GBox* withClip) {
+        ASSERT_EQ(driver->output(nullptr, style, static_cast<std::int16_t>(count), points,
+                                 static_cast<std::uint32_t>(count * sizeof(GPoint)), pen.data(),
+                                 withBrush, mode.data(), withClip),
+                  1);
+    }
+    // The operators of the page before its first path.
+    static std::vector<std::uint8_t> stateBeforeFirstPath(const XLPage& page) {
+        const auto path = std::find(page.operators.begin(), page.operators.end(), kXLOpNewPath);
+        return {page.operators.begin(), path};
+    }
+
+    std::string job;
+    KeepingProvider keeping{job};
+    Physical pen{};
+    Physical brush{};
+    std::array<std::uint8_t, 32> mode{};
+    GBox clip{150, 250, 1200, 1000};
+    std::array<std::uint8_t, GWin16PrintDriver::kDeviceSize> secondDevice{};
+};
+
+TEST_F(PageStateTest, PenBrushAndClipOfThePageBeforeGoOutAgainAfterBeginPage) {
+    start();
+    drawLineAndBox();
+    ASSERT_EQ(driver->newFrame(none), 1);
+    // The same pen, brush and clip, none of them realised or set again.
+    drawBox();
+    ASSERT_EQ(driver->endDocument(none), 1);
+
+    const std::vector<XLPage> pages = xlPages(job);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<std::uint8_t> state = stateBeforeFirstPath(pages[1]);
+    for (const std::uint16_t op : {kXLOpSetPageOrigin, kXLOpSetPenWidth, kXLOpSetPenSource,
+                                   kXLOpSetBrushSource, kXLOpSetClipRectangle, kXLOpSetROP,
+                                   kXLOpSetLineJoin}) {
+        EXPECT_EQ(std::count(state.begin(), state.end(), op), 1) << "operator " << op;
+    }
+    EXPECT_EQ(std::count(pages[1].operators.begin(), pages[1].operators.end(), kXLOpSetPenSource),
+              1)
+        << "nothing goes out twice on the page";
+    expectWellFormedJob(job, "page-state.prn");
+    expectInterpreterAccepts(job, "page-state.prn", 2);
+}
+
+// However a page ends, the next one starts from the same state as the first page did.
+TEST_F(PageStateTest, EveryWayOfEndingAPageGivesTheNextOneTheFirstPagesOperators) {
+    const std::vector<std::pair<const char*, std::function<void(int)>>> endings = {
+        {"NEWFRAME", [&](int) { ASSERT_EQ(driver->newFrame(none), 1); }},
+        {"NEXTBAND",
+         [&](int) {
+             std::array<std::uint8_t, 8> band{0xAA};
+             GEscapeBuffers place;
+             place.output = band.data();
+             place.outputSize = band.size();
+             ASSERT_EQ(driver->nextBand(place), 1);
+             ASSERT_EQ(band, (std::array<std::uint8_t, 8>{})) << "the empty band ends the page";
+         }},
+        {"RESETDEVICE after the first page",
+         [&](int page) {
+             ASSERT_EQ(driver->newFrame(none), 1);
+             if (page == 0) {
+                 second = std::make_unique<JobDriver>();
+                 std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
+                 second->takeSettingsComposites(*root);
+                 ASSERT_EQ(second->enable(secondDevice.data(), secondDevice.size(),
+                                          GWin16PrintDriver::kEnableDevice, nullptr, 0),
+                           1);
+                 second->useTestSettings();
+                 ASSERT_EQ(second->resetDevice(*driver), 1);
+             }
+         }},
+    };
+    for (const auto& [name, endPage] : endings) {
+        SCOPED_TRACE(name);
+        job.clear();
+        start();
+        for (int page = 0; page < 3; ++page) {
+            drawLineAndBox();
+            endPage(page);
+        }
+        ASSERT_EQ(driver->endDocument(none), 1);
+        const std::vector<XLPage> pages = xlPages(job);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[1].operators, pages[0].operators);
+        EXPECT_EQ(pages[2].operators, pages[0].operators);
+        EXPECT_EQ(pages[1].bytes, pages[2].bytes);
+    }
+}
+
+// An abort inside the second page: the first page stays whole, the open one ends with no
+// copy before the session ends, and the interpreter finds no error.
+TEST_F(PageStateTest, AJobAbortedInsideAPageLeavesAWellFormedStream) {
+    ChainEnd& refusing = record(*driver);
+    const std::vector<std::pair<const char*, std::function<void()>>> aborts = {
+        {"ABORTDOC", [&] { EXPECT_EQ(driver->abortDocument(none), 1); }},
+        {"a refused command",
+         [&] {
+             refusing.answer = 7;
+             drawBox();
+             EXPECT_EQ(driver->jobState(), GPrintDriver::kFailed);
+             EXPECT_LT(driver->endDocument(none), 0) << "the job's error";
+         }},
+    };
+    for (const auto& [name, abort] : aborts) {
+        SCOPED_TRACE(name);
+        job.clear();
+        start();
+        drawLineAndBox();
+        ASSERT_EQ(driver->newFrame(none), 1);
+        drawLineAndBox();
+        abort();
+        ASSERT_FALSE(job.empty());
+        const std::vector<XLPage> pages = xlPages(job);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0].bytes.substr(pages[0].bytes.size() - 6), std::string("\xC1\x01\x00\xF8\x31\x44", 6));
+        EXPECT_EQ(pages[1].bytes.substr(pages[1].bytes.size() - 6), std::string("\xC1\x00\x00\xF8\x31\x44", 6))
+            << "EndPage with PageCopies 0";
+        const std::string tail = "\x44\x49\x42"; // EndPage, CloseDataSource, EndSession
+        EXPECT_NE(job.find(tail), std::string::npos);
+        expectWellFormedJob(job, "aborted-page.prn");
+        expectInterpreterAccepts(job, "aborted-page.prn", 2);
+    }
 }
 
 } // namespace
