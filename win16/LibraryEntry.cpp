@@ -4,6 +4,7 @@
 #include "platform/win16/gdi/LibraryEntry.h"
 
 #include "platform/kit/KitClassRegistry.h"
+#include "platform/win16/PlatformDiagnostics.h"
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/Registry.h"
 #include "win16/ClassStartupTable.h"
@@ -34,7 +35,12 @@ PD_EXPORT WORD LIBMAIN(HANDLE16 instance, WORD dataSegment, WORD /*heapSize*/,
 
 PD_EXPORT INT16 WEP(INT16 /*exitType*/) {
     libraryShutdown();
-    platform::saveRegistry(platform::registryFile());
+    // The library's last save of the printer data: WEP cannot fail, so a file that could not be
+    // written (a full disk) is reported rather than lost without a word.
+    if (!platform::saveRegistry(platform::registryFile())) {
+        platform::reportDiagnostic("[WEP] The printer data could not be saved to " +
+                                   platform::registryFile().string());
+    }
     KitClassRegistry::setActive(nullptr);
     unregisterStartupClasses(classRegistry());
     return 1;

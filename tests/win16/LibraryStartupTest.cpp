@@ -6,8 +6,10 @@
 #include "driver/GDriverServer.h"
 #include "driver/GSpoolerProvider.h"
 #include "platform/kit/KitClassRegistry.h"
+#include "platform/kit/KitWriteFault.h"
 #include "platform/win16/MutexModule.h"
 #include "platform/win16/Registry.h"
+#include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/PlatformTest.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
@@ -45,6 +47,15 @@ protected:
     }
     GTaskMutexChain& chain = GTaskMutexChain::instance();
 };
+
+TEST_F(LibraryStartup, ShutDownReportsPrinterDataItCouldNotSave) {
+    ASSERT_EQ(LIBMAIN(0x1234, 0x5678, 1024, ""), 1);
+    DiagnosticRecorder diagnostics;
+    kitFailWritesFrom(KitFileKind::Registry, 1);
+    EXPECT_EQ(WEP(0), 1) << "the library still shuts down";
+    kitClearWriteFaults();
+    EXPECT_TRUE(diagnostics.saw("[WEP] The printer data could not be saved"));
+}
 
 TEST_F(LibraryStartup, BuildsTheModuleWideStateAndShutDownUndoesIt) {
     EXPECT_EQ(LIBMAIN(0x1234, 0x5678, 1024, ""), 1);
