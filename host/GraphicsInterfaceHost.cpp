@@ -1,8 +1,8 @@
 #include "host/GraphicsInterfaceHost.h"
 
 #include "platform/kit/KitLittleEndian.h"
-#include "win16/PDevice.h"
-#include "win16/RasterEngineSeam.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +10,8 @@
 
 namespace {
 
-// Enumeration styles and the logical objects the host enumerates: a solid pen (style, width
-// as a point, colour: 10 bytes) and a solid brush (style, colour, hatch: 8 bytes), each in
-// black and in white.
-constexpr INT16 kObjectPen = 1;
-constexpr INT16 kObjectBrush = 2;
+// The logical objects the host enumerates: a solid pen (style, width as a point, colour: 10
+// bytes) and a solid brush (style, colour, hatch: 8 bytes), each in black and in white.
 constexpr std::array<DWORD, 2> kColours = {0x000000, 0xFFFFFF};
 constexpr std::size_t kLogPenSize = 10;
 // A physical object of the host's own realisation: the logical colour and the style.
@@ -22,14 +19,14 @@ constexpr DWORD kDeviceIndependentObjectSize = 8;
 
 INT16 enumObjects(BYTE* /*device*/, INT16 style, platform::EnumObjCallback callback,
                   void* clientData) {
-    if (callback == nullptr || (style != kObjectPen && style != kObjectBrush)) {
+    if (callback == nullptr || (style != gdi::object::kPen && style != gdi::object::kBrush)) {
         return 0;
     }
     INT16 answer = 0;
     for (DWORD colour : kColours) {
         std::array<BYTE, kLogPenSize> object{};
         // Style 0 (solid); a pen is 1 unit wide.
-        if (style == kObjectPen) {
+        if (style == gdi::object::kPen) {
             kitEncodeU16(object.data() + 2, 1);
             kitEncodeU32(object.data() + 6, colour);
         } else {
@@ -53,9 +50,9 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
     }
     auto* out = static_cast<BYTE*>(physicalObject);
     std::memset(out, 0, kDeviceIndependentObjectSize);
-    if (logicalObject != nullptr && (style == kObjectPen || style == kObjectBrush)) {
+    if (logicalObject != nullptr && (style == gdi::object::kPen || style == gdi::object::kBrush)) {
         const auto* in = static_cast<const BYTE*>(logicalObject);
-        kitEncodeU32(out, kitDecodeU32(in + (style == kObjectPen ? 6 : 2)));
+        kitEncodeU32(out, kitDecodeU32(in + (style == gdi::object::kPen ? 6 : 2)));
     }
     kitEncodeU16(out + 4, static_cast<WORD>(style));
     return kDeviceIndependentObjectSize;
@@ -151,7 +148,7 @@ BYTE* GraphicsInterfaceHost::memoryBitmap(BYTE* device, std::size_t deviceSize, 
     header[pdevice::kPlanesOffset] = 1;
     header[pdevice::kBitsPixelOffset] = 1;
     kitEncodeU32(header + pdevice::kBitsOffset,
-                 reference(bits, bitsSize, kBitmapBitsReferenceKind));
+                 reference(bits, bitsSize, pdevice::kBitmapBitsReferenceKind));
     kitEncodeU32(header + pdevice::kPlaneBytesOffset, static_cast<DWORD>(bitsSize));
     kitEncodeU32(header + pdevice::kDeviceOffset,
                  reference(device, deviceSize, pdevice::kDeviceBlockKind));

@@ -1,13 +1,19 @@
 #include "host/SampleJob.h"
 
+#include "foundation/GPoint.h"
 #include "host/GraphicsInterfaceHost.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/PlatformEnvironment.h"
+#include "platform/win16/gdi/DevMode.h"
+#include "platform/win16/gdi/DocInfoLayout.h"
 #include "platform/win16/gdi/DrawMode.h"
-#include "win16/DocInfo.h"
-#include "win16/PDevice.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/Escapes.h"
+#include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
+#include "platform/win16/gdi/RasterOperations.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace devmode = gdi::devmode;
+namespace escape = gdi::escape;
+namespace info = gdi::info;
+namespace output = gdi::output;
 
 // What the system passes: a library's instance handle is its data segment; the heap size is the
 // one the library asks for; a library gets an empty command line; WEP is told that the library
@@ -30,51 +40,19 @@ constexpr HANDLE16 kLibraryInstance = 0x1E87;
 constexpr WORD kLibraryHeapSize = 1024;
 constexpr INT16 kWepFreeDll = 0;
 
-// ENABLE styles.
-constexpr INT16 kInquire = 1;
-constexpr INT16 kEnableDevice = 0;
-// GDIINFO: its size, the PDEVICE size the driver asks for, the page width in pixels, the
-// raster capabilities and their banding bit.
-constexpr std::size_t kGdiInfoSize = 110;
-constexpr std::size_t kHorzRes = 8;
-constexpr std::size_t kDeviceSize = 26;
-constexpr std::size_t kRaster = 38;
-constexpr WORD kBanding = 0x0002;
-
-// The public part of a DEVMODE: device name (32 bytes), versions, sizes, fields, portrait
-// letter paper at 600 dpi, one copy.
-constexpr std::size_t kDevModeSize = 148;
-constexpr std::size_t kDeviceNameSize = 32;
-constexpr WORD kDevModeSpec = 0x400;
+// The DEVMODE the host hands over: portrait letter paper at 600 dpi, one copy.
 constexpr WORD kDevModeDriverVersion = 0x100;
-constexpr DWORD kDevModeFields = 0x1 | 0x2 | 0x100 | 0x400 | 0x2000;
-constexpr INT16 kPortrait = 1;
+constexpr DWORD kDevModeFields = devmode::kOrientationField | devmode::kPaperSizeField |
+                                 devmode::kCopiesField | devmode::kPrintQualityField |
+                                 devmode::kYResolutionField;
 constexpr INT16 kLetter = 1;
 constexpr INT16 kResolution = 600;
 
-// Escapes.
-constexpr INT16 kNewFrame = 1;
-constexpr INT16 kAbortDoc = 2;
-constexpr INT16 kNextBand = 3;
-constexpr INT16 kQueryEscSupport = 8;
-constexpr INT16 kSetAbortProc = 9;
-constexpr INT16 kStartDoc = 10;
-constexpr INT16 kEndDoc = 11;
-constexpr INT16 kBandInfo = 24;
 constexpr DWORD kBandInfoSize = 12;
 // A band walk of more bands than this is taken as broken.
 constexpr int kMaxBands = 4096;
 // The piece of the spool file copied at once to the output file.
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
-
-// REALIZEOBJECT styles and OUTPUT styles.
-constexpr INT16 kPen = 1;
-constexpr INT16 kBrush = 2;
-constexpr INT16 kRectangle = 6;
-constexpr INT16 kEllipse = 7;
-constexpr INT16 kPolyline = 18;
-constexpr INT16 kAlternatePolygon = 22;
-constexpr DWORD kSourceCopy = 0xCC0020;
 
 // The small bitmap of the sample page: 8 x 8 pixels, 1 bit per pixel, a checkerboard.
 constexpr INT16 kDibSide = 8;
@@ -201,53 +179,54 @@ public:
 
 private:
     bool enableDevice() {
-        BYTE* gdiInfo = gdi_.block(kGdiInfoSize);
+        BYTE* gdiInfo = gdi_.block(info::kSize);
         const BYTE* devMode = deviceMode();
-        if (gdi_.enable(gdiInfo, kGdiInfoSize, kInquire, options_.printer.c_str(),
-                        options_.port.c_str(), devMode, kDevModeSize) == 0) {
+        if (gdi_.enable(gdiInfo, info::kSize, gdi::enable::kInquire, options_.printer.c_str(),
+                        options_.port.c_str(), devMode, devmode::kPublicSize) == 0) {
             return fail("the driver has no GDIINFO for the printer (ENABLE answered 0)");
         }
-        deviceSize_ = kitDecodeU16(gdiInfo + kDeviceSize);
+        deviceSize_ = kitDecodeU16(gdiInfo + info::kDpDeviceSize);
         if (deviceSize_ < pdevice::kSize) {
             return fail("the driver asks for a PDEVICE smaller than its layout");
         }
         // The sample page's unit: a twentieth of the page width, a quarter inch when the
         // driver reports no width.
-        const auto width = static_cast<INT16>(kitDecodeU16(gdiInfo + kHorzRes));
+        const auto width = static_cast<INT16>(kitDecodeU16(gdiInfo + info::kDpHorzRes));
         unit_ = static_cast<INT16>(width >= 20 ? width / 20 : kResolution / 4);
-        banding_ = (kitDecodeU16(gdiInfo + kRaster) & kBanding) != 0;
+        banding_ = (kitDecodeU16(gdiInfo + info::kDpRaster) & info::kRasterBanding) != 0;
         device_ = gdi_.block(deviceSize_);
-        if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), kEnableDevice,
+        if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), gdi::enable::kEnableDevice,
                         options_.printer.c_str(), options_.port.c_str(), devMode,
-                        kDevModeSize) == 0) {
+                        devmode::kPublicSize) == 0) {
             return fail("the driver did not enable the device context (ENABLE answered 0)");
         }
         return true;
     }
 
     const BYTE* deviceMode() {
-        BYTE* mode = gdi_.block(kDevModeSize);
-        const std::string name = options_.printer.substr(0, kDeviceNameSize - 1);
-        std::copy(name.begin(), name.end(), mode);
-        kitEncodeU16(mode + 32, kDevModeSpec);
-        kitEncodeU16(mode + 34, kDevModeDriverVersion);
-        kitEncodeU16(mode + 36, static_cast<WORD>(kDevModeSize));
-        kitEncodeU32(mode + 40, kDevModeFields);
-        kitEncodeU16(mode + 44, kPortrait);
-        kitEncodeU16(mode + 46, kLetter);
-        kitEncodeU16(mode + 54, 1);
-        kitEncodeU16(mode + 58, kResolution);
-        kitEncodeU16(mode + 64, kResolution);
+        BYTE* mode = gdi_.block(devmode::kPublicSize);
+        const std::string name = options_.printer.substr(0, devmode::kDmDeviceNameSize - 1);
+        std::copy(name.begin(), name.end(), mode + devmode::kDmDeviceName);
+        kitEncodeU16(mode + devmode::kDmSpecVersion, devmode::kSpecVersion);
+        kitEncodeU16(mode + devmode::kDmDriverVersion, kDevModeDriverVersion);
+        kitEncodeU16(mode + devmode::kDmSize, devmode::kPublicSize);
+        kitEncodeU32(mode + devmode::kDmFields, kDevModeFields);
+        kitEncodeU16(mode + devmode::kDmOrientation, devmode::kPortrait);
+        kitEncodeU16(mode + devmode::kDmPaperSize, kLetter);
+        kitEncodeU16(mode + devmode::kDmCopies, 1);
+        kitEncodeU16(mode + devmode::kDmPrintQuality, kResolution);
+        kitEncodeU16(mode + devmode::kDmYResolution, kResolution);
         return mode;
     }
 
     // As an application asks before it prints: does the driver do the job escapes?
     bool supportsJobEscapes() {
-        for (const INT16 number : {kStartDoc, kNewFrame, kNextBand, kEndDoc}) {
+        for (const INT16 number :
+             {escape::kStartDoc, escape::kNewFrame, escape::kNextBand, escape::kEndDoc}) {
             std::array<BYTE, 2> asked{};
             kitEncodeU16(asked.data(), static_cast<WORD>(number));
-            if (gdi_.control(device_, kQueryEscSupport, asked.data(), asked.size(), nullptr, 0) <=
-                0) {
+            if (gdi_.control(device_, escape::kQueryEscSupport, asked.data(), asked.size(), nullptr,
+                             0) <= 0) {
                 std::fprintf(stderr, "printhost: the driver does not do escape %d yet\n", number);
                 return false;
             }
@@ -259,7 +238,7 @@ private:
         // The application's own device context, as SETABORTPROC hands it on.
         std::array<BYTE, 2> dc{};
         kitEncodeU16(dc.data(), gdi_.createApplicationDC());
-        gdi_.control(device_, kSetAbortProc, dc.data(), dc.size(), nullptr, 0);
+        gdi_.control(device_, escape::kSetAbortProc, dc.data(), dc.size(), nullptr, 0);
 
         BYTE* name = gdi_.text(options_.title);
         BYTE* docInfo = gdi_.block(docinfo::kSize);
@@ -267,7 +246,7 @@ private:
         kitEncodeU16(docInfo, static_cast<WORD>(docinfo::kSize));
         kitEncodeU32(docInfo + docinfo::kDocumentName,
                      gdi_.reference(name, options_.title.size() + 1, docinfo::kStringKind));
-        const INT16 started = gdi_.control(device_, kStartDoc, name,
+        const INT16 started = gdi_.control(device_, escape::kStartDoc, name,
                                            static_cast<DWORD>(options_.title.size() + 1), docInfo,
                                            docinfo::kSize);
         if (started <= 0) {
@@ -276,11 +255,11 @@ private:
         realizeObjects();
         for (int page = 0; page < options_.pages; ++page) {
             if (!(banding_ ? printBands() : printPage())) {
-                gdi_.control(device_, kAbortDoc, nullptr, 0, nullptr, 0);
+                gdi_.control(device_, escape::kAbortDoc, nullptr, 0, nullptr, 0);
                 return false;
             }
         }
-        const INT16 ended = gdi_.control(device_, kEndDoc, nullptr, 0, nullptr, 0);
+        const INT16 ended = gdi_.control(device_, escape::kEndDoc, nullptr, 0, nullptr, 0);
         if (ended <= 0) {
             return escapeFailed("ENDDOC", ended);
         }
@@ -304,15 +283,15 @@ private:
         // hatch on white (style 2, hatch 5).
         std::vector<BYTE> pen(10, 0);
         kitEncodeU16(pen.data() + 2, 4);
-        pen_ = realize(kPen, pen);
+        pen_ = realize(gdi::object::kPen, pen);
         std::vector<BYTE> brush(12, 0);
         kitEncodeU32(brush.data() + 2, 0xC0C0C0);
-        brush_ = realize(kBrush, brush);
+        brush_ = realize(gdi::object::kBrush, brush);
         std::vector<BYTE> hatch(12, 0);
         kitEncodeU16(hatch.data(), 2);
         kitEncodeU16(hatch.data() + 6, 5);
         kitEncodeU32(hatch.data() + 8, 0xFFFFFF);
-        hatch_ = realize(kBrush, hatch);
+        hatch_ = realize(gdi::object::kBrush, hatch);
 
         drawMode_ = gdi_.block(platform::kDrawModeSize);
         kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
@@ -326,7 +305,7 @@ private:
 
     bool printPage() {
         drawPage();
-        const INT16 answer = gdi_.control(device_, kNewFrame, nullptr, 0, nullptr, 0);
+        const INT16 answer = gdi_.control(device_, escape::kNewFrame, nullptr, 0, nullptr, 0);
         return answer > 0 || escapeFailed("NEWFRAME", answer);
     }
 
@@ -335,7 +314,7 @@ private:
         for (int band = 0; band < kMaxBands; ++band) {
             std::array<BYTE, 8> rectangle{};
             const INT16 answer =
-                gdi_.control(device_, kNextBand, nullptr, 0, rectangle.data(), rectangle.size());
+                gdi_.control(device_, escape::kNextBand, nullptr, 0, rectangle.data(), rectangle.size());
             if (answer <= 0) {
                 return escapeFailed("NEXTBAND", answer);
             }
@@ -347,7 +326,7 @@ private:
                 return true;
             }
             std::array<BYTE, kBandInfoSize> info{};
-            gdi_.control(device_, kBandInfo, nullptr, 0, info.data(), info.size());
+            gdi_.control(device_, escape::kBandInfo, nullptr, 0, info.data(), info.size());
             drawPage();
         }
         return fail("the band walk did not end");
@@ -360,23 +339,23 @@ private:
         const INT16 unit = unit_;
         std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
                                       GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, kPolyline, line.size(), line.data(), sizeof(line), pen_, brush_,
-                    drawMode_, nullptr);
+        gdi_.output(device_, output::kPolyline, line.size(), line.data(), sizeof(line), pen_,
+                    brush_, drawMode_, nullptr);
         std::array<GPoint, 2> box = {GPoint{unit, static_cast<INT16>(unit * 5)},
                                      GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, kRectangle, box.size(), box.data(), sizeof(box), pen_, brush_,
+        gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_, brush_,
                     drawMode_, nullptr);
         std::array<GPoint, 2> ellipse = {
             GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 5)},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, kEllipse, ellipse.size(), ellipse.data(), sizeof(ellipse), pen_,
-                    brush_, drawMode_, nullptr);
+        gdi_.output(device_, output::kEllipse, ellipse.size(), ellipse.data(), sizeof(ellipse),
+                    pen_, brush_, drawMode_, nullptr);
         std::array<GPoint, 4> hatched = {
             GPoint{static_cast<INT16>(unit * 12), unit},
             GPoint{static_cast<INT16>(unit * 18), unit},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 4)},
             GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, kAlternatePolygon, hatched.size(), hatched.data(), sizeof(hatched),
+        gdi_.output(device_, output::kAlternatePolygon, hatched.size(), hatched.data(), sizeof(hatched),
                     pen_, hatch_, drawMode_, nullptr);
         // Text without a realised font: the driver's default font. The count is 16 bits.
         const std::string& text = options_.title;
@@ -410,16 +389,16 @@ private:
         gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 2),
                         static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, dibBits_,
                         static_cast<DWORD>(kDibRowBytes * kDibSide), dibInfo_,
-                        static_cast<DWORD>(kDibInfoSize), nullptr, kSourceCopy, nullptr,
+                        static_cast<DWORD>(kDibInfoSize), nullptr, gdi::rop::kSourceCopy, nullptr,
                         drawMode_, nullptr);
 
         // A memory bitmap of the device: a rectangle drawn into it, then copied to the page.
         std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
-        gdi_.output(memoryBitmap_, kRectangle, box.size(), box.data(), sizeof(box), pen_,
+        gdi_.output(memoryBitmap_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_,
                     brush_, drawMode_, nullptr);
         gdi_.bitBlt(device_, static_cast<INT16>(unit * 4), static_cast<INT16>(unit * 13),
-                    memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide, kSourceCopy,
-                    nullptr, drawMode_);
+                    memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide,
+                    gdi::rop::kSourceCopy, nullptr, drawMode_);
     }
 
     GraphicsInterfaceHost& gdi_;

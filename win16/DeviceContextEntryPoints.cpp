@@ -5,6 +5,8 @@
 
 #include "driver/GDriverServer.h"
 #include "platform/win16/ToolHelp.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/Escapes.h"
 #include "win16/CallRouting.h"
 #include "win16/CompanionProgram.h"
 #include "win16/DriverModule.h"
@@ -22,15 +24,13 @@
 
 namespace {
 
-constexpr INT16 kResetDevice = 128;
 // Application flag: tell the companion program when the last device context goes.
 constexpr std::uint32_t kNotifyCompanion = 0x40;
 // The system's message server, whose device contexts do not notify the companion program.
 constexpr const char* kMessageServer = "MSGSRV32";
 
 bool enablesDevice(INT16 style) {
-    return style == GWin16PrintDriver::kEnableDevice ||
-           style == GWin16PrintDriver::kEnableInformation;
+    return style == gdi::enable::kEnableDevice || style == gdi::enable::kEnableInformation;
 }
 
 // True when the current task's module name contains "MSGSRV32", ignoring case.
@@ -133,7 +133,7 @@ PD_EXPORT INT16 CONTROL(BYTE* device, INT16 escape, const BYTE* input, DWORD inp
                         BYTE* output, DWORD outputSize) {
     FloatingPointBracket bracket;
     GWin16PrintDriver* driver = device != nullptr ? driverFromDevice(device) : nullptr;
-    if (escape == kResetDevice) {
+    if (escape == gdi::escape::kResetDevice) {
         GWin16PrintDriver* oldDriver =
             holdsDeviceBlock(input, inputSize) ? driverFromDevice(input) : nullptr;
         return driver != nullptr && oldDriver != nullptr ? driver->resetDevice(*oldDriver) : -1;

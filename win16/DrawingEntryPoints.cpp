@@ -6,6 +6,8 @@
 
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/RasterOperations.h"
 #include "win16/CallRouting.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/FloatingPointBracket.h"
@@ -19,13 +21,7 @@
 namespace {
 
 constexpr DWORD kTextNotDone = 0x80000000u;
-constexpr DWORD kSourceCopy = 0xCC0020u;
 constexpr DWORD kWhite = 0xFFFFFFu;
-// OUTPUT styles whose further points are scaled into a copy on a scaled band.
-constexpr INT16 kScanLines = 4;
-constexpr INT16 kPolyline = 18;
-// REALIZEOBJECT styles of a font.
-constexpr INT16 kFont = 3;
 // Pattern of the raster engine's brushes for memory bitmaps.
 constexpr INT16 kPatternSize = 16;
 // Size of the bitmap info that copyBitmapToDib writes: header and two palette entries.
@@ -117,7 +113,8 @@ INT16 outputOnBand(GWin16BandHandler& band, BYTE* bitmap, INT16 style, INT16 cou
     if (!band.clipFirstPointY(firstY, scaled)) {
         return 1;
     }
-    if (scaled && (style == kScanLines || style == kPolyline)) {
+    // Scan lines and polylines: the further points are scaled into a copy.
+    if (scaled && (style == gdi::output::kScanLines || style == gdi::output::kPolyline)) {
         std::vector<GPoint> copy(points, points + count);
         copy[0].y = firstY;
         for (std::size_t i = 1; i < copy.size(); ++i) {
@@ -327,7 +324,9 @@ PD_EXPORT DWORD REALIZEOBJECT(BYTE* device, INT16 style, const BYTE* logicalObje
     if (driver->isRealizingFont()) {
         return driver->realizeObject(device, style, logicalObject, physicalObject, textTransform);
     }
-    const CallKind kind = style == kFont || style == -kFont ? CallKind::TextQuery : CallKind::Object;
+    const CallKind kind = style == gdi::object::kFont || style == -gdi::object::kFont
+                              ? CallKind::TextQuery
+                              : CallKind::Object;
     switch (routeCall(driver, device, kind)) {
     case Route::Driver:
         return driver->realizeObject(device, style, logicalObject, physicalObject, textTransform);
@@ -533,7 +532,7 @@ PD_EXPORT INT16 SETDIBITSTODEVICE(BYTE* device, INT16 x, INT16 y, UINT16 firstSc
         const INT16 result = stretchDIBits(
             driver, device, 0, scaledX, scaledY, width, height, 0, static_cast<INT16>(firstScan),
             dibWidth, static_cast<INT16>(scanCount), bits, bitsSize, bitmapInfo, bitmapInfoSize,
-            conversionInfo, kSourceCopy, nullptr, drawMode, clip, 1);
+            conversionInfo, gdi::rop::kSourceCopy, nullptr, drawMode, clip, 1);
         scaledTransferRunning = false;
         return result;
     }

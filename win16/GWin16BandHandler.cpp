@@ -295,9 +295,10 @@ void GWin16BandHandler::allocateBandMemory() {
         return;
     }
     s_.memorySegments = s_.segments;
-    kitEncodeU32(s_.header.data() + pdevice::kBitsOffset,
-                 platform::FarReferenceTable::global().add(
-                     s_.memory, kBitmapBitsReferenceKind, std::size_t{s_.segments} * kSegmentBytes));
+    kitEncodeU32(
+        s_.header.data() + pdevice::kBitsOffset,
+        platform::FarReferenceTable::global().add(s_.memory, pdevice::kBitmapBitsReferenceKind,
+                                                  std::size_t{s_.segments} * kSegmentBytes));
     clearBand();
 }
 

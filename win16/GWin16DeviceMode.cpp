@@ -9,13 +9,10 @@
 
 namespace {
 
+namespace devmode = gdi::devmode;
+
 // The printer value that holds the settings of the printer's default device mode.
 constexpr const char* kDefaultDevModeName = "Default DevMode";
-constexpr std::size_t kDeviceNameLength = 32;
-// Bytes up to and including dmFields.
-constexpr std::uint32_t kSizeFieldsEnd = 44;
-constexpr std::int16_t kPortrait = 1;
-constexpr std::int16_t kLandscape = 2;
 constexpr std::int16_t kWindows95Class = 3;
 
 std::uint16_t read16(const std::uint8_t* at) {
@@ -72,30 +69,30 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
         return kRejected;
     }
     std::int16_t paperSize = 0;
-    const bool badOrientation = (given.dmFields & kOrientationField) != 0 &&
-                                given.dmOrientation != kPortrait &&
-                                given.dmOrientation != kLandscape;
-    const bool badPaper = (given.dmFields & kPaperSizeField) != 0 &&
+    const bool badOrientation = (given.dmFields & devmode::kOrientationField) != 0 &&
+                                given.dmOrientation != devmode::kPortrait &&
+                                given.dmOrientation != devmode::kLandscape;
+    const bool badPaper = (given.dmFields & devmode::kPaperSizeField) != 0 &&
                           !driver_->mapSystemToDriverId(given.dmPaperSize, paperSize);
     const bool badResolution =
-        ((given.dmFields & kPrintQualityField) != 0 && given.dmPrintQuality <= 0) ||
-        ((given.dmFields & kYResolutionField) != 0 && given.dmYResolution <= 0);
+        ((given.dmFields & devmode::kPrintQualityField) != 0 && given.dmPrintQuality <= 0) ||
+        ((given.dmFields & devmode::kYResolutionField) != 0 && given.dmYResolution <= 0);
     if (badOrientation || badPaper || badResolution || settings_ == nullptr) {
         return kRejected;
     }
-    if ((given.dmFields & kOrientationField) != 0) {
+    if ((given.dmFields & devmode::kOrientationField) != 0) {
         GDriver::setAttributeValue(settings_->findById(GDriver::kOrientationId),
-                                   given.dmOrientation == kPortrait ? 0 : 90);
+                                   given.dmOrientation == devmode::kPortrait ? 0 : 90);
     }
-    if ((given.dmFields & kPaperSizeField) != 0) {
+    if ((given.dmFields & devmode::kPaperSizeField) != 0) {
         GDriver::setAttributeValue(settings_->findById(GWin16Driver::kPaperSizeId), paperSize);
     }
     MPersistent* resolution = resolutionOf(settings_.get());
-    if ((given.dmFields & kPrintQualityField) != 0 && resolution != nullptr) {
+    if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
         GDriver::setAttributeValue(resolution->findById(GDriver::kXResolutionId),
                                    given.dmPrintQuality);
     }
-    if ((given.dmFields & kYResolutionField) != 0 && resolution != nullptr) {
+    if ((given.dmFields & devmode::kYResolutionField) != 0 && resolution != nullptr) {
         GDriver::setAttributeValue(resolution->findById(GDriver::kYResolutionId),
                                    given.dmYResolution);
     }
@@ -161,26 +158,26 @@ std::uint16_t GWin16DeviceMode::gdiVersion() {
 
 bool GWin16DeviceMode::readPublicRecord(const std::uint8_t* devMode, std::uint32_t size,
                                         PublicRecord& record) {
-    if (devMode == nullptr || size < kSizeFieldsEnd) {
+    if (devMode == nullptr || size < devmode::kSizeFieldsEnd) {
         return false;
     }
-    const std::uint16_t publicSize = read16(devMode + 36);
-    const std::uint16_t extra = read16(devMode + 38);
-    if (publicSize < kSmallPublicSize || std::uint32_t{publicSize} + extra > size) {
+    const std::uint16_t publicSize = read16(devMode + devmode::kDmSize);
+    const std::uint16_t extra = read16(devMode + devmode::kDmDriverExtra);
+    if (publicSize < devmode::kSmallPublicSize || std::uint32_t{publicSize} + extra > size) {
         return false;
     }
-    const char* name = reinterpret_cast<const char*>(devMode);
-    record.dmDeviceName.assign(name, strnlen(name, kDeviceNameLength));
-    record.dmSpecVersion = read16(devMode + 32);
-    record.dmDriverVersion = read16(devMode + 34);
+    const char* name = reinterpret_cast<const char*>(devMode + devmode::kDmDeviceName);
+    record.dmDeviceName.assign(name, strnlen(name, devmode::kDmDeviceNameSize));
+    record.dmSpecVersion = read16(devMode + devmode::kDmSpecVersion);
+    record.dmDriverVersion = read16(devMode + devmode::kDmDriverVersion);
     record.dmSize = publicSize;
     record.dmDriverExtra = extra;
-    record.dmFields = read32(devMode + 40);
-    record.dmOrientation = static_cast<std::int16_t>(read16(devMode + 44));
-    record.dmPaperSize = static_cast<std::int16_t>(read16(devMode + 46));
-    record.dmDefaultSource = static_cast<std::int16_t>(read16(devMode + 56));
-    record.dmPrintQuality = static_cast<std::int16_t>(read16(devMode + 58));
-    record.dmYResolution = static_cast<std::int16_t>(read16(devMode + 64));
+    record.dmFields = read32(devMode + devmode::kDmFields);
+    record.dmOrientation = static_cast<std::int16_t>(read16(devMode + devmode::kDmOrientation));
+    record.dmPaperSize = static_cast<std::int16_t>(read16(devMode + devmode::kDmPaperSize));
+    record.dmDefaultSource = static_cast<std::int16_t>(read16(devMode + devmode::kDmDefaultSource));
+    record.dmPrintQuality = static_cast<std::int16_t>(read16(devMode + devmode::kDmPrintQuality));
+    record.dmYResolution = static_cast<std::int16_t>(read16(devMode + devmode::kDmYResolution));
     return true;
 }
 
@@ -190,41 +187,43 @@ void GWin16DeviceMode::rebuildImage() {
     std::int16_t paperSize = 0;
     std::uint32_t fields = kFields;
     if (!driver_->mapDriverToSystemId(valueIn(settings, GWin16Driver::kPaperSizeId), paperSize)) {
-        fields &= ~kPaperSizeField;
+        fields &= ~devmode::kPaperSizeField;
     }
     if (xResolution() <= 0) {
-        fields &= ~kPrintQualityField;
+        fields &= ~devmode::kPrintQualityField;
     }
     if (yResolution() <= 0) {
-        fields &= ~kYResolutionField;
+        fields &= ~devmode::kYResolutionField;
     }
     std::int16_t source = kAutomaticSource;
     if (!driver_->mapDriverToSystemId(valueIn(settings, 0x102), source)) {
         source = kAutomaticSource;
     }
-    public_.dmDeviceName = driver_->printerName().substr(0, kDeviceNameLength - 1);
-    public_.dmSpecVersion = kSpecVersion;
+    public_.dmDeviceName = driver_->printerName().substr(0, devmode::kDmDeviceNameSize - 1);
+    public_.dmSpecVersion = devmode::kSpecVersion;
     public_.dmDriverVersion = kDriverVersion;
-    public_.dmSize = kPublicSize;
+    public_.dmSize = devmode::kPublicSize;
     public_.dmDriverExtra = kDriverExtra;
     public_.dmFields = fields;
-    public_.dmOrientation = orientation == 90 || orientation == 270 ? kLandscape : kPortrait;
+    public_.dmOrientation =
+        orientation == 90 || orientation == 270 ? devmode::kLandscape : devmode::kPortrait;
     public_.dmPaperSize = paperSize;
     public_.dmDefaultSource = source;
     public_.dmPrintQuality = xResolution();
     public_.dmYResolution = yResolution();
 
     std::fill(image_.begin(), image_.end(), 0);
-    std::copy(public_.dmDeviceName.begin(), public_.dmDeviceName.end(), image_.begin());
+    std::copy(public_.dmDeviceName.begin(), public_.dmDeviceName.end(),
+              image_.begin() + devmode::kDmDeviceName);
     std::uint8_t* at = image_.data();
-    write16(at + 32, public_.dmSpecVersion);
-    write16(at + 34, public_.dmDriverVersion);
-    write16(at + 36, public_.dmSize);
-    write16(at + 38, public_.dmDriverExtra);
-    write32(at + 40, public_.dmFields);
-    write16(at + 44, static_cast<std::uint16_t>(public_.dmOrientation));
-    write16(at + 46, static_cast<std::uint16_t>(public_.dmPaperSize));
-    write16(at + 56, static_cast<std::uint16_t>(public_.dmDefaultSource));
-    write16(at + 58, static_cast<std::uint16_t>(public_.dmPrintQuality));
-    write16(at + 64, static_cast<std::uint16_t>(public_.dmYResolution));
+    write16(at + devmode::kDmSpecVersion, public_.dmSpecVersion);
+    write16(at + devmode::kDmDriverVersion, public_.dmDriverVersion);
+    write16(at + devmode::kDmSize, public_.dmSize);
+    write16(at + devmode::kDmDriverExtra, public_.dmDriverExtra);
+    write32(at + devmode::kDmFields, public_.dmFields);
+    write16(at + devmode::kDmOrientation, static_cast<std::uint16_t>(public_.dmOrientation));
+    write16(at + devmode::kDmPaperSize, static_cast<std::uint16_t>(public_.dmPaperSize));
+    write16(at + devmode::kDmDefaultSource, static_cast<std::uint16_t>(public_.dmDefaultSource));
+    write16(at + devmode::kDmPrintQuality, static_cast<std::uint16_t>(public_.dmPrintQuality));
+    write16(at + devmode::kDmYResolution, static_cast<std::uint16_t>(public_.dmYResolution));
 }

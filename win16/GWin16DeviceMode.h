@@ -9,6 +9,8 @@
 // orientation must be portrait (1) or landscape (2) and a resolution must be positive.
 #pragma once
 
+#include "platform/win16/gdi/DevMode.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,21 +21,14 @@ class MPersistent;
 
 class GWin16DeviceMode {
 public:
-    static constexpr std::uint16_t kPublicSize = 148;
-    static constexpr std::uint16_t kSmallPublicSize = 68;
     static constexpr std::uint16_t kDriverExtra = 952;
-    static constexpr std::uint32_t kImageSize = kPublicSize + kDriverExtra;
-    static constexpr std::uint16_t kSpecVersion = 0x400;
+    static constexpr std::uint32_t kImageSize = gdi::devmode::kPublicSize + kDriverExtra;
     static constexpr std::uint16_t kDriverVersion = 0x100;
     // dmFields bits of the public fields the device mode keeps.
-    static constexpr std::uint32_t kOrientationField = 0x1;
-    static constexpr std::uint32_t kPaperSizeField = 0x2;
-    static constexpr std::uint32_t kDefaultSourceField = 0x200;
-    static constexpr std::uint32_t kPrintQualityField = 0x400;
-    static constexpr std::uint32_t kYResolutionField = 0x2000;
-    static constexpr std::uint32_t kFields = kOrientationField | kPaperSizeField |
-                                             kDefaultSourceField | kPrintQualityField |
-                                             kYResolutionField;
+    static constexpr std::uint32_t kFields =
+        gdi::devmode::kOrientationField | gdi::devmode::kPaperSizeField |
+        gdi::devmode::kDefaultSourceField | gdi::devmode::kPrintQualityField |
+        gdi::devmode::kYResolutionField;
     // Answer of loadFromDevMode for a DEVMODE that is inconsistent or asks for what the
     // printer cannot do.
     static constexpr std::int16_t kRejected = -1;

@@ -13,6 +13,9 @@
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/WindowFunctions.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 #include "win16/DriverModule.h"
 #include "win16/GWin16DeviceMode.h"
 #include "win16/GWin16DriverIdentifier.h"
@@ -26,6 +29,8 @@
 #include <numbers>
 
 namespace {
+
+namespace info = gdi::info;
 
 // Settings ids.
 constexpr std::int32_t kJobOptions = 0x16A;
@@ -238,23 +243,23 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
     }
 
     switch (style) {
-    case kInquire:
-    case kInquireInformation:
+    case gdi::enable::kInquire:
+    case gdi::enable::kInquireInformation:
         device_ = nullptr;
         startJob();
         applyInstalledOptions();
         return fillGdiInfo(buffer, bufferSize);
-    case kEnableDevice:
-    case kEnableInformation:
+    case gdi::enable::kEnableDevice:
+    case gdi::enable::kEnableInformation:
         break;
     default:
         return 0;
     }
 
-    if (buffer == nullptr || bufferSize < static_cast<std::uint32_t>(kDeviceSize)) {
+    if (buffer == nullptr || bufferSize < pdevice::kSize) {
         return 0;
     }
-    kitEncodeU16(buffer, 1);
+    kitEncodeU16(buffer + pdevice::kWordOffset, pdevice::kEnabledWord);
     device_ = buffer;
     startJob();
     applyInstalledOptions();
@@ -371,8 +376,7 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
 }
 
 std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) {
-    if (capabilityComposite() == nullptr || gdiInfo == nullptr ||
-        size < static_cast<std::uint32_t>(kGdiInfoSize)) {
+    if (capabilityComposite() == nullptr || gdiInfo == nullptr || size < info::kSize) {
         return 0;
     }
     const auto caps = [this](std::int32_t set, std::uint16_t bit) {
@@ -398,10 +402,10 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     const GWin16DeviceMode* mode = deviceMode();
     const std::int16_t x = mode != nullptr ? mode->xResolution() : 0;
     const std::int16_t y = mode != nullptr ? mode->publicRecord().dmYResolution : 0;
-    std::memset(gdiInfo, 0, static_cast<std::size_t>(kGdiInfoSize));
+    std::memset(gdiInfo, 0, info::kSize);
 
-    put(0, GWin16DeviceMode::gdiVersion());
-    put(2, 2);
+    put(info::kDpVersion, GWin16DeviceMode::gdiVersion());
+    put(info::kDpTechnology, 2);
     GPoint millimetresPair;
     GPoint pixels;
     if (pageMetrics(x, y, millimetresPair.x, millimetresPair.y, pixels.x, pixels.y) == 0) {
@@ -413,10 +417,10 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
             metricsForPaper(defaultPaper, x, y, millimetresPair, pixels);
         }
     }
-    put(4, millimetresPair.x);
-    put(6, millimetresPair.y);
-    put(8, pixels.x);
-    put(10, pixels.y);
+    put(info::kDpHorzSize, millimetresPair.x);
+    put(info::kDpVertSize, millimetresPair.y);
+    put(info::kDpHorzRes, pixels.x);
+    put(info::kDpVertRes, pixels.y);
 
     std::int16_t bits = 1;
     std::int16_t planes = 1;
@@ -428,30 +432,30 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     } else {
         bits = (appFlagsNow & kAppEightBitGray) != 0 ? 8 : 1;
     }
-    put(12, bits);
-    put(14, planes);
-    put(16, -1);
-    put(18, -1);
-    put(20, flags(kBitmapCaps, {{7, 0x20}, {9, 0x80}, {10, 0x10}, {8, 0x100}}));
-    put(22, -1);
+    put(info::kDpBitsPixel, bits);
+    put(info::kDpPlanes, planes);
+    put(info::kDpNumBrushes, -1);
+    put(info::kDpNumPens, -1);
+    put(info::kBitmapFlags, flags(kBitmapCaps, {{7, 0x20}, {9, 0x80}, {10, 0x10}, {8, 0x100}}));
+    put(info::kDpNumFonts, -1);
 
     std::int16_t twoColours = 0;
     const MPersistent* installed = documentSettingsKept() != nullptr
                                        ? documentSettingsKept()->findById(kInstalledOptions)
                                        : nullptr;
     if ((settingValue(installed, kTwoColours, twoColours) && twoColours == 1) || textAsBlack()) {
-        put(24, 2);
+        put(info::kDpNumColors, 2);
     } else {
         const int depth = bits * planes;
         const std::int32_t colours = depth >= 15 ? 32000 : std::min(1 << depth, 32000);
-        put(24, std::max(colours, 256));
+        put(info::kDpNumColors, std::max(colours, 256));
     }
-    put(26, kDeviceSize);
+    put(info::kDpDeviceSize, pdevice::kSize);
 
     if (raster) {
-        put(28, 0);
-        put(30, 0);
-        put(32, 8);
+        put(info::kDpCurves, 0);
+        put(info::kDpLines, 0);
+        put(info::kDpPolygonals, 8);
     } else {
         std::uint16_t curves = flags(kCurveCaps, {{0, 0x1},
                                                   {1, 0x2},
@@ -465,8 +469,9 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         if (caps(kCurveCaps, 4) && caps(kCurveCaps, 5)) {
             curves |= 0x40;
         }
-        put(28, curves);
-        put(30, flags(kLineCaps, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
+        put(info::kDpCurves, curves);
+        put(info::kDpLines,
+            flags(kLineCaps, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
         std::uint16_t polygons = flags(kPolygonCaps, {{0, 0x1},
                                                       {1, 0x2},
                                                       {2, 0x4},
@@ -479,7 +484,7 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         if (pathsAllowed()) {
             polygons |= 0x200;
         }
-        put(32, polygons);
+        put(info::kDpPolygonals, polygons);
         scanRun_.cached = caps(kPolygonCaps, 8) ? 1 : 0;
     }
 
@@ -501,7 +506,8 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         text |= 0x4000;
     }
 
-    put(36, raster || (appFlagsNow & kAppNoClip) != 0 ? 0 : flags(kClipCaps, {{0, 0x1}, {2, 0x4}}));
+    put(info::kDpClip,
+        raster || (appFlagsNow & kAppNoClip) != 0 ? 0 : flags(kClipCaps, {{0, 0x1}, {2, 0x4}}));
 
     std::uint16_t rasterCaps = 0x62B9;
     if (caps(kRasterCaps, 18)) {
@@ -519,23 +525,23 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     if (jobState() == kFailed) {
         rasterCaps -= 0x4000;
     }
-    put(38, rasterCaps);
-    put(40, 100);
-    put(42, 100);
-    put(44, 141);
-    put(46, (x / 300) * 400);
+    put(info::kDpRaster, rasterCaps);
+    put(info::kDpAspectX, 100);
+    put(info::kDpAspectY, 100);
+    put(info::kDpAspectXY, 141);
+    put(info::kDpStyleLen, (x / 300) * 400);
     // The mapping modes: window extents and the viewport (x, -y) of each.
-    std::size_t offset = 48;
+    std::size_t offset = info::kMappingModes;
     for (const std::int16_t window : {254, 2540, 100, 1000, 1440}) {
         put(offset, window);
         put(offset + 2, window);
         put(offset + 4, x);
         put(offset + 6, -y);
-        offset += 8;
+        offset += info::kMappingModeSize;
     }
-    put(88, x);
-    put(90, y);
-    put(92, 1);
+    put(info::kDpLogPixelsX, x);
+    put(info::kDpLogPixelsY, y);
+    put(info::kDpDCManage, 1);
 
     OSVersion version;
     int platformClass = 0;
@@ -556,9 +562,9 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     if (caps(kCaps1Caps, 0) && (appFlagsNow & kAppNoCaps1Transparency) == 0) {
         caps1 |= 0x8;
     }
-    put(34, text);
-    put(94, caps1);
-    return kGdiInfoSize;
+    put(info::kDpText, text);
+    put(info::kDpCaps1, caps1);
+    return static_cast<std::int16_t>(info::kSize);
 }
 
 std::string GWin16PrintDriver::helpFilePath() {

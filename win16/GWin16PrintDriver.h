@@ -68,15 +68,6 @@ struct GScanRun {
 
 class GWin16PrintDriver : public GPrintDriver, public GWin16Driver, public GBandOwner {
 public:
-    // Size of the GDIINFO the driver reports.
-    static constexpr std::int16_t kGdiInfoSize = 110;
-    // Size of the PDEVICE: a word, the 32-bit driver key, the far reference to the driver.
-    static constexpr std::int16_t kDeviceSize = 10;
-    // Enable styles: inquire (fill GDIINFO), enable a device or information context.
-    static constexpr std::int16_t kInquire = 1;
-    static constexpr std::int16_t kInquireInformation = static_cast<std::int16_t>(0x8001);
-    static constexpr std::int16_t kEnableDevice = 0;
-    static constexpr std::int16_t kEnableInformation = static_cast<std::int16_t>(0x8000);
     // Template and seconds of the stored-job notification.
     static constexpr std::uint16_t kStoredJobTemplate = 11540;
     static constexpr std::int16_t kStoredJobSeconds = 20;

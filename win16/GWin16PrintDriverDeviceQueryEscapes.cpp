@@ -8,6 +8,9 @@
 #include "foundation/GStringAttribute.h"
 #include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/DrawMode.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/Escapes.h"
 #include "win16/GWin16DeviceMode.h"
 
 #include <algorithm>
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+namespace escape = gdi::escape;
 
 constexpr std::int32_t kEdgeToEdge = 0x1BA;
 constexpr std::int32_t kHorizontalMargin = 0x1F5;
@@ -31,8 +36,6 @@ constexpr std::size_t kLogicalBrushSize = 12;
 constexpr std::size_t kDrawModeSize = 48;
 constexpr std::uint16_t kHatchedBrush = 2;
 constexpr std::uint16_t kCopyPen = 13;
-constexpr std::uint16_t kOpaque = 2;
-constexpr std::int16_t kBrushObject = 2;
 // Support flags of a bitmap format the driver sets, gets and stretches.
 constexpr std::int16_t kDibSupported = 11;
 
@@ -92,40 +95,40 @@ std::int16_t GWin16PrintDriver::queryEscapeSupport(const GEscapeBuffers& buffers
     }
     const std::int16_t number = inputWord(buffers);
     switch (number) {
-    case 1:
-    case 2:
-    case 3:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 17:
-    case 24:
-    case 128:
-    case 771:
-    case 772:
-    case 3073:
+    case escape::kNewFrame:
+    case escape::kAbortDoc:
+    case escape::kNextBand:
+    case escape::kQueryEscSupport:
+    case escape::kSetAbortProc:
+    case escape::kStartDoc:
+    case escape::kEndDoc:
+    case escape::kGetPhysPageSize:
+    case escape::kGetPrintingOffset:
+    case escape::kGetScalingFactor:
+    case escape::kSetCopyCount:
+    case escape::kBandInfo:
+    case escape::kResetDevice:
+    case escape::kSetAllJustValues:
+    case escape::kSetCharSet:
+    case escape::kQueryDibSupport:
         return 1;
-    case 19:
+    case escape::kPassThrough:
         return passThroughTaken() ? 1 : 0;
-    case 25:
+    case escape::kDrawPatternRect:
         return rasterOnly(0) && !rasterOnly(1) ? 1 : 0;
-    case 4096:
-    case 4098:
+    case escape::kBeginPath:
+    case escape::kEndPath:
         return pathsAllowed() ? 1 : 0;
-    case 4097:
+    case escape::kClipToPath:
         return clipToPathAllowed() && !rasterOnly(0) ? 1 : 0;
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 4099:
-    case 4102:
-    case 4104:
-    case 19025:
+    case escape::kGetTechnology:
+    case escape::kSetLineCap:
+    case escape::kSetLineJoin:
+    case escape::kSetMiterLimit:
+    case escape::kExtDeviceCaps:
+    case escape::kSetArcDirection:
+    case escape::kSetPolyMode:
+    case escape::kRawPclXl:
         return rasterOnly(0) ? 0 : 1;
     default:
         return escapeModuleQuery(number);
@@ -288,16 +291,16 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
     kitEncodeU32(brush + 8, 0xFFFFFF); // the hatch's background
     // Copy-pen raster operation over an opaque white background, black text.
     std::uint8_t drawMode[kDrawModeSize] = {};
-    kitEncodeU16(drawMode, kCopyPen);
-    kitEncodeU16(drawMode + 2, kOpaque);
+    kitEncodeU16(drawMode + platform::kDrawModeRop2, kCopyPen);
+    kitEncodeU16(drawMode + platform::kDrawModeBkMode, platform::kBkModeOpaque);
     kitEncodeU32(drawMode + 4, 0xFFFFFF);
 
-    const std::uint32_t size = realizeObject(device_, kBrushObject, brush, nullptr, nullptr);
+    const std::uint32_t size = realizeObject(device_, gdi::object::kBrush, brush, nullptr, nullptr);
     if (size == 0) {
         return 0;
     }
     std::vector<std::uint8_t> physical(size);
-    if (realizeObject(device_, kBrushObject, brush, physical.data(), nullptr) == 0) {
+    if (realizeObject(device_, gdi::object::kBrush, brush, physical.data(), nullptr) == 0) {
         return 0;
     }
     const GPoint corners[2] = {{at(0), at(2)},
@@ -305,7 +308,7 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
                                 static_cast<std::int16_t>(at(2) + at(6))}};
     rectangle(corners, nullptr, physical.data(), drawMode, nullptr);
     // The realised brush goes before its block.
-    realizeObject(device_, -kBrushObject, physical.data(), nullptr, nullptr);
+    realizeObject(device_, -gdi::object::kBrush, physical.data(), nullptr, nullptr);
     return 1;
 }
 

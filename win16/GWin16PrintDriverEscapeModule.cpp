@@ -7,6 +7,7 @@
 #include "driver/PostScriptHeaderSeam.h"
 #include "foundation/GValueAttribute.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/Escapes.h"
 
 #include <bit>
 #include <cstring>
@@ -14,27 +15,7 @@
 
 namespace {
 
-// Escape numbers of the module.
-constexpr std::int16_t kEpsPrinting = 33;
-constexpr std::int16_t kEscape36 = 36;
-constexpr std::int16_t kPostScriptData = 37;
-constexpr std::int16_t kPostScriptIgnore = 38;
-constexpr std::int16_t kSetScreenAngle = 4105;
-constexpr std::int16_t kSetClipBox = 4108;
-constexpr std::int16_t kSetBounds = 4109;
-constexpr std::int16_t kOpenChannel = 4110;
-constexpr std::int16_t kDownloadHeader = 4111;
-constexpr std::int16_t kCloseChannel = 4112;
-constexpr std::int16_t kEscape4113 = 4113;
-constexpr std::int16_t kEscape4114 = 4114;
-constexpr std::int16_t kPostScriptPassThrough = 4115;
-constexpr std::int16_t kEncapsulatedPostScript = 4116;
-constexpr std::int16_t kBeginForm = 22609;
-constexpr std::int16_t kEndForm = 22610;
-constexpr std::int16_t kExecuteForm = 22611;
-constexpr std::int16_t kDeleteForm = 22613;
-constexpr std::int16_t kFormFlags = 22614;
-constexpr std::int16_t kEndDocument = 11;
+namespace escape = gdi::escape;
 
 constexpr std::int32_t kEncapsulatedPostScriptId = 0x259;
 constexpr std::int32_t kFormsWanted = 0x2BE;
@@ -51,42 +32,42 @@ std::int16_t GWin16PrintDriver::escapeModuleExecute(std::int16_t number,
         return 0;
     }
     switch (number) {
-    case kEpsPrinting:
+    case escape::kEpsPrinting:
         return epsPrinting(buffers);
-    case kEscape36:
+    case escape::kEscape36:
         return escape36(buffers);
-    case kPostScriptData:
-    case kPostScriptPassThrough:
+    case escape::kPostScriptData:
+    case escape::kPostScriptPassThrough:
         return postScriptData(buffers);
-    case kPostScriptIgnore:
+    case escape::kPostScriptIgnore:
         return postScriptIgnore(buffers);
-    case kSetScreenAngle:
+    case escape::kSetScreenAngle:
         return setScreenAngle(buffers);
-    case kSetClipBox:
+    case escape::kSetClipBox:
         return setClipBox(buffers);
-    case kSetBounds:
+    case escape::kSetBounds:
         return setBounds(buffers);
-    case kOpenChannel:
+    case escape::kOpenChannel:
         return openChannel(buffers);
-    case kDownloadHeader:
+    case escape::kDownloadHeader:
         return downloadHeader(buffers);
-    case kCloseChannel:
+    case escape::kCloseChannel:
         return closeChannel(buffers);
-    case kEscape4113:
+    case escape::kEscape4113:
         return escape4113(buffers);
-    case kEscape4114:
+    case escape::kEscape4114:
         return escape4114(buffers);
-    case kEncapsulatedPostScript:
+    case escape::kEncapsulatedPostScript:
         return encapsulatedPostScript(buffers);
-    case kBeginForm:
+    case escape::kBeginForm:
         return forms_.beginForm(buffers);
-    case kEndForm:
+    case escape::kEndForm:
         return forms_.endForm(buffers);
-    case kExecuteForm:
+    case escape::kExecuteForm:
         return forms_.executeForm(buffers);
-    case kDeleteForm:
+    case escape::kDeleteForm:
         return forms_.deleteForm(buffers);
-    case kFormFlags:
+    case escape::kFormFlags:
         return forms_.formFlags(buffers);
     default: // 42, 4100, 4101, 4107 and every other number
         return 0;
@@ -98,28 +79,28 @@ std::int16_t GWin16PrintDriver::escapeModuleQuery(std::int16_t number) {
         return 0;
     }
     switch (number) {
-    case kEpsPrinting:
-    case kEscape36:
-    case kPostScriptData:
-    case kPostScriptIgnore:
-    case 513:
-    case 514:
-    case kSetScreenAngle:
-    case kSetClipBox:
-    case kSetBounds:
-    case kOpenChannel:
-    case kDownloadHeader:
-    case kCloseChannel:
-    case kEscape4113:
-    case kEscape4114:
-    case kPostScriptPassThrough:
-    case kEncapsulatedPostScript:
+    case escape::kEpsPrinting:
+    case escape::kEscape36:
+    case escape::kPostScriptData:
+    case escape::kPostScriptIgnore:
+    case escape::kGetFaceName:
+    case escape::kDownloadFace:
+    case escape::kSetScreenAngle:
+    case escape::kSetClipBox:
+    case escape::kSetBounds:
+    case escape::kOpenChannel:
+    case escape::kDownloadHeader:
+    case escape::kCloseChannel:
+    case escape::kEscape4113:
+    case escape::kEscape4114:
+    case escape::kPostScriptPassThrough:
+    case escape::kEncapsulatedPostScript:
         return 1;
-    case kBeginForm:
-    case kEndForm:
-    case kExecuteForm:
-    case kDeleteForm:
-    case kFormFlags:
+    case escape::kBeginForm:
+    case escape::kEndForm:
+    case escape::kExecuteForm:
+    case escape::kDeleteForm:
+    case escape::kFormFlags:
         return static_cast<std::int16_t>(forms_.formSupport());
     default:
         return 0;
@@ -136,7 +117,7 @@ std::int16_t GWin16PrintDriver::openChannel(const GEscapeBuffers&) {
 }
 
 std::int16_t GWin16PrintDriver::closeChannel(const GEscapeBuffers&) {
-    escape(kEndDocument, GEscapeBuffers{});
+    escape(escape::kEndDoc, GEscapeBuffers{});
     setChannelFlag(0);
     return 1;
 }

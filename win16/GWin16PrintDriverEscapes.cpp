@@ -6,35 +6,38 @@
 #include "win16/GWin16PrintDriver.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/Escapes.h"
+
+namespace escape = gdi::escape;
 
 std::int16_t GWin16PrintDriver::escape(std::int16_t number, const GEscapeBuffers& buffers) {
     const bool vectors = !rasterOnly(0);
     const bool inputWord = buffers.input != nullptr && buffers.inputSize >= 2;
     switch (number) {
-    case 1: // NEWFRAME
+    case escape::kNewFrame:
         return newFrame(buffers);
-    case 2: // ABORTDOC
+    case escape::kAbortDoc:
         return abortDocument(buffers);
-    case 3: // NEXTBAND
+    case escape::kNextBand:
         return nextBand(buffers);
-    case 8: // QUERYESCSUPPORT
+    case escape::kQueryEscSupport:
         return queryEscapeSupport(buffers);
-    case 9: // SETABORTPROC
+    case escape::kSetAbortProc:
         return setAbortDC(buffers);
-    case 10: // STARTDOC
+    case escape::kStartDoc:
         return startDocument(buffers);
-    case 11: { // ENDDOC
+    case escape::kEndDoc: {
         const std::int16_t answer = endDocument(buffers);
         jobPageCount_ = 0;
         return answer;
     }
-    case 12: // GETPHYSPAGESIZE
+    case escape::kGetPhysPageSize:
         return physicalPageSize(buffers);
-    case 13: // GETPRINTINGOFFSET
+    case escape::kGetPrintingOffset:
         return printingOffset(buffers);
-    case 14: // GETSCALINGFACTOR
+    case escape::kGetScalingFactor:
         return scalingFactor(buffers);
-    case 17: { // SETCOPYCOUNT: the requested count in, the granted one out when asked
+    case escape::kSetCopyCount: { // the requested count in, the granted one out when asked
         if (!inputWord || (buffers.output != nullptr && buffers.outputSize < 2)) {
             return 0;
         }
@@ -46,59 +49,59 @@ std::int16_t GWin16PrintDriver::escape(std::int16_t number, const GEscapeBuffers
         }
         return previous;
     }
-    case 19: // PASSTHROUGH
+    case escape::kPassThrough:
         return passThrough(buffers);
-    case 20: // GETTECHNOLOGY
+    case escape::kGetTechnology:
         return technology(buffers);
-    case 21: // SETLINECAP
+    case escape::kSetLineCap:
         return vectors ? setLineCap(buffers) : 0;
-    case 22: // SETLINEJOIN
+    case escape::kSetLineJoin:
         return vectors ? setLineJoin(buffers) : 0;
-    case 23: // SETMITERLIMIT
+    case escape::kSetMiterLimit:
         return vectors ? setMiterLimit(buffers) : 0;
-    case 24: // BANDINFO
+    case escape::kBandInfo:
         return bandInfo(buffers);
-    case 25: // DRAWPATTERNRECT
+    case escape::kDrawPatternRect:
         return rasterOnly(0) && !rasterOnly(1) ? drawPatternRect(buffers) : 0;
-    case 128: // RESETDEVICE goes to resetDevice before the dispatch.
+    case escape::kResetDevice: // goes to resetDevice before the dispatch
         return 0;
-    case 513: // GETFACENAME
+    case escape::kGetFaceName:
         return getFaceName(buffers);
-    case 514: // DOWNLOADFACE
+    case escape::kDownloadFace:
         return downloadFace(buffers);
-    case 771: // SETALLJUSTVALUES
+    case escape::kSetAllJustValues:
         return setAllJustValues(buffers);
-    case 256: // GETEXTENDEDTEXTMETRICS
-    case 257: // GETEXTENTTABLE
-    case 258: // GETPAIRKERNTABLE
-    case 259: // GETTRACKKERNTABLE
-    case 512: // EXTTEXTOUT
-    case 768: // ENABLERELATIVEWIDTHS
-    case 769: // ENABLEPAIRKERNING
-    case 770: // SETKERNTRACK
-    case 772: // SETCHARSET
+    case escape::kGetExtendedTextMetrics:
+    case escape::kGetExtentTable:
+    case escape::kGetPairKernTable:
+    case escape::kGetTrackKernTable:
+    case escape::kExtTextOut:
+    case escape::kEnableRelativeWidths:
+    case escape::kEnablePairKerning:
+    case escape::kSetKernTrack:
+    case escape::kSetCharSet:
         return 0;
-    case 3073: // QUERYDIBSUPPORT
+    case escape::kQueryDibSupport:
         return queryDibSupport(buffers);
-    case 4096: // BEGIN_PATH
+    case escape::kBeginPath:
         return pathsAllowed() && vectors ? beginPath() : 0;
-    case 4097: // CLIP_TO_PATH: the clip mode word; the escape carries no fill mode
+    case escape::kClipToPath: // the clip mode word; the escape carries no fill mode
         return clipToPathAllowed() && vectors && inputWord
                    ? clipToPath(0, static_cast<std::int16_t>(kitDecodeU16(buffers.input)))
                    : 0;
-    case 4098: // END_PATH: the path hooks take the render mode, the first word of the input
+    case escape::kEndPath: // the path hooks take the render mode, the first word of the input
         return pathsAllowed() && vectors
                    ? endPath(inputWord ? static_cast<std::int16_t>(kitDecodeU16(buffers.input)) : 0)
                    : 0;
-    case 4099: // EXT_DEVICE_CAPS
+    case escape::kExtDeviceCaps:
         return vectors ? extDeviceCaps(buffers) : 0;
-    case 4102: // SET_ARC_DIRECTION
+    case escape::kSetArcDirection:
         return vectors ? setArcDirection(buffers) : 0;
-    case 4104: // SET_POLY_MODE
+    case escape::kSetPolyMode:
         return vectors ? setPolyMode(buffers) : 0;
-    case 19025:
+    case escape::kRawPclXl:
         return rawPclXl(buffers);
-    case 20000:
+    case escape::kRefreshQueryConfiguration:
         return refreshQueryConfiguration(buffers);
     default:
         return escapeModuleExecute(number, buffers);

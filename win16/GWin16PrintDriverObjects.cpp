@@ -7,6 +7,7 @@
 #include "command/GPen.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/GWin16DeviceMode.h"
 #include "win16/PhysicalObjectBlock.h"
@@ -15,10 +16,6 @@
 #include <new>
 
 namespace {
-
-// REALIZEOBJECT kinds; a negative kind deletes.
-constexpr std::int16_t kPen = 1;
-constexpr std::int16_t kBrush = 2;
 
 // The logical pen: style at 0, width as a point (x at 2, y at 4), colour at 6.
 constexpr std::size_t kLogicalPenSize = 10;
@@ -45,13 +42,13 @@ std::uint32_t GWin16PrintDriver::realizeObject(std::uint8_t*, std::int16_t style
     // logical object.
     auto* block = const_cast<std::uint8_t*>(logicalObject);
     switch (style) {
-    case kPen:
+    case gdi::object::kPen:
         return realizePen(logicalObject, physicalObject);
-    case kBrush:
+    case gdi::object::kBrush:
         return realizeBrush(logicalObject, physicalObject, textTransform);
-    case -kPen:
+    case -gdi::object::kPen:
         return deletePen(block);
-    case -kBrush:
+    case -gdi::object::kBrush:
         return deleteBrush(block);
     default:
         return 0;
@@ -184,9 +181,9 @@ MPersistent* GWin16PrintDriver::realisedObject(const std::uint8_t* block, std::u
 std::int16_t GWin16PrintDriver::enumObj(std::uint8_t*, std::int16_t style,
                                         platform::EnumObjCallback callback, void* data) {
     switch (style) {
-    case kPen:
+    case gdi::object::kPen:
         return enumPens(callback, data);
-    case kBrush:
+    case gdi::object::kBrush:
         return enumBrushes(callback, data);
     default:
         return 1;

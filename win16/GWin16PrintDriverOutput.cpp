@@ -33,6 +33,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
 
@@ -43,23 +44,7 @@
 
 namespace {
 
-// Output styles.
-constexpr std::int16_t kOpenBezier = 1;
-constexpr std::int16_t kArc = 3;
-constexpr std::int16_t kScanLines = 4;
-constexpr std::int16_t kRectangle = 6;
-constexpr std::int16_t kEllipse = 7;
-constexpr std::int16_t kPolyline = 18;
-constexpr std::int16_t kWindingPolygon = 20;
-constexpr std::int16_t kAlternatePolygon = 22;
-constexpr std::int16_t kPie = 23;
-constexpr std::int16_t kChord = 39;
-constexpr std::int16_t kCircle = 55;
-constexpr std::int16_t kRoundedRectangle = 72;
-constexpr std::int16_t kBeginScanLines = 80;
-constexpr std::int16_t kEndScanLines = 81;
-constexpr std::int16_t kWindingPolyPolygon = 0x4014;
-constexpr std::int16_t kAlternatePolyPolygon = 0x4016;
+namespace output = gdi::output;
 
 // Polygon modes.
 constexpr std::int16_t kPolylines = 1;
@@ -150,17 +135,17 @@ std::int16_t GWin16PrintDriver::output(std::uint8_t*, std::int16_t style, std::i
     const auto n = static_cast<std::uint16_t>(count);
     std::int16_t answer = 1;
     switch (style) {
-    case kOpenBezier:
+    case output::kOpenBezier:
         if (count >= 4 && given(count)) {
             answer = bezier(n, points, pen, brush, drawMode, clip, 1, 0);
         }
         break;
-    case kArc:
+    case output::kArc:
         if (count == 5 && given(count)) {
             answer = arc(points, pen, drawMode, clip);
         }
         break;
-    case kScanLines:
+    case output::kScanLines:
         if (scanRun_.open == 0) {
             beginScanLines(pen, brush, drawMode);
         }
@@ -168,20 +153,20 @@ std::int16_t GWin16PrintDriver::output(std::uint8_t*, std::int16_t style, std::i
             answer = scanLines(n, points);
         }
         break;
-    case kRectangle:
+    case output::kRectangle:
         if ((appFlags() & kAppNoRectangles) != 0 && !recording) {
             answer = -1;
         } else if (count == 2 && given(count)) {
             answer = rectangle(points, pen, brush, drawMode, clip);
         }
         break;
-    case kEllipse:
-    case kCircle:
+    case output::kEllipse:
+    case output::kCircle:
         if (count == 2 && given(count)) {
             answer = ellipse(points, pen, brush, drawMode, clip);
         }
         break;
-    case kPolyline:
+    case output::kPolyline:
         if (count < 2 || !given(count)) {
             break;
         }
@@ -193,9 +178,9 @@ std::int16_t GWin16PrintDriver::output(std::uint8_t*, std::int16_t style, std::i
             answer = lineSegments(n, points, pen, drawMode, clip);
         }
         break;
-    case kWindingPolygon:
-    case kAlternatePolygon: {
-        const bool winding = style == kWindingPolygon;
+    case output::kWindingPolygon:
+    case output::kAlternatePolygon: {
+        const bool winding = style == output::kWindingPolygon;
         if (count < 2 || !given(count)) {
             break;
         }
@@ -207,32 +192,32 @@ std::int16_t GWin16PrintDriver::output(std::uint8_t*, std::int16_t style, std::i
         }
         break;
     }
-    case kPie:
+    case output::kPie:
         if (count == 5 && given(count)) {
             answer = pie(points, pen, brush, drawMode, clip);
         }
         break;
-    case kChord:
+    case output::kChord:
         if (count == 5 && given(count)) {
             answer = chord(points, pen, brush, drawMode, clip);
         }
         break;
-    case kRoundedRectangle:
+    case output::kRoundedRectangle:
         if (count == 3 && given(count)) {
             answer = roundedRectangle(points, pen, brush, drawMode, clip);
         }
         break;
-    case kBeginScanLines:
+    case output::kBeginScanLines:
         answer = beginScanLines(pen, brush, drawMode);
         break;
-    case kEndScanLines:
+    case output::kEndScanLines:
         answer = endScanLines();
         break;
-    case kWindingPolyPolygon:
-    case kAlternatePolyPolygon:
+    case output::kWindingPolyPolygon:
+    case output::kAlternatePolyPolygon:
         if (points != nullptr && pointsSize >= kPolyPolygonBlockSize) {
-            answer = polyPolygonBlock(style == kWindingPolyPolygon ? kWinding : kAlternate, n,
-                                      reinterpret_cast<const std::uint8_t*>(points), pen, brush,
+            answer = polyPolygonBlock(style == output::kWindingPolyPolygon ? kWinding : kAlternate,
+                                      n, reinterpret_cast<const std::uint8_t*>(points), pen, brush,
                                       drawMode, clip);
         }
         break;
@@ -275,8 +260,8 @@ std::int16_t GWin16PrintDriver::outputPolyPolygon(std::uint16_t style, std::uint
     for (std::uint16_t i = 0; i < polygonCount; ++i) {
         total += pointCounts[i];
     }
-    return polyPolygon(static_cast<std::int16_t>(style) == kWindingPolyPolygon ? kWinding
-                                                                               : kAlternate,
+    return polyPolygon(static_cast<std::int16_t>(style) == output::kWindingPolyPolygon ? kWinding
+                                                                                       : kAlternate,
                        polygonCount, pointCounts, points, total, pen, brush, drawMode, nullptr);
 }
 

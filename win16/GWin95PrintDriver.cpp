@@ -8,6 +8,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/GdiInfo.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
 
@@ -28,8 +29,7 @@ enum BrushStyle : std::int16_t {
 constexpr std::uint32_t kPatternRealised = 0x8000;
 constexpr std::uint32_t kSolidRealised = 0x8002;
 
-// GDIINFO's dpCaps1 and its bit that the printer's capabilities may add.
-constexpr std::size_t kCaps1Offset = 94;
+// The bit of GDIINFO's dpCaps1 that the printer's capabilities may add.
 constexpr std::uint16_t kCaps1Bit = 0x40;
 constexpr std::int32_t kCaps1Setting = 0x12A;
 constexpr std::int32_t kCaps1Capabilities = 0x89;
@@ -59,8 +59,9 @@ std::int16_t GWin95PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     const GCapabilities* set = printerCapabilities(kCaps1Capabilities);
     if (attributeValue(configuration->findById(kCaps1Setting), value) && value == 1 &&
         set != nullptr && (set->isSet(1) || set->isSet(2))) {
-        kitEncodeU16(gdiInfo + kCaps1Offset,
-                     static_cast<std::uint16_t>(kitDecodeU16(gdiInfo + kCaps1Offset) | kCaps1Bit));
+        kitEncodeU16(
+            gdiInfo + gdi::info::kDpCaps1,
+            static_cast<std::uint16_t>(kitDecodeU16(gdiInfo + gdi::info::kDpCaps1) | kCaps1Bit));
     }
     return answer;
 }

@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-// Kind under which the bits of a memory bitmap (header offset 10) are filed in the platform's
-// far-reference table, with their size.
-inline constexpr std::uint16_t kBitmapBitsReferenceKind = 0x4249;
-
 // BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0.
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
                             const std::uint8_t* source, std::int16_t sourceX,

@@ -11,6 +11,9 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/PrinterData.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/SamplePrinterConfiguration.h"
 #include "tests/support/TestServicesFactory.h"
@@ -45,12 +48,11 @@ std::vector<std::uint8_t> nextDevMode(fuzz::FuzzInput& in) {
 
 std::int16_t enableWith(GWin16PrintDriver& driver, std::uint8_t style,
                         const std::vector<std::uint8_t>& devMode, std::vector<std::uint8_t>& buffer) {
-    const std::int16_t styles[] = {GWin16PrintDriver::kEnableDevice, GWin16PrintDriver::kInquire,
-                                   GWin16PrintDriver::kEnableInformation,
-                                   GWin16PrintDriver::kInquireInformation};
+    const std::int16_t styles[] = {gdi::enable::kEnableDevice, gdi::enable::kInquire,
+                                   gdi::enable::kEnableInformation,
+                                   gdi::enable::kInquireInformation};
     // The GDIINFO or PDEVICE, short by the style's high bits.
-    const std::size_t full = (style & 1) != 0 ? GWin16PrintDriver::kGdiInfoSize
-                                              : GWin16PrintDriver::kDeviceSize;
+    const std::size_t full = (style & 1) != 0 ? gdi::info::kSize : pdevice::kSize;
     buffer.assign(full - std::min<std::size_t>(full, style >> 4), 0);
     return driver.enable(buffer.data(), static_cast<std::uint32_t>(buffer.size()),
                          styles[style & 3], devMode.empty() ? nullptr : devMode.data(),

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         blockReferences[i] = table.add(blocks[i].data(), pdevice::kDeviceBlockKind,
                                        in.byte() % (pdevice::kBitmapHeaderSize + 1));
         bits[i].resize(in.byte());
-        bitsReferences[i] = table.add(bits[i].data(), kBitmapBitsReferenceKind, bits[i].size());
+        bitsReferences[i] =
+            table.add(bits[i].data(), pdevice::kBitmapBitsReferenceKind, bits[i].size());
         references.push_back(blockReferences[i]);
         references.push_back(bitsReferences[i]);
     }

@@ -7,6 +7,7 @@
 #include "platform/win16/ToolHelp.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DrawMode.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/DriverModule.h"
@@ -47,7 +48,8 @@ public:
     std::int16_t enable(std::uint8_t* buffer, std::uint32_t size, std::int16_t style,
                         const std::uint8_t*, std::uint32_t) override {
         calls.push_back("enable " + std::to_string(style));
-        if (enableAnswer != 0 && (style == kEnableDevice || style == kEnableInformation) &&
+        if (enableAnswer != 0 &&
+            (style == gdi::enable::kEnableDevice || style == gdi::enable::kEnableInformation) &&
             size >= pdevice::kSize) {
             kitEncodeU16(buffer, pdevice::kEnabledWord);
         }
@@ -189,7 +191,7 @@ protected:
         kitEncodeU32(header.data() + pdevice::kDeviceOffset, to);
         if (withBits) {
             const FARREF bits = platform::FarReferenceTable::global().add(
-                bitsMemory.data(), kBitmapBitsReferenceKind, bitsMemory.size());
+                bitsMemory.data(), pdevice::kBitmapBitsReferenceKind, bitsMemory.size());
             references.push_back(bits);
             kitEncodeU32(header.data() + pdevice::kBitsOffset, bits);
         }

@@ -42,7 +42,7 @@ public:
                         const std::uint8_t* drawMode,
                         const std::uint32_t* colourTable) override {
         const auto* bits = platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
-            kitDecodeU32(source + pdevice::kBitsOffset), kBitmapBitsReferenceKind);
+            kitDecodeU32(source + pdevice::kBitsOffset), pdevice::kBitmapBitsReferenceKind);
         sends.push_back({destX, destY, source, sourceX, sourceY, width, height, rop, brush,
                          std::vector<std::uint8_t>(drawMode, drawMode + 32), colourTable,
                          bits != nullptr ? bits[0] : std::uint8_t{0}});
@@ -70,7 +70,8 @@ protected:
     // The memory behind the band bitmap header's bits reference, or null.
     std::uint8_t* bandBits() const {
         return platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
-            kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), kBitmapBitsReferenceKind);
+            kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset),
+            pdevice::kBitmapBitsReferenceKind);
     }
 
     // Walks the banded letter page at 300 dpi to the given band.
@@ -142,7 +143,8 @@ TEST_F(BandHandlerTest, BandBitmapHeaderOfTheLetterPage) {
     // Five whole segments, all ones, filed with their size.
     std::size_t size = 0;
     std::uint8_t* bits = platform::FarReferenceTable::global().resolveBlock(
-        kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset), kBitmapBitsReferenceKind, size);
+        kitDecodeU32(handler->bandBitmap() + pdevice::kBitsOffset),
+        pdevice::kBitmapBitsReferenceKind, size);
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(size, 5u * 65536);
     EXPECT_TRUE(std::all_of(bits, bits + size, [](std::uint8_t b) { return b == 0xFF; }));
@@ -397,7 +399,7 @@ TEST_F(BandHandlerTest, TakesTheBandStateAndMemoryOfAnotherHandler) {
     EXPECT_EQ(owner.sends.size(), 1u);
     EXPECT_EQ(platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
                   kitDecodeU32(other.bandBitmap() + pdevice::kBitsOffset),
-                  kBitmapBitsReferenceKind),
+                  pdevice::kBitmapBitsReferenceKind),
               bits);
 }
 

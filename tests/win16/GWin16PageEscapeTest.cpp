@@ -1,6 +1,7 @@
 // The paper size and printing offset escapes on the paper of the device mode.
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "win16/GWin16DeviceMode.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
     std::vector<std::uint8_t> devMode(GWin16DeviceMode::kImageSize);
     ASSERT_EQ(driver->deviceMode()->writeImage(devMode.data(), devMode.size()), 1);
     devMode[44] = 2; // landscape
-    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              devMode.data(), static_cast<std::uint32_t>(devMode.size())),
               1);
     EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {6600, 5100}}));

@@ -4,6 +4,7 @@
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/HexBytes.h"
 #include "win16/TimedDialogSeam.h"
 
@@ -89,16 +90,15 @@ TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
 TEST_F(Win16PrintDriverTest, EnableStylesAndShortBuffers) {
     auto driver = makeDriver();
     EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), 7, nullptr, 0), 0);
-    EXPECT_EQ(driver->enable(pdevice.data(), 9, GWin16PrintDriver::kEnableDevice, nullptr, 0), 0);
+    EXPECT_EQ(driver->enable(pdevice.data(), 9, gdi::enable::kEnableDevice, nullptr, 0), 0);
     std::vector<std::uint8_t> info(109, 0xEE);
-    EXPECT_EQ(driver->enable(info.data(), info.size(), GWin16PrintDriver::kInquireInformation,
-                             nullptr, 0),
-              0);
+    EXPECT_EQ(
+        driver->enable(info.data(), info.size(), gdi::enable::kInquireInformation, nullptr, 0), 0);
     EXPECT_EQ(info, std::vector<std::uint8_t>(109, 0xEE)) << "a short buffer stays untouched";
     kitEncodeU32(pdevice.data() + 2, 0x12345678);
-    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableInformation,
-                             nullptr, 0),
-              1);
+    EXPECT_EQ(
+        driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableInformation, nullptr, 0),
+        1);
     EXPECT_EQ(kitDecodeU16(pdevice.data()), 1u);
     EXPECT_EQ(driver->driverKey(), 0x12345678u);
 }
@@ -203,14 +203,14 @@ TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNo
 TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
     auto driver = makeDriver();
     std::vector<std::uint8_t> tiny(10, 0xFF);
-    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              tiny.data(), tiny.size()),
               0);
     EXPECT_EQ(pdevice, (std::array<std::uint8_t, 10>{})) << "the PDEVICE stays as it was";
     std::vector<std::uint8_t> devMode(1100, 0);
     kitEncodeU16(devMode.data() + 36, 148);
     kitEncodeU16(devMode.data() + 38, 5000);
-    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              devMode.data(), devMode.size()),
               0)
         << "driver data beyond the buffer";

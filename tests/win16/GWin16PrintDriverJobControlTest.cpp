@@ -8,7 +8,6 @@
 #include "command/GPathGraphic.h"
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
-#include "win16/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GSpoolerProvider.h"
 #include "driver/PageFilterSeam.h"
@@ -19,11 +18,13 @@
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/LocaleFunctions.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/Spooler.h"
 #include "platform/win16/ToolHelp.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "pclxl/XLProtocol.h"
 #include "tests/support/DiagnosticRecorder.h"
@@ -36,8 +37,8 @@
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/DocInfo.h"
+#include "win16/GWin16DeviceMode.h"
 #include "win16/ManualDuplexSeam.h"
-#include "platform/win16/FarReferenceTable.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,8 @@ protected:
         auto made = std::make_unique<JobDriver>();
         std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
         made->takeSettingsComposites(*root);
-        if (made->enable(device.data(), device.size(), GWin16PrintDriver::kEnableDevice, nullptr,
-                         0) != 1) {
+        if (made->enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr, 0) !=
+            1) {
             return nullptr;
         }
         made->useTestSettings();
@@ -222,7 +223,7 @@ protected:
     KitClassRegistry::Scope scope{classes};
     ChannelDriverLayer layer;
     GSpoolerProvider spooler;
-    std::array<std::uint8_t, GWin16PrintDriver::kDeviceSize> device{};
+    std::array<std::uint8_t, pdevice::kSize> device{};
     std::unique_ptr<JobDriver> driver;
     std::unique_ptr<JobDriver> second;
     GEscapeBuffers none;
@@ -662,10 +663,9 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
     second = std::make_unique<JobDriver>();
     std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
     second->takeSettingsComposites(*root);
-    std::array<std::uint8_t, GWin16PrintDriver::kDeviceSize> secondDevice{};
-    ASSERT_EQ(second->enable(secondDevice.data(), secondDevice.size(),
-                             GWin16PrintDriver::kEnableDevice, landscape.data(),
-                             static_cast<std::uint32_t>(landscape.size())),
+    std::array<std::uint8_t, pdevice::kSize> secondDevice{};
+    ASSERT_EQ(second->enable(secondDevice.data(), secondDevice.size(), gdi::enable::kEnableDevice,
+                             landscape.data(), static_cast<std::uint32_t>(landscape.size())),
               1);
     second->useTestSettings();
     const GWin16DeviceMode* newMode = second->deviceMode();
@@ -966,7 +966,7 @@ protected:
     Physical brush{};
     std::array<std::uint8_t, 32> mode{};
     GBox clip{150, 250, 1200, 1000};
-    std::array<std::uint8_t, GWin16PrintDriver::kDeviceSize> secondDevice{};
+    std::array<std::uint8_t, pdevice::kSize> secondDevice{};
 };
 
 TEST_F(PageStateTest, PenBrushAndClipOfThePageBeforeGoOutAgainAfterBeginPage) {
@@ -1013,7 +1013,7 @@ TEST_F(PageStateTest, EveryWayOfEndingAPageGivesTheNextOneTheFirstPagesOperators
                  std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
                  second->takeSettingsComposites(*root);
                  ASSERT_EQ(second->enable(secondDevice.data(), secondDevice.size(),
-                                          GWin16PrintDriver::kEnableDevice, nullptr, 0),
+                                          gdi::enable::kEnableDevice, nullptr, 0),
                            1);
                  second->useTestSettings();
                  ASSERT_EQ(second->resetDevice(*driver), 1);

@@ -12,6 +12,7 @@
 #include "job/media/GMediaPool.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/SamplePrinterConfiguration.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -114,7 +115,7 @@ protected:
                                              std::int16_t* answer = nullptr) {
         std::vector<std::uint8_t> info(110, 0xEE);
         const std::int16_t result =
-            driver.enable(info.data(), info.size(), GWin16PrintDriver::kInquire, nullptr, 0);
+            driver.enable(info.data(), info.size(), gdi::enable::kInquire, nullptr, 0);
         if (answer != nullptr) {
             *answer = result;
         }
@@ -125,8 +126,8 @@ protected:
     }
     // Enables a device context into the PDEVICE.
     std::int16_t enableDevice(GWin16PrintDriver& driver) {
-        return driver.enable(pdevice.data(), pdevice.size(), GWin16PrintDriver::kEnableDevice,
-                             nullptr, 0);
+        return driver.enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice, nullptr,
+                             0);
     }
 
     Printer printer;

@@ -23,6 +23,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/win16/PrintDriverFixture.h"
 
@@ -176,9 +177,8 @@ protected:
     // Enables the driver and starts a job with its document on it.
     void startJob(Driver& chosen) {
         std::array<std::uint8_t, 10> device{};
-        ASSERT_EQ(chosen.enable(device.data(), device.size(), GWin16PrintDriver::kEnableDevice,
-                                nullptr, 0),
-                  1);
+        ASSERT_EQ(
+            chosen.enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr, 0), 1);
         chosen.startJob();
         chosen.setJobState(GPrintDriver::kStarted);
         chosen.setDocumentPending();

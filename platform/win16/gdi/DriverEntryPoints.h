@@ -5,11 +5,13 @@
 // the call to the driver, to the raster engine (memory bitmaps, the current band) or nowhere.
 #pragma once
 
-#include "foundation/GBox.h"
-#include "foundation/GPoint.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Win16Types.h"
 #include "platform/win16/gdi/DriverExport.h"
+
+// The rectangles and points of the calls (foundation/GBox.h, foundation/GPoint.h).
+struct GBox;
+struct GPoint;
 
 // --- Drawing side ------------------------------------------------------------------------
 PD_EXPORT INT16 BITBLT(BYTE* destination, INT16 destinationX, INT16 destinationY, BYTE* source,
