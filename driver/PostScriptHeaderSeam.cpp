@@ -1,11 +1,20 @@
 #include "driver/PostScriptHeaderSeam.h"
 
 namespace {
-PostScriptHeaderLookup replacement = nullptr;
+const PostScriptHeaderSeam defaultSeam;
+const PostScriptHeaderSeam* installedSeam = nullptr;
 } // namespace
 
-bool postScriptHeaderName(const MPersistent* writer, std::int16_t headerNumber, std::string& name) {
-    return replacement != nullptr && replacement(writer, headerNumber, name);
+PostScriptHeaderSeam::~PostScriptHeaderSeam() = default;
+
+bool PostScriptHeaderSeam::headerName(const MPersistent*, std::int16_t, std::string&) const {
+    return false;
 }
 
-void setPostScriptHeaderLookup(PostScriptHeaderLookup lookup) { replacement = lookup; }
+const PostScriptHeaderSeam& PostScriptHeaderSeam::installed() {
+    return installedSeam != nullptr ? *installedSeam : defaultSeam;
+}
+
+void PostScriptHeaderSeam::install(const PostScriptHeaderSeam* seam) {
+    installedSeam = seam;
+}

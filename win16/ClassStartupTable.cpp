@@ -20,6 +20,21 @@ namespace {
 // class list (as foundationClassRows() does; a library with rows already listed here appends
 // to its own array instead), and add that function below in subsystem order, keeping the
 // image library ahead of the command model.
+//
+// Seams: where a library calls on a subsystem built above it, it holds a small interface with
+// today's answer as its default (PageFilterSeam::installed() and the like), and the owning
+// subsystem installs its implementation when its library starts. The first library with one
+// to install gives its entry here an install and a removal function beside its rows, run at
+// registration and, in reverse order, at unregistration. The seams and who installs each:
+// - command/GDriverLayer: the driver core (driver/), by the driver server it makes;
+// - command/GAddOnHook: the page filters (filters/);
+// - driver/PageFilterSeam: the page filters (filters/);
+// - driver/PostScriptHeaderSeam: the PostScript writer (postscript/).
+// driver/AgentProviderSeam is a body of its own, to go when the configuration library's
+// provider is registered in its place; the font seams (driver/FontFilePoolSeam, the job font
+// store, driver/MassStorageFonts) are filled in place by fonts/, which lies below driver/.
+// The seams of this library (win16/ManualDuplexSeam, TimedDialogSeam, DibTransferSeam,
+// RasterEngineSeam) sit above their owners and call them directly.
 using RowsFunction = std::span<const KitClassRow> (*)();
 const RowsFunction startupTable[] = {
     foundationClassRows,

@@ -184,7 +184,7 @@ std::int16_t GWin16PrintDriver::downloadHeader(const GEscapeBuffers& buffers) {
         return 0;
     }
     std::string name;
-    if (!postScriptHeaderName(printingLanguage(), number, name) ||
+    if (!PostScriptHeaderSeam::installed().headerName(printingLanguage(), number, name) ||
         (buffers.output != nullptr && buffers.outputSize <= name.size())) {
         return 0;
     }

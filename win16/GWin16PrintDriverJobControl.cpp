@@ -473,7 +473,8 @@ std::int16_t GWin16PrintDriver::bandInfo(const GEscapeBuffers& buffers) {
 
 std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
     std::uint16_t status = checkDeviceContext();
-    auto* filter = dynamic_cast<GPeripheral*>(findFilter(deviceTree(), kManualDuplexFilterClassId));
+    auto* filter = dynamic_cast<GPeripheral*>(
+        PageFilterSeam::installed().findFilter(deviceTree(), kManualDuplexFilterClassId));
     if (status == 0) {
         if (pathDepth() > 0) {
             endPath(0);

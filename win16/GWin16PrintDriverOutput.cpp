@@ -611,9 +611,11 @@ GCommand* GWin16PrintDriver::attachGraphicState(GGraphicCommand* command, const 
     if (GAttribute* selected = selectPen(pen)) {
         state->setPen(selected);
     }
-    const MPersistent* filter = findFilter(deviceTreePeripheral(), kRectangleReducingFilterClassId);
+    const PageFilterSeam& filters = PageFilterSeam::installed();
+    const MPersistent* filter =
+        filters.findFilter(deviceTreePeripheral(), kRectangleReducingFilterClassId);
     const bool force = filter != nullptr && (dynamic_cast<GRectangleGraphic*>(command) != nullptr ||
-                                             hasPendingRectangles(*filter));
+                                             filters.hasPendingRectangles(*filter));
     if (GAttribute* selected = selectBrush(brush, drawMode, force)) {
         state->setBrush(selected);
     }

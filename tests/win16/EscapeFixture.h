@@ -2,13 +2,24 @@
 // with the stand-in platform and services factory.
 #pragma once
 
+#include "driver/PostScriptHeaderSeam.h"
 #include "tests/support/EscapeTestDriver.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
+
+// A PostScript writer whose first procedure-set header is "QXProcSet".
+class ProcSetHeader : public PostScriptHeaderSeam {
+public:
+    bool headerName(const MPersistent*, std::int16_t, std::string& name) const override {
+        name = "QXProcSet";
+        return true;
+    }
+};
 
 class EscapeTest : public ServicesFactoryTest {
 protected:
@@ -38,4 +49,6 @@ protected:
     MPersistentComposite* capabilities = nullptr;
     GAttributeComposite* jobOptions = nullptr;
     GAttributeComposite* document = nullptr;
+    // For the cases that install it; it outlives their TearDown.
+    const ProcSetHeader procSetHeader;
 };

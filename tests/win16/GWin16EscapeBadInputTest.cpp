@@ -3,7 +3,6 @@
 // fixture allocates at exactly the sizes given.
 #include "tests/win16/EscapeFixture.h"
 
-#include "driver/PostScriptHeaderSeam.h"
 #include "platform/kit/KitLittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +90,7 @@ std::vector<Row> badInputs() {
 class EscapeBadInputTest : public EscapeTest {
 protected:
     void TearDown() override {
-        setPostScriptHeaderLookup(nullptr);
+        PostScriptHeaderSeam::install(nullptr);
         EscapeTest::TearDown();
     }
     void runTable() {
@@ -105,10 +104,7 @@ TEST_F(EscapeBadInputTest, PostScriptWriterWithForms) {
     makeDriver(768);
     jobOptions->insert(new GValueAttribute(1, 0x2BE));
     addCapabilities(0x2EE, {1});
-    setPostScriptHeaderLookup([](const MPersistent*, std::int16_t, std::string& name) {
-        name = "QXProcSet";
-        return true;
-    });
+    PostScriptHeaderSeam::install(&procSetHeader);
     runTable();
 }
 

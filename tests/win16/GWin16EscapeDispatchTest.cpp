@@ -3,7 +3,6 @@
 // PostScript writer knows.
 #include "tests/win16/EscapeFixture.h"
 
-#include "driver/PostScriptHeaderSeam.h"
 #include "platform/kit/KitLittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +252,7 @@ protected:
         makeDriver(768);
     }
     void TearDown() override {
-        setPostScriptHeaderLookup(nullptr);
+        PostScriptHeaderSeam::install(nullptr);
         EscapeTest::TearDown();
     }
 };
@@ -312,10 +311,7 @@ TEST_F(PostScriptEscapeTest, DownloadHeaderWithoutAHeaderAnswersZero) {
 }
 
 TEST_F(PostScriptEscapeTest, DownloadHeaderSendsTheHeaderAndAnswersItsName) {
-    setPostScriptHeaderLookup([](const MPersistent*, std::int16_t, std::string& name) {
-        name = "QXProcSet";
-        return true;
-    });
+    PostScriptHeaderSeam::install(&procSetHeader);
     const EscapeCall result = call(4111, word(3), 10);
     EXPECT_EQ(result.answer, 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(result.output.data())), "QXProcSet");
@@ -324,6 +320,9 @@ TEST_F(PostScriptEscapeTest, DownloadHeaderSendsTheHeaderAndAnswersItsName) {
     EXPECT_EQ(call(4111, word(5), 9).answer, 0) << "no room for the name";
     EXPECT_EQ(call(4111, {}, 10).answer, 0);
     EXPECT_EQ(writer->headers, (std::vector<std::int16_t>{3, 4}));
+    PostScriptHeaderSeam::install(nullptr);
+    EXPECT_EQ(call(4111, word(5), 10).answer, 0) << "the seam's own answer again";
+    PostScriptHeaderSeam::install(&procSetHeader);
     driver->setJobState(GPrintDriver::kFailed);
     EXPECT_EQ(call(4111, word(6), 10).answer, 0);
     EXPECT_EQ(writer->headers.size(), 2u);

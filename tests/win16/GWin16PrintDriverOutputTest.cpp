@@ -6,6 +6,7 @@
 #include "command/GJoint.h"
 #include "command/GPen.h"
 #include "command/GRasterPaint.h"
+#include "driver/PageFilterSeam.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "raster/image/GRGBColor.h"
@@ -301,7 +302,7 @@ TEST_F(VectorOutputTest, TwoColourPatternTakesTheDrawModeColours) {
 class ReducingFilter : public TestPeripheral {
 public:
     ReducingFilter* copy() const override { return new ReducingFilter(*this); }
-    std::uint16_t isA() const override { return 1112; }
+    std::uint16_t isA() const override { return kRectangleReducingFilterClassId; }
 };
 
 TEST_F(VectorOutputTest, ReducingFilterGetsTheBrushWithEveryRectangle) {
@@ -315,6 +316,27 @@ TEST_F(VectorOutputTest, ReducingFilterGetsTheBrushWithEveryRectangle) {
     ASSERT_EQ(writer->seen.size(), 4u);
     EXPECT_EQ(writer->seen[2].brush, driver->realisedBrush(brush.data()));
     EXPECT_EQ(writer->seen[3].brush, nullptr); // no rectangles are held back
+}
+
+// The filter layer's answer: the reducing filter holds rectangles back.
+class HoldingFilters : public PageFilterSeam {
+public:
+    bool hasPendingRectangles(const MPersistent&) const override { return true; }
+};
+
+TEST_F(VectorOutputTest, InstalledFilterSeamDecidesWhetherRectanglesAreHeldBack) {
+    const HoldingFilters holding;
+    const PenBlock brush = realizeBrush(0, 0);
+    printer.tree->insert(new ReducingFilter());
+    PageFilterSeam::install(&holding);
+    output(kWindingPolygon, {{0, 0}, {10, 10}, {0, 10}}, nullptr, brush.data());
+    output(kWindingPolygon, {{0, 0}, {10, 10}, {0, 10}}, nullptr, brush.data());
+    PageFilterSeam::install(nullptr);
+    output(kWindingPolygon, {{0, 0}, {10, 10}, {0, 10}}, nullptr, brush.data());
+    ASSERT_EQ(writer->seen.size(), 3u);
+    EXPECT_EQ(writer->seen[0].brush, driver->realisedBrush(brush.data()));
+    EXPECT_EQ(writer->seen[1].brush, driver->realisedBrush(brush.data()));
+    EXPECT_EQ(writer->seen[2].brush, nullptr) << "the seam's own answer again";
 }
 
 TEST_F(VectorOutputTest, PatCopyBlockTransferIsAFilledRectangle) {
