@@ -16,6 +16,7 @@
 #include "win16/RasterEngineSeam.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -167,299 +168,292 @@ DWORD colorInfoFor(const BYTE* bitmap, DWORD color, BYTE* physicalColor) {
     return answer;
 }
 
+// The answer without a driver of an export whose raster engine also serves a memory bitmap
+// that belongs to no driver: the engine's call on the bitmap, 0 for anything else.
+template <class ToEngine> auto onEngineWithoutDriver(const ToEngine& toEngine) {
+    return [&toEngine](BYTE* device) -> INT16 {
+        return device != nullptr && pdevice::isMemoryBitmap(device)
+                   ? toEngine(nullptr, device, Route::MemoryBitmap)
+                   : INT16{0};
+    };
+}
+
+// The prologue and dispatch that the drawing exports share, inside the floating-point
+// bracket: the print driver of the device (a memory bitmap's is that of its device), the route
+// of the call, and the call on that route.
+// - routing: the kind of call, routed by routeCall; or a function (driver, device) -> Route
+//   for an export that routes in its own way;
+// - noDriver: the answer without a print driver (a null device has none), or a function of
+//   the device that gives it;
+// - dropped: the answer of a call that the band does not take;
+// - toDriver(driver, device): the driver object's call;
+// - toEngine(driver, device, route): the raster engine's call, for a memory bitmap or the
+//   band (the device is then the band bitmap); nullptr where the export has none, which
+//   answers `dropped`.
+template <class Answer, class Routing, class NoDriver, class ToDriver, class ToEngine>
+Answer dispatchDrawing(BYTE* device, Routing routing, NoDriver noDriver, Answer dropped,
+                       const ToDriver& toDriver, const ToEngine& toEngine) {
+    FloatingPointBracket bracket;
+    GWin16PrintDriver* driver = driverFromDevice(device);
+    if (driver == nullptr) {
+        if constexpr (std::is_invocable_v<NoDriver, BYTE*>) {
+            return noDriver(device);
+        } else {
+            return noDriver;
+        }
+    }
+    Route route = Route::Dropped;
+    if constexpr (std::is_same_v<Routing, CallKind>) {
+        route = routeCall(driver, device, routing);
+    } else {
+        route = routing(*driver, device);
+    }
+    switch (route) {
+    case Route::Driver:
+        return toDriver(*driver, device);
+    case Route::MemoryBitmap:
+    case Route::Band:
+        if constexpr (!std::is_null_pointer_v<ToEngine>) {
+            return toEngine(driver, device, route);
+        }
+        break;
+    case Route::Dropped:
+        break;
+    }
+    return dropped;
+}
+
 } // namespace
 
 PD_EXPORT INT16 BITBLT(BYTE* destination, INT16 destinationX, INT16 destinationY, BYTE* source,
                        INT16 sourceX, INT16 sourceY, INT16 width, INT16 height,
                        DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(destination);
-    if (driver == nullptr) {
-        return 0;
-    }
     // A bitmap without bits is no source.
-    if (source != nullptr && pdevice::isMemoryBitmap(source) && pdevice::bitsReference(source) == 0) {
+    if (source != nullptr && pdevice::isMemoryBitmap(source) &&
+        pdevice::bitsReference(source) == 0) {
         source = nullptr;
     }
-    switch (routeCall(driver, destination, CallKind::Graphics)) {
-    case Route::Driver:
-        return driver->bitBlt(destination, destinationX, destinationY, source, sourceX, sourceY,
-                              width, height, rasterOperation, brush, drawMode);
-    case Route::MemoryBitmap:
-        return bitBltOnBitmap(destination, destinationX, destinationY, source, sourceX, sourceY,
-                              width, height, rasterOperation, brush, drawMode, 1);
-    case Route::Band:
-        return bitBltOnBand(*driver, destination, destinationX, destinationY, source, sourceX,
-                            sourceY, width, height, rasterOperation, brush, drawMode);
-    case Route::Dropped:
-        break;
-    }
-    return 1;
+    return dispatchDrawing(
+        destination, CallKind::Graphics, INT16{0}, INT16{1},
+        [&](GWin16PrintDriver& driver, BYTE* device) {
+            return driver.bitBlt(device, destinationX, destinationY, source, sourceX, sourceY,
+                                 width, height, rasterOperation, brush, drawMode);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* device, Route route) {
+            return route == Route::MemoryBitmap
+                       ? bitBltOnBitmap(device, destinationX, destinationY, source, sourceX,
+                                        sourceY, width, height, rasterOperation, brush, drawMode, 1)
+                       : bitBltOnBand(*driver, device, destinationX, destinationY, source, sourceX,
+                                      sourceY, width, height, rasterOperation, brush, drawMode);
+        });
 }
 
 PD_EXPORT DWORD COLORINFO(BYTE* device, DWORD color, BYTE* physicalColor) {
-    FloatingPointBracket bracket;
-    if (device == nullptr) {
-        return color;
-    }
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return colorInfoFor(device, color, physicalColor);
-    }
-    switch (routeCall(driver, device, CallKind::Object)) {
-    case Route::Driver:
-        return driver->colorInfo(device, color, physicalColor);
-    case Route::MemoryBitmap:
-    case Route::Band:
-        return colorInfoFor(device, color, physicalColor);
-    case Route::Dropped:
-        break;
-    }
-    return color;
+    // The raster engine's colours also without a driver; no device leaves the colour as it is.
+    const auto onEngine = [&](BYTE* bitmap) {
+        return bitmap != nullptr ? colorInfoFor(bitmap, color, physicalColor) : color;
+    };
+    return dispatchDrawing(
+        device, CallKind::Object, onEngine, color,
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.colorInfo(target, color, physicalColor);
+        },
+        [&](GWin16PrintDriver*, BYTE* bitmap, Route) { return onEngine(bitmap); });
 }
 
 PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName,
                            platform::EnumFontCallback callback, void* clientData) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return 0;
-    }
-    switch (routeCall(driver, device, CallKind::TextQuery)) {
-    case Route::Driver:
-        return driver->enumDFonts(device, faceName, callback, clientData);
-    case Route::MemoryBitmap:
-    case Route::Band:
-        return platform::graphicsInterface().engineEnumerateFont(faceName, callback, clientData);
-    case Route::Dropped:
-        break;
-    }
-    return 0;
+    return dispatchDrawing(
+        device, CallKind::TextQuery, INT16{0}, INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.enumDFonts(target, faceName, callback, clientData);
+        },
+        [&](GWin16PrintDriver*, BYTE*, Route) {
+            return platform::graphicsInterface().engineEnumerateFont(faceName, callback,
+                                                                     clientData);
+        });
 }
 
 PD_EXPORT INT16 ENUMOBJ(BYTE* device, INT16 style, platform::EnumObjCallback callback,
                         void* clientData) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return 0;
-    }
-    switch (routeCall(driver, device, CallKind::Object)) {
-    case Route::Driver:
-        return driver->enumObj(device, style, callback, clientData);
-    case Route::MemoryBitmap:
-    case Route::Band:
-        return platform::graphicsInterface().dmEnumObj(device, style, callback, clientData);
-    case Route::Dropped:
-        break;
-    }
-    return 0;
+    return dispatchDrawing(
+        device, CallKind::Object, INT16{0}, INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.enumObj(target, style, callback, clientData);
+        },
+        [&](GWin16PrintDriver*, BYTE* bitmap, Route) {
+            return platform::graphicsInterface().dmEnumObj(bitmap, style, callback, clientData);
+        });
 }
 
 PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, DWORD pointsSize,
                        const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
                        const GBox* clip) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return 0;
-    }
-    const Route route = routeCall(driver, device, CallKind::Graphics);
-    if (route == Route::Driver) {
-        return driver->output(device, style, count, points, pointsSize, pen, brush, drawMode,
-                              clip);
-    }
-    // The raster engine reads `count` points: a count beyond the points draws nothing.
-    if (route == Route::Dropped || count < 0 ||
-        static_cast<DWORD>(count) > pointsSize / sizeof(GPoint)) {
-        return 1;
-    }
-    if (route == Route::MemoryBitmap) {
-        return outputOnBitmap(device, style, count, points, pen, brush, drawMode, clip);
-    }
-    return outputOnBand(driver->bandHandler(), device, style, count, points, pen, brush,
-                        drawMode, clip);
+    return dispatchDrawing(
+        device, CallKind::Graphics, INT16{0}, INT16{1},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.output(target, style, count, points, pointsSize, pen, brush, drawMode,
+                                 clip);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> INT16 {
+            // The raster engine reads `count` points: a count beyond the points draws nothing.
+            if (count < 0 || static_cast<DWORD>(count) > pointsSize / sizeof(GPoint)) {
+                return 1;
+            }
+            if (route == Route::MemoryBitmap) {
+                return outputOnBitmap(bitmap, style, count, points, pen, brush, drawMode, clip);
+            }
+            return outputOnBand(driver->bandHandler(), bitmap, style, count, points, pen, brush,
+                                drawMode, clip);
+        });
 }
 
 PD_EXPORT DWORD PIXEL(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, const BYTE* drawMode) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return kTextNotDone;
-    }
-    bool scaled = false;
-    switch (routeCall(driver, device, CallKind::Graphics)) {
-    case Route::Driver:
-        return driver->pixel(device, x, y, physicalColor, drawMode);
-    case Route::Band:
-        if (!driver->bandHandler().clipPoint(x, y, scaled)) {
-            break;
-        }
-        [[fallthrough]];
-    case Route::MemoryBitmap:
-        return pixelOnBitmap(device, x, y, physicalColor, drawMode);
-    case Route::Dropped:
-        break;
-    }
-    return 1;
+    return dispatchDrawing(
+        device, CallKind::Graphics, kTextNotDone, DWORD{1},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.pixel(target, x, y, physicalColor, drawMode);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> DWORD {
+            bool scaled = false;
+            if (route == Route::Band && !driver->bandHandler().clipPoint(x, y, scaled)) {
+                return 1;
+            }
+            return pixelOnBitmap(bitmap, x, y, physicalColor, drawMode);
+        });
 }
 
 PD_EXPORT DWORD REALIZEOBJECT(BYTE* device, INT16 style, const BYTE* logicalObject,
                               BYTE* physicalObject, const BYTE* textTransform) {
-    FloatingPointBracket bracket;
-    if (device == nullptr) {
-        return 0;
-    }
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        if (!pdevice::isMemoryBitmap(device)) {
+    // Without a driver the raster engine realises the object for a memory bitmap.
+    const auto withoutDriver = [&](BYTE* bitmap) -> DWORD {
+        if (bitmap == nullptr || !pdevice::isMemoryBitmap(bitmap)) {
             return 0;
         }
-        // The raster engine realises the object for the memory bitmap.
         BitmapBrush brush;
-        buildBitmapBrush(brush, device, logicalObject, physicalObject != nullptr);
-        return realizeObjectOnBitmap(device, kPatternSize, kPatternSize, 1, style,
+        buildBitmapBrush(brush, bitmap, logicalObject, physicalObject != nullptr);
+        return realizeObjectOnBitmap(bitmap, kPatternSize, kPatternSize, 1, style,
                                      bitmapBrushDescriptor(brush), physicalObject, textTransform);
-    }
-    if (driver->isRealizingFont()) {
-        return driver->realizeObject(device, style, logicalObject, physicalObject, textTransform);
-    }
-    const CallKind kind = style == gdi::object::kFont || style == -gdi::object::kFont
-                              ? CallKind::TextQuery
-                              : CallKind::Object;
-    switch (routeCall(driver, device, kind)) {
-    case Route::Driver:
-        return driver->realizeObject(device, style, logicalObject, physicalObject, textTransform);
-    case Route::MemoryBitmap:
-    case Route::Band:
-        return driver->realizeBitmapObject(device, style, logicalObject, physicalObject,
-                                           textTransform);
-    case Route::Dropped:
-        break;
-    }
-    return 0;
+    };
+    // A font realisation under way takes every object; fonts are routed as text queries.
+    const auto routing = [&](GWin16PrintDriver& driver, BYTE*& target) {
+        if (driver.isRealizingFont()) {
+            return Route::Driver;
+        }
+        return routeCall(&driver, target,
+                         style == gdi::object::kFont || style == -gdi::object::kFont
+                             ? CallKind::TextQuery
+                             : CallKind::Object);
+    };
+    return dispatchDrawing(
+        device, routing, withoutDriver, DWORD{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.realizeObject(target, style, logicalObject, physicalObject,
+                                        textTransform);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route) {
+            return driver->realizeBitmapObject(bitmap, style, logicalObject, physicalObject,
+                                               textTransform);
+        });
 }
 
 PD_EXPORT INT16 SCANLR(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return -1;
-    }
-    bool scaled = false;
-    switch (routeCall(driver, device, CallKind::Graphics)) {
-    case Route::Driver:
-        return driver->scanLR(device, x, y, physicalColor, style);
-    case Route::Band:
-        if (!driver->bandHandler().clipPoint(x, y, scaled)) {
-            break;
-        }
-        [[fallthrough]];
-    case Route::MemoryBitmap:
-        return platform::graphicsInterface().dmScanLR(device, x, y, physicalColor, style);
-    case Route::Dropped:
-        break;
-    }
-    return -1;
+    return dispatchDrawing(
+        device, CallKind::Graphics, INT16{-1}, INT16{-1},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.scanLR(target, x, y, physicalColor, style);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> INT16 {
+            bool scaled = false;
+            if (route == Route::Band && !driver->bandHandler().clipPoint(x, y, scaled)) {
+                return -1;
+            }
+            return platform::graphicsInterface().dmScanLR(bitmap, x, y, physicalColor, style);
+        });
 }
 
 PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
                        INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return kTextNotDone;
-    }
-    bool scaled = false;
-    switch (routeCall(driver, device, count < 0 ? CallKind::TextQuery : CallKind::Text)) {
-    case Route::Driver:
-        return driver->strBlt(device, x, y, clip, string, count, font, drawMode, textTransform);
-    case Route::Band:
-        if (count >= 0 && !driver->bandHandler().clipStrBltRect(x, y, clip, scaled)) {
-            break;
-        }
-        [[fallthrough]];
-    case Route::MemoryBitmap:
-        return extTextOutOnBitmap(device, x, y, clip, string, count, font, drawMode,
-                                  textTransform, nullptr, nullptr, 0, 1.0f, 1.0f);
-    case Route::Dropped:
-        break;
-    }
-    return 1;
+    return dispatchDrawing(
+        device, count < 0 ? CallKind::TextQuery : CallKind::Text, kTextNotDone, DWORD{1},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.strBlt(target, x, y, clip, string, count, font, drawMode, textTransform);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> DWORD {
+            bool scaled = false;
+            if (route == Route::Band && count >= 0 &&
+                !driver->bandHandler().clipStrBltRect(x, y, clip, scaled)) {
+                return 1;
+            }
+            return extTextOutOnBitmap(bitmap, x, y, clip, string, count, font, drawMode,
+                                      textTransform, nullptr, nullptr, 0, 1.0f, 1.0f);
+        });
 }
 
 PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
                            INT16 count, const BYTE* font, BYTE* drawMode,
                            const BYTE* textTransform, const INT16* widths, const GBox* opaque,
                            UINT16 options) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return kTextNotDone;
-    }
-    const Route route =
-        driver->textHookFlag() == 1
-            ? Route::Driver
-            : routeCall(driver, device, count < 0 ? CallKind::TextQuery : CallKind::Text);
-    if (route == Route::Driver) {
-        return driver->extTextOut(device, x, y, clip, string, count, font, drawMode,
-                                  textTransform, widths, opaque, options);
-    }
-    if (route == Route::Dropped || (route == Route::Band && count == 0)) {
-        return 1;
-    }
-    const BlackText black(*driver, drawMode);
-    float xScale = 1.0f;
-    float yScale = 1.0f;
-    if (route == Route::Band && count > 0) {
-        GWin16BandHandler& band = driver->bandHandler();
-        band.clipText(x, y, clip, opaque);
-        xScale = band.xScale();
-        yScale = band.yScale();
-    }
-    return extTextOutOnBitmap(device, x, y, clip, string, count, font, drawMode, textTransform,
-                              widths, opaque, options, xScale, yScale);
+    // The driver's text hook takes every call.
+    const auto routing = [&](GWin16PrintDriver& driver, BYTE*& target) {
+        return driver.textHookFlag() == 1
+                   ? Route::Driver
+                   : routeCall(&driver, target, count < 0 ? CallKind::TextQuery : CallKind::Text);
+    };
+    return dispatchDrawing(
+        device, routing, kTextNotDone, DWORD{1},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.extTextOut(target, x, y, clip, string, count, font, drawMode,
+                                     textTransform, widths, opaque, options);
+        },
+        [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> DWORD {
+            if (route == Route::Band && count == 0) {
+                return 1;
+            }
+            const BlackText black(*driver, drawMode);
+            float xScale = 1.0f;
+            float yScale = 1.0f;
+            if (route == Route::Band && count > 0) {
+                GWin16BandHandler& band = driver->bandHandler();
+                band.clipText(x, y, clip, opaque);
+                xScale = band.xScale();
+                yScale = band.yScale();
+            }
+            return extTextOutOnBitmap(bitmap, x, y, clip, string, count, font, drawMode,
+                                      textTransform, widths, opaque, options, xScale, yScale);
+        });
 }
 
 PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, UINT16 first, UINT16 last,
                              const BYTE* font, const BYTE* drawMode, const BYTE* fontTransform) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver != nullptr && routeCall(driver, device, CallKind::TextQuery) == Route::Driver) {
-        return driver->getCharWidth(device, widths, first, last, font, drawMode, fontTransform);
-    }
-    return 0;
+    return dispatchDrawing(
+        device, CallKind::TextQuery, INT16{0}, INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.getCharWidth(target, widths, first, last, font, drawMode, fontTransform);
+        },
+        nullptr);
 }
 
 PD_EXPORT INT16 FASTBORDER(const GBox* rectangle, INT16 horizontalBorder, INT16 verticalBorder,
                            DWORD rasterOperation, BYTE* device, const BYTE* brush,
                            const BYTE* drawMode, const GBox* clip) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver == nullptr) {
-        return 0;
-    }
-    switch (routeCall(driver, device, CallKind::Graphics)) {
-    case Route::Driver:
-        return driver->fastBorder(rectangle, horizontalBorder, verticalBorder, rasterOperation,
-                                  device, brush, drawMode, clip);
-    case Route::MemoryBitmap:
-    case Route::Band:
+    return dispatchDrawing(
+        device, CallKind::Graphics, INT16{0}, INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.fastBorder(rectangle, horizontalBorder, verticalBorder, rasterOperation,
+                                     target, brush, drawMode, clip);
+        },
         // Nothing is drawn: the graphics interface draws the border itself.
-        return 1;
-    case Route::Dropped:
-        break;
-    }
-    return 0;
+        [](GWin16PrintDriver*, BYTE*, Route) { return INT16{1}; });
 }
 
 PD_EXPORT INT16 SETATTRIBUTE(BYTE* device, INT16 state, INT16 index, INT16 attribute) {
-    FloatingPointBracket bracket;
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    if (driver != nullptr && routeCall(driver, device, CallKind::Graphics) == Route::Driver) {
-        return driver->setAttribute(device, state, index, attribute);
-    }
-    return 0;
+    return dispatchDrawing(
+        device, CallKind::Graphics, INT16{0}, INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.setAttribute(target, state, index, attribute);
+        },
+        nullptr);
 }
 
 PD_EXPORT INT16 STRETCHDIB(BYTE* device, INT16 getSet, INT16 destinationX, INT16 destinationY,
@@ -469,76 +463,66 @@ PD_EXPORT INT16 STRETCHDIB(BYTE* device, INT16 getSet, INT16 destinationX, INT16
                            DWORD bitmapInfoSize, const BYTE* conversionInfo,
                            DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode,
                            const GBox* clip) {
-    FloatingPointBracket bracket;
-    if (device == nullptr) {
-        return 0;
-    }
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    const Route route = driver != nullptr ? routeCall(driver, device, CallKind::Graphics)
-                        : pdevice::isMemoryBitmap(device) ? Route::MemoryBitmap
-                                                          : Route::Dropped;
-    if (route == Route::Driver) {
-        return driver->stretchDIB(device, getSet, destinationX, destinationY, destinationWidth,
-                                  destinationHeight, sourceX, sourceY, sourceWidth, sourceHeight,
-                                  bits, bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo,
-                                  rasterOperation, brush, drawMode, clip);
-    }
-    if (route == Route::Dropped) {
-        return 0;
-    }
-    GBox scaled{};
-    if (route == Route::Band && !scaledTransferRunning) {
-        const GWin16BandHandler& band = driver->bandHandler();
-        scaleExtent(band, destinationX, destinationY, destinationWidth, destinationHeight);
-        clip = scaledClip(band, clip, scaled);
-    }
-    return stretchDIBits(driver, device, getSet, destinationX, destinationY, destinationWidth,
-                         destinationHeight, sourceX, sourceY, sourceWidth, sourceHeight, bits,
-                         bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo, rasterOperation,
-                         brush, drawMode, clip, route == Route::Band ? 1 : 0);
+    const auto onEngine = [&](GWin16PrintDriver* driver, BYTE* target, Route route) {
+        GBox scaled{};
+        if (route == Route::Band && !scaledTransferRunning) {
+            const GWin16BandHandler& band = driver->bandHandler();
+            scaleExtent(band, destinationX, destinationY, destinationWidth, destinationHeight);
+            clip = scaledClip(band, clip, scaled);
+        }
+        return stretchDIBits(driver, target, getSet, destinationX, destinationY, destinationWidth,
+                             destinationHeight, sourceX, sourceY, sourceWidth, sourceHeight, bits,
+                             bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo, rasterOperation,
+                             brush, drawMode, clip, route == Route::Band ? 1 : 0);
+    };
+    return dispatchDrawing(
+        device, CallKind::Graphics, onEngineWithoutDriver(onEngine), INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.stretchDIB(target, getSet, destinationX, destinationY, destinationWidth,
+                                     destinationHeight, sourceX, sourceY, sourceWidth, sourceHeight,
+                                     bits, bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo,
+                                     rasterOperation, brush, drawMode, clip);
+        },
+        onEngine);
 }
 
 PD_EXPORT INT16 SETDIBITSTODEVICE(BYTE* device, INT16 x, INT16 y, UINT16 firstScan,
                                   UINT16 scanCount, const GBox* clip, const BYTE* drawMode,
                                   const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo,
                                   DWORD bitmapInfoSize, const BYTE* conversionInfo) {
-    FloatingPointBracket bracket;
-    if (device == nullptr) {
-        return 0;
-    }
-    GWin16PrintDriver* driver = driverFromDevice(device);
-    const Route route = driver != nullptr ? routeCall(driver, device, CallKind::Graphics)
-                        : pdevice::isMemoryBitmap(device) ? Route::MemoryBitmap
-                                                          : Route::Dropped;
-    if (route == Route::Driver) {
-        return driver->setDIBitsToDevice(device, x, y, firstScan, scanCount, clip, drawMode, bits,
-                                         bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo);
-    }
-    if (route == Route::Dropped) {
-        return 0;
-    }
-    if (route == Route::Band && driver->bandHandler().isScaled() && !scaledTransferRunning &&
-        bitmapInfo != nullptr && bitmapInfoSize >= kDibWidth + 4) {
-        const GWin16BandHandler& band = driver->bandHandler();
-        const auto dibWidth = static_cast<INT16>(kitDecodeU32(bitmapInfo + kDibWidth));
-        INT16 scaledX = x;
-        INT16 scaledY = y;
-        INT16 width = dibWidth;
-        INT16 height = static_cast<INT16>(scanCount);
-        scaleExtent(band, scaledX, scaledY, width, height);
-        GBox scaled{};
-        clip = scaledClip(band, clip, scaled);
-        scaledTransferRunning = true;
-        const INT16 result = stretchDIBits(
-            driver, device, 0, scaledX, scaledY, width, height, 0, static_cast<INT16>(firstScan),
-            dibWidth, static_cast<INT16>(scanCount), bits, bitsSize, bitmapInfo, bitmapInfoSize,
-            conversionInfo, gdi::rop::kSourceCopy, nullptr, drawMode, clip, 1);
-        scaledTransferRunning = false;
-        return result;
-    }
-    return setDIBitsToTarget(driver, device, x, y, firstScan, scanCount, clip, drawMode, bits,
-                             bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo,
-                             route == Route::Band ? 1 : 0);
+    const auto onEngine = [&](GWin16PrintDriver* driver, BYTE* target, Route route) -> INT16 {
+        if (route == Route::Band && driver->bandHandler().isScaled() && !scaledTransferRunning &&
+            bitmapInfo != nullptr && bitmapInfoSize >= kDibWidth + 4) {
+            const GWin16BandHandler& band = driver->bandHandler();
+            const auto dibWidth = static_cast<INT16>(kitDecodeU32(bitmapInfo + kDibWidth));
+            INT16 scaledX = x;
+            INT16 scaledY = y;
+            INT16 width = dibWidth;
+            INT16 height = static_cast<INT16>(scanCount);
+            scaleExtent(band, scaledX, scaledY, width, height);
+            GBox scaled{};
+            const GBox* scaledClipBox = scaledClip(band, clip, scaled);
+            scaledTransferRunning = true;
+            const INT16 result = stretchDIBits(
+                driver, target, 0, scaledX, scaledY, width, height, 0,
+                static_cast<INT16>(firstScan), dibWidth, static_cast<INT16>(scanCount), bits,
+                bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo, gdi::rop::kSourceCopy,
+                nullptr, drawMode, scaledClipBox, 1);
+            scaledTransferRunning = false;
+            return result;
+        }
+        return setDIBitsToTarget(driver, target, x, y, firstScan, scanCount, clip, drawMode, bits,
+                                 bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo,
+                                 route == Route::Band ? 1 : 0);
+    };
+    return dispatchDrawing(
+        device, CallKind::Graphics, onEngineWithoutDriver(onEngine), INT16{0},
+        [&](GWin16PrintDriver& driver, BYTE* target) {
+            return driver.setDIBitsToDevice(target, x, y, firstScan, scanCount, clip, drawMode,
+                                            bits, bitsSize, bitmapInfo, bitmapInfoSize,
+                                            conversionInfo);
+        },
+        onEngine);
 }
 
 PD_EXPORT INT16 DEVICEBITMAPBITS(BYTE* bitmap, INT16 getSet, UINT16 firstScan, UINT16 scanCount,

@@ -16,6 +16,7 @@
 #include "win16/RasterEngineSeam.h"
 
 #include <array>
+#include <cfenv>
 #include <functional>
 #include <string>
 #include <vector>
@@ -313,6 +314,24 @@ TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
             << "memory bitmaps leading to each other";
     }
     EXPECT_EQ(COLORINFO(unknown.data(), 0x01234567, nullptr), 0x234567u);
+}
+
+TEST_F(EntryPoints, EveryDrawingCallWearsTheFloatingPointBracket) {
+    const auto bracketed = [](const std::function<void()>& call) {
+        std::fesetround(FE_DOWNWARD);
+        std::feraiseexcept(FE_INEXACT);
+        call();
+        const bool kept = std::fegetround() == FE_DOWNWARD && std::fetestexcept(FE_ALL_EXCEPT) == 0;
+        std::fesetround(FE_TONEAREST);
+        return kept;
+    };
+    for (const DrawingCall& entry : drawingCalls()) {
+        EXPECT_TRUE(bracketed([&] { entry.call(nullptr, drawMode.data()); })) << entry.name;
+    }
+    EXPECT_TRUE(bracketed([] { COLORINFO(nullptr, 0, nullptr); }));
+    EXPECT_TRUE(bracketed(
+        [] { DEVICEBITMAPBITS(nullptr, 0, 0, 0, nullptr, 0, nullptr, 0, nullptr, nullptr); }));
+    EXPECT_TRUE(bracketed([] { DEVICEBITMAP(nullptr, 0, nullptr, nullptr); }));
 }
 
 TEST_F(EntryPoints, ColourOfAMemoryBitmapWithoutDeviceIsTheRasterEnginesColour) {
