@@ -15,6 +15,7 @@
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
+#include "platform/win16/gdi/Escapes.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default: {
             // Odd: RESETDEVICE, with the source block as the old PDEVICE in some of its bytes.
-            const INT16 escape = (high & 1) != 0 ? INT16{128} : low;
+            const INT16 escape = (high & 1) != 0 ? gdi::escape::kResetDevice : low;
             answer = CONTROL(device, escape, source, source != nullptr ? (high >> 1) % 33u : 0,
                              nullptr, 0);
             break;

@@ -5,6 +5,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/GWin95PrintDriver.h"
@@ -40,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::array<std::uint8_t, 12> pen{};
     std::array<std::uint8_t, 12> brush{};
-    driver.realizeObject(nullptr, 1, in.bytes<10>().data(), pen.data(), nullptr);
-    driver.realizeObject(nullptr, 2, in.bytes<12>().data(), brush.data(), nullptr);
+    driver.realizeObject(nullptr, gdi::object::kPen, in.bytes<10>().data(), pen.data(), nullptr);
+    driver.realizeObject(nullptr, gdi::object::kBrush, in.bytes<12>().data(), brush.data(),
+                         nullptr);
     while (!in.done()) {
         const std::uint8_t what = in.byte();
         const auto mode = in.bytes<32>();
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             driver.endPath(0);
         }
     }
-    driver.realizeObject(nullptr, -1, pen.data(), nullptr, nullptr);
-    driver.realizeObject(nullptr, -2, brush.data(), nullptr, nullptr);
+    driver.realizeObject(nullptr, -gdi::object::kPen, pen.data(), nullptr, nullptr);
+    driver.realizeObject(nullptr, -gdi::object::kBrush, brush.data(), nullptr, nullptr);
     return 0;
 }

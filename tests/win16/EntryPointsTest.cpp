@@ -8,6 +8,8 @@
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/Escapes.h"
+#include "platform/win16/gdi/RasterOperations.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/DriverModule.h"
@@ -173,9 +175,10 @@ protected:
         DriverServerTest::TearDown();
     }
 
-    // ENABLE style 0 of the printer "Office" into the block: the driver made for it.
+    // ENABLE of a device context of the printer "Office" into the block: the driver made for it.
     RecordingPrintDriver* enable(Block& block) {
-        if (ENABLE(block.data(), pdevice::kSize, 0, "Office", "LPT1:", nullptr, 0) != 1) {
+        if (ENABLE(block.data(), pdevice::kSize, gdi::enable::kEnableDevice, "Office",
+                   "LPT1:", nullptr, 0) != 1) {
             return nullptr;
         }
         return dynamic_cast<RecordingPrintDriver*>(pdevice::printDriverOf(block.data()));
@@ -235,42 +238,51 @@ std::vector<DrawingCall> drawingCalls() {
     static GPoint points[2] = {{1, 1}, {5, 5}};
     static const GBox box{0, 0, 10, 10};
     return {
-        {"BITBLT", [](BYTE* d, BYTE* m) {
-             return BITBLT(d, 0, 0, nullptr, 0, 0, 4, 4, 0xF00021, nullptr, m);
+        {"BITBLT",
+         [](BYTE* d, BYTE* m) {
+             return BITBLT(d, 0, 0, nullptr, 0, 0, 4, 4, gdi::rop::kPatternCopy, nullptr, m);
          }},
-        {"OUTPUT", [](BYTE* d, BYTE* m) {
-             return OUTPUT(d, 18, 2, points, sizeof(points), nullptr, nullptr, m, nullptr);
+        {"OUTPUT",
+         [](BYTE* d, BYTE* m) {
+             return OUTPUT(d, gdi::output::kPolyline, 2, points, sizeof(points), nullptr, nullptr,
+                           m, nullptr);
          }},
         {"PIXEL", [](BYTE* d, BYTE* m) { return PIXEL(d, 3, 3, 0, m); }},
         {"SCANLR", [](BYTE* d, BYTE*) { return SCANLR(d, 3, 3, 0, 0); }},
-        {"STRBLT", [](BYTE* d, BYTE* m) {
-             return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr);
-         }},
-        {"EXTTEXTOUT", [](BYTE* d, BYTE* m) {
+        {"STRBLT",
+         [](BYTE* d, BYTE* m) { return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr); }},
+        {"EXTTEXTOUT",
+         [](BYTE* d, BYTE* m) {
              return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr,
                                0);
          }},
-        {"GETCHARWIDTH", [](BYTE* d, BYTE* m) {
+        {"GETCHARWIDTH",
+         [](BYTE* d, BYTE* m) {
              INT16 widths[2] = {};
              return GETCHARWIDTH(d, widths, 65, 66, nullptr, m, nullptr);
          }},
-        {"FASTBORDER", [](BYTE* d, BYTE* m) {
-             return FASTBORDER(&box, 1, 1, 0xF00021, d, nullptr, m, nullptr);
+        {"FASTBORDER",
+         [](BYTE* d, BYTE* m) {
+             return FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, d, nullptr, m, nullptr);
          }},
         {"SETATTRIBUTE", [](BYTE* d, BYTE*) { return SETATTRIBUTE(d, 0, 0, 0); }},
-        {"ENUMOBJ", [](BYTE* d, BYTE*) { return ENUMOBJ(d, 1, nullptr, nullptr); }},
+        {"ENUMOBJ", [](BYTE* d, BYTE*) { return ENUMOBJ(d, gdi::object::kPen, nullptr, nullptr); }},
         {"ENUMDFONTS", [](BYTE* d, BYTE*) { return ENUMDFONTS(d, nullptr, nullptr, nullptr); }},
-        {"REALIZEOBJECT", [](BYTE* d, BYTE*) {
-             return REALIZEOBJECT(d, 1, nullptr, nullptr, nullptr);
+        {"REALIZEOBJECT",
+         [](BYTE* d, BYTE*) {
+             return REALIZEOBJECT(d, gdi::object::kPen, nullptr, nullptr, nullptr);
          }},
-        {"STRETCHDIB", [](BYTE* d, BYTE* m) {
+        {"STRETCHDIB",
+         [](BYTE* d, BYTE* m) {
              return STRETCHDIB(d, 0, 0, 0, 4, 4, 0, 0, 4, 4, nullptr, 0, nullptr, 0, nullptr,
-                               0xCC0020, nullptr, m, nullptr);
+                               gdi::rop::kSourceCopy, nullptr, m, nullptr);
          }},
-        {"SETDIBITSTODEVICE", [](BYTE* d, BYTE* m) {
+        {"SETDIBITSTODEVICE",
+         [](BYTE* d, BYTE* m) {
              return SETDIBITSTODEVICE(d, 0, 0, 0, 4, nullptr, m, nullptr, 0, nullptr, 0, nullptr);
          }},
-        {"CONTROL", [](BYTE* d, BYTE*) { return CONTROL(d, 1, nullptr, 0, nullptr, 0); }},
+        {"CONTROL",
+         [](BYTE* d, BYTE*) { return CONTROL(d, gdi::escape::kNewFrame, nullptr, 0, nullptr, 0); }},
     };
 }
 
@@ -375,20 +387,20 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
     for (Block* target : {&bitmap, &outer}) {
         rasterEngineCalls().clear();
         static GPoint points[2] = {{1, 1}, {5, 5}};
-        EXPECT_EQ(OUTPUT(target->data(), 18, 2, points, sizeof(points), nullptr, nullptr,
-                         drawMode.data(), nullptr),
+        EXPECT_EQ(OUTPUT(target->data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,
+                         nullptr, drawMode.data(), nullptr),
                   1);
         EXPECT_EQ(PIXEL(target->data(), 1, 1, 0, drawMode.data()), 0u);
         static const GBox box{0, 0, 10, 10};
-        EXPECT_EQ(FASTBORDER(&box, 1, 1, 0xF00021, target->data(), nullptr, drawMode.data(),
-                             nullptr),
+        EXPECT_EQ(FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, target->data(), nullptr,
+                             drawMode.data(), nullptr),
                   1)
             << "nothing is drawn";
         INT16 widths[2] = {};
         EXPECT_EQ(GETCHARWIDTH(target->data(), widths, 65, 66, nullptr, drawMode.data(), nullptr),
                   0);
         EXPECT_EQ(SETATTRIBUTE(target->data(), 0, 0, 0), 0);
-        EXPECT_EQ(REALIZEOBJECT(target->data(), 1, nullptr, nullptr, nullptr),
+        EXPECT_EQ(REALIZEOBJECT(target->data(), gdi::object::kPen, nullptr, nullptr, nullptr),
                   static_cast<DWORD>(RecordingPrintDriver::kMark));
         EXPECT_EQ(engineCalls(), (std::vector<std::string>{"outputOnBitmap", "pixelOnBitmap"}));
         EXPECT_EQ(rasterEngineCalls().front().bitmap, target->data());
@@ -404,14 +416,14 @@ TEST_F(EntryPoints, ABitBltSourceWithoutBitsHasNoSource) {
     driver->calls.clear();
     Block withBits = bitmapOf(device);
     Block withoutBits = bitmapOf(device, false);
-    EXPECT_EQ(BITBLT(device.data(), 0, 0, withBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
-                     drawMode.data()),
+    EXPECT_EQ(BITBLT(device.data(), 0, 0, withBits.data(), 0, 0, 4, 4, gdi::rop::kSourceCopy,
+                     nullptr, drawMode.data()),
               RecordingPrintDriver::kMark);
-    EXPECT_EQ(BITBLT(device.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
-                     drawMode.data()),
+    EXPECT_EQ(BITBLT(device.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, gdi::rop::kSourceCopy,
+                     nullptr, drawMode.data()),
               RecordingPrintDriver::kMark);
     EXPECT_EQ(driver->calls, (std::vector<std::string>{"bitBlt source", "bitBlt"}));
-    BITBLT(withBits.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, 0xCC0020, nullptr,
+    BITBLT(withBits.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, gdi::rop::kSourceCopy, nullptr,
            drawMode.data());
     ASSERT_EQ(rasterEngineCalls().size(), 1u);
     EXPECT_EQ(rasterEngineCalls()[0].blocks[0], nullptr);
@@ -427,8 +439,8 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
                           nullptr, nullptr, nullptr, 0);
     };
     const auto graphics = [&] {
-        return OUTPUT(device.data(), 18, 2, points, sizeof(points), nullptr, nullptr,
-                      drawMode.data(), nullptr);
+        return OUTPUT(device.data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,
+                      nullptr, drawMode.data(), nullptr);
     };
 
     bandTo(*driver, 1);
@@ -455,31 +467,32 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
     driver->calls.clear();
 
     static GPoint crossing[2] = {{10, 1200}, {10, 10}};
-    EXPECT_EQ(OUTPUT(device.data(), 18, 2, crossing, sizeof(crossing), nullptr, nullptr,
-                     drawMode.data(), nullptr),
+    EXPECT_EQ(OUTPUT(device.data(), gdi::output::kPolyline, 2, crossing, sizeof(crossing), nullptr,
+                     nullptr, drawMode.data(), nullptr),
               1);
     EXPECT_TRUE(rasterEngineCalls().empty()) << "the first point lies below the band";
     static GPoint inside[2] = {{10, 100}, {10, 2000}};
     for (const INT16 count : {INT16{3}, INT16{-1}}) {
-        EXPECT_EQ(OUTPUT(device.data(), 18, count, inside, sizeof(inside), nullptr, nullptr,
-                         drawMode.data(), nullptr),
+        EXPECT_EQ(OUTPUT(device.data(), gdi::output::kPolyline, count, inside, sizeof(inside),
+                         nullptr, nullptr, drawMode.data(), nullptr),
                   1);
     }
     EXPECT_TRUE(rasterEngineCalls().empty()) << "counts beyond the points draw nothing";
-    OUTPUT(device.data(), 18, 2, inside, sizeof(inside), nullptr, nullptr, drawMode.data(),
-           nullptr);
+    OUTPUT(device.data(), gdi::output::kPolyline, 2, inside, sizeof(inside), nullptr, nullptr,
+           drawMode.data(), nullptr);
     ASSERT_EQ(rasterEngineCalls().size(), 1u);
     EXPECT_EQ(inside[0].y, 100) << "the caller's point is given back";
 
     static const GBox box{0, 0, 10, 10};
-    EXPECT_EQ(FASTBORDER(&box, 1, 1, 0xF00021, device.data(), nullptr, drawMode.data(), nullptr),
+    EXPECT_EQ(FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, device.data(), nullptr,
+                         drawMode.data(), nullptr),
               1);
     INT16 widths[2] = {};
     EXPECT_EQ(GETCHARWIDTH(device.data(), widths, 65, 66, nullptr, drawMode.data(), nullptr), 0);
     EXPECT_EQ(SETATTRIBUTE(device.data(), 0, 0, 0), 0);
     EXPECT_EQ(PIXEL(device.data(), 5, 2000, 0, drawMode.data()), 1u) << "below the band";
     EXPECT_EQ(SCANLR(device.data(), 5, 2000, 0, 0), -1);
-    EXPECT_EQ(REALIZEOBJECT(device.data(), 2, nullptr, nullptr, nullptr),
+    EXPECT_EQ(REALIZEOBJECT(device.data(), gdi::object::kBrush, nullptr, nullptr, nullptr),
               static_cast<DWORD>(RecordingPrintDriver::kMark));
     EXPECT_EQ(driver->calls, std::vector<std::string>{"realizeBitmapObject band"});
     EXPECT_EQ(engineCalls().size(), 1u);
@@ -525,8 +538,8 @@ TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
         nested = true;
         SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
                           info.data(), info.size(), nullptr);
-        STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(),
-                   info.size(), nullptr, 0xCC0020, nullptr, drawMode.data(), nullptr);
+        STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(), info.size(),
+                   nullptr, gdi::rop::kSourceCopy, nullptr, drawMode.data(), nullptr);
     });
     SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
                       info.data(), info.size(), nullptr);
@@ -534,7 +547,7 @@ TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].operation, "stretchDIBits");
     EXPECT_EQ(calls[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}));
-    EXPECT_EQ(calls[0].rasterOperation, 0xCC0020u);
+    EXPECT_EQ(calls[0].rasterOperation, gdi::rop::kSourceCopy);
     EXPECT_EQ(calls[1].operation, "setDIBitsToTarget") << "the nested call is not scaled";
     EXPECT_EQ(calls[1].values, (std::vector<INT16>{10, 10, 0, 8}));
     EXPECT_EQ(calls[2].operation, "stretchDIBits");
@@ -547,7 +560,7 @@ TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
     setDibTransferHook({});
     dibTransferCalls().clear();
     STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(), info.size(),
-               nullptr, 0xCC0020, nullptr, drawMode.data(), nullptr);
+               nullptr, gdi::rop::kSourceCopy, nullptr, drawMode.data(), nullptr);
     ASSERT_EQ(dibTransferCalls().size(), 1u);
     EXPECT_EQ(dibTransferCalls()[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}))
         << "scaled once the flag is clear";
@@ -555,11 +568,12 @@ TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
 
 TEST_F(EntryPoints, EnableFilesOnlyAnEnabledDeviceContext) {
     std::array<BYTE, 110> info{};
-    EXPECT_EQ(ENABLE(info.data(), info.size(), 1, "", "LPT1:", nullptr, 0), 1)
+    EXPECT_EQ(ENABLE(info.data(), info.size(), gdi::enable::kInquire, "", "LPT1:", nullptr, 0), 1)
         << "an empty device type";
     EXPECT_EQ(server->printDriverCount() + (server->cachedPrintDriver() != nullptr), 0u);
 
-    EXPECT_EQ(ENABLE(info.data(), info.size(), 1, "Office", "LPT1:", nullptr, 0), 1);
+    EXPECT_EQ(
+        ENABLE(info.data(), info.size(), gdi::enable::kInquire, "Office", "LPT1:", nullptr, 0), 1);
     EXPECT_EQ(server->printDriverCount(), 0u) << "an inquiry releases its driver";
     EXPECT_EQ(driverModule().enabledContextCount, 0u);
 
@@ -607,22 +621,30 @@ TEST_F(EntryPoints, ControlHandsTheEscapeOnWithItsBufferSizes) {
     ASSERT_NE(driver, nullptr);
     Block second{};
     RecordingPrintDriver* other = nullptr;
-    ASSERT_EQ(ENABLE(second.data(), pdevice::kSize, 0, "Other", "LPT2:", nullptr, 0), 1);
+    ASSERT_EQ(ENABLE(second.data(), pdevice::kSize, gdi::enable::kEnableDevice, "Other",
+                     "LPT2:", nullptr, 0),
+              1);
     other = dynamic_cast<RecordingPrintDriver*>(pdevice::printDriverOf(second.data()));
     ASSERT_NE(other, nullptr);
     driver->calls.clear();
 
     std::array<BYTE, 6> input{};
     std::array<BYTE, 12> output{};
-    EXPECT_EQ(CONTROL(device.data(), 24, input.data(), 6, output.data(), 12),
+    EXPECT_EQ(CONTROL(device.data(), gdi::escape::kBandInfo, input.data(), 6, output.data(), 12),
               RecordingPrintDriver::kMark);
-    EXPECT_EQ(CONTROL(device.data(), 24, nullptr, 6, nullptr, 12), RecordingPrintDriver::kMark);
-    EXPECT_EQ(CONTROL(device.data(), 128, second.data(), pdevice::kSize, nullptr, 0),
+    EXPECT_EQ(CONTROL(device.data(), gdi::escape::kBandInfo, nullptr, 6, nullptr, 12),
               RecordingPrintDriver::kMark);
-    EXPECT_EQ(CONTROL(device.data(), 128, second.data(), pdevice::kSize - 1, nullptr, 0), -1)
+    EXPECT_EQ(CONTROL(device.data(), gdi::escape::kResetDevice, second.data(), pdevice::kSize,
+                      nullptr, 0),
+              RecordingPrintDriver::kMark);
+    EXPECT_EQ(CONTROL(device.data(), gdi::escape::kResetDevice, second.data(), pdevice::kSize - 1,
+                      nullptr, 0),
+              -1)
         << "too short for a PDEVICE";
-    EXPECT_EQ(CONTROL(device.data(), 128, input.data(), input.size(), nullptr, 0), -1);
-    EXPECT_EQ(CONTROL(device.data(), 128, nullptr, 0, nullptr, 0), -1);
+    EXPECT_EQ(
+        CONTROL(device.data(), gdi::escape::kResetDevice, input.data(), input.size(), nullptr, 0),
+        -1);
+    EXPECT_EQ(CONTROL(device.data(), gdi::escape::kResetDevice, nullptr, 0, nullptr, 0), -1);
     EXPECT_EQ(driver->calls,
               (std::vector<std::string>{"escape 24 6 12", "escape 24 0 0", "resetDevice other"}));
 }

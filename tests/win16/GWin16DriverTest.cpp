@@ -5,20 +5,22 @@
 #include "foundation/GBinaryData.h"
 #include "foundation/GFileSettingsManager.h"
 #include "foundation/GRangeAttribute.h"
-#include "foundation/MAssociationList.h"
-#include "foundation/MPersistentAssociation.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/MAssociationList.h"
+#include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "platform/kit/KitClassRegistry.h"
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/Profile.h"
+#include "platform/win16/gdi/DevMode.h"
 #include "tests/support/SampleModelData.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
@@ -246,7 +248,7 @@ TEST_F(GWin16DriverTest, LoadingFollowsTheStoredDefaultAndTheDefaultsOnlyFlag) {
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     EXPECT_EQ(win16->deviceModeState(), 0);
     EXPECT_EQ(win16->defaultsOnly(), 1);
-    image[46] = 9; // A4
+    image[gdi::devmode::kDmPaperSize] = 9; // A4
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     EXPECT_EQ(win16->deviceModeState(), -1);
     EXPECT_EQ(win16->defaultsOnly(), 0);
@@ -257,10 +259,10 @@ TEST_F(GWin16DriverTest, ADevModeSetsPaperOrientationAndResolution) {
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
     std::vector<std::uint8_t> image(GWin16DeviceMode::kImageSize);
     ASSERT_EQ(win16->deviceMode()->writeImage(image.data(), image.size()), 1);
-    image[44] = 2;                 // landscape
-    image[46] = 9;                 // A4
-    image[58] = 0x2C, image[59] = 1; // 300
-    image[64] = 0x2C, image[65] = 1;
+    image[gdi::devmode::kDmOrientation] = 2; // landscape
+    image[gdi::devmode::kDmPaperSize] = 9;   // A4
+    kitEncodeU16(image.data() + gdi::devmode::kDmPrintQuality, 300);
+    kitEncodeU16(image.data() + gdi::devmode::kDmYResolution, 300);
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     const GWin16DeviceMode& mode = *win16->deviceMode();
     EXPECT_EQ(valueIn(mode.settings(), 0x104), 23);
@@ -285,15 +287,15 @@ TEST_F(GWin16DriverTest, BadDevModesFailWithoutHarm) {
     } cases[] = {
         {"shorter than the size fields", 0, 0, 40},
         {"driver data beyond the buffer", 0, 0, 148},
-        {"public part too small", 36, 60, 1100},
-        {"public part beyond the buffer", 36, 1200, 1100},
-        {"unknown paper code", 46, 77, 1100},
-        {"orientation 3", 44, 3, 1100},
-        {"orientation 0", 44, 0, 1100},
-        {"print quality 0", 58, 0, 1100},
-        {"print quality negative", 58, 0xFFFC, 1100},
-        {"y resolution 0", 64, 0, 1100},
-        {"y resolution negative", 64, 0x8000, 1100},
+        {"public part too small", gdi::devmode::kDmSize, 60, 1100},
+        {"public part beyond the buffer", gdi::devmode::kDmSize, 1200, 1100},
+        {"unknown paper code", gdi::devmode::kDmPaperSize, 77, 1100},
+        {"orientation 3", gdi::devmode::kDmOrientation, 3, 1100},
+        {"orientation 0", gdi::devmode::kDmOrientation, 0, 1100},
+        {"print quality 0", gdi::devmode::kDmPrintQuality, 0, 1100},
+        {"print quality negative", gdi::devmode::kDmPrintQuality, 0xFFFC, 1100},
+        {"y resolution 0", gdi::devmode::kDmYResolution, 0, 1100},
+        {"y resolution negative", gdi::devmode::kDmYResolution, 0x8000, 1100},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::min(c.size, good.size()));

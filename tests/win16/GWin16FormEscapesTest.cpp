@@ -3,6 +3,7 @@
 #include "tests/win16/EscapeFixture.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/Escapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-constexpr std::int16_t kBeginForm = 22609;
-constexpr std::int16_t kEndForm = 22610;
-constexpr std::int16_t kExecuteForm = 22611;
-constexpr std::int16_t kDeleteForm = 22613;
-constexpr std::int16_t kFormFlags = 22614;
+namespace escape = gdi::escape;
 
 struct Box {
     std::int16_t left, bottom, right, top;
@@ -57,15 +54,15 @@ protected:
     }
     // Begins and ends a form; the name the driver gave it.
     std::string store(const std::string& name) {
-        EXPECT_EQ(call(kBeginForm, formRecord(name)).answer, 1) << name;
-        const EscapeCall end = call(kEndForm, formRecord(name), 76);
+        EXPECT_EQ(call(escape::kBeginForm, formRecord(name)).answer, 1) << name;
+        const EscapeCall end = call(escape::kEndForm, formRecord(name), 76);
         EXPECT_EQ(end.answer, 1) << name;
         return outputName(end);
     }
 };
 
 TEST_F(FormEscapeTest, BeginSendsTheStoreProcedureAndTheFormDefinition) {
-    ASSERT_EQ(call(kBeginForm, formRecord("Logo", 2, {-10, 20, 300, 400})).answer, 1);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Logo", 2, {-10, 20, 300, 400})).answer, 1);
     ASSERT_EQ(writer->texts.size(), 1u);
     EXPECT_EQ(writer->texts[0],
               "            /STORE % <pathname> store -\n"
@@ -114,13 +111,13 @@ TEST_F(FormEscapeTest, BeginSendsTheStoreProcedureAndTheFormDefinition) {
 }
 
 TEST_F(FormEscapeTest, AnIntentOutsideOneToThreeIsWrittenAsZero) {
-    ASSERT_EQ(call(kBeginForm, formRecord("Logo", 7)).answer, 1);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Logo", 7)).answer, 1);
     EXPECT_NE(writer->texts[0].find(" /FormIntent 0\n"), std::string::npos);
 }
 
 TEST_F(FormEscapeTest, EndSendsTheEndLineAndAnswersTheStoredName) {
-    ASSERT_EQ(call(kBeginForm, formRecord("Logo")).answer, 1);
-    const EscapeCall end = call(kEndForm, formRecord("Logo"), 76);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Logo")).answer, 1);
+    const EscapeCall end = call(escape::kEndForm, formRecord("Logo"), 76);
     ASSERT_EQ(end.answer, 1);
     ASSERT_EQ(writer->texts.size(), 2u);
     EXPECT_EQ(writer->texts[1], "%%VDP_ENDFORM\n");
@@ -156,7 +153,7 @@ TEST_F(FormEscapeTest, ExecutePlacesTheFormWithTheMatrix) {
     store("Logo");
     writer->texts.clear();
     const auto record = formRecord("Logo", 1, {}, {1.0f, 0.0f, -0.25f, 1.0f, 72.5f, -36.0f});
-    ASSERT_EQ(call(kExecuteForm, record).answer, 1);
+    ASSERT_EQ(call(escape::kExecuteForm, record).answer, 1);
     ASSERT_EQ(writer->texts.size(), 1u);
     EXPECT_EQ(writer->texts[0], "gsave\n[ 1.000000 0.000000 -0.250000 1.000000 72.500000 "
                                 "-36.000000 ] concat\n/Logo nfexec\ngrestore\n");
@@ -165,51 +162,52 @@ TEST_F(FormEscapeTest, ExecutePlacesTheFormWithTheMatrix) {
 TEST_F(FormEscapeTest, DeleteRemovesTheFileAndTheName) {
     store("Logo");
     writer->texts.clear();
-    ASSERT_EQ(call(kDeleteForm, formRecord("Logo")).answer, 1);
+    ASSERT_EQ(call(escape::kDeleteForm, formRecord("Logo")).answer, 1);
     ASSERT_EQ(writer->texts.size(), 1u);
     EXPECT_EQ(writer->texts[0], "(%disk0%QX_VDP1.0/Logo.ps) deletefile\n");
-    EXPECT_EQ(call(kExecuteForm, formRecord("Logo")).answer, 0);
-    EXPECT_EQ(call(kDeleteForm, formRecord("Logo")).answer, 0);
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("Logo")).answer, 0);
+    EXPECT_EQ(call(escape::kDeleteForm, formRecord("Logo")).answer, 0);
     EXPECT_EQ(writer->texts.size(), 1u);
 }
 
 TEST_F(FormEscapeTest, ExecuteDuringACaptureIsRefused) {
     store("Logo");
-    ASSERT_EQ(call(kBeginForm, formRecord("Seal")).answer, 1);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Seal")).answer, 1);
     const std::size_t sent = writer->texts.size();
-    EXPECT_EQ(call(kExecuteForm, formRecord("Logo")).answer, 0);
-    EXPECT_EQ(call(kBeginForm, formRecord("Other")).answer, 0) << "one capture at a time";
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("Logo")).answer, 0);
+    EXPECT_EQ(call(escape::kBeginForm, formRecord("Other")).answer, 0) << "one capture at a time";
     EXPECT_EQ(writer->texts.size(), sent);
-    EXPECT_EQ(call(kEndForm, formRecord("Seal"), 76).answer, 1) << "the capture still matches";
+    EXPECT_EQ(call(escape::kEndForm, formRecord("Seal"), 76).answer, 1)
+        << "the capture still matches";
 }
 
 TEST_F(FormEscapeTest, AnEndNamingAnotherFormEndsTheCaptureAndDropsTheForm) {
-    ASSERT_EQ(call(kBeginForm, formRecord("Logo")).answer, 1);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Logo")).answer, 1);
     const std::size_t sent = writer->texts.size();
-    EXPECT_EQ(call(kEndForm, formRecord("Seal"), 76).answer, 0);
+    EXPECT_EQ(call(escape::kEndForm, formRecord("Seal"), 76).answer, 0);
     EXPECT_EQ(writer->texts.size(), sent) << "no end line";
     EXPECT_FALSE(driver->forms().capturing());
     EXPECT_EQ(driver->forms().storedForms(), 0u);
-    EXPECT_EQ(call(kExecuteForm, formRecord("Logo")).answer, 0);
-    EXPECT_EQ(call(kEndForm, formRecord("Logo"), 76).answer, 0) << "no capture any more";
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("Logo")).answer, 0);
+    EXPECT_EQ(call(escape::kEndForm, formRecord("Logo"), 76).answer, 0) << "no capture any more";
 }
 
 TEST_F(FormEscapeTest, ARenamedFormIsEndedByTheNameItWasBegunWith) {
-    ASSERT_EQ(call(kBeginForm, formRecord("two words")).answer, 1);
-    const EscapeCall end = call(kEndForm, formRecord("two words"), 76);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("two words")).answer, 1);
+    const EscapeCall end = call(escape::kEndForm, formRecord("two words"), 76);
     EXPECT_EQ(end.answer, 1);
     EXPECT_EQ(outputName(end), "QXVDPFORM1");
-    EXPECT_EQ(call(kExecuteForm, formRecord("QXVDPFORM1")).answer, 1);
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("QXVDPFORM1")).answer, 1);
 }
 
 TEST_F(FormEscapeTest, ExecuteAndDeleteNeedTheStoredNameItself) {
     // "Aa" and "BB" share their 16-bit key: only the stored name is found.
     store("Aa");
     writer->texts.clear();
-    EXPECT_EQ(call(kExecuteForm, formRecord("BB")).answer, 0);
-    EXPECT_EQ(call(kDeleteForm, formRecord("BB")).answer, 0);
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("BB")).answer, 0);
+    EXPECT_EQ(call(escape::kDeleteForm, formRecord("BB")).answer, 0);
     EXPECT_TRUE(writer->texts.empty());
-    EXPECT_EQ(call(kDeleteForm, formRecord("Aa")).answer, 1);
+    EXPECT_EQ(call(escape::kDeleteForm, formRecord("Aa")).answer, 1);
     EXPECT_EQ(writer->texts, std::vector<std::string>{"(%disk0%QX_VDP1.0/Aa.ps) deletefile\n"});
 }
 
@@ -223,15 +221,17 @@ TEST_F(FormEscapeTest, AMatrixValueThatIsNotANumberIsRefused) {
     store("Logo");
     writer->texts.clear();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(call(kExecuteForm, formRecord("Logo", 1, {}, {1, 0, 0, 1, nan, 0})).answer, 0);
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("Logo", 1, {}, {1, 0, 0, 1, nan, 0})).answer,
+              0);
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(call(kExecuteForm, formRecord("Logo", 1, {}, {inf, 0, 0, 1, 0, 0})).answer, 0);
+    EXPECT_EQ(call(escape::kExecuteForm, formRecord("Logo", 1, {}, {inf, 0, 0, 1, 0, 0})).answer,
+              0);
     EXPECT_TRUE(writer->texts.empty());
 }
 
 TEST_F(FormEscapeTest, AFailedSendLeavesNoCapture) {
     writer->answer = 5;
-    EXPECT_EQ(call(kBeginForm, formRecord("Logo")).answer, 0);
+    EXPECT_EQ(call(escape::kBeginForm, formRecord("Logo")).answer, 0);
     EXPECT_FALSE(driver->forms().capturing());
 }
 
@@ -240,7 +240,7 @@ TEST_F(FormEscapeTest, FormSupportComesFromTheSettingTheTraitsAndTheCapabilities
     // bits 1, 3, 11, 6 and 10 -> 0x1, 0x4, 0x20, 0x40, 0x400.
     EXPECT_EQ(driver->forms().formSupport(), 1u);
     EXPECT_EQ(driver->forms().formSupport(), 0x465u);
-    const EscapeCall flags = call(kFormFlags, {}, 2);
+    const EscapeCall flags = call(escape::kFormFlags, {}, 2);
     EXPECT_EQ(flags.answer, 1);
     EXPECT_EQ(kitDecodeU16(flags.output.data()), 0x465);
 
@@ -248,7 +248,7 @@ TEST_F(FormEscapeTest, FormSupportComesFromTheSettingTheTraitsAndTheCapabilities
     driver->startJob();
     EXPECT_EQ(driver->forms().formSupport(), 0u) << "bit 0: no forms";
     EXPECT_EQ(driver->forms().formSupport(), 0u);
-    EXPECT_EQ(call(kFormFlags, {}, 2).answer, 0);
+    EXPECT_EQ(call(escape::kFormFlags, {}, 2).answer, 0);
 
     delete capabilities->removeById(0x2EE);
     driver->startJob();
@@ -276,19 +276,20 @@ TEST_F(FormEscapeTest, BadRecordsAreRefused) {
     auto wrongSize = formRecord("Logo");
     kitEncodeU16(wrongSize.data(), 75);
     auto unterminated = formRecord(std::string(32, 'L'));
-    for (const std::int16_t number : {kBeginForm, kEndForm, kExecuteForm, kDeleteForm}) {
+    for (const std::int16_t number :
+         {escape::kBeginForm, escape::kEndForm, escape::kExecuteForm, escape::kDeleteForm}) {
         EXPECT_EQ(call(number, {}, 76).answer, 0) << number;
         EXPECT_EQ(call(number, shortRecord, 76).answer, 0) << number;
         EXPECT_EQ(call(number, wrongSize, 76).answer, 0) << number;
     }
     store(std::string(32, 'L'));
-    EXPECT_EQ(call(kExecuteForm, unterminated).answer, 0);
-    EXPECT_EQ(call(kDeleteForm, unterminated).answer, 0);
-    ASSERT_EQ(call(kBeginForm, formRecord("Logo")).answer, 1);
-    EXPECT_EQ(call(kEndForm, formRecord("Logo"), 75).answer, 0) << "an output too small";
+    EXPECT_EQ(call(escape::kExecuteForm, unterminated).answer, 0);
+    EXPECT_EQ(call(escape::kDeleteForm, unterminated).answer, 0);
+    ASSERT_EQ(call(escape::kBeginForm, formRecord("Logo")).answer, 1);
+    EXPECT_EQ(call(escape::kEndForm, formRecord("Logo"), 75).answer, 0) << "an output too small";
     EXPECT_FALSE(driver->forms().capturing());
-    EXPECT_EQ(call(kFormFlags, {}, 1).answer, 0);
-    EXPECT_EQ(call(kFormFlags, {}, 0).answer, 0);
+    EXPECT_EQ(call(escape::kFormFlags, {}, 1).answer, 0);
+    EXPECT_EQ(call(escape::kFormFlags, {}, 0).answer, 0);
 }
 
 } // namespace

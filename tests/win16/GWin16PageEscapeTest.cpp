@@ -1,7 +1,9 @@
 // The paper size and printing offset escapes on the paper of the device mode.
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/Escapes.h"
 #include "win16/GWin16DeviceMode.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+namespace escape = gdi::escape;
 
 // The escape's answer and the two 16-bit values it wrote.
 std::pair<std::int16_t, std::array<std::int16_t, 2>> pageEscape(GWin16PrintDriver& driver,
@@ -30,8 +34,10 @@ using Answer = std::pair<std::int16_t, std::array<std::int16_t, 2>>;
 TEST_F(Win16PrintDriverTest, PaperSizeAndOffsetOfTheDeviceModesPaper) {
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
-    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {5100, 6600}})) << "Letter at 600 dpi";
-    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {150, 150}})) << "the imageable origin";
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize), (Answer{1, {5100, 6600}}))
+        << "Letter at 600 dpi";
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {150, 150}}))
+        << "the imageable origin";
 }
 
 TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
@@ -39,8 +45,8 @@ TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     // Portrait: 0x1F5 (2500) across and 0x1F6 (5000) down, in 1/10000 inch at 600 dpi.
-    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {150, 300}}));
-    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {5100, 6600}}));
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {150, 300}}));
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize), (Answer{1, {5100, 6600}}));
 }
 
 TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
@@ -53,22 +59,23 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
     ASSERT_EQ(enableDevice(*driver), 1);
     std::vector<std::uint8_t> devMode(GWin16DeviceMode::kImageSize);
     ASSERT_EQ(driver->deviceMode()->writeImage(devMode.data(), devMode.size()), 1);
-    devMode[44] = 2; // landscape
+    devMode[gdi::devmode::kDmOrientation] = gdi::devmode::kLandscape;
     ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              devMode.data(), static_cast<std::uint32_t>(devMode.size())),
               1);
-    EXPECT_EQ(pageEscape(*driver, 12), (Answer{1, {6600, 5100}}));
-    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {300, 150}}));
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize), (Answer{1, {6600, 5100}}));
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 150}}));
     delete driver->settingsComposite(0x16C)->removeById(0x1BA);
-    EXPECT_EQ(pageEscape(*driver, 13), (Answer{1, {300, 240}})) << "the imageable origin";
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 240}}))
+        << "the imageable origin";
 }
 
 TEST_F(Win16PrintDriverTest, PaperOutsideTheMediaListHasNoSize) {
     resolution(printer, 1200, 1200);
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
-    EXPECT_EQ(pageEscape(*driver, 12).first, -1);
-    EXPECT_EQ(pageEscape(*driver, 13).first, -1);
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize).first, -1);
+    EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset).first, -1);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
+#include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
 #include "tests/support/HexBytes.h"
 #include "win16/TimedDialogSeam.h"
 
@@ -39,12 +41,12 @@ TEST_F(Win16PrintDriverTest, RasterOnlyValuesFollowTheRasterMode) {
         ASSERT_EQ(enableDevice(*driver), 1) << c.mode;
         EXPECT_EQ(kitDecodeU16(pdevice.data()), 1u);
         EXPECT_EQ(driver->jobState(), GPrintDriver::kEnded);
-        std::vector<std::uint8_t> info(110);
-        ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), 110);
-        EXPECT_EQ(word(info, 28), c.curves) << c.mode;
-        EXPECT_EQ(word(info, 30), c.lines) << c.mode;
-        EXPECT_EQ(word(info, 32), c.polygonals) << c.mode;
-        EXPECT_EQ(word(info, 36), c.clip) << c.mode;
+        std::vector<std::uint8_t> info(gdi::info::kSize);
+        ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), gdi::info::kSize);
+        EXPECT_EQ(word(info, gdi::info::kDpCurves), c.curves) << c.mode;
+        EXPECT_EQ(word(info, gdi::info::kDpLines), c.lines) << c.mode;
+        EXPECT_EQ(word(info, gdi::info::kDpPolygonals), c.polygonals) << c.mode;
+        EXPECT_EQ(word(info, gdi::info::kDpClip), c.clip) << c.mode;
         EXPECT_EQ(driver->rasterOnly(0), c.mode == 3);
         EXPECT_EQ(driver->bandHandler().banding(), c.mode == 3)
             << "bands are set up for a raster job";
@@ -55,26 +57,26 @@ TEST_F(Win16PrintDriverTest, StyleLengthAndColoursOfAOneBitJob) {
     resolution(printer, 1200, 1200);
     auto driver = makeDriver();
     std::vector<std::uint8_t> info = inquire(*driver);
-    EXPECT_EQ(word(info, 46), 1600);
-    EXPECT_EQ(word(info, 12), 1) << "one bit per pixel";
-    EXPECT_EQ(word(info, 24), 256) << "two colours are reported as 256";
-    EXPECT_EQ(word(info, 88), 1200);
-    EXPECT_EQ(word(info, 90), 1200);
+    EXPECT_EQ(word(info, gdi::info::kDpStyleLen), 1600);
+    EXPECT_EQ(word(info, gdi::info::kDpBitsPixel), 1) << "one bit per pixel";
+    EXPECT_EQ(word(info, gdi::info::kDpNumColors), 256) << "two colours are reported as 256";
+    EXPECT_EQ(word(info, gdi::info::kDpLogPixelsX), 1200);
+    EXPECT_EQ(word(info, gdi::info::kDpLogPixelsY), 1200);
 }
 
 TEST_F(Win16PrintDriverTest, TwoColoursWhenTheSettingsAskForThem) {
     printer.documentTemplate->insert(value(0x249, 1));
     auto driver = makeDriver();
-    EXPECT_EQ(word(inquire(*driver), 24), 2) << "text as black";
+    EXPECT_EQ(word(inquire(*driver), gdi::info::kDpNumColors), 2) << "text as black";
 }
 
 TEST_F(Win16PrintDriverTest, ApplicationFlagClampsTo300WhenThePrinterHasIt) {
     platform::setAppFlagsAnswer(0x2);
     auto driver = makeDriver();
     const std::vector<std::uint8_t> info = inquire(*driver);
-    EXPECT_EQ(word(info, 88), 300);
-    EXPECT_EQ(word(info, 90), 300);
-    EXPECT_EQ(word(info, 46), 400);
+    EXPECT_EQ(word(info, gdi::info::kDpLogPixelsX), 300);
+    EXPECT_EQ(word(info, gdi::info::kDpLogPixelsY), 300);
+    EXPECT_EQ(word(info, gdi::info::kDpStyleLen), 400);
 }
 
 TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
@@ -84,7 +86,7 @@ TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
     only->insert(SamplePrinterConfiguration::resolutionPair(0xCF, 600, 600));
     printer.configuration->insert(only);
     auto driver = makeDriver();
-    EXPECT_EQ(word(inquire(*driver), 88), 600);
+    EXPECT_EQ(word(inquire(*driver), gdi::info::kDpLogPixelsX), 600);
 }
 
 TEST_F(Win16PrintDriverTest, EnableStylesAndShortBuffers) {
@@ -142,8 +144,8 @@ TEST_F(Win16PrintDriverTest, ResolutionsOfZeroOrBelowNeverDivideByZero) {
         resolution(local, dpi, dpi);
         auto driver = makeDriver(local);
         const std::vector<std::uint8_t> info = inquire(*driver);
-        EXPECT_EQ(word(info, 46), dpi / 300 * 400) << dpi;
-        EXPECT_EQ(word(info, 88), dpi) << dpi;
+        EXPECT_EQ(word(info, gdi::info::kDpStyleLen), dpi / 300 * 400) << dpi;
+        EXPECT_EQ(word(info, gdi::info::kDpLogPixelsX), dpi) << dpi;
     }
 }
 
@@ -192,12 +194,12 @@ TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNo
     ASSERT_EQ(enableDevice(*driver), 1) << "on Letter";
     delete pool->removeById(190);
     delete pool->removeById(190);
-    std::vector<std::uint8_t> info(110);
-    ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), 110);
-    EXPECT_EQ(word(info, 4), 201) << "A4, the default paper of the country";
-    EXPECT_EQ(word(info, 6), 288);
-    EXPECT_EQ(word(info, 8), 4760);
-    EXPECT_EQ(word(info, 10), 6816);
+    std::vector<std::uint8_t> info(gdi::info::kSize);
+    ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), gdi::info::kSize);
+    EXPECT_EQ(word(info, gdi::info::kDpHorzSize), 201) << "A4, the default paper of the country";
+    EXPECT_EQ(word(info, gdi::info::kDpVertSize), 288);
+    EXPECT_EQ(word(info, gdi::info::kDpHorzRes), 4760);
+    EXPECT_EQ(word(info, gdi::info::kDpVertRes), 6816);
 }
 
 TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
@@ -208,8 +210,8 @@ TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
               0);
     EXPECT_EQ(pdevice, (std::array<std::uint8_t, 10>{})) << "the PDEVICE stays as it was";
     std::vector<std::uint8_t> devMode(1100, 0);
-    kitEncodeU16(devMode.data() + 36, 148);
-    kitEncodeU16(devMode.data() + 38, 5000);
+    kitEncodeU16(devMode.data() + gdi::devmode::kDmSize, gdi::devmode::kPublicSize);
+    kitEncodeU16(devMode.data() + gdi::devmode::kDmDriverExtra, 5000);
     EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              devMode.data(), devMode.size()),
               0)

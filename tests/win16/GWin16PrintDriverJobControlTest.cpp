@@ -24,6 +24,7 @@
 #include "platform/win16/Registry.h"
 #include "platform/win16/Spooler.h"
 #include "platform/win16/ToolHelp.h"
+#include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "pclxl/XLProtocol.h"
@@ -659,7 +660,7 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
 
     // The application asks for landscape from the next page on.
     std::vector<std::uint8_t> landscape = driver->deviceMode()->image();
-    kitEncodeU16(landscape.data() + 44, 2);
+    kitEncodeU16(landscape.data() + gdi::devmode::kDmOrientation, gdi::devmode::kLandscape);
     second = std::make_unique<JobDriver>();
     std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
     second->takeSettingsComposites(*root);

@@ -8,6 +8,8 @@
 #include "foundation/GResourceMgr.h"
 #include "foundation/GValueAttribute.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/win16/VectorOutputFixture.h"
 #include "win16/PhysicalObjectBlock.h"
@@ -49,7 +51,8 @@ using RealisedObjectsTest = VectorOutputTest;
 
 TEST_F(RealisedObjectsTest, PenBlockHoldsItsAddressThePenAndTheTag) {
     const auto logical = logicalPen(0, 0, 0x123456);
-    EXPECT_EQ(driver->realizeObject(nullptr, 1, logical.data(), nullptr, nullptr), 12u);
+    EXPECT_EQ(driver->realizeObject(nullptr, gdi::object::kPen, logical.data(), nullptr, nullptr),
+              12u);
     const PenBlock block = realizePen(0, 0, 0x123456);
     EXPECT_EQ(kitDecodeU32(block.data() + 8), 0x50424248u);
     const FARREF self = kitDecodeU32(block.data());
@@ -116,17 +119,23 @@ TEST_F(RealisedObjectsTest, AnyLogicalPenOrBrushIsRealisedAndDeleted) {
         const auto width = static_cast<std::int16_t>(random());
         const auto pen = logicalPen(style % 12, width);
         PenBlock block{};
-        EXPECT_EQ(driver->realizeObject(nullptr, 1, pen.data(), block.data(), nullptr), 12u);
+        EXPECT_EQ(
+            driver->realizeObject(nullptr, gdi::object::kPen, pen.data(), block.data(), nullptr),
+            12u);
         const PenBlock kept = block;
         const auto brush = logicalBrush(static_cast<std::int16_t>(i % 3 == 0 ? style : style % 12),
                                         random(), static_cast<std::int16_t>(random()), random());
         PenBlock brushBlock{};
-        driver->realizeObject(nullptr, 2, brush.data(), brushBlock.data(), nullptr);
+        driver->realizeObject(nullptr, gdi::object::kBrush, brush.data(), brushBlock.data(),
+                              nullptr);
         EXPECT_NE(driver->realisedBrush(brushBlock.data()), nullptr);
-        output(18, {{0, 0}, {5, 5}}, block.data(), brushBlock.data());
-        output(6, {{0, 0}, {5, 5}}, block.data(), brushBlock.data());
-        EXPECT_EQ(driver->realizeObject(nullptr, -1, block.data(), nullptr, nullptr), 1u);
-        EXPECT_EQ(driver->realizeObject(nullptr, -2, brushBlock.data(), nullptr, nullptr), 1u);
+        output(gdi::output::kPolyline, {{0, 0}, {5, 5}}, block.data(), brushBlock.data());
+        output(gdi::output::kRectangle, {{0, 0}, {5, 5}}, block.data(), brushBlock.data());
+        EXPECT_EQ(
+            driver->realizeObject(nullptr, -gdi::object::kPen, block.data(), nullptr, nullptr), 1u);
+        EXPECT_EQ(driver->realizeObject(nullptr, -gdi::object::kBrush, brushBlock.data(), nullptr,
+                                        nullptr),
+                  1u);
         EXPECT_EQ(driver->realisedPen(kept.data()), nullptr);
     }
     EXPECT_EQ(driver->realizeObject(nullptr, 0, nullptr, nullptr, nullptr), 0u);
@@ -154,7 +163,8 @@ TEST_F(RealisedObjectsTest, BrushStylesAndAnswers) {
         EXPECT_EQ(brush->isA(), c.classId) << c.style;
     }
     const auto logical = logicalBrush(0, 0);
-    EXPECT_EQ(driver->realizeObject(nullptr, 2, logical.data(), nullptr, nullptr), 12u);
+    EXPECT_EQ(driver->realizeObject(nullptr, gdi::object::kBrush, logical.data(), nullptr, nullptr),
+              12u);
 }
 
 TEST_F(RealisedObjectsTest, HatchIndexesMapToHatchPatterns) {
@@ -176,9 +186,10 @@ TEST_F(RealisedObjectsTest, HatchIndexesMapToHatchPatterns) {
 
 TEST_F(RealisedObjectsTest, DeletingTheCurrentBrushForgetsIt) {
     PenBlock block = realizeBrush(0, 0);
-    output(6, {{0, 0}, {5, 5}}, nullptr, block.data());
+    output(gdi::output::kRectangle, {{0, 0}, {5, 5}}, nullptr, block.data());
     EXPECT_EQ(driver->currentBrush(), driver->realisedBrush(block.data()));
-    EXPECT_EQ(driver->realizeObject(nullptr, -2, block.data(), nullptr, nullptr), 1u);
+    EXPECT_EQ(driver->realizeObject(nullptr, -gdi::object::kBrush, block.data(), nullptr, nullptr),
+              1u);
     EXPECT_EQ(driver->currentBrush(), nullptr);
     EXPECT_EQ(kitDecodeU32(block.data() + 4), 0u);
 }
@@ -260,7 +271,7 @@ TEST_F(RealisedObjectsTest, LastCharacterCodes) {
 }
 
 TEST_F(RealisedObjectsTest, GraphicsInformationTakesTheCapabilityBit) {
-    const auto caps1 = [&] { return word(inquire(*driver), 94) & 0x40; };
+    const auto caps1 = [&] { return word(inquire(*driver), gdi::info::kDpCaps1) & 0x40; };
     EXPECT_EQ(caps1(), 0);
     printer.configuration->insert(value(0x12A, 1));
     EXPECT_EQ(caps1(), 0);

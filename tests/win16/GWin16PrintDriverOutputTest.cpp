@@ -9,6 +9,8 @@
 #include "driver/PageFilterSeam.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/RasterOperations.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/support/TestPeripheral.h"
 #include "tests/win16/VectorOutputFixture.h"
@@ -24,10 +26,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr std::int16_t kPolyline = 18;
-constexpr std::int16_t kWindingPolygon = 20;
-constexpr std::int16_t kAlternatePolygon = 22;
-constexpr std::int16_t kRectangle = 6;
+// OUTPUT styles.
+using namespace gdi::output;
 
 std::uint16_t ropOf(const Seen& seen) {
     const auto* rop = dynamic_cast<const GRasterOperation*>(seen.rasterOperation);
@@ -59,12 +59,12 @@ TEST_F(VectorOutputTest, AxisParallelPolygonIsARectangleOnlyForPostScript) {
 
 TEST_F(VectorOutputTest, PieWithAPointOnTheCentreIsLeftToTheInterface) {
     // Box 0..100: the centre is (50, 50); a radial point at (49, 49) lies on it.
-    EXPECT_EQ(output(23, {{0, 0}, {100, 100}, {49, 49}, {100, 0}, {0, 0}}), -1);
-    EXPECT_EQ(output(23, {{0, 0}, {100, 100}, {100, 0}, {50, 50}, {0, 0}}), -1);
+    EXPECT_EQ(output(kPie, {{0, 0}, {100, 100}, {49, 49}, {100, 0}, {0, 0}}), -1);
+    EXPECT_EQ(output(kPie, {{0, 0}, {100, 100}, {100, 0}, {50, 50}, {0, 0}}), -1);
     // Negative centres are lowered by one after the division: (-101 + 0) / 2 = -50 → -51.
-    EXPECT_EQ(output(23, {{-101, -101}, {0, 0}, {-52, -52}, {0, 0}, {0, 0}}), -1);
+    EXPECT_EQ(output(kPie, {{-101, -101}, {0, 0}, {-52, -52}, {0, 0}, {0, 0}}), -1);
     EXPECT_TRUE(writer->seen.empty());
-    EXPECT_EQ(output(23, {{0, 0}, {100, 100}, {48, 49}, {100, 0}, {0, 0}}), 1);
+    EXPECT_EQ(output(kPie, {{0, 0}, {100, 100}, {48, 49}, {100, 0}, {0, 0}}), 1);
     EXPECT_EQ(writer->visits(), Strings{"visitPieGraphic"});
 }
 
@@ -72,10 +72,10 @@ TEST_F(VectorOutputTest, ScanRunWithoutScanLinesSendsNothing) {
     driver->setScanLineCache(0);
     const PenBlock pen = realizePen(0, 2);
     const auto mode = drawMode();
-    EXPECT_EQ(driver->output(nullptr, 80, 0, nullptr, 0, pen.data(), nullptr, mode.data(),
-                             nullptr),
+    EXPECT_EQ(driver->output(nullptr, kBeginScanLines, 0, nullptr, 0, pen.data(), nullptr,
+                             mode.data(), nullptr),
               1);
-    EXPECT_EQ(output(81, {}), 1);
+    EXPECT_EQ(output(kEndScanLines, {}), 1);
     EXPECT_TRUE(writer->seen.empty());
     // What the start would have carried goes with the next command.
     output(kPolyline, {{0, 0}, {10, 10}}, pen.data());
@@ -85,20 +85,20 @@ TEST_F(VectorOutputTest, ScanRunWithoutScanLinesSendsNothing) {
     EXPECT_NE(writer->seen[0].rasterOperation, nullptr);
     writer->seen.clear();
     // With lines the held start goes out first, the end closes the run.
-    output(80, {});
-    output(4, {{0, 7}, {10, 20}});
-    output(4, {{0, 8}, {10, 20}});
-    output(81, {});
+    output(kBeginScanLines, {});
+    output(kScanLines, {{0, 7}, {10, 20}});
+    output(kScanLines, {{0, 8}, {10, 20}});
+    output(kEndScanLines, {});
     EXPECT_EQ(writer->visits(), (Strings{"visitStartScanLine", "visitScanLineGraphic",
                                          "visitScanLineGraphic", "visitEndScanLine"}));
 }
 
 TEST_F(VectorOutputTest, AnotherCommandEndsTheScanRun) {
     driver->setScanLineCache(0);
-    output(80, {});
-    output(4, {{0, 7}, {10, 20}});
+    output(kBeginScanLines, {});
+    output(kScanLines, {{0, 7}, {10, 20}});
     output(kPolyline, {{0, 0}, {10, 10}});
-    output(81, {});
+    output(kEndScanLines, {});
     EXPECT_EQ(writer->visits(), (Strings{"visitStartScanLine", "visitScanLineGraphic",
                                          "visitEndScanLine", "visitPolyLineGraphic"}));
 }
@@ -107,11 +107,12 @@ TEST_F(VectorOutputTest, ScanLinesThroughTheCacheBecomeOnePolyPolygon) {
     driver->setScanLineCache(1);
     const PenBlock brush = realizeBrush(0, 0);
     const auto mode = drawMode();
-    driver->output(nullptr, 80, 0, nullptr, 0, nullptr, brush.data(), mode.data(), nullptr);
-    output(4, {{0, 7}, {10, 20}});
-    output(4, {{0, 8}, {10, 20}});
+    driver->output(nullptr, kBeginScanLines, 0, nullptr, 0, nullptr, brush.data(), mode.data(),
+                   nullptr);
+    output(kScanLines, {{0, 7}, {10, 20}});
+    output(kScanLines, {{0, 8}, {10, 20}});
     EXPECT_TRUE(writer->seen.empty());
-    output(81, {});
+    output(kEndScanLines, {});
     ASSERT_EQ(writer->visits(), Strings{"visitPathGraphic"});
     EXPECT_EQ(writer->seen[0].members, 1);
     EXPECT_NE(writer->seen[0].brush, nullptr);
@@ -146,7 +147,8 @@ TEST_F(VectorOutputTest, TheSamePenIsHandedOnOnce) {
     EXPECT_EQ(writer->seen[1].rasterOperation, nullptr);
     // Deleting the pen forgets it: a pen realised again is handed on.
     PenBlock deleted = pen;
-    EXPECT_EQ(driver->realizeObject(nullptr, -1, deleted.data(), nullptr, nullptr), 1u);
+    EXPECT_EQ(driver->realizeObject(nullptr, -gdi::object::kPen, deleted.data(), nullptr, nullptr),
+              1u);
     EXPECT_EQ(driver->currentPen(), nullptr);
     const PenBlock again = realizePen(0, 3);
     output(kPolyline, {{0, 0}, {20, 10}}, again.data());
@@ -224,8 +226,8 @@ TEST_F(VectorOutputTest, IgnoreFlagAndFailedJobDrawNothing) {
     EXPECT_EQ(output(kRectangle, {{0, 0}, {10, 10}}), 1);
     EXPECT_EQ(output(99, {}), 1);
     const PenBlock brush = realizeBrush(0, 0);
-    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, 0x00F00021, brush.data(),
-                             nullptr),
+    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, gdi::rop::kPatternCopy,
+                             brush.data(), nullptr),
               1);
     driver->setIgnoreFlag(0);
     driver->setJobState(GPrintDriver::kFailed);
@@ -262,14 +264,14 @@ TEST_F(VectorOutputTest, TransparentDrawModeAndRopTables) {
     EXPECT_EQ(GWin16PrintDriver::rop2ToRop3Byte(0), 0xF0);
     EXPECT_EQ(GWin16PrintDriver::rop2ToRop3Byte(17), 0xF0);
     std::uint16_t rop2 = 99;
-    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(0x00F00021, rop2), 1);
+    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(gdi::rop::kPatternCopy, rop2), 1);
     EXPECT_EQ(rop2, 13);
-    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(0x00000042, rop2), 1);
+    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(gdi::rop::kBlackness, rop2), 1);
     EXPECT_EQ(rop2, 1);
-    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(0x00FF0062, rop2), 1);
+    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(gdi::rop::kWhiteness, rop2), 1);
     EXPECT_EQ(rop2, 16);
     rop2 = 99;
-    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(0x00CC0020, rop2), 0); // source copy
+    EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(gdi::rop::kSourceCopy, rop2), 0);
     EXPECT_EQ(GWin16PrintDriver::rop3ToRop2(0x00F00022, rop2), 0); // index right, code not
     EXPECT_EQ(rop2, 99);
 }
@@ -342,8 +344,8 @@ TEST_F(VectorOutputTest, InstalledFilterSeamDecidesWhetherRectanglesAreHeldBack)
 TEST_F(VectorOutputTest, PatCopyBlockTransferIsAFilledRectangle) {
     const PenBlock brush = realizeBrush(0, 0x808080);
     const auto mode = drawMode(7);
-    EXPECT_EQ(driver->bitBlt(nullptr, 10, 20, nullptr, 0, 0, 30, 40, 0x00F00021, brush.data(),
-                             mode.data()),
+    EXPECT_EQ(driver->bitBlt(nullptr, 10, 20, nullptr, 0, 0, 30, 40, gdi::rop::kPatternCopy,
+                             brush.data(), mode.data()),
               1);
     ASSERT_EQ(writer->visits(), Strings{"visitRectangleGraphic"});
     EXPECT_EQ(writer->seen[0].box, (GBox{10, 20, 40, 60}));
@@ -355,7 +357,9 @@ TEST_F(VectorOutputTest, PatCopyBlockTransferIsAFilledRectangle) {
 TEST_F(VectorOutputTest, BadPointCountsAndClipsDrawNothing) {
     const std::vector<GPoint> points = {{0, 0}, {10, 10}, {20, 0}};
     const auto mode = drawMode();
-    for (const std::int16_t style : {1, 3, 4, 6, 7, 18, 20, 22, 23, 39, 55, 72}) {
+    for (const std::int16_t style :
+         {kOpenBezier, kArc, kScanLines, kRectangle, kEllipse, kPolyline, kWindingPolygon,
+          kAlternatePolygon, kPie, kChord, kCircle, kRoundedRectangle}) {
         for (const std::int16_t count :
              {std::int16_t{4}, std::int16_t{5}, std::int16_t{-3}, std::int16_t{32767}}) {
             driver->output(nullptr, style, count, points.data(),
@@ -388,8 +392,9 @@ TEST_F(VectorOutputTest, PolyPolygonBlockOfCountsAndPoints) {
     kitEncodeU32(block.data() + 4, pointsRef);
     const auto mode = drawMode();
     const auto call = [&](std::int16_t polygons) {
-        return driver->output(nullptr, 0x4014, polygons, reinterpret_cast<GPoint*>(block.data()), 8,
-                              nullptr, nullptr, mode.data(), nullptr);
+        return driver->output(nullptr, kWindingPolyPolygon, polygons,
+                              reinterpret_cast<GPoint*>(block.data()), 8, nullptr, nullptr,
+                              mode.data(), nullptr);
     };
     EXPECT_EQ(call(2), 1);
     ASSERT_EQ(writer->visits(), Strings{"visitPathGraphic"});
@@ -415,7 +420,8 @@ TEST_F(VectorOutputTest, AnyRasterOperationIsSafe) {
         const std::uint32_t rop = random();
         driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, rop, brush.data(), mode.data());
     }
-    driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, 0x00550009, nullptr, nullptr);
+    driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 5, 5, gdi::rop::kDestinationInvert, nullptr,
+                   nullptr);
     EXPECT_LE(writer->seen.size(), 2001u);
 }
 
@@ -449,14 +455,14 @@ TEST_F(VectorOutputTest, PatternRectangleIsARectangleWithItsBrush) {
 
 TEST_F(VectorOutputTest, BeziersDropALastPointAndContinueTheFigureInAPath) {
     const std::vector<GPoint> six = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
-    output(1, six);
-    output(1, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
+    output(kOpenBezier, six);
+    output(kOpenBezier, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
     ASSERT_EQ(writer->seen.size(), 2u);
     EXPECT_EQ(writer->seen[0].points, 4); // (6 - 4) mod 3 = 2: the last point goes
     EXPECT_EQ(writer->seen[1].points, 6);
     driver->beginPath();
     output(kPolyline, {{0, 0}, {10, 10}});
-    output(1, {{10, 10}, {1, 1}, {2, 2}, {3, 3}});
+    output(kOpenBezier, {{10, 10}, {1, 1}, {2, 2}, {3, 3}});
     output(kWindingPolygon, {{0, 0}, {10, 10}, {0, 10}});
     GPathGraphic* path = driver->currentPath();
     ASSERT_NE(path, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/SamplePrinterConfiguration.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -113,7 +114,7 @@ protected:
     // Enables an information inquiry and answers the GDIINFO bytes.
     static std::vector<std::uint8_t> inquire(GWin16PrintDriver& driver,
                                              std::int16_t* answer = nullptr) {
-        std::vector<std::uint8_t> info(110, 0xEE);
+        std::vector<std::uint8_t> info(gdi::info::kSize, 0xEE);
         const std::int16_t result =
             driver.enable(info.data(), info.size(), gdi::enable::kInquire, nullptr, 0);
         if (answer != nullptr) {

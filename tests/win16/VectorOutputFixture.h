@@ -23,6 +23,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/win16/PrintDriverFixture.h"
@@ -121,14 +122,14 @@ private:
 using PenBlock = std::array<std::uint8_t, 12>;
 
 // A draw mode: ROP2, background mode, background and text colours.
-inline std::array<std::uint8_t, 32> drawMode(std::uint16_t rop2 = 13, std::uint16_t background = 2,
-                                             std::uint32_t backgroundColour = 0xFFFFFF,
-                                             std::uint32_t textColour = 0) {
-    std::array<std::uint8_t, 32> mode{};
-    kitEncodeU16(mode.data(), rop2);
-    kitEncodeU16(mode.data() + 2, background);
-    kitEncodeU32(mode.data() + 4, backgroundColour);
-    kitEncodeU32(mode.data() + 8, textColour);
+inline std::array<std::uint8_t, platform::kDrawModeSize>
+drawMode(std::uint16_t rop2 = 13, std::uint16_t background = 2,
+         std::uint32_t backgroundColour = 0xFFFFFF, std::uint32_t textColour = 0) {
+    std::array<std::uint8_t, platform::kDrawModeSize> mode{};
+    kitEncodeU16(mode.data() + platform::kDrawModeRop2, rop2);
+    kitEncodeU16(mode.data() + platform::kDrawModeBkMode, background);
+    kitEncodeU32(mode.data() + platform::kDrawModeBkColor, backgroundColour);
+    kitEncodeU32(mode.data() + platform::kDrawModeTextColor, textColour);
     return mode;
 }
 
@@ -210,15 +211,17 @@ protected:
                                  std::uint32_t colour = 0) {
         const auto logical = logicalPen(style, width, colour);
         PenBlock block{};
-        EXPECT_EQ(chosen.realizeObject(nullptr, 1, logical.data(), block.data(), nullptr), 12u);
+        EXPECT_EQ(
+            chosen.realizeObject(nullptr, gdi::object::kPen, logical.data(), block.data(), nullptr),
+            12u);
         return block;
     }
     PenBlock realizeBrush(std::int16_t style, std::uint32_t colour, std::int16_t hatch = 0,
                           std::uint32_t background = 0xFFFFFF, std::uint32_t* answer = nullptr) {
         const auto logical = logicalBrush(style, colour, hatch, background);
         PenBlock block{};
-        const std::uint32_t realised =
-            driver->realizeObject(nullptr, 2, logical.data(), block.data(), nullptr);
+        const std::uint32_t realised = driver->realizeObject(nullptr, gdi::object::kBrush,
+                                                             logical.data(), block.data(), nullptr);
         if (answer != nullptr) {
             *answer = realised;
         }
