@@ -28,16 +28,25 @@ std::unique_ptr<Bytef[]> allocate(std::streamoff size) {
     return std::unique_ptr<Bytef[]>(new (std::nothrow) Bytef[size > 0 ? size : 1]);
 }
 
-// The whole input in a new buffer of `length` bytes; null on a short read.
-std::unique_ptr<Bytef[]> readAll(std::istream& input, std::streamoff length) {
-    auto bytes = allocate(length);
-    if (bytes != nullptr && length > 0) {
-        input.read(reinterpret_cast<char*>(bytes.get()), length);
-        if (input.gcount() != length) {
-            bytes.reset();
-        }
+// The input read whole into a new buffer: its length, or -1 when the length cannot be told, is
+// past zlib's 32 bits, or the read comes short.
+std::streamoff readInput(std::istream& input, std::unique_ptr<Bytef[]>& source) {
+    const std::streamoff length = inputLength(input);
+    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX) {
+        return -1;
     }
-    return bytes;
+    source = allocate(length);
+    if (source == nullptr) {
+        return -1;
+    }
+    input.read(reinterpret_cast<char*>(source.get()), length);
+    return input.gcount() == length ? length : -1;
+}
+
+// False when the output stream could not take every byte.
+bool writeOutput(std::ostream& output, const Bytef* bytes, uLongf length) {
+    output.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+    return !output.fail();
 }
 
 } // namespace
@@ -47,45 +56,35 @@ GCompressZLIB::GCompressZLIB() = default;
 GCompressZLIB::~GCompressZLIB() = default;
 
 bool GCompressZLIB::compress(std::istream& input, std::ostream& output) {
-    const std::streamoff length = inputLength(input);
-    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX) {
+    std::unique_ptr<Bytef[]> source;
+    const std::streamoff length = readInput(input, source);
+    if (length < 0) {
         return false;
     }
-    const auto source = readAll(input, length);
+    // At most the input's own length: data that does not shrink fails in zlib.
     const auto destination = allocate(length);
-    if (source == nullptr || destination == nullptr) {
-        return false;
-    }
     uLongf compressedLength = static_cast<uLongf>(length);
-    if (::compress(destination.get(), &compressedLength, source.get(),
-                   static_cast<uLong>(length)) != Z_OK) {
+    if (destination == nullptr ||
+        ::compress(destination.get(), &compressedLength, source.get(),
+                   static_cast<uLong>(length)) != Z_OK ||
+        outputRoom(output) < static_cast<std::streamoff>(compressedLength)) {
         return false;
     }
-    const std::streamoff room = outputRoom(output);
-    if (room < static_cast<std::streamoff>(compressedLength)) {
-        return false;
-    }
-    output.write(reinterpret_cast<const char*>(destination.get()),
-                 static_cast<std::streamsize>(compressedLength));
-    return !output.fail();
+    return writeOutput(output, destination.get(), compressedLength);
 }
 
 bool GCompressZLIB::uncompress(std::istream& input, std::ostream& output) {
-    const std::streamoff length = inputLength(input);
-    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX) {
+    std::unique_ptr<Bytef[]> source;
+    const std::streamoff length = readInput(input, source);
+    if (length < 0) {
         return false;
     }
-    const auto source = readAll(input, length);
     const auto destination = allocate(kUncompressCapacity);
-    if (source == nullptr || destination == nullptr) {
-        return false;
-    }
     uLongf expandedLength = kUncompressCapacity;
-    if (::uncompress(destination.get(), &expandedLength, source.get(),
+    if (destination == nullptr ||
+        ::uncompress(destination.get(), &expandedLength, source.get(),
                      static_cast<uLong>(length)) != Z_OK) {
         return false;
     }
-    output.write(reinterpret_cast<const char*>(destination.get()),
-                 static_cast<std::streamsize>(expandedLength));
-    return !output.fail();
+    return writeOutput(output, destination.get(), expandedLength);
 }
