@@ -48,8 +48,12 @@ bool GCompressLZW15::initializeDictionary() {
     if (pages_ == nullptr || pages_[kPageCount - 1] == nullptr) {
         return false;
     }
-    for (unsigned i = 0; i < kTableSize; ++i) {
-        entry(i).codeValue = -1;
+    // Page by page; the slots of the last page past the table are marked too.
+    for (unsigned page = 0; page < kPageCount; ++page) {
+        DictionaryEntry* entries = pages_[page].get();
+        for (unsigned i = 0; i < kPageEntries; ++i) {
+            entries[i].codeValue = -1;
+        }
     }
     nextCode_ = kFirstStringCode;
     codeWidth_ = kFirstWidth;
