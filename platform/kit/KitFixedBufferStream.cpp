@@ -10,9 +10,8 @@ KitFixedBufferStream::KitFixedBufferStream(void* buffer, std::size_t capacity)
 
 KitFixedBufferStream::KitFixedBufferStream(const void* buffer, std::size_t length)
     // The get area of a stream buffer is not const, but nothing writes through it here.
-    : std::iostream(nullptr),
-      buffer_(const_cast<char*>(static_cast<const char*>(buffer)), buffer == nullptr ? 0 : length,
-              false) {
+    : std::iostream(nullptr), buffer_(const_cast<char*>(static_cast<const char*>(buffer)),
+                                      buffer == nullptr ? 0 : length, false) {
     rdbuf(&buffer_);
 }
 

@@ -1,14 +1,24 @@
 #include "raster/compress/GBitStream.h"
 
-GBitStream::GBitStream(std::istream& input) { openInput(input); }
+GBitStream::GBitStream(std::istream& input) {
+    openInput(input);
+}
 
-GBitStream::GBitStream(std::ostream& output) { openOutput(output); }
+GBitStream::GBitStream(std::ostream& output) {
+    openOutput(output);
+}
 
-GBitStream::~GBitStream() { close(); }
+GBitStream::~GBitStream() {
+    close();
+}
 
-bool GBitStream::openInput(std::istream& input) { return open(&input, nullptr); }
+bool GBitStream::openInput(std::istream& input) {
+    return open(&input, nullptr);
+}
 
-bool GBitStream::openOutput(std::ostream& output) { return open(nullptr, &output); }
+bool GBitStream::openOutput(std::ostream& output) {
+    return open(nullptr, &output);
+}
 
 bool GBitStream::open(std::istream* input, std::ostream* output) {
     input_ = input;

@@ -81,9 +81,8 @@ bool GCompressZLIB::uncompress(std::istream& input, std::ostream& output) {
     }
     const auto destination = allocate(kUncompressCapacity);
     uLongf expandedLength = kUncompressCapacity;
-    if (destination == nullptr ||
-        ::uncompress(destination.get(), &expandedLength, source.get(),
-                     static_cast<uLong>(length)) != Z_OK) {
+    if (destination == nullptr || ::uncompress(destination.get(), &expandedLength, source.get(),
+                                               static_cast<uLong>(length)) != Z_OK) {
         return false;
     }
     return writeOutput(output, destination.get(), expandedLength);

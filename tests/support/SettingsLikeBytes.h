@@ -12,8 +12,8 @@
 
 inline std::vector<std::uint8_t> settingsLikeBytes(std::size_t size, std::uint32_t seed,
                                                    std::size_t used = SIZE_MAX) {
-    static constexpr std::array<std::string_view, 6> kNames = {
-        "Letter", "A4", "Tray 1", "Automatic", "Portrait", "600 dpi"};
+    static constexpr std::array<std::string_view, 6> kNames = {"Letter",    "A4",       "Tray 1",
+                                                               "Automatic", "Portrait", "600 dpi"};
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(size + 16);

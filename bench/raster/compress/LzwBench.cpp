@@ -34,7 +34,9 @@ std::vector<char> settings() {
     return std::vector<char>(bytes.begin(), bytes.end());
 }
 
-void LzwCompress(benchmark::State& state) { measure(state, &GCompressLZW15::compress, settings()); }
+void LzwCompress(benchmark::State& state) {
+    measure(state, &GCompressLZW15::compress, settings());
+}
 BENCHMARK(LzwCompress);
 
 void LzwExpand(benchmark::State& state) {

@@ -6,7 +6,9 @@ namespace {
 int allowedBeforeFailure = -1;
 } // namespace
 
-void failNothrowArrayAllocationAfter(int allowed) { allowedBeforeFailure = allowed; }
+void failNothrowArrayAllocationAfter(int allowed) {
+    allowedBeforeFailure = allowed;
+}
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     if (allowedBeforeFailure == 0) {

@@ -70,14 +70,16 @@ TEST(GCompressZLIB, CompressFailsAndWritesNothing) {
         std::size_t room;
     } cases[] = {
         {"an empty input", {}, 100},
-        {"data that does not shrink", [] {
+        {"data that does not shrink",
+         [] {
              std::mt19937 random(4);
              Bytes noise(1000);
              for (std::uint8_t& b : noise) {
                  b = static_cast<std::uint8_t>(random());
              }
              return noise;
-         }(), 2000},
+         }(),
+         2000},
         {"an output with no room", settingsLikeBytes(4096, 1), 0},
     };
     for (Case& c : cases) {
@@ -160,7 +162,8 @@ public:
     }
 
 protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
+                     std::ios_base::openmode) override {
         const off_type claimed = static_cast<off_type>(bytes_.size()) + 10;
         position_ = offset + (dir == std::ios_base::end   ? claimed
                               : dir == std::ios_base::cur ? position_
