@@ -2,15 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "postscript/PSLibOutput.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The two upper-case digits of every byte.
+constexpr std::array<std::array<std::uint8_t, 2>, 256> kHexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<std::uint8_t, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs[b] = {static_cast<std::uint8_t>(digits[b >> 4]),
+                    static_cast<std::uint8_t>(digits[b & 15])};
+    }
+    return pairs;
+}();
 
 // Bytes put together on the stack and written through psLibWriteBytes when the piece is full,
-// so that long data costs one copy per piece rather than one call per byte.
+// so that long data costs one copy per piece rather than one call per byte. Writers fill it
+// through a local pointer from tail() and then grow() it.
 class Piece {
 public:
     explicit Piece(PSLibContext* context) : context_(context) {}
@@ -18,11 +29,10 @@ public:
     std::uint16_t reserve(std::uint32_t count) {
         return length_ + count > sizeof bytes_ ? write() : kPSLibOk;
     }
+    std::uint32_t room() const { return sizeof bytes_ - length_; }
+    std::uint8_t* tail() { return bytes_ + length_; }
+    void grow(std::ptrdiff_t count) { length_ += static_cast<std::uint32_t>(count); }
     void put(std::uint8_t b) { bytes_[length_++] = b; }
-    void putHex(std::uint8_t b) {
-        put(static_cast<std::uint8_t>(kHexDigits[b >> 4]));
-        put(static_cast<std::uint8_t>(kHexDigits[b & 15]));
-    }
     void putLineEnd() {
         put('\r');
         put('\n');
@@ -44,33 +54,52 @@ std::uint16_t writeText(PSLibContext* context, const char* text, std::uint32_t c
     return psLibWriteBytes(context, reinterpret_cast<const std::uint8_t*>(text), count);
 }
 
+std::uint8_t* putHex(std::uint8_t* out, std::uint8_t b) {
+    std::memcpy(out, kHexPairs[b].data(), 2);
+    return out + 2;
+}
+
 // Hexadecimal digits of the bytes; with a column, lines are ended by CR LF once they pass 76
 // digits (the column is the count of digits on the current line).
 std::uint16_t writeHexDigits(Piece& piece, const std::uint8_t* bytes, std::uint32_t count,
                              std::uint32_t* column) {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (const std::uint16_t status = piece.reserve(4)) {
-            return status;
+    std::uint32_t digits = column != nullptr ? *column : 0;
+    std::uint16_t status = kPSLibOk;
+    while (count > 0 && (status = piece.reserve(4)) == kPSLibOk) {
+        // A byte takes at most four: two digits and a line end.
+        const std::uint32_t run = std::min(count, piece.room() / 4);
+        std::uint8_t* out = piece.tail();
+        for (const std::uint8_t* const stop = bytes + run; bytes != stop; ++bytes) {
+            out = putHex(out, *bytes);
+            if (column != nullptr && (digits += 2) > 76) {
+                *out++ = '\r';
+                *out++ = '\n';
+                digits = 0;
+            }
         }
-        piece.putHex(bytes[k]);
-        if (column != nullptr && (*column += 2) > 76) {
-            piece.putLineEnd();
-            *column = 0;
-        }
+        piece.grow(out - piece.tail());
+        count -= run;
     }
-    return kPSLibOk;
+    if (column != nullptr) {
+        *column = digits;
+    }
+    return status;
 }
 
 // Base 85 of a group, most significant digit first, each digit plus "!".
 void putBase85(Piece& piece, std::uint32_t group, std::uint32_t digits) {
-    std::array<std::uint8_t, 5> d;
-    for (int k = 4; k >= 0; --k) {
-        d[k] = static_cast<std::uint8_t>(group % 85 + '!');
-        group /= 85;
-    }
-    for (std::uint32_t k = 0; k < digits; ++k) {
-        piece.put(d[k]);
-    }
+    // Split in two first, so that the two halves' divisions do not wait on each other.
+    const std::uint32_t high = group / 7225; // the first three digits
+    const std::uint32_t low = group % 7225;  // the last two
+    const std::array<std::uint8_t, 5> d = {
+        static_cast<std::uint8_t>(high / 7225 + '!'),
+        static_cast<std::uint8_t>(high / 85 % 85 + '!'),
+        static_cast<std::uint8_t>(high % 85 + '!'),
+        static_cast<std::uint8_t>(low / 85 + '!'),
+        static_cast<std::uint8_t>(low % 85 + '!'),
+    };
+    std::copy_n(d.begin(), digits, piece.tail());
+    piece.grow(digits);
 }
 
 std::uint32_t encodeAscii85(PSLibContext* context, const std::uint8_t* bytes, std::uint32_t count,
@@ -82,10 +111,16 @@ std::uint32_t encodeAscii85(PSLibContext* context, const std::uint8_t* bytes, st
     std::uint32_t waiting = context->a85Count;
     *status = kPSLibOk;
     std::uint32_t consumed = 0;
-    for (; consumed < count; ++consumed) {
-        group = group << 8 | bytes[consumed];
-        if (++waiting < 4) {
-            continue;
+    while (consumed < count) {
+        if (waiting == 0 && count - consumed >= 4) {
+            const std::uint8_t* b = bytes + consumed;
+            group = std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | b[2] << 8 | b[3];
+            consumed += 4;
+        } else {
+            group = group << 8 | bytes[consumed++];
+            if (++waiting < 4) {
+                continue;
+            }
         }
         if (group == 0) {
             line.put('z');
@@ -97,7 +132,6 @@ std::uint32_t encodeAscii85(PSLibContext* context, const std::uint8_t* bytes, st
         if (line.length() > 64) {
             line.putLineEnd();
             if ((*status = line.write()) != kPSLibOk) {
-                ++consumed;
                 break;
             }
         }
@@ -166,8 +200,9 @@ std::uint16_t psLibWriteHexWords(PSLibContext* context, const std::uint16_t* val
         if (const std::uint16_t status = piece.reserve(6)) {
             return status;
         }
-        piece.putHex(static_cast<std::uint8_t>(values[k] >> 8));
-        piece.putHex(static_cast<std::uint8_t>(values[k]));
+        putHex(putHex(piece.tail(), static_cast<std::uint8_t>(values[k] >> 8)),
+               static_cast<std::uint8_t>(values[k]));
+        piece.grow(4);
         if ((column += 4) > 74) {
             piece.putLineEnd();
             column = 0;
@@ -206,14 +241,14 @@ std::uint16_t psLibWriteQuotedBytes(PSLibContext* context, const std::uint8_t* b
             std::min<std::uint32_t>(static_cast<std::uint32_t>(end - bytes), room / 2);
         std::uint8_t* out = context->buffer.get() + context->bufferUsed;
         std::uint8_t* const start = out;
+        // Without branches: both bytes of a pair are stored and the second is kept only for a
+        // quoted byte (the room holds two bytes for every byte of the run).
         for (const std::uint8_t* const stop = bytes + run; bytes != stop; ++bytes) {
             const std::uint8_t b = *bytes;
-            if (kQuoted[b]) {
-                *out++ = 0x01;
-                *out++ = static_cast<std::uint8_t>(b ^ 0x40);
-            } else {
-                *out++ = b;
-            }
+            const bool quoted = kQuoted[b];
+            out[0] = quoted ? std::uint8_t{0x01} : b;
+            out[1] = static_cast<std::uint8_t>(b ^ 0x40);
+            out += 1 + quoted;
         }
         context->bufferUsed += static_cast<std::uint32_t>(out - start);
     }
