@@ -2,7 +2,10 @@
 // tokens, and hexadecimal, ASCII85 and quoted data blocks of 1 MB.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "postscript/MPSLibClient.h"
@@ -10,6 +13,19 @@
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibOutput.h"
 #include "postscript/PSLibTokens.h"
+
+// Every allocation of the process is counted, so that a benchmark can show that its writes make
+// none. Kept out of line: inlined, it makes the compiler warn, wrongly, that the standard
+// operator delete does not match malloc.
+std::atomic<std::uint64_t> gAllocations{0};
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
 
 namespace {
 
@@ -40,13 +56,17 @@ void PSLibIntegerTokens(benchmark::State& state) {
     PSLibContext context;
     psLibCreate(&context, &client);
     constexpr std::int32_t kTokens = 10'000'000;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
+        const std::uint64_t before = gAllocations;
         for (std::int32_t k = 0; k < kTokens; ++k) {
             psLibWriteInt(&context, k % 20000 - 10000);
         }
         psLibFlush(&context);
+        allocations += gAllocations - before;
     }
     state.SetItemsProcessed(state.iterations() * kTokens);
+    state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(PSLibIntegerTokens)->Unit(benchmark::kMillisecond);
 
