@@ -3,6 +3,7 @@
 // order, in pieces of at most a buffer; quoted, ASCII85 and hexadecimal data and string
 // literals must decode back to what was written. A third context without a client runs the
 // same script and must only refuse.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/support/FuzzInput.h"
 #include "postscript/PSLibContext.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibOutput.h"
@@ -30,49 +32,33 @@ void require(bool condition) {
     }
 }
 
-// Takes little-endian values off the front of the input, zeros once it is used up.
-class Script {
-public:
-    Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
-    std::uint32_t dword() { return word() | static_cast<std::uint32_t>(word()) << 16; }
-    float real() {
-        const std::uint32_t bits = dword();
-        float value;
-        static_assert(sizeof value == sizeof bits);
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    // A short run of input bytes, or a long run made from a seed, rich in protocol bytes,
-    // zero groups and characters that need escaping.
-    std::vector<std::uint8_t> bytes() {
-        const std::uint8_t kind = byte();
-        std::vector<std::uint8_t> out;
-        if (kind & 0x80) {
-            const std::size_t count = word() % 30000;
-            std::uint32_t seed = byte();
-            static constexpr std::uint8_t kHostile[] = {0x00, 0x01, 0x04, 0x1B, 0x0D, 0x0A,
-                                                        '(',  ')',  '\\', 0x7F, 0x80, 0xFF};
-            for (std::size_t k = 0; k < count; ++k) {
-                seed = seed * 1103515245u + 12345u;
-                const auto r = static_cast<std::uint8_t>(seed >> 16);
-                out.push_back(kind & 0x40 ? kHostile[r % sizeof kHostile] : r);
-            }
-        } else {
-            for (std::size_t count = kind % 64; count > 0 && !done(); --count) {
-                out.push_back(byte());
-            }
-        }
-        return out;
-    }
+float real(fuzz::FuzzInput& in) {
+    const std::uint32_t bits = in.dword();
+    float value;
+    static_assert(sizeof value == sizeof bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+// A short run of input bytes, or a long run made from a seed, rich in protocol bytes, zero
+// groups and characters that need escaping.
+std::vector<std::uint8_t> data(fuzz::FuzzInput& in) {
+    const std::uint8_t kind = in.byte();
+    if (!(kind & 0x80)) {
+        return in.bytes(std::min<std::size_t>(kind % 64, in.remaining()));
+    }
+    const std::size_t count = in.word() % 30000;
+    std::uint32_t seed = in.byte();
+    static constexpr std::uint8_t kHostile[] = {0x00, 0x01, 0x04, 0x1B, 0x0D, 0x0A,
+                                                '(',  ')',  '\\', 0x7F, 0x80, 0xFF};
+    std::vector<std::uint8_t> out(count);
+    for (std::uint8_t& b : out) {
+        seed = seed * 1103515245u + 12345u;
+        const auto r = static_cast<std::uint8_t>(seed >> 16);
+        b = kind & 0x40 ? kHostile[r % sizeof kHostile] : r;
+    }
+    return out;
+}
 
 // Refuses a piece larger than the buffer as it arrives.
 class CheckingClient : public RecordingPSLibClient {
@@ -121,13 +107,13 @@ private:
     PSLibContext orphan_;
 };
 
-void dataBlock(Run& run, Script& script) {
-    const std::uint8_t mode = script.byte();
+void dataBlock(Run& run, fuzz::FuzzInput& in) {
+    const std::uint8_t mode = in.byte();
     const bool binary = mode & 1;
     const bool ascii85 = mode & 2;
     const auto compression = static_cast<std::uint16_t>(mode >> 2 & 1);
     const bool whole = run.eager().a85Count == 0;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> written;
     std::vector<std::uint8_t> out;
     auto add = [&out](std::span<const std::uint8_t> bytes) {
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -137,9 +123,9 @@ void dataBlock(Run& run, Script& script) {
         c->ascii85 = ascii85;
         psLibBeginDataBlock(c, 0, true);
     }));
-    for (int pieces = script.byte() % 5; pieces > 0; --pieces) {
-        const std::vector<std::uint8_t> piece = script.bytes();
-        data.insert(data.end(), piece.begin(), piece.end());
+    for (int pieces = in.byte() % 5; pieces > 0; --pieces) {
+        const std::vector<std::uint8_t> piece = data(in);
+        written.insert(written.end(), piece.begin(), piece.end());
         add(run.call([&](PSLibContext* c) {
             psLibWriteDataBlock(c, piece.data(), static_cast<std::uint32_t>(piece.size()));
         }));
@@ -148,38 +134,38 @@ void dataBlock(Run& run, Script& script) {
     const std::string_view text = asText(out);
     if (binary) {
         if (compression == kPSLibRunLengthCompression) {
-            data.push_back(0x80);
+            written.push_back(0x80);
         }
-        data.push_back('\r');
-        data.push_back('\n');
-        require(decodeBinaryQuoting(out, true) == data);
+        written.push_back('\r');
+        written.push_back('\n');
+        require(decodeBinaryQuoting(out, true) == written);
     } else if (ascii85) {
         require(text.substr(0, 4) == "\r\n<~" && text.ends_with("~>\r\n"));
-        require(!whole || decodeAscii85(text.substr(4)) == data);
+        require(!whole || decodeAscii85(text.substr(4)) == written);
     } else {
         require(text.substr(0, 3) == "\r\n<" && text.ends_with(">\r\n"));
         require(text.find_first_of("abcdef") == std::string_view::npos);
-        require(decodeHex(text.substr(3)) == data);
+        require(decodeHex(text.substr(3)) == written);
     }
 }
 
-void step(Run& run, Script& script) {
-    switch (script.byte() % 14) {
+void step(Run& run, fuzz::FuzzInput& in) {
+    switch (in.byte() % 14) {
     case 0: {
-        const std::vector<std::uint8_t> text = script.bytes();
+        const std::vector<std::uint8_t> text = data(in);
         require(asText(run.call([&](PSLibContext* c) { psLibWriteString(c, asText(text)); })) ==
                 asText(text));
         break;
     }
     case 1: {
-        const std::vector<std::uint8_t> bytes = script.bytes();
+        const std::vector<std::uint8_t> bytes = data(in);
         run.call([&](PSLibContext* c) {
             psLibWriteBytes(c, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         });
         break;
     }
     case 2: {
-        const std::uint32_t value = script.dword();
+        const std::uint32_t value = in.dword();
         run.call([&](PSLibContext* c) {
             psLibWriteNumber(c, static_cast<std::int32_t>(value));
             psLibWriteNumber(c, static_cast<std::int16_t>(value));
@@ -188,7 +174,7 @@ void step(Run& run, Script& script) {
         break;
     }
     case 3: {
-        const float value = script.real();
+        const float value = real(in);
         std::uint16_t full = 0;
         std::uint16_t compact = 0;
         run.call([&](PSLibContext* c) {
@@ -200,8 +186,8 @@ void step(Run& run, Script& script) {
         break;
     }
     case 4: {
-        const OperatorName name = script.dword();
-        const bool lineBreak = script.byte() & 1;
+        const OperatorName name = in.dword();
+        const bool lineBreak = in.byte() & 1;
         run.call([&](PSLibContext* c) {
             psLibWriteOperator(c, name, lineBreak);
             psLibWriteName(c, name);
@@ -209,10 +195,10 @@ void step(Run& run, Script& script) {
         break;
     }
     case 5: {
-        const auto a = static_cast<std::int32_t>(script.dword());
-        const auto b = static_cast<std::int32_t>(script.dword());
-        const float r = script.real();
-        const OperatorName name = script.word();
+        const auto a = static_cast<std::int32_t>(in.dword());
+        const auto b = static_cast<std::int32_t>(in.dword());
+        const float r = real(in);
+        const OperatorName name = in.word();
         run.call([&](PSLibContext* c) {
             psLibWriteIntAndName(c, a, name);
             psLibWriteTwoIntsAndName(c, a, b, name);
@@ -223,9 +209,9 @@ void step(Run& run, Script& script) {
         break;
     }
     case 6: {
-        std::vector<std::int16_t> values(script.byte());
+        std::vector<std::int16_t> values(in.byte());
         for (std::int16_t& v : values) {
-            v = static_cast<std::int16_t>(script.word());
+            v = static_cast<std::int16_t>(in.word());
         }
         run.call([&](PSLibContext* c) {
             psLibWriteIntArray(c, values.data(), static_cast<std::uint16_t>(values.size()));
@@ -233,7 +219,7 @@ void step(Run& run, Script& script) {
         break;
     }
     case 7: {
-        const std::vector<std::uint8_t> bytes = script.bytes();
+        const std::vector<std::uint8_t> bytes = data(in);
         const auto count = static_cast<std::uint32_t>(bytes.size());
         const auto out = run.call([&](PSLibContext* c) { psLibWriteHexBytes(c, bytes.data(), count); });
         require(decodeHex(asText(out).substr(1)) == bytes);
@@ -253,8 +239,8 @@ void step(Run& run, Script& script) {
         break;
     }
     case 8: {
-        const std::vector<std::uint8_t> bytes = script.bytes();
-        const bool final = script.byte() & 1;
+        const std::vector<std::uint8_t> bytes = data(in);
+        const bool final = in.byte() & 1;
         std::uint32_t consumed = 0;
         run.call([&](PSLibContext* c) {
             consumed = psLibEncodeAscii85(c, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
@@ -265,7 +251,7 @@ void step(Run& run, Script& script) {
         break;
     }
     case 9: {
-        const std::vector<std::uint8_t> bytes = script.bytes();
+        const std::vector<std::uint8_t> bytes = data(in);
         const auto out = run.call([&](PSLibContext* c) {
             psLibWriteQuotedBytes(c, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         });
@@ -273,10 +259,10 @@ void step(Run& run, Script& script) {
         break;
     }
     case 10:
-        dataBlock(run, script);
+        dataBlock(run, in);
         break;
     case 11: {
-        const std::vector<std::uint8_t> text = script.bytes();
+        const std::vector<std::uint8_t> text = data(in);
         const auto out =
             run.call([&](PSLibContext* c) { psLibWriteStringLiteral(c, asText(text)); });
         const auto tokens = scanPostScript(asText(out));
@@ -286,8 +272,8 @@ void step(Run& run, Script& script) {
         break;
     }
     case 12: {
-        const std::uint8_t flags = script.byte();
-        const std::vector<std::uint8_t> bytes = script.bytes();
+        const std::uint8_t flags = in.byte();
+        const std::vector<std::uint8_t> bytes = data(in);
         run.call([&](PSLibContext* c) {
             c->binaryMode = flags & 1;
             c->ascii85 = flags & 2;
@@ -305,10 +291,10 @@ void step(Run& run, Script& script) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Script script(data, size);
+    fuzz::FuzzInput in(data, size);
     Run run;
-    for (int steps = 0; !script.done() && steps < 64; ++steps) {
-        step(run, script);
+    for (int steps = 0; !in.done() && steps < 64; ++steps) {
+        step(run, in);
     }
     run.finish();
     return 0;
