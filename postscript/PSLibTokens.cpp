@@ -47,7 +47,9 @@ std::uint16_t writeBytes(PSLibContext* context, const Token& token) {
 
 // Converting NaN, an infinity or a magnitude of 2^31 or more to a 32-bit integer is undefined:
 // such values are refused before any conversion.
-bool fitsInt32(float magnitude) { return magnitude < 2147483648.0f; }
+bool fitsInt32(float magnitude) {
+    return magnitude < 2147483648.0f;
+}
 
 std::uint16_t formatError(std::uint16_t writeStatus) {
     return writeStatus != kPSLibOk ? writeStatus : kPSLibFormatError;
@@ -102,9 +104,9 @@ std::uint16_t psLibWriteInt(PSLibContext* context, std::int32_t value) {
 std::uint16_t psLibWriteRealCompact(PSLibContext* context, float value) {
     const float x = std::fabs(value);
     if (!fitsInt32(x)) {
-        return formatError(psLibWriteBytes(
-            context, reinterpret_cast<const std::uint8_t*>(kConversionError.data()),
-            static_cast<std::uint32_t>(kConversionError.size())));
+        return formatError(
+            psLibWriteBytes(context, reinterpret_cast<const std::uint8_t*>(kConversionError.data()),
+                            static_cast<std::uint32_t>(kConversionError.size())));
     }
     // The integer part keeps 16 bits; past them it wraps and the decimals carry the rest.
     const auto i = static_cast<std::int16_t>(static_cast<std::int32_t>(std::floor(x)));

@@ -32,8 +32,7 @@ std::uint16_t psLibWriteTwoIntsAndName(PSLibContext* context, std::int32_t a, st
 std::uint16_t psLibWriteFourIntsAndName(PSLibContext* context, std::int32_t a, std::int32_t b,
                                         std::int32_t c, std::int32_t d, OperatorName name);
 std::uint16_t psLibWriteRealAndName(PSLibContext* context, float value, OperatorName name);
-std::uint16_t psLibWriteTwoRealsAndName(PSLibContext* context, float a, float b,
-                                        OperatorName name);
+std::uint16_t psLibWriteTwoRealsAndName(PSLibContext* context, float a, float b, OperatorName name);
 // "[", each value with psLibWriteInt, "]".
 std::uint16_t psLibWriteIntArray(PSLibContext* context, const std::int16_t* values,
                                  std::uint16_t count);

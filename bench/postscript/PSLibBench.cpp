@@ -89,9 +89,15 @@ void dataBlocks(benchmark::State& state, bool binary, bool ascii85) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
 }
 
-void PSLibHexDataBlock(benchmark::State& state) { dataBlocks(state, false, false); }
-void PSLibAscii85DataBlock(benchmark::State& state) { dataBlocks(state, false, true); }
-void PSLibQuotedDataBlock(benchmark::State& state) { dataBlocks(state, true, false); }
+void PSLibHexDataBlock(benchmark::State& state) {
+    dataBlocks(state, false, false);
+}
+void PSLibAscii85DataBlock(benchmark::State& state) {
+    dataBlocks(state, false, true);
+}
+void PSLibQuotedDataBlock(benchmark::State& state) {
+    dataBlocks(state, true, false);
+}
 BENCHMARK(PSLibHexDataBlock);
 BENCHMARK(PSLibAscii85DataBlock);
 BENCHMARK(PSLibQuotedDataBlock);

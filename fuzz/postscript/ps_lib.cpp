@@ -221,7 +221,8 @@ void step(Run& run, fuzz::FuzzInput& in) {
     case 7: {
         const std::vector<std::uint8_t> bytes = data(in);
         const auto count = static_cast<std::uint32_t>(bytes.size());
-        const auto out = run.call([&](PSLibContext* c) { psLibWriteHexBytes(c, bytes.data(), count); });
+        const auto out =
+            run.call([&](PSLibContext* c) { psLibWriteHexBytes(c, bytes.data(), count); });
         require(decodeHex(asText(out).substr(1)) == bytes);
         run.call([&](PSLibContext* c) {
             psLibWriteHexRaw(c, bytes.data(), count);

@@ -18,7 +18,9 @@ std::vector<std::uint8_t> sequence(std::size_t count, std::uint8_t first = 1) {
     return bytes;
 }
 
-std::vector<std::uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> asBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 
@@ -60,17 +62,14 @@ TEST_F(PSLibDataTest, Ascii85GroupsAndFinalGroup) {
         const char* bytes;
         std::string expected;
     } cases[] = {
-        {"00 00 00 00", "z"},
-        {"4D 61 6E 20", "9jqo^"},
-        {"41", "5l"},
-        {"41 42 43", "5sdp"},
-        {"00 00 00", "!!!!"}, // a final group is never "z"
+        {"00 00 00 00", "z"}, {"4D 61 6E 20", "9jqo^"}, {"41", "5l"},
+        {"41 42 43", "5sdp"}, {"00 00 00", "!!!!"}, // a final group is never "z"
     };
     for (const auto& c : cases) {
         client.clear();
         const auto bytes = hexBytes(c.bytes);
-        EXPECT_EQ(psLibEncodeAscii85(&context, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                     true),
+        EXPECT_EQ(psLibEncodeAscii85(&context, bytes.data(),
+                                     static_cast<std::uint32_t>(bytes.size()), true),
                   bytes.size());
         EXPECT_EQ(output(), c.expected) << c.bytes;
         EXPECT_EQ(context.a85Count, 0u);
@@ -186,8 +185,7 @@ TEST_F(PSLibDataTest, WithoutAClientTheEncodersStopAtTheFullBuffer) {
 
 TEST(PostScriptDecodersTest, QuotingStartsAtItsMarkAndEndsAtTheExit) {
     const auto job = hexBytes("41 01 4D 01 44 42 1B 25 2D 31 32 33 34 35 58 04");
-    EXPECT_EQ(hexString(*decodeBinaryQuoting(job)),
-              "41 04 42 1B 25 2D 31 32 33 34 35 58 04");
+    EXPECT_EQ(hexString(*decodeBinaryQuoting(job)), "41 04 42 1B 25 2D 31 32 33 34 35 58 04");
     EXPECT_FALSE(decodeBinaryQuoting(hexBytes("04"), true).has_value());
     EXPECT_FALSE(decodeBinaryQuoting(hexBytes("01"), true).has_value());
     EXPECT_FALSE(decodeAscii85("!").has_value());

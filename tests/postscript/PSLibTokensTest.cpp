@@ -31,7 +31,8 @@ std::vector<TokenCase> tokenCases() {
     return {
         {"number -12", [](C c) { return psLibWriteNumber(c, std::int32_t{-12}); }, "-12 "},
         {"16-bit number", [](C c) { return psLibWriteNumber(c, std::int16_t{-32768}); }, "-32768 "},
-        {"int limits", [](C c) { return psLibWriteInt(c, INT32_MIN) | psLibWriteInt(c, INT32_MAX); },
+        {"int limits",
+         [](C c) { return psLibWriteInt(c, INT32_MIN) | psLibWriteInt(c, INT32_MAX); },
          "-2147483648 2147483647 "},
         {"real 1.5", [](C c) { return psLibWriteReal(c, 1.5f); }, " 1.5000 "},
         {"real -0.25", [](C c) { return psLibWriteReal(c, -0.25f); }, "-.2500 "},
@@ -57,7 +58,8 @@ std::vector<TokenCase> tokenCases() {
          "4464.655365000 "},
         {"operator AS", [](C c) { return psLibWriteOperator(c, 0x5341, true); }, "AS\r\n"},
         {"operator R", [](C c) { return psLibWriteOperator(c, 0x52, true); }, "R\r\n"},
-        {"operator 0", [](C c) { return psLibWriteOperator(c, 0, true); }, std::string("\0\r\n", 3)},
+        {"operator 0", [](C c) { return psLibWriteOperator(c, 0, true); },
+         std::string("\0\r\n", 3)},
         {"operator four", [](C c) { return psLibWriteOperator(c, 0x44434241, false); }, "ABCD "},
         {"operator inner 0", [](C c) { return psLibWriteOperator(c, 0x410000, false); },
          std::string("\0\0A ", 4)},
@@ -136,9 +138,15 @@ TEST_F(PSLibTokensTest, HostileTextsReadBackAsOneEqualString) {
         everyByte += static_cast<char>(b);
     }
     const std::vector<std::string> texts = {
-        "", "(", ")", ")(", "\\", "\\\\)", "((((", "a\r\nb", "\r", "\n\r", "\\\r\n",
-        "%comment", ") show (x", "\\377", "\\\n", std::string("\0", 1), everyByte,
-        std::string(3000, ')') + std::string(3000, '\\') + std::string(3000, '\r'),
+        "",          "(",
+        ")",         ")(",
+        "\\",        "\\\\)",
+        "((((",      "a\r\nb",
+        "\r",        "\n\r",
+        "\\\r\n",    "%comment",
+        ") show (x", "\\377",
+        "\\\n",      std::string("\0", 1),
+        everyByte,   std::string(3000, ')') + std::string(3000, '\\') + std::string(3000, '\r'),
     };
     for (const std::string& text : texts) {
         client.clear();
@@ -156,9 +164,8 @@ TEST(PostScriptScannerTest, ReadsStringsAsTheInterpreterDoes) {
     ASSERT_TRUE(tokens.has_value());
     using K = PostScriptToken::Kind;
     const std::vector<PostScriptToken> expected = {
-        {K::String, "a(b)c"}, {K::String, "x\nyz"}, {K::String, "A\7q"},
-        {K::Other, "12"},     {K::Other, "/"},      {K::Other, "n"},
-        {K::String, ")"},
+        {K::String, "a(b)c"}, {K::String, "x\nyz"}, {K::String, "A\7q"}, {K::Other, "12"},
+        {K::Other, "/"},      {K::Other, "n"},      {K::String, ")"},
     };
     EXPECT_EQ(*tokens, expected);
     EXPECT_FALSE(scanPostScript("(open").has_value());

@@ -128,7 +128,14 @@ decodeBinaryQuoting(std::span<const std::uint8_t> bytes, bool startQuoted = fals
             return out;
         }
         switch (b) {
-        case 0x03: case 0x04: case 0x05: case 0x11: case 0x13: case 0x14: case 0x1B: case 0x1C:
+        case 0x03:
+        case 0x04:
+        case 0x05:
+        case 0x11:
+        case 0x13:
+        case 0x14:
+        case 0x1B:
+        case 0x1C:
             return std::nullopt;
         default:
             out.push_back(b);

@@ -37,22 +37,33 @@ inline std::optional<std::string> readString(std::string_view text, std::size_t&
             }
             const char e = text[k++];
             switch (e) {
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case 't': value += '\t'; break;
-            case 'b': value += '\b'; break;
-            case 'f': value += '\f'; break;
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case 'b':
+                value += '\b';
+                break;
+            case 'f':
+                value += '\f';
+                break;
             case '\r': // a line continuation: the escaped end of line is dropped
                 if (k < text.size() && text[k] == '\n') {
                     ++k;
                 }
                 break;
-            case '\n': break;
+            case '\n':
+                break;
             default:
                 if (e >= '0' && e <= '7') {
                     int code = e - '0';
-                    for (int digits = 1; digits < 3 && k < text.size() && text[k] >= '0' &&
-                                         text[k] <= '7';
+                    for (int digits = 1;
+                         digits < 3 && k < text.size() && text[k] >= '0' && text[k] <= '7';
                          ++digits) {
                         code = code * 8 + (text[k++] - '0');
                     }
@@ -112,7 +123,8 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
             while (k < text.size() && !isWhiteSpace(text[k]) && !isDelimiter(text[k])) {
                 ++k;
             }
-            tokens.push_back({PostScriptToken::Kind::Other, std::string(text.substr(start, k - start))});
+            tokens.push_back(
+                {PostScriptToken::Kind::Other, std::string(text.substr(start, k - start))});
         }
     }
     return tokens;
