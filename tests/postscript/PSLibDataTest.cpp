@@ -159,6 +159,16 @@ TEST_F(PSLibDataTest, DataBlocksAreFramedForTheirEncoding) {
     }
 }
 
+TEST_F(PSLibDataTest, TheEndOfAnAscii85BlockWritesTheWaitingGroup) {
+    context.ascii85 = true;
+    const std::uint8_t byte = 0x41;
+    ASSERT_EQ(psLibWriteDataBlock(&context, &byte, 1), kPSLibOk);
+    EXPECT_EQ(context.a85Count, 1u);
+    ASSERT_EQ(psLibEndDataBlock(&context, 0, true), kPSLibOk);
+    EXPECT_EQ(output(), "5l~>\r\n");
+    EXPECT_EQ(context.a85Count, 0u);
+}
+
 TEST_F(PSLibDataTest, WithoutTheFlagsABlockOnlyBreaksTheLine) {
     context.binaryMode = true;
     EXPECT_EQ(psLibEndDataBlock(&context, kPSLibRunLengthCompression, false), kPSLibOk);
