@@ -20,9 +20,9 @@ std::uint16_t psLibWriteInt(PSLibContext* context, std::int32_t value);
 // are not 0, "0" when both are, and a blank, through psLibWriteBytes. Values that the full form
 // refuses write the conversion-error line.
 std::uint16_t psLibWriteRealCompact(PSLibContext* context, float value);
-// The name's one to four characters, then CR LF when lineBreak is set, else a blank. The name
-// 0 writes one NUL byte (white space to the interpreter).
-std::uint16_t psLibWriteOperator(PSLibContext* context, OperatorName name, bool lineBreak);
+// The name's one to four characters, then CR LF (the usual form) or, without lineBreak, a
+// blank. The name 0 writes one NUL byte (white space to the interpreter).
+std::uint16_t psLibWriteOperator(PSLibContext* context, OperatorName name, bool lineBreak = true);
 // The name and a blank; nothing for 0.
 std::uint16_t psLibWriteName(PSLibContext* context, OperatorName name);
 // The values in order, then the name; each stops at the first failure.

@@ -57,7 +57,7 @@ std::vector<TokenCase> tokenCases() {
         {"compact 70000.5", [](C c) { return psLibWriteRealCompact(c, 70000.5f); },
          "4464.655365000 "},
         {"operator AS", [](C c) { return psLibWriteOperator(c, 0x5341, true); }, "AS\r\n"},
-        {"operator R", [](C c) { return psLibWriteOperator(c, 0x52, true); }, "R\r\n"},
+        {"operator R", [](C c) { return psLibWriteOperator(c, 0x52); }, "R\r\n"},
         {"operator 0", [](C c) { return psLibWriteOperator(c, 0, true); },
          std::string("\0\r\n", 3)},
         {"operator four", [](C c) { return psLibWriteOperator(c, 0x44434241, false); }, "ABCD "},
