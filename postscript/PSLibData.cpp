@@ -157,6 +157,18 @@ constexpr std::array<bool, 256> kQuoted = [] {
     return quoted;
 }();
 
+// What each byte becomes: 01 and the byte XOR 40 for a quoted byte, else the byte (and a second
+// byte that the next one overwrites).
+constexpr std::array<std::array<std::uint8_t, 2>, 256> kQuotedForms = [] {
+    std::array<std::array<std::uint8_t, 2>, 256> forms{};
+    for (int b = 0; b < 256; ++b) {
+        forms[b] = kQuoted[b]
+                       ? std::array<std::uint8_t, 2>{0x01, static_cast<std::uint8_t>(b ^ 0x40)}
+                       : std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(b), 0};
+    }
+    return forms;
+}();
+
 } // namespace
 
 std::uint16_t psLibWriteHexRaw(PSLibContext* context, const std::uint8_t* bytes,
@@ -241,14 +253,11 @@ std::uint16_t psLibWriteQuotedBytes(PSLibContext* context, const std::uint8_t* b
             std::min<std::uint32_t>(static_cast<std::uint32_t>(end - bytes), room / 2);
         std::uint8_t* out = context->buffer.get() + context->bufferUsed;
         std::uint8_t* const start = out;
-        // Without branches: both bytes of a pair are stored and the second is kept only for a
-        // quoted byte (the room holds two bytes for every byte of the run).
+        // Without branches: two bytes are stored for every byte, the second kept only for a
+        // quoted one (the room holds two bytes for every byte of the run).
         for (const std::uint8_t* const stop = bytes + run; bytes != stop; ++bytes) {
-            const std::uint8_t b = *bytes;
-            const bool quoted = kQuoted[b];
-            out[0] = quoted ? std::uint8_t{0x01} : b;
-            out[1] = static_cast<std::uint8_t>(b ^ 0x40);
-            out += 1 + quoted;
+            std::memcpy(out, kQuotedForms[*bytes].data(), 2);
+            out += 1 + kQuoted[*bytes];
         }
         context->bufferUsed += static_cast<std::uint32_t>(out - start);
     }
