@@ -1,0 +1,105 @@
+// The PostScript library's formatting speed into a client that discards every buffer: integer
+// tokens, and hexadecimal, ASCII85 and quoted data blocks of 1 MB.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "postscript/MPSLibClient.h"
+#include "postscript/PSLibContext.h"
+#include "postscript/PSLibData.h"
+#include "postscript/PSLibOutput.h"
+#include "postscript/PSLibTokens.h"
+
+// Every allocation of the process is counted, so that a benchmark can show that its writes make
+// none. Kept out of line: inlined, it makes the compiler warn, wrongly, that the standard
+// operator delete does not match malloc.
+std::atomic<std::uint64_t> gAllocations{0};
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+namespace {
+
+class DiscardingClient : public MPSLibClient {
+public:
+    GDitherMatrix* ditherMatrix() override { return nullptr; }
+    void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override {
+        benchmark::DoNotOptimize(bytes);
+        total += count;
+    }
+    std::uint64_t total = 0;
+};
+
+// Pseudo-random bytes: the hardest case for quoting (one byte in 28 is quoted) and for ASCII85
+// (no zero groups).
+std::vector<std::uint8_t> imageData() {
+    std::vector<std::uint8_t> data(1 << 20);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : data) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return data;
+}
+
+void PSLibIntegerTokens(benchmark::State& state) {
+    DiscardingClient client;
+    PSLibContext context;
+    psLibCreate(&context, &client);
+    constexpr std::int32_t kTokens = 10'000'000;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations;
+        for (std::int32_t k = 0; k < kTokens; ++k) {
+            psLibWriteInt(&context, k % 20000 - 10000);
+        }
+        psLibFlush(&context);
+        allocations += gAllocations - before;
+    }
+    state.SetItemsProcessed(state.iterations() * kTokens);
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+BENCHMARK(PSLibIntegerTokens)->Unit(benchmark::kMillisecond);
+
+void dataBlocks(benchmark::State& state, bool binary, bool ascii85) {
+    DiscardingClient client;
+    PSLibContext context;
+    psLibCreate(&context, &client);
+    context.binaryMode = binary;
+    context.ascii85 = ascii85;
+    const std::vector<std::uint8_t> data = imageData();
+    constexpr std::uint32_t kRow = 4096; // written a row at a time, as an image is
+    for (auto _ : state) {
+        psLibBeginDataBlock(&context, 0, true);
+        for (std::size_t at = 0; at < data.size(); at += kRow) {
+            psLibWriteDataBlock(&context, data.data() + at, kRow);
+        }
+        psLibEndDataBlock(&context, 0, true);
+        psLibFlush(&context);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+}
+
+void PSLibHexDataBlock(benchmark::State& state) {
+    dataBlocks(state, false, false);
+}
+void PSLibAscii85DataBlock(benchmark::State& state) {
+    dataBlocks(state, false, true);
+}
+void PSLibQuotedDataBlock(benchmark::State& state) {
+    dataBlocks(state, true, false);
+}
+BENCHMARK(PSLibHexDataBlock);
+BENCHMARK(PSLibAscii85DataBlock);
+BENCHMARK(PSLibQuotedDataBlock);
+
+} // namespace
