@@ -1,7 +1,16 @@
 // The framework's kind tests stand in for searches of the run-time type on the hot paths: for
 // every class the driver registers they must agree with the class hierarchy itself.
+#include "command/GBrush.h"
+#include "command/GCap.h"
+#include "command/GClipToSingleRectangle.h"
 #include "command/GCommand.h"
+#include "command/GFillMode.h"
+#include "command/GGraphicBundle.h"
+#include "command/GJoint.h"
 #include "command/GPeripheral.h"
+#include "command/GRasterOperation.h"
+#include "command/GRasterPaint.h"
+#include "command/GRectangleGraphic.h"
 #include "command/GState.h"
 #include "foundation/GAttributeComposite.h"
 #include "win16/ClassStartupTable.h"
@@ -39,6 +48,17 @@ TEST(ClassKind, KindTestsAgreeWithTheHierarchyForEveryRegisteredClass) {
         expectKindAgrees<GState>(*object, name);
         expectKindAgrees<GCommand>(*object, name);
         expectKindAgrees<GPeripheral>(*object, name);
+        expectKindAgrees<GGraphicBundle>(*object, name);
+        expectKindAgrees<GRectangleGraphic>(*object, name);
+        expectKindAgrees<GBrush>(*object, name);
+        expectKindAgrees<GNoBrush>(*object, name);
+        expectKindAgrees<GRasterPaint>(*object, name);
+        expectKindAgrees<GCap>(*object, name);
+        expectKindAgrees<GJoint>(*object, name);
+        expectKindAgrees<GMiterJoint>(*object, name);
+        expectKindAgrees<GFillMode>(*object, name);
+        expectKindAgrees<GRasterOperation>(*object, name);
+        expectKindAgrees<GClipToSingleRectangle>(*object, name);
         if (auto* visitor = dynamic_cast<MAttributeVisitor*>(object)) {
             EXPECT_EQ(visitor->asPeripheral(), dynamic_cast<GPeripheral*>(visitor)) << name;
         }
