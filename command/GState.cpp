@@ -35,9 +35,11 @@ bool GState::isKindOf(std::uint16_t kindId) const {
 
 std::uint16_t GState::indexOfKey(const MPersistent& object) const {
     const GCountedPtrVector& list = members();
+    const std::uint16_t classId = object.classId();
+    const std::int32_t objectId = object.objectId();
     for (std::uint16_t i = 0; i < list.entries(); ++i) {
         const MPersistent* member = list.at(i);
-        if (member->classId() == object.classId() && member->objectId() == object.objectId()) {
+        if (member->objectId() == objectId && member->classId() == classId) {
             return i;
         }
     }
