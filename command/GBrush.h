@@ -14,6 +14,7 @@
 class GBrush : public GGraphicAttribute {
 public:
     static constexpr std::uint16_t kClassId = 251;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GBrush";
 
     GBrush() = default;
@@ -51,6 +52,7 @@ private:
 class GNoBrush : public GBrush {
 public:
     static constexpr std::uint16_t kClassId = 252;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GNoBrush";
 
     GNoBrush() = default;

@@ -9,6 +9,7 @@
 class GCap : public GGraphicAttribute {
 public:
     static constexpr std::uint16_t kClassId = 301;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GCap";
 
     explicit GCap(std::int16_t cap = 1, std::int32_t attributeId = 0)

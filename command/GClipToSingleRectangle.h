@@ -10,6 +10,7 @@
 class GClipToSingleRectangle : public GClippingRegion {
 public:
     static constexpr std::uint16_t kClassId = 504;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GClipToSingleRectangle";
 
     GClipToSingleRectangle() = default;

@@ -74,7 +74,7 @@ void GCommand::adoptState(MPersistent* set) {
     if (set == stateSet_.get()) {
         return;
     }
-    auto* state = dynamic_cast<GState*>(set);
+    auto* state = kindCast<GState>(set);
     if (set != nullptr && state == nullptr) {
         discardRefused(set);
         return;

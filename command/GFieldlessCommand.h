@@ -11,6 +11,7 @@
 template <class Base, std::uint16_t Id> class GFieldlessCommand : public Base {
 public:
     static constexpr std::uint16_t kClassId = Id;
+    static constexpr std::uint16_t kKindId = Id;
 
     using Base::Base;
 

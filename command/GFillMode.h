@@ -9,6 +9,7 @@
 class GFillMode : public GGraphicAttribute {
 public:
     static constexpr std::uint16_t kClassId = 102;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GFillMode";
     static constexpr std::int16_t kNotSet = 2;
 

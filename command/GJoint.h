@@ -12,6 +12,7 @@
 class GJoint : public GGraphicAttribute {
 public:
     static constexpr std::uint16_t kClassId = 351;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GJoint";
     static constexpr std::int16_t kNoJoin = 3;
 
@@ -47,6 +48,7 @@ private:
 class GMiterJoint : public GJoint {
 public:
     static constexpr std::uint16_t kClassId = 352;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GMiterJoint";
 
     // Join style 0.

@@ -182,7 +182,7 @@ std::uint16_t GPeripheral::applyToPeripheral(MAttributeVisitor& target) {
     GCountedSmrtPtr<GState> state = currentStateSet_;
     for (std::uint16_t i = 0; i < state->entries(); ++i) {
         GCountedSmrtPtr<MPersistent> member = state->members().slot(i)->shared();
-        if (auto* attribute = dynamic_cast<GAttribute*>(member.get())) {
+        if (auto* attribute = kindCast<GAttribute>(member.get())) {
             if (std::uint16_t status = attribute->applyToPeripheral(target)) {
                 result = status;
             }
@@ -312,7 +312,7 @@ void GPeripheral::emitAttributeSet(std::int32_t setId) {
     }
     if (setId == GState::kGraphicSetId) {
         GCountedSmrtPtr<MPersistent> transform(set->findByClassId(GTransformAttribute::kClassId));
-        auto* attribute = dynamic_cast<GAttribute*>(transform.get());
+        auto* attribute = kindCast<GAttribute>(transform.get());
         if (attribute != nullptr && attribute->isChanged()) {
             attribute->applyToPeripheral(*this);
             set->markAllChanged();
@@ -322,7 +322,7 @@ void GPeripheral::emitAttributeSet(std::int32_t setId) {
     // The visits may change the set: each member is held while it is visited.
     for (std::uint16_t i = 0; i < set->entries(); ++i) {
         GCountedSmrtPtr<MPersistent> member = set->members().slot(i)->shared();
-        auto* attribute = dynamic_cast<GAttribute*>(member.get());
+        auto* attribute = kindCast<GAttribute>(member.get());
         if (attribute != nullptr && attribute->isChanged()) {
             attribute->applyToPeripheral(*this);
         }

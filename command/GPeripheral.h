@@ -268,6 +268,7 @@ public:
     // Enumerations and the media pool come here.
     std::uint16_t visitEnumAttribute(GEnumAttribute&) override { return 0; }
     std::uint16_t visitRangeAttribute(GRangeAttribute&) override { return 0; }
+    GPeripheral* asPeripheral() override { return this; }
     // The page-language writers (PCL XL, PCL 5e, PostScript) and the job wrapper, applied to a
     // peripheral as attributes. They are built above the command model, so they come here as
     // the peripherals they are.

@@ -10,6 +10,7 @@
 class GRasterOperation : public GGraphicAttribute {
 public:
     static constexpr std::uint16_t kClassId = 401;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GRasterOperation";
     static constexpr std::int16_t kNotSet = 2;
 

@@ -16,6 +16,7 @@
 class GRasterPaint : public GPaint {
 public:
     static constexpr std::uint16_t kClassId = 153;
+    static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GRasterPaint";
 
     // No body, both flags 0.

@@ -35,9 +35,11 @@ bool GState::isKindOf(std::uint16_t kindId) const {
 
 std::uint16_t GState::indexOfKey(const MPersistent& object) const {
     const GCountedPtrVector& list = members();
+    const std::uint16_t classId = object.classId();
+    const std::int32_t objectId = object.objectId();
     for (std::uint16_t i = 0; i < list.entries(); ++i) {
         const MPersistent* member = list.at(i);
-        if (member->classId() == object.classId() && member->objectId() == object.objectId()) {
+        if (member->objectId() == objectId && member->classId() == classId) {
             return i;
         }
     }
@@ -45,7 +47,7 @@ std::uint16_t GState::indexOfKey(const MPersistent& object) const {
 }
 
 void GState::insert(MPersistent* object) {
-    if (object == nullptr || dynamic_cast<GAttribute*>(object) == nullptr) {
+    if (object == nullptr || !object->isKindOf(GAttribute::kKindId)) {
         GAttributeComposite::insert(object);
         return;
     }
@@ -66,7 +68,7 @@ void GState::mergeFrom(const GAttribute* other) {
     // The other set is shared, not copied: its members (and, when it lands whole, the set
     // itself) become members of this one.
     auto* source = const_cast<GAttribute*>(other);
-    const auto* sourceSet = dynamic_cast<const GAttributeComposite*>(other);
+    const auto* sourceSet = kindCast<GAttributeComposite>(other);
     if (sourceSet == nullptr || other->classId() != classId() ||
         other->objectId() != objectId()) {
         GCountedSmrtPtr<MPersistent> keep(source); // alive while this set decides
@@ -77,7 +79,7 @@ void GState::mergeFrom(const GAttribute* other) {
     std::uint16_t count = sourceSet->entries();
     for (std::uint16_t i = 0; i < count; ++i) {
         GCountedPtr member = *sourceSet->members().slot(i);
-        auto* attribute = dynamic_cast<GAttribute*>(member.get());
+        auto* attribute = kindCast<GAttribute>(member.get());
         if (attribute == nullptr) {
             continue; // a restored tree can hold other objects; they are not state
         }
@@ -88,7 +90,7 @@ void GState::mergeFrom(const GAttribute* other) {
             continue;
         }
         MPersistent* found = members().at(index);
-        auto* foundSet = found->isA() == kClassId ? dynamic_cast<GState*>(found) : nullptr;
+        auto* foundSet = found->isA() == kClassId ? kindCast<GState>(found) : nullptr;
         if (foundSet != nullptr) {
             foundSet->mergeFrom(attribute);
         } else if (!found->isEqual(attribute)) {

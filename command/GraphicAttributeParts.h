@@ -18,7 +18,7 @@
 template <class A>
 std::uint16_t visitOwn(MAttributeVisitor& visitor, A& attribute,
                        std::uint16_t (GPeripheral::*visit)(A&)) {
-    auto* peripheral = dynamic_cast<GPeripheral*>(&visitor);
+    GPeripheral* peripheral = visitor.asPeripheral();
     return peripheral != nullptr ? (peripheral->*visit)(attribute) : 0;
 }
 

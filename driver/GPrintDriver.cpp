@@ -220,7 +220,7 @@ const GCapabilities* GPrintDriver::printerCapabilities(std::int32_t setId) const
 }
 
 GPeripheral* GPrintDriver::deviceTreePeripheral() const {
-    return dynamic_cast<GPeripheral*>(deviceTree());
+    return kindCast<GPeripheral>(deviceTree());
 }
 
 void GPrintDriver::deleteScalingAttributes() {
@@ -893,7 +893,7 @@ std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
 }
 
 GGraphicBundle* GPrintDriver::graphicBundle() {
-    auto* bundle = dynamic_cast<GGraphicBundle*>(caches_[kBundleCache].get());
+    auto* bundle = kindCast<GGraphicBundle>(caches_[kBundleCache].get());
     if (bundle == nullptr || bundle->countWord() != 0) {
         bundle = new GGraphicBundle();
         caches_[kBundleCache].reset(bundle);
@@ -904,7 +904,7 @@ GGraphicBundle* GPrintDriver::graphicBundle() {
 }
 
 GCap* GPrintDriver::capFor(std::int16_t style) {
-    auto* cap = dynamic_cast<GCap*>(caches_[kCapCache].get());
+    auto* cap = kindCast<GCap>(caches_[kCapCache].get());
     if (cap == nullptr || cap->cap() != style) {
         cap = new GCap(style, 0);
         caches_[kCapCache].reset(cap);
@@ -920,14 +920,14 @@ GCap* GPrintDriver::capFor(std::int16_t style) {
 GAttribute* GPrintDriver::jointFor(std::int16_t style, float miterLimit) {
     GAttribute* joint = nullptr;
     if (style == 0) {
-        auto* miter = dynamic_cast<GMiterJoint*>(caches_[kMiterJointCache].get());
+        auto* miter = kindCast<GMiterJoint>(caches_[kMiterJointCache].get());
         if (miter == nullptr || miter->miterLimit() != miterLimit) {
             miter = new GMiterJoint(miterLimit, 0);
             caches_[kMiterJointCache].reset(miter);
         }
         joint = miter;
     } else {
-        auto* plain = dynamic_cast<GJoint*>(caches_[kJointCache].get());
+        auto* plain = kindCast<GJoint>(caches_[kJointCache].get());
         if (plain == nullptr || plain->join() != style) {
             plain = new GJoint(style, 0);
             caches_[kJointCache].reset(plain);

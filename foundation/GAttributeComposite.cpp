@@ -50,7 +50,7 @@ bool GAttributeComposite::isEqualTo(const MPersistent& other) const {
     if (this == &other) {
         return true;
     }
-    const auto* composite = dynamic_cast<const GAttributeComposite*>(&other);
+    const auto* composite = kindCast<GAttributeComposite>(&other);
     if (composite == nullptr || isA() != other.isA() || objectId() != other.objectId() ||
         entries() != composite->entries()) {
         return false;
@@ -190,7 +190,7 @@ std::uint16_t GAttributeComposite::applyToPeripheral(MAttributeVisitor& peripher
     // The member is held while it is visited, in case the peripheral changes this composite.
     for (std::uint16_t i = 0; i < members_.entries(); ++i) {
         GCountedSmrtPtr<MPersistent> member = members_.slot(i)->shared();
-        auto* attribute = dynamic_cast<GAttribute*>(member.get());
+        auto* attribute = kindCast<GAttribute>(member.get());
         if (attribute != nullptr && attribute->isChanged()) {
             std::uint16_t status = attribute->applyToPeripheral(peripheral);
             if (status != 0) {
@@ -206,7 +206,7 @@ void GAttributeComposite::mergeFrom(const GAttribute* other) {
     if (other == nullptr) {
         return;
     }
-    const auto* composite = dynamic_cast<const GAttributeComposite*>(other);
+    const auto* composite = kindCast<GAttributeComposite>(other);
     if (composite == nullptr || other->classId() != classId() ||
         other->objectId() != objectId()) {
         insert(other->copy());
@@ -221,7 +221,7 @@ void GAttributeComposite::mergeFrom(const GAttribute* other) {
 void GAttributeComposite::setAllChanged(std::uint16_t flag) {
     setChangedFlag(flag);
     for (std::uint16_t i = 0; i < members_.entries(); ++i) {
-        if (auto* attribute = dynamic_cast<GAttribute*>(members_.at(i))) {
+        if (auto* attribute = kindCast<GAttribute>(members_.at(i))) {
             attribute->setChangedFlag(flag);
         }
     }

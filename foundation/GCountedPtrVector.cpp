@@ -27,18 +27,6 @@ GCountedPtrVector& GCountedPtrVector::operator=(const GCountedPtrVector& other) 
     return *this;
 }
 
-MPersistent* GCountedPtrVector::at(std::uint16_t index) const {
-    return index < items_.size() ? items_[index].get() : nullptr;
-}
-
-const GCountedPtr* GCountedPtrVector::slot(std::uint16_t index) const {
-    return index < items_.size() ? &items_[index] : nullptr;
-}
-
-GCountedPtr* GCountedPtrVector::slot(std::uint16_t index) {
-    return index < items_.size() ? &items_[index] : nullptr;
-}
-
 bool GCountedPtrVector::makeRoom() {
     if (items_.size() >= kMaxEntries) {
         return false;

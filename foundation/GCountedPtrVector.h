@@ -22,9 +22,14 @@ public:
     bool isEmpty() const { return items_.empty(); }
     std::uint32_t capacity() const { return capacity_; }
 
-    MPersistent* at(std::uint16_t index) const;
-    const GCountedPtr* slot(std::uint16_t index) const;
-    GCountedPtr* slot(std::uint16_t index);
+    // Inline: every walk of a composite's members comes through these.
+    MPersistent* at(std::uint16_t index) const {
+        return index < items_.size() ? items_[index].get() : nullptr;
+    }
+    const GCountedPtr* slot(std::uint16_t index) const {
+        return index < items_.size() ? &items_[index] : nullptr;
+    }
+    GCountedPtr* slot(std::uint16_t index) { return index < items_.size() ? &items_[index] : nullptr; }
 
     // Adds at the end, or at an index (later elements move up); false when 65535 are held or
     // the index is past the end.

@@ -12,6 +12,7 @@ class GRangeAttribute;
 class GTransformAttribute;
 class GMedia;
 class GTray;
+class GPeripheral;
 
 class MAttributeVisitor {
 public:
@@ -25,4 +26,7 @@ public:
     // The paper model's attributes (job library); a visitor that takes no interest answers 0.
     virtual std::uint16_t visitMedia(GMedia&) { return 0; }
     virtual std::uint16_t visitTray(GTray&) { return 0; }
+    // The visitor as the command model's peripheral, or null: the graphic attributes' own
+    // visits are made on a peripheral only.
+    virtual GPeripheral* asPeripheral() { return nullptr; }
 };

@@ -3,6 +3,8 @@
 #include "foundation/MPersistentComposite.h"
 #include "platform/kit/KitRecursiveStore.h"
 
+#include <typeinfo>
+
 namespace {
 std::uint32_t serialCounterValue = 0;
 
@@ -48,8 +50,14 @@ MPersistent::~MPersistent() = default;
 std::uint32_t MPersistent::binaryStoreSize() const { return KitCollectable::binaryStoreSize() + 12; }
 
 bool MPersistent::isEqual(const KitCollectable* other) const {
-    const auto* persistent = dynamic_cast<const MPersistent*>(other);
-    return persistent != nullptr && isA() == persistent->isA() && isEqualTo(*persistent);
+    if (other == nullptr || isA() != other->isA()) {
+        return false;
+    }
+    // An object of this very class is persistent without a search of its type.
+    const auto* persistent = typeid(*other) == typeid(*this)
+                                 ? static_cast<const MPersistent*>(other)
+                                 : dynamic_cast<const MPersistent*>(other);
+    return persistent != nullptr && isEqualTo(*persistent);
 }
 
 bool MPersistent::restoreVersion(KitBinaryFile& file) {

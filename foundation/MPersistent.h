@@ -139,6 +139,16 @@ private:
     std::uint32_t serial_;
 };
 
+// The object as a T when it is of T's kind (T or a class derived from it), else null: the
+// framework's kind test, far cheaper than a search of the run-time type on a hot path.
+template <class T> T* kindCast(MPersistent* object) {
+    return object != nullptr && object->isKindOf(T::kKindId) ? static_cast<T*>(object) : nullptr;
+}
+template <class T> const T* kindCast(const MPersistent* object) {
+    return object != nullptr && object->isKindOf(T::kKindId) ? static_cast<const T*>(object)
+                                                             : nullptr;
+}
+
 // Reads one object through the recursive restore. The untyped form gives whatever persistent
 // class the stream names; the typed form answers null for an object that is not a T (a new
 // one is deleted), and fails the file or stream then. A new object belongs to the caller, who

@@ -1,6 +1,7 @@
 #include "host/SampleJob.h"
 
 #include "foundation/GPoint.h"
+#include "host/CadDrawing.h"
 #include "host/GraphicsInterfaceHost.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -59,6 +62,11 @@ constexpr INT16 kDibSide = 8;
 constexpr std::size_t kDibInfoSize = 48;
 constexpr std::size_t kDibRowBytes = 4;
 constexpr INT16 kMemoryBitmapSide = 64;
+// The "shapes" page's drawing calls: a polyline, a rectangle, an ellipse, a polygon, a text,
+// a bitmap, a rectangle in the memory bitmap and its copy to the page.
+constexpr int kShapesPageCalls = 8;
+// The brush style of a hollow brush.
+constexpr WORD kHollowBrush = 1;
 
 // The platform's data directory of this run, temporary unless the caller keeps one.
 class DataDirectory {
@@ -159,25 +167,12 @@ bool escapeFailed(const char* escape, INT16 answer) {
     return false;
 }
 
-// One run of the sample job on an enabled device.
+// The sample job's calls on the device.
 class SampleJobPlayer {
 public:
     SampleJobPlayer(GraphicsInterfaceHost& gdi, const SampleJobOptions& options)
         : gdi_(gdi), options_(options) {}
 
-    SampleJobResult play() {
-        if (!enableDevice()) {
-            return kSampleFailed;
-        }
-        SampleJobResult result = kSampleNotAvailable;
-        if (supportsJobEscapes()) {
-            result = printDocument() ? kSamplePrinted : kSampleFailed;
-        }
-        gdi_.disable(device_);
-        return result;
-    }
-
-private:
     bool enableDevice() {
         BYTE* gdiInfo = gdi_.block(info::kSize);
         const BYTE* devMode = deviceMode();
@@ -193,6 +188,9 @@ private:
         // driver reports no width.
         const auto width = static_cast<INT16>(kitDecodeU16(gdiInfo + info::kDpHorzRes));
         unit_ = static_cast<INT16>(width >= 20 ? width / 20 : kResolution / 4);
+        const auto height = static_cast<INT16>(kitDecodeU16(gdiInfo + info::kDpVertRes));
+        pageWidth_ = static_cast<INT16>(unit_ * 20);
+        pageHeight_ = height >= 20 ? height : static_cast<INT16>(unit_ * 26);
         banding_ = (kitDecodeU16(gdiInfo + info::kDpRaster) & info::kRasterBanding) != 0;
         device_ = gdi_.block(deviceSize_);
         if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), gdi::enable::kEnableDevice,
@@ -202,6 +200,8 @@ private:
         }
         return true;
     }
+
+    void disable() { gdi_.disable(device_); }
 
     const BYTE* deviceMode() {
         BYTE* mode = gdi_.block(devmode::kPublicSize);
@@ -234,7 +234,7 @@ private:
         return true;
     }
 
-    bool printDocument() {
+    bool beginDocument() {
         // The application's own device context, as SETABORTPROC hands it on.
         std::array<BYTE, 2> dc{};
         kitEncodeU16(dc.data(), gdi_.createApplicationDC());
@@ -253,18 +253,28 @@ private:
             return escapeFailed("STARTDOC", started);
         }
         realizeObjects();
-        for (int page = 0; page < options_.pages; ++page) {
-            if (!(banding_ ? printBands() : printPage())) {
-                gdi_.control(device_, escape::kAbortDoc, nullptr, 0, nullptr, 0);
-                return false;
-            }
-        }
-        const INT16 ended = gdi_.control(device_, escape::kEndDoc, nullptr, 0, nullptr, 0);
-        if (ended <= 0) {
-            return escapeFailed("ENDDOC", ended);
-        }
         return true;
     }
+
+    void abortDocument() { gdi_.control(device_, escape::kAbortDoc, nullptr, 0, nullptr, 0); }
+
+    bool endDocument() {
+        const INT16 ended = gdi_.control(device_, escape::kEndDoc, nullptr, 0, nullptr, 0);
+        return ended > 0 || escapeFailed("ENDDOC", ended);
+    }
+
+    bool printPage() { return banding_ ? printBands() : printFrame(); }
+
+    const std::vector<cad::Figure>& figures() const { return figures_; }
+
+    int callsPerPage() const {
+        const int drawing = options_.sample == "shapes" ? kShapesPageCalls
+                            : options_.sample == "cad" ? cad::kShapesPerPage
+                                                       : 0;
+        return drawing + 1;
+    }
+
+private:
 
     // A pen and a brush: the size of the physical object first, then the object itself.
     BYTE* realize(INT16 style, const std::vector<BYTE>& logical) {
@@ -278,12 +288,18 @@ private:
                                                                                   : nullptr;
     }
 
+    // A solid pen: style 0, width, colour.
+    BYTE* realizePen(INT16 width, DWORD color) {
+        std::vector<BYTE> pen(10, 0);
+        kitEncodeU16(pen.data() + 2, static_cast<WORD>(width));
+        kitEncodeU32(pen.data() + 6, color);
+        return realize(gdi::object::kPen, pen);
+    }
+
     void realizeObjects() {
         // A black solid pen 4 units wide; a light gray solid brush; a black diagonal-cross
         // hatch on white (style 2, hatch 5).
-        std::vector<BYTE> pen(10, 0);
-        kitEncodeU16(pen.data() + 2, 4);
-        pen_ = realize(gdi::object::kPen, pen);
+        pen_ = realizePen(4, 0);
         std::vector<BYTE> brush(12, 0);
         kitEncodeU32(brush.data() + 2, 0xC0C0C0);
         brush_ = realize(gdi::object::kBrush, brush);
@@ -300,10 +316,26 @@ private:
         kitEncodeU32(drawMode_ + platform::kDrawModeLbkColor, 0xFFFFFF);
         if (options_.sample == "shapes") {
             makeBitmaps();
+        } else if (options_.sample == "cad") {
+            realizeDrawing();
         }
     }
 
-    bool printPage() {
+    // The drawing's pens and brushes (solid, or hollow) and its figures.
+    void realizeDrawing() {
+        for (const cad::Pen& pen : cad::pens()) {
+            cadPens_.push_back(realizePen(pen.width, pen.color));
+        }
+        for (const cad::Brush& brush : cad::brushes()) {
+            std::vector<BYTE> logical(12, 0);
+            kitEncodeU16(logical.data(), brush.hollow ? kHollowBrush : 0);
+            kitEncodeU32(logical.data() + 2, brush.color);
+            cadBrushes_.push_back(realize(gdi::object::kBrush, logical));
+        }
+        figures_ = cad::page(pageWidth_, pageHeight_);
+    }
+
+    bool printFrame() {
         drawPage();
         const INT16 answer = gdi_.control(device_, escape::kNewFrame, nullptr, 0, nullptr, 0);
         return answer > 0 || escapeFailed("NEWFRAME", answer);
@@ -333,9 +365,14 @@ private:
     }
 
     void drawPage() {
-        if (options_.sample != "shapes") {
-            return;
+        if (options_.sample == "shapes") {
+            drawShapes();
+        } else if (options_.sample == "cad") {
+            drawFigures();
         }
+    }
+
+    void drawShapes() {
         const INT16 unit = unit_;
         std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
                                       GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
@@ -363,6 +400,19 @@ private:
         gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(), count,
                         nullptr, drawMode_, nullptr, nullptr, nullptr, 0);
         drawBitmaps(unit);
+    }
+
+    void drawFigures() {
+        for (cad::Figure& figure : figures_) {
+            const INT16 style = figure.shape == cad::Shape::Polyline    ? output::kPolyline
+                                : figure.shape == cad::Shape::Rectangle ? output::kRectangle
+                                : figure.shape == cad::Shape::Ellipse   ? output::kEllipse
+                                                                        : output::kAlternatePolygon;
+            gdi_.output(device_, style, static_cast<INT16>(figure.points.size()),
+                        figure.points.data(),
+                        static_cast<DWORD>(figure.points.size() * sizeof(GPoint)),
+                        cadPens_[figure.pen], cadBrushes_[figure.brush], drawMode_, nullptr);
+        }
     }
 
     // The blocks of the page's bitmaps, made once for the job so that pages allocate nothing.
@@ -406,6 +456,8 @@ private:
     BYTE* device_ = nullptr;
     std::size_t deviceSize_ = 0;
     INT16 unit_ = 1;
+    INT16 pageWidth_ = 0;
+    INT16 pageHeight_ = 0;
     bool banding_ = false;
     BYTE* pen_ = nullptr;
     BYTE* brush_ = nullptr;
@@ -414,6 +466,9 @@ private:
     const BYTE* dibInfo_ = nullptr;
     const BYTE* dibBits_ = nullptr;
     BYTE* memoryBitmap_ = nullptr;
+    std::vector<BYTE*> cadPens_;
+    std::vector<BYTE*> cadBrushes_;
+    std::vector<cad::Figure> figures_;
 };
 
 // Copies the spool file to the output file, which it replaces only once the copy is whole.
@@ -459,47 +514,152 @@ bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& befor
     return delivered;
 }
 
+bool writePostScript(const SampleJobOptions& options, const std::vector<cad::Figure>& figures) {
+    std::ofstream out(options.postScriptFile, std::ios::binary | std::ios::trunc);
+    out << cad::postScript(figures, options.pages, kResolution);
+    return out.good() || fail("the PostScript file cannot be written");
+}
+
 } // namespace
 
-bool isSampleName(const std::string& name) { return name == "shapes" || name == "blank"; }
+bool isSampleName(const std::string& name) {
+    return name == "shapes" || name == "cad" || name == "blank";
+}
 
-SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
-    GraphicsInterfaceHost gdi(driver);
-    const std::vector<std::string> absent = gdi.missing();
-    if (!absent.empty()) {
-        std::fprintf(stderr, "printhost: the driver library does not export these entry points yet:");
-        for (const std::string& name : absent) {
-            std::fprintf(stderr, " %s", name.c_str());
+class SampleJob::Run {
+public:
+    Run(const DriverLibrary& driver, const SampleJobOptions& options)
+        : options(options), gdi(driver), player(gdi, options) {}
+
+    // Ends what is begun, the document aborted.
+    void end() {
+        if (printing) {
+            player.abortDocument();
+            printing = false;
         }
-        std::fprintf(stderr, "\nprinthost: the sample job cannot be printed yet; %s was not written\n",
-                     options.outputFile.c_str());
-        return kSampleNotAvailable;
+        if (enabled) {
+            player.disable();
+            enabled = false;
+        }
+        if (started) {
+            gdi.wep(kWepFreeDll);
+            started = false;
+        }
     }
-    const DataDirectory data(options.state);
-    if (data.path().empty()) {
-        fail(data.problem().c_str());
-        return kSampleFailed;
-    }
-    if (!sample::installSamplePrinter(options.printer.c_str(), options.port.c_str())) {
-        fail("cannot install the sample printer in the data directory");
-        return kSampleFailed;
-    }
-    const std::set<fs::path> before = spooledFiles(data.spool());
-    gdi.installRoutines();
-    if (gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
-        fail("the driver library failed to start (LIBMAIN answered 0)");
-        return kSampleFailed;
-    }
-    const SampleJobResult result = SampleJobPlayer(gdi, options).play();
-    gdi.wep(kWepFreeDll);
-    if (result != kSamplePrinted) {
-        // A job that failed is not printed: its spool file goes, the output file is not made.
-        discardFiles(filesMadeSince(data, before));
+
+    // A job that failed is not printed: its spool file goes, the output file is not made.
+    SampleJobResult failed(SampleJobResult result) {
+        end();
+        if (data && !data->path().empty()) {
+            discardFiles(filesMadeSince(*data, before));
+        }
         if (result == kSampleFailed) {
             std::fprintf(stderr, "printhost: the job failed; %s was not written\n",
                          options.outputFile.c_str());
         }
         return result;
     }
-    return deliverSpoolFile(data, before, options.outputFile) ? kSamplePrinted : kSampleFailed;
+
+    const SampleJobOptions& options;
+    GraphicsInterfaceHost gdi;
+    SampleJobPlayer player;
+    std::optional<DataDirectory> data;
+    std::set<fs::path> before;
+    bool started = false;
+    bool enabled = false;
+    bool printing = false;
+};
+
+SampleJob::SampleJob(const DriverLibrary& driver, const SampleJobOptions& options)
+    : run_(std::make_unique<Run>(driver, options)) {}
+
+SampleJob::~SampleJob() { run_->end(); }
+
+SampleJobResult SampleJob::begin() {
+    Run& run = *run_;
+    const std::vector<std::string> absent = run.gdi.missing();
+    if (!absent.empty()) {
+        std::fprintf(stderr, "printhost: the driver library does not export these entry points yet:");
+        for (const std::string& name : absent) {
+            std::fprintf(stderr, " %s", name.c_str());
+        }
+        std::fprintf(stderr, "\nprinthost: the sample job cannot be printed yet; %s was not written\n",
+                     run.options.outputFile.c_str());
+        return kSampleNotAvailable;
+    }
+    if (run.data.emplace(run.options.state).path().empty()) {
+        fail(run.data->problem().c_str());
+        return kSampleFailed;
+    }
+    if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str())) {
+        fail("cannot install the sample printer in the data directory");
+        return kSampleFailed;
+    }
+    run.before = spooledFiles(run.data->spool());
+    run.gdi.installRoutines();
+    if (run.gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
+        fail("the driver library failed to start (LIBMAIN answered 0)");
+        return kSampleFailed;
+    }
+    run.started = true;
+    if (!run.player.enableDevice()) {
+        return run.failed(kSampleFailed);
+    }
+    run.enabled = true;
+    if (!run.player.supportsJobEscapes()) {
+        return run.failed(kSampleNotAvailable);
+    }
+    if (!run.player.beginDocument()) {
+        return run.failed(kSampleFailed);
+    }
+    run.printing = true;
+    if (!run.options.postScriptFile.empty() && !writePostScript(run.options, run.player.figures())) {
+        return run.failed(kSampleFailed);
+    }
+    return kSamplePrinted;
+}
+
+bool SampleJob::printPage() {
+    Run& run = *run_;
+    if (!run.printing) {
+        return false;
+    }
+    if (!run.player.printPage()) {
+        run.failed(kSampleFailed);
+        return false;
+    }
+    return true;
+}
+
+SampleJobResult SampleJob::finish() {
+    Run& run = *run_;
+    if (!run.printing) {
+        return run.failed(kSampleFailed);
+    }
+    run.printing = false;
+    if (!run.player.endDocument()) {
+        return run.failed(kSampleFailed);
+    }
+    run.end();
+    if (run.options.outputFile.empty()) {
+        return kSamplePrinted;
+    }
+    return deliverSpoolFile(*run.data, run.before, run.options.outputFile) ? kSamplePrinted
+                                                                            : kSampleFailed;
+}
+
+int SampleJob::callsPerPage() const { return run_->player.callsPerPage(); }
+
+SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
+    SampleJob job(driver, options);
+    const SampleJobResult begun = job.begin();
+    if (begun != kSamplePrinted) {
+        return begun;
+    }
+    for (int page = 0; page < options.pages; ++page) {
+        if (!job.printPage()) {
+            return kSampleFailed;
+        }
+    }
+    return job.finish();
 }

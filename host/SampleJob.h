@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct SampleJobOptions {
@@ -15,8 +16,11 @@ struct SampleJobOptions {
     std::string printer = "Lumotype";
     std::string port = "LPT1:";
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
-    // each page; "blank": empty pages.
+    // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens
+    // and brushes on each page; "blank": empty pages.
     std::string sample = "shapes";
+    // When not empty: the "cad" pages are also written there as PostScript.
+    std::string postScriptFile;
     // The platform's data directory, where the registry, the profiles and the spool files are
     // kept between runs; empty: a temporary one for this run alone.
     std::filesystem::path state;
@@ -39,4 +43,29 @@ enum SampleJobResult : int {
 // True for the names the sample option takes.
 bool isSampleName(const std::string& name);
 
+// The whole job: begun, its pages printed, finished.
 SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options);
+
+// The sample job page by page: begin() starts the library, enables the device and starts the
+// document; printPage() prints one page; finish() ends the document, the device and the library
+// and moves the spool file to the output file (an empty output file name leaves the spool file
+// where the spooler put it). Whatever is left begun is aborted and ended on destruction.
+class SampleJob {
+public:
+    SampleJob(const DriverLibrary& driver, const SampleJobOptions& options);
+    SampleJob(const SampleJob&) = delete;
+    SampleJob& operator=(const SampleJob&) = delete;
+    ~SampleJob();
+
+    SampleJobResult begin();
+    bool printPage();
+    SampleJobResult finish();
+
+    // The entry-point calls that one page makes, its end (NEWFRAME) among them; banded pages
+    // make more.
+    int callsPerPage() const;
+
+private:
+    class Run;
+    std::unique_ptr<Run> run_;
+};

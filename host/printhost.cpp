@@ -16,7 +16,7 @@ void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
                  "                        [--printer NAME] [--port PORT] [--state DIR]\n"
-                 "                        [--driver LIBRARY]\n"
+                 "                        [--driver LIBRARY] [--postscript FILE]\n"
                  "       printhost --help\n"
                  "\n"
                  "  sample          print the built-in sample job through the driver's exported\n"
@@ -24,8 +24,9 @@ void printUsage(std::FILE* to) {
                  "  -o FILE         the spool file to write\n"
                  "  --title TEXT    the document name (default \"printhost sample\")\n"
                  "  --pages N       the number of pages, 1 to 999 (default 1)\n"
-                 "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default) or\n"
-                 "                  \"blank\" (empty pages)\n"
+                 "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
+                 "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
+                 "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
                  "  --printer NAME  the printer to print on (default \"Lumotype\"); installed with\n"
                  "                  the sample model when the state does not have it\n"
                  "  --port PORT     the printer's port (default \"LPT1:\")\n"
@@ -33,6 +34,8 @@ void printUsage(std::FILE* to) {
                  "                  kept between runs (default: a temporary one)\n"
                  "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
                  "                  the library of this build)\n"
+                 "  --postscript FILE  also write the \"cad\" pages as PostScript, to time\n"
+                 "                  another PCL XL generator on the same drawing\n"
                  "\n"
                  "\n"
                  "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
@@ -91,7 +94,7 @@ int run(int argc, char** argv) {
             options.pages = static_cast<int>(pages);
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
-                return badArguments("--sample takes \"shapes\" or \"blank\"");
+                return badArguments("--sample takes \"shapes\", \"cad\" or \"blank\"");
             }
             options.sample = value;
         } else if (arg == "--printer") {
@@ -103,6 +106,8 @@ int run(int argc, char** argv) {
             options.port = value;
         } else if (arg == "--state") {
             options.state = value;
+        } else if (arg == "--postscript") {
+            options.postScriptFile = value;
         } else if (arg == "--driver") {
             driverPath = value;
         } else {
@@ -111,6 +116,9 @@ int run(int argc, char** argv) {
     }
     if (options.outputFile.empty()) {
         return badArguments("sample needs -o FILE");
+    }
+    if (!options.postScriptFile.empty() && options.sample != "cad") {
+        return badArguments("--postscript writes the \"cad\" sample only");
     }
 
     DriverLibrary driver;

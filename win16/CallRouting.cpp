@@ -3,8 +3,15 @@
 #include "win16/GWin16PrintDriver.h"
 #include "win16/PDevice.h"
 
+#include <typeinfo>
+
 GWin16PrintDriver* driverFromDevice(const BYTE* device) {
-    return dynamic_cast<GWin16PrintDriver*>(pdevice::printDriverOf(device));
+    GPrintDriver* driver = pdevice::printDriverOf(device);
+    // Every call comes here: a driver of this very class needs no search of its type.
+    if (driver != nullptr && typeid(*driver) == typeid(GWin16PrintDriver)) {
+        return static_cast<GWin16PrintDriver*>(driver);
+    }
+    return dynamic_cast<GWin16PrintDriver*>(driver);
 }
 
 namespace {

@@ -614,8 +614,8 @@ GCommand* GWin16PrintDriver::attachGraphicState(GGraphicCommand* command, const 
     const PageFilterSeam& filters = PageFilterSeam::installed();
     const MPersistent* filter =
         filters.findFilter(deviceTreePeripheral(), kRectangleReducingFilterClassId);
-    const bool force = filter != nullptr && (dynamic_cast<GRectangleGraphic*>(command) != nullptr ||
-                                             filters.hasPendingRectangles(*filter));
+    const bool rectangle = kindCast<GRectangleGraphic>(command) != nullptr;
+    const bool force = filter != nullptr && (rectangle || filters.hasPendingRectangles(*filter));
     if (GAttribute* selected = selectBrush(brush, drawMode, force)) {
         state->setBrush(selected);
     }
@@ -630,7 +630,7 @@ GCommand* GWin16PrintDriver::attachGraphicState(GGraphicCommand* command, const 
             state->setFillMode(selected);
         }
     }
-    if (dynamic_cast<GRectangleGraphic*>(command) != nullptr) {
+    if (rectangle) {
         if (GAttribute* joint = jointFor(lineJoinAtDefault_ != 0 ? 0 : lineJoin(), miterLimit())) {
             state->setJoint(joint);
         }
@@ -655,7 +655,7 @@ void GWin16PrintDriver::resetStateCache() {
 }
 
 GAttribute* GWin16PrintDriver::selectPen(const std::uint8_t* pen) {
-    auto* attribute = dynamic_cast<GAttribute*>(realisedPen(pen));
+    auto* attribute = kindCast<GAttribute>(realisedPen(pen));
     if (attribute == nullptr) {
         GCountedSmrtPtr<MPersistent>& cache = attributeCache(kNoPenCache);
         if (cache.isNull()) {
@@ -673,7 +673,7 @@ GAttribute* GWin16PrintDriver::selectPen(const std::uint8_t* pen) {
 
 GAttribute* GWin16PrintDriver::selectBrush(const std::uint8_t* brush, const std::uint8_t* drawMode,
                                            bool force) {
-    auto* realised = dynamic_cast<GBrush*>(realisedBrush(brush));
+    auto* realised = kindCast<GBrush>(realisedBrush(brush));
     if (realised == nullptr) {
         GCountedSmrtPtr<MPersistent>& cache = attributeCache(kNoBrushCache);
         if (cache.isNull()) {
@@ -688,7 +688,7 @@ GAttribute* GWin16PrintDriver::selectBrush(const std::uint8_t* brush, const std:
         return none;
     }
     // A two-colour pattern paints in the draw mode's text and background colours.
-    auto* pattern = dynamic_cast<GRasterPaint*>(realised->paint());
+    auto* pattern = kindCast<GRasterPaint>(realised->paint());
     const bool recoloured = pattern != nullptr && !pattern->isResolutionScaled();
     const auto recolour = [&]() {
         if (drawMode == nullptr) {
@@ -735,7 +735,7 @@ GAttribute* GWin16PrintDriver::selectClip(const GBox* clip) {
     if (clip != nullptr) {
         const GBox box = boxOf(GPoint{clip->left, clip->top}, GPoint{clip->right, clip->bottom});
         GCountedSmrtPtr<MPersistent>& cache = attributeCache(kRectangleClipCache);
-        auto* cached = dynamic_cast<GClipToSingleRectangle*>(cache.get());
+        auto* cached = kindCast<GClipToSingleRectangle>(cache.get());
         if (cached == nullptr || !(cached->rectangle() == box)) {
             cached = new GClipToSingleRectangle(box, 0, 0, 0);
             cache.reset(cached);
@@ -758,7 +758,7 @@ GAttribute* GWin16PrintDriver::selectClip(const GBox* clip) {
 
 GAttribute* GWin16PrintDriver::selectFillMode(std::int16_t mode) {
     GCountedSmrtPtr<MPersistent>& cache = attributeCache(kFillModeCache);
-    auto* cached = dynamic_cast<GFillMode*>(cache.get());
+    auto* cached = kindCast<GFillMode>(cache.get());
     if (cached == nullptr || cached->fillMode() != mode) {
         cached = new GFillMode(mode, 0);
         cache.reset(cached);
@@ -773,7 +773,7 @@ GAttribute* GWin16PrintDriver::selectFillMode(std::int16_t mode) {
 
 GAttribute* GWin16PrintDriver::selectRasterOperation(std::uint16_t code, std::int16_t kind) {
     GCountedSmrtPtr<MPersistent>& cache = attributeCache(kRasterOperationCache);
-    auto* cached = dynamic_cast<GRasterOperation*>(cache.get());
+    auto* cached = kindCast<GRasterOperation>(cache.get());
     if (cached == nullptr || cached->rop() != code || cached->ropKind() != kind) {
         cached = new GRasterOperation(code, kind, 0);
         cache.reset(cached);

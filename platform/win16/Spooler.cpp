@@ -5,13 +5,22 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace platform {
 namespace {
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
 struct SpoolerState {
     std::vector<SpoolJob> jobs;
+    // The open jobs' files, by handle - 1: each stays open for appending from the job's first
+    // write to its close, instead of being opened and closed for every write.
+    std::vector<OpenFile> files;
     std::vector<std::string> log;
     std::array<std::optional<std::int16_t>, 6> answers;
     std::optional<UINT16> writeLimit;
@@ -30,18 +39,33 @@ void note(const char* call, const std::string& arguments) {
     }
 }
 
-// Appends the bytes to the job's file; on failure the file is cut back to what it held.
-bool append(SpoolJob& job, const void* data, std::size_t count) {
-    std::FILE* file = std::fopen(job.file.c_str(), "ab");
-    if (file == nullptr) {
-        return false;
+OpenFile& fileSlot(HPJOB job) {
+    std::vector<OpenFile>& files = state().files;
+    const auto index = static_cast<std::size_t>(job) - 1;
+    if (files.size() <= index) {
+        files.resize(index + 1);
+    }
+    return files[index];
+}
+
+void closeFile(HPJOB job) { fileSlot(job).reset(); }
+
+// Appends the bytes to the job's file, flushed before the call returns; on failure the file is
+// closed and cut back to what it held.
+bool append(HPJOB handle, SpoolJob& job, const void* data, std::size_t count) {
+    OpenFile& slot = fileSlot(handle);
+    if (!slot) {
+        slot.reset(std::fopen(job.file.c_str(), "ab"));
+        if (!slot) {
+            return false;
+        }
     }
     const bool written = kitWriteAllowed(KitFileKind::Spool) &&
-                         std::fwrite(data, 1, count, file) == count;
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) {
+                         std::fwrite(data, 1, count, slot.get()) == count;
+    if (written && std::fflush(slot.get()) == 0) {
         return true;
     }
+    closeFile(handle);
     std::error_code error;
     std::filesystem::resize_file(job.file, job.size, error);
     return false;
@@ -135,7 +159,7 @@ std::int16_t WriteSpool(HPJOB job, const void* data, UINT16 length) {
         taken = *state().writeLimit;
     }
     taken = static_cast<UINT16>(taken > 0x7FFF ? 0x7FFF : taken);
-    if (taken > 0 && !append(*found, data, taken)) {
+    if (taken > 0 && !append(job, *found, data, taken)) {
         return SP_OUTOFDISK;
     }
     found->size += taken;
@@ -151,6 +175,7 @@ std::int16_t CloseJob(HPJOB job) {
     if (found == nullptr) {
         return SP_ERROR;
     }
+    closeFile(job);
     const std::filesystem::path spooled =
         found->file.parent_path() / ("SPL" + std::to_string(job) + ".PRN");
     std::error_code error;
@@ -172,6 +197,7 @@ std::int16_t DeleteJob(HPJOB job, std::int16_t /*flags*/) {
     if (found == nullptr) {
         return SP_ERROR;
     }
+    closeFile(job);
     std::error_code error;
     std::filesystem::remove(found->file, error);
     found->deleted = true;

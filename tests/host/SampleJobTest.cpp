@@ -89,6 +89,29 @@ TEST_F(SampleJobTest, PrintsOneJobThroughTheDriversEntryPoints) {
     expectWellFormedJob(job, "sample.prn");
 }
 
+TEST_F(SampleJobTest, PrintsTheDrawingOfManyShapesAndItsPostScript) {
+    options.sample = "cad";
+    options.pages = 2;
+    options.postScriptFile = (root_ / "cad.ps").string();
+    const SampleJobResult result = printSampleJob(driver, options);
+    if (result == kSampleNotAvailable) {
+        GTEST_SKIP() << "the driver does not print yet";
+    }
+    ASSERT_EQ(result, kSamplePrinted);
+    expectWellFormedJob(output(), "cad.prn");
+    std::ifstream in(options.postScriptFile, std::ios::binary);
+    const std::string postScript(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(postScript.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    std::size_t pages = 0;
+    std::size_t figures = 0;
+    for (std::size_t at = 0; (at = postScript.find('\n', at)) != std::string::npos; ++at) {
+        pages += postScript.compare(at + 1, 8, "%%Page: ") == 0;
+        figures += postScript.compare(at - 2, 2, " S") == 0;
+    }
+    EXPECT_EQ(pages, 2u);
+    EXPECT_EQ(figures, 2u * 1000u) << "every figure stroked once on each page";
+}
+
 TEST_F(SampleJobTest, KeepsTheStateOfEarlierRuns) {
     options.sample = "blank";
     const SampleJobResult result = printSampleJob(driver, options);

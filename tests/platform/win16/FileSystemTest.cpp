@@ -2,6 +2,7 @@
 
 #include "tests/support/PlatformTest.h"
 
+#include <chrono>
 #include <fstream>
 
 using namespace platform;
@@ -43,6 +44,27 @@ TEST_F(FileSystemTest, ExistingHostEntriesMatchIgnoringCase) {
               home() / "c" / "Windows" / "system" / "qxbf3j20.pmd");
     EXPECT_EQ(GetFileAttributes("C:\\WINDOWS\\SYSTEM"), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributes("C:\\WINDOWS\\SYSTEM\\QXBF3J20.PMD"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
+// Look-ups of a missing name remember the folder's entries; an entry made, renamed or removed
+// later must still be seen, in a folder long unchanged as in one changed a moment ago.
+TEST_F(FileSystemTest, CaseInsensitiveLookUpsSeeEntriesMadeAfterAnEarlierLookUp) {
+    const std::filesystem::path windows = home() / "c" / "Windows";
+    std::filesystem::create_directories(windows);
+    for (const bool longUnchanged : {true, false}) {
+        if (longUnchanged) {
+            std::filesystem::last_write_time(
+                windows, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        EXPECT_EQ(hostPath("C:\\WINDOWS\\WIN.INI"), windows / "WIN.INI") << "none yet";
+        EXPECT_EQ(hostPath("C:\\WINDOWS\\WIN.INI"), windows / "WIN.INI") << "asked again";
+        std::ofstream(windows / "win.ini") << "[windows]\n";
+        EXPECT_EQ(hostPath("C:\\WINDOWS\\WIN.INI"), windows / "win.ini");
+        std::filesystem::rename(windows / "win.ini", windows / "Win.Ini");
+        EXPECT_EQ(hostPath("C:\\WINDOWS\\WIN.INI"), windows / "Win.Ini");
+        std::filesystem::remove(windows / "Win.Ini");
+        EXPECT_EQ(hostPath("C:\\WINDOWS\\WIN.INI"), windows / "WIN.INI");
+    }
 }
 
 TEST_F(FileSystemTest, OpenFileTestsCreatesAndSearches) {

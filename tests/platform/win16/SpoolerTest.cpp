@@ -3,6 +3,7 @@
 #include "platform/kit/KitWriteFault.h"
 #include "tests/support/PlatformTest.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +28,39 @@ TEST_F(SpoolerTest, AWriteThatDoesNotReachTheDiskAnswersOutOfDiskAndKeepsTheFile
     EXPECT_EQ(WriteSpool(job, data.data(), 10), 10) << "room again";
     EXPECT_EQ(DeleteJob(job, 0), 1);
     EXPECT_FALSE(std::filesystem::exists(spoolJobs().at(0).file));
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::string bytes(std::filesystem::file_size(file), '\0');
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    const std::size_t got = in != nullptr ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
+    if (in != nullptr) {
+        std::fclose(in);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// The job's file stays open between writes: each write must still be in the file when the call
+// returns, and jobs open at once must not mix.
+TEST_F(SpoolerTest, EveryWriteIsInItsJobsFileWhenTheCallReturns) {
+    const HPJOB first = OpenJob("LPT1:", "First", 1);
+    const HPJOB second = OpenJob("LPT1:", "Second", 1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (const char piece : std::string("abc")) {
+        ASSERT_EQ(WriteSpool(first, &piece, 1), 1);
+        const std::string twice(2, static_cast<char>(piece - 'a' + 'A'));
+        ASSERT_EQ(WriteSpool(second, twice.data(), 2), 2);
+        EXPECT_EQ(contents(spoolJobs().at(0).file).back(), piece);
+    }
+    EXPECT_EQ(contents(spoolJobs().at(0).file), "abc");
+    EXPECT_EQ(contents(spoolJobs().at(1).file), "AABBCC");
+    ASSERT_EQ(CloseJob(first), 1);
+    EXPECT_EQ(contents(spoolJobs().at(0).file), "abc") << "the spooled file";
+    EXPECT_EQ(WriteSpool(first, "d", 1), SP_ERROR) << "a closed job takes nothing";
+    ASSERT_EQ(DeleteJob(second, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(spoolJobs().at(1).file));
 }
 
 TEST_F(SpoolerTest, CallsAndPageOffsetsAreKeptOnlyWhileRecorded) {
