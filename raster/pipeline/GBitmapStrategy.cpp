@@ -1,0 +1,26 @@
+#include "raster/pipeline/GBitmapStrategy.h"
+
+GBitmapStrategy::~GBitmapStrategy() = default;
+
+void GBitmapStrategy::skipRows(std::uint16_t) {}
+
+std::uint16_t GBitmapStrategy::start() {
+    ready_ = 1;
+    return 1;
+}
+
+std::uint16_t GBitmapStrategy::maxRowBytes() const {
+    return next_ != nullptr ? next_->maxRowBytes() : 0;
+}
+
+GBox GBitmapStrategy::bounds() const {
+    return next_ != nullptr ? next_->bounds() : GBox{};
+}
+
+std::uint8_t GBitmapStrategy::bitsPerPixel() const {
+    return next_ != nullptr ? next_->bitsPerPixel() : 0;
+}
+
+const GPaletteTable* GBitmapStrategy::palette() const {
+    return next_ != nullptr ? next_->palette() : nullptr;
+}
