@@ -1,0 +1,134 @@
+// The row stages over whole Letter pages, each beside memcpy of the rows it delivers: a
+// 300-dpi 1-bit page replicated to 600 dpi (repeated rows are counts, so half the output rows
+// are never produced), the read stage over a 600-dpi 8-bit page, the clip stage cutting 3
+// pixels off a 600-dpi 1-bit page, and the pass-through scale stage. A discarding final stage
+// pulls the rows, as an encoder would.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "command/GClipToSingleRectangle.h"
+#include "raster/image/GBitmap.h"
+#include "raster/image/HugeMemory.h"
+#include "raster/pipeline/GBitmapClip.h"
+#include "raster/pipeline/GBitmapRead.h"
+#include "raster/pipeline/GReplicationScale.h"
+
+namespace {
+
+constexpr std::int16_t kWidth600 = 5100;
+constexpr std::int16_t kHeight600 = 6600;
+constexpr std::int16_t kWidth300 = 2550;
+constexpr std::int16_t kHeight300 = 3300;
+
+// A page of the given size and depth with patterned owned bits, rows padded to 4 bytes.
+GBitmap page(std::int16_t width, std::int16_t height, std::uint8_t bitsPerPixel) {
+    const std::uint32_t rowBytes = (std::uint32_t(width) * bitsPerPixel + 31) / 32 * 4;
+    const std::uint32_t size = rowBytes * height;
+    std::uint8_t* bits = allocateBitmapMemory(size);
+    for (std::uint32_t i = 0; i < size; ++i) {
+        bits[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+    }
+    return GBitmap(1, bits, size, 4, GBox{0, 0, width, height}, bitsPerPixel, 1, 0, 0, nullptr, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// Pulls the rows of the top stage's box into one buffer and drops them; the bytes delivered.
+std::int64_t pullPage(GBitmapStrategy& top) {
+    std::vector<std::uint8_t> buffer(top.maxRowBytes());
+    const GBox box = top.bounds();
+    std::int64_t bytes = 0;
+    for (std::int32_t rows = 0; rows < box.bottom - box.top;) {
+        std::uint16_t rowIndex, byteCount;
+        std::uint8_t repeatCount, rowsPerUse;
+        top.nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+        benchmark::DoNotOptimize(buffer.data());
+        bytes += byteCount;
+        rows += repeatCount * rowsPerUse;
+    }
+    return bytes;
+}
+
+// memcpy of each row of a page of the size and depth into one row buffer.
+void copyRows(benchmark::State& state, std::int16_t width, std::int16_t height, std::uint8_t depth) {
+    const std::size_t rowBytes = (std::size_t(width) * depth + 7) / 8;
+    std::vector<std::uint8_t> pageBytes(rowBytes * height, 0x5A);
+    std::vector<std::uint8_t> row(rowBytes);
+    for (auto _ : state) {
+        for (std::int16_t y = 0; y < height; ++y) {
+            std::memcpy(row.data(), pageBytes.data() + y * rowBytes, rowBytes);
+            benchmark::DoNotOptimize(row.data());
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * rowBytes * height);
+}
+
+// The 600-dpi 1-bit page: the output of the scale stage and the input of the clip stage.
+void Memcpy1BitPage(benchmark::State& state) {
+    copyRows(state, kWidth600, kHeight600, 1);
+}
+
+void ScaleOneBit300To600(benchmark::State& state) {
+    const GBitmap bitmap = page(kWidth300, kHeight300, 1);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth300, kHeight300, bitmap);
+        GReplicationScale scale(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
+        scale.setNext(&read);
+        scale.start();
+        bytes += pullPage(scale);
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void Memcpy8BitPage(benchmark::State& state) {
+    copyRows(state, kWidth600, kHeight600, 8);
+}
+
+void Read8BitPage(benchmark::State& state) {
+    const GBitmap bitmap = page(kWidth600, kHeight600, 8);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth600, kHeight600, bitmap);
+        bytes += pullPage(read);
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void ClipOneBitShifted(benchmark::State& state) {
+    const GBitmap bitmap = page(kWidth600, kHeight600, 1);
+    const GClipToSingleRectangle region(GBox{3, 0, kWidth600, kHeight600},
+                                        GClippingRegion::kInterior, GClippingRegion::kWinding, 0);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth600, kHeight600, bitmap);
+        GBitmapClip clip(&region);
+        clip.setNext(&read);
+        clip.start();
+        bytes += pullPage(clip);
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void NoScaleOneBit(benchmark::State& state) {
+    const GBitmap bitmap = page(kWidth600, kHeight600, 1);
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth600, kHeight600, bitmap);
+        GBitmapNoScale pass(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
+        pass.setNext(&read);
+        pass.start();
+        bytes += pullPage(pass);
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+BENCHMARK(Memcpy1BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScaleOneBit300To600)->Unit(benchmark::kMillisecond);
+BENCHMARK(Memcpy8BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(Read8BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClipOneBitShifted)->Unit(benchmark::kMillisecond);
+BENCHMARK(NoScaleOneBit)->Unit(benchmark::kMillisecond);
+
+} // namespace
