@@ -293,9 +293,11 @@ std::uint16_t GReplicationScale::scaleRow(const std::uint8_t* in, std::uint8_t* 
         return static_cast<std::uint16_t>(pixels * 3);
     default: {
         // Depths without a rule pass unscaled, cut to the output row.
-        const std::uint16_t n = std::min(heldBytes_, maxRowBytes_);
-        std::memcpy(out, in, n);
-        return n;
+        const auto n = std::min<std::size_t>({heldBytes_, maxRowBytes_, rowBuffer_.size()});
+        if (n != 0) {
+            std::memcpy(out, in, n);
+        }
+        return static_cast<std::uint16_t>(n);
     }
     }
 }
