@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -323,6 +324,21 @@ void GReplicationScale::scaleOneBit(const std::uint8_t* in, std::uint8_t* out) c
         const std::uint32_t* table = tables + (byteRefs_[0] >> 8) * 256;
         const std::size_t end = alignedBytes_;
         std::uint8_t* to = out;
+        // As many source bytes at a time as fill one 64-bit word of output.
+        constexpr unsigned perWord = 8 / Bytes;
+        for (; k + perWord <= end; k += perWord) {
+            std::uint64_t word = 0;
+            [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) {
+                ((word |= 32 >= 8 * Bytes * I ? std::uint64_t(table[in[k + I]]) << (32 - 8 * Bytes * I)
+                                              : std::uint64_t(table[in[k + I]]) >> (8 * Bytes * I - 32)),
+                 ...);
+            }(std::make_integer_sequence<unsigned, perWord>{});
+            if constexpr (std::endian::native == std::endian::little) {
+                word = __builtin_bswap64(word);
+            }
+            std::memcpy(to, &word, perWord * Bytes);
+            to += perWord * Bytes;
+        }
         for (; k < end; ++k) {
             std::uint32_t word = table[in[k]];
             if constexpr (std::endian::native == std::endian::little) {
