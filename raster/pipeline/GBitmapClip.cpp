@@ -34,7 +34,8 @@ void shiftLeftInPlace(std::uint8_t* row, std::uint32_t from, std::uint32_t count
 
 std::uint16_t GBitmapClip::start() {
     ready_ = 0;
-    if (next_ == nullptr || region_ == nullptr || region_->clipRegion() != GClippingRegion::kInterior) {
+    if (next_ == nullptr || region_ == nullptr ||
+        region_->clipRegion() != GClippingRegion::kInterior) {
         return 0;
     }
     const GBox below = next_->bounds();
@@ -81,7 +82,8 @@ std::uint16_t GBitmapClip::nextRow(std::span<std::uint8_t> buffer, std::uint16_t
         next_->skipRows(rowsAbove_);
         skipped_ = true;
     }
-    const std::uint16_t status = next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+    const std::uint16_t status =
+        next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
     if (status == kCallAgain) {
         return status;
     }

@@ -6,11 +6,12 @@
 
 GBitmapRead::GBitmapRead(std::uint16_t readKind, std::int16_t left, std::int16_t top,
                          std::int16_t right, std::int16_t bottom, GBitmap bitmap)
-    : bitmap_(bitmap), source_{left, top, right, bottom}, x1_(left), x2_(right),
-      currentRow_(top), endRow_(bottom), readKind_(readKind) {
+    : bitmap_(bitmap), source_{left, top, right, bottom}, x1_(left), x2_(right), currentRow_(top),
+      endRow_(bottom), readKind_(readKind) {
     const std::uint16_t depth = bitmap_.bitsPerPixel();
     outputDepth_ = static_cast<std::uint8_t>(depth);
-    const bool grayKind = readKind == 0 || readKind == kReadInvertedGray || readKind == kReadInverted;
+    const bool grayKind =
+        readKind == 0 || readKind == kReadInvertedGray || readKind == kReadInverted;
     if (grayKind && depth == 24) {
         grayOutput_ = true;
         outputDepth_ = 8;
@@ -28,8 +29,8 @@ GBitmapRead::GBitmapRead(std::uint16_t readKind, std::int16_t left, std::int16_t
         invertedPalette_ = std::make_unique<GPaletteTable>(KitPtrOrderedVector<GColor>{});
         for (std::uint16_t i = 0; i < own->entries(); ++i) {
             const GRGBColor c = own->at(i)->rgb();
-            invertedPalette_->append(new GRGBColor(255 - c.red(), 255 - c.green(),
-                                                   255 - c.blue(), 255));
+            invertedPalette_->append(
+                new GRGBColor(255 - c.red(), 255 - c.green(), 255 - c.blue(), 255));
         }
     }
 }
@@ -68,7 +69,8 @@ void GBitmapRead::skipRows(std::uint16_t count) {
         return;
     }
     outputRow_ = static_cast<std::uint16_t>(outputRow_ + count);
-    currentRow_ = static_cast<std::int16_t>(std::min<std::int32_t>(endRow_, std::int32_t(currentRow_) + count));
+    currentRow_ = static_cast<std::int16_t>(
+        std::min<std::int32_t>(endRow_, std::int32_t(currentRow_) + count));
 }
 
 const GPaletteTable* GBitmapRead::palette() const {

@@ -59,7 +59,9 @@ std::vector<std::uint16_t> GReplicationScale::sourcePixels(std::uint16_t srcW, s
     }
     // 16.16 fixed point: A(s) = s * step, step = dstW / srcW rounded up.
     const std::uint64_t step = (std::uint64_t(dstW) * 65536 + srcW - 1) / srcW;
-    const auto at = [step](std::uint32_t s) { return static_cast<std::uint32_t>((s * step) >> 16); };
+    const auto at = [step](std::uint32_t s) {
+        return static_cast<std::uint32_t>((s * step) >> 16);
+    };
     for (std::uint32_t s = 0; s < srcW && map.size() < dstW; ++s) {
         if (s != 0 && at(s) <= at(s - 1)) {
             continue;
@@ -110,7 +112,8 @@ std::uint16_t GReplicationScale::start() {
     if (hScale_ && scalable && srcRowBytes_ < (std::uint32_t(srcW_) * depth_ + 7) / 8) {
         return 0; // the rows below are too short for the pixels they claim
     }
-    const bool tallRepeats = vScale_ && !vShrink_ && std::uint32_t(dstH_ + srcH_ - 1) / srcH_ > kMaxRepeat;
+    const bool tallRepeats =
+        vScale_ && !vShrink_ && std::uint32_t(dstH_ + srcH_ - 1) / srcH_ > kMaxRepeat;
     rowBuffer_.assign(hScale_ || tallRepeats ? srcRowBytes_ : 0, 0);
     sourceOf_.clear();
     byteRefs_.clear();
@@ -150,7 +153,8 @@ void GReplicationScale::buildByteTables() {
         }
         const auto length = static_cast<std::uint32_t>(x - first);
         key.second |= std::uint64_t(length) << 40;
-        const auto [found, added] = tables.try_emplace(key, static_cast<std::uint32_t>(tables.size()));
+        const auto [found, added] =
+            tables.try_emplace(key, static_cast<std::uint32_t>(tables.size()));
         if (added) {
             if (tables.size() > kMaxByteTables) {
                 byteTables_.clear();
@@ -171,7 +175,8 @@ void GReplicationScale::buildByteTables() {
     const std::uint32_t first = byteRefs_.empty() ? 0 : byteRefs_[0];
     alignedWidth_ = (first & 0xFF) % 8 == 0 ? (first & 0xFF) / 8 : 0;
     alignedBytes_ = 0;
-    while (alignedWidth_ != 0 && alignedBytes_ < byteRefs_.size() && byteRefs_[alignedBytes_] == first) {
+    while (alignedWidth_ != 0 && alignedBytes_ < byteRefs_.size() &&
+           byteRefs_[alignedBytes_] == first) {
         ++alignedBytes_;
     }
 }
@@ -233,7 +238,8 @@ std::uint16_t GReplicationScale::nextRow(std::span<std::uint8_t> buffer, std::ui
     if (hScale_) {
         byteCount = scaleRow(rowBuffer_.data(), buffer.data());
     } else if (!rowBuffer_.empty()) {
-        std::memcpy(buffer.data(), rowBuffer_.data(), std::min<std::size_t>(byteCount, rowBuffer_.size()));
+        std::memcpy(buffer.data(), rowBuffer_.data(),
+                    std::min<std::size_t>(byteCount, rowBuffer_.size()));
     }
     return status;
 }
@@ -329,10 +335,12 @@ void GReplicationScale::scaleOneBit(const std::uint8_t* in, std::uint8_t* out) c
         for (; k + perWord <= end; k += perWord) {
             std::uint64_t word = 0;
             [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) {
-                ((word |= 32 >= 8 * Bytes * I ? std::uint64_t(table[in[k + I]]) << (32 - 8 * Bytes * I)
-                                              : std::uint64_t(table[in[k + I]]) >> (8 * Bytes * I - 32)),
+                ((word |= 32 >= 8 * Bytes * I
+                              ? std::uint64_t(table[in[k + I]]) << (32 - 8 * Bytes * I)
+                              : std::uint64_t(table[in[k + I]]) >> (8 * Bytes * I - 32)),
                  ...);
-            }(std::make_integer_sequence<unsigned, perWord>{});
+            }
+            (std::make_integer_sequence<unsigned, perWord>{});
             if constexpr (std::endian::native == std::endian::little) {
                 word = __builtin_bswap64(word);
             }
@@ -350,11 +358,20 @@ void GReplicationScale::scaleOneBit(const std::uint8_t* in, std::uint8_t* out) c
         out = to;
     };
     switch (alignedWidth_) {
-    case 1: storeAligned.template operator()<1>(); break;
-    case 2: storeAligned.template operator()<2>(); break;
-    case 3: storeAligned.template operator()<3>(); break;
-    case 4: storeAligned.template operator()<4>(); break;
-    default: break;
+    case 1:
+        storeAligned.template operator()<1>();
+        break;
+    case 2:
+        storeAligned.template operator()<2>();
+        break;
+    case 3:
+        storeAligned.template operator()<3>();
+        break;
+    case 4:
+        storeAligned.template operator()<4>();
+        break;
+    default:
+        break;
     }
     // The other output bits gather from bit 63 of acc down; whole 32-bit words are written out.
     std::uint64_t acc = 0;

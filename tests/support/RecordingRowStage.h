@@ -30,7 +30,8 @@ public:
         byteCount = 0;
         repeatCount = 0;
         rowsPerUse = 0;
-        const std::uint16_t status = next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+        const std::uint16_t status =
+            next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
         RecordedRow row{rowIndex, byteCount, repeatCount, rowsPerUse, status, {}};
         const std::size_t kept = byteCount < buffer.size() ? byteCount : buffer.size();
         row.bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kept));

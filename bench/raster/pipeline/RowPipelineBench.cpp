@@ -51,7 +51,8 @@ std::int64_t pullPage(GBitmapStrategy& top) {
 }
 
 // memcpy of each row of a page of the size and depth into one row buffer.
-void copyRows(benchmark::State& state, std::int16_t width, std::int16_t height, std::uint8_t depth) {
+void copyRows(benchmark::State& state, std::int16_t width, std::int16_t height,
+              std::uint8_t depth) {
     const std::size_t rowBytes = (std::size_t(width) * depth + 7) / 8;
     std::vector<std::uint8_t> pageBytes(rowBytes * height, 0x5A);
     std::vector<std::uint8_t> row(rowBytes);

@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint8_t> bits(f.rest(), f.rest() + f.remaining());
     const GBitmap bitmap(0, bits.empty() ? nullptr : bits.data(),
-                         static_cast<std::uint32_t>(bits.size()), alignment, GBox{0, 0, width, height},
-                         bitsPerPixel, planes, flags & 1, 0, palette, (flags >> 1) & 1,
-                         (flags >> 2) & 1, 0, 0, 0, 0, 0, 0, 0);
+                         static_cast<std::uint32_t>(bits.size()), alignment,
+                         GBox{0, 0, width, height}, bitsPerPixel, planes, flags & 1, 0, palette,
+                         (flags >> 1) & 1, (flags >> 2) & 1, 0, 0, 0, 0, 0, 0, 0);
     if (bitmap.isNull()) {
         return 0; // the palette went with the body that could not be made
     }

@@ -39,7 +39,8 @@ TEST(BitmapClip, ShiftsAndMasksOneBitRows) {
 
 TEST(BitmapClip, CropsWholeBytesAndSkipsRowsAboveUnread) {
     // 8-bit rows r0 .. r3 of four pixels; the crop keeps pixels 1 .. 2 of rows 1 .. 2.
-    std::vector<std::uint8_t> bits = hexBytes("00 01 02 03 | 10 11 12 13 | 20 21 22 23 | 30 31 32 33");
+    std::vector<std::uint8_t> bits =
+        hexBytes("00 01 02 03 | 10 11 12 13 | 20 21 22 23 | 30 31 32 33");
     GBitmapRead read(GBitmap::kReadGray, 0, 0, 4, 4, bitmapOver(bits, 4, 4, 8));
     CountingStage counter(&read);
     const auto region = interior(GBox{1, 1, 3, 3});
@@ -107,6 +108,17 @@ TEST(BitmapClip, StartFailsWhereThereIsNothingToCut) {
         EXPECT_EQ(clip.start(), 0) << c.what;
         EXPECT_EQ(clip.ready(), 0) << c.what;
     }
+}
+
+TEST(BitmapClip, StartFailsWhereItsRowsWouldPassSixteenBitSizes) {
+    // 65535 8-bit pixels read (those beyond the stored ones are 0): the extra byte would wrap.
+    std::vector<std::uint8_t> bits(4);
+    GBitmapRead read(GBitmap::kReadGray, -32768, 0, 32767, 1, bitmapOver(bits, 4, 1, 8));
+    ASSERT_EQ(read.maxRowBytes(), 65535);
+    const auto region = interior(GBox{0, 0, 4, 1});
+    GBitmapClip clip(&region);
+    clip.setNext(&read);
+    EXPECT_EQ(clip.start(), 0);
 }
 
 } // namespace

@@ -53,7 +53,8 @@ TEST(BitmapRead, ReadKindOneInvertsThePaletteAndKeepsIndices) {
     palette->append(new GRGBColor(255, 255, 255, 255));
     palette->append(new GRGBColor(10, 20, 30, 7));
     std::vector<std::uint8_t> bits = hexBytes("00 01 01");
-    GBitmapRead read(GBitmapRead::kReadInvertedGray, 0, 0, 3, 1, bitmapOver(bits, 3, 1, 8, palette));
+    GBitmapRead read(GBitmapRead::kReadInvertedGray, 0, 0, 3, 1,
+                     bitmapOver(bits, 3, 1, 8, palette));
     EXPECT_EQ(read.bitsPerPixel(), 8);
     const GPaletteTable* inverted = read.palette();
     ASSERT_NE(inverted, nullptr);
@@ -112,7 +113,8 @@ TEST(BitmapRead, ShortBufferAsksAgainWithoutReading) {
     std::vector<std::uint8_t> small(1, 0xEE);
     std::uint16_t rowIndex = 0, byteCount = 9;
     std::uint8_t repeat = 0, perUse = 0;
-    EXPECT_EQ(read.nextRow(small, rowIndex, byteCount, repeat, perUse), GBitmapStrategy::kCallAgain);
+    EXPECT_EQ(read.nextRow(small, rowIndex, byteCount, repeat, perUse),
+              GBitmapStrategy::kCallAgain);
     EXPECT_EQ(byteCount, 0);
     EXPECT_EQ(small[0], 0xEE);
     RecordingRowStage recorder(&read);

@@ -53,13 +53,13 @@ TEST(ReplicationScale, HorizontalRules) {
         std::uint8_t depth;
         const char* sources;
     } cases[] = {
-        {3, 7, 8, "0 0 1 1 2 2 2"},  {5, 8, 8, "0 1 1 2 3 3 4 4"},  {10, 3, 8, "0 4 7"},
-        {7, 3, 8, "0 3 5"},          {3, 7, 24, "0 0 0 1 1 2 2"}, {5, 8, 24, "0 0 1 1 2 3 3 4"},
-        {10, 3, 24, "0 1 4"},        {7, 3, 24, "0 1 3"},
+        {3, 7, 8, "0 0 1 1 2 2 2"}, {5, 8, 8, "0 1 1 2 3 3 4 4"}, {10, 3, 8, "0 4 7"},
+        {7, 3, 8, "0 3 5"},         {3, 7, 24, "0 0 0 1 1 2 2"},  {5, 8, 24, "0 0 1 1 2 3 3 4"},
+        {10, 3, 24, "0 1 4"},       {7, 3, 24, "0 1 3"},
     };
     for (const Case& c : cases) {
-        const std::string what = std::to_string(c.srcW) + " -> " + std::to_string(c.dstW) +
-                                 " at " + std::to_string(c.depth);
+        const std::string what = std::to_string(c.srcW) + " -> " + std::to_string(c.dstW) + " at " +
+                                 std::to_string(c.depth);
         const auto sources = GReplicationScale::sourcePixels(c.srcW, c.dstW, c.depth);
         EXPECT_EQ(pixelList(sources), c.sources) << what;
         // The stage delivers those pixels, each a whole pixel of the source.
@@ -90,8 +90,11 @@ TEST(ReplicationScale, OneBitTablesAgreeWithGatheredPixels) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         row[i] = static_cast<std::uint8_t>(i * 77 + 13);
     }
-    for (auto [srcW, dstW] : {std::pair<std::int16_t, std::int16_t>{317, 635}, {317, 100},
-                              {320, 1000}, {150, 151}, {9, 17}}) {
+    for (auto [srcW, dstW] : {std::pair<std::int16_t, std::int16_t>{317, 635},
+                              {317, 100},
+                              {320, 1000},
+                              {150, 151},
+                              {9, 17}}) {
         const auto sources = GReplicationScale::sourcePixels(srcW, dstW, 1);
         std::vector<std::uint8_t> expected((sources.size() + 7) / 8, 0);
         for (std::size_t x = 0; x < sources.size(); ++x) {
@@ -208,9 +211,12 @@ TEST(ReplicationScale, StartFailsForEmptyBoxesAndHugeRows) {
         GBitmapStrategy* below;
         GPoint corner2;
     } cases[] = {
-        {"no stage below", nullptr, {8, 8}},   {"destination width 0", &read, {0, 8}},
-        {"destination height 0", &read, {8, 0}}, {"destination inverted", &read, {-3, 8}},
-        {"source height 0", &flat, {8, 8}},   {"source width negative", &narrow, {8, 8}},
+        {"no stage below", nullptr, {8, 8}},
+        {"destination width 0", &read, {0, 8}},
+        {"destination height 0", &read, {8, 0}},
+        {"destination inverted", &read, {-3, 8}},
+        {"source height 0", &flat, {8, 8}},
+        {"source width negative", &narrow, {8, 8}},
         {"rows beyond 65535 bytes", &read, {30000, 8}},
     };
     for (const Case& c : cases) {
