@@ -73,10 +73,8 @@ std::uint16_t GBitmapClip::start() {
 std::uint16_t GBitmapClip::nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                                    std::uint16_t& byteCount, std::uint8_t& repeatCount,
                                    std::uint8_t& rowsPerUse) {
-    if (ready_ == 0 || buffer.size() < maxRowBytes_) {
-        byteCount = 0;
-        repeatCount = 0;
-        return ready_ == 0 ? kRowDone : kCallAgain;
+    if (std::uint16_t status; refusesRow(buffer, byteCount, repeatCount, status)) {
+        return status;
     }
     if (!skipped_) {
         next_->skipRows(rowsAbove_);

@@ -24,3 +24,14 @@ std::uint8_t GBitmapStrategy::bitsPerPixel() const {
 const GPaletteTable* GBitmapStrategy::palette() const {
     return next_ != nullptr ? next_->palette() : nullptr;
 }
+
+bool GBitmapStrategy::refusesRow(std::span<const std::uint8_t> buffer, std::uint16_t& byteCount,
+                                 std::uint8_t& repeatCount, std::uint16_t& status) const {
+    if (ready_ != 0 && buffer.size() >= maxRowBytes_) {
+        return false;
+    }
+    byteCount = 0;
+    repeatCount = 0;
+    status = ready_ == 0 ? kRowDone : kCallAgain;
+    return true;
+}

@@ -49,6 +49,12 @@ public:
     std::uint16_t ready() const { return ready_; }
 
 protected:
+    // For a started stage with its own row size: true, with no row and the status to answer,
+    // when the stage is not ready (kRowDone) or the buffer is shorter than maxRowBytes_
+    // (kCallAgain).
+    bool refusesRow(std::span<const std::uint8_t> buffer, std::uint16_t& byteCount,
+                    std::uint8_t& repeatCount, std::uint16_t& status) const;
+
     GBitmapStrategy* next_ = nullptr;
     std::uint16_t ready_ = 0;
     // Kept by stages that compute their own row size.

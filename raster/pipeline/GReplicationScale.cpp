@@ -203,10 +203,8 @@ std::uint32_t GReplicationScale::verticalStep() {
 std::uint16_t GReplicationScale::nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                                          std::uint16_t& byteCount, std::uint8_t& repeatCount,
                                          std::uint8_t& rowsPerUse) {
-    if (ready_ == 0 || buffer.size() < maxRowBytes_) {
-        byteCount = 0;
-        repeatCount = 0;
-        return ready_ == 0 ? kRowDone : kCallAgain;
+    if (std::uint16_t status; refusesRow(buffer, byteCount, repeatCount, status)) {
+        return status;
     }
     std::uint16_t status = kRowDone;
     std::uint32_t repeat = 1;

@@ -70,17 +70,26 @@ void Memcpy1BitPage(benchmark::State& state) {
     copyRows(state, kWidth600, kHeight600, 1);
 }
 
-void ScaleOneBit300To600(benchmark::State& state) {
-    const GBitmap bitmap = page(kWidth300, kHeight300, 1);
+// Pulls a page through read -> the stage that makeStage makes, both made afresh for each pass
+// as a writer makes them per image.
+template <class MakeStage>
+void pullThrough(benchmark::State& state, const GBitmap& bitmap, MakeStage makeStage) {
+    const GBox box = bitmap.bounds();
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth300, kHeight300, bitmap);
-        GReplicationScale scale(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
-        scale.setNext(&read);
-        scale.start();
-        bytes += pullPage(scale);
+        GBitmapRead read(GBitmap::kReadGray, box.left, box.top, box.right, box.bottom, bitmap);
+        auto stage = makeStage();
+        stage.setNext(&read);
+        stage.start();
+        bytes += pullPage(stage);
     }
     state.SetBytesProcessed(bytes);
+}
+
+void ScaleOneBit300To600(benchmark::State& state) {
+    pullThrough(state, page(kWidth300, kHeight300, 1), [] {
+        return GReplicationScale(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
+    });
 }
 
 void Memcpy8BitPage(benchmark::State& state) {
@@ -98,31 +107,15 @@ void Read8BitPage(benchmark::State& state) {
 }
 
 void ClipOneBitShifted(benchmark::State& state) {
-    const GBitmap bitmap = page(kWidth600, kHeight600, 1);
     const GClipToSingleRectangle region(GBox{3, 0, kWidth600, kHeight600},
                                         GClippingRegion::kInterior, GClippingRegion::kWinding, 0);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth600, kHeight600, bitmap);
-        GBitmapClip clip(&region);
-        clip.setNext(&read);
-        clip.start();
-        bytes += pullPage(clip);
-    }
-    state.SetBytesProcessed(bytes);
+    pullThrough(state, page(kWidth600, kHeight600, 1), [&] { return GBitmapClip(&region); });
 }
 
 void NoScaleOneBit(benchmark::State& state) {
-    const GBitmap bitmap = page(kWidth600, kHeight600, 1);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        GBitmapRead read(GBitmap::kReadGray, 0, 0, kWidth600, kHeight600, bitmap);
-        GBitmapNoScale pass(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
-        pass.setNext(&read);
-        pass.start();
-        bytes += pullPage(pass);
-    }
-    state.SetBytesProcessed(bytes);
+    pullThrough(state, page(kWidth600, kHeight600, 1), [] {
+        return GBitmapNoScale(GPoint{0, 0}, GPoint{kWidth600, kHeight600});
+    });
 }
 
 BENCHMARK(Memcpy1BitPage)->Unit(benchmark::kMillisecond);
