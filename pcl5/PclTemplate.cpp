@@ -14,12 +14,18 @@ struct Operand {
     int digit;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Converting a real outside 32 bits (or not finite) to an integer is undefined: such a value
 // counts as 0.
-bool fitsInt32(float v) { return v >= -2147483648.0f && v < 2147483648.0f; }
-std::int32_t toInt32(float v) { return fitsInt32(v) ? static_cast<std::int32_t>(v) : 0; }
+bool fitsInt32(float v) {
+    return v >= -2147483648.0f && v < 2147483648.0f;
+}
+std::int32_t toInt32(float v) {
+    return fitsInt32(v) ? static_cast<std::int32_t>(v) : 0;
+}
 
 int pclTemplateHexDigit(char c) {
     if (isDigit(c)) {
@@ -60,26 +66,33 @@ void push(PclTemplateContext* c, float v) {
     }
 }
 
-float pop(PclTemplateContext* c) { return c->stackDepth > 0 ? c->stack[--c->stackDepth] : 0.0f; }
+float pop(PclTemplateContext* c) {
+    return c->stackDepth > 0 ? c->stack[--c->stackDepth] : 0.0f;
+}
 
-// Reads the closing "%", the format letter and its digit at q; the digit of a character that is
-// not one counts as 0, and "s" takes none. False when the text ends first.
-bool readFormat(const char*& q, Operand& op) {
-    if (*q != '%' || q[1] == '\0') {
-        return false;
+// Finds the closing "%" of the operand text at p and reads the format letter and its digit
+// after it; the digit of a character that is not one counts as 0, and "s" takes none. Answers
+// the end of the operand text and sets `next` past the format; null when the text ends first.
+const char* closeOperand(const char* p, Operand& op, const char*& next) {
+    const char* end = p;
+    while (*end != '\0' && *end != '%') {
+        ++end;
     }
-    op.letter = q[1];
+    if (*end != '%' || end[1] == '\0') {
+        return nullptr;
+    }
+    op.letter = end[1];
     if (op.letter == 's') {
         op.digit = 0;
-        q += 2;
-        return true;
+        next = end + 2;
+        return end;
     }
-    if (q[2] == '\0') {
-        return false;
+    if (end[2] == '\0') {
+        return nullptr;
     }
-    op.digit = isDigit(q[2]) ? q[2] - '0' : 0;
-    q += 3;
-    return true;
+    op.digit = isDigit(end[2]) ? end[2] - '0' : 0;
+    next = end + 3;
+    return end;
 }
 
 void setValue(Operand& op, float v) {
@@ -90,12 +103,9 @@ void setValue(Operand& op, float v) {
 // The postfix expression from p up to the next "%"; p moves past the format. False when the
 // expression is never closed.
 bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
-    const char* end = p;
-    while (*end != '\0' && *end != '%') {
-        ++end;
-    }
-    const char* next = end;
-    if (!readFormat(next, op)) {
+    const char* next = nullptr;
+    const char* end = closeOperand(p, op, next);
+    if (end == nullptr) {
         return false;
     }
     for (const char* t = p; t < end;) {
@@ -125,26 +135,51 @@ bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
         float a = 0.0f;
         float b = 0.0f;
         switch (ch) {
-        case '+': case '-': case '*': case '/': case '>': case '<': case '=':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '>':
+        case '<':
+        case '=':
             b = pop(c);
             a = pop(c);
             break;
-        case '!': case 'i':
+        case '!':
+        case 'i':
             a = pop(c);
             break;
         default:
             continue; // blanks, commas and every other character separate tokens only
         }
         switch (ch) {
-        case '+': push(c, a + b); break;
-        case '-': push(c, a - b); break;
-        case '*': push(c, a * b); break;
-        case '/': push(c, b == 0.0f ? 0.0f : a / b); break;
-        case '>': push(c, a > b ? 1.0f : 0.0f); break;
-        case '<': push(c, a < b ? 1.0f : 0.0f); break;
-        case '=': push(c, a == b ? 1.0f : 0.0f); break;
-        case '!': push(c, a == 0.0f ? 1.0f : 0.0f); break;
-        default: push(c, std::trunc(a)); break; // 'i'
+        case '+':
+            push(c, a + b);
+            break;
+        case '-':
+            push(c, a - b);
+            break;
+        case '*':
+            push(c, a * b);
+            break;
+        case '/':
+            push(c, b == 0.0f ? 0.0f : a / b);
+            break;
+        case '>':
+            push(c, a > b ? 1.0f : 0.0f);
+            break;
+        case '<':
+            push(c, a < b ? 1.0f : 0.0f);
+            break;
+        case '=':
+            push(c, a == b ? 1.0f : 0.0f);
+            break;
+        case '!':
+            push(c, a == 0.0f ? 1.0f : 0.0f);
+            break;
+        default:
+            push(c, std::trunc(a));
+            break; // 'i'
         }
     }
     setValue(op, pop(c));
@@ -155,12 +190,9 @@ bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
 // A direct operand from p: one slot letter, or a decimal integer up to the next "%". False when
 // it is never closed.
 bool pclTemplateDirectValue(PclTemplateContext* c, const char*& p, Operand& op) {
-    const char* end = p;
-    while (*end != '\0' && *end != '%') {
-        ++end;
-    }
-    const char* next = end;
-    if (!readFormat(next, op)) {
+    const char* next = nullptr;
+    const char* end = closeOperand(p, op, next);
+    if (end == nullptr) {
         return false;
     }
     std::int64_t value = 0;
@@ -186,7 +218,8 @@ bool pclTemplateDirectValue(PclTemplateContext* c, const char*& p, Operand& op) 
 int decimalText(std::int64_t v, char* out) {
     char digits[20];
     int n = 0;
-    std::uint64_t magnitude = v < 0 ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
+    std::uint64_t magnitude =
+        v < 0 ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -214,8 +247,8 @@ void putBinary(PclTemplateContext* c, std::uint32_t v, int digit, bool bigEndian
 
 void putEncodedNumber(PclTemplateContext* c, float real, int fractionBits) {
     const std::int64_t v = toInt32(real * static_cast<float>(1 << fractionBits));
-    std::uint64_t folded = v >= 0 ? 2 * static_cast<std::uint64_t>(v)
-                                  : 2 * static_cast<std::uint64_t>(-v) + 1;
+    std::uint64_t folded =
+        v >= 0 ? 2 * static_cast<std::uint64_t>(v) : 2 * static_cast<std::uint64_t>(-v) + 1;
     const unsigned bits = c->sevenBit != 0 ? 5 : 6;
     const std::uint64_t base = std::uint64_t{1} << bits;
     while (folded >= base) {
@@ -382,7 +415,8 @@ std::optional<std::uint16_t> pclTemplateRender(PclTemplateContext* context,
                                                std::span<std::uint8_t> destination) {
     context->outputMode = kPclTemplateMemoryMode;
     context->destination = destination.data();
-    context->capacity = static_cast<std::uint16_t>(std::min<std::size_t>(destination.size(), 65535));
+    context->capacity =
+        static_cast<std::uint16_t>(std::min<std::size_t>(destination.size(), 65535));
     context->overflowed = false;
     pclTemplateInterpret(context);
     if (context->overflowed) {

@@ -44,7 +44,9 @@ struct PclTemplateContext {
 };
 
 // The slot of a capital letter A to H.
-constexpr int pclSlot(char letter) { return letter - 'A'; }
+constexpr int pclSlot(char letter) {
+    return letter - 'A';
+}
 
 // No template, seven-bit mode off, slots at zero. Given null it allocates the record (free it
 // with delete) and answers null when memory runs out.

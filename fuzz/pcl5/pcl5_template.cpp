@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(context.byteCount == count);
     const std::size_t fitted = std::min<std::size_t>(count, areaSize);
     require(rendered.has_value() == (count <= areaSize));
-    require(std::equal(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(fitted), bytes.begin()));
+    require(std::equal(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(fitted),
+                       bytes.begin()));
 
     std::vector<std::uint8_t> exact(count);
     require(pclTemplateRender(&context, exact) == count && exact == bytes);

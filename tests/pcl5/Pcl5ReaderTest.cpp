@@ -20,17 +20,20 @@ Pcl5Job read(std::string_view text) {
 using namespace std::string_literals;
 
 TEST(Pcl5ReaderTest, ReadsAJobWithPjlAndGl2) {
-    const std::string job =
-        "\x1B%-12345X@PJL JOB NAME=\"t\"\r\n@PJL ENTER LANGUAGE=PCL\r\n"
-        "\x1B" "E\x1B&l1o2A\x1B*t600R\x1B*p100x-20.5YHello\r\n\x0C"
-        "\x1B%0BIN;SP1;PD100,200PU;LBAbc\x03" "DT*;LBx;y*PE<=\x47\xC2\xC2;\x1B%0A"
-        "\x1B*b4W\x1B\x0C\x00W\x1B&p3XxyzText\x0C\x1B" "E"
-        "\x1B%-12345X@PJL EOJ\r\n\x1B%-12345X"s;
+    const std::string job = "\x1B%-12345X@PJL JOB NAME=\"t\"\r\n@PJL ENTER LANGUAGE=PCL\r\n"
+                            "\x1B"
+                            "E\x1B&l1o2A\x1B*t600R\x1B*p100x-20.5YHello\r\n\x0C"
+                            "\x1B%0BIN;SP1;PD100,200PU;LBAbc\x03"
+                            "DT*;LBx;y*PE<=\x47\xC2\xC2;\x1B%0A"
+                            "\x1B*b1vZ2m4W\x1B\x0C\x00W\x1B&p3XxyzText\x0C\x1B"
+                            "E"
+                            "\x1B%-12345X@PJL EOJ\r\n\x1B%-12345X"s;
     const Pcl5Job result = read(job);
     ASSERT_TRUE(result.ok()) << result.error << " at " << result.errorOffset;
     EXPECT_TRUE(result.pjlHeader);
     EXPECT_EQ(result.formFeeds, 2);
-    EXPECT_EQ(result.names(), "E &lO &lA *tR *pX *pY %B IN SP PD PU LB DT LB PE %A *bW &pX E");
+    EXPECT_EQ(result.names(),
+              "E &lO &lA *tR *pX *pY %B IN SP PD PU LB DT LB PE %A *bV *bM *bW &pX E");
     std::vector<std::string> pjl;
     std::vector<std::string> texts;
     const Pcl5Item* pe = nullptr;
@@ -45,6 +48,8 @@ TEST(Pcl5ReaderTest, ReadsAJobWithPjlAndGl2) {
             pe = &item;
         } else if (item.name == "*bW") {
             EXPECT_EQ(item.data, (std::vector<std::uint8_t>{0x1B, 0x0C, 0x00, 'W'}));
+        } else if (item.name == "*bV") {
+            EXPECT_EQ(std::string(item.data.begin(), item.data.end()), "Z");
         } else if (item.name == "&pX") {
             EXPECT_EQ(std::string(item.data.begin(), item.data.end()), "xyz");
         } else if (item.name == "*pY") {

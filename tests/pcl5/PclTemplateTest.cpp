@@ -42,7 +42,9 @@ protected:
     PclTemplateContext context;
 };
 
-std::vector<std::uint8_t> textBytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> textBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 struct Case {
     const char* text;
@@ -84,17 +86,21 @@ TEST_F(PclTemplateTest, TemplatesWriteTheirBytes) {
         {"%fA%F1", {{'A', 1234567}}, "1234567.0"_t},
         {"%f12000 25 2/A+25/i25*/%F2", {{'A', 100}}, "120.00"_t},
         {"PW%fA24/1 1000/+%F3", {{'A', 60}}, "PW2.500"_t},
-        {"SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", {{'A', 600}, {'B', 600}},
+        {"SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2",
+         {{'A', 600}, {'B', 600}},
          "SC0,1.6934,0,-1.6934,2"_t},
-        {"SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2", {{'A', 300}, {'B', 300}},
+        {"SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2",
+         {{'A', 300}, {'B', 300}},
          "SC0,3.3867,0,-3.3867,2"_t},
         {"#1B*c%fA720*C+1-C/%A0x%fB720*D+1-D/%A0Y",
-         {{'A', 4800}, {'B', 6400}, {'C', 600}, {'D', 600}}, "\x1B*c5760x7680Y"_t},
+         {{'A', 4800}, {'B', 6400}, {'C', 600}, {'D', 600}},
+         "\x1B*c5760x7680Y"_t},
         {"%f25 2/A+25/i25*100/%F2", {{'A', 1012}}, "10.00"_t},
         {"%f25 2/A+25/i25*100/%F2", {{'A', 1013}}, "10.25"_t},
         // Operators, literals and what the engine makes of missing operands.
         {"%f0.46 100*%A0", {}, "46"_t},
-        {"%f7 2-%A0 %f7 2*%A0 %f7 2>%A0 %f7 2<%A0 %f7 7=%A0 %f0!%A0 %f3!%A0", {},
+        {"%f7 2-%A0 %f7 2*%A0 %f7 2>%A0 %f7 2<%A0 %f7 7=%A0 %f0!%A0 %f3!%A0",
+         {},
          "5 14 1 0 1 1 0"_t},
         {"%f0 2.5-i%A0", {}, "-2"_t},
         {"%f5 0/%A0,%fA 0/%F2", {{'A', 3}}, "0,0.00"_t},
@@ -156,10 +162,21 @@ TEST_F(PclTemplateTest, MalformedTextsEndAtTheirEnd) {
     const std::string manySlots = "%f" + std::string(101, 'A') + "%A0";
     setSlots({{'A', 7}});
     const std::pair<std::string, std::string> cases[] = {
-        {"x#1", "x"},     {"x#", "x"},         {"x%", "x"},      {"x%fA%", "x"},
-        {"x%fA%A", "x"},  {"x%fA", "x"},       {"x%A%A", "x"},   {"x%7", "x"},
-        {manySlots, "7"}, {"%iA%s%i0%sa", ""}, {"%i0%sa%iA", ""}, {"%i0%sab%", ""},
-        {"%iA%sa%e", "a"}, {"%f1.2.3%F2", "1.23"}, {"%f123456789.123456789%A0", "123456792"},
+        {"x#1", "x"},
+        {"x#", "x"},
+        {"x%", "x"},
+        {"x%fA%", "x"},
+        {"x%fA%A", "x"},
+        {"x%fA", "x"},
+        {"x%A%A", "x"},
+        {"x%7", "x"},
+        {manySlots, "7"},
+        {"%iA%s%i0%sa", ""},
+        {"%i0%sa%iA", ""},
+        {"%i0%sab%", ""},
+        {"%iA%sa%e", "a"},
+        {"%f1.2.3%F2", "1.23"},
+        {"%f123456789.123456789%A0", "123456792"},
         {"%f1.00000000000000000000000000000000000000000000000001%A0", "1"},
     };
     for (const auto& [text, expected] : cases) {
@@ -188,7 +205,8 @@ TEST_F(PclTemplateTest, BufferModeFlushesAFullBufferBeforeTheNextByte) {
     std::vector<std::uint8_t> expected;
     for (std::int32_t i = 0; i < 20; ++i) {
         setSlots({{'A', 1000 + i}, {'B', -i}});
-        const std::string one = "\x1B*p" + std::to_string(1000 + i) + "x" + std::to_string(-i) + "Y";
+        const std::string one =
+            "\x1B*p" + std::to_string(1000 + i) + "x" + std::to_string(-i) + "Y";
         EXPECT_EQ(pclTemplateRun(&context), one.size());
         expected.insert(expected.end(), one.begin(), one.end());
     }

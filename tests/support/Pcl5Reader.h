@@ -233,9 +233,10 @@ private:
         }
     }
 
-    // Commands followed by as many bytes as their value gives.
+    // Commands followed by as many bytes as their value gives: the "W" forms, raster data by
+    // plane and transparent print data.
     static bool carriesData(const std::string& name) {
-        return (name.size() >= 2 && name.back() == 'W') || name == "&pX";
+        return (name.size() >= 2 && name.back() == 'W') || name == "*bV" || name == "&pX";
     }
 
     bool data(Pcl5Item& item) {
@@ -255,7 +256,9 @@ private:
         return true;
     }
 
-    static bool isLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+    static bool isLetter(std::uint8_t b) {
+        return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    }
     static char upper(std::uint8_t b) { return static_cast<char>(b >= 'a' ? b - 0x20 : b); }
 
     void gl2Step() {
