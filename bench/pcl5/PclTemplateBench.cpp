@@ -2,43 +2,18 @@
 // every flush: a cursor position with changing coordinates, and GL/2 encoded points.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/DiscardingStreamClient.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/XLOutputBuffer.h"
 
-// Every allocation of the process is counted, so that a benchmark can show that its runs make
-// none. Kept out of line: inlined, it makes the compiler warn, wrongly, that the standard
-// operator delete does not match malloc.
-std::atomic<std::uint64_t> gAllocations{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
 namespace {
 
-class DiscardingClient : public XLStreamClient {
-public:
-    void flushBuffer(XLStreamContext*, std::uint32_t, std::uint8_t* buffer,
-                     std::uint32_t length) override {
-        benchmark::DoNotOptimize(buffer);
-        total += length;
-    }
-    std::uint64_t total = 0;
-};
-
-// Runs `text` `runs` times per iteration; `vary` changes the slots before each run.
-template <typename Vary>
-void runTemplate(benchmark::State& state, const char* text, Vary vary) {
-    DiscardingClient client;
+// Runs `text` a million times per iteration; `vary` changes the slots before each run.
+template <typename Vary> void runTemplate(benchmark::State& state, const char* text, Vary vary) {
+    DiscardingStreamClient client;
     XLStreamContext* buffer = outputBufferCreate(8192, &client, 0);
     PclTemplateContext context;
     pclTemplateInit(&context);

@@ -3,6 +3,8 @@
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLRunLength.h"
 
+#include "bench/support/DiscardingStreamClient.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,19 +12,9 @@
 
 namespace {
 
-class DiscardingClient : public XLStreamClient {
-public:
-    void flushBuffer(XLStreamContext*, std::uint32_t, std::uint8_t* buffer,
-                     std::uint32_t length) override {
-        benchmark::DoNotOptimize(buffer);
-        delivered += length;
-    }
-    std::uint64_t delivered = 0;
-};
-
 // 10^7 pairs of a sint16 XY value and its attribute per iteration.
 void BM_XLEncodeSInt16XYAttribute(benchmark::State& state) {
-    DiscardingClient client;
+    DiscardingStreamClient client;
     XLStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr int kPairs = 10'000'000;
     for (auto _ : state) {
@@ -39,7 +31,7 @@ BENCHMARK(BM_XLEncodeSInt16XYAttribute)->Unit(benchmark::kMillisecond);
 
 // 64 MiB per iteration in 32 KiB calls, alternately a uint16 array and raw bytes.
 void BM_XLEncodeBulk(benchmark::State& state) {
-    DiscardingClient client;
+    DiscardingStreamClient client;
     XLStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr std::size_t kCall = 32 * 1024;
     constexpr std::size_t kTotal = 64 * 1024 * 1024;
@@ -60,7 +52,7 @@ BENCHMARK(BM_XLEncodeBulk)->Unit(benchmark::kMillisecond);
 // About 64 MiB of 1-bit page rows (640 bytes each) through the run-length row encoder: long white
 // runs, short black runs and stretches of text-like noise.
 void BM_XLEncodeRLERows(benchmark::State& state) {
-    DiscardingClient client;
+    DiscardingStreamClient client;
     XLStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr std::size_t kRow = 640;
     constexpr std::size_t kPage = kRow * 13107; // just below 8 MiB

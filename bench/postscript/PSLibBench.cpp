@@ -2,30 +2,15 @@
 // tokens, and hexadecimal, ASCII85 and quoted data blocks of 1 MB.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibOutput.h"
 #include "postscript/PSLibTokens.h"
-
-// Every allocation of the process is counted, so that a benchmark can show that its writes make
-// none. Kept out of line: inlined, it makes the compiler warn, wrongly, that the standard
-// operator delete does not match malloc.
-std::atomic<std::uint64_t> gAllocations{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
 
 namespace {
 
