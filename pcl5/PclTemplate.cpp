@@ -100,6 +100,29 @@ void setValue(Operand& op, float v) {
     op.integer = toInt32(v);
 }
 
+bool isBinaryOperator(char ch) {
+    return ch == '+' || ch == '-' || ch == '*' || ch == '/' || ch == '>' || ch == '<' || ch == '=';
+}
+
+float binaryOperation(char ch, float a, float b) {
+    switch (ch) {
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    case '/':
+        return b == 0.0f ? 0.0f : a / b;
+    case '>':
+        return a > b ? 1.0f : 0.0f;
+    case '<':
+        return a < b ? 1.0f : 0.0f;
+    default: // '='
+        return a == b ? 1.0f : 0.0f;
+    }
+}
+
 // The postfix expression from p up to the next "%"; p moves past the format. False when the
 // expression is never closed.
 bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
@@ -116,7 +139,8 @@ bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
             continue;
         }
         if (isDigit(ch)) {
-            // Exact in double for the five digits a literal has; digits past 18 are dropped.
+            // Exact in double for the five digits a literal has; digits once it passes 10^18 are
+            // dropped.
             double value = 0.0;
             double divisor = 1.0;
             bool point = false;
@@ -132,55 +156,15 @@ bool pclTemplateEvaluate(PclTemplateContext* c, const char*& p, Operand& op) {
             continue;
         }
         ++t;
-        float a = 0.0f;
-        float b = 0.0f;
-        switch (ch) {
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '>':
-        case '<':
-        case '=':
-            b = pop(c);
-            a = pop(c);
-            break;
-        case '!':
-        case 'i':
-            a = pop(c);
-            break;
-        default:
-            continue; // blanks, commas and every other character separate tokens only
+        if (ch == '!' || ch == 'i') {
+            const float a = pop(c);
+            push(c, ch == 'i' ? std::trunc(a) : a == 0.0f ? 1.0f : 0.0f);
+        } else if (isBinaryOperator(ch)) {
+            const float b = pop(c);
+            const float a = pop(c);
+            push(c, binaryOperation(ch, a, b));
         }
-        switch (ch) {
-        case '+':
-            push(c, a + b);
-            break;
-        case '-':
-            push(c, a - b);
-            break;
-        case '*':
-            push(c, a * b);
-            break;
-        case '/':
-            push(c, b == 0.0f ? 0.0f : a / b);
-            break;
-        case '>':
-            push(c, a > b ? 1.0f : 0.0f);
-            break;
-        case '<':
-            push(c, a < b ? 1.0f : 0.0f);
-            break;
-        case '=':
-            push(c, a == b ? 1.0f : 0.0f);
-            break;
-        case '!':
-            push(c, a == 0.0f ? 1.0f : 0.0f);
-            break;
-        default:
-            push(c, std::trunc(a));
-            break; // 'i'
-        }
+        // Every other character (a blank, a comma) only separates tokens.
     }
     setValue(op, pop(c));
     p = next;
