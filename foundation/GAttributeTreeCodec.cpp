@@ -10,6 +10,7 @@
 #include "foundation/GAttributeTreeOutput.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
 
 namespace {
@@ -22,26 +23,15 @@ constexpr std::uint16_t kCustomSizeClassId = 775;
 // Composites deeper than this in a stream are not read (the defaults cannot be that deep).
 constexpr int kMaxDepth = 256;
 
-// Merge rules. Nothing read is ever accepted into this composite: its defaults stand.
-constexpr std::int32_t kDefaultsOnlyId = 63;
-// In compact mode these members of this composite always come from the defaults.
-constexpr std::int32_t kCompactDefaultsParentId = 360;
-constexpr std::int32_t kCompactDefaultsIds[] = {365, 366, 368, 283};
-// Accepted wherever it is read.
-constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
-// Accepts every member, and is accepted everywhere.
-constexpr std::int32_t kOpenId = 1101;
-// Accept every string member.
-constexpr std::int32_t kStringParentIds[] = {701, 314};
-// Templates in the defaults: members of their ids are accepted but never filled in.
-constexpr std::int32_t kEntryTemplateId = 380;
-constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
-
-// Anchors of the defaults tree.
-constexpr std::int32_t kConfigurationSettingsId = 375;
-constexpr std::int32_t kConfigurationWrapperId = 0x40000047;
-constexpr std::int32_t kEntryTemplateParentId = 378;
-constexpr std::int32_t kCustomSizeListId = 276;
+// Merge rules. Nothing read is ever accepted into kDefaultsOnlyId: its defaults stand. In
+// compact mode these members of kBaseSettingsId always come from the defaults.
+constexpr std::int32_t kCompactDefaultsIds[] = {kInstalledOptionsId, kDriverSettingsId,
+                                                kFurtherSettingsId, kUIStateId};
+// kAcceptedEverywhereId is accepted wherever it is read; kOpenSettingsId accepts every member,
+// and is accepted everywhere. The templates in the defaults (kEntryTemplateId,
+// kCustomSizeTemplateId): members of their ids are accepted but never filled in. These accept
+// every string member:
+constexpr std::int32_t kStringParentIds[] = {kUserFormsId, 314};
 
 template <std::size_t N> bool contains(const std::int32_t (&ids)[N], std::int32_t id) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
@@ -60,7 +50,7 @@ MemberTable registerMembers(const MPersistent& defaults, std::int32_t id, bool c
     auto it = defaults.createIterator();
     while (it->advance()) {
         const MPersistent& member = *it->current();
-        if (compact && id == kCompactDefaultsParentId &&
+        if (compact && id == kBaseSettingsId &&
             contains(kCompactDefaultsIds, member.objectId())) {
             continue;
         }
@@ -78,7 +68,7 @@ bool accepts(const MemberTable& table, std::int32_t parentId, const MPersistent&
     auto it = table.find(id);
     return (it != table.end() && it->second.classId == classId) || id == kAcceptedEverywhereId ||
            (contains(kStringParentIds, parentId) && classId == kStringClassId) ||
-           parentId == kOpenId || id == kOpenId;
+           parentId == kOpenSettingsId || id == kOpenSettingsId;
 }
 
 // Inserts deep copies of the defaults' members that were not read, templates excepted.
@@ -306,12 +296,12 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         return;
     }
     defaults_->insert(source.createBaseSettings());
-    defaults_->insert(new (std::nothrow) GAttributeComposite(kOpenId));
+    defaults_->insert(new (std::nothrow) GAttributeComposite(kOpenSettingsId));
 
     // Each step whose anchor is missing is left out.
     const MPersistent* configuration = source.printerConfiguration();
     const MPersistent* settings =
-        configuration == nullptr ? nullptr : configuration->findById(kConfigurationSettingsId);
+        configuration == nullptr ? nullptr : configuration->findById(kTemplateEntryId);
     if (settings != nullptr) {
         MPersistent* copy = settings->deepCopy();
         if (auto* composite = dynamic_cast<GAttributeComposite*>(copy)) {
@@ -332,7 +322,7 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
     if (GAttributeComposite* parent = findComposite(*defaults_, kEntryTemplateParentId)) {
         parent->insert(entryTemplate());
     }
-    if (GAttributeComposite* list = findComposite(*defaults_, kCustomSizeListId)) {
+    if (GAttributeComposite* list = findComposite(*defaults_, kCustomSizesId)) {
         KitCollectable* made = KitClassRegistry::active().create(kCustomSizeClassId);
         auto* size = dynamic_cast<MPersistent*>(made);
         if (size != nullptr) {

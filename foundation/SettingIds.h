@@ -1,0 +1,287 @@
+// The attribute ids of the settings: the settings root and its composites, the device tree,
+// the printer configuration, the graphics state and the job and page settings. Each id has one
+// name, here, and every library reads and builds its settings trees through these names.
+// Comments give the id in hexadecimal.
+#pragma once
+
+#include <cstdint>
+
+// The settings root and its composites.
+// User-interface state; stays out of the device mode.
+inline constexpr std::int32_t kUIStateId = 283; // 0x11B
+// Document attribute set, and the job default-state template.
+inline constexpr std::int32_t kDocumentSetId = 246; // 0xF6
+// Page attribute set, and the page default-state template.
+inline constexpr std::int32_t kPageSetId = 256; // 0x100
+// A peripheral's state set.
+inline constexpr std::int32_t kPeripheralSetId = 243; // 0xF3
+// Graphic attribute set.
+inline constexpr std::int32_t kGraphicSetId = 244; // 0xF4
+// Base-settings template (default job settings).
+inline constexpr std::int32_t kBaseTemplateId = 359; // 0x167
+// Base settings; also a named entry's content.
+inline constexpr std::int32_t kBaseSettingsId = 360; // 0x168
+// Job options (the "printing" group).
+inline constexpr std::int32_t kJobOptionsId = 362;  // 0x16A
+inline constexpr std::int32_t kPageOptionsId = 363; // 0x16B
+// Print-feature settings.
+inline constexpr std::int32_t kDocumentSettingsId = 364; // 0x16C
+// Installed options (the "physical" group).
+inline constexpr std::int32_t kInstalledOptionsId = 365; // 0x16D
+// Driver-internal settings.
+inline constexpr std::int32_t kDriverSettingsId = 366;  // 0x16E
+inline constexpr std::int32_t kFurtherSettingsId = 368; // 0x170
+// Printer model list: named entries.
+inline constexpr std::int32_t kNamedEntriesId = 369; // 0x171
+inline constexpr std::int32_t kEntryNameId = 370;    // 0x172
+// Template entry of the printer configuration.
+inline constexpr std::int32_t kTemplateEntryId = 375; // 0x177
+inline constexpr std::int32_t kEntryMovedId = 376;    // 0x178
+// Also the watermark list.
+inline constexpr std::int32_t kEntryTemplateParentId = 378; // 0x17A
+inline constexpr std::int32_t kEntryTemplateId = 380;       // 0x17C
+inline constexpr std::int32_t kDefaultsOnlyId = 63;
+// Accepts every member; the converter's changed list.
+inline constexpr std::int32_t kOpenSettingsId = 1101; // 0x44D
+inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
+inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
+inline constexpr std::int32_t kConfigurationWrapperId = 0x40000047;
+inline constexpr std::int32_t kMigratedRootId = 0x4000005C;
+// Stored form of the tree (under 366 under 359).
+inline constexpr std::int32_t kTreeFormSwitchId = 940; // 0x3AC
+// Installed-option ids to registry value names.
+inline constexpr std::int32_t kOptionValueNamesId = 950; // 0x3B6
+// Allows the model-name lookup.
+inline constexpr std::int32_t kModelLookupId = 1122; // 0x462
+
+// The device tree and peripherals.
+inline constexpr std::int32_t kAddOnSettingId = 64; // 0x40
+// The printer, a member of the device tree.
+inline constexpr std::int32_t kPrinterPeripheralId = 76; // 0x4C
+inline constexpr std::int32_t kTrayMapId = 84;           // 0x54
+// Printing-language tray map.
+inline constexpr std::int32_t kPdlTrayMapId = 85;           // 0x55
+inline constexpr std::int32_t kPaperHandlingDevicesId = 90; // 0x5A
+// PJL bin names.
+inline constexpr std::int32_t kPjlBinMapId = 93; // 0x5D
+// The printer's printing language, its input.
+inline constexpr std::int32_t kLanguageWriterId = 101; // 0x65
+// The printer's job wrapper, its output.
+inline constexpr std::int32_t kJobWrapperId = 106; // 0x6A
+inline constexpr std::int32_t kMediaPoolId = 189;  // 0xBD
+inline constexpr std::int32_t kIdMappingsId = 191; // 0xBF
+// Supported sizes: paper-size id to name.
+inline constexpr std::int32_t kSupportedSizesId = 192;         // 0xC0
+inline constexpr std::int32_t kUserFormMappingsId = 194;       // 0xC2
+inline constexpr std::int32_t kConfigurationMediaListId = 195; // 0xC3
+// A peripheral's configuration.
+inline constexpr std::int32_t kConfigurationId = 198; // 0xC6
+// Work space (capacity) of a peripheral.
+inline constexpr std::int32_t kWorkSpaceId = 202; // 0xCA
+// Configuration reported by the printer.
+inline constexpr std::int32_t kFeederConfigurationId = 228; // 0xE4
+inline constexpr std::int32_t kCachedSettingId = 339;       // 0x153
+inline constexpr std::int32_t kDeviceTreeId = 353;          // 0x161
+// Printing-language name.
+inline constexpr std::int32_t kLanguageNameId = 373;        // 0x175
+inline constexpr std::int32_t kConfigurationStringId = 401; // 0x191
+inline constexpr std::int32_t kDeviceFontListId = 414;      // 0x19E
+// A media.
+inline constexpr std::int32_t kMediaId = 190;           // 0xBE
+inline constexpr std::int32_t kMarginPoolId = 959;      // 0x3BF
+inline constexpr std::int32_t kResolutionValueId = 958; // 0x3BE
+// On-disk command composite: stored state.
+inline constexpr std::int32_t kStoredStateId = 406; // 0x196
+// On-disk command composite: font file.
+inline constexpr std::int32_t kFontFileId = 407; // 0x197
+// On-disk command composite: driver key.
+inline constexpr std::int32_t kDriverKeyId = 408; // 0x198
+
+// Capabilities of the printer configuration.
+// Capability composite.
+inline constexpr std::int32_t kCapabilitiesId = 112; // 0x70
+inline constexpr std::int32_t kClipCapsId = 113;     // 0x71
+inline constexpr std::int32_t kCurveCapsId = 116;    // 0x74
+inline constexpr std::int32_t kLineCapsId = 118;     // 0x76
+inline constexpr std::int32_t kPolygonCapsId = 120;  // 0x78
+inline constexpr std::int32_t kBitmapCapsId = 126;   // 0x7E
+// Raster caps; text caps read the same set.
+inline constexpr std::int32_t kRasterCapsId = 127;        // 0x7F
+inline constexpr std::int32_t kDeviceTextCapsId = 128;    // 0x80
+inline constexpr std::int32_t kPenStyleCapsId = 133;      // 0x85
+inline constexpr std::int32_t kCaps1CapabilitiesId = 137; // 0x89
+inline constexpr std::int32_t kCaps1SettingId = 298;      // 0x12A
+inline constexpr std::int32_t kCaps1CapsId = 751;         // 0x2EF
+inline constexpr std::int32_t kTwoColoursId = 518;        // 0x206
+inline constexpr std::int32_t kTechnologyTextId = 560;    // 0x230
+inline constexpr std::int32_t kClassMajorId = 561;        // 0x231
+inline constexpr std::int32_t kClassMinorId = 562;        // 0x232
+inline constexpr std::int32_t kHelpFileId = 374;          // 0x176
+inline constexpr std::int32_t kFirstQueryFlagId = 1100;   // 0x44C
+inline constexpr std::int32_t kSecondQueryFlagId = 1025;  // 0x401
+
+// Graphics-state attributes.
+inline constexpr std::int32_t kBrushId = 154; // 0x9A
+inline constexpr std::int32_t kPenId = 160;   // 0xA0
+inline constexpr std::int32_t kCapId = 166;   // 0xA6
+inline constexpr std::int32_t kJointId = 172; // 0xAC
+// Clip region; the driver's clip to the page.
+inline constexpr std::int32_t kClipId = 177;            // 0xB1
+inline constexpr std::int32_t kFillModeId = 182;        // 0xB6
+inline constexpr std::int32_t kRasterOperationId = 183; // 0xB7
+
+// Paper, media and trays.
+inline constexpr std::int32_t kDuplexSizesId = 188; // 0xBC
+// Installed duplex unit.
+inline constexpr std::int32_t kDuplexUnitId = 204; // 0xCC
+// Default media of a page.
+inline constexpr std::int32_t kDefaultMediaId = 259; // 0x103
+inline constexpr std::int32_t kPaperSourceId = 258;  // 0x102
+inline constexpr std::int32_t kPaperSizeId = 260;    // 0x104
+inline constexpr std::int32_t kOtherSourceId = 263;  // 0x107
+// Second paper size; fit-to-size target.
+inline constexpr std::int32_t kSecondPaperSizeId = 272; // 0x110
+// Custom-size list.
+inline constexpr std::int32_t kCustomSizesId = 276;           // 0x114
+inline constexpr std::int32_t kMarginGroupId = 331;           // 0x14B
+inline constexpr std::int32_t kLeftMarginId = 332;            // 0x14C
+inline constexpr std::int32_t kHorizontalMarginId = 501;      // 0x1F5
+inline constexpr std::int32_t kVerticalMarginId = 502;        // 0x1F6
+inline constexpr std::int32_t kEdgeToEdgeId = 442;            // 0x1BA
+inline constexpr std::int32_t kUserFormsId = 701;             // 0x2BD
+inline constexpr std::int32_t kUseConfigurationMediaId = 711; // 0x2C7
+inline constexpr std::int32_t kCentredMediaId = 713;          // 0x2C9
+inline constexpr std::int32_t kBinListId = 1114;              // 0x45A
+inline constexpr std::int32_t kExcludedMediaTypesId = 1132;   // 0x46C
+// Custom width, tenths of a millimetre.
+inline constexpr std::int32_t kCustomWidthId = 1260; // 0x4EC
+// Custom height, tenths of a millimetre.
+inline constexpr std::int32_t kCustomHeightId = 1261;  // 0x4ED
+inline constexpr std::int32_t kMediaTypeTextsId = 906; // 0x38A
+inline constexpr std::int32_t kMediaTypeId = 907;      // 0x38B
+inline constexpr std::int32_t kTrayKeywordsId = 930;   // 0x3A2
+inline constexpr std::int32_t kSourceTrayId = 931;     // 0x3A3
+inline constexpr std::int32_t kMediaTypeMapId = 1306;  // 0x51A
+
+// Resolution.
+// Resolution group: 323, 324, 325.
+inline constexpr std::int32_t kResolutionId = 249; // 0xF9
+// Dots per inch.
+inline constexpr std::int32_t kXResolutionId = 323; // 0x143
+// Dots per inch.
+inline constexpr std::int32_t kYResolutionId = 324;  // 0x144
+inline constexpr std::int32_t kBitsPerPixelId = 325; // 0x145
+// Printer configuration: resolution entries.
+inline constexpr std::int32_t kResolutionListId = 206; // 0xCE
+// Document settings: resolution entries.
+inline constexpr std::int32_t kDocumentResolutionListId = 1300; // 0x514
+// 2: the document settings' list.
+inline constexpr std::int32_t kResolutionListSelectorId = 1302; // 0x516
+inline constexpr std::int32_t kScaledResolutionId = 277;        // 0x115
+inline constexpr std::int32_t kBitDepthMaskId = 955;            // 0x3BB
+
+// Job and page features.
+inline constexpr std::int32_t kRawTextId = 240;             // 0xF0
+inline constexpr std::int32_t kManualDuplexEnabledId = 245; // 0xF5
+// Job copies.
+inline constexpr std::int32_t kCopiesId = 247;         // 0xF7
+inline constexpr std::int32_t kBinId = 248;            // 0xF8
+inline constexpr std::int32_t kEnhancementId = 250;    // 0xFA
+inline constexpr std::int32_t kPageProtectId = 251;    // 0xFB
+inline constexpr std::int32_t kEconomodeId = 252;      // 0xFC
+inline constexpr std::int32_t kDuplexId = 253;         // 0xFD
+inline constexpr std::int32_t kPageCopiesId = 257;     // 0x101
+inline constexpr std::int32_t kOrientationId = 265;    // 0x109
+inline constexpr std::int32_t kPagesPerSheetId = 266;  // 0x10A
+inline constexpr std::int32_t kScaleId = 269;          // 0x10D
+inline constexpr std::int32_t kFitToSizeId = 270;      // 0x10E
+inline constexpr std::int32_t kFitCompanionId = 271;   // 0x10F
+inline constexpr std::int32_t kStaplingId = 278;       // 0x116
+inline constexpr std::int32_t kBookletId = 279;        // 0x117
+inline constexpr std::int32_t kStorageJobNameId = 282; // 0x11A
+inline constexpr std::int32_t kPersonalKeyId = 284;    // 0x11C
+// Job retention.
+inline constexpr std::int32_t kRetentionModeId = 287; // 0x11F
+inline constexpr std::int32_t kStapleOptionId = 289;  // 0x121
+inline constexpr std::int32_t kPrivateId = 290;       // 0x122
+inline constexpr std::int32_t kCopyCountId = 291;     // 0x123
+inline constexpr std::int32_t kColorSpaceId = 296;    // 0x128
+inline constexpr std::int32_t kCompressionId = 297;   // 0x129
+// Also in the printer configuration.
+inline constexpr std::int32_t kStaplerInstalledId = 311;   // 0x137
+inline constexpr std::int32_t kNUpId = 329;                // 0x149
+inline constexpr std::int32_t kWatermarkId = 379;          // 0x17B
+inline constexpr std::int32_t kWatermarkSourceId = 381;    // 0x17D
+inline constexpr std::int32_t kWatermarkNoneId = 382;      // 0x17E
+inline constexpr std::int32_t kWatermarkNameId = 383;      // 0x17F
+inline constexpr std::int32_t kWatermarkEntryNameId = 384; // 0x180
+inline constexpr std::int32_t kQualityId = 405;            // 0x195
+inline constexpr std::int32_t kBlackHandlingId = 410;      // 0x19A
+// User name.
+inline constexpr std::int32_t kStorageUserId = 440;             // 0x1B8
+inline constexpr std::int32_t kPJLSwitchId = 579;               // 0x243
+inline constexpr std::int32_t kTemplatesId = 596;               // 0x254
+inline constexpr std::int32_t kEncapsulatedPostScriptId = 601;  // 0x259
+inline constexpr std::int32_t kBindingId = 612;                 // 0x264
+inline constexpr std::int32_t kFormsWantedId = 702;             // 0x2BE
+inline constexpr std::int32_t kCleaningId = 703;                // 0x2BF
+inline constexpr std::int32_t kFormCapabilitiesId = 750;        // 0x2EE
+inline constexpr std::int32_t kPanelTextId = 800;               // 0x320
+inline constexpr std::int32_t kOperatorMessageId = 801;         // 0x321
+inline constexpr std::int32_t kVendorId = 900;                  // 0x384
+inline constexpr std::int32_t kPrintQualityId = 901;            // 0x385
+inline constexpr std::int32_t kDownloadOverheadId = 932;        // 0x3A4
+inline constexpr std::int32_t kRectangleModeId = 935;           // 0x3A7
+inline constexpr std::int32_t kDriverTextId = 956;              // 0x3BC
+inline constexpr std::int32_t kUserId = 975;                    // 0x3CF
+inline constexpr std::int32_t kBookletAtOptionalBinsId = 982;   // 0x3D6
+inline constexpr std::int32_t kExtraLinesId = 985;              // 0x3D9
+inline constexpr std::int32_t kRawStringsId = 986;              // 0x3DA
+inline constexpr std::int32_t kWorkgroupId = 999;               // 0x3E7
+inline constexpr std::int32_t kComputerId = 1000;               // 0x3E8
+inline constexpr std::int32_t kNoClosingUELId = 1006;           // 0x3EE
+inline constexpr std::int32_t kOSTextId = 1007;                 // 0x3EF
+inline constexpr std::int32_t kApplicationTextId = 1008;        // 0x3F0
+inline constexpr std::int32_t kTurboId = 1009;                  // 0x3F1
+inline constexpr std::int32_t kManualDuplexPermissionId = 1010; // 0x3F2
+inline constexpr std::int32_t kQualityCompressionId = 1012;     // 0x3F4
+inline constexpr std::int32_t kUsageId = 1021;                  // 0x3FD
+inline constexpr std::int32_t kModuleNameId = 1022;             // 0x3FE
+inline constexpr std::int32_t kUncompressedRasterId = 1023;     // 0x3FF
+inline constexpr std::int32_t kUtf8Id = 1027;                   // 0x403
+inline constexpr std::int32_t kPlanesSwitchId = 1030;           // 0x406
+inline constexpr std::int32_t kUserSourceId = 1034;             // 0x40A
+inline constexpr std::int32_t kJobNameSourceId = 1035;          // 0x40B
+inline constexpr std::int32_t kClockId = 1121;                  // 0x461
+// No duplex attribute on the page.
+inline constexpr std::int32_t kManualDuplexPassId = 1123;  // 0x463
+inline constexpr std::int32_t kAlternateOutputId = 1127;   // 0x467
+inline constexpr std::int32_t kBackSideId = 1128;          // 0x468
+inline constexpr std::int32_t kCommentModeId = 1130;       // 0x46A
+inline constexpr std::int32_t kCompanionTextId = 1131;     // 0x46B
+inline constexpr std::int32_t kDryTimeId = 1133;           // 0x46D
+inline constexpr std::int32_t kStaplingChoiceId = 1200;    // 0x4B0
+inline constexpr std::int32_t kPunchId = 1201;             // 0x4B1
+inline constexpr std::int32_t kImageShiftId = 1202;        // 0x4B2
+inline constexpr std::int32_t kFoldChoiceId = 1209;        // 0x4B9
+inline constexpr std::int32_t kFrontCoverTrayId = 1216;    // 0x4C0
+inline constexpr std::int32_t kBackCoverTrayId = 1217;     // 0x4C1
+inline constexpr std::int32_t kFrontCoverId = 1219;        // 0x4C3
+inline constexpr std::int32_t kBackCoverId = 1220;         // 0x4C4
+inline constexpr std::int32_t kSmoothingId = 1223;         // 0x4C7
+inline constexpr std::int32_t kSecondEnhancementId = 1228; // 0x4CC
+inline constexpr std::int32_t kFinisherSelectorId = 1231;  // 0x4CF
+inline constexpr std::int32_t kDuplicateJobId = 1232;      // 0x4D0
+inline constexpr std::int32_t kOrientationModeId = 1233;   // 0x4D1
+inline constexpr std::int32_t kOrientationChoiceId = 1234; // 0x4D2
+inline constexpr std::int32_t kNupOrientationId = 1235;    // 0x4D3
+inline constexpr std::int32_t kFaceSelectionId = 1236;     // 0x4D4
+inline constexpr std::int32_t kErrorReportId = 1237;       // 0x4D5
+inline constexpr std::int32_t kWidthSensorModeId = 1238;   // 0x4D6
+inline constexpr std::int32_t kWidthThresholdId = 1239;    // 0x4D7
+inline constexpr std::int32_t kEdgeControlSwitchId = 1304; // 0x518
+
+// Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
+// the user defines.
+inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;
+inline constexpr std::int16_t kLastUserPaperSize = 0x43E7;

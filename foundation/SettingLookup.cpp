@@ -1,0 +1,54 @@
+#include "foundation/SettingLookup.h"
+
+#include "foundation/GRangeAttribute.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/MPersistent.h"
+
+MPersistent* findSetting(const MPersistent* tree, std::int32_t id) {
+    return tree != nullptr ? tree->findById(id) : nullptr;
+}
+
+bool attributeValue(const MPersistent* attribute, std::int16_t& value) {
+    if (const auto* plain = dynamic_cast<const GValueAttribute*>(attribute)) {
+        value = plain->value();
+        return true;
+    }
+    if (const auto* range = dynamic_cast<const GRangeAttribute*>(attribute)) {
+        value = range->value();
+        return true;
+    }
+    return false;
+}
+
+bool setAttributeValue(MPersistent* attribute, std::int16_t value) {
+    if (auto* plain = dynamic_cast<GValueAttribute*>(attribute)) {
+        plain->setValue(value);
+        return true;
+    }
+    auto* range = dynamic_cast<GRangeAttribute*>(attribute);
+    if (range == nullptr) {
+        return false;
+    }
+    range->setValue(value);
+    return true;
+}
+
+std::optional<std::int16_t> settingValue(const MPersistent* tree, std::int32_t id) {
+    std::int16_t value = 0;
+    return settingValue(tree, id, value) ? std::optional<std::int16_t>(value) : std::nullopt;
+}
+
+bool settingValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
+    return attributeValue(findSetting(tree, id), value);
+}
+
+std::optional<std::int16_t> plainSettingValue(const MPersistent* tree, std::int32_t id) {
+    const auto* value = findSettingAs<const GValueAttribute>(tree, id);
+    return value != nullptr ? std::optional<std::int16_t>(value->value()) : std::nullopt;
+}
+
+const std::string* settingText(const MPersistent* tree, std::int32_t id) {
+    const auto* text = findSettingAs<const GStringAttribute>(tree, id);
+    return text != nullptr ? &text->value() : nullptr;
+}
