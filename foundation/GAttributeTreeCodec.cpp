@@ -319,7 +319,7 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         }
         defaults_->insert(wrapper);
     }
-    if (GAttributeComposite* parent = findComposite(*defaults_, kEntryTemplateParentId)) {
+    if (GAttributeComposite* parent = findComposite(*defaults_, kWatermarkListId)) {
         parent->insert(entryTemplate());
     }
     if (GAttributeComposite* list = findComposite(*defaults_, kCustomSizesId)) {

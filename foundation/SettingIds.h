@@ -37,9 +37,8 @@ inline constexpr std::int32_t kEntryNameId = 370;    // 0x172
 // Template entry of the printer configuration.
 inline constexpr std::int32_t kTemplateEntryId = 375; // 0x177
 inline constexpr std::int32_t kEntryMovedId = 376;    // 0x178
-// Also the watermark list.
-inline constexpr std::int32_t kEntryTemplateParentId = 378; // 0x17A
-inline constexpr std::int32_t kEntryTemplateId = 380;       // 0x17C
+inline constexpr std::int32_t kWatermarkListId = 378; // 0x17A
+inline constexpr std::int32_t kEntryTemplateId = 380; // 0x17C
 inline constexpr std::int32_t kDefaultsOnlyId = 63;
 // Accepts every member; the converter's changed list.
 inline constexpr std::int32_t kOpenSettingsId = 1101; // 0x44D
