@@ -6,6 +6,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -17,16 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kConfigurationMediaListId = 195;
-constexpr std::int32_t kUseConfigurationMediaId = 0x2C7;
-constexpr std::int32_t kCentredMediaId = 0x2C9;
-constexpr std::int32_t kCustomSizesId = 276;
-constexpr std::int32_t kUserFormsId = 701;
-constexpr std::int32_t kBinListId = 0x45A;
-constexpr std::int32_t kResolutionChoiceId = 0x516;
-constexpr std::int32_t kDocumentResolutionsId = 0x514;
-constexpr std::int32_t kConfigurationResolutionsId = 206;
-constexpr std::int32_t kExcludedMediaTypesId = 0x46C;
 // Media that bound the paper sizes: the smallest and largest size of the media list, and the
 // smallest and largest custom size of the media pool.
 constexpr std::int16_t kSmallestMedia = 17385;
@@ -213,9 +204,9 @@ bool GDriver::supportsResolution(std::int16_t resolutionId) {
 
 bool GDriver::findResolutionPair(std::int16_t x, std::int16_t y) {
     const MPersistent* document = documentSettingsKept();
-    const MPersistent* list = valueOf(memberOf(document, kResolutionChoiceId)) == 2
-                                  ? memberOf(document, kDocumentResolutionsId)
-                                  : memberOf(printerConfiguration(), kConfigurationResolutionsId);
+    const MPersistent* list = valueOf(memberOf(document, kResolutionListSelectorId)) == 2
+                                  ? memberOf(document, kDocumentResolutionListId)
+                                  : memberOf(printerConfiguration(), kResolutionListId);
     bool found = false;
     forEachMember(list, [&](const MPersistent& entry) {
         std::int16_t ex = 0;

@@ -13,6 +13,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GTray.h"
 
@@ -21,17 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t kInstalledOptionsId = 365;
-constexpr std::int32_t kFeederConfigurationId = 228;
-constexpr std::int32_t kInputPeripheralId = 101;
-constexpr std::int32_t kOutputPeripheralId = 106;
-constexpr std::int32_t kPathMapsId = 198;
-constexpr std::int32_t kPdlTrayMapId = 85;
-constexpr std::int32_t kPjlBinMapId = 93;
-constexpr std::int32_t kTemplateEntryId = 375;
-constexpr std::int32_t kEntryMovedId = 376;
-constexpr std::int32_t kMigratedRootId = 0x4000005C;
-constexpr std::int32_t kDeviceFontListId = 414;
 constexpr std::int16_t kLowerTray = 5;
 constexpr std::uint32_t kRestoreBufferSize = 4096;
 constexpr short kBinaryStream = 1;
@@ -178,8 +168,8 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
     const auto option = [options](std::int32_t id) { return memberOf(options, id); };
     MPersistent* feeder = configuration->findById(kFeederConfigurationId);
     const GPeripheral* printer = printerPeripheral();
-    MPersistent* input = peripheralConfiguration(memberOf(printer, kInputPeripheralId));
-    MPersistent* output = peripheralConfiguration(memberOf(printer, kOutputPeripheralId));
+    MPersistent* input = peripheralConfiguration(memberOf(printer, kLanguageWriterId));
+    MPersistent* output = peripheralConfiguration(memberOf(printer, kJobWrapperId));
 
     MPersistent* capacity = memberOf(input, 202);
     if (capacity == nullptr && input != nullptr && feeder != nullptr) {
@@ -208,8 +198,8 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
         if (std::unique_ptr<MPersistent> trayMap = load("ZOROSTrayMap")) {
             setTrayMap(trayMap.release());
         }
-        replaceMember(memberOf(input, kPathMapsId), kPdlTrayMapId, load("ZORPDLTrayMap"));
-        replaceMember(memberOf(output, kPathMapsId), kPjlBinMapId, load("ZORPJLBinMap"));
+        replaceMember(memberOf(input, kConfigurationId), kPdlTrayMapId, load("ZORPDLTrayMap"));
+        replaceMember(memberOf(output, kConfigurationId), kPjlBinMapId, load("ZORPJLBinMap"));
     }
     installDevices(memberOf(feeder, kPaperHandlingDevicesId), options);
     copyValue(option(441), memberOf(feeder, 441));

@@ -5,6 +5,7 @@
 #include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "raster/image/HugeMemory.h"
 #include "platform/kit/KitStreamKind.h"
@@ -21,11 +22,6 @@ constexpr int kTempNameAttempts = 1000;
 constexpr std::size_t kTempPatternLength = 79;
 constexpr int kSaveAttempts = 3;
 constexpr std::uint32_t kFirstLoadBuffer = 1024;
-// The switch of the tree form: member 940 of member 366 of the templates (359) of the printer
-// configuration.
-constexpr std::int32_t kTemplatesId = 359;
-constexpr std::int32_t kStorageOptionsId = 366;
-constexpr std::int32_t kTreeFormSwitchId = 940;
 
 struct ModelDataFile {
     const char* model;
@@ -135,7 +131,7 @@ std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
     if (storedObjectFormat_ == -1) {
         storedObjectFormat_ = 0;
         const MPersistent* level = driver.printerConfiguration();
-        for (std::int32_t id : {kTemplatesId, kStorageOptionsId, kTreeFormSwitchId}) {
+        for (std::int32_t id : {kBaseTemplateId, kDriverSettingsId, kTreeFormSwitchId}) {
             level = level != nullptr ? level->findById(id) : nullptr;
         }
         std::int16_t value = 0;

@@ -27,6 +27,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SystemString.h"
 #include "driver/JobName.h"
 #include "fonts/GUnicodeMapper.h"
@@ -40,43 +41,8 @@
 
 namespace {
 
-// Settings ids.
-constexpr std::int32_t kJobOptions = 0x16A;
-constexpr std::int32_t kPageOptions = 0x16B;
-constexpr std::int32_t kDocumentSettings = 0x16C;
-constexpr std::int32_t kInstalledOptions = 0x16D;
-constexpr std::int32_t kCapabilityComposite = 0x70;
-constexpr std::int32_t kPaperSize = 0x104;
-constexpr std::int32_t kPageMedia = 0x103;
-constexpr std::int32_t kPaperSource = 0x102;
-constexpr std::int32_t kOtherSource = 0x107;
-constexpr std::int32_t kCopyCount = 0x123;
-constexpr std::int32_t kJobCopies = 0xF7;
-constexpr std::int32_t kPageCopies = 0x101;
-constexpr std::int32_t kDuplex = 0xFD;
-constexpr std::int32_t kBooklet = 0x117;
-constexpr std::int32_t kNUp = 0x149;
-constexpr std::int32_t kPagesPerSheet = 0x10A;
-constexpr std::int32_t kOrientation = 0x109;
-constexpr std::int32_t kXResolution = 0x143;
-constexpr std::int32_t kYResolution = 0x144;
-// Fit to another paper size: on/off, its companion flag, the target paper size.
-constexpr std::int32_t kFitToSize = 0x10E;
-constexpr std::int32_t kFitCompanion = 0x10F;
-constexpr std::int32_t kFitTargetSize = 0x110;
 // Resolution of a fit-to-size check when the resolution composite lacks a member.
 constexpr std::int16_t kDefaultFitResolution = 600;
-constexpr std::int32_t kWatermark = 0x17B;
-constexpr std::int32_t kWatermarkNone = 0x17E;
-constexpr std::int32_t kWatermarkSource = 0x17D;
-constexpr std::int32_t kWatermarkName = 0x17F;
-constexpr std::int32_t kWatermarkList = 0x17A;
-constexpr std::int32_t kWatermarkGroup = 0x16E;
-constexpr std::int32_t kWatermarkEntryName = 0x180;
-constexpr std::int16_t kLastUserPaperSize = 17383;
-constexpr std::int32_t kMarginMedia = 0xBE;
-// Attribute id of the clips the driver makes.
-constexpr std::int32_t kDriverClip = 0xB1;
 // Attribute caches.
 constexpr std::size_t kBundleCache = 0;
 constexpr std::size_t kJointCache = 3;
@@ -212,7 +178,7 @@ MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {
 }
 
 MPersistent* GPrintDriver::capabilityComposite() const {
-    return findIn(printerConfiguration(), kCapabilityComposite);
+    return findIn(printerConfiguration(), kCapabilitiesId);
 }
 
 const GCapabilities* GPrintDriver::printerCapabilities(std::int32_t setId) const {
@@ -257,7 +223,7 @@ void GPrintDriver::startJob() {
     lineJoin_ = kDefaultLineJoin;
     miterLimit_ = kDefaultMiterLimit;
 
-    MPersistent* document = settingsComposite(kDocumentSettings);
+    MPersistent* document = settingsComposite(kDocumentSettingsId);
     std::int16_t value = 0;
     trueTypeAsBitmaps_ = memberValue(document, 0x125, value) && value == 1 ? 1 : 0;
     textAsBlack_ = memberValue(document, 0x249, value) && value == 1 ? 1 : 0;
@@ -285,7 +251,7 @@ void GPrintDriver::startJob() {
         }
     }
 
-    const MPersistent* capabilities = findIn(printerConfiguration(), kCapabilityComposite);
+    const MPersistent* capabilities = findIn(printerConfiguration(), kCapabilitiesId);
     decideRasterMode(document, capabilities);
 
     if (const GCapabilities* scaling = capabilitySet(capabilities, 0x87)) {
@@ -307,8 +273,8 @@ void GPrintDriver::startJob() {
     if ((appFlags() & kAppPostScriptLayout) != 0 && languageIsPostScript_ != 0) {
         const MPersistent* root = settingsRoot();
         std::int16_t pages = 0;
-        if ((memberValue(root, kBooklet, value) && value != 0) ||
-            (memberValue(findIn(root, kNUp), kPagesPerSheet, pages) && pages != 0)) {
+        if ((memberValue(root, kBookletId, value) && value != 0) ||
+            (memberValue(findIn(root, kNUpId), kPagesPerSheetId, pages) && pages != 0)) {
             postScriptAppOption_ = 1;
         }
     }
@@ -367,7 +333,7 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
         return;
     }
     const GCapabilities* refusal =
-        capabilitySet(findIn(configuration, kCapabilityComposite), 0x235);
+        capabilitySet(findIn(configuration, kCapabilitiesId), 0x235);
     passThroughAllowed_ = refusal != nullptr && refusal->isSet(0) ? 0 : 1;
 }
 
@@ -474,17 +440,17 @@ void GPrintDriver::flushFontStore() {
 }
 
 GAttributeComposite* GPrintDriver::findWatermark() {
-    MPersistent* document = settingsComposite(kDocumentSettings);
-    const MPersistent* choice = findIn(document, kWatermark);
+    MPersistent* document = settingsComposite(kDocumentSettingsId);
+    const MPersistent* choice = findIn(document, kWatermarkId);
     std::int16_t none = 0;
     std::int16_t source = 0;
-    const auto* name = dynamic_cast<const GStringAttribute*>(findIn(choice, kWatermarkName));
-    if (!memberValue(choice, kWatermarkNone, none) || none == 2 ||
-        !memberValue(choice, kWatermarkSource, source) || source != 0 || name == nullptr ||
+    const auto* name = dynamic_cast<const GStringAttribute*>(findIn(choice, kWatermarkNameId));
+    if (!memberValue(choice, kWatermarkNoneId, none) || none == 2 ||
+        !memberValue(choice, kWatermarkSourceId, source) || source != 0 || name == nullptr ||
         name->value().empty()) {
         return nullptr;
     }
-    const MPersistent* list = findIn(settingsComposite(kWatermarkGroup), kWatermarkList);
+    const MPersistent* list = findIn(settingsComposite(kDriverSettingsId), kWatermarkListId);
     if (list == nullptr) {
         return nullptr;
     }
@@ -492,14 +458,14 @@ GAttributeComposite* GPrintDriver::findWatermark() {
     while (entries != nullptr && entries->advance()) {
         const MPersistent* entry = entries->current();
         const auto* entryName =
-            dynamic_cast<const GStringAttribute*>(findIn(entry, kWatermarkEntryName));
+            dynamic_cast<const GStringAttribute*>(findIn(entry, kWatermarkEntryNameId));
         if (entryName == nullptr || entryName->value() != name->value()) {
             continue;
         }
         auto* copy = dynamic_cast<GAttributeComposite*>(entry->deepCopy());
         if (copy != nullptr) {
-            copyMember(choice, kWatermarkNone, *copy);
-            copyMember(choice, kWatermarkSource, *copy);
+            copyMember(choice, kWatermarkNoneId, *copy);
+            copyMember(choice, kWatermarkSourceId, *copy);
         }
         return copy;
     }
@@ -508,17 +474,17 @@ GAttributeComposite* GPrintDriver::findWatermark() {
 
 GAttributeComposite* GPrintDriver::watermarkForJob() {
     if (GAttributeComposite* chosen = findWatermark()) {
-        chosen->setObjectId(kWatermark);
+        chosen->setObjectId(kWatermarkId);
         return chosen;
     }
-    auto* none = new GAttributeComposite(kWatermark);
-    none->insert(new GValueAttribute(2, kWatermarkNone));
+    auto* none = new GAttributeComposite(kWatermarkId);
+    none->insert(new GValueAttribute(2, kWatermarkNoneId));
     return none;
 }
 
 bool GPrintDriver::watermarkSelected() {
     std::int16_t none = 0;
-    return memberValue(findIn(settingsComposite(kDocumentSettings), kWatermark), kWatermarkNone,
+    return memberValue(findIn(settingsComposite(kDocumentSettingsId), kWatermarkId), kWatermarkNoneId,
                        none) &&
            none != 2;
 }
@@ -528,9 +494,9 @@ GMedia* GPrintDriver::mediaForSizeId(std::int16_t sizeId) {
     std::int16_t orientation = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    memberValue(root, kOrientation, orientation);
-    memberValue(root, kXResolution, x);
-    memberValue(root, kYResolution, y);
+    memberValue(root, kOrientationId, orientation);
+    memberValue(root, kXResolutionId, x);
+    memberValue(root, kYResolutionId, y);
     return mediaForSize(sizeId, orientation, static_cast<std::uint16_t>(x),
                         static_cast<std::uint16_t>(y));
 }
@@ -586,7 +552,7 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
                            static_cast<std::int16_t>(paper.y - 2 * origin.y)};
     auto* placed = new GMedia(media->name(), paper, imageable, origin, media->orientation(),
                               media->sizeId(), media->xResolution(), media->yResolution(),
-                              kMarginMedia, media->auxValue(), media->auxName().c_str(),
+                              kMediaId, media->auxValue(), media->auxName().c_str(),
                               media->mediaType().c_str());
     delete media;
     media = placed;
@@ -595,18 +561,18 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
 std::int16_t GPrintDriver::firstSheetPages(const MPersistent* jobOptions) {
     std::int16_t duplex = 0;
     std::int16_t booklet = 0;
-    if (!memberValue(jobOptions, kDuplex, duplex) || duplex == 0 ||
-        (memberValue(jobOptions, kBooklet, booklet) && booklet != 0)) {
+    if (!memberValue(jobOptions, kDuplexId, duplex) || duplex == 0 ||
+        (memberValue(jobOptions, kBookletId, booklet) && booklet != 0)) {
         return 1;
     }
     std::int16_t perSheet = 0;
-    return memberValue(findIn(jobOptions, kNUp), kPagesPerSheet, perSheet)
+    return memberValue(findIn(jobOptions, kNUpId), kPagesPerSheetId, perSheet)
                ? static_cast<std::int16_t>(2 * perSheet)
                : 2;
 }
 
 void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSettings) {
-    MPersistent* removed = set.removeById(kPaperSize);
+    MPersistent* removed = set.removeById(kPaperSizeId);
     if (removed == nullptr) {
         return;
     }
@@ -617,9 +583,9 @@ void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSetting
         return;
     }
     delete removed;
-    media->setObjectId(kPageMedia);
+    media->setObjectId(kDefaultMediaId);
     const std::int16_t limit =
-        static_cast<std::int16_t>(firstSheetPages(settingsComposite(kJobOptions)) + 1);
+        static_cast<std::int16_t>(firstSheetPages(settingsComposite(kJobOptionsId)) + 1);
     std::int16_t sameSource = 0;
     const bool firstType = pageCounter_ < limit || sourceChange_ == 1 ||
                            !memberValue(documentSettings, 0x108, sameSource) || sameSource != 1;
@@ -636,24 +602,24 @@ void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSetting
 
 GState* GPrintDriver::buildJobAttributes() {
     MPersistent* root = settingsRoot();
-    MPersistent* jobOptions = findIn(root, kJobOptions);
-    MPersistent* document = findIn(root, kDocumentSettings);
-    MPersistent* installed = findIn(root, kInstalledOptions);
-    applyCopyCollation(document, jobOptions, findIn(root, kPageOptions), installed);
-    GState* set = stateCopyOf(jobOptions, kJobOptions);
+    MPersistent* jobOptions = findIn(root, kJobOptionsId);
+    MPersistent* document = findIn(root, kDocumentSettingsId);
+    MPersistent* installed = findIn(root, kInstalledOptionsId);
+    applyCopyCollation(document, jobOptions, findIn(root, kPageOptionsId), installed);
+    GState* set = stateCopyOf(jobOptions, kJobOptionsId);
 
     copyMember(root, 0x1BA, *set);
     set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, 0x3F4));
     std::int16_t value = 0;
     std::int16_t fitting = 0;
-    if (memberValue(installed, 0x393, value) && value == 1 && memberValue(set, kFitToSize, fitting) &&
+    if (memberValue(installed, 0x393, value) && value == 1 && memberValue(set, kFitToSizeId, fitting) &&
         fitting == 0) {
         applyFitToSizeFallback(*set);
     }
     copyMember(installed, 0x4D8, *set);
     applyPaperSize(*set, document);
 
-    if (memberValue(set, kFitToSize, value) && value == 1) {
+    if (memberValue(set, kFitToSizeId, value) && value == 1) {
         MPersistent* target = set->removeById(0x110);
         std::int16_t sizeId = 0;
         GMedia* media = GDriver::attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
@@ -665,7 +631,7 @@ GState* GPrintDriver::buildJobAttributes() {
             setValueMember(set, 0x10E, 0);
         }
     }
-    if (memberValue(set, kBooklet, value) && (value == 1 || value == 2)) {
+    if (memberValue(set, kBookletId, value) && (value == 1 || value == 2)) {
         MPersistent* sheet = set->removeById(0x118);
         std::int16_t sizeId = 0;
         GMedia* media = postScriptAppOption_ == 0 && GDriver::attributeValue(sheet, sizeId)
@@ -676,7 +642,7 @@ GState* GPrintDriver::buildJobAttributes() {
             media->setObjectId(0x119);
             putMember(*set, media);
         } else {
-            setValueMember(set, kBooklet, 0);
+            setValueMember(set, kBookletId, 0);
         }
     }
     for (const std::int32_t id : {0x125, 0x128, 0x129, 0x195}) {
@@ -701,7 +667,7 @@ GState* GPrintDriver::buildJobAttributes() {
     copyMember(document, 0x516, *set);
     putMember(*set, watermarkForJob());
     set->insert(new GValueAttribute(static_cast<std::int16_t>(jobWord_), 0x258));
-    copyMember(document, kOtherSource, *set);
+    copyMember(document, kOtherSourceId, *set);
     copyMember(document, 0x106, *set);
     return set;
 }
@@ -718,25 +684,25 @@ GDocumentEnd* GPrintDriver::makeDocumentEnd() { return new GDocumentEnd(0); }
 GPageStart* GPrintDriver::makePageStart() {
     ++pageCounter_;
     MPersistent* root = settingsRoot();
-    MPersistent* jobOptions = findIn(root, kJobOptions);
-    MPersistent* document = findIn(root, kDocumentSettings);
-    GState* page = stateCopyOf(findIn(root, kPageOptions), GState::kPageSetId);
-    for (const std::int32_t id : {kOrientation, kPaperSize, 0xF9, kDuplex}) {
+    MPersistent* jobOptions = findIn(root, kJobOptionsId);
+    MPersistent* document = findIn(root, kDocumentSettingsId);
+    GState* page = stateCopyOf(findIn(root, kPageOptionsId), GState::kPageSetId);
+    for (const std::int32_t id : {kOrientationId, kPaperSizeId, 0xF9, kDuplexId}) {
         copyMember(jobOptions, id, *page);
     }
     std::int16_t sameSource = 0;
     if (pageCounter_ <= firstSheetPages(jobOptions) ||
         !memberValue(document, 0x108, sameSource) || sameSource != 1 || sourceChange_ != 0) {
-        copyMember(document, kPaperSource, *page);
-    } else if (const MPersistent* other = findIn(document, kOtherSource)) {
+        copyMember(document, kPaperSourceId, *page);
+    } else if (const MPersistent* other = findIn(document, kOtherSourceId)) {
         if (MPersistent* copy = other->deepCopy()) {
-            copy->setObjectId(kPaperSource);
+            copy->setObjectId(kPaperSourceId);
             putMember(*page, copy);
         }
     }
     applyPaperSize(*page, document);
     std::int16_t rule = 0;
-    if (memberValue(settingsComposite(kInstalledOptions), 0x4D8, rule) && rule == 1) {
+    if (memberValue(settingsComposite(kInstalledOptionsId), 0x4D8, rule) && rule == 1) {
         applyPreprintedDuplexRule(*page, jobOptions);
     }
 
@@ -759,7 +725,7 @@ GPageStart* GPrintDriver::makePageStart() {
 
 GPageEnd* GPrintDriver::makePageEnd() {
     auto* set = new GState(GState::kPageSetId);
-    copyMember(settingsComposite(kPageOptions), kPageCopies, *set);
+    copyMember(settingsComposite(kPageOptionsId), kPageCopiesId, *set);
     if (pageScaling_ != 0) {
         scaledPage_ = 0;
     }
@@ -845,22 +811,22 @@ std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& gr
         granted = range->maximum();
     }
     MPersistent* root = settingsRoot();
-    MPersistent* document = findIn(root, kDocumentSettings);
+    MPersistent* document = findIn(root, kDocumentSettingsId);
     std::int16_t previous = 0;
-    memberValue(document, kCopyCount, previous);
-    setValueMember(document, kCopyCount, granted);
-    applyCopyCollation(document, findIn(root, kJobOptions), findIn(root, kPageOptions),
-                       findIn(root, kInstalledOptions));
+    memberValue(document, kCopyCountId, previous);
+    setValueMember(document, kCopyCountId, granted);
+    applyCopyCollation(document, findIn(root, kJobOptionsId), findIn(root, kPageOptionsId),
+                       findIn(root, kInstalledOptionsId));
     return previous;
 }
 
 void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent* jobOptions,
                                       MPersistent* pageOptions, MPersistent* installedOptions) {
     if (jobOptions != nullptr) {
-        copyMember(documentSettings, kCopyCount, *jobOptions);
+        copyMember(documentSettings, kCopyCountId, *jobOptions);
     }
     std::int16_t copies = 1;
-    memberValue(documentSettings, kCopyCount, copies);
+    memberValue(documentSettings, kCopyCountId, copies);
     std::int16_t unit = 0;
     std::int16_t collate = 0;
     std::int16_t unitCollates = 0;
@@ -868,8 +834,8 @@ void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent
         memberValue(installedOptions, 0x136, unit) && unit == 1 &&
         ((memberValue(documentSettings, 0x124, collate) && collate == 1) ||
          (memberValue(installedOptions, 0x1C3, unitCollates) && unitCollates == 1));
-    setValueMember(jobOptions, kJobCopies, printerCopies ? copies : 1);
-    setValueMember(pageOptions, kPageCopies, printerCopies ? 1 : copies);
+    setValueMember(jobOptions, kCopiesId, printerCopies ? copies : 1);
+    setValueMember(pageOptions, kPageCopiesId, printerCopies ? 1 : copies);
 }
 
 std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
@@ -962,7 +928,7 @@ void GPrintDriver::pushGraphicsState() {
 void GPrintDriver::popGraphicsState() {
     if (stateStack_.empty()) {
         currentClip_.reset();
-        sendClip(new GClipToPage(kDriverClip));
+        sendClip(new GClipToPage(kClipId));
         return;
     }
     SavedState saved = std::move(stateStack_.back());
@@ -978,7 +944,7 @@ void GPrintDriver::popGraphicsState() {
         bundle->setJoint(joint);
     }
     bundle->setClip(currentClip_ != nullptr ? static_cast<GAttribute*>(currentClip_->copy())
-                                            : new GClipToPage(kDriverClip));
+                                            : new GClipToPage(kClipId));
     lastClipSent_ = nullptr;
 }
 
@@ -1042,12 +1008,12 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
             const bool inside = mode == 2;
             const std::int16_t rule = inside && fillMode != 1 ? 1 : 0;
             currentClip_ = std::make_unique<GClipToPath>(currentPath_->copy(), inside ? 0 : 1,
-                                                         rule, kDriverClip);
+                                                         rule, kClipId);
             sendClip(currentClip_->copy());
             currentPath_.reset();
         } else {
             currentClip_.reset();
-            sendClip(new GClipToPage(kDriverClip));
+            sendClip(new GClipToPage(kClipId));
         }
         return 1;
     default:
@@ -1056,8 +1022,8 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
 }
 
 void GPrintDriver::updateJobName() {
-    auto* name = dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptions) != nullptr
-                                                     ? settingsComposite(kJobOptions)->findById(0x407)
+    auto* name = dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptionsId) != nullptr
+                                                     ? settingsComposite(kJobOptionsId)->findById(0x407)
                                                      : nullptr);
     if (name == nullptr) {
         systemFormJobName_.clear();
@@ -1080,7 +1046,7 @@ std::string GPrintDriver::buildJobName() {
                                        local.minute, local.second);
         }
     }
-    const MPersistent* jobOptions = settingsComposite(kJobOptions);
+    const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::string base;
     const jobname::Units document = toUnits(documentName_, charSet, documentName_.size());
     if (!document.empty()) {
@@ -1129,11 +1095,11 @@ std::string GPrintDriver::buildJobName() {
 void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersistent* jobOptions) {
     blankBackPending_ = 0;
     std::int16_t perSheet = 1;
-    memberValue(findIn(jobOptions, kNUp), kPagesPerSheet, perSheet);
+    memberValue(findIn(jobOptions, kNUpId), kPagesPerSheetId, perSheet);
     if (perSheet != 1) {
         return;
     }
-    const auto* media = dynamic_cast<const GMedia*>(pageSet.findById(kPageMedia));
+    const auto* media = dynamic_cast<const GMedia*>(pageSet.findById(kDefaultMediaId));
     if (media == nullptr ||
         (media->mediaType() != "Letterhead" && media->mediaType() != "Preprinted")) {
         return;
@@ -1159,7 +1125,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
     if (memberValue(&pageSet, 0x4CD, value) && value != 0) {
         return;
     }
-    auto* duplex = dynamic_cast<GValueAttribute*>(pageSet.findById(kDuplex));
+    auto* duplex = dynamic_cast<GValueAttribute*>(pageSet.findById(kDuplexId));
     if (duplex == nullptr || duplex->value() != 0) {
         return;
     }
@@ -1185,8 +1151,8 @@ std::uint16_t GPrintDriver::pageEndRules() {
 }
 
 void GPrintDriver::takeJobInformation(GPrintDriver& source) {
-    MPersistent* from = source.settingsComposite(kJobOptions);
-    MPersistent* to = settingsComposite(kJobOptions);
+    MPersistent* from = source.settingsComposite(kJobOptionsId);
+    MPersistent* to = settingsComposite(kJobOptionsId);
     if (from == nullptr || to == nullptr) {
         return;
     }
@@ -1202,13 +1168,13 @@ void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
     std::int16_t y = 0;
     if (const MPersistent* resolution = set.findById(kResolutionId)) {
         x = y = kDefaultFitResolution;
-        memberValue(resolution, kXResolution, x);
-        memberValue(resolution, kYResolution, y);
+        memberValue(resolution, kXResolutionId, x);
+        memberValue(resolution, kYResolutionId, y);
     }
     std::int16_t orientation = 0;
-    memberValue(&set, kOrientation, orientation);
+    memberValue(&set, kOrientationId, orientation);
     std::int16_t paperSize = 1;
-    memberValue(&set, kPaperSize, paperSize);
+    memberValue(&set, kPaperSizeId, paperSize);
     std::int16_t systemId = 0;
     if (!mapDriverToSystemId(paperSize, systemId) ||
         supportsPaperSize(orientation, static_cast<std::uint16_t>(x),
@@ -1218,10 +1184,10 @@ void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
     // The settings root takes no part in the answer of any driver class: only the paper size
     // is handed over.
     const std::int32_t target = passThroughValue(0, 0, 0, 0, paperSize);
-    changePresentValue(set, kFitTargetSize,
+    changePresentValue(set, kSecondPaperSizeId,
                        target == 22 || target == 39 ? 23 : target == 44 ? 43 : 1);
-    changePresentValue(set, kFitCompanion, 1);
-    changePresentValue(set, kFitToSize, 1);
+    changePresentValue(set, kFitCompanionId, 1);
+    changePresentValue(set, kFitToSizeId, 1);
     clearLayoutOptions(set);
 }
 
@@ -1229,19 +1195,19 @@ void GPrintDriver::clearLayoutOptions(MPersistent& set) {
     const auto change = [&set](std::int32_t id, std::int16_t value) {
         changePresentValue(set, id, value);
     };
-    change(kPagesPerSheet, 1);
+    change(kPagesPerSheetId, 1);
     change(0x10D, 100);
     const GCapabilities* keeps = printerCapabilities(0x87);
     if (keeps == nullptr || !keeps->isSet(0)) {
         change(0x125, 0);
     }
-    change(kBooklet, 0);
+    change(kBookletId, 0);
 }
 
 bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
     const auto* presets = dynamic_cast<const MAssociationList*>(configuration.findById(0x4DC));
     std::int16_t choice = 0;
-    if (presets == nullptr || !memberValue(settingsComposite(kInstalledOptions), 0x4DB, choice)) {
+    if (presets == nullptr || !memberValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
         return false;
     }
     std::int16_t presetId = 0;
