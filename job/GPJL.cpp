@@ -12,6 +12,7 @@
 #include "driver/GPrintChannel.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "foundation/SystemString.h"
 #include "job/PJLFeatureLines.h"
@@ -24,18 +25,6 @@
 #include "platform/kit/KitStringStore.h"
 
 namespace {
-// Settings of the document set.
-constexpr std::int32_t kSwitchId = 579;
-constexpr std::int32_t kRawTextId = 240;
-constexpr std::int32_t kExtraLinesId = 985;
-constexpr std::int32_t kUserId = 975;
-constexpr std::int32_t kPanelTextId = 800;
-constexpr std::int32_t kOperatorMessageId = 801;
-// The page language's name, in the current state.
-constexpr std::int32_t kLanguageNameId = 373;
-// Of the wrapper configuration.
-constexpr std::int32_t kNoClosingUELId = 1006;
-
 constexpr std::int32_t kSetIds[] = {GState::kGraphicSetId, GState::kPageSetId,
                                     GState::kDocumentSetId};
 
@@ -139,7 +128,7 @@ GCommandPtr GPJL::processCommand(GCommandPtr command) {
         classId != GJobAbort::kClassId) {
         return command;
     }
-    if (settingValue(findStateSet(GState::kDocumentSetId), kSwitchId) == 0) {
+    if (settingValue(findStateSet(GState::kDocumentSetId), kPJLSwitchId) == 0) {
         return command;
     }
     if (const std::uint16_t status = command->applyToPeripheral(*this)) {

@@ -10,61 +10,13 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
 #include "job/media/GMedia.h"
 #include "job/media/SettingLookup.h"
 
 namespace {
-// Settings of the document set.
-constexpr std::int32_t kCopiesId = 247;
-constexpr std::int32_t kManualDuplexPassId = 1123;
-constexpr std::int32_t kEnhancementId = 250;
-constexpr std::int32_t kSecondEnhancementId = 1228;
-constexpr std::int32_t kEdgeControlSwitchId = 1304;
-constexpr std::int32_t kDuplexId = 253;
-constexpr std::int32_t kMediaId = 259;
-constexpr std::int32_t kBackSideId = 1128;
-constexpr std::int32_t kQualityId = 901;
-constexpr std::int32_t kCleaningId = 703;
-constexpr std::int32_t kEconomodeId = 252;
-constexpr std::int32_t kTurboId = 1009;
-constexpr std::int32_t kPlanesSwitchId = 1030;
-constexpr std::int32_t kColorSpaceId = 296;
-constexpr std::int32_t kBlackHandlingId = 410;
-constexpr std::int32_t kPageProtectId = 251;
-constexpr std::int32_t kMediaTypeId = 907;
-constexpr std::int32_t kSourceTrayId = 931;
-constexpr std::int32_t kResolutionId = 249;
-constexpr std::int32_t kDotsPerInchId = 323;
-constexpr std::int32_t kBitsPerPixelId = 325;
-constexpr std::int32_t kResolutionListSelectorId = 1302;
-constexpr std::int32_t kBitDepthMaskId = 955;
-constexpr std::int32_t kEdgeToEdgeId = 442;
-constexpr std::int32_t kClockId = 1121;
-constexpr std::int32_t kDryTimeId = 1133;
-constexpr std::int32_t kWidthSensorModeId = 1238;
-constexpr std::int32_t kWidthThresholdId = 1239;
-constexpr std::int32_t kSmoothingId = 1223;
-constexpr std::int32_t kOrientationModeId = 1233;
-constexpr std::int32_t kOrientationChoiceId = 1234;
-constexpr std::int32_t kNupOrientationId = 1235;
-constexpr std::int32_t kOrientationId = 265;
-constexpr std::int32_t kPagesPerSheetId = 266;
-constexpr std::int32_t kBookletId = 279;
-// Settings of the printer configuration.
-constexpr std::int32_t kDuplexUnitId = 204;
-constexpr std::int32_t kManualDuplexEnabledId = 245;
-constexpr std::int32_t kDuplexSizesId = 188;
-constexpr std::int32_t kManualDuplexPermissionId = 1010;
-// Settings of the wrapper configuration.
-constexpr std::int32_t kPaperNamesId = 192;
-constexpr std::int32_t kMediaTypeTextsId = 906;
-constexpr std::int32_t kTrayKeywordsId = 930;
-constexpr std::int32_t kSecondResolutionListId = 1300;
-constexpr std::int32_t kResolutionListId = 206;
-
-constexpr std::int16_t kLastUserPaperSize = 0x43E7;
 constexpr std::string_view kClockPrefix = "0400040101020D10100115";
 
 // The word at the index, empty outside the table.
@@ -86,7 +38,7 @@ const std::string* associatedText(const MPersistent* tree, std::int32_t listId, 
 }
 
 const GMedia* mediaOf(const MPersistent& documentSet) {
-    return dynamic_cast<const GMedia*>(documentSet.findById(kMediaId));
+    return dynamic_cast<const GMedia*>(documentSet.findById(kDefaultMediaId));
 }
 } // namespace
 
@@ -225,7 +177,7 @@ void PJLFeatureLines::writePrintOnBackSide() {
 
 void PJLFeatureLines::writePrintQuality() {
     static constexpr std::array<const char*, 4> kWords{"DRAFT", "FASTNORMAL", "NORMAL", "BEST"};
-    if (const auto quality = document(kQualityId)) {
+    if (const auto quality = document(kPrintQualityId)) {
         setLine("PRINTQUALITY", wordAt(kWords, *quality + 2));
     }
 }
@@ -291,7 +243,7 @@ void PJLFeatureLines::writePaper() {
         }
         sizeId = driver_->defaultPaperSize();
     }
-    if (const std::string* name = associatedText(wrapper_, kPaperNamesId, sizeId)) {
+    if (const std::string* name = associatedText(wrapper_, kSupportedSizesId, sizeId)) {
         setLine("PAPER", *name);
     }
 }
@@ -330,12 +282,12 @@ void PJLFeatureLines::writeResolution() {
     std::int16_t resolution = 600;
     std::int16_t bitDepth = 1;
     if (const MPersistent* chosen = documentSet_.findById(kResolutionId)) {
-        resolution = settingValue(chosen, kDotsPerInchId).value_or(resolution);
+        resolution = settingValue(chosen, kXResolutionId).value_or(resolution);
         bitDepth = settingValue(chosen, kBitsPerPixelId).value_or(bitDepth);
     }
     bool due = false;
     const std::int32_t listId =
-        document(kResolutionListSelectorId) == 2 ? kSecondResolutionListId : kResolutionListId;
+        document(kResolutionListSelectorId) == 2 ? kDocumentResolutionListId : kResolutionListId;
     if (const MPersistent* list = wrapper_ != nullptr ? wrapper_->findById(listId) : nullptr) {
         for (auto members = list->createIterator(); !due && members->advance();) {
             const auto bits = settingValue(members->current(), kBitsPerPixelId);

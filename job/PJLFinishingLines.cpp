@@ -7,35 +7,12 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "job/PJLText.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/SettingLookup.h"
 
 namespace {
-// Settings of the document set.
-constexpr std::int32_t kFaceSelectionId = 1236;
-constexpr std::int32_t kStaplerInstalledId = 311; // also in the printer configuration
-constexpr std::int32_t kFinisherSelectorId = 1231;
-constexpr std::int32_t kPunchId = 1201;
-constexpr std::int32_t kStaplingChoiceId = 1200;
-constexpr std::int32_t kFoldChoiceId = 1209;
-constexpr std::int32_t kBinId = 248;
-constexpr std::int32_t kAlternateOutputId = 1127;
-constexpr std::int32_t kBookletAtOptionalBinsId = 982;
-constexpr std::int32_t kStaplingId = 278;
-constexpr std::int32_t kStapleOptionId = 289;
-constexpr std::int32_t kBindingId = 612;
-constexpr std::int32_t kFrontCoverId = 1219;
-constexpr std::int32_t kFrontCoverTrayId = 1216;
-constexpr std::int32_t kBackCoverId = 1220;
-constexpr std::int32_t kBackCoverTrayId = 1217;
-constexpr std::int32_t kImageShiftId = 1202;
-constexpr std::int32_t kDuplicateJobId = 1232;
-constexpr std::int32_t kRetentionModeId = 287;
-// Settings of the wrapper configuration.
-constexpr std::int32_t kDevicesId = 90;
-constexpr std::int32_t kBinNamesId = 93;
-
 constexpr std::int16_t kStaplerSelector = 8;
 constexpr std::int16_t kMailboxSelector = 9;
 constexpr std::int16_t kBookletMakerChoice = 6;
@@ -83,7 +60,7 @@ constexpr Row kMailboxBins[] = {{1, "UPPER"},           {4, "OPTIONALOUTBIN2"},
 
 // The first optional, installed output device of the wrapper configuration's device list.
 const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
-    const MPersistent* devices = wrapper != nullptr ? wrapper->findById(kDevicesId) : nullptr;
+    const MPersistent* devices = wrapper != nullptr ? wrapper->findById(kPaperHandlingDevicesId) : nullptr;
     if (devices == nullptr) {
         return nullptr;
     }
@@ -101,7 +78,7 @@ const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
 // The name the wrapper configuration's list gives the bin; empty when there is none.
 std::string listedBinName(const MPersistent* wrapper, std::int16_t bin) {
     const auto* names = dynamic_cast<const MAssociationList*>(
-        wrapper != nullptr ? wrapper->findById(kBinNamesId) : nullptr);
+        wrapper != nullptr ? wrapper->findById(kPjlBinMapId) : nullptr);
     if (names == nullptr) {
         return {};
     }

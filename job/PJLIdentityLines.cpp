@@ -9,34 +9,11 @@
 #include "driver/GOSServicesFactory.h"
 #include "driver/OSVersion.h"
 #include "fonts/GUnicodeMapper.h"
+#include "foundation/SettingIds.h"
 #include "job/PJLText.h"
 #include "job/media/SettingLookup.h"
 
 namespace {
-constexpr std::int32_t kDriverTextId = 956;
-constexpr std::int32_t kOSTextId = 1007;
-constexpr std::int32_t kApplicationTextId = 1008;
-constexpr std::int32_t kUserId = 975;
-constexpr std::int32_t kComputerId = 1000;
-constexpr std::int32_t kWorkgroupId = 999;
-constexpr std::int32_t kCompanionTextId = 1131;
-constexpr std::int32_t kModuleNameId = 1022;
-constexpr std::int32_t kUsageId = 1021;
-constexpr std::int32_t kScaleId = 269;
-constexpr std::int32_t kFitToSizeId = 270;
-constexpr std::int32_t kPagesPerSheetId = 266;
-constexpr std::int32_t kDuplexId = 253;
-constexpr std::int32_t kBookletId = 279;
-constexpr std::int32_t kTemplatesId = 596;
-constexpr std::int32_t kUtf8Id = 1027;
-constexpr std::int32_t kRetentionModeId = 287;
-constexpr std::int32_t kPrivateId = 290;
-constexpr std::int32_t kUserSourceId = 1034;
-constexpr std::int32_t kStorageUserId = 440;
-constexpr std::int32_t kStorageJobNameId = 282;
-constexpr std::int32_t kJobNameSourceId = 1035;
-constexpr std::int32_t kPersonalKeyId = 284;
-
 // The hash and the family search look at this many bytes.
 constexpr std::size_t kSearchedBytes = 99;
 constexpr std::size_t kUtf8Characters = 16;

@@ -4,19 +4,13 @@
 #include <new>
 #include <optional>
 
+#include "foundation/SettingIds.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMarginPool.h"
 #include "job/media/GMedia.h"
 #include "job/media/SettingLookup.h"
 
 namespace {
-constexpr std::int32_t kMarginGroupId = 331;
-constexpr std::int32_t kLeftMarginId = 332;
-constexpr std::int32_t kResolutionGroupId = 249;
-constexpr std::int32_t kXResolutionId = 323;
-constexpr std::int32_t kYResolutionId = 324;
-constexpr std::int32_t kOrientationId = 265;
-
 const MPersistent* memberOf(const MPersistent* tree, std::int32_t id) {
     return tree != nullptr ? tree->findById(id) : nullptr;
 }
@@ -90,7 +84,7 @@ std::unique_ptr<GMedia> makeMedia(const GCustomMediaSize& size, const MPersisten
 std::unique_ptr<GMedia> makeMediaFromSettings(const GCustomMediaSize& size,
                                               const MPersistent* settings,
                                               const MPersistent* configuration) {
-    const MPersistent* resolution = memberOf(settings, kResolutionGroupId);
+    const MPersistent* resolution = memberOf(settings, kResolutionId);
     auto resolutionOf = [&](std::int32_t id) {
         return static_cast<std::uint16_t>(
             settingValue(resolution, id).value_or(GMedia::kDefaultResolution));
