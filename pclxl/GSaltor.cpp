@@ -16,6 +16,7 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/FoundationVersion.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "pclxl/GXLCompactMapper.h"
 #include "pclxl/GXLDLStatePool.h"
@@ -24,30 +25,6 @@
 #include "pclxl/XLVendorUnique.h"
 
 namespace {
-// Document settings.
-constexpr std::int32_t kColorSpaceSetting = 296;
-constexpr std::int32_t kEdgeToEdgeSetting = 442;
-constexpr std::int32_t kResolutionSetting = 249;
-constexpr std::int32_t kXResolutionSetting = 323;
-constexpr std::int32_t kYResolutionSetting = 324;
-constexpr std::int32_t kPatternScalingSetting = 277;
-constexpr std::int32_t kRasterResolutionSetting = 325;
-constexpr std::int32_t kCompressionSetting = 297;
-constexpr std::int32_t kDuplexSetting = 253;
-constexpr std::int32_t kQualitySetting = 405;
-constexpr std::int32_t kQualityCompressionSetting = 1012;
-constexpr std::int32_t kErrorReportSetting = 1237;
-constexpr std::int32_t kVendorSetting = 900;
-constexpr std::int32_t kDownloadOverheadSetting = 932;
-constexpr std::int32_t kRawStringsSetting = 986;
-constexpr std::int32_t kHeaderTextSetting = 956;
-// Printer configuration.
-constexpr std::int32_t kUncompressedRasterSetting = 1023;
-// Writer configuration.
-constexpr std::int32_t kClassMajorSetting = 561;
-constexpr std::int32_t kClassMinorSetting = 562;
-constexpr std::int32_t kCommentModeSetting = 1130;
-
 constexpr std::uint32_t kAppFlagClass20 = 0x2000;
 constexpr std::uint16_t kDefaultResolution = 600;
 
@@ -267,15 +244,15 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     writeStreamHeader(0);
     readDocumentSettings(command);
     GState* documentSet = findStateSet(GState::kDocumentSetId);
-    const std::int16_t errorReport = valueOf(documentSet, kErrorReportSetting) == 0 ? 1 : 3;
+    const std::int16_t errorReport = valueOf(documentSet, kErrorReportId) == 0 ? 1 : 3;
     xlBeginSessionErrorReport(stream_, xResolution_, yResolution_, 0, errorReport);
     xlOpenDataSourceOrg(stream_, 0, 1);
     currentMediaSource_ = -1;
     currentMediaType_.clear();
-    if (auto vendor = valueOf(documentSet, kVendorSetting)) {
+    if (auto vendor = valueOf(documentSet, kVendorId)) {
         xlVendorUnique2002(stream_, static_cast<std::uint16_t>(*vendor));
     }
-    if (auto overhead = valueOf(documentSet, kDownloadOverheadSetting)) {
+    if (auto overhead = valueOf(documentSet, kDownloadOverheadId)) {
         memoryBudget().setFlag(*overhead);
     }
     sideCounter_ = 0;
@@ -292,18 +269,18 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
 
 void GSaltor::readDocumentSettings(GDocumentStart& command) {
     GState* settings = findStateSet(GState::kDocumentSetId);
-    if (auto space = valueOf(settings, kColorSpaceSetting)) {
+    if (auto space = valueOf(settings, kColorSpaceId)) {
         colorOutput_ = *space == 0 ? 1 : 0;
     }
-    if (auto edge = valueOf(settings, kEdgeToEdgeSetting)) {
+    if (auto edge = valueOf(settings, kEdgeToEdgeId)) {
         edgeToEdge_ = *edge == 1 ? 1 : 0;
     }
-    const MPersistent* resolution = settings->findById(kResolutionSetting);
+    const MPersistent* resolution = settings->findById(kResolutionId);
     const MPersistent* xValue = nullptr;
     const MPersistent* yValue = nullptr;
     if (resolution != nullptr) {
-        xValue = resolution->findById(kXResolutionSetting);
-        yValue = resolution->findById(kYResolutionSetting);
+        xValue = resolution->findById(kXResolutionId);
+        yValue = resolution->findById(kYResolutionId);
     }
     std::int16_t x = 0;
     std::int16_t y = 0;
@@ -314,26 +291,26 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
         xResolution_ = kDefaultResolution;
         yResolution_ = kDefaultResolution;
     }
-    if (auto scaling = valueOf(settings, kPatternScalingSetting)) {
+    if (auto scaling = valueOf(settings, kScaledResolutionId)) {
         patternScaling_ = *scaling == 1 ? 1 : 0;
     }
-    if (valueOf(settings, kRasterResolutionSetting) == 2) {
+    if (valueOf(settings, kBitsPerPixelId) == 2) {
         highResolutionRaster_ = 1;
     }
-    if (auto compression = valueOf(settings, kCompressionSetting)) {
+    if (auto compression = valueOf(settings, kCompressionId)) {
         rasterCompression_ = *compression;
     }
-    currentDuplex_ = valueOf(settings, kDuplexSetting).value_or(0);
-    if (auto quality = valueOf(settings, kQualitySetting)) {
+    currentDuplex_ = valueOf(settings, kDuplexId).value_or(0);
+    if (auto quality = valueOf(settings, kQualityId)) {
         qualityMode_ = *quality;
         if (*quality == 1) {
             const MPersistent* printer =
                 driver() != nullptr ? driver()->printerConfiguration() : nullptr;
             rasterCompression_ =
-                printer != nullptr && printer->findById(kUncompressedRasterSetting) != nullptr ? 0
+                printer != nullptr && printer->findById(kUncompressedRasterId) != nullptr ? 0
                                                                                             : 4;
         } else if (*quality == 0) {
-            const std::int16_t choice = valueOf(settings, kQualityCompressionSetting).value_or(3);
+            const std::int16_t choice = valueOf(settings, kQualityCompressionId).value_or(3);
             if (choice == 1 || choice == 2) {
                 rasterCompression_ = 512;
             } else if (choice == 3) {
@@ -356,7 +333,7 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
     if (plain == 0) {
         comment = kMakerNotice;
         const GStringAttribute* text = stringOf(findStateSet(GState::kDocumentSetId),
-                                                kHeaderTextSetting);
+                                                kDriverTextId);
         if (text == nullptr) {
             std::uint32_t high = 0;
             std::uint32_t low = 0;
@@ -379,8 +356,8 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
 
 void GSaltor::languageVersion(std::int16_t& major, std::int16_t& minor) {
     const std::uint32_t flags = driver() != nullptr ? driver()->appFlags() : 0;
-    auto configuredMajor = valueOf(configuration(), kClassMajorSetting);
-    auto configuredMinor = valueOf(configuration(), kClassMinorSetting);
+    auto configuredMajor = valueOf(configuration(), kClassMajorId);
+    auto configuredMinor = valueOf(configuration(), kClassMinorId);
     if ((flags & kAppFlagClass20) != 0 || !configuredMajor || !configuredMinor) {
         major = 2;
         minor = 0;
@@ -398,7 +375,7 @@ std::int16_t GSaltor::supportsLanguageVersion(std::int16_t major, std::int16_t m
 }
 
 std::int16_t GSaltor::checkCommentText(const std::string& text) {
-    if (valueOf(configuration(), kCommentModeSetting) != 1) {
+    if (valueOf(configuration(), kCommentModeId) != 1) {
         return text.find('!') != std::string::npos ? 1 : 0;
     }
     return supportsLanguageVersion(3, 0);
@@ -487,7 +464,7 @@ std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
 }
 
 void GSaltor::writeRawStrings() {
-    const MPersistent* list = findStateSet(GState::kDocumentSetId)->findById(kRawStringsSetting);
+    const MPersistent* list = findStateSet(GState::kDocumentSetId)->findById(kRawStringsId);
     if (list == nullptr) {
         return;
     }

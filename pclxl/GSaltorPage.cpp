@@ -14,6 +14,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
@@ -22,29 +23,11 @@
 #include "pclxl/XLVendorUnique.h"
 
 namespace {
-// Page settings.
-constexpr std::int32_t kCopiesSetting = 257;
-constexpr std::int32_t kSourceSetting = 258;
-constexpr std::int32_t kMediaSetting = 259;
-constexpr std::int32_t kOrientationSetting = 265;
-constexpr std::int32_t kDuplexSetting = 253;
-// Document setting: no duplex attribute on any page when non-zero.
-constexpr std::int32_t kNoDuplexAttributeSetting = 1123;
-// Writer configuration: media source to MediaSource value, size id to media name, media type
-// name to the printer's name.
-constexpr std::int32_t kSourceMap = 85;
-constexpr std::int32_t kMediaNameMap = 192;
-constexpr std::int32_t kMediaTypeMap = 1306;
-
 // The two large-capacity trays and the names the printer knows them by.
 constexpr std::int16_t kLargeTrayFirst = 28;
 constexpr std::int16_t kLargeTraySecond = 29;
 constexpr std::uint8_t kTrayFirstName[] = {'T', 'R', 'A', 'Y', '5'};
 constexpr std::uint8_t kTraySecondName[] = {'T', 'R', 'A', 'Y', '6'};
-
-// Custom paper sizes; every one of them is named by the first.
-constexpr std::int16_t kCustomSizeFirst = 0x4000;
-constexpr std::int16_t kCustomSizeLast = 0x43E7;
 
 constexpr std::uint16_t kNonZeroWinding = 0;
 
@@ -56,8 +39,9 @@ std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
     return std::nullopt;
 }
 
+// Custom paper sizes; every one of them is named by the first.
 bool isCustomSize(std::int16_t sizeId) {
-    return sizeId >= kCustomSizeFirst && sizeId <= kCustomSizeLast;
+    return sizeId >= kFirstUserPaperSize && sizeId <= kLastUserPaperSize;
 }
 
 // The set and every attribute in it, at any depth, become changed.
@@ -144,8 +128,8 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     markAllChangedDeep(graphics);
     clearFontState();
 
-    const std::optional<std::int16_t> source = valueOf(&page, kSourceSetting);
-    const auto* media = dynamic_cast<const GMedia*>(page.findById(kMediaSetting));
+    const std::optional<std::int16_t> source = valueOf(&page, kPaperSourceId);
+    const auto* media = dynamic_cast<const GMedia*>(page.findById(kDefaultMediaId));
     const bool changesSource =
         source && (*source != currentMediaSource_ ||
                    (media != nullptr && isCustomSize(media->sizeId())));
@@ -156,16 +140,16 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         currentMediaSource_ = *source;
         traySent = true;
     }
-    if (auto copies = valueOf(&page, kCopiesSetting)) {
+    if (auto copies = valueOf(&page, kPageCopiesId)) {
         pageCopies_ = *copies;
     }
 
-    const std::optional<std::int16_t> degrees = valueOf(&page, kOrientationSetting);
+    const std::optional<std::int16_t> degrees = valueOf(&page, kOrientationId);
     xldetail::ubyteAttr(stream_, orientationCode(degrees), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
         currentMediaSource_ = *source;
-        if (const MPersistent* sources = configuration()->findById(kSourceMap)) {
+        if (const MPersistent* sources = configuration()->findById(kPdlTrayMapId)) {
             // The map's keys carry no attribute id.
             GValueAttribute key(*source, 0);
             std::int16_t value = 0;
@@ -175,7 +159,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
         }
     }
-    const MPersistent* names = configuration()->findById(kMediaNameMap);
+    const MPersistent* names = configuration()->findById(kSupportedSizesId);
     if (media != nullptr && names != nullptr) {
         setCurrentMedia(const_cast<GMedia*>(media));
         writeMediaAttributes(*media, *names, orientationCode(degrees));
@@ -193,9 +177,9 @@ void GSaltor::writeDuplexMode(GState& page) {
     if (currentDuplex_ == 0 && sideCounter_ % 2 != 0) {
         ++sideCounter_;
     }
-    const std::optional<std::int16_t> duplex = valueOf(&page, kDuplexSetting);
+    const std::optional<std::int16_t> duplex = valueOf(&page, kDuplexId);
     if (duplexAllowed_ != 1 ||
-        valueOf(findStateSet(GState::kDocumentSetId), kNoDuplexAttributeSetting).value_or(0) != 0 ||
+        valueOf(findStateSet(GState::kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
         !duplex || *duplex == currentDuplex_ || (*duplex != 0 && sideCounter_ % 2 != 0)) {
         return;
     }
@@ -211,13 +195,13 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
                                    std::uint16_t orientation) {
     if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
         const std::string& type =
-            printerMediaType(configuration()->findById(kMediaTypeMap), media.mediaType());
+            printerMediaType(configuration()->findById(kMediaTypeMapId), media.mediaType());
         writeText(stream_, type, kXLAttrMediaType);
         currentMediaType_ = type;
     }
     ++sideCounter_;
     const std::int16_t sizeId =
-        media.sizeId() > kCustomSizeFirst && isCustomSize(media.sizeId()) ? kCustomSizeFirst
+        media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId()) ? kFirstUserPaperSize
                                                                            : media.sizeId();
     const auto* name = dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
@@ -242,7 +226,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
 
 std::uint16_t GSaltor::visitPageEnd(GPageEnd&) {
     enterDocument();
-    const std::int16_t copies = valueOf(findStateSet(GState::kPageSetId), kCopiesSetting).value_or(1);
+    const std::int16_t copies = valueOf(findStateSet(GState::kPageSetId), kPageCopiesId).value_or(1);
     xlEndPageCopies(stream_, static_cast<std::uint16_t>(copies));
     outputBufferFlush(stream_);
     pathDepth_ = 0;
