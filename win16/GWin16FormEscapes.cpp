@@ -9,6 +9,7 @@
 #include "command/GDownloadHeaderCommand.h"
 #include "command/GPassThroughCommand.h"
 #include "foundation/GCapabilities.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "win16/GWin16PrintDriver.h"
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-// The printer capability set of the form features.
-constexpr std::int32_t kFormCapabilities = 0x2EE;
 // Header kind of the download before form data.
 constexpr std::int16_t kFormHeader = 19;
 
@@ -259,7 +258,7 @@ std::uint32_t GWin16FormEscapes::formSupport() {
     if (formFlags_ == -1) {
         if (support == 1) {
             formFlags_ = 0;
-            const GCapabilities* forms = driver_.printerCapabilities(kFormCapabilities);
+            const GCapabilities* forms = driver_.printerCapabilities(kFormCapabilitiesId);
             if (driver_.passThroughAllowed() && forms != nullptr) {
                 if (forms->isSet(0)) {
                     support = 0;

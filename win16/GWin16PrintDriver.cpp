@@ -7,6 +7,7 @@
 #include "foundation/GCapabilities.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SystemString.h"
 #include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -32,30 +33,6 @@ namespace {
 
 namespace info = gdi::info;
 
-// Settings ids.
-constexpr std::int32_t kJobOptions = 0x16A;
-constexpr std::int32_t kInstalledOptions = 0x16D;
-constexpr std::int32_t kPaperSize = 0x104;
-constexpr std::int32_t kXResolution = 0x143;
-constexpr std::int32_t kYResolution = 0x144;
-constexpr std::int32_t kScaledResolution = 0x115;
-constexpr std::int32_t kEdgeToEdge = 0x1BA;
-constexpr std::int32_t kHorizontalMargin = 0x1F5;
-constexpr std::int32_t kVerticalMargin = 0x1F6;
-constexpr std::int32_t kTwoColours = 0x206;
-constexpr std::int32_t kHelpFile = 0x176;
-constexpr std::int32_t kUserName = 0x1B8;
-constexpr std::int32_t kUserNameSource = 0x40A;
-// Capability sets inside the capability composite.
-constexpr std::int32_t kClipCaps = 0x71;
-constexpr std::int32_t kCurveCaps = 0x74;
-constexpr std::int32_t kLineCaps = 0x76;
-constexpr std::int32_t kPolygonCaps = 0x78;
-constexpr std::int32_t kBitmapCaps = 0x7E;
-constexpr std::int32_t kRasterCaps = 0x7F;
-constexpr std::int32_t kTextCaps = 0x7F;
-constexpr std::int32_t kDeviceTextCaps = 0x80;
-constexpr std::int32_t kCaps1Caps = 0x2EF;
 // Application flags.
 constexpr std::uint32_t kAppClampTo300 = 0x2;
 constexpr std::uint32_t kAppNoClip = 0x10;
@@ -63,8 +40,6 @@ constexpr std::uint32_t kAppNoCaps1Transparency = 0x20;
 constexpr std::uint32_t kAppColourOneBit = 0x800;
 constexpr std::uint32_t kAppEightBitGray = 0x80000;
 
-constexpr std::int16_t kUserPaperFirst = 0x4000;
-constexpr std::int16_t kUserPaperLast = 0x43E7;
 // The physical font a capture keeps must have at least this many readable bytes.
 constexpr std::uint32_t kCapturedFontSize = 82;
 
@@ -142,7 +117,7 @@ void GWin16PrintDriver::startJob() {
     scanRun_.open = 0;
     scanRun_.pendingStart.reset();
     scanRun_.startPending = 0;
-    const GCapabilities* polygons = printerCapabilities(kPolygonCaps);
+    const GCapabilities* polygons = printerCapabilities(kPolygonCapsId);
     scanRun_.cached = polygons != nullptr && polygons->isSet(8) ? 1 : 0;
     forms_.reset();
     rectangleMode_ = -1;
@@ -215,7 +190,7 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
         setDocumentSettings(createDocumentSettings());
     }
     MPersistent* settings = documentSettingsKept();
-    MPersistent* jobOptions = settings != nullptr ? settings->findById(kJobOptions) : nullptr;
+    MPersistent* jobOptions = settings != nullptr ? settings->findById(kJobOptionsId) : nullptr;
 
     const GWin16DeviceMode::PublicRecord& record = mode->publicRecord();
     const std::int16_t orientation = record.dmOrientation == 1 ? 0 : 90;
@@ -223,14 +198,14 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
                            static_cast<std::uint16_t>(mode->yResolution()), true,
                            record.dmPaperSize) &&
         jobOptions != nullptr) {
-        setValueMember(jobOptions, kPaperSize, defaultPaperSize());
+        setValueMember(jobOptions, kPaperSizeId, defaultPaperSize());
         mode->takeSettings(*settings);
     }
 
     if ((appFlags() & kAppClampTo300) != 0 && findResolutionPair(300, 300) &&
         jobOptions != nullptr) {
         bool changed = false;
-        for (const std::int32_t id : {kXResolution, kYResolution}) {
+        for (const std::int32_t id : {kXResolutionId, kYResolutionId}) {
             std::int16_t value = 0;
             if (settingValue(jobOptions, id, value) && value > 300) {
                 setValueMember(jobOptions, id, 300);
@@ -266,7 +241,7 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
     const std::int16_t x = mode->xResolution();
     const std::int16_t y = mode->yResolution();
     std::int16_t scaled = 0;
-    if (settingValue(jobOptions, kScaledResolution, scaled) && scaled == 1) {
+    if (settingValue(jobOptions, kScaledResolutionId, scaled) && scaled == 1) {
         // A resolution below the unit gives no scale below 1.
         yScale_ = static_cast<std::int16_t>(std::max(1, y / 150));
         xScale_ = static_cast<std::int16_t>(std::max(1, x / 300));
@@ -321,7 +296,7 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
     }
     std::int16_t driverId = 0;
     const bool mapped = mapSystemToDriverId(paperSize, driverId);
-    if (paperSize >= 256 && mapped && driverId >= kUserPaperFirst && driverId <= kUserPaperLast) {
+    if (paperSize >= 256 && mapped && driverId >= kFirstUserPaperSize && driverId <= kLastUserPaperSize) {
         const std::unique_ptr<GMedia> media(mediaForSizeId(driverId));
         if (media == nullptr || media->xResolution() == 0 || media->yResolution() == 0) {
             return 0;
@@ -341,7 +316,7 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
     const bool portrait = mode->publicRecord().dmOrientation == 1;
     std::int16_t edgeToEdge = 0;
     const bool fullPaper =
-        settingValue(documentSettingsKept(), kEdgeToEdge, edgeToEdge) && edgeToEdge == 1;
+        settingValue(documentSettingsKept(), kEdgeToEdgeId, edgeToEdge) && edgeToEdge == 1;
     bool found = false;
     std::int32_t count = 0;
     enumerateMedia(
@@ -361,8 +336,8 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
     if (fullPaper) {
         std::int16_t horizontal = 0;
         std::int16_t vertical = 0;
-        settingValue(printerConfiguration(), kHorizontalMargin, horizontal);
-        settingValue(printerConfiguration(), kVerticalMargin, vertical);
+        settingValue(printerConfiguration(), kHorizontalMarginId, horizontal);
+        settingValue(printerConfiguration(), kVerticalMarginId, vertical);
         if (!portrait) {
             std::swap(horizontal, vertical);
         }
@@ -436,14 +411,14 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     put(info::kDpPlanes, planes);
     put(info::kDpNumBrushes, -1);
     put(info::kDpNumPens, -1);
-    put(info::kBitmapFlags, flags(kBitmapCaps, {{7, 0x20}, {9, 0x80}, {10, 0x10}, {8, 0x100}}));
+    put(info::kBitmapFlags, flags(kBitmapCapsId, {{7, 0x20}, {9, 0x80}, {10, 0x10}, {8, 0x100}}));
     put(info::kDpNumFonts, -1);
 
     std::int16_t twoColours = 0;
     const MPersistent* installed = documentSettingsKept() != nullptr
-                                       ? documentSettingsKept()->findById(kInstalledOptions)
+                                       ? documentSettingsKept()->findById(kInstalledOptionsId)
                                        : nullptr;
-    if ((settingValue(installed, kTwoColours, twoColours) && twoColours == 1) || textAsBlack()) {
+    if ((settingValue(installed, kTwoColoursId, twoColours) && twoColours == 1) || textAsBlack()) {
         put(info::kDpNumColors, 2);
     } else {
         const int depth = bits * planes;
@@ -457,7 +432,7 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         put(info::kDpLines, 0);
         put(info::kDpPolygonals, 8);
     } else {
-        std::uint16_t curves = flags(kCurveCaps, {{0, 0x1},
+        std::uint16_t curves = flags(kCurveCapsId, {{0, 0x1},
                                                   {1, 0x2},
                                                   {2, 0x4},
                                                   {3, 0x8},
@@ -466,13 +441,13 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
                                                   {6, 0x80},
                                                   {7, 0x100},
                                                   {8, 0x200}});
-        if (caps(kCurveCaps, 4) && caps(kCurveCaps, 5)) {
+        if (caps(kCurveCapsId, 4) && caps(kCurveCapsId, 5)) {
             curves |= 0x40;
         }
         put(info::kDpCurves, curves);
         put(info::kDpLines,
-            flags(kLineCaps, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
-        std::uint16_t polygons = flags(kPolygonCaps, {{0, 0x1},
+            flags(kLineCapsId, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
+        std::uint16_t polygons = flags(kPolygonCapsId, {{0, 0x1},
                                                       {1, 0x2},
                                                       {2, 0x4},
                                                       {3, 0x8},
@@ -485,11 +460,11 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
             polygons |= 0x200;
         }
         put(info::kDpPolygonals, polygons);
-        scanRun_.cached = caps(kPolygonCaps, 8) ? 1 : 0;
+        scanRun_.cached = caps(kPolygonCapsId, 8) ? 1 : 0;
     }
 
     const bool deviceText = trueTypeAsBitmaps();
-    const std::int32_t textSet = deviceText ? kDeviceTextCaps : kTextCaps;
+    const std::int32_t textSet = deviceText ? kDeviceTextCapsId : kRasterCapsId;
     std::uint16_t text = flags(textSet, {{14, 0x1},
                                          {16, 0x2},
                                          {15, 0x4},
@@ -502,15 +477,15 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
                                          {11, 0x400},
                                          {12, 0x800},
                                          {13, 0x1000}});
-    if (caps(kBitmapCaps, 3)) {
+    if (caps(kBitmapCapsId, 3)) {
         text |= 0x4000;
     }
 
     put(info::kDpClip,
-        raster || (appFlagsNow & kAppNoClip) != 0 ? 0 : flags(kClipCaps, {{0, 0x1}, {2, 0x4}}));
+        raster || (appFlagsNow & kAppNoClip) != 0 ? 0 : flags(kClipCapsId, {{0, 0x1}, {2, 0x4}}));
 
     std::uint16_t rasterCaps = 0x62B9;
-    if (caps(kRasterCaps, 18)) {
+    if (caps(kRasterCapsId, 18)) {
         rasterCaps += 0x400;
     }
     if (raster) {
@@ -559,7 +534,7 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     if (jobState() == kFailed) {
         caps1 |= 0x2;
     }
-    if (caps(kCaps1Caps, 0) && (appFlagsNow & kAppNoCaps1Transparency) == 0) {
+    if (caps(kCaps1CapsId, 0) && (appFlagsNow & kAppNoCaps1Transparency) == 0) {
         caps1 |= 0x8;
     }
     put(info::kDpText, text);
@@ -568,7 +543,7 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
 }
 
 std::string GWin16PrintDriver::helpFilePath() {
-    const std::string* name = settingText(printerConfiguration(), kHelpFile);
+    const std::string* name = settingText(printerConfiguration(), kHelpFileId);
     const std::string value = name != nullptr ? *name : std::string();
     const std::string module = platform::GetModuleFileName(driverModule().instance);
     const std::size_t cut = module.rfind('\\');
@@ -690,14 +665,14 @@ std::int16_t GWin16PrintDriver::notifyStoredJob() {
         request.parent = platform::GetTopWindow(platform::GetDesktopWindow());
     }
     const MPersistent* jobOptions =
-        documentSettingsKept() != nullptr ? documentSettingsKept()->findById(kJobOptions) : nullptr;
+        documentSettingsKept() != nullptr ? documentSettingsKept()->findById(kJobOptionsId) : nullptr;
     if (jobOptions == nullptr) {
         return 1;
     }
-    const std::string* userText = settingText(jobOptions, kUserName);
+    const std::string* userText = settingText(jobOptions, kStorageUserId);
     std::int16_t source = 0;
     std::string user;
-    if (settingValue(jobOptions, kUserNameSource, source) && source == 0) {
+    if (settingValue(jobOptions, kUserSourceId, source) && source == 0) {
         if (factory != nullptr) {
             user =
                 factory->readMachineString("System\\CurrentControlSet\\Control", "Current User", "")

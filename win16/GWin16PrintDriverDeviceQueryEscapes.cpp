@@ -1,6 +1,7 @@
 // The device query and drawing escapes of the Windows print driver: which escapes the driver
 // takes, the page and its offsets, the technology text, line caps, joins and miter limits,
 // arc direction, polygon mode and the extended device capabilities.
+#include "foundation/SettingIds.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GPeripheral.h"
@@ -23,13 +24,6 @@ namespace {
 
 namespace escape = gdi::escape;
 
-constexpr std::int32_t kEdgeToEdge = 0x1BA;
-constexpr std::int32_t kHorizontalMargin = 0x1F5;
-constexpr std::int32_t kVerticalMargin = 0x1F6;
-constexpr std::int32_t kTechnologyText = 0x230;
-constexpr std::int32_t kPenStyleCapabilities = 0x85;
-constexpr std::int16_t kUserPaperFirst = 0x4000;
-constexpr std::int16_t kUserPaperLast = 17383;
 // Pattern rectangles: the logical brush (LOGBRUSH) and the drawing mode (DRAWMODE) handed
 // to the brush realisation and the rectangle output.
 constexpr std::size_t kLogicalBrushSize = 12;
@@ -166,7 +160,7 @@ std::unique_ptr<GMedia> deviceModeMedia(GWin16PrintDriver& driver, bool& userSiz
     if (!driver.mapSystemToDriverId(record.dmPaperSize, sizeId)) {
         return nullptr;
     }
-    if (record.dmPaperSize >= 256 && sizeId >= kUserPaperFirst && sizeId <= kUserPaperLast) {
+    if (record.dmPaperSize >= 256 && sizeId >= kFirstUserPaperSize && sizeId <= kLastUserPaperSize) {
         userSize = true;
         return std::unique_ptr<GMedia>(driver.mediaForSizeId(sizeId));
     }
@@ -212,12 +206,12 @@ std::int16_t GWin16PrintDriver::printingOffset(const GEscapeBuffers& buffers) {
     std::int32_t x = media->imageableOrigin().x;
     std::int32_t y = media->imageableOrigin().y;
     std::int16_t edgeToEdge = 0;
-    if (memberValue(settingsRoot(), kEdgeToEdge, edgeToEdge) && edgeToEdge == 1 && !userSize) {
+    if (memberValue(settingsRoot(), kEdgeToEdgeId, edgeToEdge) && edgeToEdge == 1 && !userSize) {
         // Margins in ten-thousandths of an inch; portrait takes 0x1F5 across.
         std::int16_t across = 0;
         std::int16_t down = 0;
-        memberValue(printerConfiguration(), kHorizontalMargin, across);
-        memberValue(printerConfiguration(), kVerticalMargin, down);
+        memberValue(printerConfiguration(), kHorizontalMarginId, across);
+        memberValue(printerConfiguration(), kVerticalMarginId, down);
         if (deviceMode()->publicRecord().dmOrientation != 1) {
             std::swap(across, down);
         }
@@ -232,7 +226,7 @@ std::int16_t GWin16PrintDriver::technology(const GEscapeBuffers& buffers) {
     const auto* writer = dynamic_cast<const GPeripheral*>(printingLanguage());
     const GConfiguration* configuration = writer != nullptr ? writer->configuration() : nullptr;
     const auto* text = configuration != nullptr ? dynamic_cast<const GStringAttribute*>(
-                                                      configuration->findById(kTechnologyText))
+                                                      configuration->findById(kTechnologyTextId))
                                                 : nullptr;
     if (text == nullptr) {
         return 0;
@@ -379,7 +373,7 @@ std::int16_t GWin16PrintDriver::extDeviceCaps(const GEscapeBuffers& buffers) {
     switch (inputWord(buffers)) {
     case 1:
         value = 0xFFFF;
-        if (const GCapabilities* styles = printerCapabilities(kPenStyleCapabilities)) {
+        if (const GCapabilities* styles = printerCapabilities(kPenStyleCapsId)) {
             std::uint16_t mask = styles->isSet(0) || styles->isSet(2) ? 0x2 : 0;
             if (styles->isSet(1)) {
                 mask |= 0x4;

@@ -1,5 +1,6 @@
 // The escape module of the Windows print driver: the escapes of the PostScript writer, the
 // header download, and the dispatch of the form escapes to the driver's forms.
+#include "foundation/SettingIds.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GDownloadHeaderCommand.h"
@@ -17,8 +18,6 @@ namespace {
 
 namespace escape = gdi::escape;
 
-constexpr std::int32_t kEncapsulatedPostScriptId = 0x259;
-constexpr std::int32_t kFormsWanted = 0x2BE;
 // Chain traits under which forms cannot be stored.
 constexpr std::uint32_t kNoFormTraits = 0x4 | 0x10 | 0x20;
 
@@ -206,7 +205,7 @@ bool GWin16PrintDriver::formsAvailable() {
         setDocumentSettings(createDocumentSettings());
     }
     std::int16_t wanted = 0;
-    if (!memberValue(settingsComposite(kJobOptionsId), kFormsWanted, wanted) || wanted == 0) {
+    if (!memberValue(settingsComposite(kJobOptionsId), kFormsWantedId, wanted) || wanted == 0) {
         return false;
     }
     std::uint16_t status = 0;

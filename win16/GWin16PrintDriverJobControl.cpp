@@ -1,6 +1,7 @@
 // The job-control escapes of the Windows print driver: document start and end, pages, bands,
 // abort, pass-through data, the device reset, and the device-context check that every command
 // send runs first.
+#include "foundation/SettingIds.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GDocumentEnd.h"
@@ -41,10 +42,6 @@
 namespace {
 
 constexpr const char* kUntitledDocument = "Untitled Document";
-constexpr std::int32_t kJobOptions = 0x16A;
-constexpr std::int32_t kPageOptions = 0x16B;
-constexpr std::int32_t kDocumentSettings = 0x16C;
-constexpr std::int32_t kInstalledOptions = 0x16D;
 // Status of the device-context check when no job can take the output.
 constexpr std::uint16_t kNoJobRunning = 401;
 constexpr std::uint16_t kUsedAfterReset = 402;
@@ -262,7 +259,7 @@ std::int16_t GWin16PrintDriver::codePageForCharSet(std::uint8_t charSet,
 }
 
 void GWin16PrintDriver::collectJobInformation() {
-    MPersistent* jobOptions = settingsComposite(kJobOptions);
+    MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     if (jobOptions == nullptr) {
         return;
     }
@@ -577,7 +574,7 @@ void GWin16PrintDriver::noteStoredJob() {
     if (factory == nullptr || factory->getPrinterNumber(*this, "DontShowJobName", 0) != 0) {
         return;
     }
-    const MPersistent* jobOptions = settingsComposite(kJobOptions);
+    const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::int16_t retention = 0;
     const MPersistent* storedName = findIn(jobOptions, 0x40B);
     if (jobOptions == nullptr || !memberValue(jobOptions, 0x11F, retention) || retention == 0 ||
@@ -684,15 +681,15 @@ std::int16_t GWin16PrintDriver::resetDevice(GWin16PrintDriver& oldDriver) {
     MPersistent* root = oldDriver.settingsRoot();
     const std::unique_ptr<MPersistent> fresh(oldDriver.createDocumentSettings());
     if (root != nullptr && fresh != nullptr) {
-        for (const std::int32_t id : {kJobOptions, kPageOptions, kDocumentSettings}) {
+        for (const std::int32_t id : {kJobOptionsId, kPageOptionsId, kDocumentSettingsId}) {
             if (MPersistent* member = fresh->removeById(id)) {
                 delete root->removeById(id);
                 root->insert(member);
             }
         }
     }
-    oldDriver.applyCopyCollation(findIn(root, kDocumentSettings), findIn(root, kJobOptions),
-                                 findIn(root, kPageOptions), findIn(root, kInstalledOptions));
+    oldDriver.applyCopyCollation(findIn(root, kDocumentSettingsId), findIn(root, kJobOptionsId),
+                                 findIn(root, kPageOptionsId), findIn(root, kInstalledOptionsId));
     oldDriver.takeJobInformation(*this);
     // The job lives on in the other driver, which the application's new context names from now
     // on; the old context names this driver, which refuses every later output.

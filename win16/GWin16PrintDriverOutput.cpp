@@ -1,6 +1,7 @@
 // Vector output of the Windows print driver: OUTPUT's styles become the shapes of the command
 // model, each carrying the graphic attributes that changed since the last command handed on,
 // or go into the current path while a path is recorded.
+#include "foundation/SettingIds.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GArcGraphic.h"
@@ -66,11 +67,6 @@ constexpr std::size_t kPageClipCache = 6;
 constexpr std::size_t kRectangleClipCache = 7;
 constexpr std::size_t kRasterOperationCache = 8;
 constexpr std::size_t kFillModeCache = 9;
-
-// Settings of the rectangle mode: member 0x3A7 of composite 0x16E of the document settings.
-constexpr std::int32_t kDocumentSettings = 0x16C;
-constexpr std::int32_t kRectangleGroup = 0x16E;
-constexpr std::int32_t kRectangleModeSetting = 0x3A7;
 
 std::uint16_t drawModeRop2(const std::uint8_t* drawMode) {
     return kitDecodeU16(drawMode + platform::kDrawModeRop2);
@@ -522,11 +518,11 @@ std::int16_t GWin16PrintDriver::rectangle(const GPoint* points, const std::uint8
     setPathOutput(0);
     if (rectangleMode_ == -1) {
         rectangleMode_ = 0;
-        const MPersistent* document = settingsComposite(kDocumentSettings);
+        const MPersistent* document = settingsComposite(kDocumentSettingsId);
         const MPersistent* group =
-            document != nullptr ? document->findById(kRectangleGroup) : nullptr;
+            document != nullptr ? document->findById(kDriverSettingsId) : nullptr;
         if (group != nullptr) {
-            attributeValue(group->findById(kRectangleModeSetting), rectangleMode_);
+            attributeValue(group->findById(kRectangleModeId), rectangleMode_);
         }
     }
     if (rectangleMode_ == 1) {

@@ -7,6 +7,7 @@
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GResourceMgr.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "raster/image/GRGBColor.h"
@@ -31,8 +32,6 @@ constexpr std::uint32_t kSolidRealised = 0x8002;
 
 // The bit of GDIINFO's dpCaps1 that the printer's capabilities may add.
 constexpr std::uint16_t kCaps1Bit = 0x40;
-constexpr std::int32_t kCaps1Setting = 0x12A;
-constexpr std::int32_t kCaps1Capabilities = 0x89;
 
 // FONTINFO fields.
 constexpr std::size_t kCharSetOffset = 19;
@@ -56,8 +55,8 @@ std::int16_t GWin95PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         return 0;
     }
     std::int16_t value = 0;
-    const GCapabilities* set = printerCapabilities(kCaps1Capabilities);
-    if (attributeValue(configuration->findById(kCaps1Setting), value) && value == 1 &&
+    const GCapabilities* set = printerCapabilities(kCaps1CapabilitiesId);
+    if (attributeValue(configuration->findById(kCaps1SettingId), value) && value == 1 &&
         set != nullptr && (set->isSet(1) || set->isSet(2))) {
         kitEncodeU16(
             gdiInfo + gdi::info::kDpCaps1,
