@@ -6,16 +6,15 @@
 #include <cstdint>
 
 #include "command/GClippingRegion.h"
+#include "foundation/SettingIds.h"
 
 class GClipToPage : public GClippingRegion {
 public:
     static constexpr std::uint16_t kClassId = 503;
     static constexpr const char* kClassName = "GClipToPage";
-    // The graphic set's id of the clipping region, which the factory-made instance carries.
-    static constexpr std::int32_t kFactoryAttributeId = 177;
 
     // Interior, non-zero winding.
-    explicit GClipToPage(std::int32_t attributeId = kFactoryAttributeId)
+    explicit GClipToPage(std::int32_t attributeId = kClipId)
         : GClippingRegion(kInterior, kWinding, attributeId) {}
     GClipToPage(const GClipToPage&) = default;
     GClipToPage& operator=(const GClipToPage&) = default;

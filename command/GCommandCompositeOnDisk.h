@@ -21,15 +21,11 @@
 #include "command/GCommand.h"
 #include "command/GCommandIterator.h"
 #include "foundation/MPersistentCompositeOnDisk.h"
+#include "foundation/SettingIds.h"
 
 class GCommandCompositeOnDisk : public GCommand {
 public:
     static constexpr std::uint16_t kClassId = 606;
-    // Object id of the set kept in the file.
-    static constexpr std::int32_t kStoredStateId = 406;
-    // Attribute ids of the in-memory set read at replay.
-    static constexpr std::int32_t kFontFileId = 407;
-    static constexpr std::int32_t kDriverKeyId = 408;
     // What error answers once a command was refused by the record store.
     static constexpr std::int16_t kRefusedError = 1;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command/GDriverLayer.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitStringStore.h"
 
@@ -21,7 +22,7 @@ GDocumentCommand::GDocumentCommand(std::string documentName, std::string outputN
     : GCommand(objectId), documentName_(std::move(documentName)),
       outputName_(std::move(outputName)) {
     GDocumentCommand::adoptState(state != nullptr ? state
-                                                  : new (std::nothrow) GState(GState::kDocumentSetId));
+                                                  : new (std::nothrow) GState(kDocumentSetId));
 }
 
 // The channel belongs to the peripheral that opened it.
@@ -68,7 +69,7 @@ bool GDocumentCommand::isEqualTo(const MPersistent& other) const {
            outputName_ == command->outputName_ && documentName_ == command->documentName_;
 }
 
-void GDocumentCommand::adoptState(MPersistent* set) { adoptStateAs(set, GState::kDocumentSetId); }
+void GDocumentCommand::adoptState(MPersistent* set) { adoptStateAs(set, kDocumentSetId); }
 
 void GDocumentCommand::setOutputChannel(GPrintChannel* channel) {
     if (channel == outputChannel_) {

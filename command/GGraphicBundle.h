@@ -8,20 +8,12 @@
 #include <cstdint>
 
 #include "command/GState.h"
+#include "foundation/SettingIds.h"
 
 class GGraphicBundle : public GState {
 public:
     static constexpr std::uint16_t kClassId = 101;
     static constexpr std::uint16_t kKindId = kClassId;
-
-    // Attribute ids of the slots.
-    static constexpr std::int32_t kBrushId = 154;
-    static constexpr std::int32_t kPenId = 160;
-    static constexpr std::int32_t kCapId = 166;
-    static constexpr std::int32_t kJointId = 172;
-    static constexpr std::int32_t kClipId = 177;
-    static constexpr std::int32_t kFillModeId = 182;
-    static constexpr std::int32_t kRasterOperationId = 183;
 
     GGraphicBundle() : GState(kGraphicSetId) {}
     GGraphicBundle(const GGraphicBundle&) = default;

@@ -1,6 +1,7 @@
 #include "command/GGraphicCommand.h"
 
 #include "foundation/RefusedObject.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 
 GGraphicCommand::GGraphicCommand(GGraphicBundle* state, std::int32_t objectId)
@@ -38,6 +39,6 @@ void GGraphicCommand::adoptState(MPersistent* set) {
         discardRefused(set);
         return;
     }
-    set->setObjectId(GState::kGraphicSetId);
+    set->setObjectId(kGraphicSetId);
     GCommand::adoptState(set);
 }

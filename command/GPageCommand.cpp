@@ -2,13 +2,14 @@
 
 #include <new>
 
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 
 GPageCommand::GPageCommand(std::int32_t objectId) : GPageCommand(nullptr, objectId) {}
 
 GPageCommand::GPageCommand(GState* state, std::int32_t objectId) : GCommand(objectId) {
     GPageCommand::adoptState(state != nullptr ? state
-                                              : new (std::nothrow) GState(GState::kPageSetId));
+                                              : new (std::nothrow) GState(kPageSetId));
 }
 
 bool GPageCommand::restoreGuts(KitBinaryFile& file) {
@@ -33,4 +34,4 @@ bool GPageCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GCommand::isKindOf(kindId);
 }
 
-void GPageCommand::adoptState(MPersistent* set) { adoptStateAs(set, GState::kPageSetId); }
+void GPageCommand::adoptState(MPersistent* set) { adoptStateAs(set, kPageSetId); }

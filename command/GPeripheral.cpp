@@ -10,15 +10,16 @@
 #include "command/GNoCommand.h"
 #include "command/RestoredObject.h"
 #include "foundation/GTransformAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStringStore.h"
 
 namespace {
-GState* newPeripheralSet() { return new GState(GState::kPeripheralSetId); }
+GState* newPeripheralSet() { return new GState(kPeripheralSetId); }
 
 GConfiguration* newConfiguration() {
-    return new GConfiguration(GPeripheral::kConfigurationId);
+    return new GConfiguration(kConfigurationId);
 }
 
 // A deep copy of the set, or a new empty peripheral set when none can be made.
@@ -123,8 +124,8 @@ template <class In> bool GPeripheral::restorePart(In& in) {
         !restoreHeld(in, configurationSet_, isObjectOf<GConfiguration>)) {
         return false;
     }
-    defaultStateSet_->setObjectId(GState::kPeripheralSetId);
-    currentStateSet_->setObjectId(GState::kPeripheralSetId);
+    defaultStateSet_->setObjectId(kPeripheralSetId);
+    currentStateSet_->setObjectId(kPeripheralSetId);
     clearSetCaches();
     std::uint16_t count = 0;
     if (!stored::getU16(in, count)) {
@@ -214,12 +215,12 @@ GCommandPtr GPeripheral::processCommand(GCommandPtr command) {
 
 void GPeripheral::setDefaultState(GState* set) {
     defaultStateSet_.reset(set != nullptr ? set : newPeripheralSet());
-    defaultStateSet_->setObjectId(GState::kPeripheralSetId);
+    defaultStateSet_->setObjectId(kPeripheralSetId);
 }
 
 void GPeripheral::setCurrentState(GState* set) {
     currentStateSet_.reset(set != nullptr ? set : newPeripheralSet());
-    currentStateSet_->setObjectId(GState::kPeripheralSetId);
+    currentStateSet_->setObjectId(kPeripheralSetId);
     clearSetCaches();
 }
 
@@ -251,7 +252,7 @@ MPersistent* GPeripheral::takeConfiguration() {
 void GPeripheral::resetState() {
     active_ = 1;
     currentStateSet_.reset(deepCopyOf(defaultStateSet_.get(), newPeripheralSet));
-    currentStateSet_->setObjectId(GState::kPeripheralSetId);
+    currentStateSet_->setObjectId(kPeripheralSetId);
     clearSetCaches();
     collectAttributeSets(this);
     dropOutputChannel();
@@ -310,7 +311,7 @@ void GPeripheral::emitAttributeSet(std::int32_t setId) {
     if (set.isNull()) {
         return;
     }
-    if (setId == GState::kGraphicSetId) {
+    if (setId == kGraphicSetId) {
         GCountedSmrtPtr<MPersistent> transform(set->findByClassId(GTransformAttribute::kClassId));
         auto* attribute = kindCast<GAttribute>(transform.get());
         if (attribute != nullptr && attribute->isChanged()) {
@@ -353,9 +354,9 @@ void GPeripheral::collectAttributeSets(GPeripheral*) {
 }
 
 GState* GPeripheral::findStateSet(std::int32_t setId) {
-    GCountedSmrtPtr<GState>* cache = setId == GState::kGraphicSetId    ? &graphicSetCache_
-                                     : setId == GState::kDocumentSetId ? &documentSetCache_
-                                     : setId == GState::kPageSetId     ? &pageSetCache_
+    GCountedSmrtPtr<GState>* cache = setId == kGraphicSetId    ? &graphicSetCache_
+                                     : setId == kDocumentSetId ? &documentSetCache_
+                                     : setId == kPageSetId     ? &pageSetCache_
                                                                        : nullptr;
     if (cache == nullptr) {
         return currentStateSet_.get();

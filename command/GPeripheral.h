@@ -26,6 +26,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/MAttributeVisitor.h"
+#include "foundation/SettingIds.h"
 
 class GArcGraphic;
 class GChordGraphic;
@@ -89,9 +90,6 @@ struct GPageScale {
 class GPeripheral : public GAttribute, public MAttributeVisitor {
 public:
     static constexpr std::uint16_t kKindId = 760;
-    // Attribute id of the configuration set.
-    static constexpr std::int32_t kConfigurationId = 198;
-    static constexpr std::int32_t kAddOnSettingId = 64;
     static constexpr std::int16_t kAddOnKind = 6;
     // The add-on mode of a peripheral that takes no add-ons.
     static constexpr std::int16_t kNoAddOns = 2;

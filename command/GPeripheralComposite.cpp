@@ -12,12 +12,13 @@
 #include "command/RestoredObject.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/RefusedObject.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "foundation/SystemString.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 namespace {
-GState* newOwnConfiguration() { return new GState(GPeripheral::kConfigurationId); }
+GState* newOwnConfiguration() { return new GState(kConfigurationId); }
 
 bool holdsClass(const GCommandPtr& command, std::uint16_t classId) {
     return !command.isNull() && command->findByClassId(classId) != nullptr;
@@ -28,8 +29,8 @@ GPeripheralComposite::GPeripheralComposite() : GPeripheralComposite(0) {}
 
 GPeripheralComposite::GPeripheralComposite(std::int32_t attributeId)
     : GPeripheral(attributeId),
-      ownCurrentState_(new GState(GState::kPeripheralSetId)),
-      ownDefaultState_(new GState(GState::kPeripheralSetId)),
+      ownCurrentState_(new GState(kPeripheralSetId)),
+      ownDefaultState_(new GState(kPeripheralSetId)),
       ownConfiguration_(newOwnConfiguration()) {}
 
 GPeripheralComposite::GPeripheralComposite(std::string name, GState* defaultState,
@@ -39,8 +40,8 @@ GPeripheralComposite::GPeripheralComposite(std::string name, GState* defaultStat
                                            std::int16_t addOnMode)
     : GPeripheral(std::move(name), defaultState, nullptr, attributeId, addOnSettingId,
                   addOnKind, addOnMode),
-      ownCurrentState_(new GState(GState::kPeripheralSetId)),
-      ownDefaultState_(new GState(GState::kPeripheralSetId)),
+      ownCurrentState_(new GState(kPeripheralSetId)),
+      ownDefaultState_(new GState(kPeripheralSetId)),
       ownConfiguration_(configuration != nullptr ? static_cast<MPersistent*>(configuration)
                                                  : newOwnConfiguration()) {
     // The given configuration is the composite's own: collecting refills the peripheral's
@@ -276,8 +277,8 @@ void GPeripheralComposite::collectConfiguration() {
 }
 
 void GPeripheralComposite::shareStatesWithChildren() {
-    GCountedSmrtPtr<GState> current(new GState(GState::kPeripheralSetId));
-    GCountedSmrtPtr<GState> defaults(new GState(GState::kPeripheralSetId));
+    GCountedSmrtPtr<GState> current(new GState(kPeripheralSetId));
+    GCountedSmrtPtr<GState> defaults(new GState(kPeripheralSetId));
     current->mergeFrom(ownCurrentState());
     defaults->mergeFrom(ownDefaultState());
     for (std::uint16_t i = 0; i < entries(); ++i) {

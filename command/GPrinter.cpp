@@ -168,14 +168,14 @@ void GPrinter::collectAttributeSets(GPeripheral* source) {
 
 void GPrinter::prepareChild(GPeripheral& peripheral) {
     if (peripheral.isKindOf(kPrintingLanguageKind)) {
-        peripheral.currentState()->insert(new GStringAttribute(peripheral.name(), kWriterNameId));
+        peripheral.currentState()->insert(new GStringAttribute(peripheral.name(), kLanguageNameId));
     }
 }
 
 MPersistent* GPrinter::forgetName(MPersistent* removed) {
     auto* peripheral = dynamic_cast<GPeripheral*>(removed);
     if (peripheral != nullptr && peripheral->isKindOf(kPrintingLanguageKind)) {
-        std::unique_ptr<MPersistent> name(peripheral->currentState()->removeById(kWriterNameId));
+        std::unique_ptr<MPersistent> name(peripheral->currentState()->removeById(kLanguageNameId));
     }
     return removed;
 }

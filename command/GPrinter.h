@@ -11,16 +11,13 @@
 #include <string>
 
 #include "command/GPeripheralComposite.h"
+#include "foundation/SettingIds.h"
 
 class GPrinter : public GPeripheralComposite {
 public:
     static constexpr std::uint16_t kClassId = 761;
-    static constexpr std::int32_t kJobWrapperId = 106;
-    static constexpr std::int32_t kLanguageWriterId = 101;
     // The kind of the page-language writers.
     static constexpr std::uint16_t kPrintingLanguageKind = 765;
-    // The attribute that tells a writer its own name, in its current state.
-    static constexpr std::int32_t kWriterNameId = 373;
 
     // Each collects at once.
     GPrinter();

@@ -9,17 +9,12 @@
 #include <cstdint>
 
 #include "foundation/GAttributeComposite.h"
+#include "foundation/SettingIds.h"
 
 class GState : public GAttributeComposite {
 public:
     static constexpr std::uint16_t kClassId = 758;
     static constexpr std::uint16_t kKindId = kClassId;
-
-    // Set ids.
-    static constexpr std::int32_t kPeripheralSetId = 243;
-    static constexpr std::int32_t kGraphicSetId = 244;
-    static constexpr std::int32_t kDocumentSetId = 246;
-    static constexpr std::int32_t kPageSetId = 256;
 
     explicit GState(std::int32_t setId = 0) : GAttributeComposite(setId) {}
     // Same id; the members shared.

@@ -686,7 +686,7 @@ GPageStart* GPrintDriver::makePageStart() {
     MPersistent* root = settingsRoot();
     MPersistent* jobOptions = findIn(root, kJobOptionsId);
     MPersistent* document = findIn(root, kDocumentSettingsId);
-    GState* page = stateCopyOf(findIn(root, kPageOptionsId), GState::kPageSetId);
+    GState* page = stateCopyOf(findIn(root, kPageOptionsId), kPageSetId);
     for (const std::int32_t id : {kOrientationId, kPaperSizeId, 0xF9, kDuplexId}) {
         copyMember(jobOptions, id, *page);
     }
@@ -724,7 +724,7 @@ GPageStart* GPrintDriver::makePageStart() {
 }
 
 GPageEnd* GPrintDriver::makePageEnd() {
-    auto* set = new GState(GState::kPageSetId);
+    auto* set = new GState(kPageSetId);
     copyMember(settingsComposite(kPageOptionsId), kPageCopiesId, *set);
     if (pageScaling_ != 0) {
         scaledPage_ = 0;

@@ -11,6 +11,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "job/GPJL.h"
 #include "job/media/GBin.h"
 #include "job/media/GMedia.h"
@@ -198,7 +199,7 @@ void addStateTemplates(GPeripheral& printer) {
     if (defaults == nullptr) {
         return;
     }
-    auto* job = new GState(GState::kDocumentSetId);
+    auto* job = new GState(kDocumentSetId);
     job->insert(new GAttributeComposite(0x103));
     job->insert(new GValueAttribute(1, 0x104));
     job->insert(new GValueAttribute(0, GDriver::kOrientationId));
@@ -208,7 +209,7 @@ void addStateTemplates(GPeripheral& printer) {
     job->insert(resolution);
     job->insert(new GValueAttribute(1, 0x110));
     defaults->insert(job);
-    auto* page = new GState(GState::kPageSetId);
+    auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, 0x101));
     defaults->insert(page);
 }
@@ -216,7 +217,7 @@ void addStateTemplates(GPeripheral& printer) {
 // The PCL XL writer's own configuration: its technology name (0x230), the media names (192)
 // and the paper sources (85).
 GConfiguration* newWriterConfiguration() {
-    auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+    auto* configuration = new GConfiguration(kConfigurationId);
     configuration->insert(new GStringAttribute("PCL XL", 0x230));
     auto* names = new MAssociationList(GDriver::kSupportedSizesId);
     for (const Paper& paper : kPapers) {
@@ -235,7 +236,7 @@ GConfiguration* newWriterConfiguration() {
 
 // The device tree (353): a peripheral composite holding the printer peripheral.
 void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch) {
-    auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+    auto* configuration = new GConfiguration(kConfigurationId);
     fillConfiguration(*configuration, treeFormSwitch);
     printer->setConfiguration(configuration);
     addStateTemplates(*printer);
@@ -289,11 +290,11 @@ MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeForm
 
 GPrinter* newSamplePrinter() {
     auto* printer = new GPrinter("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
-    printer->insert(new GPJL("PJL", nullptr, nullptr, GPrinter::kJobWrapperId,
-                             GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+    printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
+                             kAddOnSettingId, GPeripheral::kAddOnKind,
                              GPeripheral::kNoAddOns));
     printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(),
-                                GPrinter::kLanguageWriterId, GPeripheral::kAddOnSettingId,
+                                kLanguageWriterId, kAddOnSettingId,
                                 GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
     return printer;
 }

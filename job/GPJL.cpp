@@ -25,8 +25,8 @@
 #include "platform/kit/KitStringStore.h"
 
 namespace {
-constexpr std::int32_t kSetIds[] = {GState::kGraphicSetId, GState::kPageSetId,
-                                    GState::kDocumentSetId};
+constexpr std::int32_t kSetIds[] = {kGraphicSetId, kPageSetId,
+                                    kDocumentSetId};
 
 std::string systemText(const std::string& text) {
     std::string converted;
@@ -128,7 +128,7 @@ GCommandPtr GPJL::processCommand(GCommandPtr command) {
         classId != GJobAbort::kClassId) {
         return command;
     }
-    if (settingValue(findStateSet(GState::kDocumentSetId), kPJLSwitchId) == 0) {
+    if (settingValue(findStateSet(kDocumentSetId), kPJLSwitchId) == 0) {
         return command;
     }
     if (const std::uint16_t status = command->applyToPeripheral(*this)) {
@@ -246,7 +246,7 @@ std::uint16_t GPJL::visitDocumentStart(GDocumentStart& start) {
         return status;
     }
     GPrintChannel* channel = outputChannel();
-    GState* document = findStateSet(GState::kDocumentSetId);
+    GState* document = findStateSet(kDocumentSetId);
     std::uint32_t written = 0;
     if (const std::uint16_t status = channel->write(jobHeader(start, *document), written)) {
         return status;
@@ -277,7 +277,7 @@ std::uint16_t GPJL::visitDocumentEnd(GDocumentEnd& end) {
 
 std::string GPJL::jobTrailer() {
     std::string trailer(kUEL);
-    appendExtraLines(trailer, *findStateSet(GState::kDocumentSetId));
+    appendExtraLines(trailer, *findStateSet(kDocumentSetId));
     trailer.append("@PJL EOJ NAME=\"").append(jobName_).append("\"\r\n");
     if (settingValue(configuration(), kNoClosingUELId).value_or(0) == 0) {
         trailer.append(kUEL);

@@ -243,7 +243,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     brushKind_ = 0;
     writeStreamHeader(0);
     readDocumentSettings(command);
-    GState* documentSet = findStateSet(GState::kDocumentSetId);
+    GState* documentSet = findStateSet(kDocumentSetId);
     const std::int16_t errorReport = valueOf(documentSet, kErrorReportId) == 0 ? 1 : 3;
     xlBeginSessionErrorReport(stream_, xResolution_, yResolution_, 0, errorReport);
     xlOpenDataSourceOrg(stream_, 0, 1);
@@ -268,7 +268,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
 }
 
 void GSaltor::readDocumentSettings(GDocumentStart& command) {
-    GState* settings = findStateSet(GState::kDocumentSetId);
+    GState* settings = findStateSet(kDocumentSetId);
     if (auto space = valueOf(settings, kColorSpaceId)) {
         colorOutput_ = *space == 0 ? 1 : 0;
     }
@@ -332,7 +332,7 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
     std::string comment;
     if (plain == 0) {
         comment = kMakerNotice;
-        const GStringAttribute* text = stringOf(findStateSet(GState::kDocumentSetId),
+        const GStringAttribute* text = stringOf(findStateSet(kDocumentSetId),
                                                 kDriverTextId);
         if (text == nullptr) {
             std::uint32_t high = 0;
@@ -464,7 +464,7 @@ std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
 }
 
 void GSaltor::writeRawStrings() {
-    const MPersistent* list = findStateSet(GState::kDocumentSetId)->findById(kRawStringsId);
+    const MPersistent* list = findStateSet(kDocumentSetId)->findById(kRawStringsId);
     if (list == nullptr) {
         return;
     }

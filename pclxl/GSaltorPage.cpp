@@ -110,13 +110,13 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     }
     // Every page starts from the default graphics state.
     if (const auto* defaults = dynamic_cast<const GState*>(
-            defaultState()->findById(GState::kGraphicSetId))) {
+            defaultState()->findById(kGraphicSetId))) {
         currentState()->insert(defaults->deepCopy());
         clearSetCaches();
         collectAttributeSets(this);
     }
-    GState& page = *findStateSet(GState::kPageSetId);
-    GState& graphics = *findStateSet(GState::kGraphicSetId);
+    GState& page = *findStateSet(kPageSetId);
+    GState& graphics = *findStateSet(kGraphicSetId);
     // The page transform goes out with the next graphic command.
     if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
         if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
@@ -179,7 +179,7 @@ void GSaltor::writeDuplexMode(GState& page) {
     }
     const std::optional<std::int16_t> duplex = valueOf(&page, kDuplexId);
     if (duplexAllowed_ != 1 ||
-        valueOf(findStateSet(GState::kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
+        valueOf(findStateSet(kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
         !duplex || *duplex == currentDuplex_ || (*duplex != 0 && sideCounter_ % 2 != 0)) {
         return;
     }
@@ -226,7 +226,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
 
 std::uint16_t GSaltor::visitPageEnd(GPageEnd&) {
     enterDocument();
-    const std::int16_t copies = valueOf(findStateSet(GState::kPageSetId), kPageCopiesId).value_or(1);
+    const std::int16_t copies = valueOf(findStateSet(kPageSetId), kPageCopiesId).value_or(1);
     xlEndPageCopies(stream_, static_cast<std::uint16_t>(copies));
     outputBufferFlush(stream_);
     pathDepth_ = 0;

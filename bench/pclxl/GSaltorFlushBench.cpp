@@ -8,6 +8,7 @@
 
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
+#include "foundation/SettingIds.h"
 #include "pclxl/GSaltor.h"
 
 namespace {
@@ -75,7 +76,7 @@ void XLFlush(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MemoryChannel channel;
-        GSaltor writer("XL", nullptr, nullptr, 101, GPeripheral::kAddOnSettingId,
+        GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId,
                        GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
         GDocumentStart start("Bench", "LPT1:", nullptr, 0);
         start.setOutputChannel(reinterpret_cast<GPrintChannel*>(&channel));

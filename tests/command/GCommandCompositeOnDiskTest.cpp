@@ -21,6 +21,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentCompositeOnDiskImp.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/RecordingFont.h"
 #include "tests/support/StandInDriverLayer.h"
@@ -53,10 +54,10 @@ protected:
     static GState* replaySet(const char* fontFile, const char* driverKey) {
         auto* set = new GState(0);
         if (fontFile != nullptr) {
-            set->insert(new GStringAttribute(fontFile, GCommandCompositeOnDisk::kFontFileId));
+            set->insert(new GStringAttribute(fontFile, kFontFileId));
         }
         if (driverKey != nullptr) {
-            set->insert(new GStringAttribute(driverKey, GCommandCompositeOnDisk::kDriverKeyId));
+            set->insert(new GStringAttribute(driverKey, kDriverKeyId));
         }
         return set;
     }
@@ -143,7 +144,7 @@ TEST_F(OnDiskComposite, NoFontLoadWithoutAUsableFontFileDriverKeyOrStore) {
         {"407 not a string attribute",
          [] {
              GState* set = replaySet(nullptr, "12ab34cd");
-             set->insert(new GValueAttribute(1, GCommandCompositeOnDisk::kFontFileId));
+             set->insert(new GValueAttribute(1, kFontFileId));
              return set;
          }},
     };
@@ -163,14 +164,14 @@ TEST_F(OnDiskComposite, TheSetInTheFileIsTakenOutOnce) {
     GCountedSmrtPtr<GState> set(new GState(256));
     set->insert(new GValueAttribute(4, 5));
     composite.setState(set);
-    EXPECT_EQ(set->objectId(), GCommandCompositeOnDisk::kStoredStateId);
+    EXPECT_EQ(set->objectId(), kStoredStateId);
     GCountedSmrtPtr<GState> replacing(new GState(256));
     composite.setState(replacing); // in place of the one stored
     EXPECT_EQ(replay(composite).size(), 3u); // the set is no command: the replay skips it
 
     GCountedSmrtPtr<GState> first = composite.getState();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->objectId(), GCommandCompositeOnDisk::kStoredStateId);
+    EXPECT_EQ(first->objectId(), kStoredStateId);
     EXPECT_EQ(first->entries(), 0);
     EXPECT_TRUE(composite.getState().isNull());
     EXPECT_EQ(composite.state(), nullptr); // the in-memory set is another one
@@ -278,7 +279,7 @@ TEST_F(OnDiskComposite, CompositesKeptInARecordFile) {
     EXPECT_EQ(back->objectId(), 4);
     EXPECT_EQ(back->store().store(), inner->store().store());
     ASSERT_NE(back->state(), nullptr);
-    EXPECT_NE(back->state()->findById(GCommandCompositeOnDisk::kFontFileId), nullptr);
+    EXPECT_NE(back->state()->findById(kFontFileId), nullptr);
     EXPECT_EQ(replay(*back).size(), 3u);
     auto* members = dynamic_cast<GCommandComposite*>(read[1].get());
     ASSERT_NE(members, nullptr);

@@ -15,6 +15,7 @@
 #include "command/GPageStart.h"
 #include "command/GPrinter.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/ChainTestSupport.h"
 #include "tests/support/StoredForms.h"
@@ -25,8 +26,8 @@ using Log = std::vector<std::string>;
 class Printer : public CommandTest {
 protected:
     Printer() {
-        auto* newWrapper = new ChainPeripheral("pjl", &log, GPrinter::kJobWrapperId);
-        auto* newWriter = new ChainPeripheral("xl", &log, GPrinter::kLanguageWriterId);
+        auto* newWrapper = new ChainPeripheral("pjl", &log, kJobWrapperId);
+        auto* newWriter = new ChainPeripheral("xl", &log, kLanguageWriterId);
         newWriter->language = true;
         printer.insert(newWrapper);
         printer.insert(newWriter);
@@ -211,7 +212,7 @@ TEST_F(Printer, ThePrinterAndBothChildrenShareOneCurrentAndOneDefaultState) {
     shared();
     printer.resetState();
     shared();
-    ChainPeripheral chosen("ps", &log, GPrinter::kLanguageWriterId);
+    ChainPeripheral chosen("ps", &log, kLanguageWriterId);
     chosen.language = true;
     chosen.currentState()->insert(value(40, 1));
     EXPECT_EQ(printer.visitPostScript(chosen), 0);
@@ -226,40 +227,40 @@ TEST_F(Printer, ThePrinterAndBothChildrenShareOneCurrentAndOneDefaultState) {
 TEST_F(Printer, AdoptingAWriterTwiceLeavesOneWriterChildWithItsName) {
     for (const char* name : {"first", "second"}) {
         SCOPED_TRACE(name);
-        ChainPeripheral chosen(name, &log, GPrinter::kLanguageWriterId);
+        ChainPeripheral chosen(name, &log, kLanguageWriterId);
         chosen.language = true;
-        printer.currentState()->insert(value(GPrinter::kLanguageWriterId, 1));
+        printer.currentState()->insert(value(kLanguageWriterId, 1));
         EXPECT_EQ(printer.visitSaltor(chosen), 0);
-        EXPECT_EQ(printer.currentState()->findById(GPrinter::kLanguageWriterId), nullptr)
+        EXPECT_EQ(printer.currentState()->findById(kLanguageWriterId), nullptr)
             << "the state attribute with the writer's id is destroyed";
         std::uint16_t writers = 0;
         for (std::uint16_t i = 0; i < printer.entries(); ++i) {
-            writers += printer.child(i)->objectId() == GPrinter::kLanguageWriterId;
+            writers += printer.child(i)->objectId() == kLanguageWriterId;
         }
         EXPECT_EQ(writers, 1);
         ASSERT_NE(printer.languageWriter(), nullptr);
         EXPECT_NE(printer.languageWriter(), &chosen);
         EXPECT_EQ(printer.languageWriter()->name(), name);
         auto* label = dynamic_cast<GStringAttribute*>(
-            printer.languageWriter()->currentState()->findById(GPrinter::kWriterNameId));
+            printer.languageWriter()->currentState()->findById(kLanguageNameId));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->value(), name);
         EXPECT_EQ(printer.jobWrapper(), wrapper);
     }
-    ChainPeripheral job("pjl2", &log, GPrinter::kJobWrapperId);
+    ChainPeripheral job("pjl2", &log, kJobWrapperId);
     EXPECT_EQ(printer.visitPJL(job), 0);
     ASSERT_NE(printer.jobWrapper(), nullptr);
     EXPECT_EQ(printer.jobWrapper()->name(), "pjl2");
-    EXPECT_EQ(printer.jobWrapper()->currentState()->findById(GPrinter::kWriterNameId),
-              printer.languageWriter()->currentState()->findById(GPrinter::kWriterNameId))
+    EXPECT_EQ(printer.jobWrapper()->currentState()->findById(kLanguageNameId),
+              printer.languageWriter()->currentState()->findById(kLanguageNameId))
         << "the wrapper is no printing language: the shared state holds the writer's name";
 }
 
 TEST_F(Printer, ARemovedWriterLosesItsName) {
-    std::unique_ptr<MPersistent> removed(printer.removeById(GPrinter::kLanguageWriterId));
+    std::unique_ptr<MPersistent> removed(printer.removeById(kLanguageWriterId));
     auto* taken = dynamic_cast<GPeripheral*>(removed.get());
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(taken->currentState()->findById(GPrinter::kWriterNameId), nullptr);
+    EXPECT_EQ(taken->currentState()->findById(kLanguageNameId), nullptr);
     EXPECT_EQ(printer.languageWriter(), nullptr);
     writer = nullptr;
 }
@@ -272,8 +273,8 @@ TEST_F(Printer, ADeviceTreeRoundTripsOnBothStreamKindsAndRoutesTheSame) {
     auto* filter = new ChainPeripheral("filter", &log, 7);
     tree.insert(filter);
     auto* stored = new GPrinter("Printer", nullptr, nullptr, 0x4C);
-    auto* storedWrapper = new ChainPeripheral("pjl", &log, GPrinter::kJobWrapperId);
-    auto* storedWriter = new ChainPeripheral("xl", &log, GPrinter::kLanguageWriterId);
+    auto* storedWrapper = new ChainPeripheral("pjl", &log, kJobWrapperId);
+    auto* storedWriter = new ChainPeripheral("xl", &log, kLanguageWriterId);
     storedWriter->language = true;
     storedWriter->ownConfiguration()->insert(value(300, 2));
     stored->insert(storedWrapper);
@@ -314,7 +315,7 @@ TEST_F(Printer, ADeviceTreeRoundTripsOnBothStreamKindsAndRoutesTheSame) {
         EXPECT_EQ(printerRead->languageWriter()->dependents(),
                   std::vector<GPeripheral*>{printerRead});
         EXPECT_NE(printerRead->configuration()->findById(300), nullptr);
-        for (std::int32_t id : {7, GPrinter::kJobWrapperId, GPrinter::kLanguageWriterId}) {
+        for (std::int32_t id : {7, kJobWrapperId, kLanguageWriterId}) {
             static_cast<ChainPeripheral*>(read->findById(id))->log = &log;
         }
         read->resetState();

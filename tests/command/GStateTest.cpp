@@ -7,6 +7,7 @@
 
 #include "command/GGraphicBundle.h"
 #include "command/GState.h"
+#include "foundation/SettingIds.h"
 #include "tests/command/CommandTestSupport.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class PenLike : public GAttribute {
 public:
     PenLike(std::uint16_t classIdOfKind, std::int16_t width, bool* deleted = nullptr)
-        : GAttribute(GGraphicBundle::kPenId), kind_(classIdOfKind), width_(width),
+        : GAttribute(kPenId), kind_(classIdOfKind), width_(width),
           deleted_(deleted) {}
     ~PenLike() override {
         if (deleted_ != nullptr) {

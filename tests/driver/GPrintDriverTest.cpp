@@ -21,6 +21,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "command/GPrinter.h"
@@ -45,7 +46,7 @@ struct PrintSetup : DocumentSettings {
     MPersistentComposite* capabilities = nullptr;
 
     explicit PrintSetup(std::uint16_t writerClass = 767) {
-        auto* own = new GConfiguration(GPeripheral::kConfigurationId);
+        auto* own = new GConfiguration(kConfigurationId);
         auto* pool = new GMediaPool(189);
         pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 9, 600, 600,
                                 190, 0, nullptr, nullptr));
@@ -484,10 +485,10 @@ TEST(PrintDriverGraphicsStateTest, PopRestoresTheLineStyleAndClip) {
     EXPECT_FLOAT_EQ(driver.miterLimit(), 4.0f);
     ASSERT_NE(driver.currentClip(), nullptr);
     const auto* bundle = dynamic_cast<const GGraphicBundle*>(driver.attributeCache(0).get());
-    const auto* cap = dynamic_cast<const GCap*>(bundle->findById(GGraphicBundle::kCapId));
+    const auto* cap = dynamic_cast<const GCap*>(bundle->findById(kCapId));
     ASSERT_NE(cap, nullptr);
     EXPECT_EQ(cap->cap(), 2);
-    const auto* joint = dynamic_cast<const GMiterJoint*>(bundle->findById(GGraphicBundle::kJointId));
+    const auto* joint = dynamic_cast<const GMiterJoint*>(bundle->findById(kJointId));
     ASSERT_NE(joint, nullptr);
     EXPECT_FLOAT_EQ(static_cast<float>(joint->miterLimit()), 4.0f);
     EXPECT_EQ(bundle->findById(0xB1)->isA(), GClipToPath::kClassId);

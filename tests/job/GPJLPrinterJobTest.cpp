@@ -8,6 +8,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GErrorCommand.h"
 #include "command/GPrinter.h"
+#include "foundation/SettingIds.h"
 #include "job/GPJL.h"
 #include "pclxl/GSaltor.h"
 #include "tests/job/PJLTestSupport.h"
@@ -25,11 +26,11 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     PJLServicesScope scope;
     ChannelDriverLayer layer;
     GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
-    printer.insert(new GPJL("PJL", nullptr, nullptr, GPrinter::kJobWrapperId,
-                            GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+    printer.insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
+                            kAddOnSettingId, GPeripheral::kAddOnKind,
                             GPeripheral::kNoAddOns));
-    printer.insert(new GSaltor("PCLXL", nullptr, nullptr, GPrinter::kLanguageWriterId,
-                               GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+    printer.insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
+                               kAddOnSettingId, GPeripheral::kAddOnKind,
                                GPeripheral::kNoAddOns));
     MemoryPrintChannel channel;
     channel.open("Report");
@@ -60,7 +61,7 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
 
 TEST(GPJLPrinterJob, ThePrinterAdoptsAWrapperAppliedToIt) {
     GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
-    GPJL wrapper("PJL", nullptr, nullptr, GPrinter::kJobWrapperId, GPeripheral::kAddOnSettingId,
+    GPJL wrapper("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
     EXPECT_EQ(wrapper.applyToPeripheral(printer), 0);
     ASSERT_NE(printer.jobWrapper(), nullptr);

@@ -11,6 +11,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/TestServicesFactory.h"
 
 class PJLServices : public TestServicesFactory {
@@ -48,7 +49,7 @@ using ValueSettings = std::initializer_list<std::pair<std::int32_t, std::int16_t
 using TextSettings = std::initializer_list<std::pair<std::int32_t, std::string>>;
 
 inline GState* documentSetOf(ValueSettings values, TextSettings texts = {}) {
-    auto* set = new GState(GState::kDocumentSetId);
+    auto* set = new GState(kDocumentSetId);
     for (auto [id, value] : values) {
         set->insert(new GValueAttribute(value, id));
     }

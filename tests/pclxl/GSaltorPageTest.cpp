@@ -19,6 +19,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/pclxl/WriterPageFixture.h"
@@ -50,7 +51,7 @@ GMedia* letter() { return media(5100, 6600, 0, 1); }
 
 // A page start of the settings (adopted).
 GCommandPtr pageStart(std::vector<MPersistent*> settings) {
-    auto* set = new GState(GState::kPageSetId);
+    auto* set = new GState(kPageSetId);
     for (MPersistent* setting : settings) {
         set->insert(setting);
     }

@@ -1,3 +1,4 @@
+#include "foundation/SettingIds.h"
 #include "pclxl/GSaltor.h"
 
 #include <gtest/gtest.h>
@@ -623,7 +624,7 @@ TEST_F(SaltorCountry66Test, NoPageBreaksWithCountryCode66) {
     };
     new Country66Factory();
     StandInDriverLayer layer;
-    GSaltor writer("XL", nullptr, nullptr, 101, GPeripheral::kAddOnSettingId,
+    GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId,
                    GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
     StandInChannel channel;
     auto* start = new GDocumentStart("Report", "job", "LPT1:", nullptr, nullptr, 0);

@@ -16,6 +16,7 @@
 #include "command/GState.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "pclxl/GSaltor.h"
 #include "tests/support/StandInDriverLayer.h"
 #include "tests/support/TestDriverObjects.h"
@@ -40,12 +41,12 @@ protected:
 
     // A writer whose configuration holds the given settings (adopted).
     std::unique_ptr<GSaltor> makeWriter(std::vector<MPersistent*> settings = {}) {
-        auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+        auto* configuration = new GConfiguration(kConfigurationId);
         for (MPersistent* setting : settings) {
             configuration->insert(setting);
         }
         return std::make_unique<GSaltor>("XL", nullptr, configuration, 101,
-                                         GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+                                         kAddOnSettingId, GPeripheral::kAddOnKind,
                                          GPeripheral::kNoAddOns);
     }
 
@@ -53,7 +54,7 @@ protected:
     // command brings it.
     GCommandPtr documentStart(std::vector<MPersistent*> settings = {},
                               StandInChannel* channel = nullptr, bool withDriver = true) {
-        auto* set = new GState(GState::kDocumentSetId);
+        auto* set = new GState(kDocumentSetId);
         for (MPersistent* setting : settings) {
             set->insert(setting);
         }

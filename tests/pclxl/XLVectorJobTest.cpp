@@ -19,6 +19,7 @@
 #include "command/GEndScanLine.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/support/JobReader.h"
@@ -61,7 +62,7 @@ std::vector<GCommand*> pageCommands() {
 TEST_F(WriterPageTest, VectorPagesMakeAWellFormedStream) {
     startWriter();
     for (std::int16_t orientation : {0, 90}) {
-        auto* set = new GState(GState::kPageSetId);
+        auto* set = new GState(kPageSetId);
         set->insert(new GValueAttribute(28, 258));
         set->insert(new GValueAttribute(orientation, 265));
         set->insert(new GMedia("paper", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 0x4001, 600,

@@ -15,6 +15,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "win16/GWin95PrintDriver.h"
 
@@ -58,11 +59,11 @@ public:
         // The test's settings stay: nothing asks for new document settings.
         setDeviceModeState(0);
         writer = new EscapeWriter(writerClass);
-        auto* writerConfiguration = new GConfiguration(GPeripheral::kConfigurationId);
+        auto* writerConfiguration = new GConfiguration(kConfigurationId);
         writerConfiguration->insert(
             new GStringAttribute(writerClass == 768 ? "PostScript" : "PCL XL", 0x230));
         writer->setConfiguration(writerConfiguration);
-        auto* configuration = new GConfiguration(GPeripheral::kConfigurationId);
+        auto* configuration = new GConfiguration(kConfigurationId);
         capabilities = new MPersistentComposite(0x70);
         configuration->insert(capabilities);
         setDeviceTree(RecordingDeviceTree(writer, configuration).tree);

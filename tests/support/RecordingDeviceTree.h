@@ -9,6 +9,7 @@
 #include "driver/GDriver.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/RecordingPeripheral.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 class RecordingWriter : public RecordingPeripheral {
 public:
     explicit RecordingWriter(std::uint16_t classId) : classId_(classId) {
-        setObjectId(GPrinter::kLanguageWriterId);
+        setObjectId(kLanguageWriterId);
     }
     RecordingWriter* copy() const override { return new RecordingWriter(*this); }
     std::uint16_t isA() const override { return classId_; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/GDriver.h"
+#include "foundation/SettingIds.h"
 #include "host/SampleModelData.h"
 #include "pclxl/GSaltor.h"
 #include "platform/kit/KitClassRegistry.h"
@@ -26,8 +27,8 @@ inline constexpr KitClassRow kPeripheralRow = {TestPeripheral::kClassId, "TestPe
 // The root composite; the tree-form switch decides how named settings objects are stored.
 inline MPersistentComposite* modelRoot(std::int16_t treeFormSwitch = 0) {
     auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
-    printer->insert(new GSaltor("PCLXL", nullptr, nullptr, GPrinter::kLanguageWriterId,
-                                GPeripheral::kAddOnSettingId, GPeripheral::kAddOnKind,
+    printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
+                                kAddOnSettingId, GPeripheral::kAddOnKind,
                                 GPeripheral::kNoAddOns));
     return buildModelRoot(printer, treeFormSwitch);
 }

@@ -15,6 +15,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 
@@ -78,7 +79,7 @@ struct SamplePrinterConfiguration {
     }
 
     // Adopted by the device tree that is given them.
-    GConfiguration* own = new GConfiguration(GPeripheral::kConfigurationId);
+    GConfiguration* own = new GConfiguration(kConfigurationId);
     GState* defaultState = new GState(0);
     // Members of the two, for the tests to change.
     MPersistentComposite* capabilities = new MPersistentComposite(0x70);

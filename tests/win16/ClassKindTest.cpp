@@ -13,6 +13,7 @@
 #include "command/GRectangleGraphic.h"
 #include "command/GState.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/SettingIds.h"
 #include "win16/ClassStartupTable.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ TEST(ClassKind, KindTestsAgreeWithTheHierarchyForEveryRegisteredClass) {
 }
 
 TEST(ClassKind, EqualityOfPersistentObjectsNeedsTheSameClass) {
-    GState a(GState::kGraphicSetId);
-    GState b(GState::kGraphicSetId);
-    GAttributeComposite other(GState::kGraphicSetId);
+    GState a(kGraphicSetId);
+    GState b(kGraphicSetId);
+    GAttributeComposite other(kGraphicSetId);
     EXPECT_TRUE(a.isEqual(&b));
     EXPECT_FALSE(a.isEqual(&other)) << "another class with the same id and members";
     EXPECT_FALSE(other.isEqual(&a));
