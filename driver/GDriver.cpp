@@ -253,7 +253,7 @@ bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
         const MPersistent* entry = it->current();
         const auto* entryName = dynamic_cast<const GStringAttribute*>(memberOf(entry, kEntryNameId));
         if (entryName != nullptr && platform::lowerAscii(entryName->value()) == wanted) {
-            target.insert(memberOf(entry, kEntryContentId));
+            target.insert(memberOf(entry, kBaseSettingsId));
             return true;
         }
     }

@@ -9,6 +9,7 @@
 #include "foundation/GAttributeTreeDefaultsSource.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GPoint.h"
+#include "foundation/SettingIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,26 +30,6 @@ class MPersistent;
 
 class GDriver : public GAttributeTreeDefaultsSource {
 public:
-    static constexpr std::int32_t kDeviceTreeId = 353;
-    static constexpr std::int32_t kPrinterPeripheralId = 76;
-    static constexpr std::int32_t kMediaPoolId = 189;
-    static constexpr std::int32_t kPaperHandlingDevicesId = 90;
-    static constexpr std::int32_t kResolutionValueId = 958;
-    static constexpr std::int32_t kCachedSettingId = 339;
-    static constexpr std::int32_t kConfigurationStringId = 401;
-    static constexpr std::int32_t kIdMappingsId = 191;
-    static constexpr std::int32_t kTrayMapId = 84;
-    static constexpr std::int32_t kUserFormMappingsId = 194;
-    static constexpr std::int32_t kSupportedSizesId = 192;
-    static constexpr std::int32_t kNamedEntriesId = 369;
-    static constexpr std::int32_t kEntryNameId = 370;
-    static constexpr std::int32_t kEntryContentId = 360;
-    static constexpr std::int32_t kOrientationId = 265;
-    static constexpr std::int32_t kResolutionId = 249;
-    static constexpr std::int32_t kXResolutionId = 323;
-    static constexpr std::int32_t kYResolutionId = 324;
-    // Paper size ids from here on are defined by the user.
-    static constexpr std::int16_t kFirstUserPaperSize = 0x4000;
     // Status: no status channel for the printer.
     static constexpr std::uint16_t kNoStatusChannel = 603;
     static constexpr std::uint32_t kStatusChannelMask = 0x10000;

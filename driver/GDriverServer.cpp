@@ -12,6 +12,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GSingletonHolder.h"
 #include "foundation/GStreamManager.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitVIStream.h"
 #include "platform/win16/FarReferenceTable.h"
 
@@ -259,7 +260,7 @@ bool GDriverServer::loadDriverSettings(GDriver& driver) {
     }
     driver.takeSettingsComposites(*root);
     if (driver.userFormMappings() == nullptr) {
-        driver.setUserFormMappings(new GResourceMappingList(GDriver::kUserFormMappingsId));
+        driver.setUserFormMappings(new GResourceMappingList(kUserFormMappingsId));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "foundation/SettingIds.h"
+
 namespace {
 
 struct CachedFlag {
@@ -11,8 +13,8 @@ struct CachedFlag {
 };
 
 std::array<CachedFlag, 2>& cachedFlags() {
-    static std::array<CachedFlag, 2> flags{CachedFlag{GQueryDriver::kFirstFlagId},
-                                           CachedFlag{GQueryDriver::kSecondFlagId}};
+    static std::array<CachedFlag, 2> flags{CachedFlag{kFirstQueryFlagId},
+                                           CachedFlag{kSecondQueryFlagId}};
     return flags;
 }
 

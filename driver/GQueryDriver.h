@@ -3,13 +3,10 @@
 #pragma once
 
 #include "driver/GDriver.h"
+#include "foundation/SettingIds.h"
 
 class GQueryDriver : public virtual GDriver {
 public:
-    // The attributes of the printer configuration behind the two cached flags.
-    static constexpr std::int32_t kFirstFlagId = 1100;
-    static constexpr std::int32_t kSecondFlagId = 1025;
-
     GPrintDriver* asPrintDriver() override { return nullptr; }
     GQueryDriver* asQueryDriver() override { return this; }
     void rebind(const GDriverIdentifier* identifier) override { GDriver::rebind(identifier); }

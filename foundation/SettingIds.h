@@ -116,8 +116,9 @@ inline constexpr std::int32_t kTechnologyTextId = 560;    // 0x230
 inline constexpr std::int32_t kClassMajorId = 561;        // 0x231
 inline constexpr std::int32_t kClassMinorId = 562;        // 0x232
 inline constexpr std::int32_t kHelpFileId = 374;          // 0x176
-inline constexpr std::int32_t kFirstQueryFlagId = 1100;   // 0x44C
-inline constexpr std::int32_t kSecondQueryFlagId = 1025;  // 0x401
+// The printer configuration's two flags that the query driver caches.
+inline constexpr std::int32_t kFirstQueryFlagId = 1100;  // 0x44C
+inline constexpr std::int32_t kSecondQueryFlagId = 1025; // 0x401
 
 // Graphics-state attributes.
 inline constexpr std::int32_t kBrushId = 154; // 0x9A

@@ -66,7 +66,7 @@ GValueAttribute* key(std::int16_t value) { return new GValueAttribute(value, 0);
 // The media pool (189): every paper in portrait and landscape at each resolution; the
 // imageable area leaves the margin on every side.
 void addMediaPool(GConfiguration& configuration) {
-    auto* pool = new GMediaPool(GDriver::kMediaPoolId);
+    auto* pool = new GMediaPool(kMediaPoolId);
     for (const Paper& paper : kPapers) {
         for (const std::uint16_t resolution : kResolutions) {
             const auto scaled = [resolution](std::int32_t dots) {
@@ -95,7 +95,7 @@ void addMediaPool(GConfiguration& configuration) {
 // The paper-handling devices (90): the input side with its trays and the output side with its
 // bin, each installed with one variant.
 void addPaperHandlingDevices(GConfiguration& configuration) {
-    auto* devices = new GAttributeComposite(GDriver::kPaperHandlingDevicesId);
+    auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
     auto* input = new GPaperHandlingDevice("Input", GPaperHandlingDevice::kInputDevice, 0, 1, 0, 0, 0);
     auto* trays = new GAttributeComposite(0);
     for (const Tray& tray : kTrays) {
@@ -140,9 +140,9 @@ void addCapabilities(GConfiguration& configuration) {
 // the configuration string, the unprintable margins (0x1F5 horizontal, 0x1F6 vertical) and
 // the copy range (0xC7).
 void addValues(GConfiguration& configuration) {
-    configuration.insert(new GValueAttribute(kResolution, GDriver::kResolutionValueId));
-    configuration.insert(new GValueAttribute(kCachedSetting, GDriver::kCachedSettingId));
-    configuration.insert(new GStringAttribute(kConfigurationString, GDriver::kConfigurationStringId));
+    configuration.insert(new GValueAttribute(kResolution, kResolutionValueId));
+    configuration.insert(new GValueAttribute(kCachedSetting, kCachedSettingId));
+    configuration.insert(new GStringAttribute(kConfigurationString, kConfigurationStringId));
     configuration.insert(new GValueAttribute(kMargin, 0x1F5));
     configuration.insert(new GValueAttribute(kMargin, 0x1F6));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
@@ -152,7 +152,7 @@ void addValues(GConfiguration& configuration) {
 
 // The named-entry list (369).
 void addNamedEntries(GConfiguration& configuration) {
-    auto* entries = new GAttributeComposite(GDriver::kNamedEntriesId);
+    auto* entries = new GAttributeComposite(kNamedEntriesId);
     entries->insert(namedEntry("Letterhead", 11));
     entries->insert(namedEntry("Draft", 12));
     entries->insert(namedEntry(kBaseModelName, 13));
@@ -202,10 +202,10 @@ void addStateTemplates(GPeripheral& printer) {
     auto* job = new GState(kDocumentSetId);
     job->insert(new GAttributeComposite(0x103));
     job->insert(new GValueAttribute(1, 0x104));
-    job->insert(new GValueAttribute(0, GDriver::kOrientationId));
-    auto* resolution = new GAttributeComposite(GDriver::kResolutionId);
-    resolution->insert(new GValueAttribute(kResolution, GDriver::kXResolutionId));
-    resolution->insert(new GValueAttribute(kResolution, GDriver::kYResolutionId));
+    job->insert(new GValueAttribute(0, kOrientationId));
+    auto* resolution = new GAttributeComposite(kResolutionId);
+    resolution->insert(new GValueAttribute(kResolution, kXResolutionId));
+    resolution->insert(new GValueAttribute(kResolution, kYResolutionId));
     job->insert(resolution);
     job->insert(new GValueAttribute(1, 0x110));
     defaults->insert(job);
@@ -219,7 +219,7 @@ void addStateTemplates(GPeripheral& printer) {
 GConfiguration* newWriterConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
     configuration->insert(new GStringAttribute("PCL XL", 0x230));
-    auto* names = new MAssociationList(GDriver::kSupportedSizesId);
+    auto* names = new MAssociationList(kSupportedSizesId);
     for (const Paper& paper : kPapers) {
         names->insertAssociation(new MPersistentAssociation(
             key(paper.sizeId), new GSelectionString(paper.writerName, paper.sizeId)));
@@ -240,14 +240,14 @@ void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_
     fillConfiguration(*configuration, treeFormSwitch);
     printer->setConfiguration(configuration);
     addStateTemplates(*printer);
-    auto* deviceTree = new GPeripheralComposite(GDriver::kDeviceTreeId);
+    auto* deviceTree = new GPeripheralComposite(kDeviceTreeId);
     deviceTree->insert(printer);
     root.insert(deviceTree);
 }
 
 // Driver paper ids and the system ids they stand for (191).
 void addIdMappings(MPersistentComposite& root) {
-    auto* idMappings = new GResourceMappingList(GDriver::kIdMappingsId);
+    auto* idMappings = new GResourceMappingList(kIdMappingsId);
     idMappings->add(new GResourceMapping(1001, kSystemA4, kA4, 0));
     idMappings->add(new GResourceMapping(1002, kSystemLetter, kLetter, 0));
     root.insert(idMappings);
@@ -255,16 +255,16 @@ void addIdMappings(MPersistentComposite& root) {
 
 // The tray map (84) and the user-form mappings (194), empty.
 void addTrayAndFormMaps(MPersistentComposite& root) {
-    root.insert(new GAttributeComposite(GDriver::kTrayMapId));
-    root.insert(new GResourceMappingList(GDriver::kUserFormMappingsId));
+    root.insert(new GAttributeComposite(kTrayMapId));
+    root.insert(new GResourceMappingList(kUserFormMappingsId));
 }
 
 } // namespace
 
 GAttributeComposite* namedEntry(const char* name, std::int16_t content) {
     auto* entry = new GAttributeComposite(0x171);
-    entry->insert(new GStringAttribute(name, GDriver::kEntryNameId));
-    auto* inner = new GAttributeComposite(GDriver::kEntryContentId);
+    entry->insert(new GStringAttribute(name, kEntryNameId));
+    auto* inner = new GAttributeComposite(kBaseSettingsId);
     inner->insert(new GValueAttribute(content, 361));
     entry->insert(inner);
     return entry;
@@ -289,7 +289,7 @@ MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeForm
 }
 
 GPrinter* newSamplePrinter() {
-    auto* printer = new GPrinter("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    auto* printer = new GPrinter("Printer", nullptr, nullptr, kPrinterPeripheralId);
     printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
                              kAddOnSettingId, GPeripheral::kAddOnKind,
                              GPeripheral::kNoAddOns));

@@ -141,7 +141,7 @@ void PJLFeatureLines::writeManualDuplex() {
                     due = false;
                 }
             }
-            if (sizeId >= GDriver::kFirstUserPaperSize) {
+            if (sizeId >= kFirstUserPaperSize) {
                 due = false;
             }
         }
@@ -236,7 +236,7 @@ void PJLFeatureLines::writePaper() {
         return;
     }
     std::int16_t sizeId = media->sizeId();
-    if (sizeId >= GDriver::kFirstUserPaperSize && sizeId <= kLastUserPaperSize) {
+    if (sizeId >= kFirstUserPaperSize && sizeId <= kLastUserPaperSize) {
         // Without a driver there is no default paper to name.
         if (driver_ == nullptr) {
             return;

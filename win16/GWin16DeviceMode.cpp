@@ -2,6 +2,7 @@
 
 #include "driver/GOSServicesFactory.h"
 #include "foundation/MPersistent.h"
+#include "foundation/SettingIds.h"
 #include "win16/GWin16Driver.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ std::int16_t valueIn(const MPersistent* settings, std::int32_t id) {
 }
 
 MPersistent* resolutionOf(const MPersistent* settings) {
-    return settings != nullptr ? settings->findById(GDriver::kResolutionId) : nullptr;
+    return settings != nullptr ? settings->findById(kResolutionId) : nullptr;
 }
 
 } // namespace
@@ -81,7 +82,7 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
         return kRejected;
     }
     if ((given.dmFields & devmode::kOrientationField) != 0) {
-        GDriver::setAttributeValue(settings_->findById(GDriver::kOrientationId),
+        GDriver::setAttributeValue(settings_->findById(kOrientationId),
                                    given.dmOrientation == devmode::kPortrait ? 0 : 90);
     }
     if ((given.dmFields & devmode::kPaperSizeField) != 0) {
@@ -89,11 +90,11 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
     }
     MPersistent* resolution = resolutionOf(settings_.get());
     if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
-        GDriver::setAttributeValue(resolution->findById(GDriver::kXResolutionId),
+        GDriver::setAttributeValue(resolution->findById(kXResolutionId),
                                    given.dmPrintQuality);
     }
     if ((given.dmFields & devmode::kYResolutionField) != 0 && resolution != nullptr) {
-        GDriver::setAttributeValue(resolution->findById(GDriver::kYResolutionId),
+        GDriver::setAttributeValue(resolution->findById(kYResolutionId),
                                    given.dmYResolution);
     }
     rebuildImage();
@@ -142,11 +143,11 @@ std::int16_t GWin16DeviceMode::applyTo(GWin16Driver& driver) {
 }
 
 std::int16_t GWin16DeviceMode::xResolution() const {
-    return valueIn(resolutionOf(settings_.get()), GDriver::kXResolutionId);
+    return valueIn(resolutionOf(settings_.get()), kXResolutionId);
 }
 
 std::int16_t GWin16DeviceMode::yResolution() const {
-    return valueIn(resolutionOf(settings_.get()), GDriver::kYResolutionId);
+    return valueIn(resolutionOf(settings_.get()), kYResolutionId);
 }
 
 std::uint16_t GWin16DeviceMode::gdiVersion() {
@@ -183,7 +184,7 @@ bool GWin16DeviceMode::readPublicRecord(const std::uint8_t* devMode, std::uint32
 
 void GWin16DeviceMode::rebuildImage() {
     const MPersistent* settings = settings_.get();
-    const std::int16_t orientation = valueIn(settings, GDriver::kOrientationId);
+    const std::int16_t orientation = valueIn(settings, kOrientationId);
     std::int16_t paperSize = 0;
     std::uint32_t fields = kFields;
     if (!driver_->mapDriverToSystemId(valueIn(settings, GWin16Driver::kPaperSizeId), paperSize)) {

@@ -12,6 +12,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SystemString.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
@@ -97,10 +98,10 @@ struct SettingsGeometry {
 };
 
 SettingsGeometry geometryOf(const MPersistent* settings) {
-    const MPersistent* resolution = memberOf(settings, GDriver::kResolutionId);
-    return {valueOf(memberOf(settings, GDriver::kOrientationId)),
-            static_cast<std::uint16_t>(valueOf(memberOf(resolution, GDriver::kXResolutionId))),
-            static_cast<std::uint16_t>(valueOf(memberOf(resolution, GDriver::kYResolutionId)))};
+    const MPersistent* resolution = memberOf(settings, kResolutionId);
+    return {valueOf(memberOf(settings, kOrientationId)),
+            static_cast<std::uint16_t>(valueOf(memberOf(resolution, kXResolutionId))),
+            static_cast<std::uint16_t>(valueOf(memberOf(resolution, kYResolutionId)))};
 }
 
 } // namespace

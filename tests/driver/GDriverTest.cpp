@@ -10,6 +10,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/SampleModelData.h"
 #include "tests/support/TestDriver.h"
 
@@ -73,20 +74,20 @@ protected:
 
 TEST_F(SampleDriverTest, LookupsFindPeripheralConfigurationAndWriter) {
     ASSERT_NE(driver.deviceTree(), nullptr);
-    EXPECT_EQ(driver.deviceTree()->objectId(), GDriver::kDeviceTreeId);
+    EXPECT_EQ(driver.deviceTree()->objectId(), kDeviceTreeId);
     ASSERT_NE(driver.idMappings(), nullptr);
     EXPECT_NE(driver.osTrayMap(), nullptr);
     EXPECT_NE(driver.userFormMappings(), nullptr);
     GPeripheral* printer = driver.printerPeripheral();
     ASSERT_NE(printer, nullptr);
-    EXPECT_EQ(printer->objectId(), GDriver::kPrinterPeripheralId);
+    EXPECT_EQ(printer->objectId(), kPrinterPeripheralId);
     EXPECT_EQ(driver.printerConfiguration(), printer->configuration());
     ASSERT_NE(driver.printingLanguage(), nullptr);
     EXPECT_TRUE(driver.printingLanguage()->isKindOf(GPrinter::kPrintingLanguageKind));
     ASSERT_NE(driver.mediaPool(), nullptr);
-    EXPECT_EQ(driver.mediaPool()->objectId(), GDriver::kMediaPoolId);
+    EXPECT_EQ(driver.mediaPool()->objectId(), kMediaPoolId);
     ASSERT_NE(driver.paperHandlingDevices(), nullptr);
-    EXPECT_EQ(driver.paperHandlingDevices()->objectId(), GDriver::kPaperHandlingDevicesId);
+    EXPECT_EQ(driver.paperHandlingDevices()->objectId(), kPaperHandlingDevicesId);
     EXPECT_EQ(driver.resolutionValue(), sample::kResolution);
     EXPECT_EQ(driver.configurationString(), sample::kConfigurationString);
     std::int16_t id = 0;
@@ -103,8 +104,8 @@ TEST_F(SampleDriverTest, MissingMembersAnswerNull) {
     EXPECT_EQ(driver.configurationString(), "");
 
     // Member 76 missing, or not a peripheral.
-    auto* tree = composite(GDriver::kDeviceTreeId);
-    tree->insert(composite(GDriver::kPrinterPeripheralId));
+    auto* tree = composite(kDeviceTreeId);
+    tree->insert(composite(kPrinterPeripheralId));
     driver.setDeviceTree(tree);
     EXPECT_EQ(driver.printerPeripheral(), nullptr);
     EXPECT_EQ(driver.printerConfiguration(), nullptr);
@@ -114,7 +115,7 @@ TEST_F(SampleDriverTest, MissingMembersAnswerNull) {
 
     // A root without the stored composites, or with mapping lists of the wrong kind.
     MPersistentComposite root(0);
-    root.insert(composite(GDriver::kIdMappingsId));
+    root.insert(composite(kIdMappingsId));
     driver.takeSettingsComposites(root);
     EXPECT_EQ(driver.deviceTree(), nullptr);
     EXPECT_EQ(driver.idMappings(), nullptr);
@@ -143,7 +144,7 @@ TEST_F(SampleDriverTest, NamedEntryIsSelectedIgnoringCase) {
 }
 
 TEST_F(SampleDriverTest, SupportedSizeListDecidesTheKind) {
-    auto* sizes = new MAssociationList(GDriver::kSupportedSizesId);
+    auto* sizes = new MAssociationList(kSupportedSizesId);
     sizes->insert(new MPersistentAssociation(new GValueAttribute(9, 0), new GValueAttribute(1, 0)));
     driver.printerConfiguration()->insert(sizes);
     EXPECT_EQ(driver.paperSizeKind(nullptr, 9, 0, 600, 600), 1);
@@ -155,7 +156,7 @@ TEST(GDriverTest, IdMappingsWorkBothWays) {
     TestDriver driver;
     std::int16_t id = 0;
     EXPECT_FALSE(driver.mapSystemToDriverId(9, id));
-    auto* mappings = new GResourceMappingList(GDriver::kIdMappingsId);
+    auto* mappings = new GResourceMappingList(kIdMappingsId);
     mappings->add(new GResourceMapping(100, 9, 23, 0));
     mappings->add(new GResourceMapping(101, 1, 2, 0));
     driver.setIdMappings(mappings);
@@ -194,9 +195,9 @@ TEST(GDriverTest, PaperSizeKindForSettingsPassesOrientationAndResolution) {
         std::array<std::int16_t, 4> seen{};
     } driver;
     GAttributeComposite settings(0x16C);
-    settings.insert(new GValueAttribute(2, GDriver::kOrientationId));
-    settings.insert(withValues(GDriver::kResolutionId,
-                               {{GDriver::kXResolutionId, 600}, {GDriver::kYResolutionId, 300}}));
+    settings.insert(new GValueAttribute(2, kOrientationId));
+    settings.insert(withValues(kResolutionId,
+                               {{kXResolutionId, 600}, {kYResolutionId, 300}}));
     EXPECT_EQ(driver.paperSizeKindForSettings(settings, 9), 7);
     EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{9, 2, 600, 300}));
     GAttributeComposite empty(0x16C);

@@ -25,7 +25,7 @@ std::int16_t statusOf(const GCommandPtr& answer) {
 TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     PJLServicesScope scope;
     ChannelDriverLayer layer;
-    GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    GPrinter printer("Printer", nullptr, nullptr, kPrinterPeripheralId);
     printer.insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
                             kAddOnSettingId, GPeripheral::kAddOnKind,
                             GPeripheral::kNoAddOns));
@@ -60,7 +60,7 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
 }
 
 TEST(GPJLPrinterJob, ThePrinterAdoptsAWrapperAppliedToIt) {
-    GPrinter printer("Printer", nullptr, nullptr, GDriver::kPrinterPeripheralId);
+    GPrinter printer("Printer", nullptr, nullptr, kPrinterPeripheralId);
     GPJL wrapper("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
     EXPECT_EQ(wrapper.applyToPeripheral(printer), 0);

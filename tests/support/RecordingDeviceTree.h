@@ -57,8 +57,8 @@ template <class Writer> struct RecordingDeviceTree {
         tree->insert(printer);
     }
 
-    GPeripheralComposite* tree = new GPeripheralComposite(GDriver::kDeviceTreeId);
-    GPeripheralComposite* printer = new GPeripheralComposite(GDriver::kPrinterPeripheralId);
+    GPeripheralComposite* tree = new GPeripheralComposite(kDeviceTreeId);
+    GPeripheralComposite* printer = new GPeripheralComposite(kPrinterPeripheralId);
     Writer* writer;
     GConfiguration* configuration = nullptr;
 };

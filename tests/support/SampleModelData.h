@@ -26,7 +26,7 @@ inline constexpr KitClassRow kPeripheralRow = {TestPeripheral::kClassId, "TestPe
 
 // The root composite; the tree-form switch decides how named settings objects are stored.
 inline MPersistentComposite* modelRoot(std::int16_t treeFormSwitch = 0) {
-    auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
+    auto* printer = new TestPeripheral(kPrinterPeripheralId);
     printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
                                 kAddOnSettingId, GPeripheral::kAddOnKind,
                                 GPeripheral::kNoAddOns));

@@ -72,7 +72,7 @@ struct SamplePrinterConfiguration {
     }
     // The mappings of system to driver media ids that a driver of the sample printer holds.
     static GResourceMappingList* idMappings() {
-        auto* mappings = new GResourceMappingList(GDriver::kIdMappingsId);
+        auto* mappings = new GResourceMappingList(kIdMappingsId);
         mappings->add(new GResourceMapping(1001, 9, 23, 0));
         mappings->add(new GResourceMapping(1002, 1, 1, 0));
         return mappings;

@@ -6,6 +6,7 @@
 #include "command/GPeripheral.h"
 #include "driver/GDriver.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/SettingIds.h"
 
 #include <memory>
 
@@ -40,8 +41,8 @@ private:
 // A device tree whose printer peripheral is a test peripheral with the setting in its
 // configuration. The tree is the caller's, for a driver to adopt.
 inline GAttributeComposite* deviceTreeWithSetting(MPersistent* setting) {
-    auto* tree = new GAttributeComposite(GDriver::kDeviceTreeId);
-    auto* printer = new TestPeripheral(GDriver::kPrinterPeripheralId);
+    auto* tree = new GAttributeComposite(kDeviceTreeId);
+    auto* printer = new TestPeripheral(kPrinterPeripheralId);
     printer->configuration()->insert(setting);
     tree->insert(printer);
     return tree;
