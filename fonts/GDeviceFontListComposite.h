@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "foundation/MPersistent.h"
+#include "foundation/SettingIds.h"
 
 class GDeviceFontListComposite : public MPersistent {
 public:
     static constexpr std::uint16_t kClassId = 873;
-    static constexpr std::int32_t kObjectId = 414;
 
-    GDeviceFontListComposite() : MPersistent(kObjectId) {}
+    GDeviceFontListComposite() : MPersistent(kDeviceFontListId) {}
 
     GDeviceFontListComposite* newSpecies() const override { return new GDeviceFontListComposite; }
     GDeviceFontListComposite* copy() const override { return new GDeviceFontListComposite(*this); }

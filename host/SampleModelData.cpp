@@ -81,11 +81,11 @@ void addMediaPool(GConfiguration& configuration) {
             };
             pool->insert(new GMedia(paper.name, {width, height},
                                     {imageable(width), imageable(height)}, {margin, margin}, 0,
-                                    paper.sizeId, resolution, resolution, GMedia::kMediaId, 0,
+                                    paper.sizeId, resolution, resolution, kMediaId, 0,
                                     nullptr, nullptr));
             pool->insert(new GMedia(paper.name, {height, width},
                                     {imageable(height), imageable(width)}, {margin, margin}, 90,
-                                    paper.sizeId, resolution, resolution, GMedia::kMediaId, 0,
+                                    paper.sizeId, resolution, resolution, kMediaId, 0,
                                     nullptr, nullptr));
         }
     }

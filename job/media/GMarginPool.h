@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/MPersistent.h"
+#include "foundation/SettingIds.h"
 
 using GMarginEntry = std::array<std::uint32_t, 16>;
 
@@ -20,8 +21,6 @@ class GMarginPool : public MPersistent {
 public:
     static constexpr std::uint16_t kClassId = 1014;
     static constexpr std::uint16_t kKindId = kClassId;
-    // The key under which the printer configuration holds the pool.
-    static constexpr std::int32_t kMarginPoolId = 959;
     static constexpr std::uint16_t kMaxEntries = 1023;
 
     explicit GMarginPool(std::int32_t objectId = kMarginPoolId) : MPersistent(objectId) {}

@@ -16,13 +16,12 @@
 #include "foundation/GAttribute.h"
 #include "foundation/GBox.h"
 #include "foundation/GPoint.h"
+#include "foundation/SettingIds.h"
 
 class GMedia : public GAttribute {
 public:
     static constexpr std::uint16_t kClassId = 1002;
     static constexpr std::uint16_t kKindId = kClassId;
-    // The attribute id of a medium in the settings.
-    static constexpr std::int32_t kMediaId = 190;
     static constexpr std::uint16_t kDefaultResolution = 600;
 
     // Attribute id 190, 600 x 600 dots per inch, everything else empty or 0.

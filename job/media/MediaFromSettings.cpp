@@ -20,7 +20,7 @@ const MPersistent* memberOf(const MPersistent* tree, std::int32_t id) {
 void readMargins(const MPersistent* configuration, std::int16_t orientation,
                  GCustomMediaSize& leftTop, GCustomMediaSize& rightBottom) {
     if (const auto* pool =
-            dynamic_cast<const GMarginPool*>(memberOf(configuration, GMarginPool::kMarginPoolId))) {
+            dynamic_cast<const GMarginPool*>(memberOf(configuration, kMarginPoolId))) {
         const GMarginEntry* entry = pool->entry(0);
         int group = orientation == 0     ? 0
                     : orientation == 90  ? 1
@@ -78,7 +78,7 @@ std::unique_ptr<GMedia> makeMedia(const GCustomMediaSize& size, const MPersisten
     return std::unique_ptr<GMedia>(new (std::nothrow)
                                        GMedia(size.name(), paper, imageable, origin, orientation,
                                               size.sizeId(), xResolution, yResolution,
-                                              GMedia::kMediaId, 0, nullptr, nullptr));
+                                              kMediaId, 0, nullptr, nullptr));
 }
 
 std::unique_ptr<GMedia> makeMediaFromSettings(const GCustomMediaSize& size,

@@ -3,6 +3,7 @@
 #include "command/GDocumentStart.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
+#include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
@@ -135,7 +136,7 @@ std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
         return status;
     }
     std::int16_t units = 0;
-    if (GDriver::attributeValue(configuration()->findById(kWorkSpaceSettingId), units)) {
+    if (GDriver::attributeValue(configuration()->findById(kWorkSpaceId), units)) {
         memoryBudget_.reset(static_cast<std::uint32_t>(std::int32_t{units} * kWorkSpaceUnit));
     } else {
         memoryBudget_.clearUsed();
@@ -145,7 +146,7 @@ std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
 
 GDeviceFontListComposite* GPrintingLanguage::deviceFontList() {
     deviceFontList_ = dynamic_cast<GDeviceFontListComposite*>(
-        configuration()->findById(GDeviceFontListComposite::kObjectId));
+        configuration()->findById(kDeviceFontListId));
     if (deviceFontList_ == nullptr) {
         deviceFontList_ = &deviceFonts_;
     }

@@ -20,6 +20,7 @@
 #include "fonts/GDLStatePool.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "fonts/GDriverWorkSpace.h"
+#include "foundation/SettingIds.h"
 
 class GColorPaint;
 class GDeviceFontDescription;
@@ -33,8 +34,7 @@ class GRasterPaint;
 class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter {
 public:
     static constexpr std::uint16_t kKindId = 765;
-    // Configuration setting of the driver work space, in units of kWorkSpaceUnit bytes.
-    static constexpr std::int32_t kWorkSpaceSettingId = 202;
+    // The unit of the configuration's driver work space (kWorkSpaceId), in bytes.
     static constexpr std::int32_t kWorkSpaceUnit = 10485;
 
     GPrintingLanguage();

@@ -1,3 +1,4 @@
+#include "foundation/SettingIds.h"
 #include "win16/GWin16Driver.h"
 
 #include "command/GState.h"
@@ -381,7 +382,7 @@ GValueAttribute* value(std::int32_t id, int v) {
 }
 
 GMedia* media(std::int16_t sizeId, GPoint paper, GPoint imageable, GPoint origin) {
-    return new GMedia("M", paper, imageable, origin, 0, sizeId, 600, 600, GMedia::kMediaId, 0,
+    return new GMedia("M", paper, imageable, origin, 0, sizeId, 600, 600, kMediaId, 0,
                       nullptr, nullptr);
 }
 
