@@ -86,7 +86,7 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
                                    given.dmOrientation == devmode::kPortrait ? 0 : 90);
     }
     if ((given.dmFields & devmode::kPaperSizeField) != 0) {
-        GDriver::setAttributeValue(settings_->findById(GWin16Driver::kPaperSizeId), paperSize);
+        GDriver::setAttributeValue(settings_->findById(kPaperSizeId), paperSize);
     }
     MPersistent* resolution = resolutionOf(settings_.get());
     if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
@@ -187,7 +187,7 @@ void GWin16DeviceMode::rebuildImage() {
     const std::int16_t orientation = valueIn(settings, kOrientationId);
     std::int16_t paperSize = 0;
     std::uint32_t fields = kFields;
-    if (!driver_->mapDriverToSystemId(valueIn(settings, GWin16Driver::kPaperSizeId), paperSize)) {
+    if (!driver_->mapDriverToSystemId(valueIn(settings, kPaperSizeId), paperSize)) {
         fields &= ~devmode::kPaperSizeField;
     }
     if (xResolution() <= 0) {

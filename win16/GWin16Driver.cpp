@@ -201,7 +201,7 @@ void GWin16Driver::readInstalledOptions(const std::string& profile) {
                 setMassStorageDeviceState(*this, slot, 1);
             }
         }
-        restoreSettingsObject(kStoredSettingsId);
+        restoreSettingsObject(kDriverSettingsId);
         restoreSettingsObject(kFurtherSettingsId);
         restoreNamedSettingsObject(kQuicksetPoolName);
         installed = readInstalled();
@@ -222,7 +222,7 @@ MPersistent* GWin16Driver::createBaseSettings() {
     settings->setObjectId(kBaseSettingsId);
     const GPeripheral* printer = printerPeripheral();
     const MPersistent* defaults = printer != nullptr ? printer->defaultState() : nullptr;
-    if (const MPersistent* job = memberOf(defaults, kJobTemplateId)) {
+    if (const MPersistent* job = memberOf(defaults, kDocumentSetId)) {
         if (MPersistent* options = job->deepCopy()) {
             delete options->removeById(kDefaultMediaId);
             options->insert(new GValueAttribute(defaultPaperSize(), kPaperSizeId));
@@ -231,7 +231,7 @@ MPersistent* GWin16Driver::createBaseSettings() {
             settings->insert(options);
         }
     }
-    if (const MPersistent* page = memberOf(defaults, kPageTemplateId)) {
+    if (const MPersistent* page = memberOf(defaults, kPageSetId)) {
         if (MPersistent* options = page->deepCopy()) {
             options->setObjectId(kPageOptionsId);
             settings->insert(options);
@@ -276,7 +276,7 @@ MPersistent* GWin16Driver::createDocumentSettings() {
     };
     adopt(std::move(installed));
 
-    std::unique_ptr<MPersistent> stored = read(kStoredSettingsId);
+    std::unique_ptr<MPersistent> stored = read(kDriverSettingsId);
     const bool hadStored = stored != nullptr;
     if (stored != nullptr && settings != nullptr) {
         const MPersistent* width = settings->findById(kCustomWidthId);
@@ -286,7 +286,7 @@ MPersistent* GWin16Driver::createDocumentSettings() {
             const auto micrometres = [](const MPersistent* tenths) {
                 return static_cast<std::uint32_t>(std::max<std::int32_t>(0, valueOf(tenths))) * 100;
             };
-            sizes->insert(new GCustomMediaSize(kFirstCustomDriverId, "",
+            sizes->insert(new GCustomMediaSize(kFirstUserPaperSize, "",
                                                GCustomMediaSize::kMicrometres, micrometres(width),
                                                micrometres(height), 0));
         }
@@ -302,7 +302,7 @@ MPersistent* GWin16Driver::createDocumentSettings() {
     if (!complete) {
         if (hadInstalled && settings != nullptr) {
             std::unique_ptr<MPersistent> base(createBaseSettings());
-            for (const auto& [id, had] : {std::pair{kStoredSettingsId, hadStored},
+            for (const auto& [id, had] : {std::pair{kDriverSettingsId, hadStored},
                                           std::pair{kFurtherSettingsId, hadFurther}}) {
                 if (had) {
                     continue;
@@ -330,8 +330,8 @@ MPersistent* GWin16Driver::createDocumentSettings() {
 std::int16_t GWin16Driver::storeBaseSettings(MPersistent& settings) {
     std::unique_ptr<GSettingsManager> manager(settingsManager({}));
     applyInstalledOptions(&settings);
-    std::unique_ptr<MPersistent> outside(settings.removeById(kOutsideSettingId));
-    constexpr std::array<std::int32_t, 3> kStoredApart = {kFurtherSettingsId, kStoredSettingsId,
+    std::unique_ptr<MPersistent> outside(settings.removeById(kUIStateId));
+    constexpr std::array<std::int32_t, 3> kStoredApart = {kFurtherSettingsId, kDriverSettingsId,
                                                           kInstalledOptionsId};
     std::array<std::unique_ptr<MPersistent>, 3> taken;
     for (std::size_t i = 0; i < kStoredApart.size(); ++i) {
@@ -420,7 +420,7 @@ bool GWin16Driver::mapSystemToDriverId(std::int16_t systemId, std::int16_t& driv
 }
 
 bool GWin16Driver::mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId) {
-    if (driverId >= kFirstCustomDriverId && driverId <= kLastCustomDriverId) {
+    if (driverId >= kFirstUserPaperSize && driverId <= kLastUserPaperSize) {
         systemId = static_cast<std::int16_t>(driverId - kCustomIdOffset);
         return true;
     }

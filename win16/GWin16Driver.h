@@ -9,6 +9,7 @@
 #pragma once
 
 #include "driver/GDriver.h"
+#include "foundation/SettingIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,29 +20,8 @@ class GWin16DeviceMode;
 
 class GWin16Driver : public virtual GDriver {
 public:
-    // Members of the settings trees.
-    static constexpr std::int32_t kBaseTemplateId = 0x167;
-    static constexpr std::int32_t kBaseSettingsId = 0x168;
-    static constexpr std::int32_t kJobTemplateId = 0xF6;
-    static constexpr std::int32_t kPageTemplateId = 0x100;
-    static constexpr std::int32_t kJobOptionsId = 0x16A;
-    static constexpr std::int32_t kPageOptionsId = 0x16B;
-    static constexpr std::int32_t kInstalledOptionsId = 0x16D;
-    static constexpr std::int32_t kStoredSettingsId = 0x16E;
-    static constexpr std::int32_t kFurtherSettingsId = 0x170;
-    static constexpr std::int32_t kOutsideSettingId = 0x11B;
-    static constexpr std::int32_t kDefaultMediaId = 0x103;
-    static constexpr std::int32_t kPaperSizeId = 0x104;
-    static constexpr std::int32_t kSecondPaperSizeId = 0x110;
-    static constexpr std::int32_t kCustomSizesId = 0x114;
-    static constexpr std::int32_t kCustomWidthId = 0x4EC;
-    static constexpr std::int32_t kCustomHeightId = 0x4ED;
-    static constexpr std::int32_t kOptionValueNamesId = 0x3B6;
-    static constexpr std::int32_t kModelLookupId = 0x462;
     // Custom paper sizes: driver ids 0x4000 to 0x43E7 are system ids 256 to 1255.
     static constexpr std::uint32_t kCustomIdOffset = 0x3F00;
-    static constexpr std::int16_t kFirstCustomDriverId = 0x4000;
-    static constexpr std::int16_t kLastCustomDriverId = 0x43E7;
     static constexpr std::uint16_t kFirstCustomSystemId = 256;
     // A resource module handle above this value is loaded.
     static constexpr std::uint16_t kModuleLoadLimit = 31;
