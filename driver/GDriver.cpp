@@ -16,6 +16,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "platform/win16/TextCase.h"
 
@@ -26,15 +27,6 @@ template <class T> void replaceOwned(T*& slot, T* object) {
         delete slot;
         slot = object;
     }
-}
-
-MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
-    return composite != nullptr ? composite->findById(id) : nullptr;
-}
-
-std::int16_t valueOf(const MPersistent* attribute, std::int16_t fallback) {
-    std::int16_t value = fallback;
-    return GDriver::attributeValue(attribute, value) ? value : fallback;
 }
 
 bool usesUSPaper(std::uint32_t country) {
@@ -139,7 +131,7 @@ void GDriver::takeSettingsComposites(MPersistent& root) {
 }
 
 GPeripheral* GDriver::printerPeripheral() const {
-    return dynamic_cast<GPeripheral*>(memberOf(deviceTree_, kPrinterPeripheralId));
+    return dynamic_cast<GPeripheral*>(findSetting(deviceTree_, kPrinterPeripheralId));
 }
 
 MPersistent* GDriver::printingLanguage() const {
@@ -152,44 +144,19 @@ GConfiguration* GDriver::printerConfiguration() const {
     return peripheral != nullptr ? peripheral->configuration() : nullptr;
 }
 
-MPersistent* GDriver::mediaPool() const { return memberOf(printerConfiguration(), kMediaPoolId); }
+MPersistent* GDriver::mediaPool() const { return findSetting(printerConfiguration(), kMediaPoolId); }
 
 MPersistent* GDriver::paperHandlingDevices() const {
-    return memberOf(printerConfiguration(), kPaperHandlingDevicesId);
+    return findSetting(printerConfiguration(), kPaperHandlingDevicesId);
 }
 
 std::int16_t GDriver::resolutionValue() const {
-    return valueOf(memberOf(printerConfiguration(), kResolutionValueId), 0);
-}
-
-bool GDriver::attributeValue(const MPersistent* attribute, std::int16_t& value) {
-    if (const auto* plain = dynamic_cast<const GValueAttribute*>(attribute)) {
-        value = plain->value();
-        return true;
-    }
-    if (const auto* range = dynamic_cast<const GRangeAttribute*>(attribute)) {
-        value = range->value();
-        return true;
-    }
-    return false;
-}
-
-bool GDriver::setAttributeValue(MPersistent* attribute, std::int16_t value) {
-    if (auto* plain = dynamic_cast<GValueAttribute*>(attribute)) {
-        plain->setValue(value);
-        return true;
-    }
-    auto* range = dynamic_cast<GRangeAttribute*>(attribute);
-    if (range == nullptr) {
-        return false;
-    }
-    range->setValue(value);
-    return true;
+    return settingValue(printerConfiguration(), kResolutionValueId).value_or(0);
 }
 
 std::int16_t GDriver::cachedSettingValue() {
     if (stale_ != 0) {
-        cachedValue_ = valueOf(memberOf(printerConfiguration(), kCachedSettingId), 0);
+        cachedValue_ = settingValue(printerConfiguration(), kCachedSettingId).value_or(0);
         stale_ = 0;
     }
     return cachedValue_;
@@ -210,7 +177,7 @@ std::int16_t GDriver::paperSizeKind(const MPersistent*, std::int16_t sizeId, std
         return 2;
     }
     const auto* sizes =
-        dynamic_cast<const MAssociationList*>(memberOf(printerConfiguration(), kSupportedSizesId));
+        dynamic_cast<const MAssociationList*>(findSetting(printerConfiguration(), kSupportedSizesId));
     if (sizes == nullptr) {
         return 1;
     }
@@ -228,14 +195,14 @@ std::int16_t GDriver::paperSizeKind(const MPersistent*, std::int16_t sizeId, std
 
 std::int16_t GDriver::paperSizeKindForSettings(const MPersistent& settings, std::int16_t sizeId) {
     const MPersistent* resolution = settings.findById(kResolutionId);
-    return paperSizeKind(&settings, sizeId, valueOf(settings.findById(kOrientationId), 0),
-                         valueOf(memberOf(resolution, kXResolutionId), 0),
-                         valueOf(memberOf(resolution, kYResolutionId), 0));
+    return paperSizeKind(&settings, sizeId, settingValue(&settings, kOrientationId).value_or(0),
+                         settingValue(resolution, kXResolutionId).value_or(0),
+                         settingValue(resolution, kYResolutionId).value_or(0));
 }
 
 std::string GDriver::configurationString() {
     const auto* text = dynamic_cast<const GStringAttribute*>(
-        memberOf(printerConfiguration(), kConfigurationStringId));
+        findSetting(printerConfiguration(), kConfigurationStringId));
     std::string result;
     if (text != nullptr) {
         toSystemString(text->value(), result);
@@ -244,16 +211,16 @@ std::string GDriver::configurationString() {
 }
 
 bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
-    const MPersistent* entries = memberOf(printerConfiguration(), kNamedEntriesId);
+    const MPersistent* entries = findSetting(printerConfiguration(), kNamedEntriesId);
     if (entries == nullptr) {
         return false;
     }
     const std::string wanted = platform::lowerAscii(name);
     for (auto it = entries->createIterator(); it->advance();) {
         const MPersistent* entry = it->current();
-        const auto* entryName = dynamic_cast<const GStringAttribute*>(memberOf(entry, kEntryNameId));
+        const auto* entryName = dynamic_cast<const GStringAttribute*>(findSetting(entry, kEntryNameId));
         if (entryName != nullptr && platform::lowerAscii(entryName->value()) == wanted) {
-            target.insert(memberOf(entry, kBaseSettingsId));
+            target.insert(findSetting(entry, kBaseSettingsId));
             return true;
         }
     }

@@ -211,15 +211,10 @@ public:
     // attribute, target composite, target attribute) rows.
     static void copyValuesByTable(const MPersistent& from, MPersistent& to);
 
-    // The 16-bit value of a value or range attribute; false for null or another object.
-    static bool attributeValue(const MPersistent* attribute, std::int16_t& value);
     // TRUE when the custom size in dots at the resolution lies within the sizes on both axes.
     static bool customSizeFits(const GCustomMediaSize& size, std::uint16_t xResolution,
                                std::uint16_t yResolution, const GPoint& smallest,
                                const GPoint& largest);
-    // Sets the value of a value attribute, or of a range attribute (clamped to its range);
-    // false for anything else.
-    static bool setAttributeValue(MPersistent* attribute, std::int16_t value);
 
 protected:
     void setNames(const std::string& printer, const std::string& model, const std::string& port);

@@ -7,6 +7,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -31,15 +32,6 @@ constexpr std::int16_t kFirstFormSystemId = 16690;
 constexpr std::int16_t kFirstFormDriverId = 50;
 constexpr GPoint kNoSmallest{0, 0};
 constexpr GPoint kNoLargest{0x7FFF, 0x7FFF};
-
-MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
-    return composite != nullptr ? composite->findById(id) : nullptr;
-}
-
-std::int16_t valueOf(const MPersistent* attribute) {
-    std::int16_t value = 0;
-    return GDriver::attributeValue(attribute, value) ? value : 0;
-}
 
 // The media with its imageable area centred on the sheet: both margins of an axis become the
 // larger of the two.
@@ -75,11 +67,11 @@ bool GDriver::customSizeFits(const GCustomMediaSize& size, std::uint16_t xResolu
 
 MPersistent* GDriver::mediaList() {
     const MPersistent* document = documentSettingsKept();
-    if (valueOf(memberOf(document, kUseConfigurationMediaId)) != 0) {
-        return memberOf(printerConfiguration(), kConfigurationMediaListId);
+    if (settingValue(document, kUseConfigurationMediaId).value_or(0) != 0) {
+        return findSetting(printerConfiguration(), kConfigurationMediaListId);
     }
     auto* pool = dynamic_cast<GMediaPool*>(mediaPool());
-    if (pool == nullptr || valueOf(memberOf(document, kCentredMediaId)) == 0) {
+    if (pool == nullptr || settingValue(document, kCentredMediaId).value_or(0) == 0) {
         return pool;
     }
     if (centredMediaPool_ == nullptr) {
@@ -142,10 +134,14 @@ std::int16_t GDriver::enumerateMedia(const MediaVisitor& visitor, std::int16_t o
 
 std::int16_t GDriver::enumerateBins(const BinVisitor& visitor, std::int32_t& count) {
     count = 0;
-    const MPersistent* bins = memberOf(printerConfiguration(), kBinListId);
+    const MPersistent* bins = findSetting(printerConfiguration(), kBinListId);
     const auto listed = [bins](std::int16_t id) {
         bool found = bins == nullptr;
-        forEachMember(bins, [&](const MPersistent& entry) { found = found || valueOf(&entry) == id; });
+        forEachMember(bins, [&](const MPersistent& entry) {
+            std::int16_t value = 0;
+            attributeValue(&entry, value);
+            found = found || value == id;
+        });
         return found;
     };
     bool hit = false;
@@ -204,9 +200,9 @@ bool GDriver::supportsResolution(std::int16_t resolutionId) {
 
 bool GDriver::findResolutionPair(std::int16_t x, std::int16_t y) {
     const MPersistent* document = documentSettingsKept();
-    const MPersistent* list = valueOf(memberOf(document, kResolutionListSelectorId)) == 2
-                                  ? memberOf(document, kDocumentResolutionListId)
-                                  : memberOf(printerConfiguration(), kResolutionListId);
+    const MPersistent* list = settingValue(document, kResolutionListSelectorId).value_or(0) == 2
+                                  ? findSetting(document, kDocumentResolutionListId)
+                                  : findSetting(printerConfiguration(), kResolutionListId);
     bool found = false;
     forEachMember(list, [&](const MPersistent& entry) {
         std::int16_t ex = 0;
@@ -254,7 +250,7 @@ std::int16_t GDriver::addUserForm(GCustomMediaSize* form, MPersistent& list) {
 
 void GDriver::mapUserForms(GResourceMappingList& list) {
     std::int16_t index = 0;
-    forEachMember(memberOf(documentSettings(), kUserFormsId), [&](const MPersistent&) {
+    forEachMember(findSetting(documentSettings(), kUserFormsId), [&](const MPersistent&) {
         auto* mapping = new GResourceMapping(0, static_cast<std::int16_t>(kFirstFormSystemId + index),
                                              static_cast<std::int16_t>(kFirstFormDriverId + index), 0);
         if (!list.addUniqueDriverId(mapping)) {
@@ -279,7 +275,7 @@ bool GDriver::paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings) 
         settings = document;
     }
     const GCustomMediaSize* size = nullptr;
-    forEachMember(memberOf(document, kCustomSizesId), [&](const MPersistent& member) {
+    forEachMember(findSetting(document, kCustomSizesId), [&](const MPersistent& member) {
         const auto* custom = dynamic_cast<const GCustomMediaSize*>(&member);
         if (size == nullptr && custom != nullptr && custom->sizeId() == sizeId) {
             size = custom;
@@ -308,7 +304,7 @@ bool GDriver::paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings) 
 
 bool GDriver::isMediaTypeAllowed(const std::string& name) {
     bool listed = false;
-    forEachMember(memberOf(printerConfiguration(), kExcludedMediaTypesId),
+    forEachMember(findSetting(printerConfiguration(), kExcludedMediaTypesId),
                   [&](const MPersistent& entry) {
                       const auto* text = dynamic_cast<const GStringAttribute*>(&entry);
                       listed = listed || (text != nullptr && text->value() == name);

@@ -14,6 +14,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GTray.h"
 
@@ -28,23 +29,11 @@ constexpr short kBinaryStream = 1;
 constexpr int kFixedSlots = 5;
 constexpr const char* kAddedFontsName = "AddedFonts";
 
-MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
-    return composite != nullptr ? composite->findById(id) : nullptr;
-}
-
-bool valueOf(const MPersistent* attribute, std::int16_t& value) {
-    return GDriver::attributeValue(attribute, value);
-}
-
-const GStringAttribute* textOf(const MPersistent* composite, std::int32_t id) {
-    return dynamic_cast<const GStringAttribute*>(memberOf(composite, id));
-}
-
 // Copies the value of `from` to `to` when both exist (a range clamps it).
 void copyValue(const MPersistent* from, MPersistent* to) {
     std::int16_t value = 0;
-    if (to != nullptr && valueOf(from, value)) {
-        GDriver::setAttributeValue(to, value);
+    if (to != nullptr && attributeValue(from, value)) {
+        setAttributeValue(to, value);
     }
 }
 
@@ -63,17 +52,17 @@ void replaceMember(MPersistent* composite, std::int32_t id, std::unique_ptr<MPer
 
 // The paper-handling devices with the installed options of the settings.
 void installDevices(MPersistent* devices, const MPersistent* settings) {
-    const GStringAttribute* upper = textOf(settings, 316);
-    const GStringAttribute* lower = textOf(settings, 315);
+    const GStringAttribute* upper = findSettingAs<const GStringAttribute>(settings, 316);
+    const GStringAttribute* lower = findSettingAs<const GStringAttribute>(settings, 315);
     std::int16_t lowerTray = 0;
-    bool lowerTrayUnused = valueOf(memberOf(settings, 275), lowerTray);
+    bool lowerTrayUnused = settingValue(settings, 275, lowerTray);
     bool lowerUnused = lower != nullptr;
     std::int16_t defaultMember = 0;
-    const bool hasDefault = valueOf(memberOf(settings, 274), defaultMember);
+    const bool hasDefault = settingValue(settings, 274, defaultMember);
     std::int16_t lowerDefault = 0;
-    const bool hasLowerDefault = valueOf(memberOf(settings, 318), lowerDefault);
+    const bool hasLowerDefault = settingValue(settings, 318, lowerDefault);
     std::int16_t upperDefault = 0;
-    const bool hasUpperDefault = valueOf(memberOf(settings, 213), upperDefault);
+    const bool hasUpperDefault = settingValue(settings, 213, upperDefault);
     const auto chooseDefault = [](GPaperHandlingDevice& device, std::int16_t member) {
         const auto key = static_cast<std::uint16_t>(member);
         if (device.memberCount() > 1 && device.containsMember(key)) {
@@ -165,13 +154,13 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
     if (configuration == nullptr) {
         return 1;
     }
-    const auto option = [options](std::int32_t id) { return memberOf(options, id); };
+    const auto option = [options](std::int32_t id) { return findSetting(options, id); };
     MPersistent* feeder = configuration->findById(kFeederConfigurationId);
     const GPeripheral* printer = printerPeripheral();
-    MPersistent* input = peripheralConfiguration(memberOf(printer, kLanguageWriterId));
-    MPersistent* output = peripheralConfiguration(memberOf(printer, kJobWrapperId));
+    MPersistent* input = peripheralConfiguration(findSetting(printer, kLanguageWriterId));
+    MPersistent* output = peripheralConfiguration(findSetting(printer, kJobWrapperId));
 
-    MPersistent* capacity = memberOf(input, 202);
+    MPersistent* capacity = findSetting(input, 202);
     if (capacity == nullptr && input != nullptr && feeder != nullptr) {
         if (MPersistent* taken = feeder->removeById(202)) {
             input->insert(taken);
@@ -179,16 +168,16 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
         }
     }
     copyValue(option(307), capacity);
-    copyValue(option(925), memberOf(feeder, 201));
-    copyValue(option(918), memberOf(feeder, 1011));
-    copyValue(option(308), memberOf(feeder, 204));
+    copyValue(option(925), findSetting(feeder, 201));
+    copyValue(option(918), findSetting(feeder, 1011));
+    copyValue(option(308), findSetting(feeder, 204));
     copyValue(option(245), configuration->findById(245));
-    copyValue(option(310), memberOf(feeder, 231));
+    copyValue(option(310), findSetting(feeder, 231));
     copyValue(option(311), configuration->findById(311));
     std::int16_t duplexUnit = 0;
-    setAttributeValue(memberOf(feeder, 226),
-                      valueOf(option(239), duplexUnit) && duplexUnit == 1 ? 1 : 0);
-    copyValue(option(317), memberOf(input, 317));
+    setAttributeValue(findSetting(feeder, 226),
+                      attributeValue(option(239), duplexUnit) && duplexUnit == 1 ? 1 : 0);
+    copyValue(option(317), findSetting(input, 317));
 
     if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
         const auto load = [this, factory](const char* name) {
@@ -198,13 +187,13 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
         if (std::unique_ptr<MPersistent> trayMap = load("ZOROSTrayMap")) {
             setTrayMap(trayMap.release());
         }
-        replaceMember(memberOf(input, kConfigurationId), kPdlTrayMapId, load("ZORPDLTrayMap"));
-        replaceMember(memberOf(output, kConfigurationId), kPjlBinMapId, load("ZORPJLBinMap"));
+        replaceMember(findSetting(input, kConfigurationId), kPdlTrayMapId, load("ZORPDLTrayMap"));
+        replaceMember(findSetting(output, kConfigurationId), kPjlBinMapId, load("ZORPJLBinMap"));
     }
-    installDevices(memberOf(feeder, kPaperHandlingDevicesId), options);
-    copyValue(option(441), memberOf(feeder, 441));
+    installDevices(findSetting(feeder, kPaperHandlingDevicesId), options);
+    copyValue(option(441), findSetting(feeder, 441));
     copyValue(option(915), configuration->findById(915));
-    copyValue(option(976), memberOf(feeder, 976));
+    copyValue(option(976), findSetting(feeder, 976));
     return 1;
 }
 
@@ -255,7 +244,7 @@ std::int16_t GDriver::restoreStoredObject(MPersistent* read, const std::string& 
     }
     if (object->objectId() == kMigratedRootId) {
         auto migrated = std::make_unique<GAttributeComposite>(kMigratedRootId);
-        const MPersistent* entryTemplate = memberOf(printerConfiguration(), kTemplateEntryId);
+        const MPersistent* entryTemplate = findSetting(printerConfiguration(), kTemplateEntryId);
         forEachMember(object.get(), [&](const MPersistent& old) {
             if (entryTemplate != nullptr) {
                 if (MPersistent* entry = migratedEntry(old, *entryTemplate)) {
@@ -283,21 +272,21 @@ std::int16_t GDriver::matchesInstalledData(const MPersistent* settings) {
     const std::string updateType = factory->getPrinterString(*this, "LastUpdateType", "FAILED");
     std::int16_t kind = 0;
     if ((updateType == "Admin" || updateType == "Auto") &&
-        valueOf(settings->findById(927), kind) && kind != 14113 && kind != 14119) {
+        attributeValue(settings->findById(927), kind) && kind != 14113 && kind != 14119) {
         answer = 0;
     }
     for (const std::int32_t id :
          {307, 925, 451, 918, 308, 245, 310, 311, 239, 275, 520, 915, 197, 1205, 1203}) {
         std::int16_t mine = 0;
         std::int16_t theirs = 0;
-        if (valueOf(settings->findById(id), mine) && valueOf(stored->findById(id), theirs) &&
+        if (attributeValue(settings->findById(id), mine) && attributeValue(stored->findById(id), theirs) &&
             mine != theirs) {
             return 0;
         }
     }
     for (const std::int32_t id : {316, 315}) {
-        const GStringAttribute* mine = textOf(settings, id);
-        const GStringAttribute* theirs = textOf(stored.get(), id);
+        const GStringAttribute* mine = findSettingAs<const GStringAttribute>(settings, id);
+        const GStringAttribute* theirs = findSettingAs<const GStringAttribute>(stored.get(), id);
         if (mine != nullptr && theirs != nullptr && mine->value() != theirs->value()) {
             return 0;
         }
@@ -357,7 +346,7 @@ MPersistent* GDriver::refreshAddedFonts() {
 }
 
 void GDriver::pruneAddedFonts(const MPersistent* list) {
-    MPersistent* fonts = memberOf(printerConfiguration(), kDeviceFontListId);
+    MPersistent* fonts = findSetting(printerConfiguration(), kDeviceFontListId);
     if (fonts == nullptr) {
         return;
     }

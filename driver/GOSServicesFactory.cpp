@@ -6,6 +6,7 @@
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "raster/image/HugeMemory.h"
 #include "platform/kit/KitStreamKind.h"
@@ -135,7 +136,7 @@ std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
             level = level != nullptr ? level->findById(id) : nullptr;
         }
         std::int16_t value = 0;
-        if (GDriver::attributeValue(level, value)) {
+        if (attributeValue(level, value)) {
             storedObjectFormat_ = value;
         }
     }

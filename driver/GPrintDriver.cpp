@@ -28,6 +28,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "driver/JobName.h"
 #include "fonts/GUnicodeMapper.h"
@@ -141,7 +142,7 @@ GPrintDriver::~GPrintDriver() {
 }
 
 bool GPrintDriver::memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
-    return GDriver::attributeValue(findIn(tree, id), value);
+    return attributeValue(findIn(tree, id), value);
 }
 
 void GPrintDriver::copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set) {
@@ -622,7 +623,7 @@ GState* GPrintDriver::buildJobAttributes() {
     if (memberValue(set, kFitToSizeId, value) && value == 1) {
         MPersistent* target = set->removeById(0x110);
         std::int16_t sizeId = 0;
-        GMedia* media = GDriver::attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
+        GMedia* media = attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
         delete target;
         if (media != nullptr) {
             media->setObjectId(0x111);
@@ -634,7 +635,7 @@ GState* GPrintDriver::buildJobAttributes() {
     if (memberValue(set, kBookletId, value) && (value == 1 || value == 2)) {
         MPersistent* sheet = set->removeById(0x118);
         std::int16_t sizeId = 0;
-        GMedia* media = postScriptAppOption_ == 0 && GDriver::attributeValue(sheet, sizeId)
+        GMedia* media = postScriptAppOption_ == 0 && attributeValue(sheet, sizeId)
                             ? mediaForSizeId(sizeId)
                             : nullptr;
         delete sheet;
@@ -1115,7 +1116,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (!listed && entries != nullptr && entries->advance()) {
             std::int16_t size = 0;
-            listed = GDriver::attributeValue(entries->current(), size) && size == media->sizeId();
+            listed = attributeValue(entries->current(), size) && size == media->sizeId();
         }
         if (!listed) {
             return;
@@ -1216,8 +1217,8 @@ bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
     while (!found && entries != nullptr && entries->advance()) {
         const auto* association = dynamic_cast<const MPersistentAssociation*>(entries->current());
         std::int16_t key = 0;
-        found = association != nullptr && GDriver::attributeValue(association->key(), key) &&
-                key == choice && GDriver::attributeValue(association->value(), presetId);
+        found = association != nullptr && attributeValue(association->key(), key) &&
+                key == choice && attributeValue(association->value(), presetId);
     }
     MPersistent* target = found ? configuration.findById(0x14A) : nullptr;
     // Held while the composite that holds it is cleared.

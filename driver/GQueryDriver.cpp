@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "foundation/FoundationVersion.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
 #include "pclxl/GXLCompactMapper.h"
 #include "pclxl/GXLDLStatePool.h"
@@ -30,7 +31,7 @@ constexpr std::uint16_t kDefaultResolution = 600;
 
 std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
     std::int16_t value = 0;
-    if (tree != nullptr && GDriver::attributeValue(tree->findById(id), value)) {
+    if (tree != nullptr && attributeValue(tree->findById(id), value)) {
         return value;
     }
     return std::nullopt;
@@ -284,7 +285,7 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
     }
     std::int16_t x = 0;
     std::int16_t y = 0;
-    if (GDriver::attributeValue(xValue, x) && GDriver::attributeValue(yValue, y)) {
+    if (attributeValue(xValue, x) && attributeValue(yValue, y)) {
         xResolution_ = static_cast<std::uint16_t>(x);
         yResolution_ = static_cast<std::uint16_t>(y);
     } else {

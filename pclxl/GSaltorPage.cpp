@@ -15,6 +15,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
@@ -33,7 +34,7 @@ constexpr std::uint16_t kNonZeroWinding = 0;
 
 std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
     std::int16_t value = 0;
-    if (tree != nullptr && GDriver::attributeValue(tree->findById(id), value)) {
+    if (tree != nullptr && attributeValue(tree->findById(id), value)) {
         return value;
     }
     return std::nullopt;
@@ -153,7 +154,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             // The map's keys carry no attribute id.
             GValueAttribute key(*source, 0);
             std::int16_t value = 0;
-            if (!GDriver::attributeValue(mapped(sources, key), value)) {
+            if (!attributeValue(mapped(sources, key), value)) {
                 value = 0;
             }
             xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);

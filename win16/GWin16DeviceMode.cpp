@@ -3,6 +3,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "win16/GWin16Driver.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void write32(std::uint8_t* at, std::uint32_t value) {
 
 std::int16_t valueIn(const MPersistent* settings, std::int32_t id) {
     std::int16_t value = 0;
-    return settings != nullptr && GDriver::attributeValue(settings->findById(id), value) ? value
+    return settings != nullptr && attributeValue(settings->findById(id), value) ? value
                                                                                           : 0;
 }
 
@@ -82,19 +83,19 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
         return kRejected;
     }
     if ((given.dmFields & devmode::kOrientationField) != 0) {
-        GDriver::setAttributeValue(settings_->findById(kOrientationId),
+        setAttributeValue(settings_->findById(kOrientationId),
                                    given.dmOrientation == devmode::kPortrait ? 0 : 90);
     }
     if ((given.dmFields & devmode::kPaperSizeField) != 0) {
-        GDriver::setAttributeValue(settings_->findById(kPaperSizeId), paperSize);
+        setAttributeValue(settings_->findById(kPaperSizeId), paperSize);
     }
     MPersistent* resolution = resolutionOf(settings_.get());
     if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
-        GDriver::setAttributeValue(resolution->findById(kXResolutionId),
+        setAttributeValue(resolution->findById(kXResolutionId),
                                    given.dmPrintQuality);
     }
     if ((given.dmFields & devmode::kYResolutionField) != 0 && resolution != nullptr) {
-        GDriver::setAttributeValue(resolution->findById(kYResolutionId),
+        setAttributeValue(resolution->findById(kYResolutionId),
                                    given.dmYResolution);
     }
     rebuildImage();

@@ -13,6 +13,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
@@ -57,7 +58,7 @@ MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
 
 std::int16_t valueOf(const MPersistent* attribute) {
     std::int16_t value = 0;
-    return GDriver::attributeValue(attribute, value) ? value : 0;
+    return attributeValue(attribute, value) ? value : 0;
 }
 
 // The base model name: the model name before the word "series", else "pcl", and the blank in

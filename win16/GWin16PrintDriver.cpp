@@ -8,6 +8,7 @@
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -42,17 +43,6 @@ constexpr std::uint32_t kAppEightBitGray = 0x80000;
 
 // The physical font a capture keeps must have at least this many readable bytes.
 constexpr std::uint32_t kCapturedFontSize = 82;
-
-// The 16-bit value of the setting with the id in the tree; false when missing.
-bool settingValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
-    return tree != nullptr && GDriver::attributeValue(tree->findById(id), value);
-}
-
-const std::string* settingText(const MPersistent* tree, std::int32_t id) {
-    const auto* text =
-        tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
-    return text != nullptr ? &text->value() : nullptr;
-}
 
 // Millimetres of a pixel count at a resolution (dots per inch).
 std::int16_t millimetres(std::int32_t pixels, std::int32_t resolution) {

@@ -23,6 +23,7 @@
 #include "foundation/GResourceMgr.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"

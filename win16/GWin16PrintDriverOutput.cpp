@@ -2,6 +2,7 @@
 // model, each carrying the graphic attributes that changed since the last command handed on,
 // or go into the current path while a path is recorded.
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GArcGraphic.h"

@@ -8,6 +8,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GResourceMgr.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "raster/image/GRGBColor.h"

@@ -4,6 +4,7 @@
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
@@ -136,7 +137,7 @@ std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
         return status;
     }
     std::int16_t units = 0;
-    if (GDriver::attributeValue(configuration()->findById(kWorkSpaceId), units)) {
+    if (attributeValue(configuration()->findById(kWorkSpaceId), units)) {
         memoryBudget_.reset(static_cast<std::uint32_t>(std::int32_t{units} * kWorkSpaceUnit));
     } else {
         memoryBudget_.clearUsed();

@@ -11,6 +11,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "tests/support/SampleModelData.h"
 #include "tests/support/TestDriver.h"
 
@@ -33,7 +34,7 @@ GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair
 
 std::int16_t valueIn(const MPersistent& tree, std::int32_t composite, std::int32_t attribute) {
     std::int16_t value = -999;
-    GDriver::attributeValue(tree.findById(composite)->findById(attribute), value);
+    attributeValue(tree.findById(composite)->findById(attribute), value);
     return value;
 }
 
@@ -137,7 +138,7 @@ TEST_F(SampleDriverTest, NamedEntryIsSelectedIgnoringCase) {
     EXPECT_TRUE(driver.selectNamedEntry("DRAFT", target));
     ASSERT_EQ(target.entries(), 1);
     std::int16_t value = 0;
-    ASSERT_TRUE(GDriver::attributeValue(target.findById(361), value));
+    ASSERT_TRUE(attributeValue(target.findById(361), value));
     EXPECT_EQ(value, 12);
     EXPECT_FALSE(driver.selectNamedEntry("Photo", target));
     EXPECT_EQ(target.entries(), 1);
@@ -224,14 +225,14 @@ TEST(GDriverTest, ValuesAreCopiedByTheTable) {
 TEST(GDriverTest, AttributeValueOfValueAndRangeAttributes) {
     std::int16_t value = 0;
     GValueAttribute plain(-4, 1);
-    EXPECT_TRUE(GDriver::attributeValue(&plain, value));
+    EXPECT_TRUE(attributeValue(&plain, value));
     EXPECT_EQ(value, -4);
     GRangeAttribute range(0, 10, 1, 6, 2);
-    EXPECT_TRUE(GDriver::attributeValue(&range, value));
+    EXPECT_TRUE(attributeValue(&range, value));
     EXPECT_EQ(value, 6);
     GStringAttribute text("5", 3);
-    EXPECT_FALSE(GDriver::attributeValue(&text, value));
-    EXPECT_FALSE(GDriver::attributeValue(nullptr, value));
+    EXPECT_FALSE(attributeValue(&text, value));
+    EXPECT_FALSE(attributeValue(nullptr, value));
 }
 
 } // namespace

@@ -22,8 +22,10 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
+#include "tests/support/RecordingPeripheral.h"
 #include "command/GPrinter.h"
 #include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/StandInPrintDriver.h"
@@ -77,7 +79,7 @@ struct PrintSetup : DocumentSettings {
     }
     std::int16_t valueIn(const MPersistent* tree, std::int32_t id) {
         std::int16_t v = -999;
-        GDriver::attributeValue(tree->findById(id), v);
+        attributeValue(tree->findById(id), v);
         return v;
     }
     void startDocument() {

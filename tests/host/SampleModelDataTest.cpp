@@ -12,6 +12,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "job/GPJL.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -146,7 +147,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
 
     const MPersistent* configuration = driver.printerConfiguration();
     std::int16_t margin = 0;
-    EXPECT_TRUE(GDriver::attributeValue(configuration->findById(0x1F5), margin));
+    EXPECT_TRUE(attributeValue(configuration->findById(0x1F5), margin));
     EXPECT_EQ(margin, sample::kMargin);
     const MPersistent* capabilities = configuration->findById(0x70);
     ASSERT_NE(capabilities, nullptr);

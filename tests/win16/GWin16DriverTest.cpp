@@ -12,6 +12,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -54,7 +55,7 @@ public:
 std::int16_t valueIn(const MPersistent* composite, std::int32_t id) {
     std::int16_t value = -999;
     const MPersistent* member = composite != nullptr ? composite->findById(id) : nullptr;
-    return GDriver::attributeValue(member, value) ? value : -999;
+    return attributeValue(member, value) ? value : -999;
 }
 
 std::vector<std::int32_t> memberIds(const MPersistent& composite) {
