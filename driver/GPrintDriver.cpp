@@ -59,15 +59,6 @@ constexpr std::uint32_t kAppNoPathsWithoutClip = 0x800000;
 constexpr std::uint32_t kAppNoPathsPclXl = 0x8;
 constexpr std::uint32_t kAppPostScriptLayout = 0x20000;
 
-const GCapabilities* capabilitySet(const MPersistent* capabilities, std::int32_t id) {
-    return capabilities != nullptr ? dynamic_cast<const GCapabilities*>(capabilities->findById(id))
-                                   : nullptr;
-}
-
-MPersistent* findIn(const MPersistent* tree, std::int32_t id) {
-    return tree != nullptr ? tree->findById(id) : nullptr;
-}
-
 // Replaces the member of the member's id, then adopts the member.
 void putMember(MPersistent& set, MPersistent* member) {
     delete set.removeById(member->objectId());
@@ -141,12 +132,8 @@ GPrintDriver::~GPrintDriver() {
     delete resourceManager_;
 }
 
-bool GPrintDriver::memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value) {
-    return attributeValue(findIn(tree, id), value);
-}
-
 void GPrintDriver::copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set) {
-    if (const MPersistent* member = findIn(tree, id)) {
+    if (const MPersistent* member = findSetting(tree, id)) {
         if (MPersistent* copy = member->deepCopy()) {
             putMember(set, copy);
         }
@@ -175,15 +162,15 @@ MPersistent* GPrintDriver::settingsRoot() {
 }
 
 MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {
-    return findIn(settingsRoot(), id);
+    return findSetting(settingsRoot(), id);
 }
 
 MPersistent* GPrintDriver::capabilityComposite() const {
-    return findIn(printerConfiguration(), kCapabilitiesId);
+    return findSetting(printerConfiguration(), kCapabilitiesId);
 }
 
 const GCapabilities* GPrintDriver::printerCapabilities(std::int32_t setId) const {
-    return capabilitySet(capabilityComposite(), setId);
+    return findSettingAs<const GCapabilities>(capabilityComposite(), setId);
 }
 
 GPeripheral* GPrintDriver::deviceTreePeripheral() const {
@@ -226,8 +213,8 @@ void GPrintDriver::startJob() {
 
     MPersistent* document = settingsComposite(kDocumentSettingsId);
     std::int16_t value = 0;
-    trueTypeAsBitmaps_ = memberValue(document, 0x125, value) && value == 1 ? 1 : 0;
-    textAsBlack_ = memberValue(document, 0x249, value) && value == 1 ? 1 : 0;
+    trueTypeAsBitmaps_ = settingValue(document, 0x125, value) && value == 1 ? 1 : 0;
+    textAsBlack_ = settingValue(document, 0x249, value) && value == 1 ? 1 : 0;
 
     const MPersistent* writer = printingLanguage();
     decidePassThrough(writer);
@@ -235,27 +222,27 @@ void GPrintDriver::startJob() {
     postScriptOptionA_ = -1;
     postScriptOptionB_ = 0;
     if (languageIsPostScript_ != 0) {
-        if (memberValue(document, 0x23A, value)) {
+        if (settingValue(document, 0x23A, value)) {
             trueTypeAsBitmaps_ = 0;
             postScriptOptionA_ = 2;
             std::int16_t known = 0;
             if (value == 0) {
                 postScriptOptionA_ =
-                    memberValue(printerConfiguration(), 0x3BE, known) && known != 0 ? 1 : 0;
+                    settingValue(printerConfiguration(), 0x3BE, known) && known != 0 ? 1 : 0;
             } else if (value == 1) {
                 trueTypeAsBitmaps_ = 1;
                 postScriptOptionA_ = 1;
             }
         }
-        if (memberValue(document, 0x23B, value) && value >= 0 && value <= 2) {
+        if (settingValue(document, 0x23B, value) && value >= 0 && value <= 2) {
             postScriptOptionB_ = value;
         }
     }
 
-    const MPersistent* capabilities = findIn(printerConfiguration(), kCapabilitiesId);
+    const MPersistent* capabilities = findSetting(printerConfiguration(), kCapabilitiesId);
     decideRasterMode(document, capabilities);
 
-    if (const GCapabilities* scaling = capabilitySet(capabilities, 0x87)) {
+    if (const GCapabilities* scaling = findSettingAs<const GCapabilities>(capabilities, 0x87)) {
         if (scaling->isSet(rasterMode_ == 1 ? 1 : 4)) {
             pageScaling_ = 0;
         } else {
@@ -264,7 +251,7 @@ void GPrintDriver::startJob() {
         }
     }
 
-    if (memberValue(document, 0x128, value)) {
+    if (settingValue(document, 0x128, value)) {
         colourSpaceMode_ = value == 0 ? 1 : (value == 3 ? 2 : 0);
     }
 
@@ -274,8 +261,8 @@ void GPrintDriver::startJob() {
     if ((appFlags() & kAppPostScriptLayout) != 0 && languageIsPostScript_ != 0) {
         const MPersistent* root = settingsRoot();
         std::int16_t pages = 0;
-        if ((memberValue(root, kBookletId, value) && value != 0) ||
-            (memberValue(findIn(root, kNUpId), kPagesPerSheetId, pages) && pages != 0)) {
+        if ((settingValue(root, kBookletId, value) && value != 0) ||
+            (settingValue(findSetting(root, kNUpId), kPagesPerSheetId, pages) && pages != 0)) {
             postScriptAppOption_ = 1;
         }
     }
@@ -305,7 +292,7 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
     GConfiguration* configuration = printerConfiguration();
     if (writer != nullptr && writer->isKindOf(kPclXl)) {
         std::int16_t v = 0;
-        if (memberValue(configuration, 0x45B, v)) {
+        if (settingValue(configuration, 0x45B, v)) {
             GOSServicesFactory* factory = GOSServicesFactory::instance();
             const std::uint32_t printerValue =
                 factory != nullptr ? factory->getPrinterNumber(*this, "PassThrough", 255) : 255;
@@ -334,21 +321,21 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
         return;
     }
     const GCapabilities* refusal =
-        capabilitySet(findIn(configuration, kCapabilitiesId), 0x235);
+        findSettingAs<const GCapabilities>(findSetting(configuration, kCapabilitiesId), 0x235);
     passThroughAllowed_ = refusal != nullptr && refusal->isSet(0) ? 0 : 1;
 }
 
 void GPrintDriver::decideRasterMode(const MPersistent* documentSettings,
                                     const MPersistent* capabilities) {
     std::int16_t choice = 0;
-    if (memberValue(documentSettings, 0xFF, choice) && choice >= 1 && choice <= 3) {
+    if (settingValue(documentSettings, 0xFF, choice) && choice >= 1 && choice <= 3) {
         rasterMode_ = choice;
     } else if ((appFlags() & kAppRaster) != 0) {
         rasterMode_ = 3;
     } else {
         rasterMode_ = (appFlags() & kAppMixed) != 0 ? 2 : 1;
     }
-    const GCapabilities* vector = capabilitySet(capabilities, 0x88);
+    const GCapabilities* vector = findSettingAs<const GCapabilities>(capabilities, 0x88);
     if (rasterMode_ != 3 && vector != nullptr &&
         (((appFlags() & kAppRasterUnlessCap1) != 0 && !vector->isSet(1)) ||
          ((appFlags() & kAppRasterUnlessCap2) != 0 && !vector->isSet(2)))) {
@@ -360,9 +347,9 @@ void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* cap
     pathsAllowed_ = 0;
     clipToPathAllowed_ = 0;
     if (capabilities != nullptr) {
-        const GCapabilities* clip = capabilitySet(capabilities, 0x71);
+        const GCapabilities* clip = findSettingAs<const GCapabilities>(capabilities, 0x71);
         clipToPathAllowed_ = clip != nullptr && clip->isSet(1) ? 1 : 0;
-        const GCapabilities* paths = capabilitySet(capabilities, 0x78);
+        const GCapabilities* paths = findSettingAs<const GCapabilities>(capabilities, 0x78);
         if (paths != nullptr && paths->isSet(9) && !rasterOnly(0) &&
             ((appFlags() & kAppNoPathsWithoutClip) == 0 || clipToPathAllowed_ != 0)) {
             pathsAllowed_ = 1;
@@ -378,9 +365,9 @@ void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* cap
 
 void GPrintDriver::selectGrayConverter(std::int16_t type) {
     grayConverter_ = &defaultGray;
-    const MPersistent* group = findIn(printerConfiguration(), 0x3CA);
+    const MPersistent* group = findSetting(printerConfiguration(), 0x3CA);
     const std::int32_t blockId = type == 2 ? 0x3CB : (type == 1 ? 0x3CC : 0);
-    const auto* block = blockId != 0 ? dynamic_cast<const GBinaryData*>(findIn(group, blockId))
+    const auto* block = blockId != 0 ? dynamic_cast<const GBinaryData*>(findSetting(group, blockId))
                                      : nullptr;
     if (block == nullptr || block->length() == 0) {
         return;
@@ -442,16 +429,16 @@ void GPrintDriver::flushFontStore() {
 
 GAttributeComposite* GPrintDriver::findWatermark() {
     MPersistent* document = settingsComposite(kDocumentSettingsId);
-    const MPersistent* choice = findIn(document, kWatermarkId);
+    const MPersistent* choice = findSetting(document, kWatermarkId);
     std::int16_t none = 0;
     std::int16_t source = 0;
-    const auto* name = dynamic_cast<const GStringAttribute*>(findIn(choice, kWatermarkNameId));
-    if (!memberValue(choice, kWatermarkNoneId, none) || none == 2 ||
-        !memberValue(choice, kWatermarkSourceId, source) || source != 0 || name == nullptr ||
+    const auto* name = dynamic_cast<const GStringAttribute*>(findSetting(choice, kWatermarkNameId));
+    if (!settingValue(choice, kWatermarkNoneId, none) || none == 2 ||
+        !settingValue(choice, kWatermarkSourceId, source) || source != 0 || name == nullptr ||
         name->value().empty()) {
         return nullptr;
     }
-    const MPersistent* list = findIn(settingsComposite(kDriverSettingsId), kWatermarkListId);
+    const MPersistent* list = findSetting(settingsComposite(kDriverSettingsId), kWatermarkListId);
     if (list == nullptr) {
         return nullptr;
     }
@@ -459,7 +446,7 @@ GAttributeComposite* GPrintDriver::findWatermark() {
     while (entries != nullptr && entries->advance()) {
         const MPersistent* entry = entries->current();
         const auto* entryName =
-            dynamic_cast<const GStringAttribute*>(findIn(entry, kWatermarkEntryNameId));
+            dynamic_cast<const GStringAttribute*>(findSetting(entry, kWatermarkEntryNameId));
         if (entryName == nullptr || entryName->value() != name->value()) {
             continue;
         }
@@ -485,7 +472,7 @@ GAttributeComposite* GPrintDriver::watermarkForJob() {
 
 bool GPrintDriver::watermarkSelected() {
     std::int16_t none = 0;
-    return memberValue(findIn(settingsComposite(kDocumentSettingsId), kWatermarkId), kWatermarkNoneId,
+    return settingValue(findSetting(settingsComposite(kDocumentSettingsId), kWatermarkId), kWatermarkNoneId,
                        none) &&
            none != 2;
 }
@@ -495,9 +482,9 @@ GMedia* GPrintDriver::mediaForSizeId(std::int16_t sizeId) {
     std::int16_t orientation = 0;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    memberValue(root, kOrientationId, orientation);
-    memberValue(root, kXResolutionId, x);
-    memberValue(root, kYResolutionId, y);
+    settingValue(root, kOrientationId, orientation);
+    settingValue(root, kXResolutionId, x);
+    settingValue(root, kYResolutionId, y);
     return mediaForSize(sizeId, orientation, static_cast<std::uint16_t>(x),
                         static_cast<std::uint16_t>(y));
 }
@@ -513,7 +500,7 @@ GMedia* GPrintDriver::mediaForSize(std::int16_t sizeId, std::int16_t orientation
                 media = found->copy();
             }
         }
-    } else if (const MPersistent* sizes = findIn(root, 0x114)) {
+    } else if (const MPersistent* sizes = findSetting(root, 0x114)) {
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (entries != nullptr && entries->advance()) {
             const auto* size = dynamic_cast<const GCustomMediaSize*>(entries->current());
@@ -524,7 +511,7 @@ GMedia* GPrintDriver::mediaForSize(std::int16_t sizeId, std::int16_t orientation
         }
     }
     std::int16_t margins = 0;
-    if (media != nullptr && memberValue(root, 0x1BA, margins) && margins == 1) {
+    if (media != nullptr && settingValue(root, 0x1BA, margins) && margins == 1) {
         mediaWithMargins(media);
     }
     return media;
@@ -537,8 +524,8 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
     const GConfiguration* configuration = printerConfiguration();
     std::int16_t horizontal = 0;
     std::int16_t vertical = 0;
-    memberValue(configuration, 0x1F5, horizontal);
-    memberValue(configuration, 0x1F6, vertical);
+    settingValue(configuration, 0x1F5, horizontal);
+    settingValue(configuration, 0x1F6, vertical);
     if (media->orientation() == 90 || media->orientation() == 270) {
         std::swap(horizontal, vertical);
     }
@@ -562,12 +549,12 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
 std::int16_t GPrintDriver::firstSheetPages(const MPersistent* jobOptions) {
     std::int16_t duplex = 0;
     std::int16_t booklet = 0;
-    if (!memberValue(jobOptions, kDuplexId, duplex) || duplex == 0 ||
-        (memberValue(jobOptions, kBookletId, booklet) && booklet != 0)) {
+    if (!settingValue(jobOptions, kDuplexId, duplex) || duplex == 0 ||
+        (settingValue(jobOptions, kBookletId, booklet) && booklet != 0)) {
         return 1;
     }
     std::int16_t perSheet = 0;
-    return memberValue(findIn(jobOptions, kNUpId), kPagesPerSheetId, perSheet)
+    return settingValue(findSetting(jobOptions, kNUpId), kPagesPerSheetId, perSheet)
                ? static_cast<std::int16_t>(2 * perSheet)
                : 2;
 }
@@ -589,9 +576,9 @@ void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSetting
         static_cast<std::int16_t>(firstSheetPages(settingsComposite(kJobOptionsId)) + 1);
     std::int16_t sameSource = 0;
     const bool firstType = pageCounter_ < limit || sourceChange_ == 1 ||
-                           !memberValue(documentSettings, 0x108, sameSource) || sameSource != 1;
+                           !settingValue(documentSettings, 0x108, sameSource) || sameSource != 1;
     if (const auto* type = dynamic_cast<const GStringAttribute*>(
-            findIn(documentSettings, firstType ? 0x105 : 0x106))) {
+            findSetting(documentSettings, firstType ? 0x105 : 0x106))) {
         media->setMediaType(type->value());
     }
     const GPoint origin = media->imageableOrigin();
@@ -603,24 +590,24 @@ void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSetting
 
 GState* GPrintDriver::buildJobAttributes() {
     MPersistent* root = settingsRoot();
-    MPersistent* jobOptions = findIn(root, kJobOptionsId);
-    MPersistent* document = findIn(root, kDocumentSettingsId);
-    MPersistent* installed = findIn(root, kInstalledOptionsId);
-    applyCopyCollation(document, jobOptions, findIn(root, kPageOptionsId), installed);
+    MPersistent* jobOptions = findSetting(root, kJobOptionsId);
+    MPersistent* document = findSetting(root, kDocumentSettingsId);
+    MPersistent* installed = findSetting(root, kInstalledOptionsId);
+    applyCopyCollation(document, jobOptions, findSetting(root, kPageOptionsId), installed);
     GState* set = stateCopyOf(jobOptions, kJobOptionsId);
 
     copyMember(root, 0x1BA, *set);
     set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, 0x3F4));
     std::int16_t value = 0;
     std::int16_t fitting = 0;
-    if (memberValue(installed, 0x393, value) && value == 1 && memberValue(set, kFitToSizeId, fitting) &&
+    if (settingValue(installed, 0x393, value) && value == 1 && settingValue(set, kFitToSizeId, fitting) &&
         fitting == 0) {
         applyFitToSizeFallback(*set);
     }
     copyMember(installed, 0x4D8, *set);
     applyPaperSize(*set, document);
 
-    if (memberValue(set, kFitToSizeId, value) && value == 1) {
+    if (settingValue(set, kFitToSizeId, value) && value == 1) {
         MPersistent* target = set->removeById(0x110);
         std::int16_t sizeId = 0;
         GMedia* media = attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
@@ -632,7 +619,7 @@ GState* GPrintDriver::buildJobAttributes() {
             setValueMember(set, 0x10E, 0);
         }
     }
-    if (memberValue(set, kBookletId, value) && (value == 1 || value == 2)) {
+    if (settingValue(set, kBookletId, value) && (value == 1 || value == 2)) {
         MPersistent* sheet = set->removeById(0x118);
         std::int16_t sizeId = 0;
         GMedia* media = postScriptAppOption_ == 0 && attributeValue(sheet, sizeId)
@@ -649,12 +636,12 @@ GState* GPrintDriver::buildJobAttributes() {
     for (const std::int32_t id : {0x125, 0x128, 0x129, 0x195}) {
         copyMember(document, id, *set);
     }
-    if (findIn(document, 0x127) != nullptr) {
+    if (findSetting(document, 0x127) != nullptr) {
         for (const std::int32_t id : {0x130, 0x127, 0xD0, 0xE3}) {
             copyMember(document, id, *set);
         }
     }
-    if (memberValue(document, 0x38E, value)) {
+    if (settingValue(document, 0x38E, value)) {
         copyMember(document, 0x38E, *set);
         selectGrayConverter(value == 22 ? 1 : 0);
     }
@@ -685,17 +672,17 @@ GDocumentEnd* GPrintDriver::makeDocumentEnd() { return new GDocumentEnd(0); }
 GPageStart* GPrintDriver::makePageStart() {
     ++pageCounter_;
     MPersistent* root = settingsRoot();
-    MPersistent* jobOptions = findIn(root, kJobOptionsId);
-    MPersistent* document = findIn(root, kDocumentSettingsId);
-    GState* page = stateCopyOf(findIn(root, kPageOptionsId), kPageSetId);
+    MPersistent* jobOptions = findSetting(root, kJobOptionsId);
+    MPersistent* document = findSetting(root, kDocumentSettingsId);
+    GState* page = stateCopyOf(findSetting(root, kPageOptionsId), kPageSetId);
     for (const std::int32_t id : {kOrientationId, kPaperSizeId, 0xF9, kDuplexId}) {
         copyMember(jobOptions, id, *page);
     }
     std::int16_t sameSource = 0;
     if (pageCounter_ <= firstSheetPages(jobOptions) ||
-        !memberValue(document, 0x108, sameSource) || sameSource != 1 || sourceChange_ != 0) {
+        !settingValue(document, 0x108, sameSource) || sameSource != 1 || sourceChange_ != 0) {
         copyMember(document, kPaperSourceId, *page);
-    } else if (const MPersistent* other = findIn(document, kOtherSourceId)) {
+    } else if (const MPersistent* other = findSetting(document, kOtherSourceId)) {
         if (MPersistent* copy = other->deepCopy()) {
             copy->setObjectId(kPaperSourceId);
             putMember(*page, copy);
@@ -703,7 +690,7 @@ GPageStart* GPrintDriver::makePageStart() {
     }
     applyPaperSize(*page, document);
     std::int16_t rule = 0;
-    if (memberValue(settingsComposite(kInstalledOptionsId), 0x4D8, rule) && rule == 1) {
+    if (settingValue(settingsComposite(kInstalledOptionsId), 0x4D8, rule) && rule == 1) {
         applyPreprintedDuplexRule(*page, jobOptions);
     }
 
@@ -805,19 +792,19 @@ std::uint16_t GPrintDriver::beginOutput() {
 std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& granted) {
     const GPeripheral* tree = deviceTreePeripheral();
     const auto* range = tree != nullptr
-                            ? dynamic_cast<const GRangeAttribute*>(findIn(tree->configuration(), 0xC7))
+                            ? dynamic_cast<const GRangeAttribute*>(findSetting(tree->configuration(), 0xC7))
                             : nullptr;
     granted = requested < 0 ? 1 : requested;
     if (range != nullptr && granted > range->maximum()) {
         granted = range->maximum();
     }
     MPersistent* root = settingsRoot();
-    MPersistent* document = findIn(root, kDocumentSettingsId);
+    MPersistent* document = findSetting(root, kDocumentSettingsId);
     std::int16_t previous = 0;
-    memberValue(document, kCopyCountId, previous);
+    settingValue(document, kCopyCountId, previous);
     setValueMember(document, kCopyCountId, granted);
-    applyCopyCollation(document, findIn(root, kJobOptionsId), findIn(root, kPageOptionsId),
-                       findIn(root, kInstalledOptionsId));
+    applyCopyCollation(document, findSetting(root, kJobOptionsId), findSetting(root, kPageOptionsId),
+                       findSetting(root, kInstalledOptionsId));
     return previous;
 }
 
@@ -827,14 +814,14 @@ void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent
         copyMember(documentSettings, kCopyCountId, *jobOptions);
     }
     std::int16_t copies = 1;
-    memberValue(documentSettings, kCopyCountId, copies);
+    settingValue(documentSettings, kCopyCountId, copies);
     std::int16_t unit = 0;
     std::int16_t collate = 0;
     std::int16_t unitCollates = 0;
     const bool printerCopies =
-        memberValue(installedOptions, 0x136, unit) && unit == 1 &&
-        ((memberValue(documentSettings, 0x124, collate) && collate == 1) ||
-         (memberValue(installedOptions, 0x1C3, unitCollates) && unitCollates == 1));
+        settingValue(installedOptions, 0x136, unit) && unit == 1 &&
+        ((settingValue(documentSettings, 0x124, collate) && collate == 1) ||
+         (settingValue(installedOptions, 0x1C3, unitCollates) && unitCollates == 1));
     setValueMember(jobOptions, kCopiesId, printerCopies ? copies : 1);
     setValueMember(pageOptions, kPageCopiesId, printerCopies ? 1 : copies);
 }
@@ -1053,7 +1040,7 @@ std::string GPrintDriver::buildJobName() {
     if (!document.empty()) {
         base = jobname::stripApplicationPrefix(fromUnits(jobname::cutPath(document), charSet));
     } else {
-        const auto* fallback = dynamic_cast<const GStringAttribute*>(findIn(jobOptions, 0x408));
+        const auto* fallback = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x408));
         base = fallback != nullptr && !fallback->value().empty() ? fallback->value() : stamp;
     }
     jobname::Units work = toUnits(base, charSet, kWorkLength);
@@ -1061,12 +1048,12 @@ std::string GPrintDriver::buildJobName() {
         work.resize(jobname::kLength);
     }
     std::int16_t unicode = 0;
-    const bool unicodeNames = memberValue(jobOptions, 0x403, unicode) && unicode == 1;
+    const bool unicodeNames = settingValue(jobOptions, 0x403, unicode) && unicode == 1;
     bool passed = false;
     if (unicodeNames) {
         const GPeripheral* tree = deviceTreePeripheral();
         const auto* table = dynamic_cast<const GStringAttribute*>(
-            tree != nullptr ? findIn(tree->configuration(), 0x402) : nullptr);
+            tree != nullptr ? findSetting(tree->configuration(), 0x402) : nullptr);
         passed = table != nullptr
                      ? jobname::checkTable(
                            work, reinterpret_cast<const std::uint8_t*>(table->value().data()),
@@ -1096,7 +1083,7 @@ std::string GPrintDriver::buildJobName() {
 void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersistent* jobOptions) {
     blankBackPending_ = 0;
     std::int16_t perSheet = 1;
-    memberValue(findIn(jobOptions, kNUpId), kPagesPerSheetId, perSheet);
+    settingValue(findSetting(jobOptions, kNUpId), kPagesPerSheetId, perSheet);
     if (perSheet != 1) {
         return;
     }
@@ -1111,7 +1098,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         return;
     }
     const GPeripheral* tree = deviceTreePeripheral();
-    if (const MPersistent* sizes = tree != nullptr ? findIn(tree->configuration(), 0xBC) : nullptr) {
+    if (const MPersistent* sizes = tree != nullptr ? findSetting(tree->configuration(), 0xBC) : nullptr) {
         bool listed = false;
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (!listed && entries != nullptr && entries->advance()) {
@@ -1123,7 +1110,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         }
     }
     std::int16_t value = 0;
-    if (memberValue(&pageSet, 0x4CD, value) && value != 0) {
+    if (settingValue(&pageSet, 0x4CD, value) && value != 0) {
         return;
     }
     auto* duplex = dynamic_cast<GValueAttribute*>(pageSet.findById(kDuplexId));
@@ -1169,13 +1156,13 @@ void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
     std::int16_t y = 0;
     if (const MPersistent* resolution = set.findById(kResolutionId)) {
         x = y = kDefaultFitResolution;
-        memberValue(resolution, kXResolutionId, x);
-        memberValue(resolution, kYResolutionId, y);
+        settingValue(resolution, kXResolutionId, x);
+        settingValue(resolution, kYResolutionId, y);
     }
     std::int16_t orientation = 0;
-    memberValue(&set, kOrientationId, orientation);
+    settingValue(&set, kOrientationId, orientation);
     std::int16_t paperSize = 1;
-    memberValue(&set, kPaperSizeId, paperSize);
+    settingValue(&set, kPaperSizeId, paperSize);
     std::int16_t systemId = 0;
     if (!mapDriverToSystemId(paperSize, systemId) ||
         supportsPaperSize(orientation, static_cast<std::uint16_t>(x),
@@ -1208,7 +1195,7 @@ void GPrintDriver::clearLayoutOptions(MPersistent& set) {
 bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
     const auto* presets = dynamic_cast<const MAssociationList*>(configuration.findById(0x4DC));
     std::int16_t choice = 0;
-    if (presets == nullptr || !memberValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
+    if (presets == nullptr || !settingValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
         return false;
     }
     std::int16_t presetId = 0;

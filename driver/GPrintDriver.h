@@ -289,8 +289,6 @@ public:
     GPeripheral* deviceTreePeripheral() const;
 
 protected:
-    // The value of the first value or range attribute under the id, depth-first.
-    static bool memberValue(const MPersistent* tree, std::int32_t id, std::int16_t& value);
     // Inserts a deep copy of the tree's member with the id into the set, when there is one.
     static void copyMember(const MPersistent* tree, std::int32_t id, MPersistent& set);
     // Sets the value member with the id, depth-first, or inserts one into the tree.

@@ -7,6 +7,7 @@
 #include "command/GPeripheral.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
@@ -206,12 +207,12 @@ std::int16_t GWin16PrintDriver::printingOffset(const GEscapeBuffers& buffers) {
     std::int32_t x = media->imageableOrigin().x;
     std::int32_t y = media->imageableOrigin().y;
     std::int16_t edgeToEdge = 0;
-    if (memberValue(settingsRoot(), kEdgeToEdgeId, edgeToEdge) && edgeToEdge == 1 && !userSize) {
+    if (settingValue(settingsRoot(), kEdgeToEdgeId, edgeToEdge) && edgeToEdge == 1 && !userSize) {
         // Margins in ten-thousandths of an inch; portrait takes 0x1F5 across.
         std::int16_t across = 0;
         std::int16_t down = 0;
-        memberValue(printerConfiguration(), kHorizontalMarginId, across);
-        memberValue(printerConfiguration(), kVerticalMarginId, down);
+        settingValue(printerConfiguration(), kHorizontalMarginId, across);
+        settingValue(printerConfiguration(), kVerticalMarginId, down);
         if (deviceMode()->publicRecord().dmOrientation != 1) {
             std::swap(across, down);
         }

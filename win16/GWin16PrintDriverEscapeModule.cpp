@@ -7,6 +7,7 @@
 #include "command/GNoCommand.h"
 #include "driver/PostScriptHeaderSeam.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/Escapes.h"
 
@@ -205,7 +206,7 @@ bool GWin16PrintDriver::formsAvailable() {
         setDocumentSettings(createDocumentSettings());
     }
     std::int16_t wanted = 0;
-    if (!memberValue(settingsComposite(kJobOptionsId), kFormsWantedId, wanted) || wanted == 0) {
+    if (!settingValue(settingsComposite(kJobOptionsId), kFormsWantedId, wanted) || wanted == 0) {
         return false;
     }
     std::uint16_t status = 0;

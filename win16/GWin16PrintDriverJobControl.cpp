@@ -490,7 +490,7 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
         const MPersistent* root = settingsRoot();
         std::int16_t duplex = 0;
         std::int16_t manual = 0;
-        if (memberValue(root, 0xFD, duplex) && duplex != 0 && memberValue(root, 0xF5, manual) &&
+        if (settingValue(root, 0xFD, duplex) && duplex != 0 && settingValue(root, 0xF5, manual) &&
             manual != 0 && filter != nullptr && filter->isActive()) {
             status = processCommand(new GManualDuplexFirstHalf(0));
             if (status == 0 && filter->isActive() && findIn(root, 0x3F2) == nullptr &&
@@ -531,10 +531,10 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     const MPersistent* root = settingsRoot();
     std::int16_t value = 0;
     std::int16_t perSheet = 1;
-    memberValue(findIn(root, 0x149), 0x10A, perSheet);
+    settingValue(findIn(root, 0x149), 0x10A, perSheet);
     const std::int16_t pages = jobPageCount_;
     const bool due =
-        (memberValue(root, 0x117, value) && value != 0) ||
+        (settingValue(root, 0x117, value) && value != 0) ||
         (findIn(root, 0x3F2) != nullptr && pages > 1 && perSheet > 0 &&
          (pages / perSheet > 1 || (pages / perSheet == 1 && pages % perSheet != 0)));
     if (!due) {
@@ -547,16 +547,16 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     std::int16_t noDuplexCheck = 0;
     std::int16_t duplexUnit = 0;
     if (!(allowed(0x105) && allowed(0x4BF) && allowed(0x3CD) && allowed(0x4BD) &&
-          allowed(0x106) && memberValue(root, 0x389, noDuplexCheck) && noDuplexCheck == 0 &&
-          memberValue(root, 0x134, duplexUnit) && duplexUnit == 1)) {
+          allowed(0x106) && settingValue(root, 0x389, noDuplexCheck) && noDuplexCheck == 0 &&
+          settingValue(root, 0x134, duplexUnit) && duplexUnit == 1)) {
         return true;
     }
     std::int16_t paper = 0;
-    memberValue(root, 0x104, paper);
+    settingValue(root, 0x104, paper);
     std::int16_t fitToPage = 0;
-    if (memberValue(root, 0x10E, fitToPage) && fitToPage != 0 && paper != 21 && paper != 22 &&
+    if (settingValue(root, 0x10E, fitToPage) && fitToPage != 0 && paper != 21 && paper != 22 &&
         paper != 44 && paper != 39) {
-        memberValue(root, 0x110, paper);
+        settingValue(root, 0x110, paper);
     }
     if (const MPersistent* sizes = findIn(printerConfiguration(), 0xBC)) {
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
@@ -578,7 +578,7 @@ void GWin16PrintDriver::noteStoredJob() {
     const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::int16_t retention = 0;
     const MPersistent* storedName = findIn(jobOptions, 0x40B);
-    if (jobOptions == nullptr || !memberValue(jobOptions, 0x11F, retention) || retention == 0 ||
+    if (jobOptions == nullptr || !settingValue(jobOptions, 0x11F, retention) || retention == 0 ||
         storedName == nullptr) {
         return;
     }
@@ -588,7 +588,7 @@ void GWin16PrintDriver::noteStoredJob() {
         setSystemFormJobName(name != nullptr ? systemForm(name->value()) : std::string());
     }
     std::int16_t numbered = 0;
-    if (memberValue(jobOptions, 0x4D0, numbered) && numbered == 1) {
+    if (settingValue(jobOptions, 0x4D0, numbered) && numbered == 1) {
         setSystemFormJobName(systemFormJobName() + "(01-99)");
     }
     notifyStoredJob();
