@@ -52,15 +52,6 @@ bool onWindows95() {
     return services != nullptr && osPlatformClass(services->osVersion(version)) == kWindows95Class;
 }
 
-MPersistent* memberOf(const MPersistent* composite, std::int32_t id) {
-    return composite != nullptr ? composite->findById(id) : nullptr;
-}
-
-std::int16_t valueOf(const MPersistent* attribute) {
-    std::int16_t value = 0;
-    return attributeValue(attribute, value) ? value : 0;
-}
-
 // The base model name: the model name before the word "series", else "pcl", and the blank in
 // front of it; a name that starts with the word gives an empty base name. False when the name
 // holds neither word.
@@ -99,10 +90,10 @@ struct SettingsGeometry {
 };
 
 SettingsGeometry geometryOf(const MPersistent* settings) {
-    const MPersistent* resolution = memberOf(settings, kResolutionId);
-    return {valueOf(memberOf(settings, kOrientationId)),
-            static_cast<std::uint16_t>(valueOf(memberOf(resolution, kXResolutionId))),
-            static_cast<std::uint16_t>(valueOf(memberOf(resolution, kYResolutionId)))};
+    const MPersistent* resolution = findSetting(settings, kResolutionId);
+    return {settingValue(settings, kOrientationId).value_or(0),
+            static_cast<std::uint16_t>(settingValue(resolution, kXResolutionId).value_or(0)),
+            static_cast<std::uint16_t>(settingValue(resolution, kYResolutionId).value_or(0))};
 }
 
 } // namespace
@@ -215,7 +206,7 @@ void GWin16Driver::readInstalledOptions(const std::string& profile) {
 
 MPersistent* GWin16Driver::createBaseSettings() {
     const GConfiguration* configuration = printerConfiguration();
-    const MPersistent* baseTemplate = memberOf(configuration, kBaseTemplateId);
+    const MPersistent* baseTemplate = findSetting(configuration, kBaseTemplateId);
     MPersistent* settings = baseTemplate != nullptr ? baseTemplate->deepCopy() : nullptr;
     if (settings == nullptr) {
         settings = new GAttributeComposite(kBaseSettingsId);
@@ -223,7 +214,7 @@ MPersistent* GWin16Driver::createBaseSettings() {
     settings->setObjectId(kBaseSettingsId);
     const GPeripheral* printer = printerPeripheral();
     const MPersistent* defaults = printer != nullptr ? printer->defaultState() : nullptr;
-    if (const MPersistent* job = memberOf(defaults, kDocumentSetId)) {
+    if (const MPersistent* job = findSetting(defaults, kDocumentSetId)) {
         if (MPersistent* options = job->deepCopy()) {
             delete options->removeById(kDefaultMediaId);
             options->insert(new GValueAttribute(defaultPaperSize(), kPaperSizeId));
@@ -232,7 +223,7 @@ MPersistent* GWin16Driver::createBaseSettings() {
             settings->insert(options);
         }
     }
-    if (const MPersistent* page = memberOf(defaults, kPageSetId)) {
+    if (const MPersistent* page = findSetting(defaults, kPageSetId)) {
         if (MPersistent* options = page->deepCopy()) {
             options->setObjectId(kPageOptionsId);
             settings->insert(options);
@@ -247,7 +238,7 @@ MPersistent* GWin16Driver::createBaseSettings() {
     std::string base;
     if (stored != kNoBaseName) {
         selectNamedEntry(stored, *settings);
-    } else if (valueOf(memberOf(configuration, kModelLookupId)) != 0 &&
+    } else if (settingValue(configuration, kModelLookupId).value_or(0) != 0 &&
                baseModelName(modelName(), base)) {
         selectNamedEntry(base, *settings);
     }
@@ -284,8 +275,10 @@ MPersistent* GWin16Driver::createDocumentSettings() {
         const MPersistent* height = settings->findById(kCustomHeightId);
         if (MPersistent* sizes = stored->findById(kCustomSizesId);
             sizes != nullptr && width != nullptr && height != nullptr) {
-            const auto micrometres = [](const MPersistent* tenths) {
-                return static_cast<std::uint32_t>(std::max<std::int32_t>(0, valueOf(tenths))) * 100;
+            const auto micrometres = [](const MPersistent* attribute) {
+                std::int16_t tenths = 0;
+                attributeValue(attribute, tenths);
+                return static_cast<std::uint32_t>(std::max<std::int32_t>(0, tenths)) * 100;
             };
             sizes->insert(new GCustomMediaSize(kFirstUserPaperSize, "",
                                                GCustomMediaSize::kMicrometres, micrometres(width),
@@ -363,7 +356,7 @@ void GWin16Driver::applyPrinterData(MPersistent& settings) {
     }
     MPersistent* installed = settings.findById(kInstalledOptionsId);
     const auto* names =
-        dynamic_cast<const MAssociationList*>(memberOf(printerConfiguration(), kOptionValueNamesId));
+        dynamic_cast<const MAssociationList*>(findSetting(printerConfiguration(), kOptionValueNamesId));
     if (installed == nullptr || names == nullptr) {
         return;
     }
@@ -456,7 +449,7 @@ std::int32_t GWin16Driver::enumeratePaperNames(PaperNameCallback callback, void*
     if (limits != 0) {
         paperSizeLimits(at.orientation, at.xResolution, at.yResolution, smallest, largest);
     }
-    const MPersistent* sizes = memberOf(settings, kCustomSizesId);
+    const MPersistent* sizes = findSetting(settings, kCustomSizesId);
     for (auto it = sizes != nullptr ? sizes->createIterator() : nullptr; it && it->advance();) {
         const auto* size = dynamic_cast<const GCustomMediaSize*>(it->current());
         if (size == nullptr ||

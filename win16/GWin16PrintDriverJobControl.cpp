@@ -63,10 +63,6 @@ constexpr std::array<RegistryJobValue, 3> kRegistryJobValues = {{
     {0x3E7, "System\\CurrentControlSet\\Services\\VxD\\VNETSUP", "Workgroup"},
 }};
 
-MPersistent* findIn(const MPersistent* tree, std::int32_t id) {
-    return tree != nullptr ? tree->findById(id) : nullptr;
-}
-
 // The job information that STARTDOC collects.
 constexpr std::array<std::int32_t, 7> kJobInformationIds = {0x3CF, 0x3E8, 0x3E7, 0x3F0,
                                                            0x408, 0x3FE, 0x46B};
@@ -493,7 +489,7 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
         if (settingValue(root, 0xFD, duplex) && duplex != 0 && settingValue(root, 0xF5, manual) &&
             manual != 0 && filter != nullptr && filter->isActive()) {
             status = processCommand(new GManualDuplexFirstHalf(0));
-            if (status == 0 && filter->isActive() && findIn(root, 0x3F2) == nullptr &&
+            if (status == 0 && filter->isActive() && findSetting(root, 0x3F2) == nullptr &&
                 jobPageCount_ > 1) {
                 showManualDuplexInstructions(*this);
             }
@@ -531,17 +527,17 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     const MPersistent* root = settingsRoot();
     std::int16_t value = 0;
     std::int16_t perSheet = 1;
-    settingValue(findIn(root, 0x149), 0x10A, perSheet);
+    settingValue(findSetting(root, 0x149), 0x10A, perSheet);
     const std::int16_t pages = jobPageCount_;
     const bool due =
         (settingValue(root, 0x117, value) && value != 0) ||
-        (findIn(root, 0x3F2) != nullptr && pages > 1 && perSheet > 0 &&
+        (findSetting(root, 0x3F2) != nullptr && pages > 1 && perSheet > 0 &&
          (pages / perSheet > 1 || (pages / perSheet == 1 && pages % perSheet != 0)));
     if (!due) {
         return false;
     }
     const auto allowed = [this, root](std::int32_t id) {
-        const auto* type = dynamic_cast<const GStringAttribute*>(findIn(root, id));
+        const auto* type = dynamic_cast<const GStringAttribute*>(findSetting(root, id));
         return type == nullptr || isMediaTypeAllowed(type->value());
     };
     std::int16_t noDuplexCheck = 0;
@@ -558,7 +554,7 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
         paper != 44 && paper != 39) {
         settingValue(root, 0x110, paper);
     }
-    if (const MPersistent* sizes = findIn(printerConfiguration(), 0xBC)) {
+    if (const MPersistent* sizes = findSetting(printerConfiguration(), 0xBC)) {
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (entries != nullptr && entries->advance()) {
             std::int16_t size = 0;
@@ -577,14 +573,14 @@ void GWin16PrintDriver::noteStoredJob() {
     }
     const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::int16_t retention = 0;
-    const MPersistent* storedName = findIn(jobOptions, 0x40B);
+    const MPersistent* storedName = findSetting(jobOptions, 0x40B);
     if (jobOptions == nullptr || !settingValue(jobOptions, 0x11F, retention) || retention == 0 ||
         storedName == nullptr) {
         return;
     }
     std::int16_t named = 0;
     if (attributeValue(storedName, named) && named != 0) {
-        const auto* name = dynamic_cast<const GStringAttribute*>(findIn(jobOptions, 0x11A));
+        const auto* name = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x11A));
         setSystemFormJobName(name != nullptr ? systemForm(name->value()) : std::string());
     }
     std::int16_t numbered = 0;
@@ -689,8 +685,8 @@ std::int16_t GWin16PrintDriver::resetDevice(GWin16PrintDriver& oldDriver) {
             }
         }
     }
-    oldDriver.applyCopyCollation(findIn(root, kDocumentSettingsId), findIn(root, kJobOptionsId),
-                                 findIn(root, kPageOptionsId), findIn(root, kInstalledOptionsId));
+    oldDriver.applyCopyCollation(findSetting(root, kDocumentSettingsId), findSetting(root, kJobOptionsId),
+                                 findSetting(root, kPageOptionsId), findSetting(root, kInstalledOptionsId));
     oldDriver.takeJobInformation(*this);
     // The job lives on in the other driver, which the application's new context names from now
     // on; the old context names this driver, which refuses every later output.
