@@ -13,6 +13,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
 #include "foundation/SystemString.h"
 #include "job/PJLFeatureLines.h"
@@ -20,7 +21,6 @@
 #include "job/PJLIdentityLines.h"
 #include "job/PJLText.h"
 #include "job/media/GMedia.h"
-#include "job/media/SettingLookup.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStringStore.h"
 
@@ -128,7 +128,7 @@ GCommandPtr GPJL::processCommand(GCommandPtr command) {
         classId != GJobAbort::kClassId) {
         return command;
     }
-    if (settingValue(findStateSet(kDocumentSetId), kPJLSwitchId) == 0) {
+    if (plainSettingValue(findStateSet(kDocumentSetId), kPJLSwitchId) == 0) {
         return command;
     }
     if (const std::uint16_t status = command->applyToPeripheral(*this)) {
@@ -185,18 +185,18 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
     jobName_ = sanitizeText(systemText(start.documentName()));
     header.append(kUEL).append("@PJL JOB NAME=\"").append(jobName_).append("\"\r\n");
     identity.writeCommentLines();
-    if (const std::string* user = stringSetting(&document, kUserId)) {
+    if (const std::string* user = settingText(&document, kUserId)) {
         header.append("@PJL COMMENT \"Username: ").append(sanitizeText(*user)).append("\"\r\n");
     }
     identity.writeJobAccounting();
-    if (const std::string* panel = stringSetting(&document, kPanelTextId)) {
-        const bool operatorMessage = settingValue(&document, kOperatorMessageId).value_or(0) != 0;
+    if (const std::string* panel = settingText(&document, kPanelTextId)) {
+        const bool operatorMessage = plainSettingValue(&document, kOperatorMessageId).value_or(0) != 0;
         header.append(operatorMessage ? "@PJL OPMSG DISPLAY = \"" : "@PJL RDYMSG DISPLAY = \"")
             .append(sanitizeText(*panel))
             .append("\"\r\n");
     }
     features.writeCopies();
-    if (const std::string* raw = stringSetting(&document, kRawTextId)) {
+    if (const std::string* raw = settingText(&document, kRawTextId)) {
         header.append(*raw);
     }
     features.writeResolutionEnhancement();
@@ -232,7 +232,7 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
     passToChildren(GCommandPtr(&start));
     appendExtraLines(header, document);
     // Without a language name the line would end in "=": none is written.
-    if (const std::string* language = stringSetting(currentState(), kLanguageNameId)) {
+    if (const std::string* language = settingText(currentState(), kLanguageNameId)) {
         header.append("@PJL ENTER LANGUAGE=").append(*language).append("\r\n");
     }
     return header;
@@ -279,7 +279,7 @@ std::string GPJL::jobTrailer() {
     std::string trailer(kUEL);
     appendExtraLines(trailer, *findStateSet(kDocumentSetId));
     trailer.append("@PJL EOJ NAME=\"").append(jobName_).append("\"\r\n");
-    if (settingValue(configuration(), kNoClosingUELId).value_or(0) == 0) {
+    if (plainSettingValue(configuration(), kNoClosingUELId).value_or(0) == 0) {
         trailer.append(kUEL);
     }
     return trailer;

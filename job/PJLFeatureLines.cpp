@@ -11,10 +11,10 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
 #include "job/media/GMedia.h"
-#include "job/media/SettingLookup.h"
 
 namespace {
 constexpr std::string_view kClockPrefix = "0400040101020D10100115";
@@ -49,7 +49,7 @@ PJLFeatureLines::PJLFeatureLines(std::string& header, const MPersistent& documen
       printer_(printerConfiguration), driver_(driver) {}
 
 std::optional<std::int16_t> PJLFeatureLines::document(std::int32_t id) const {
-    return settingValue(&documentSet_, id);
+    return plainSettingValue(&documentSet_, id);
 }
 
 void PJLFeatureLines::setLine(std::string_view text) {
@@ -61,7 +61,7 @@ void PJLFeatureLines::setLine(std::string_view keyword, std::string_view value) 
 }
 
 std::int16_t PJLFeatureLines::duplexUnit() const {
-    return settingValue(printer_, kDuplexUnitId).value_or(0);
+    return plainSettingValue(printer_, kDuplexUnitId).value_or(0);
 }
 
 void PJLFeatureLines::writeCopies() {
@@ -113,7 +113,7 @@ void PJLFeatureLines::writeEdgeControl() {
 }
 
 void PJLFeatureLines::writeManualDuplexItem() {
-    GValueAttribute* permission = findValueSetting(printer_, kManualDuplexPermissionId);
+    GValueAttribute* permission = findSettingAs<GValueAttribute>(printer_, kManualDuplexPermissionId);
     if (permission == nullptr) {
         return;
     }
@@ -124,7 +124,7 @@ void PJLFeatureLines::writeManualDuplexItem() {
 }
 
 void PJLFeatureLines::writeManualDuplex() {
-    if (settingValue(printer_, kManualDuplexEnabledId).value_or(0) == 0) {
+    if (plainSettingValue(printer_, kManualDuplexEnabledId).value_or(0) == 0) {
         return;
     }
     const auto duplex = document(kDuplexId);
@@ -282,15 +282,15 @@ void PJLFeatureLines::writeResolution() {
     std::int16_t resolution = 600;
     std::int16_t bitDepth = 1;
     if (const MPersistent* chosen = documentSet_.findById(kResolutionId)) {
-        resolution = settingValue(chosen, kXResolutionId).value_or(resolution);
-        bitDepth = settingValue(chosen, kBitsPerPixelId).value_or(bitDepth);
+        resolution = plainSettingValue(chosen, kXResolutionId).value_or(resolution);
+        bitDepth = plainSettingValue(chosen, kBitsPerPixelId).value_or(bitDepth);
     }
     bool due = false;
     const std::int32_t listId =
         document(kResolutionListSelectorId) == 2 ? kDocumentResolutionListId : kResolutionListId;
     if (const MPersistent* list = wrapper_ != nullptr ? wrapper_->findById(listId) : nullptr) {
         for (auto members = list->createIterator(); !due && members->advance();) {
-            const auto bits = settingValue(members->current(), kBitsPerPixelId);
+            const auto bits = plainSettingValue(members->current(), kBitsPerPixelId);
             due = bits == 2 || bits == 8;
         }
     }

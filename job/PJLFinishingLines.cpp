@@ -8,9 +8,9 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/PJLText.h"
 #include "job/media/GPaperHandlingDevice.h"
-#include "job/media/SettingLookup.h"
 
 namespace {
 constexpr std::int16_t kStaplerSelector = 8;
@@ -95,7 +95,7 @@ PJLFinishingLines::PJLFinishingLines(std::string& header, MPersistent& documentS
       printer_(printerConfiguration) {}
 
 std::optional<std::int16_t> PJLFinishingLines::document(std::int32_t id) const {
-    return settingValue(&documentSet_, id);
+    return plainSettingValue(&documentSet_, id);
 }
 
 std::int16_t PJLFinishingLines::documentOrZero(std::int32_t id) const {
@@ -103,7 +103,7 @@ std::int16_t PJLFinishingLines::documentOrZero(std::int32_t id) const {
 }
 
 void PJLFinishingLines::clearDocumentSetting(std::int32_t id) {
-    if (GValueAttribute* setting = findValueSetting(&documentSet_, id)) {
+    if (GValueAttribute* setting = findSettingAs<GValueAttribute>(&documentSet_, id)) {
         setting->setValue(0);
     }
 }
@@ -151,7 +151,7 @@ void PJLFinishingLines::writeFaceFamily() {
     if (!document(kFaceSelectionId)) {
         return;
     }
-    if (settingValue(printer_, kStaplerInstalledId).value_or(0) != 0) {
+    if (plainSettingValue(printer_, kStaplerInstalledId).value_or(0) != 0) {
         setLine("PROCESSINGACTION=APPEND");
     }
     writeFaceSelection();
@@ -167,7 +167,7 @@ void PJLFinishingLines::writeFinishingFamily() {
         if (*selector == kStaplerSelector) {
             writeStaplerStacker();
         } else if (*selector == kMailboxSelector) {
-            writeStaplerMailbox(settingValue(printer_, kStaplerInstalledId).value_or(0));
+            writeStaplerMailbox(plainSettingValue(printer_, kStaplerInstalledId).value_or(0));
         }
         return;
     }

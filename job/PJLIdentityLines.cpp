@@ -10,8 +10,8 @@
 #include "driver/OSVersion.h"
 #include "fonts/GUnicodeMapper.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/PJLText.h"
-#include "job/media/SettingLookup.h"
 
 namespace {
 // The hash and the family search look at this many bytes.
@@ -85,7 +85,7 @@ PJLIdentityLines::PJLIdentityLines(std::string& header, const MPersistent& docum
     : header_(header), documentSet_(documentSet), job_(std::move(job)) {}
 
 const std::string* PJLIdentityLines::text(std::int32_t id) const {
-    return stringSetting(&documentSet_, id);
+    return settingText(&documentSet_, id);
 }
 
 void PJLIdentityLines::commentLine(std::string_view text) {
@@ -162,15 +162,15 @@ void PJLIdentityLines::writeUsage() {
     }
     // A missing scale counts as 100 %, a missing fit-to-size target as none.
     unsigned flags = 0;
-    if (settingValue(&documentSet_, kScaleId).value_or(100) != 100 ||
-        settingValue(&documentSet_, kFitToSizeId).value_or(0) != 0) {
+    if (plainSettingValue(&documentSet_, kScaleId).value_or(100) != 100 ||
+        plainSettingValue(&documentSet_, kFitToSizeId).value_or(0) != 0) {
         flags |= 0x01;
     }
-    if (settingValue(&documentSet_, kPagesPerSheetId).value_or(1) != 1) {
+    if (plainSettingValue(&documentSet_, kPagesPerSheetId).value_or(1) != 1) {
         flags |= 0x02;
     }
-    if (settingValue(&documentSet_, kDuplexId).value_or(0) != 0) {
-        flags |= settingValue(&documentSet_, kBookletId).value_or(0) != 0 ? 0x10 : 0x08;
+    if (plainSettingValue(&documentSet_, kDuplexId).value_or(0) != 0) {
+        flags |= plainSettingValue(&documentSet_, kBookletId).value_or(0) != 0 ? 0x10 : 0x08;
     }
     record.append(1, ',').append(hex2(flags)).append(1, ',');
     switch (operatingSystem().type) {
@@ -242,8 +242,8 @@ void PJLIdentityLines::writeJobAttributes() {
 }
 
 void PJLIdentityLines::writeJobStorage() {
-    const bool utf8 = settingValue(&documentSet_, kUtf8Id).value_or(0) != 0;
-    const std::int16_t mode = settingValue(&documentSet_, kRetentionModeId).value_or(0);
+    const bool utf8 = plainSettingValue(&documentSet_, kUtf8Id).value_or(0) != 0;
+    const std::int16_t mode = plainSettingValue(&documentSet_, kRetentionModeId).value_or(0);
     const auto converted = [&](const std::string& name) {
         return utf8 ? toUtf8(name, job_.characterSet) : name;
     };
@@ -265,7 +265,7 @@ void PJLIdentityLines::writeJobStorage() {
     }
     std::string user;
     const std::string* jobUser = text(kUserId);
-    if (settingValue(&documentSet_, kUserSourceId) == 0 && jobUser != nullptr) {
+    if (plainSettingValue(&documentSet_, kUserSourceId) == 0 && jobUser != nullptr) {
         user = converted(*jobUser);
     } else if (const std::string* entered = text(kStorageUserId)) {
         user = *entered;
@@ -273,7 +273,7 @@ void PJLIdentityLines::writeJobStorage() {
     std::string jobName;
     if (const std::string* entered = text(kStorageJobNameId)) {
         jobName = *entered;
-        if (settingValue(&documentSet_, kJobNameSourceId) == 0 && !job_.secondTitle.empty()) {
+        if (plainSettingValue(&documentSet_, kJobNameSourceId) == 0 && !job_.secondTitle.empty()) {
             jobName = job_.secondTitle;
         }
     }
@@ -303,7 +303,7 @@ void PJLIdentityLines::writeJobStorage() {
         break;
     case 3:
         setLine("HOLD=STORE");
-        if (settingValue(&documentSet_, kPrivateId).value_or(0) != 0) {
+        if (plainSettingValue(&documentSet_, kPrivateId).value_or(0) != 0) {
             setLine("HOLDTYPE=PRIVATE");
             quotedSetLine("HOLDKEY", key);
         }

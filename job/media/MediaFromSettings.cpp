@@ -5,22 +5,18 @@
 #include <optional>
 
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMarginPool.h"
 #include "job/media/GMedia.h"
-#include "job/media/SettingLookup.h"
 
 namespace {
-const MPersistent* memberOf(const MPersistent* tree, std::int32_t id) {
-    return tree != nullptr ? tree->findById(id) : nullptr;
-}
-
 // Left and top margins as the width and height of the first size, right and bottom as those
 // of the second; both stay 0 when there is no margin source.
 void readMargins(const MPersistent* configuration, std::int16_t orientation,
                  GCustomMediaSize& leftTop, GCustomMediaSize& rightBottom) {
     if (const auto* pool =
-            dynamic_cast<const GMarginPool*>(memberOf(configuration, kMarginPoolId))) {
+            dynamic_cast<const GMarginPool*>(findSetting(configuration, kMarginPoolId))) {
         const GMarginEntry* entry = pool->entry(0);
         int group = orientation == 0     ? 0
                     : orientation == 90  ? 1
@@ -35,10 +31,10 @@ void readMargins(const MPersistent* configuration, std::int16_t orientation,
         }
         return;
     }
-    const MPersistent* group = memberOf(configuration, kMarginGroupId);
+    const MPersistent* group = findSetting(configuration, kMarginGroupId);
     std::optional<std::int16_t> margins[4];
     for (int i = 0; i < 4; ++i) {
-        margins[i] = settingValue(group, kLeftMarginId + i);
+        margins[i] = plainSettingValue(group, kLeftMarginId + i);
         if (!margins[i]) {
             return;
         }
@@ -84,10 +80,10 @@ std::unique_ptr<GMedia> makeMedia(const GCustomMediaSize& size, const MPersisten
 std::unique_ptr<GMedia> makeMediaFromSettings(const GCustomMediaSize& size,
                                               const MPersistent* settings,
                                               const MPersistent* configuration) {
-    const MPersistent* resolution = memberOf(settings, kResolutionId);
+    const MPersistent* resolution = findSetting(settings, kResolutionId);
     auto resolutionOf = [&](std::int32_t id) {
         return static_cast<std::uint16_t>(
-            settingValue(resolution, id).value_or(GMedia::kDefaultResolution));
+            plainSettingValue(resolution, id).value_or(GMedia::kDefaultResolution));
     };
     return makeMediaForResolution(size, settings, configuration, resolutionOf(kXResolutionId),
                                   resolutionOf(kYResolutionId));
@@ -99,5 +95,5 @@ std::unique_ptr<GMedia> makeMediaForResolution(const GCustomMediaSize& size,
                                                std::uint16_t xResolution,
                                                std::uint16_t yResolution) {
     return makeMedia(size, configuration, xResolution, yResolution,
-                     settingValue(settings, kOrientationId).value_or(0));
+                     plainSettingValue(settings, kOrientationId).value_or(0));
 }

@@ -8,12 +8,13 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
+#include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingLookup.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
 #include "job/media/GMedia.h"
-#include "job/media/SettingLookup.h"
 #include "tests/job/PJLTestSupport.h"
 #include "tests/support/TestDriver.h"
 
@@ -124,17 +125,17 @@ TEST(PJLFeatureLines, ManualDuplexAndDuplexWithThePrinterConfiguration) {
     lines.lines.writeManualDuplexItem();
     lines.lines.writeDuplex();
     EXPECT_EQ(lines.header, setLines({"MANUALDUPLEX=ON", "DUPLEX=OFF"}));
-    EXPECT_EQ(settingValue(&printer, 1010), 1);
+    EXPECT_EQ(plainSettingValue(&printer, 1010), 1);
 
     // The permission taken away by the filter: no line, and it is given back.
-    findValueSetting(&printer, 1010)->setValue(0);
+    findSettingAs<GValueAttribute>(&printer, 1010)->setValue(0);
     lines.header.clear();
     lines.lines.writeManualDuplexItem();
     EXPECT_EQ(lines.header, "");
-    EXPECT_EQ(settingValue(&printer, 1010), 1);
+    EXPECT_EQ(plainSettingValue(&printer, 1010), 1);
 
     // A duplex unit that handles the paper, or a user-defined paper: not due.
-    findValueSetting(&printer, 204)->setValue(1);
+    findSettingAs<GValueAttribute>(&printer, 204)->setValue(1);
     auto* sizes = new GAttributeComposite(188);
     sizes->insert(new GValueAttribute(1, 0));
     printer.insert(sizes);

@@ -13,10 +13,10 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingLookup.h"
 #include "job/PJLFinishingLines.h"
 #include "job/PJLText.h"
 #include "job/media/GPaperHandlingDevice.h"
-#include "job/media/SettingLookup.h"
 
 namespace {
 using Settings = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;
@@ -158,7 +158,7 @@ TEST(PJLFinishingLines, TheGeneralWritersStaplingAndBinding) {
     Writer none({{278, 0}, {289, 3}, {612, 3}});
     none.lines.writeOutputBinAndFinishing();
     EXPECT_EQ(none.header, lines({"FINISH=NONE", "STAPLEOPTION=NONE", "FINISH=NONE"}));
-    EXPECT_EQ(settingValue(&none.document, 612), 0) << "binding 3 reads 0 afterwards";
+    EXPECT_EQ(plainSettingValue(&none.document, 612), 0) << "binding 3 reads 0 afterwards";
 }
 
 TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
@@ -182,7 +182,7 @@ TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
     EXPECT_EQ(stapled.header,
               lines({"OUTBIN=OPTIONALOUTBIN1", quoted("PROCESSINGTYPE=", "STAPLING"),
                      quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
-    EXPECT_EQ(settingValue(&stapled.document, 982), 0);
+    EXPECT_EQ(plainSettingValue(&stapled.document, 982), 0);
 
     Writer alternate({{248, 3}, {1127, 1}, {982, 1}});
     alternate.lines.writeFinishingFamily();
