@@ -5,17 +5,12 @@
 
 #include "command/GDriverLayer.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
 #include "foundation/SystemString.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 namespace {
-// The non-empty text of a string attribute of the set, or null.
-const std::string* attributeText(const GState& set, std::int32_t id) {
-    const auto* attribute = dynamic_cast<const GStringAttribute*>(set.findById(id));
-    return attribute != nullptr && !attribute->value().empty() ? &attribute->value() : nullptr;
-}
-
 // A driver key written as hexadecimal text: digits only, and no more than 32 bits.
 bool parseDriverKey(const std::string& text, std::uint32_t& key) {
     std::uint64_t value = 0;
@@ -139,10 +134,11 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
     if (set == nullptr || layer == nullptr) {
         return;
     }
-    const std::string* fontFile = attributeText(*set, kFontFileId);
-    const std::string* keyText = attributeText(*set, kDriverKeyId);
+    const std::string* fontFile = settingText(set, kFontFileId);
+    const std::string* keyText = settingText(set, kDriverKeyId);
     std::uint32_t key = 0;
-    if (fontFile == nullptr || keyText == nullptr || !parseDriverKey(*keyText, key)) {
+    if (fontFile == nullptr || fontFile->empty() || keyText == nullptr ||
+        !parseDriverKey(*keyText, key)) {
         return;
     }
     GPrintDriver* driver = layer->findPrintDriver(key);

@@ -29,18 +29,6 @@ namespace {
 constexpr std::uint32_t kAppFlagClass20 = 0x2000;
 constexpr std::uint16_t kDefaultResolution = 600;
 
-std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
-    std::int16_t value = 0;
-    if (tree != nullptr && attributeValue(tree->findById(id), value)) {
-        return value;
-    }
-    return std::nullopt;
-}
-
-const GStringAttribute* stringOf(const MPersistent* tree, std::int32_t id) {
-    return tree != nullptr ? dynamic_cast<const GStringAttribute*>(tree->findById(id)) : nullptr;
-}
-
 // The ubyte array of the manual-duplex marker: a comment of 120 letters H.
 constexpr std::size_t kMarkerLetters = 120;
 } // namespace
@@ -245,15 +233,15 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     writeStreamHeader(0);
     readDocumentSettings(command);
     GState* documentSet = findStateSet(kDocumentSetId);
-    const std::int16_t errorReport = valueOf(documentSet, kErrorReportId) == 0 ? 1 : 3;
+    const std::int16_t errorReport = settingValue(documentSet, kErrorReportId) == 0 ? 1 : 3;
     xlBeginSessionErrorReport(stream_, xResolution_, yResolution_, 0, errorReport);
     xlOpenDataSourceOrg(stream_, 0, 1);
     currentMediaSource_ = -1;
     currentMediaType_.clear();
-    if (auto vendor = valueOf(documentSet, kVendorId)) {
+    if (auto vendor = settingValue(documentSet, kVendorId)) {
         xlVendorUnique2002(stream_, static_cast<std::uint16_t>(*vendor));
     }
-    if (auto overhead = valueOf(documentSet, kDownloadOverheadId)) {
+    if (auto overhead = settingValue(documentSet, kDownloadOverheadId)) {
         memoryBudget().setFlag(*overhead);
     }
     sideCounter_ = 0;
@@ -270,10 +258,10 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
 
 void GSaltor::readDocumentSettings(GDocumentStart& command) {
     GState* settings = findStateSet(kDocumentSetId);
-    if (auto space = valueOf(settings, kColorSpaceId)) {
+    if (auto space = settingValue(settings, kColorSpaceId)) {
         colorOutput_ = *space == 0 ? 1 : 0;
     }
-    if (auto edge = valueOf(settings, kEdgeToEdgeId)) {
+    if (auto edge = settingValue(settings, kEdgeToEdgeId)) {
         edgeToEdge_ = *edge == 1 ? 1 : 0;
     }
     const MPersistent* resolution = settings->findById(kResolutionId);
@@ -292,17 +280,17 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
         xResolution_ = kDefaultResolution;
         yResolution_ = kDefaultResolution;
     }
-    if (auto scaling = valueOf(settings, kScaledResolutionId)) {
+    if (auto scaling = settingValue(settings, kScaledResolutionId)) {
         patternScaling_ = *scaling == 1 ? 1 : 0;
     }
-    if (valueOf(settings, kBitsPerPixelId) == 2) {
+    if (settingValue(settings, kBitsPerPixelId) == 2) {
         highResolutionRaster_ = 1;
     }
-    if (auto compression = valueOf(settings, kCompressionId)) {
+    if (auto compression = settingValue(settings, kCompressionId)) {
         rasterCompression_ = *compression;
     }
-    currentDuplex_ = valueOf(settings, kDuplexId).value_or(0);
-    if (auto quality = valueOf(settings, kQualityId)) {
+    currentDuplex_ = settingValue(settings, kDuplexId).value_or(0);
+    if (auto quality = settingValue(settings, kQualityId)) {
         qualityMode_ = *quality;
         if (*quality == 1) {
             const MPersistent* printer =
@@ -311,7 +299,7 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
                 printer != nullptr && printer->findById(kUncompressedRasterId) != nullptr ? 0
                                                                                             : 4;
         } else if (*quality == 0) {
-            const std::int16_t choice = valueOf(settings, kQualityCompressionId).value_or(3);
+            const std::int16_t choice = settingValue(settings, kQualityCompressionId).value_or(3);
             if (choice == 1 || choice == 2) {
                 rasterCompression_ = 512;
             } else if (choice == 3) {
@@ -333,7 +321,7 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
     std::string comment;
     if (plain == 0) {
         comment = kMakerNotice;
-        const GStringAttribute* text = stringOf(findStateSet(kDocumentSetId),
+        const GStringAttribute* text = findSettingAs<const GStringAttribute>(findStateSet(kDocumentSetId),
                                                 kDriverTextId);
         if (text == nullptr) {
             std::uint32_t high = 0;
@@ -357,8 +345,8 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
 
 void GSaltor::languageVersion(std::int16_t& major, std::int16_t& minor) {
     const std::uint32_t flags = driver() != nullptr ? driver()->appFlags() : 0;
-    auto configuredMajor = valueOf(configuration(), kClassMajorId);
-    auto configuredMinor = valueOf(configuration(), kClassMinorId);
+    auto configuredMajor = settingValue(configuration(), kClassMajorId);
+    auto configuredMinor = settingValue(configuration(), kClassMinorId);
     if ((flags & kAppFlagClass20) != 0 || !configuredMajor || !configuredMinor) {
         major = 2;
         minor = 0;
@@ -376,7 +364,7 @@ std::int16_t GSaltor::supportsLanguageVersion(std::int16_t major, std::int16_t m
 }
 
 std::int16_t GSaltor::checkCommentText(const std::string& text) {
-    if (valueOf(configuration(), kCommentModeId) != 1) {
+    if (settingValue(configuration(), kCommentModeId) != 1) {
         return text.find('!') != std::string::npos ? 1 : 0;
     }
     return supportsLanguageVersion(3, 0);

@@ -32,14 +32,6 @@ constexpr std::uint8_t kTraySecondName[] = {'T', 'R', 'A', 'Y', '6'};
 
 constexpr std::uint16_t kNonZeroWinding = 0;
 
-std::optional<std::int16_t> valueOf(const MPersistent* tree, std::int32_t id) {
-    std::int16_t value = 0;
-    if (tree != nullptr && attributeValue(tree->findById(id), value)) {
-        return value;
-    }
-    return std::nullopt;
-}
-
 // Custom paper sizes; every one of them is named by the first.
 bool isCustomSize(std::int16_t sizeId) {
     return sizeId >= kFirstUserPaperSize && sizeId <= kLastUserPaperSize;
@@ -129,7 +121,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     markAllChangedDeep(graphics);
     clearFontState();
 
-    const std::optional<std::int16_t> source = valueOf(&page, kPaperSourceId);
+    const std::optional<std::int16_t> source = settingValue(&page, kPaperSourceId);
     const auto* media = dynamic_cast<const GMedia*>(page.findById(kDefaultMediaId));
     const bool changesSource =
         source && (*source != currentMediaSource_ ||
@@ -141,11 +133,11 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         currentMediaSource_ = *source;
         traySent = true;
     }
-    if (auto copies = valueOf(&page, kPageCopiesId)) {
+    if (auto copies = settingValue(&page, kPageCopiesId)) {
         pageCopies_ = *copies;
     }
 
-    const std::optional<std::int16_t> degrees = valueOf(&page, kOrientationId);
+    const std::optional<std::int16_t> degrees = settingValue(&page, kOrientationId);
     xldetail::ubyteAttr(stream_, orientationCode(degrees), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
@@ -178,9 +170,9 @@ void GSaltor::writeDuplexMode(GState& page) {
     if (currentDuplex_ == 0 && sideCounter_ % 2 != 0) {
         ++sideCounter_;
     }
-    const std::optional<std::int16_t> duplex = valueOf(&page, kDuplexId);
+    const std::optional<std::int16_t> duplex = settingValue(&page, kDuplexId);
     if (duplexAllowed_ != 1 ||
-        valueOf(findStateSet(kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
+        settingValue(findStateSet(kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
         !duplex || *duplex == currentDuplex_ || (*duplex != 0 && sideCounter_ % 2 != 0)) {
         return;
     }
@@ -227,7 +219,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
 
 std::uint16_t GSaltor::visitPageEnd(GPageEnd&) {
     enterDocument();
-    const std::int16_t copies = valueOf(findStateSet(kPageSetId), kPageCopiesId).value_or(1);
+    const std::int16_t copies = settingValue(findStateSet(kPageSetId), kPageCopiesId).value_or(1);
     xlEndPageCopies(stream_, static_cast<std::uint16_t>(copies));
     outputBufferFlush(stream_);
     pathDepth_ = 0;
