@@ -11,6 +11,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitClassRegistry.h"
 
 namespace {
@@ -85,10 +86,6 @@ void fillDefaults(MPersistent& node, const MPersistent& defaults, const MemberTa
             node.insert(member.deepCopy());
         }
     }
-}
-
-GAttributeComposite* findComposite(const MPersistent& tree, std::int32_t id) {
-    return dynamic_cast<GAttributeComposite*>(tree.findById(id));
 }
 
 // The template of the entries of composite 378.
@@ -319,10 +316,10 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         }
         defaults_->insert(wrapper);
     }
-    if (GAttributeComposite* parent = findComposite(*defaults_, kWatermarkListId)) {
+    if (GAttributeComposite* parent = findSettingAs<GAttributeComposite>(defaults_.get(), kWatermarkListId)) {
         parent->insert(entryTemplate());
     }
-    if (GAttributeComposite* list = findComposite(*defaults_, kCustomSizesId)) {
+    if (GAttributeComposite* list = findSettingAs<GAttributeComposite>(defaults_.get(), kCustomSizesId)) {
         KitCollectable* made = KitClassRegistry::active().create(kCustomSizeClassId);
         auto* size = dynamic_cast<MPersistent*>(made);
         if (size != nullptr) {

@@ -36,16 +36,6 @@ void write32(std::uint8_t* at, std::uint32_t value) {
     write16(at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::int16_t valueIn(const MPersistent* settings, std::int32_t id) {
-    std::int16_t value = 0;
-    return settings != nullptr && attributeValue(settings->findById(id), value) ? value
-                                                                                          : 0;
-}
-
-MPersistent* resolutionOf(const MPersistent* settings) {
-    return settings != nullptr ? settings->findById(kResolutionId) : nullptr;
-}
-
 } // namespace
 
 GWin16DeviceMode::GWin16DeviceMode(GWin16Driver& driver, const std::string&, const std::string&)
@@ -89,7 +79,7 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
     if ((given.dmFields & devmode::kPaperSizeField) != 0) {
         setAttributeValue(settings_->findById(kPaperSizeId), paperSize);
     }
-    MPersistent* resolution = resolutionOf(settings_.get());
+    MPersistent* resolution = findSetting(settings_.get(), kResolutionId);
     if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
         setAttributeValue(resolution->findById(kXResolutionId),
                                    given.dmPrintQuality);
@@ -144,11 +134,11 @@ std::int16_t GWin16DeviceMode::applyTo(GWin16Driver& driver) {
 }
 
 std::int16_t GWin16DeviceMode::xResolution() const {
-    return valueIn(resolutionOf(settings_.get()), kXResolutionId);
+    return settingValue(findSetting(settings_.get(), kResolutionId), kXResolutionId).value_or(0);
 }
 
 std::int16_t GWin16DeviceMode::yResolution() const {
-    return valueIn(resolutionOf(settings_.get()), kYResolutionId);
+    return settingValue(findSetting(settings_.get(), kResolutionId), kYResolutionId).value_or(0);
 }
 
 std::uint16_t GWin16DeviceMode::gdiVersion() {
@@ -185,10 +175,10 @@ bool GWin16DeviceMode::readPublicRecord(const std::uint8_t* devMode, std::uint32
 
 void GWin16DeviceMode::rebuildImage() {
     const MPersistent* settings = settings_.get();
-    const std::int16_t orientation = valueIn(settings, kOrientationId);
+    const std::int16_t orientation = settingValue(settings, kOrientationId).value_or(0);
     std::int16_t paperSize = 0;
     std::uint32_t fields = kFields;
-    if (!driver_->mapDriverToSystemId(valueIn(settings, kPaperSizeId), paperSize)) {
+    if (!driver_->mapDriverToSystemId(settingValue(settings, kPaperSizeId).value_or(0), paperSize)) {
         fields &= ~devmode::kPaperSizeField;
     }
     if (xResolution() <= 0) {
@@ -198,7 +188,7 @@ void GWin16DeviceMode::rebuildImage() {
         fields &= ~devmode::kYResolutionField;
     }
     std::int16_t source = kAutomaticSource;
-    if (!driver_->mapDriverToSystemId(valueIn(settings, 0x102), source)) {
+    if (!driver_->mapDriverToSystemId(settingValue(settings, kPaperSourceId).value_or(0), source)) {
         source = kAutomaticSource;
     }
     public_.dmDeviceName = driver_->printerName().substr(0, devmode::kDmDeviceNameSize - 1);
