@@ -160,20 +160,20 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
     MPersistent* input = peripheralConfiguration(findSetting(printer, kLanguageWriterId));
     MPersistent* output = peripheralConfiguration(findSetting(printer, kJobWrapperId));
 
-    MPersistent* capacity = findSetting(input, 202);
+    MPersistent* capacity = findSetting(input, kWorkSpaceId);
     if (capacity == nullptr && input != nullptr && feeder != nullptr) {
-        if (MPersistent* taken = feeder->removeById(202)) {
+        if (MPersistent* taken = feeder->removeById(kWorkSpaceId)) {
             input->insert(taken);
-            capacity = input->findById(202);
+            capacity = input->findById(kWorkSpaceId);
         }
     }
     copyValue(option(307), capacity);
     copyValue(option(925), findSetting(feeder, 201));
     copyValue(option(918), findSetting(feeder, 1011));
-    copyValue(option(308), findSetting(feeder, 204));
-    copyValue(option(245), configuration->findById(245));
+    copyValue(option(308), findSetting(feeder, kDuplexUnitId));
+    copyValue(option(245), configuration->findById(kManualDuplexEnabledId));
     copyValue(option(310), findSetting(feeder, 231));
-    copyValue(option(311), configuration->findById(311));
+    copyValue(option(311), configuration->findById(kStaplerInstalledId));
     std::int16_t duplexUnit = 0;
     setAttributeValue(findSetting(feeder, 226),
                       attributeValue(option(239), duplexUnit) && duplexUnit == 1 ? 1 : 0);

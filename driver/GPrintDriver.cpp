@@ -228,7 +228,7 @@ void GPrintDriver::startJob() {
             std::int16_t known = 0;
             if (value == 0) {
                 postScriptOptionA_ =
-                    settingValue(printerConfiguration(), 0x3BE, known) && known != 0 ? 1 : 0;
+                    settingValue(printerConfiguration(), kResolutionValueId, known) && known != 0 ? 1 : 0;
             } else if (value == 1) {
                 trueTypeAsBitmaps_ = 1;
                 postScriptOptionA_ = 1;
@@ -251,7 +251,7 @@ void GPrintDriver::startJob() {
         }
     }
 
-    if (settingValue(document, 0x128, value)) {
+    if (settingValue(document, kColorSpaceId, value)) {
         colourSpaceMode_ = value == 0 ? 1 : (value == 3 ? 2 : 0);
     }
 
@@ -299,14 +299,14 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
             passThroughAllowed_ = (v == 0 && printerValue == 1) || (v == 1 && printerValue != 0);
         }
         if (configuration != nullptr) {
-            auto* mode = dynamic_cast<GValueAttribute*>(configuration->findById(0x231));
-            auto* companion = dynamic_cast<GValueAttribute*>(configuration->findById(0x232));
+            auto* mode = dynamic_cast<GValueAttribute*>(configuration->findById(kClassMajorId));
+            auto* companion = dynamic_cast<GValueAttribute*>(configuration->findById(kClassMinorId));
             if (passThroughAllowed_ != 0 && mode != nullptr && mode->value() <= 3) {
                 mode->setValue(3);
                 if (companion != nullptr) {
                     companion->setValue(0);
                 }
-                if (auto* name = dynamic_cast<GStringAttribute*>(configuration->findById(0x230))) {
+                if (auto* name = dynamic_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))) {
                     name->setValue("PCL XL");
                 }
             } else {
@@ -347,9 +347,9 @@ void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* cap
     pathsAllowed_ = 0;
     clipToPathAllowed_ = 0;
     if (capabilities != nullptr) {
-        const GCapabilities* clip = findSettingAs<const GCapabilities>(capabilities, 0x71);
+        const GCapabilities* clip = findSettingAs<const GCapabilities>(capabilities, kClipCapsId);
         clipToPathAllowed_ = clip != nullptr && clip->isSet(1) ? 1 : 0;
-        const GCapabilities* paths = findSettingAs<const GCapabilities>(capabilities, 0x78);
+        const GCapabilities* paths = findSettingAs<const GCapabilities>(capabilities, kPolygonCapsId);
         if (paths != nullptr && paths->isSet(9) && !rasterOnly(0) &&
             ((appFlags() & kAppNoPathsWithoutClip) == 0 || clipToPathAllowed_ != 0)) {
             pathsAllowed_ = 1;
@@ -500,7 +500,7 @@ GMedia* GPrintDriver::mediaForSize(std::int16_t sizeId, std::int16_t orientation
                 media = found->copy();
             }
         }
-    } else if (const MPersistent* sizes = findSetting(root, 0x114)) {
+    } else if (const MPersistent* sizes = findSetting(root, kCustomSizesId)) {
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (entries != nullptr && entries->advance()) {
             const auto* size = dynamic_cast<const GCustomMediaSize*>(entries->current());
@@ -511,7 +511,7 @@ GMedia* GPrintDriver::mediaForSize(std::int16_t sizeId, std::int16_t orientation
         }
     }
     std::int16_t margins = 0;
-    if (media != nullptr && settingValue(root, 0x1BA, margins) && margins == 1) {
+    if (media != nullptr && settingValue(root, kEdgeToEdgeId, margins) && margins == 1) {
         mediaWithMargins(media);
     }
     return media;
@@ -524,8 +524,8 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
     const GConfiguration* configuration = printerConfiguration();
     std::int16_t horizontal = 0;
     std::int16_t vertical = 0;
-    settingValue(configuration, 0x1F5, horizontal);
-    settingValue(configuration, 0x1F6, vertical);
+    settingValue(configuration, kHorizontalMarginId, horizontal);
+    settingValue(configuration, kVerticalMarginId, vertical);
     if (media->orientation() == 90 || media->orientation() == 270) {
         std::swap(horizontal, vertical);
     }
@@ -596,8 +596,8 @@ GState* GPrintDriver::buildJobAttributes() {
     applyCopyCollation(document, jobOptions, findSetting(root, kPageOptionsId), installed);
     GState* set = stateCopyOf(jobOptions, kJobOptionsId);
 
-    copyMember(root, 0x1BA, *set);
-    set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, 0x3F4));
+    copyMember(root, kEdgeToEdgeId, *set);
+    set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, kQualityCompressionId));
     std::int16_t value = 0;
     std::int16_t fitting = 0;
     if (settingValue(installed, 0x393, value) && value == 1 && settingValue(set, kFitToSizeId, fitting) &&
@@ -608,7 +608,7 @@ GState* GPrintDriver::buildJobAttributes() {
     applyPaperSize(*set, document);
 
     if (settingValue(set, kFitToSizeId, value) && value == 1) {
-        MPersistent* target = set->removeById(0x110);
+        MPersistent* target = set->removeById(kSecondPaperSizeId);
         std::int16_t sizeId = 0;
         GMedia* media = attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
         delete target;
@@ -616,7 +616,7 @@ GState* GPrintDriver::buildJobAttributes() {
             media->setObjectId(0x111);
             putMember(*set, media);
         } else {
-            setValueMember(set, 0x10E, 0);
+            setValueMember(set, kFitToSizeId, 0);
         }
     }
     if (settingValue(set, kBookletId, value) && (value == 1 || value == 2)) {
@@ -652,7 +652,7 @@ GState* GPrintDriver::buildJobAttributes() {
         }
     }
     copyMember(document, 0x515, *set);
-    copyMember(document, 0x516, *set);
+    copyMember(document, kResolutionListSelectorId, *set);
     putMember(*set, watermarkForJob());
     set->insert(new GValueAttribute(static_cast<std::int16_t>(jobWord_), 0x258));
     copyMember(document, kOtherSourceId, *set);
@@ -834,7 +834,7 @@ std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
         new GPassThroughCommand(bytes, static_cast<std::uint16_t>(length), tag, 0);
     if (marker != 0) {
         auto* bundle = new GGraphicBundle();
-        bundle->insert(new GValueAttribute(1, 0x259));
+        bundle->insert(new GValueAttribute(1, kEncapsulatedPostScriptId));
         command->adoptState(bundle);
     }
     if (holdCache != 0) {
@@ -1048,7 +1048,7 @@ std::string GPrintDriver::buildJobName() {
         work.resize(jobname::kLength);
     }
     std::int16_t unicode = 0;
-    const bool unicodeNames = settingValue(jobOptions, 0x403, unicode) && unicode == 1;
+    const bool unicodeNames = settingValue(jobOptions, kUtf8Id, unicode) && unicode == 1;
     bool passed = false;
     if (unicodeNames) {
         const GPeripheral* tree = deviceTreePeripheral();
@@ -1098,7 +1098,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         return;
     }
     const GPeripheral* tree = deviceTreePeripheral();
-    if (const MPersistent* sizes = tree != nullptr ? findSetting(tree->configuration(), 0xBC) : nullptr) {
+    if (const MPersistent* sizes = tree != nullptr ? findSetting(tree->configuration(), kDuplexSizesId) : nullptr) {
         bool listed = false;
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (!listed && entries != nullptr && entries->advance()) {

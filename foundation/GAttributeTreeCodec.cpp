@@ -303,7 +303,7 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         MPersistent* copy = settings->deepCopy();
         if (auto* composite = dynamic_cast<GAttributeComposite*>(copy)) {
             composite->setObjectId(0);
-            composite->insert(new (std::nothrow) GStringAttribute("", 376));
+            composite->insert(new (std::nothrow) GStringAttribute("", kEntryMovedId));
             composite->insert(new (std::nothrow) GValueAttribute(0, 1124));
         } else if (copy != nullptr) {
             copy->setObjectId(0);

@@ -143,8 +143,8 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kResolution, kResolutionValueId));
     configuration.insert(new GValueAttribute(kCachedSetting, kCachedSettingId));
     configuration.insert(new GStringAttribute(kConfigurationString, kConfigurationStringId));
-    configuration.insert(new GValueAttribute(kMargin, 0x1F5));
-    configuration.insert(new GValueAttribute(kMargin, 0x1F6));
+    configuration.insert(new GValueAttribute(kMargin, kHorizontalMarginId));
+    configuration.insert(new GValueAttribute(kMargin, kVerticalMarginId));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
     // Pass-through data is taken unless the printer's "PassThrough" value is 0.
     configuration.insert(new GValueAttribute(1, 0x45B));
@@ -162,9 +162,9 @@ void addNamedEntries(GConfiguration& configuration) {
 // The base-settings template (359 = 0x167) with its stored settings (366 = 0x16E), whose
 // member 940 says how named settings objects are stored.
 void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwitch) {
-    auto* templates = new GAttributeComposite(359);
-    auto* storage = new GAttributeComposite(366);
-    storage->insert(new GValueAttribute(treeFormSwitch, 940));
+    auto* templates = new GAttributeComposite(kBaseTemplateId);
+    auto* storage = new GAttributeComposite(kDriverSettingsId);
+    storage->insert(new GValueAttribute(treeFormSwitch, kTreeFormSwitchId));
     templates->insert(storage);
     configuration.insert(templates);
 }
@@ -175,20 +175,20 @@ void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwi
 // settings 0x170 and the setting 0x11B kept out of the device mode. 0x462 lets the base model
 // name be looked up from the model name.
 void addBaseTemplate(GConfiguration& configuration) {
-    MPersistent* base = configuration.findById(0x167);
-    MPersistent* stored = base != nullptr ? base->findById(0x16E) : nullptr;
+    MPersistent* base = configuration.findById(kBaseTemplateId);
+    MPersistent* stored = base != nullptr ? base->findById(kDriverSettingsId) : nullptr;
     if (stored == nullptr) {
         return;
     }
-    auto* document = new GAttributeComposite(0x16C);
-    document->insert(new GValueAttribute(2100, 0x4EC));
-    document->insert(new GValueAttribute(2970, 0x4ED));
+    auto* document = new GAttributeComposite(kDocumentSettingsId);
+    document->insert(new GValueAttribute(2100, kCustomWidthId));
+    document->insert(new GValueAttribute(2970, kCustomHeightId));
     base->insert(document);
-    base->insert(new GAttributeComposite(0x16D));
-    stored->insert(new GAttributeComposite(0x114));
-    base->insert(new GAttributeComposite(0x170));
-    base->insert(new GValueAttribute(0, 0x11B));
-    configuration.insert(new GValueAttribute(1, 0x462));
+    base->insert(new GAttributeComposite(kInstalledOptionsId));
+    stored->insert(new GAttributeComposite(kCustomSizesId));
+    base->insert(new GAttributeComposite(kFurtherSettingsId));
+    base->insert(new GValueAttribute(0, kUIStateId));
+    configuration.insert(new GValueAttribute(1, kModelLookupId));
 }
 
 // The default state sets of the printer, which the base settings copy as templates: the
@@ -200,17 +200,17 @@ void addStateTemplates(GPeripheral& printer) {
         return;
     }
     auto* job = new GState(kDocumentSetId);
-    job->insert(new GAttributeComposite(0x103));
-    job->insert(new GValueAttribute(1, 0x104));
+    job->insert(new GAttributeComposite(kDefaultMediaId));
+    job->insert(new GValueAttribute(1, kPaperSizeId));
     job->insert(new GValueAttribute(0, kOrientationId));
     auto* resolution = new GAttributeComposite(kResolutionId);
     resolution->insert(new GValueAttribute(kResolution, kXResolutionId));
     resolution->insert(new GValueAttribute(kResolution, kYResolutionId));
     job->insert(resolution);
-    job->insert(new GValueAttribute(1, 0x110));
+    job->insert(new GValueAttribute(1, kSecondPaperSizeId));
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
-    page->insert(new GValueAttribute(1, 0x101));
+    page->insert(new GValueAttribute(1, kPageCopiesId));
     defaults->insert(page);
 }
 
@@ -218,7 +218,7 @@ void addStateTemplates(GPeripheral& printer) {
 // and the paper sources (85).
 GConfiguration* newWriterConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
-    configuration->insert(new GStringAttribute("PCL XL", 0x230));
+    configuration->insert(new GStringAttribute("PCL XL", kTechnologyTextId));
     auto* names = new MAssociationList(kSupportedSizesId);
     for (const Paper& paper : kPapers) {
         names->insertAssociation(new MPersistentAssociation(
@@ -262,7 +262,7 @@ void addTrayAndFormMaps(MPersistentComposite& root) {
 } // namespace
 
 GAttributeComposite* namedEntry(const char* name, std::int16_t content) {
-    auto* entry = new GAttributeComposite(0x171);
+    auto* entry = new GAttributeComposite(kNamedEntriesId);
     entry->insert(new GStringAttribute(name, kEntryNameId));
     auto* inner = new GAttributeComposite(kBaseSettingsId);
     inner->insert(new GValueAttribute(content, 361));

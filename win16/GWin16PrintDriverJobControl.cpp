@@ -486,10 +486,10 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
         const MPersistent* root = settingsRoot();
         std::int16_t duplex = 0;
         std::int16_t manual = 0;
-        if (settingValue(root, 0xFD, duplex) && duplex != 0 && settingValue(root, 0xF5, manual) &&
+        if (settingValue(root, kDuplexId, duplex) && duplex != 0 && settingValue(root, kManualDuplexEnabledId, manual) &&
             manual != 0 && filter != nullptr && filter->isActive()) {
             status = processCommand(new GManualDuplexFirstHalf(0));
-            if (status == 0 && filter->isActive() && findSetting(root, 0x3F2) == nullptr &&
+            if (status == 0 && filter->isActive() && findSetting(root, kManualDuplexPermissionId) == nullptr &&
                 jobPageCount_ > 1) {
                 showManualDuplexInstructions(*this);
             }
@@ -527,11 +527,11 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     const MPersistent* root = settingsRoot();
     std::int16_t value = 0;
     std::int16_t perSheet = 1;
-    settingValue(findSetting(root, 0x149), 0x10A, perSheet);
+    settingValue(findSetting(root, 0x149), kPagesPerSheetId, perSheet);
     const std::int16_t pages = jobPageCount_;
     const bool due =
-        (settingValue(root, 0x117, value) && value != 0) ||
-        (findSetting(root, 0x3F2) != nullptr && pages > 1 && perSheet > 0 &&
+        (settingValue(root, kBookletId, value) && value != 0) ||
+        (findSetting(root, kManualDuplexPermissionId) != nullptr && pages > 1 && perSheet > 0 &&
          (pages / perSheet > 1 || (pages / perSheet == 1 && pages % perSheet != 0)));
     if (!due) {
         return false;
@@ -548,13 +548,13 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
         return true;
     }
     std::int16_t paper = 0;
-    settingValue(root, 0x104, paper);
+    settingValue(root, kPaperSizeId, paper);
     std::int16_t fitToPage = 0;
-    if (settingValue(root, 0x10E, fitToPage) && fitToPage != 0 && paper != 21 && paper != 22 &&
+    if (settingValue(root, kFitToSizeId, fitToPage) && fitToPage != 0 && paper != 21 && paper != 22 &&
         paper != 44 && paper != 39) {
-        settingValue(root, 0x110, paper);
+        settingValue(root, kSecondPaperSizeId, paper);
     }
-    if (const MPersistent* sizes = findSetting(printerConfiguration(), 0xBC)) {
+    if (const MPersistent* sizes = findSetting(printerConfiguration(), kDuplexSizesId)) {
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (entries != nullptr && entries->advance()) {
             std::int16_t size = 0;
@@ -573,18 +573,18 @@ void GWin16PrintDriver::noteStoredJob() {
     }
     const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::int16_t retention = 0;
-    const MPersistent* storedName = findSetting(jobOptions, 0x40B);
-    if (jobOptions == nullptr || !settingValue(jobOptions, 0x11F, retention) || retention == 0 ||
+    const MPersistent* storedName = findSetting(jobOptions, kJobNameSourceId);
+    if (jobOptions == nullptr || !settingValue(jobOptions, kRetentionModeId, retention) || retention == 0 ||
         storedName == nullptr) {
         return;
     }
     std::int16_t named = 0;
     if (attributeValue(storedName, named) && named != 0) {
-        const auto* name = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x11A));
+        const auto* name = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, kStorageJobNameId));
         setSystemFormJobName(name != nullptr ? systemForm(name->value()) : std::string());
     }
     std::int16_t numbered = 0;
-    if (settingValue(jobOptions, 0x4D0, numbered) && numbered == 1) {
+    if (settingValue(jobOptions, kDuplicateJobId, numbered) && numbered == 1) {
         setSystemFormJobName(systemFormJobName() + "(01-99)");
     }
     notifyStoredJob();
