@@ -8,6 +8,7 @@
 // bytes. Each DEVMODE is handed over in a block of exactly the stated size, the bytes after
 // the input being 0, so that a read past it is caught.
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/PrinterData.h"
@@ -30,7 +31,7 @@ std::unique_ptr<GWin95PrintDriver> makeDriver() {
     auto driver = std::make_unique<GWin95PrintDriver>("Office", "Test Model", "LPT1:");
     SamplePrinterConfiguration sample;
     sample.documentTemplate->insert(new GValueAttribute(3, 0xFF));
-    sample.jobTemplate->insert(new GValueAttribute(1, 0x115));
+    sample.jobTemplate->insert(new GValueAttribute(1, kScaledResolutionId));
     driver->setDeviceTree(
         RecordingDeviceTree(newRecordingEnd(), sample.own, sample.defaultState).tree);
     driver->setIdMappings(SamplePrinterConfiguration::idMappings());

@@ -7,6 +7,7 @@
 #include "fuzz/support/FuzzSetup.h"
 #include "tests/support/EscapeTestDriver.h"
 #include "tests/support/TestServicesFactory.h"
+#include "foundation/SettingIds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EscapeDriver driver((choice & 1) != 0 ? 767 : 768,
                         static_cast<std::int16_t>(1 + ((choice >> 1) & 3) % 3));
     driver.printerConfiguration()->insert(new GValueAttribute(1, 0x45B));
-    driver.jobOptions->insert(new GValueAttribute(1, 0x2BE));
+    driver.jobOptions->insert(new GValueAttribute(1, kFormsWantedId));
     driver.setCapabilities(0x2EE, {1, 3, 11});
     driver.setCapabilities(0x85, {0, 4, 15});
     driver.setCapabilities(0x78, {9});

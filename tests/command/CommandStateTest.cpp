@@ -14,6 +14,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "tests/command/CommandTestSupport.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class CommandState : public CommandTest {};
@@ -96,7 +97,7 @@ TEST_F(CommandState, AdoptStateReplacesOrKeeps) {
 }
 
 TEST_F(CommandState, SetStateSharesTheCallersSet) {
-    GCountedSmrtPtr<GState> set(new GState(244));
+    GCountedSmrtPtr<GState> set(new GState(kGraphicSetId));
     GNullCommand command(0);
     command.setState(set);
     EXPECT_EQ(command.state(), set.get());
@@ -109,7 +110,7 @@ TEST_F(CommandState, DocumentAndPageCommandsHoldSetsOfTheirOwnId) {
         std::unique_ptr<GCommand> command;
         std::int32_t setId;
     };
-    auto* graphic = new GState(244);
+    auto* graphic = new GState(kGraphicSetId);
     Case cases[] = {
         {std::make_unique<GPageEnd>(0), 256},
         {std::make_unique<GDocumentEnd>(0), 246},
@@ -147,7 +148,7 @@ TEST_F(CommandState, NoCommandNeverHoldsASet) {
     EXPECT_TRUE(deleted);
     EXPECT_EQ(none.state(), nullptr);
 
-    GCountedSmrtPtr<GState> set(new GState(244));
+    GCountedSmrtPtr<GState> set(new GState(kGraphicSetId));
     GCountedSmrtPtr<GState> other(set);
     none.setState(set);
     EXPECT_TRUE(set.isNull());
@@ -171,9 +172,9 @@ TEST_F(CommandState, EqualityComparesIdsAndSets) {
     EXPECT_TRUE(plainA.isEqualTo(plainB));
     EXPECT_FALSE(plainA.isEqualTo(otherId));
 
-    auto* setA = new GState(244);
+    auto* setA = new GState(kGraphicSetId);
     setA->insert(value(1, 3));
-    auto* setB = new GState(244);
+    auto* setB = new GState(kGraphicSetId);
     setB->insert(value(1, 3));
     GNullCommand withA(setA, 5);
     GNullCommand withB(setB, 5);

@@ -161,11 +161,11 @@ TEST_F(OnDiskComposite, NoFontLoadWithoutAUsableFontFileDriverKeyOrStore) {
 TEST_F(OnDiskComposite, TheSetInTheFileIsTakenOutOnce) {
     GCommandCompositeOnDisk composite(path("page.rec"), 1, 0);
     store(composite, threeCommands());
-    GCountedSmrtPtr<GState> set(new GState(256));
+    GCountedSmrtPtr<GState> set(new GState(kPageSetId));
     set->insert(new GValueAttribute(4, 5));
     composite.setState(set);
     EXPECT_EQ(set->objectId(), kStoredStateId);
-    GCountedSmrtPtr<GState> replacing(new GState(256));
+    GCountedSmrtPtr<GState> replacing(new GState(kPageSetId));
     composite.setState(replacing); // in place of the one stored
     EXPECT_EQ(replay(composite).size(), 3u); // the set is no command: the replay skips it
 

@@ -10,6 +10,7 @@
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class DownloadFace : public CommandTest {
@@ -68,7 +69,7 @@ TEST_F(DownloadFace, GlyphsArePreparedInTheModeOfTheFontTypeBeforeKeepingAndStor
 
 TEST_F(DownloadFace, EqualityIgnoresTheCommandPart) {
     GDownloadFace a(new RecordingFont(1), 16);
-    a.adoptState(new GState(244));
+    a.adoptState(new GState(kGraphicSetId));
     GDownloadFace b(new RecordingFont(1), 16);
     b.setObjectId(9);
     GDownloadFace otherEncoding(new RecordingFont(1), 1);

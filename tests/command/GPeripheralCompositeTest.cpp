@@ -15,6 +15,7 @@
 #include "command/GPageStart.h"
 #include "command/GPeripheralComposite.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/ChainTestSupport.h"
 #include "tests/support/HexBytes.h"
@@ -130,8 +131,8 @@ class AddOns : public PeripheralComposite {
 protected:
     // A composite taking add-ons of kind 3 in mode 1, named by setting 64.
     void nameAddOns(std::int16_t mode) {
-        auto* configuration = new GConfiguration(198);
-        auto* names = new GAttributeComposite(64);
+        auto* configuration = new GConfiguration(kConfigurationId);
+        auto* names = new GAttributeComposite(kAddOnSettingId);
         names->insert(new GStringAttribute("alpha", 0));
         names->insert(new GStringAttribute("", 0));
         names->insert(value(0, 7));

@@ -23,6 +23,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "foundation/MPersistentCompositeOnDisk.h"
 #include "foundation/MPersistentCompositeOnDiskImp.h"
+#include "foundation/SettingIds.h"
 #include "tests/command/ChainTestSupport.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/PlatformTest.h"
@@ -142,7 +143,7 @@ TEST_F(Peripheral, MergesTheCommandSetAndVisitsOnlyChangedAttributes) {
               (std::vector<std::string>{"visitValueAttribute", "visitValueAttribute"}));
     GState* graphic = peripheral.findStateSet(244);
     ASSERT_EQ(graphic->entries(), 2);
-    EXPECT_EQ(peripheral.currentState()->findById(244), graphic);
+    EXPECT_EQ(peripheral.currentState()->findById(kGraphicSetId), graphic);
 
     clearFlags(*graphic);
     peripheral.visits.clear();
@@ -203,7 +204,7 @@ TEST_F(Peripheral, CachedSetsStayTheSameUntilTheCurrentStateIsReplaced) {
 
     GState* before = peripheral.findStateSet(244);
     auto* replacement = new GState(5);
-    GCountedSmrtPtr<GState> graphic(new GState(244));
+    GCountedSmrtPtr<GState> graphic(new GState(kGraphicSetId));
     replacement->insert(graphic.get());
     peripheral.setCurrentState(replacement);
     EXPECT_EQ(replacement->objectId(), 243);
@@ -217,15 +218,15 @@ TEST_F(Peripheral, ASetIsFoundBehindAnotherAttributeOfItsIdAndNeverLostToARefusa
     // A plain composite with the document set's id stands first, the empty set itself after it.
     PlainPeripheral peripheral;
     auto* state = new GState(5);
-    state->insert(new GAttributeComposite(246));
-    GCountedSmrtPtr<GState> document(new GState(246));
+    state->insert(new GAttributeComposite(kDocumentSetId));
+    GCountedSmrtPtr<GState> document(new GState(kDocumentSetId));
     state->insert(document.get());
     peripheral.setCurrentState(state);
     EXPECT_EQ(peripheral.findStateSet(246), document.get());
 
     // Only the plain composite: a set is made, appended and stays alive in use.
     auto* plain = new GState(5);
-    plain->insert(new GAttributeComposite(256));
+    plain->insert(new GAttributeComposite(kPageSetId));
     peripheral.setCurrentState(plain);
     GState* page = peripheral.findStateSet(256);
     ASSERT_NE(page, nullptr);
@@ -384,7 +385,7 @@ TEST_F(Peripheral, TakingASetLeavesAnEmptyOneInItsPlace) {
     EXPECT_EQ(peripheral.configuration()->objectId(), 198);
     GState* graphic = peripheral.findStateSet(244);
     GCountedSmrtPtr<GState> current(peripheral.takeCurrentState());
-    EXPECT_EQ(current->findById(244), graphic);
+    EXPECT_EQ(current->findById(kGraphicSetId), graphic);
     EXPECT_NE(peripheral.findStateSet(244), graphic);
 }
 

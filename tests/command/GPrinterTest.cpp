@@ -220,7 +220,7 @@ TEST_F(Printer, ThePrinterAndBothChildrenShareOneCurrentAndOneDefaultState) {
     shared();
     EXPECT_NE(printer.currentState()->findById(40), nullptr);
     // A command's state is merged once, into the shared state.
-    send(new GPageStart(new GState(256), 0));
+    send(new GPageStart(new GState(kPageSetId), 0));
     EXPECT_EQ(writer->findStateSet(256), printer.findStateSet(256));
 }
 
@@ -306,7 +306,7 @@ TEST_F(Printer, ADeviceTreeRoundTripsOnBothStreamKindsAndRoutesTheSame) {
         auto* read = dynamic_cast<GPeripheralComposite*>(back.get());
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->isEqualTo(tree));
-        auto* printerRead = dynamic_cast<GPrinter*>(read->findById(0x4C));
+        auto* printerRead = dynamic_cast<GPrinter*>(read->findById(kPrinterPeripheralId));
         ASSERT_NE(printerRead, nullptr);
         ASSERT_NE(printerRead->jobWrapper(), nullptr);
         ASSERT_NE(printerRead->languageWriter(), nullptr);

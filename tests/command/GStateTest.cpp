@@ -141,7 +141,7 @@ TEST_F(StateSets, MergeIntoItselfChangesNothing) {
 
 TEST_F(StateSets, ASetOfAnotherIdLandsWholeAndFlagged) {
     GState root(243);
-    auto* graphic = new GState(244);
+    auto* graphic = new GState(kGraphicSetId);
     graphic->insert(value(1, 1));
     graphic->setChangedFlag(0);
     root.mergeFrom(graphic);
@@ -152,12 +152,12 @@ TEST_F(StateSets, ASetOfAnotherIdLandsWholeAndFlagged) {
 
 TEST_F(StateSets, MergeRecursesIntoPlainSetsOnly) {
     GState root(243);
-    auto* graphic = new GState(244);
+    auto* graphic = new GState(kGraphicSetId);
     graphic->insert(value(1, 1));
     root.insert(graphic);
 
     GState incoming(243);
-    auto* graphicUpdate = new GState(244);
+    auto* graphicUpdate = new GState(kGraphicSetId);
     auto* width = value(2, 9);
     graphicUpdate->insert(width);
     incoming.insert(graphicUpdate);

@@ -23,6 +23,7 @@
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 using Points = std::vector<GPoint>;
@@ -354,9 +355,9 @@ TEST_F(VectorShapes, OnlyAGraphicBundleBecomesTheState) {
     EXPECT_EQ(again->objectId(), 244);
 
     // A plain state set is refused: deleted when nobody holds it, left to its holders else.
-    rectangle.adoptState(new GState(244));
+    rectangle.adoptState(new GState(kGraphicSetId));
     EXPECT_EQ(rectangle.state(), again);
-    GCountedSmrtPtr<GState> held(new GState(246));
+    GCountedSmrtPtr<GState> held(new GState(kDocumentSetId));
     rectangle.adoptState(held.get());
     EXPECT_EQ(rectangle.state(), again);
     EXPECT_EQ(held->countWord(), 0);
@@ -474,7 +475,7 @@ TEST_F(VectorShapes, MalformedRecordsAreReadSafely) {
 
     // A state that is not a graphic bundle is dropped.
     GPolyLineGraphic line(GPointArray(), nullptr, 0);
-    GNullCommand carrier(new GState(244), 0);
+    GNullCommand carrier(new GState(kGraphicSetId), 0);
     std::vector<std::uint8_t> bytes = storeOnFile(&line);
     std::vector<std::uint8_t> state = storeOnFile(carrier.state());
     // Put the stored state set (without its magic) in place of the nil reference.

@@ -12,6 +12,7 @@
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class MalformedRecords : public CommandTest {};
@@ -60,7 +61,7 @@ TEST_F(MalformedRecords, AnotherVersionKeepsTheDefaultsOfThatLevel) {
 }
 
 TEST_F(MalformedRecords, EveryCutOfARecordReadsBackAsNull) {
-    auto* set = new GState(246);
+    auto* set = new GState(kDocumentSetId);
     set->insert(value(1, 2));
     GDocumentStart start("Report", "Job", "LPT1:", driver, set, 0);
     GErrorCommand error(4, new GPageEnd(0), 0);

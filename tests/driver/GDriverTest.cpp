@@ -125,7 +125,7 @@ TEST_F(SampleDriverTest, MissingMembersAnswerNull) {
 
 TEST_F(SampleDriverTest, CachedSettingIsKeptUntilRebind) {
     EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting);
-    auto* setting = dynamic_cast<GValueAttribute*>(driver.printerConfiguration()->findById(339));
+    auto* setting = dynamic_cast<GValueAttribute*>(driver.printerConfiguration()->findById(kCachedSettingId));
     ASSERT_NE(setting, nullptr);
     setting->setValue(8);
     EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting) << "kept";
@@ -212,14 +212,14 @@ TEST(GDriverTest, ValuesAreCopiedByTheTable) {
     GAttributeComposite to(2);
     to.insert(withValues(329, {{266, 0}, {268, 0}, {269, 0}}));
     GDriver::copyValuesByTable(from, to);
-    EXPECT_EQ(valueIn(to, 329, 266), 11);
-    EXPECT_EQ(valueIn(to, 329, 268), 13);
-    EXPECT_EQ(valueIn(to, 329, 269), 0) << "not in the table";
-    EXPECT_EQ(to.findById(329)->findById(267), nullptr) << "a missing target is not made";
+    EXPECT_EQ(valueIn(to, kNUpId, 266), 11);
+    EXPECT_EQ(valueIn(to, kNUpId, 268), 13);
+    EXPECT_EQ(valueIn(to, kNUpId, 269), 0) << "not in the table";
+    EXPECT_EQ(to.findById(kNUpId)->findById(267), nullptr) << "a missing target is not made";
 
     GAttributeComposite noSource(3);
     GDriver::copyValuesByTable(noSource, to);
-    EXPECT_EQ(valueIn(to, 329, 266), 11);
+    EXPECT_EQ(valueIn(to, kNUpId, 266), 11);
 }
 
 TEST(GDriverTest, AttributeValueOfValueAndRangeAttributes) {

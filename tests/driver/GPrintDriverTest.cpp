@@ -69,7 +69,7 @@ struct PrintSetup : DocumentSettings {
     }
     // A job on A4 (size 9) at 600 dpi whose first media type is letterhead.
     void letterheadA4Job() {
-        auto* resolution = new GAttributeComposite(0xF9);
+        auto* resolution = new GAttributeComposite(kResolutionId);
         resolution->insert(value(0x143, 600));
         resolution->insert(value(0x144, 600));
         jobOptions->insert(resolution);
@@ -97,18 +97,18 @@ TEST_F(PrintDriverFixture, PclXlPassThroughFollowsTheSettingAndPrinterValue) {
     configuration->insert(value(0x45B, 0));
     configuration->insert(value(0x231, 1));
     configuration->insert(value(0x232, 5));
-    configuration->insert(new GStringAttribute("PCL 6", 0x230));
+    configuration->insert(new GStringAttribute("PCL 6", kTechnologyTextId));
     driver.startJob();
     EXPECT_FALSE(driver.passThroughAllowed()); // v = 0 needs the printer value 1
-    EXPECT_EQ(valueIn(configuration, 0x231), 2);
-    EXPECT_EQ(valueIn(configuration, 0x232), 1);
+    EXPECT_EQ(valueIn(configuration, kClassMajorId), 2);
+    EXPECT_EQ(valueIn(configuration, kClassMinorId), 1);
     static_cast<GValueAttribute*>(configuration->findById(0x45B))->setValue(1);
-    static_cast<GValueAttribute*>(configuration->findById(0x231))->setValue(1);
+    static_cast<GValueAttribute*>(configuration->findById(kClassMajorId))->setValue(1);
     driver.startJob();
     EXPECT_TRUE(driver.passThroughAllowed()); // v = 1 and the default 255
-    EXPECT_EQ(valueIn(configuration, 0x231), 3);
-    EXPECT_EQ(valueIn(configuration, 0x232), 0);
-    EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(0x230))->value(), "PCL XL");
+    EXPECT_EQ(valueIn(configuration, kClassMajorId), 3);
+    EXPECT_EQ(valueIn(configuration, kClassMinorId), 0);
+    EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))->value(), "PCL XL");
     EXPECT_EQ(driver.languageClassId(), 767);
 }
 
@@ -177,7 +177,7 @@ TEST_F(PrintDriverFixture, ColourSpacePathsAndTextChoices) {
     driver.startJob();
     EXPECT_FALSE(driver.pathsAllowed());
     EXPECT_FALSE(driver.clipToPathAllowed());
-    static_cast<GValueAttribute*>(document->findById(0x128))->setValue(0);
+    static_cast<GValueAttribute*>(document->findById(kColorSpaceId))->setValue(0);
     driver.startJob();
     EXPECT_EQ(driver.colourSpaceMode(), 1);
 }
@@ -228,7 +228,7 @@ TEST_F(PrintDriverFixture, PortKindOfTheJobAttributes) {
     for (auto [port, kind] : ports) {
         driver.setPort(port);
         std::unique_ptr<GState> set(driver.buildJobAttributes());
-        EXPECT_EQ(valueIn(set.get(), 0x3F4), kind) << port;
+        EXPECT_EQ(valueIn(set.get(), kQualityCompressionId), kind) << port;
     }
 }
 
@@ -241,8 +241,8 @@ TEST_F(PrintDriverFixture, CopyCountIsBoundedAndAnswersThePrevious) {
     EXPECT_EQ(granted, 99);
     EXPECT_EQ(driver.setCopyCount(0, granted), 99);
     EXPECT_EQ(granted, 0);
-    EXPECT_EQ(valueIn(document, 0x123), 0);
-    EXPECT_EQ(valueIn(jobOptions, 0x123), 0);
+    EXPECT_EQ(valueIn(document, kCopyCountId), 0);
+    EXPECT_EQ(valueIn(jobOptions, kCopyCountId), 0);
 }
 
 TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
@@ -261,29 +261,29 @@ TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
         installed->insert(value(0x1C3, c.unitCollates));
         document->insert(value(0x124, c.collate));
         driver.applyCopyCollation(document, jobOptions, pageOptions, installed);
-        EXPECT_EQ(valueIn(jobOptions, 0xF7), c.jobCopies);
-        EXPECT_EQ(valueIn(pageOptions, 0x101), c.pageCopies);
+        EXPECT_EQ(valueIn(jobOptions, kCopiesId), c.jobCopies);
+        EXPECT_EQ(valueIn(pageOptions, kPageCopiesId), c.pageCopies);
     }
 }
 
 TEST_F(PrintDriverFixture, PaperSizeBecomesAMediaTagged0x103) {
     letterheadA4Job();
     std::unique_ptr<GState> set(driver.buildJobAttributes());
-    EXPECT_EQ(set->findById(0x104), nullptr);
-    const auto* media = dynamic_cast<const GMedia*>(set->findById(0x103));
+    EXPECT_EQ(set->findById(kPaperSizeId), nullptr);
+    const auto* media = dynamic_cast<const GMedia*>(set->findById(kDefaultMediaId));
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->sizeId(), 9);
     EXPECT_EQ(media->mediaType(), "Letterhead");
     // An unknown paper size stays as it was.
-    static_cast<GValueAttribute*>(jobOptions->findById(0x104))->setValue(77);
+    static_cast<GValueAttribute*>(jobOptions->findById(kPaperSizeId))->setValue(77);
     set.reset(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), 0x104), 77);
-    EXPECT_EQ(set->findById(0x103), nullptr);
+    EXPECT_EQ(valueIn(set.get(), kPaperSizeId), 77);
+    EXPECT_EQ(set->findById(kDefaultMediaId), nullptr);
 }
 
 TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
     jobOptions->insert(value(0xFD, 1));
-    auto* nUp = new GAttributeComposite(0x149);
+    auto* nUp = new GAttributeComposite(kNUpId);
     nUp->insert(value(0x10A, 2));
     jobOptions->insert(nUp);
     document->insert(value(0x102, 1));
@@ -291,8 +291,8 @@ TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
     document->insert(value(0x108, 1));
     for (int page = 1; page <= 6; ++page) {
         GCommandPtr start(driver.makePageStart());
-        EXPECT_EQ(valueIn(start->state(), 0x102), page <= 4 ? 1 : 2) << page;
-        EXPECT_EQ(valueIn(start->state(), 0xFD), 1);
+        EXPECT_EQ(valueIn(start->state(), kPaperSourceId), page <= 4 ? 1 : 2) << page;
+        EXPECT_EQ(valueIn(start->state(), kDuplexId), 1);
     }
 }
 
@@ -300,14 +300,14 @@ TEST_F(PrintDriverFixture, PageEndCarriesTheCopiesOfEachPage) {
     pageOptions->insert(value(0x101, 6));
     GCommandPtr end(driver.makePageEnd());
     EXPECT_EQ(end->isA(), GPageEnd::kClassId);
-    EXPECT_EQ(valueIn(end->state(), 0x101), 6);
+    EXPECT_EQ(valueIn(end->state(), kPageCopiesId), 6);
 }
 
 TEST_F(PrintDriverFixture, WatermarkForJobWithoutChoiceHoldsNone) {
     std::unique_ptr<GAttributeComposite> watermark(driver.watermarkForJob());
     EXPECT_EQ(watermark->objectId(), 0x17B);
     EXPECT_EQ(watermark->entries(), 1);
-    EXPECT_EQ(valueIn(watermark.get(), 0x17E), 2);
+    EXPECT_EQ(valueIn(watermark.get(), kWatermarkNoneId), 2);
     EXPECT_FALSE(driver.watermarkSelected());
 }
 
@@ -385,21 +385,21 @@ TEST_F(LetterheadFixture, SimplexLetterheadGetsABlankBack) {
               (std::vector<std::string>{"visitDocumentStart", "visitPageStart", "visitPageEnd",
                                         "visitPageStart", "visitPageEnd"}));
     GCommandPtr start(driver.makePageStart());
-    EXPECT_EQ(valueIn(start->state(), 0xFD), 2);
+    EXPECT_EQ(valueIn(start->state(), kDuplexId), 2);
 }
 
 TEST_F(LetterheadFixture, TwoPagesPerSheetInsertNothing) {
-    auto* nUp = new GAttributeComposite(0x149);
+    auto* nUp = new GAttributeComposite(kNUpId);
     nUp->insert(value(0x10A, 2));
     jobOptions->insert(nUp);
     GCommandPtr start(driver.makePageStart());
     EXPECT_FALSE(driver.blankBackPending());
-    EXPECT_EQ(valueIn(start->state(), 0xFD), 0);
+    EXPECT_EQ(valueIn(start->state(), kDuplexId), 0);
     EXPECT_EQ(driver.pageEndRules(), 0);
 }
 
 TEST_F(LetterheadFixture, AnUnlistedSizeKeepsTheRuleOff) {
-    auto* sizes = new GAttributeComposite(0xBC);
+    auto* sizes = new GAttributeComposite(kDuplexSizesId);
     sizes->insert(value(0, 1));
     configuration->insert(sizes);
     GCommandPtr start(driver.makePageStart());
@@ -411,13 +411,13 @@ TEST_F(LetterheadFixture, AnUnlistedSizeKeepsTheRuleOff) {
 
 TEST_F(PrintDriverFixture, JobInformationMovesBetweenDrivers) {
     PrintSetup other;
-    other.jobOptions->insert(new GStringAttribute("user", 0x3CF));
-    other.jobOptions->insert(new GStringAttribute("text", 0x46B));
+    other.jobOptions->insert(new GStringAttribute("user", kUserId));
+    other.jobOptions->insert(new GStringAttribute("text", kCompanionTextId));
     other.jobOptions->insert(new GStringAttribute("stays", 0x407));
     driver.takeJobInformation(other.driver);
-    EXPECT_EQ(static_cast<GStringAttribute*>(jobOptions->findById(0x3CF))->value(), "user");
-    EXPECT_NE(jobOptions->findById(0x46B), nullptr);
-    EXPECT_EQ(other.jobOptions->findById(0x3CF), nullptr);
+    EXPECT_EQ(static_cast<GStringAttribute*>(jobOptions->findById(kUserId))->value(), "user");
+    EXPECT_NE(jobOptions->findById(kCompanionTextId), nullptr);
+    EXPECT_EQ(other.jobOptions->findById(kUserId), nullptr);
     EXPECT_NE(other.jobOptions->findById(0x407), nullptr);
 }
 
@@ -428,10 +428,10 @@ TEST_F(PrintDriverFixture, ClearLayoutOptionsResetsWhatIsPresent) {
     set.insert(value(0x125, 1));
     set.insert(value(0x117, 2));
     driver.clearLayoutOptions(set);
-    EXPECT_EQ(valueIn(&set, 0x10A), 1);
-    EXPECT_EQ(valueIn(&set, 0x10D), 100);
+    EXPECT_EQ(valueIn(&set, kPagesPerSheetId), 1);
+    EXPECT_EQ(valueIn(&set, kScaleId), 100);
     EXPECT_EQ(valueIn(&set, 0x125), 0);
-    EXPECT_EQ(valueIn(&set, 0x117), 0);
+    EXPECT_EQ(valueIn(&set, kBookletId), 0);
     capabilityComposite()->insert(new GCapabilities(0x87, 8, {0}));
     static_cast<GValueAttribute*>(set.findById(0x125))->setValue(1);
     driver.clearLayoutOptions(set);
@@ -466,7 +466,7 @@ TEST(PrintDriverGraphicsStateTest, PopOnAnEmptyStackClipsToThePage) {
     driver.popGraphicsState();
     GGraphicBundle* bundle = dynamic_cast<GGraphicBundle*>(driver.attributeCache(0).get());
     ASSERT_NE(bundle, nullptr);
-    const MPersistent* clip = bundle->findById(0xB1);
+    const MPersistent* clip = bundle->findById(kClipId);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->isA(), GClipToPage::kClassId);
 }
@@ -493,7 +493,7 @@ TEST(PrintDriverGraphicsStateTest, PopRestoresTheLineStyleAndClip) {
     const auto* joint = dynamic_cast<const GMiterJoint*>(bundle->findById(kJointId));
     ASSERT_NE(joint, nullptr);
     EXPECT_FLOAT_EQ(static_cast<float>(joint->miterLimit()), 4.0f);
-    EXPECT_EQ(bundle->findById(0xB1)->isA(), GClipToPath::kClassId);
+    EXPECT_EQ(bundle->findById(kClipId)->isA(), GClipToPath::kClassId);
     EXPECT_EQ(driver.savedStates(), 0u);
 }
 
@@ -573,7 +573,7 @@ struct FitToSizeFixture : PrintDriverFixture {
             mappings->add(new GResourceMapping(1000 + id, id, id, 0));
         }
         driver.setIdMappings(mappings);
-        auto* resolution = new GAttributeComposite(0xF9);
+        auto* resolution = new GAttributeComposite(kResolutionId);
         resolution->insert(value(0x143, 600));
         resolution->insert(value(0x144, 600));
         jobOptions->insert(resolution);
@@ -599,40 +599,40 @@ TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
     };
     for (const Case& c : cases) {
         GState set(0x16A);
-        set.insert(jobOptions->findById(0xF9)->deepCopy());
+        set.insert(jobOptions->findById(kResolutionId)->deepCopy());
         set.insert(value(0x104, c.paper));
         set.insert(value(0x10E, 0));
         set.insert(value(0x10F, 0));
         set.insert(value(0x110, 5));
         set.insert(value(0x10A, 4));
         driver.applyFitToSizeFallback(set);
-        EXPECT_EQ(valueIn(&set, 0x110), c.target) << c.paper;
-        EXPECT_EQ(valueIn(&set, 0x10E), c.fit) << c.paper;
-        EXPECT_EQ(valueIn(&set, 0x10F), c.fit) << c.paper;
-        EXPECT_EQ(valueIn(&set, 0x10A), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
+        EXPECT_EQ(valueIn(&set, kSecondPaperSizeId), c.target) << c.paper;
+        EXPECT_EQ(valueIn(&set, kFitToSizeId), c.fit) << c.paper;
+        EXPECT_EQ(valueIn(&set, kFitCompanionId), c.fit) << c.paper;
+        EXPECT_EQ(valueIn(&set, kPagesPerSheetId), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
     }
     GState bare(0x16A);
     bare.insert(value(0x104, 44));
     driver.applyFitToSizeFallback(bare);
-    EXPECT_EQ(bare.findById(0x110), nullptr) << "only members present change";
+    EXPECT_EQ(bare.findById(kSecondPaperSizeId), nullptr) << "only members present change";
 }
 
 TEST_F(FitToSizeFixture, JobAttributesFitOnlyWhenTheInstalledOptionsAskForIt) {
     jobOptions->insert(value(0x104, 7));
     // The fallback size 1 has a media, so the set keeps fitting to it.
-    static_cast<GMediaPool*>(configuration->findById(189))
+    static_cast<GMediaPool*>(configuration->findById(kMediaPoolId))
         ->insert(new GMedia("Letter", {5100, 6600}, {4900, 6400}, {100, 100}, 0, 1, 600, 600, 190,
                             0, nullptr, nullptr));
     std::unique_ptr<GState> set(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), 0x10E), 1);
+    EXPECT_EQ(valueIn(set.get(), kFitToSizeId), 1);
     const auto* media = dynamic_cast<const GMedia*>(set->findById(0x111));
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->sizeId(), 1);
-    EXPECT_EQ(valueIn(set.get(), 0x10A), 1);
+    EXPECT_EQ(valueIn(set.get(), kPagesPerSheetId), 1);
 
     static_cast<GValueAttribute*>(installed->findById(0x393))->setValue(0);
     set.reset(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), 0x10E), 0);
+    EXPECT_EQ(valueIn(set.get(), kFitToSizeId), 0);
     EXPECT_EQ(set->findById(0x111), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST(JobNameTest, BuilderGivesTheDocumentsJobName) {
     };
     for (const BuiltName& c : cases) {
         StandInPrintDriver driver;
-        auto* jobOptions = new GAttributeComposite(0x16A);
+        auto* jobOptions = new GAttributeComposite(kJobOptionsId);
         jobOptions->insert(new GStringAttribute("", 0x407));
         giveJobOptions(driver, jobOptions);
         driver.setDocumentName(c.document);
@@ -102,7 +103,7 @@ TEST(JobNameTest, BuilderGivesTheDocumentsJobName) {
 
 TEST(JobNameTest, BuilderSurvivesLongAndOddNames) {
     StandInPrintDriver driver;
-    auto* jobOptions = new GAttributeComposite(0x16A);
+    auto* jobOptions = new GAttributeComposite(kJobOptionsId);
     jobOptions->insert(new GStringAttribute("fallback", 0x408));
     giveJobOptions(driver, jobOptions);
     std::string odd(5000, 'x');

@@ -26,6 +26,7 @@
 #include "foundation/GValue32Attribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/HexBytes.h"
 
@@ -545,7 +546,7 @@ TEST_F(AttributeTreeCodec, CustomSizeTemplateAcceptsOnlyItsFullId) {
     GAttributeTreeNodeTable table;
     table.addMember(11, 775, writeSize, readSize);
     auto* stored = new CustomSize;
-    stored->setObjectId(0x40000019);
+    stored->setObjectId(kCustomSizeTemplateId);
     std::unique_ptr<GAttributeComposite> tree(node(0x200, {node(276, {stored})}));
     for (short mode : {kCompact, kFull}) {
         GAttributeTreeCodec plugged(table);

@@ -26,6 +26,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PersistentRoundTrip.h"
@@ -63,14 +64,14 @@ std::vector<Sample> samples() {
          }},
         {"GConfiguration", 759,
          [] {
-             auto* configuration = new GConfiguration(198);
+             auto* configuration = new GConfiguration(kConfigurationId);
              configuration->insert(new GValueAttribute(1, 2));
              configuration->insert(new GCapabilities(0x70, 10, {0, 9}));
              return configuration;
          }},
         {"GAttributeComposite", 757,
          [] {
-             auto* tree = new GAttributeComposite(0x16A);
+             auto* tree = new GAttributeComposite(kJobOptionsId);
              auto* inner = new GAttributeComposite(1);
              inner->insert(new GValue32Attribute(-100000, 2));
              tree->insert(inner);
@@ -92,7 +93,7 @@ std::vector<Sample> samples() {
          }},
         {"GTransformAttribute", 103,
          [] { return new GTransformAttribute(-90, GPoint{100, -50}, GScalePair{0.5f, 1.25f}); }},
-        {"GStringAttribute", 776, [] { return new GStringAttribute("C:\\out\\job.prn", 373); }},
+        {"GStringAttribute", 776, [] { return new GStringAttribute("C:\\out\\job.prn", kLanguageNameId); }},
         {"GDisplayString", 786, [] { return new GDisplayString(-12, "Tray 1", "module"); }},
         {"GDisplayStringAttribute", 787,
          [] { return new GDisplayStringAttribute(5, 301, "Upper tray", ""); }},

@@ -12,6 +12,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/GPJL.h"
 #include "job/media/GMedia.h"
@@ -123,7 +124,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     EXPECT_EQ(printer->languageWriter()->isA(), GSaltor::kClassId);
     EXPECT_EQ(driver.printingLanguage(), printer->languageWriter());
     const auto* technology = dynamic_cast<const GStringAttribute*>(
-        printer->languageWriter()->configuration()->findById(0x230));
+        printer->languageWriter()->configuration()->findById(kTechnologyTextId));
     ASSERT_NE(technology, nullptr);
     EXPECT_EQ(technology->value(), "PCL XL");
 
@@ -147,14 +148,14 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
 
     const MPersistent* configuration = driver.printerConfiguration();
     std::int16_t margin = 0;
-    EXPECT_TRUE(attributeValue(configuration->findById(0x1F5), margin));
+    EXPECT_TRUE(attributeValue(configuration->findById(kHorizontalMarginId), margin));
     EXPECT_EQ(margin, sample::kMargin);
-    const MPersistent* capabilities = configuration->findById(0x70);
+    const MPersistent* capabilities = configuration->findById(kCapabilitiesId);
     ASSERT_NE(capabilities, nullptr);
     for (std::int32_t set : {0x71, 0x74, 0x76, 0x78, 0x7e, 0x7f, 0x80}) {
         EXPECT_NE(dynamic_cast<const GCapabilities*>(capabilities->findById(set)), nullptr) << set;
     }
-    EXPECT_TRUE(static_cast<const GCapabilities*>(capabilities->findById(0x78))->isSet(9));
+    EXPECT_TRUE(static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
     EXPECT_EQ(driver.paperHandlingDevices()->entries(), 2);
 }
 
@@ -164,9 +165,9 @@ TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
     auto* jobOptions = withValues(0x16A, {{0x109, 0}, {0x104, sample::kA4}});
     jobOptions->insert(withValues(0xF9, {{0x143, 600}, {0x144, 600}}));
     root->insert(jobOptions);
-    root->insert(new GAttributeComposite(0x16B));
+    root->insert(new GAttributeComposite(kPageOptionsId));
     root->insert(withValues(0x16C, {{0x102, 15}}));
-    root->insert(new GAttributeComposite(0x16D));
+    root->insert(new GAttributeComposite(kInstalledOptionsId));
     driver.setSettings(root);
     ChannelDriverLayer layer;
 

@@ -15,6 +15,7 @@
 #include "command/GPageEnd.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
+#include "foundation/SettingIds.h"
 #include "job/GPJL.h"
 #include "job/JobClasses.h"
 #include "job/media/GMedia.h"
@@ -34,7 +35,7 @@ struct WrapperJob {
     explicit WrapperJob(GState* document, std::string name = "Report", std::string secondTitle = "",
                         GPrintDriver* driver = nullptr)
         : documentSet(document) {
-        pjl.currentState()->insert(new GStringAttribute("PCLXL", 373));
+        pjl.currentState()->insert(new GStringAttribute("PCLXL", kLanguageNameId));
         pjl.applyAttributeSet(documentSet.get());
         channel.open(name);
         start = GCommandPtr(new GDocumentStart(name, secondTitle, "LPT1:", driver, nullptr, 0));
@@ -91,8 +92,8 @@ TEST(GPJL, HostileNamesStayInsideTheirQuotes) {
     const std::string sanitized = "a~b~~c~%-12345X\t\xE9";
     const std::string title = "x\"\r\n@PJL SET HOLD=OFF";
     WrapperJob job(documentSetOf({{287, 2}}, {{282, "mine"}, {975, "u\"\r\n@PJL X"}}), name, title);
-    job.pjl.configuration()->insert(new GValueAttribute(0, 1006));
-    job.documentSet->insert(new GValueAttribute(0, 1035));
+    job.pjl.configuration()->insert(new GValueAttribute(0, kNoClosingUELId));
+    job.documentSet->insert(new GValueAttribute(0, kJobNameSourceId));
     job.pjl.applyAttributeSet(job.documentSet.get());
     const std::string header = job.header();
     EXPECT_NE(header.find("@PJL JOB NAME=\"" + sanitized + "\"\r\n"), std::string::npos);
@@ -120,7 +121,7 @@ TEST(GPJL, HostileNamesStayInsideTheirQuotes) {
 
 TEST(GPJL, CopiesLongEdgeDuplexAndAPrivateStoredJob) {
     TestDriver driver;
-    driver.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, 204)));
+    driver.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, kDuplexUnitId)));
     GPrintDriver* printDriver = StandInDriverLayer::driverAt(driver);
     WrapperJob job(documentSetOf({{247, 3}, {253, 2}, {287, 4}},
                                  {{282, "Plans"}, {284, "1234"}, {440, "Ann"}}),
@@ -147,7 +148,7 @@ TEST(GPJL, SwitchesAndExtraLines) {
     }
     {
         WrapperJob job(documentSetOf({}));
-        job.pjl.configuration()->insert(new GValueAttribute(1, 1006));
+        job.pjl.configuration()->insert(new GValueAttribute(1, kNoClosingUELId));
         job.begin();
         job.channel.bytes.clear();
         job.end();
@@ -167,7 +168,7 @@ TEST(GPJL, SwitchesAndExtraLines) {
     }
     {
         auto* document = documentSetOf({});
-        auto* extra = new GAttributeComposite(985);
+        auto* extra = new GAttributeComposite(kExtraLinesId);
         extra->insert(new GStringAttribute("@PJL SET ONE=1", 0));
         extra->insert(new GStringAttribute("@PJL SET TWO=2", 0));
         document->insert(extra);
@@ -203,7 +204,7 @@ TEST(GPJL, FailuresAndCommandsItDoesNotHandle) {
         // An end or an abort without a start, a job without a language name or a clock, and
         // a command the wrapper does not handle.
         WrapperJob job(documentSetOf({}));
-        std::unique_ptr<MPersistent> language(job.pjl.currentState()->removeById(373));
+        std::unique_ptr<MPersistent> language(job.pjl.currentState()->removeById(kLanguageNameId));
         job.scope.services.clockWorks = false;
         const GCommandPtr page(new GPageEnd(0));
         EXPECT_EQ(job.pjl.processCommand(page).get(), page.get());

@@ -11,6 +11,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
@@ -118,25 +119,25 @@ TEST(PJLFeatureLines, ValueTables) {
 
 TEST(PJLFeatureLines, ManualDuplexAndDuplexWithThePrinterConfiguration) {
     GConfiguration printer(0);
-    printer.insert(new GValueAttribute(0, 204));
-    printer.insert(new GValueAttribute(1, 245));
-    printer.insert(new GValueAttribute(1, 1010));
+    printer.insert(new GValueAttribute(0, kDuplexUnitId));
+    printer.insert(new GValueAttribute(1, kManualDuplexEnabledId));
+    printer.insert(new GValueAttribute(1, kManualDuplexPermissionId));
     Lines lines(documentSetOf({{253, 2}}), nullptr, &printer);
     lines.lines.writeManualDuplexItem();
     lines.lines.writeDuplex();
     EXPECT_EQ(lines.header, setLines({"MANUALDUPLEX=ON", "DUPLEX=OFF"}));
-    EXPECT_EQ(plainSettingValue(&printer, 1010), 1);
+    EXPECT_EQ(plainSettingValue(&printer, kManualDuplexPermissionId), 1);
 
     // The permission taken away by the filter: no line, and it is given back.
-    findSettingAs<GValueAttribute>(&printer, 1010)->setValue(0);
+    findSettingAs<GValueAttribute>(&printer, kManualDuplexPermissionId)->setValue(0);
     lines.header.clear();
     lines.lines.writeManualDuplexItem();
     EXPECT_EQ(lines.header, "");
-    EXPECT_EQ(plainSettingValue(&printer, 1010), 1);
+    EXPECT_EQ(plainSettingValue(&printer, kManualDuplexPermissionId), 1);
 
     // A duplex unit that handles the paper, or a user-defined paper: not due.
-    findSettingAs<GValueAttribute>(&printer, 204)->setValue(1);
-    auto* sizes = new GAttributeComposite(188);
+    findSettingAs<GValueAttribute>(&printer, kDuplexUnitId)->setValue(1);
+    auto* sizes = new GAttributeComposite(kDuplexSizesId);
     sizes->insert(new GValueAttribute(1, 0));
     printer.insert(sizes);
     for (std::int16_t sizeId : {std::int16_t(1), std::int16_t(0x4001)}) {
@@ -182,17 +183,17 @@ TEST(PJLFeatureLines, PaperAndTrayMediaTypes) {
 
 TEST(PJLFeatureLines, ResolutionAndBitDepth) {
     GConfiguration wrapper(0);
-    auto* list = new GAttributeComposite(1300);
+    auto* list = new GAttributeComposite(kDocumentResolutionListId);
     auto* multiBit = new GAttributeComposite(0);
-    multiBit->insert(new GValueAttribute(2, 325));
+    multiBit->insert(new GValueAttribute(2, kBitsPerPixelId));
     list->insert(multiBit);
     wrapper.insert(list);
     const auto run = [&](ValueSettings settings, std::int16_t dpi, std::int16_t bits,
                          const MPersistent* configuration) {
         Lines lines(documentSetOf(settings), configuration);
-        auto* resolution = new GAttributeComposite(249);
-        resolution->insert(new GValueAttribute(dpi, 323));
-        resolution->insert(new GValueAttribute(bits, 325));
+        auto* resolution = new GAttributeComposite(kResolutionId);
+        resolution->insert(new GValueAttribute(dpi, kXResolutionId));
+        resolution->insert(new GValueAttribute(bits, kBitsPerPixelId));
         lines.document->insert(resolution);
         lines.lines.writeResolution();
         return lines.header;

@@ -13,6 +13,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/PJLFinishingLines.h"
 #include "job/PJLText.h"
@@ -57,7 +58,7 @@ struct Writer {
 // has the key, and the bin names of the list 93.
 GConfiguration wrapperWith(std::uint16_t defaultKey, bool installed = true) {
     GConfiguration wrapper(0);
-    auto* devices = new GAttributeComposite(90);
+    auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
     devices->insert(new GPaperHandlingDevice("Input", 0, 1, 1, 0, 0, 0));
     auto* output = new GPaperHandlingDevice("Finisher", 1, 1, installed ? 1 : 0, 0, 0, 0);
     output->insertMember(defaultKey, GCountedSmrtPtr<MPersistent>(new GAttributeComposite(0)));
@@ -158,7 +159,7 @@ TEST(PJLFinishingLines, TheGeneralWritersStaplingAndBinding) {
     Writer none({{278, 0}, {289, 3}, {612, 3}});
     none.lines.writeOutputBinAndFinishing();
     EXPECT_EQ(none.header, lines({"FINISH=NONE", "STAPLEOPTION=NONE", "FINISH=NONE"}));
-    EXPECT_EQ(plainSettingValue(&none.document, 612), 0) << "binding 3 reads 0 afterwards";
+    EXPECT_EQ(plainSettingValue(&none.document, kBindingId), 0) << "binding 3 reads 0 afterwards";
 }
 
 TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
@@ -182,7 +183,7 @@ TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
     EXPECT_EQ(stapled.header,
               lines({"OUTBIN=OPTIONALOUTBIN1", quoted("PROCESSINGTYPE=", "STAPLING"),
                      quoted("PROCESSINGOPTION=", "ONE_STAPLE"), kBoundary}));
-    EXPECT_EQ(plainSettingValue(&stapled.document, 982), 0);
+    EXPECT_EQ(plainSettingValue(&stapled.document, kBookletAtOptionalBinsId), 0);
 
     Writer alternate({{248, 3}, {1127, 1}, {982, 1}});
     alternate.lines.writeFinishingFamily();
@@ -207,7 +208,7 @@ TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
 
 TEST(PJLFinishingLines, TheStaplerFamilies) {
     GConfiguration printer(198);
-    printer.insert(new GValueAttribute(1, 311));
+    printer.insert(new GValueAttribute(1, kStaplerInstalledId));
     Writer mailbox({{1231, 9}, {1200, 2}, {248, 17}}, nullptr, &printer);
     mailbox.lines.writeFinishingFamily();
     EXPECT_EQ(mailbox.header,
@@ -281,7 +282,7 @@ TEST(PJLFinishingLines, TheFoldingFamily) {
 
 TEST(PJLFinishingLines, FaceImageShiftAndDuplicateJob) {
     GConfiguration printer(198);
-    printer.insert(new GValueAttribute(1, 311));
+    printer.insert(new GValueAttribute(1, kStaplerInstalledId));
     Writer face({{1236, 2}}, nullptr, &printer);
     face.lines.writeFaceFamily();
     EXPECT_EQ(face.header, lines({"PROCESSINGACTION=APPEND", quoted("PROCESSINGTYPE=", "FACE_DOWN"),

@@ -28,6 +28,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "foundation/GTransformAttribute.h"
+#include "foundation/SettingIds.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLScanLine.h"
 #include "raster/image/GRGBColor.h"
@@ -108,7 +109,7 @@ TEST_F(XLGraphicsTest, ColourSourcesGoOutInGrayOrRgb) {
 }
 
 TEST_F(XLGraphicsTest, RgbOutputSendsTheColourBytes) {
-    startWriter({}, {new GValueAttribute(0, 296)});
+    startWriter({}, {new GValueAttribute(0, kColorSpaceId)});
     GBrush brush(new GColorPaint(new GRGBColor(10, 20, 30, 0)), 0);
     writer->visitBrush(brush);
     EXPECT_EQ(written(), hexBytes("C0 02 F8 03 6A C8 C1 03 00 0A 14 1E F8 0B 63"));

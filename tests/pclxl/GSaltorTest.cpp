@@ -76,7 +76,7 @@ TEST_F(WriterJobTest, EmptyDocumentWritesHeaderSessionAndEnd) {
 }
 
 TEST_F(WriterJobTest, WithoutPrintDriverTheHeaderAnnouncesClassTwo) {
-    auto writer = makeWriter({new GValueAttribute(3, 561), new GValueAttribute(0, 562)});
+    auto writer = makeWriter({new GValueAttribute(3, kClassMajorId), new GValueAttribute(0, kClassMinorId)});
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({}, &channel, false)), 0);
     sendEnd(*writer);
@@ -124,11 +124,11 @@ TEST_F(WriterJobTest, ProtocolClassFromConfigurationAndApplicationFlags) {
 
 TEST_F(WriterJobTest, CommentCheckWithMode1130AsksForClassThree) {
     auto modern = makeWriter(
-        {new GValueAttribute(1, 1130), new GValueAttribute(3, 561), new GValueAttribute(0, 562)});
+        {new GValueAttribute(1, kCommentModeId), new GValueAttribute(3, kClassMajorId), new GValueAttribute(0, kClassMinorId)});
     EXPECT_EQ(modern->checkCommentText("ab"), 1);
-    auto older = makeWriter({new GValueAttribute(1, 1130)});
+    auto older = makeWriter({new GValueAttribute(1, kCommentModeId)});
     EXPECT_EQ(older->checkCommentText("a!b"), 0);
-    auto otherMode = makeWriter({new GValueAttribute(2, 1130)});
+    auto otherMode = makeWriter({new GValueAttribute(2, kCommentModeId)});
     EXPECT_EQ(otherMode->checkCommentText("a!b"), 1);
 }
 
@@ -149,7 +149,7 @@ TEST_F(WriterJobTest, HeaderCommentFromSetting956) {
         SCOPED_TRACE(c.setting);
         auto writer = makeWriter();
         StandInChannel channel;
-        ASSERT_EQ(send(*writer, documentStart({new GStringAttribute(std::string(c.setting), 956)},
+        ASSERT_EQ(send(*writer, documentStart({new GStringAttribute(std::string(c.setting), kDriverTextId)},
                                               &channel)),
                   0);
         sendEnd(*writer);
@@ -176,18 +176,18 @@ TEST_F(WriterJobTest, SessionAttributesFromDocumentSettings) {
     };
     std::vector<Case> cases;
     cases.push_back({"resolution 300",
-                     {composite(249, {new GValueAttribute(300, 323), new GValueAttribute(300, 324)})},
+                     {composite(249, {new GValueAttribute(300, kXResolutionId), new GValueAttribute(300, kYResolutionId)})},
                      "D1 2C 01 2C 01 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     cases.push_back({"resolution without y",
-                     {composite(249, {new GValueAttribute(300, 323)})},
+                     {composite(249, {new GValueAttribute(300, kXResolutionId)})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     cases.push_back({"resolution without members", {composite(249, {})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
-    cases.push_back({"error report 0", {new GValueAttribute(0, 1237)},
+    cases.push_back({"error report 0", {new GValueAttribute(0, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 01 F8 8F 41"});
-    cases.push_back({"error report 1", {new GValueAttribute(1, 1237)},
+    cases.push_back({"error report 1", {new GValueAttribute(1, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
-    cases.push_back({"error report 9", {new GValueAttribute(9, 1237)},
+    cases.push_back({"error report 9", {new GValueAttribute(9, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +206,7 @@ TEST_F(WriterJobTest, SessionAttributesFromDocumentSettings) {
 TEST_F(WriterJobTest, VendorOperatorFollowsOpenDataSource) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(5, 900)}, &channel)), 0);
+    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(5, kVendorId)}, &channel)), 0);
     sendEnd(*writer);
     XLTestStream vendor;
     xlVendorUnique2002(vendor.context, 5);
@@ -228,16 +228,16 @@ TEST_F(WriterJobTest, WriterFieldsFromDocumentSettings) {
     };
     std::vector<Case> cases;
     cases.push_back({"defaults", {}, 0, 1, 0});
-    cases.push_back({"colour space 0", {new GValueAttribute(0, 296)}, 1, 1, 0});
-    cases.push_back({"colour space 2", {new GValueAttribute(2, 296)}, 0, 1, 0});
-    cases.push_back({"compression 297", {new GValueAttribute(7, 297)}, 0, 7, 0});
-    cases.push_back({"quality 1 without 1023", {new GValueAttribute(7, 297), new GValueAttribute(1, 405)}, 0, 4, 0});
-    cases.push_back({"quality 0, 1012 absent", {new GValueAttribute(0, 405)}, 0, 4, 0});
-    cases.push_back({"quality 0, 1012 = 2", {new GValueAttribute(0, 405), new GValueAttribute(2, 1012)}, 0, 512, 0});
-    cases.push_back({"quality 0, 1012 = 5", {new GValueAttribute(7, 297), new GValueAttribute(0, 405), new GValueAttribute(5, 1012)}, 0, 7, 0});
-    cases.push_back({"quality 2", {new GValueAttribute(2, 405)}, 0, 512, 0});
-    cases.push_back({"quality 3", {new GValueAttribute(7, 297), new GValueAttribute(3, 405)}, 0, 7, 0});
-    cases.push_back({"duplex 2", {new GValueAttribute(2, 253)}, 0, 1, 2});
+    cases.push_back({"colour space 0", {new GValueAttribute(0, kColorSpaceId)}, 1, 1, 0});
+    cases.push_back({"colour space 2", {new GValueAttribute(2, kColorSpaceId)}, 0, 1, 0});
+    cases.push_back({"compression 297", {new GValueAttribute(7, kCompressionId)}, 0, 7, 0});
+    cases.push_back({"quality 1 without 1023", {new GValueAttribute(7, kCompressionId), new GValueAttribute(1, kQualityId)}, 0, 4, 0});
+    cases.push_back({"quality 0, 1012 absent", {new GValueAttribute(0, kQualityId)}, 0, 4, 0});
+    cases.push_back({"quality 0, 1012 = 2", {new GValueAttribute(0, kQualityId), new GValueAttribute(2, kQualityCompressionId)}, 0, 512, 0});
+    cases.push_back({"quality 0, 1012 = 5", {new GValueAttribute(7, kCompressionId), new GValueAttribute(0, kQualityId), new GValueAttribute(5, kQualityCompressionId)}, 0, 7, 0});
+    cases.push_back({"quality 2", {new GValueAttribute(2, kQualityId)}, 0, 512, 0});
+    cases.push_back({"quality 3", {new GValueAttribute(7, kCompressionId), new GValueAttribute(3, kQualityId)}, 0, 7, 0});
+    cases.push_back({"duplex 2", {new GValueAttribute(2, kDuplexId)}, 0, 1, 2});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto writer = makeWriter();
@@ -253,10 +253,10 @@ TEST_F(WriterJobTest, WriterFieldsFromDocumentSettings) {
 }
 
 TEST_F(WriterJobTest, QualityOneAsksThePrinterConfiguration) {
-    core.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, 1023)));
+    core.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, kUncompressedRasterId)));
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(1, 405)}, &channel)), 0);
+    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(1, kQualityId)}, &channel)), 0);
     EXPECT_EQ(writer->rasterCompression(), 0);
     EXPECT_EQ(writer->qualityMode(), 1);
 }
@@ -479,7 +479,7 @@ TEST_F(WriterJobTest, TwoStartsInARow) {
 }
 
 TEST_F(WriterJobTest, WorkSpaceSettingSizesTheBudget) {
-    auto writer = makeWriter({new GValueAttribute(8, 202)});
+    auto writer = makeWriter({new GValueAttribute(8, kWorkSpaceId)});
     writer->memoryBudget().reserve(100);
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
@@ -488,14 +488,14 @@ TEST_F(WriterJobTest, WorkSpaceSettingSizesTheBudget) {
     EXPECT_EQ(writer->reservePrinterMemory(1000), 8u * 10485 - 1000);
     EXPECT_EQ(writer->releasePrinterMemory(400), 8u * 10485 - 600);
 
-    auto negative = makeWriter({new GValueAttribute(-8, 202)});
+    auto negative = makeWriter({new GValueAttribute(-8, kWorkSpaceId)});
     ASSERT_EQ(send(*negative, documentStart({}, &channel)), 0);
     EXPECT_EQ(negative->memoryBudget().total(), static_cast<std::uint32_t>(-8 * 10485));
 
     auto without = makeWriter();
     without->memoryBudget().reset(5000);
     without->memoryBudget().reserve(100);
-    ASSERT_EQ(send(*without, documentStart({new GValueAttribute(3, 932)}, &channel)), 0);
+    ASSERT_EQ(send(*without, documentStart({new GValueAttribute(3, kDownloadOverheadId)}, &channel)), 0);
     EXPECT_EQ(without->memoryBudget().total(), 5000u);
     EXPECT_EQ(without->memoryBudget().used(), 0u);
     EXPECT_EQ(without->memoryBudget().flag(), 3);
@@ -541,9 +541,9 @@ protected:
 TEST_F(SaltorStoreTest, StoredFormRoundTrips) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, 323),
-                                                            new GValueAttribute(1200, 324)}),
-                                           new GValueAttribute(0, 296)},
+    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
+                                                            new GValueAttribute(1200, kYResolutionId)}),
+                                           new GValueAttribute(0, kColorSpaceId)},
                                           &channel)),
               0);
     const std::vector<std::uint8_t> guts = saveGutsOnFile(*writer);
@@ -568,8 +568,8 @@ TEST_F(SaltorStoreTest, StoredFormRoundTrips) {
 TEST_F(SaltorStoreTest, OtherVersionsKeepTheDefaults) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, 323),
-                                                            new GValueAttribute(300, 324)})},
+    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
+                                                            new GValueAttribute(300, kYResolutionId)})},
                                           &channel)),
               0);
     std::vector<std::uint8_t> guts = saveGutsOnFile(*writer);
@@ -595,7 +595,7 @@ TEST_F(SaltorStoreTest, OtherVersionsKeepTheDefaults) {
 TEST_F(WriterJobTest, CopiesAndAssignment) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(0, 296)}, &channel)), 0);
+    ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(0, kColorSpaceId)}, &channel)), 0);
     ASSERT_EQ(sendEnd(*writer), 0);
     GSaltor copied(*writer);
     EXPECT_TRUE(copied.isEqualTo(*writer));
@@ -662,15 +662,15 @@ TEST_F(WriterJobTest, AddOnsSeeEndsFirstAndOtherCommandsOnlyWhenTheWriterAccepte
 }
 
 TEST_F(WriterJobTest, AddOnsShareTheWritersStateAndFeedItsConfiguration) {
-    auto writer = makeWriter({new GValueAttribute(3, 561)});
+    auto writer = makeWriter({new GValueAttribute(3, kClassMajorId)});
     auto* addOn = new RecordingPeripheral();
-    addOn->configuration()->insert(new GValueAttribute(0, 562));
+    addOn->configuration()->insert(new GValueAttribute(0, kClassMinorId));
     writer->insert(addOn);
     EXPECT_EQ(addOn->currentState(), writer->currentState());
     EXPECT_EQ(addOn->defaultState(), writer->defaultState());
     // Both protocol settings are now in the writer's configuration.
-    EXPECT_NE(writer->configuration()->findById(561), nullptr);
-    EXPECT_NE(writer->configuration()->findById(562), nullptr);
+    EXPECT_NE(writer->configuration()->findById(kClassMajorId), nullptr);
+    EXPECT_NE(writer->configuration()->findById(kClassMinorId), nullptr);
     EXPECT_EQ(writer->configuration()->entries(), 2);
     std::int16_t major = 0;
     std::int16_t minor = 0;

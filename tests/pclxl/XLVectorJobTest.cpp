@@ -63,8 +63,8 @@ TEST_F(WriterPageTest, VectorPagesMakeAWellFormedStream) {
     startWriter();
     for (std::int16_t orientation : {0, 90}) {
         auto* set = new GState(kPageSetId);
-        set->insert(new GValueAttribute(28, 258));
-        set->insert(new GValueAttribute(orientation, 265));
+        set->insert(new GValueAttribute(28, kPaperSourceId));
+        set->insert(new GValueAttribute(orientation, kOrientationId));
         set->insert(new GMedia("paper", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 0x4001, 600,
                                600, 259, 0, nullptr, "Plain"));
         ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart(set, 0))), 0);

@@ -61,7 +61,7 @@ public:
         writer = new EscapeWriter(writerClass);
         auto* writerConfiguration = new GConfiguration(kConfigurationId);
         writerConfiguration->insert(
-            new GStringAttribute(writerClass == 768 ? "PostScript" : "PCL XL", 0x230));
+            new GStringAttribute(writerClass == 768 ? "PostScript" : "PCL XL", kTechnologyTextId));
         writer->setConfiguration(writerConfiguration);
         auto* configuration = new GConfiguration(kConfigurationId);
         capabilities = new MPersistentComposite(0x70);

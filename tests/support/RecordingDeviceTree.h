@@ -74,8 +74,8 @@ struct DocumentSettings {
     }
 
     GAttributeComposite* root = new GAttributeComposite(0);
-    GAttributeComposite* jobOptions = new GAttributeComposite(0x16A);
-    GAttributeComposite* pageOptions = new GAttributeComposite(0x16B);
-    GAttributeComposite* document = new GAttributeComposite(0x16C);
-    GAttributeComposite* installed = new GAttributeComposite(0x16D);
+    GAttributeComposite* jobOptions = new GAttributeComposite(kJobOptionsId);
+    GAttributeComposite* pageOptions = new GAttributeComposite(kPageOptionsId);
+    GAttributeComposite* document = new GAttributeComposite(kDocumentSettingsId);
+    GAttributeComposite* installed = new GAttributeComposite(kInstalledOptionsId);
 };

@@ -27,13 +27,13 @@ struct SamplePrinterConfiguration {
         pool->insert(letter(600));
         pool->insert(letter(300));
         own->insert(pool);
-        auto* resolutions = new GAttributeComposite(0xCE);
+        auto* resolutions = new GAttributeComposite(kResolutionListId);
         resolutions->insert(resolutionPair(0xCF, 600, 600));
         resolutions->insert(resolutionPair(0xCF, 300, 300));
         own->insert(resolutions);
         own->insert(value(0x1F5, 2500));
         own->insert(value(0x1F6, 5000));
-        own->insert(new GStringAttribute("LUMOHELP.HLP", 0x176));
+        own->insert(new GStringAttribute("LUMOHELP.HLP", kHelpFileId));
         capabilities->insert(new GCapabilities(0x71, 8, {0, 1, 2}));
         capabilities->insert(new GCapabilities(0x74, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
         capabilities->insert(new GCapabilities(0x76, 8, {0, 1, 2, 3, 4}));
@@ -41,17 +41,17 @@ struct SamplePrinterConfiguration {
         capabilities->insert(new GCapabilities(0x7E, 16, {3, 7, 8}));
         capabilities->insert(new GCapabilities(0x7F, 24, {4, 5, 9, 14, 18}));
         own->insert(capabilities);
-        auto* base = new GAttributeComposite(0x167);
+        auto* base = new GAttributeComposite(kBaseTemplateId);
         documentTemplate->insert(value(0x128, 1));
         base->insert(documentTemplate);
-        base->insert(new GAttributeComposite(0x16D));
+        base->insert(new GAttributeComposite(kInstalledOptionsId));
         own->insert(base);
 
         jobTemplate->insert(resolutionPair(0xF9, 600, 600));
         jobTemplate->insert(value(0x109, 0));
         jobTemplate->insert(value(0x104, 1));
         defaultState->insert(jobTemplate);
-        defaultState->insert(new GAttributeComposite(0x100));
+        defaultState->insert(new GAttributeComposite(kPageSetId));
     }
 
     // Letter (system and driver id 1) in portrait at a resolution.
@@ -83,8 +83,8 @@ struct SamplePrinterConfiguration {
     GState* defaultState = new GState(0);
     // Members of the two, for the tests to change.
     MPersistentComposite* capabilities = new MPersistentComposite(0x70);
-    GAttributeComposite* documentTemplate = new GAttributeComposite(0x16C);
-    GAttributeComposite* jobTemplate = new GAttributeComposite(0xF6);
+    GAttributeComposite* documentTemplate = new GAttributeComposite(kDocumentSettingsId);
+    GAttributeComposite* jobTemplate = new GAttributeComposite(kDocumentSetId);
 
 private:
     static GValueAttribute* value(std::int32_t id, int v) {

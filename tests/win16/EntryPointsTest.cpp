@@ -2,6 +2,7 @@
 
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/ToolHelp.h"
@@ -37,7 +38,7 @@ public:
     // The job's decisions: raster mode (document setting 0xFF) and black text (0x249).
     void decide(std::int16_t rasterMode, bool blackText) {
         auto* root = new GAttributeComposite(0);
-        auto* document = new GAttributeComposite(0x16C);
+        auto* document = new GAttributeComposite(kDocumentSettingsId);
         document->insert(new GValueAttribute(rasterMode, 0xFF));
         document->insert(new GValueAttribute(blackText ? 1 : 0, 0x249));
         root->insert(document);

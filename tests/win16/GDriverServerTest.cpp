@@ -8,6 +8,7 @@
 #include "win16/GWin16Spooler.h"
 #include "driver/GStatusChannel.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/ProcessExit.h"
@@ -97,7 +98,7 @@ TEST_F(DriverServer, ObjectsAreMadeWithTheSettingsOfTheModelDataFile) {
 }
 
 TEST_F(DriverServer, AMissingUserFormListIsMadeEmpty) {
-    delete root->removeById(194);
+    delete root->removeById(kUserFormMappingsId);
     ASSERT_TRUE(sample::writeModelDataFile(dataFile(), *root));
     std::uint32_t key = 0;
     GDriver* driver = server->getQueryDriver(device("Office"), key);
@@ -254,12 +255,12 @@ TEST_F(DriverServer, CachedConfigurationFlagsAreLookedUpOnce) {
     ASSERT_NE(driver, nullptr);
     configuration = driver->printerConfiguration();
     ASSERT_NE(configuration, nullptr);
-    configuration->insert(new GValueAttribute(1, 1100));
-    configuration->insert(new GValueAttribute(2, 1025));
+    configuration->insert(new GValueAttribute(1, kFirstQueryFlagId));
+    configuration->insert(new GValueAttribute(2, kSecondQueryFlagId));
     EXPECT_EQ(GQueryDriver::cachedConfigurationFlag(0, *driver), 1) << "tried again";
     EXPECT_EQ(GQueryDriver::cachedConfigurationFlag(1, *driver), 0);
-    delete configuration->removeById(1100);
-    configuration->insert(new GValueAttribute(1, 1025));
+    delete configuration->removeById(kFirstQueryFlagId);
+    configuration->insert(new GValueAttribute(1, kSecondQueryFlagId));
     EXPECT_EQ(GQueryDriver::cachedConfigurationFlag(0, *driver), 1) << "kept";
     EXPECT_EQ(GQueryDriver::cachedConfigurationFlag(1, *driver), 0) << "kept";
     GQueryDriver::forgetCachedConfigurationFlags();

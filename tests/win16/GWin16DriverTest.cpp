@@ -122,19 +122,19 @@ TEST_F(GWin16DriverTest, BaseSettingsComeFromTheTemplatesWithTheDefaultPaper) {
     std::unique_ptr<MPersistent> base(win16->createBaseSettings());
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->objectId(), 0x168);
-    const MPersistent* job = base->findById(0x16A);
+    const MPersistent* job = base->findById(kJobOptionsId);
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(job->findById(0x103), nullptr) << "the media is replaced";
-    EXPECT_EQ(valueIn(job, 0x104), win16->defaultPaperSize());
-    EXPECT_EQ(valueIn(job, 0x110), win16->defaultPaperSize());
-    EXPECT_EQ(valueIn(base->findById(0x16B), 0x101), 1);
+    EXPECT_EQ(job->findById(kDefaultMediaId), nullptr) << "the media is replaced";
+    EXPECT_EQ(valueIn(job, kPaperSizeId), win16->defaultPaperSize());
+    EXPECT_EQ(valueIn(job, kSecondPaperSizeId), win16->defaultPaperSize());
+    EXPECT_EQ(valueIn(base->findById(kPageOptionsId), kPageCopiesId), 1);
     for (const std::int32_t id : {0x16C, 0x16D, 0x16E, 0x170, 0x11B}) {
         EXPECT_NE(base->findById(id), nullptr) << id;
     }
 }
 
 TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
-    win16->printerConfiguration()->findById(369)->insert(sample::namedEntry("", 14));
+    win16->printerConfiguration()->findById(kNamedEntriesId)->insert(sample::namedEntry("", 14));
     struct Case {
         const char* model;
         std::int16_t entry; // -999: none selected
@@ -149,7 +149,7 @@ TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
     };
     for (const Case& c : cases) {
         Win16TestDriver driver(c.model);
-        driver.printerConfiguration()->findById(369)->insert(sample::namedEntry("", 14));
+        driver.printerConfiguration()->findById(kNamedEntriesId)->insert(sample::namedEntry("", 14));
         std::unique_ptr<MPersistent> base(driver.createBaseSettings());
         EXPECT_EQ(valueIn(base.get(), 361), c.entry) << c.model;
     }
@@ -168,14 +168,14 @@ TEST_F(GWin16DriverTest, ProfileSectionDropsTheColonOfThePort) {
 TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack) {
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
     std::unique_ptr<MPersistent> base(win16->createBaseSettings());
-    delete base->removeById(0x170);
+    delete base->removeById(kFurtherSettingsId);
     ASSERT_EQ(win16->storeBaseSettings(*base), 1);
 
     const std::vector<std::int32_t> ids = memberIds(*base);
     ASSERT_GE(ids.size(), 4u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.end() - 4, ids.end()),
               (std::vector<std::int32_t>{0x11B, 0x170, 0x16E, 0x16D}));
-    EXPECT_EQ(base->findById(0x170)->entries(), 0) << "an empty state set stands in";
+    EXPECT_EQ(base->findById(kFurtherSettingsId)->entries(), 0) << "an empty state set stands in";
 
     const MPersistent* taken = win16->deviceMode()->settings();
     ASSERT_NE(taken, nullptr);
@@ -183,7 +183,7 @@ TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack
         EXPECT_EQ(taken->findById(id), nullptr) << id;
     }
     EXPECT_EQ(taken->serialNumber(), 0u);
-    EXPECT_EQ(taken->findById(0x16A)->serialNumber(), 0u);
+    EXPECT_EQ(taken->findById(kJobOptionsId)->serialNumber(), 0u);
 
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
     std::unique_ptr<MPersistent> standIn(manager->getObject(0x170));
@@ -191,7 +191,7 @@ TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack
     EXPECT_EQ(standIn->entries(), 0);
     std::unique_ptr<MPersistent> stored(manager->getObject(0x16E));
     ASSERT_NE(stored, nullptr);
-    EXPECT_NE(stored->findById(0x114), nullptr);
+    EXPECT_NE(stored->findById(kCustomSizesId), nullptr);
 }
 
 TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenessRule) {
@@ -199,7 +199,7 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
     win16->setDeviceModeState(-1);
     std::unique_ptr<MPersistent> document(win16->createDocumentSettings());
     EXPECT_EQ(win16->deviceModeState() & 1, 0);
-    const MPersistent* sizes = document->findById(0x114);
+    const MPersistent* sizes = document->findById(kCustomSizesId);
     ASSERT_NE(sizes, nullptr);
     ASSERT_EQ(sizes->entries(), 1);
     const auto* custom = dynamic_cast<const GCustomMediaSize*>(sizes->createIterator()->advance()
@@ -214,8 +214,8 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
     // A stored object missing: it comes from the base settings and is stored again.
     ASSERT_TRUE(factory->deletePrinterValue(*win16, "368"));
     document.reset(win16->createDocumentSettings());
-    EXPECT_NE(document->findById(0x170), nullptr);
-    EXPECT_EQ(document->findById(0x114)->entries(), 1) << "the settings are kept";
+    EXPECT_NE(document->findById(kFurtherSettingsId), nullptr);
+    EXPECT_EQ(document->findById(kCustomSizesId)->entries(), 1) << "the settings are kept";
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
     EXPECT_NE(std::unique_ptr<MPersistent>(manager->getObject(0x170)), nullptr);
 
@@ -223,7 +223,7 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
     ASSERT_TRUE(factory->deletePrinterValue(*win16, "365"));
     document.reset(win16->createDocumentSettings());
     EXPECT_EQ(document->objectId(), 0x168);
-    EXPECT_EQ(document->findById(0x114)->entries(), 0);
+    EXPECT_EQ(document->findById(kCustomSizesId)->entries(), 0);
 }
 
 TEST_F(GWin16DriverTest, LoadingFollowsTheStoredDefaultAndTheDefaultsOnlyFlag) {
@@ -267,8 +267,8 @@ TEST_F(GWin16DriverTest, ADevModeSetsPaperOrientationAndResolution) {
     kitEncodeU16(image.data() + gdi::devmode::kDmYResolution, 300);
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     const GWin16DeviceMode& mode = *win16->deviceMode();
-    EXPECT_EQ(valueIn(mode.settings(), 0x104), 23);
-    EXPECT_EQ(valueIn(mode.settings(), 0x109), 90);
+    EXPECT_EQ(valueIn(mode.settings(), kPaperSizeId), 23);
+    EXPECT_EQ(valueIn(mode.settings(), kOrientationId), 90);
     EXPECT_EQ(mode.xResolution(), 300);
     EXPECT_EQ(mode.yResolution(), 300);
     EXPECT_EQ(mode.publicRecord().dmOrientation, 2);
@@ -346,7 +346,7 @@ TEST_F(GWin16DriverTest, StoredSettingsObjectsComeBackInTheCurrentShape) {
     std::unique_ptr<MPersistent> restored(factory->loadNamedObject(*win16, "QuicksetPool", 0));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->findById(0x333), nullptr);
-    EXPECT_NE(restored->findById(0x114), nullptr);
+    EXPECT_NE(restored->findById(kCustomSizesId), nullptr);
 }
 
 TEST_F(GWin16DriverTest, SettingsFileIsNamedOnceInTheProfile) {
@@ -408,7 +408,7 @@ TEST_F(DriverSettingsTest, PaperSizesOfTheMediaListAndCustomSizesWithinTheLimits
     EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, false, sample::kSystemA4));
     EXPECT_FALSE(win16->supportsPaperSize(0, 600, 600, false, 77));
     // A custom size (driver 0x4001, system 257) is supported while it fits the limits.
-    document->findById(0x114)->insert(
+    document->findById(kCustomSizesId)->insert(
         new GCustomMediaSize(0x4001, "Big", GCustomMediaSize::kMicrometres, 210000, 297000, 0));
     EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, true, 257));
     pool->insert(media(17385, {100, 100}, {100, 100}, {0, 0}));
@@ -439,7 +439,7 @@ TEST_F(DriverSettingsTest, MediaListCentresImageableAreasOrComesFromTheConfigura
     auto* listed = new GMediaPool(195);
     configuration->insert(listed);
     document->insert(value(0x2C7, 1));
-    EXPECT_EQ(win16->mediaList(), configuration->findById(195));
+    EXPECT_EQ(win16->mediaList(), configuration->findById(kConfigurationMediaListId));
 }
 
 TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
@@ -476,7 +476,7 @@ TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
 }
 
 TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
-    auto* resolutions = new GAttributeComposite(206);
+    auto* resolutions = new GAttributeComposite(kResolutionListId);
     auto* entry = new GAttributeComposite(0);
     entry->insert(value(0x143, 300));
     entry->insert(value(0x144, 300));
@@ -484,7 +484,7 @@ TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
     configuration->insert(resolutions);
     EXPECT_TRUE(win16->findResolutionPair(300, 300));
     EXPECT_FALSE(win16->findResolutionPair(300, 600));
-    auto* own = new GAttributeComposite(0x514);
+    auto* own = new GAttributeComposite(kDocumentResolutionListId);
     auto* fine = new GAttributeComposite(0);
     fine->insert(value(0x143, 1200));
     fine->insert(value(0x144, 1200));
@@ -494,7 +494,7 @@ TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
     EXPECT_TRUE(win16->findResolutionPair(1200, 1200));
     EXPECT_FALSE(win16->findResolutionPair(300, 300));
 
-    auto* excluded = new GAttributeComposite(0x46C);
+    auto* excluded = new GAttributeComposite(kExcludedMediaTypesId);
     excluded->insert(new GStringAttribute("Transparency", 0));
     configuration->insert(excluded);
     EXPECT_FALSE(win16->isMediaTypeAllowed("Transparency"));
@@ -502,8 +502,8 @@ TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
 }
 
 TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
-    auto* feeder = new GAttributeComposite(228);
-    auto* devices = new GAttributeComposite(90);
+    auto* feeder = new GAttributeComposite(kFeederConfigurationId);
+    auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
     devices->insert(new GPaperHandlingDevice("Lower", 0, 1, 0, 0, 0, 0));
     devices->insert(new GPaperHandlingDevice("Upper", 1, 1, 1, 0, 0, 0));
     feeder->insert(devices);
@@ -517,7 +517,7 @@ TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
     options.insert(new GStringAttribute("Other", 316));
     MPersistent* modelTrayMap = win16->osTrayMap();
     ASSERT_EQ(win16->applyInstalledOptions(&options), 1);
-    EXPECT_EQ(valueIn(configuration, 245), 3);
+    EXPECT_EQ(valueIn(configuration, kManualDuplexEnabledId), 3);
     EXPECT_EQ(valueIn(feeder, 201), 4);
     std::vector<std::int16_t> installed;
     forEachMember(devices, [&installed](const MPersistent& member) {
@@ -613,7 +613,7 @@ TEST_F(DriverSettingsTest, PruningKeepsOnlyTheStorageFontsOfTheList) {
     fonts->insert(fontData(417, 1));
     fonts->insert(fontData(500, 1));
     configuration->insert(fonts);
-    ASSERT_EQ(configuration->findById(414), fonts);
+    ASSERT_EQ(configuration->findById(kDeviceFontListId), fonts);
     MPersistentComposite list(0);
     list.insert(fontData(417, 4));
     win16->pruneAddedFonts(&list);
@@ -677,7 +677,7 @@ TEST_F(DriverSettingsTest, PrinterDataFillTheInstalledOptions) {
     name(500, "Feeders");
     configuration->insert(names);
     GAttributeComposite settings(0x168);
-    auto* installed = new GAttributeComposite(0x16D);
+    auto* installed = new GAttributeComposite(kInstalledOptionsId);
     installed->insert(value(307, 0));
     installed->insert(new GStringAttribute("", 316));
     installed->insert(new GRangeAttribute(1, 5, 1, 1, 500));

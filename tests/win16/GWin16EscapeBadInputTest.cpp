@@ -4,6 +4,7 @@
 #include "tests/win16/EscapeFixture.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "foundation/SettingIds.h"
 #include "platform/win16/gdi/Escapes.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(EscapeBadInputTest, PostScriptWriterWithForms) {
     makeDriver(768);
-    jobOptions->insert(new GValueAttribute(1, 0x2BE));
+    jobOptions->insert(new GValueAttribute(1, kFormsWantedId));
     addCapabilities(0x2EE, {1});
     PostScriptHeaderSeam::install(&procSetHeader);
     runTable();

@@ -5,6 +5,7 @@
 
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/Escapes.h"
+#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -338,7 +339,7 @@ TEST_F(PostScriptEscapeTest, ModuleQueryAnswers) {
     }
     EXPECT_EQ(call(escape::kQueryEscSupport, word(escape::kBeginForm)).answer, 0)
         << "forms not asked for";
-    jobOptions->insert(new GValueAttribute(1, 0x2BE));
+    jobOptions->insert(new GValueAttribute(1, kFormsWantedId));
     EXPECT_EQ(call(escape::kQueryEscSupport, word(escape::kBeginForm)).answer, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/win16/EscapeFixture.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "foundation/SettingIds.h"
 #include "platform/win16/gdi/Escapes.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         EscapeTest::SetUp();
         makeDriver(768);
-        jobOptions->insert(new GValueAttribute(1, 0x2BE));
+        jobOptions->insert(new GValueAttribute(1, kFormsWantedId));
         addCapabilities(0x2EE, {1, 3, 6, 10, 11});
     }
     // Begins and ends a form; the name the driver gave it.
@@ -250,7 +251,7 @@ TEST_F(FormEscapeTest, FormSupportComesFromTheSettingTheTraitsAndTheCapabilities
     EXPECT_EQ(driver->forms().formSupport(), 0u);
     EXPECT_EQ(call(escape::kFormFlags, {}, 2).answer, 0);
 
-    delete capabilities->removeById(0x2EE);
+    delete capabilities->removeById(kFormCapabilitiesId);
     driver->startJob();
     EXPECT_EQ(driver->forms().formSupport(), 1u);
     EXPECT_EQ(driver->forms().formSupport(), 0u) << "no flag bit";
@@ -265,7 +266,7 @@ TEST_F(FormEscapeTest, FormSupportComesFromTheSettingTheTraitsAndTheCapabilities
     driver->startJob();
     EXPECT_EQ(driver->forms().formSupport(), 1u);
 
-    delete jobOptions->removeById(0x2BE);
+    delete jobOptions->removeById(kFormsWantedId);
     driver->startJob();
     EXPECT_EQ(driver->forms().formSupport(), 0u) << "forms not asked for";
 }

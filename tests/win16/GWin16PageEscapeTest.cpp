@@ -5,6 +5,7 @@
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "win16/GWin16DeviceMode.h"
+#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
 }
 
 TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
-    auto* pool = dynamic_cast<GMediaPool*>(printer.configuration->findById(189));
+    auto* pool = dynamic_cast<GMediaPool*>(printer.configuration->findById(kMediaPoolId));
     ASSERT_NE(pool, nullptr);
     pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600,
                             190, 0, nullptr, nullptr));
@@ -65,7 +66,7 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
               1);
     EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize), (Answer{1, {6600, 5100}}));
     EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 150}}));
-    delete driver->settingsComposite(0x16C)->removeById(0x1BA);
+    delete driver->settingsComposite(0x16C)->removeById(kEdgeToEdgeId);
     EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 240}}))
         << "the imageable origin";
 }

@@ -9,6 +9,7 @@
 #include "platform/win16/gdi/GdiInfo.h"
 #include "tests/support/HexBytes.h"
 #include "win16/TimedDialogSeam.h"
+#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,8 @@ TEST_F(Win16PrintDriverTest, ApplicationFlagClampsTo300WhenThePrinterHasIt) {
 
 TEST_F(Win16PrintDriverTest, NoClampWithout300InTheResolutionList) {
     platform::setAppFlagsAnswer(0x2);
-    delete printer.configuration->removeById(0xCE);
-    auto* only = new GAttributeComposite(0xCE);
+    delete printer.configuration->removeById(kResolutionListId);
+    auto* only = new GAttributeComposite(kResolutionListId);
     only->insert(SamplePrinterConfiguration::resolutionPair(0xCF, 600, 600));
     printer.configuration->insert(only);
     auto driver = makeDriver();
@@ -150,7 +151,7 @@ TEST_F(Win16PrintDriverTest, ResolutionsOfZeroOrBelowNeverDivideByZero) {
 }
 
 TEST_F(Win16PrintDriverTest, NoCapabilityCompositeGivesNoGraphicsInformation) {
-    delete printer.configuration->removeById(0x70);
+    delete printer.configuration->removeById(kCapabilitiesId);
     auto driver = makeDriver();
     std::int16_t answer = -1;
     const std::vector<std::uint8_t> info = inquire(*driver, &answer);
@@ -159,7 +160,7 @@ TEST_F(Win16PrintDriverTest, NoCapabilityCompositeGivesNoGraphicsInformation) {
 }
 
 TEST_F(Win16PrintDriverTest, StoredJobNotificationShowsTheTimedDialog) {
-    printer.jobTemplate->insert(new GStringAttribute("maria", 0x1B8));
+    printer.jobTemplate->insert(new GStringAttribute("maria", kStorageUserId));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     platform::setFocusWindow(7);
@@ -187,13 +188,13 @@ TEST_F(Win16PrintDriverTest, NoStoredJobDialogWithoutUserName) {
 
 TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNotFound) {
     platform::WriteProfileString("Intl", "iCountry", "44");
-    MPersistent* pool = printer.configuration->findById(189);
+    MPersistent* pool = printer.configuration->findById(kMediaPoolId);
     pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 23, 600, 600, 191, 0,
                             nullptr, nullptr));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1) << "on Letter";
-    delete pool->removeById(190);
-    delete pool->removeById(190);
+    delete pool->removeById(kMediaId);
+    delete pool->removeById(kMediaId);
     std::vector<std::uint8_t> info(gdi::info::kSize);
     ASSERT_EQ(driver->fillGdiInfo(info.data(), info.size()), gdi::info::kSize);
     EXPECT_EQ(word(info, gdi::info::kDpHorzSize), 201) << "A4, the default paper of the country";

@@ -14,6 +14,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingIds.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -122,7 +123,7 @@ public:
     // job name to build.
     void useTestSettings() {
         auto* root = new MPersistentComposite(0);
-        auto* jobOptions = new GAttributeComposite(0x16A);
+        auto* jobOptions = new GAttributeComposite(kJobOptionsId);
         jobOptions->insert(new GStringAttribute("", 0x407));
         root->insert(jobOptions);
         for (const std::int32_t id : {0x16B, 0x16C, 0x16D}) {
@@ -689,7 +690,7 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
     EXPECT_EQ(second->deviceMode(), oldMode);
     ASSERT_NE(driver->settingsComposite(0x16A), nullptr);
     const auto* user = dynamic_cast<const GStringAttribute*>(
-        driver->settingsComposite(0x16A)->findById(0x3CF));
+        driver->settingsComposite(0x16A)->findById(kUserId));
     ASSERT_NE(user, nullptr) << "the job information stays with the job";
     EXPECT_EQ(user->value(), "ann");
 

@@ -7,6 +7,7 @@
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMgr.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
@@ -243,7 +244,7 @@ TEST_F(RealisedObjectsTest, ColourInfoGivesGrayInEachByte) {
     EXPECT_EQ(driver->colorInfo(nullptr, 0x00FF00, nullptr), 0x969696u); // 255 * 59 / 100
     // A colour job keeps the colour.
     Printer colour;
-    delete colour.documentTemplate->removeById(0x128);
+    delete colour.documentTemplate->removeById(kColorSpaceId);
     colour.documentTemplate->insert(value(0x128, 0));
     useShapeWriter(colour);
     const std::unique_ptr<Driver> second = makeDriver(colour);
@@ -277,7 +278,7 @@ TEST_F(RealisedObjectsTest, GraphicsInformationTakesTheCapabilityBit) {
     EXPECT_EQ(caps1(), 0);
     printer.capabilities->insert(new GCapabilities(0x89, 8, {2}));
     EXPECT_EQ(caps1(), 0x40);
-    delete printer.configuration->removeById(0x12A);
+    delete printer.configuration->removeById(kCaps1SettingId);
     printer.configuration->insert(value(0x12A, 2));
     EXPECT_EQ(caps1(), 0);
 }

@@ -6,6 +6,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "tests/support/SampleModelData.h"
 
@@ -111,11 +112,11 @@ public:
     MPersistent* createBaseSettings() override { return settings(); }
 
     static GAttributeComposite* settings() {
-        auto* tree = new GAttributeComposite(0x16C);
-        tree->insert(new GValueAttribute(2, 265));
-        auto* resolution = new GAttributeComposite(249);
-        resolution->insert(new GValueAttribute(600, 323));
-        resolution->insert(new GValueAttribute(600, 324));
+        auto* tree = new GAttributeComposite(kDocumentSettingsId);
+        tree->insert(new GValueAttribute(2, kOrientationId));
+        auto* resolution = new GAttributeComposite(kResolutionId);
+        resolution->insert(new GValueAttribute(600, kXResolutionId));
+        resolution->insert(new GValueAttribute(600, kYResolutionId));
         tree->insert(resolution);
         return tree;
     }
@@ -128,7 +129,7 @@ bool startsWith(const std::vector<BYTE>& bytes, std::initializer_list<BYTE> pref
 TEST_F(NamedObjectsTest, TreeFormWhenTheConfigurationAsksForIt) {
     SampleModelDriver model(1);
     std::unique_ptr<GAttributeComposite> tree(SampleModelDriver::settings());
-    static_cast<GValueAttribute*>(tree->findById(265))->setValue(1);
+    static_cast<GValueAttribute*>(tree->findById(kOrientationId))->setValue(1);
     ASSERT_TRUE(factory->saveObject(model, "PhySetting", *tree));
     const std::vector<BYTE> stored = rawValue("PhySetting:0");
     EXPECT_EQ(std::vector<BYTE>(stored.begin(), stored.begin() + 20), std::vector<BYTE>(20, 0x73))

@@ -9,6 +9,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMediaPool.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
@@ -66,7 +67,7 @@ inline void rasterMode(Printer& printer, int mode) {
 }
 
 inline void resolution(Printer& printer, int x, int y) {
-    delete printer.jobTemplate->removeById(0xF9);
+    delete printer.jobTemplate->removeById(kResolutionId);
     printer.jobTemplate->insert(SamplePrinterConfiguration::resolutionPair(0xF9, x, y));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "tests/job/media/MediaTestSupport.h"
@@ -82,7 +83,7 @@ TEST_F(GMediaPoolTest, SelectBoundsAreInclusiveAndTheIteratorStartsOver) {
 
 TEST_F(GMediaPoolTest, OtherAttributesInAPoolNeverMatch) {
     GMediaPool pool(1);
-    pool.insert(new GValueAttribute(1, 190)); // the first choice fixes the class
+    pool.insert(new GValueAttribute(1, kMediaId)); // the first choice fixes the class
     EXPECT_EQ(pool.entries(), 1);
     EXPECT_EQ(pool.findBySizeId(0, 0, 600), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMarginPool.h"
 #include "job/media/GMedia.h"
@@ -20,7 +21,7 @@ GCustomMediaSize letter() {
 }
 
 GAttributeComposite* marginSettings(int members) {
-    auto* group = new GAttributeComposite(331);
+    auto* group = new GAttributeComposite(kMarginGroupId);
     for (int i = 0; i < members; ++i) {
         group->insert(new GValueAttribute(1667, 332 + i));
     }
@@ -102,11 +103,11 @@ TEST(MakeMedia, LongSheetsClampAndImageableSizesMayGoNegative) {
 
 TEST(MakeMedia, SettingsGiveTheResolutionAndOrientation) {
     GAttributeComposite settings(246);
-    auto* resolution = new GAttributeComposite(249);
-    resolution->insert(new GValueAttribute(300, 323));
-    resolution->insert(new GValueAttribute(600, 324));
+    auto* resolution = new GAttributeComposite(kResolutionId);
+    resolution->insert(new GValueAttribute(300, kXResolutionId));
+    resolution->insert(new GValueAttribute(600, kYResolutionId));
     settings.insert(resolution);
-    settings.insert(new GValueAttribute(90, 265));
+    settings.insert(new GValueAttribute(90, kOrientationId));
     std::unique_ptr<GMedia> media = makeMediaFromSettings(letter(), &settings, nullptr);
     EXPECT_EQ(media->xResolution(), 300);
     EXPECT_EQ(media->yResolution(), 600);
