@@ -16,6 +16,7 @@
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitStreamKind.h"
 
@@ -42,7 +43,7 @@ public:
         return node(
             0x200,
             {value(0x10, 1), value(0x11, 2), new GStringAttribute("A4", 5), node(63, {value(1, 1)}),
-             node(360, {value(365, 1), value(366, 1), value(368, 1), value(283, 1), value(2, 2)}),
+             node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1), value(kFurtherSettingsId, 1), value(kUIStateId, 1), value(2, 2)}),
              node(701, {}), node(314, {}), node(378, {}), node(276, {}), choices,
              node(0x20, {node(0x21, {value(0x22, 3)})})});
     }

@@ -19,6 +19,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPeripheralComposite.h"
+#include "command/GPrinter.h"
 #include "tests/command/CommandTestSupport.h"
 
 class ChainPeripheral : public GPeripheralComposite {
@@ -37,7 +38,7 @@ public:
     ChainPeripheral* copy() const override { return new (std::nothrow) ChainPeripheral(*this); }
     std::uint16_t isA() const override { return kClassId; }
     bool isKindOf(std::uint16_t kindId) const override {
-        return (language && kindId == 765) || GPeripheralComposite::isKindOf(kindId);
+        return (language && kindId == GPrinter::kPrintingLanguageKind) || GPeripheralComposite::isKindOf(kindId);
     }
 
     GCommandPtr processCommand(GCommandPtr command) override {

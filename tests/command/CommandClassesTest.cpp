@@ -45,6 +45,7 @@
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 struct ClassCase {
@@ -362,7 +363,7 @@ TEST_F(CommandClasses, CommandsDispatchToTheirOwnVisit) {
     }
 }
 TEST_F(CommandClasses, StateSetsHandTheirChangedAttributesToThePeripheral) {
-    GState set(244);
+    GState set(kGraphicSetId);
     auto* changed = value(1, 3);
     auto* unchanged = value(2, 4);
     set.insert(changed);

@@ -131,12 +131,12 @@ TEST_F(CommandState, DocumentAndPageCommandsRenumberAnyStateSetAndRefuseTheRest)
     auto* bundle = new GGraphicBundle;
     page.adoptState(bundle);
     EXPECT_EQ(page.state(), bundle);
-    EXPECT_EQ(bundle->objectId(), 256);
+    EXPECT_EQ(bundle->objectId(), kPageSetId);
 
     bool deleted = false;
     document.adoptState(new Watched(deleted));
     EXPECT_TRUE(deleted);
-    EXPECT_EQ(document.state()->objectId(), 246);
+    EXPECT_EQ(document.state()->objectId(), kDocumentSetId);
     document.adoptState(nullptr);
     EXPECT_NE(document.state(), nullptr);
 }

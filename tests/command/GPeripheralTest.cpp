@@ -63,11 +63,11 @@ void clearFlags(GAttributeComposite& set) {
 class Peripheral : public CommandTest {};
 
 TEST_F(Peripheral, HoldsAnEmptyConfigurationThatCopiesShare) {
-    PlainPeripheral peripheral(76);
+    PlainPeripheral peripheral(kPrinterPeripheralId);
     ASSERT_NE(peripheral.configuration(), nullptr);
-    EXPECT_EQ(peripheral.configuration()->objectId(), 198);
+    EXPECT_EQ(peripheral.configuration()->objectId(), kConfigurationId);
     EXPECT_EQ(peripheral.configuration()->entries(), 0);
-    EXPECT_EQ(peripheral.objectId(), 76);
+    EXPECT_EQ(peripheral.objectId(), kPrinterPeripheralId);
     PlainPeripheral copy(peripheral);
     EXPECT_EQ(copy.configuration(), peripheral.configuration());
     EXPECT_EQ(peripheral.configuration()->countWord(), 1);
@@ -190,7 +190,7 @@ TEST_F(Peripheral, AChangedTransformGoesFirstThenEveryDirectMemberOfTheGraphicSe
 
 TEST_F(Peripheral, CachedSetsStayTheSameUntilTheCurrentStateIsReplaced) {
     PlainPeripheral peripheral;
-    for (std::int32_t id : {244, 246, 256}) {
+    for (std::int32_t id : {kGraphicSetId, kDocumentSetId, kPageSetId}) {
         SCOPED_TRACE(id);
         GState* set = peripheral.findStateSet(id);
         ASSERT_NE(set, nullptr);
@@ -207,7 +207,7 @@ TEST_F(Peripheral, CachedSetsStayTheSameUntilTheCurrentStateIsReplaced) {
     GCountedSmrtPtr<GState> graphic(new GState(kGraphicSetId));
     replacement->insert(graphic.get());
     peripheral.setCurrentState(replacement);
-    EXPECT_EQ(replacement->objectId(), 243);
+    EXPECT_EQ(replacement->objectId(), kPeripheralSetId);
     EXPECT_NE(peripheral.findStateSet(244), before);
     EXPECT_EQ(peripheral.findStateSet(244), graphic.get());
     peripheral.resetState();
@@ -360,8 +360,8 @@ TEST_F(Peripheral, AChannelTheDocumentStartCarriesIsTakenAsItIs) {
 
 TEST_F(Peripheral, ResetGivesAFreshCopyOfTheDefaultStateEachTime) {
     PlainPeripheral peripheral("Writer", setOf(9, {value(1, 5)}), nullptr, 101, 64, 6, 2);
-    EXPECT_EQ(peripheral.defaultState()->objectId(), 243);
-    EXPECT_EQ(peripheral.configuration()->objectId(), 198);
+    EXPECT_EQ(peripheral.defaultState()->objectId(), kPeripheralSetId);
+    EXPECT_EQ(peripheral.configuration()->objectId(), kConfigurationId);
     GState* first = peripheral.currentState();
     ASSERT_NE(first, peripheral.defaultState());
     EXPECT_TRUE(first->isEqualTo(*peripheral.defaultState()));
@@ -379,10 +379,10 @@ TEST_F(Peripheral, TakingASetLeavesAnEmptyOneInItsPlace) {
     EXPECT_EQ(taken->entries(), 1);
     EXPECT_EQ(taken->countWord(), 0) << "the caller is the only holder";
     EXPECT_EQ(peripheral.defaultState()->entries(), 0);
-    EXPECT_EQ(peripheral.defaultState()->objectId(), 243);
+    EXPECT_EQ(peripheral.defaultState()->objectId(), kPeripheralSetId);
     GCountedSmrtPtr<MPersistent> configuration(peripheral.takeConfiguration());
     EXPECT_NE(peripheral.configuration(), configuration.get());
-    EXPECT_EQ(peripheral.configuration()->objectId(), 198);
+    EXPECT_EQ(peripheral.configuration()->objectId(), kConfigurationId);
     GState* graphic = peripheral.findStateSet(244);
     GCountedSmrtPtr<GState> current(peripheral.takeCurrentState());
     EXPECT_EQ(current->findById(kGraphicSetId), graphic);

@@ -10,6 +10,7 @@
 #include "command/GStartScanLine.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class ScanLines : public CommandTest {};
@@ -67,7 +68,7 @@ TEST_F(ScanLines, AStoredLineOwnsItsRunsAndTheBracketDispatches) {
     end.applyToPeripheral(peripheral);
     EXPECT_EQ(peripheral.names(),
               (std::vector<std::string>{"visitStartScanLine", "visitEndScanLine"}));
-    EXPECT_EQ(start.state()->objectId(), 244);
+    EXPECT_EQ(start.state()->objectId(), kGraphicSetId);
     EXPECT_FALSE(start.isEqual(&end));
 }
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(StateSets, InsertKeepsOneMemberPerFamilyAndId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GState set(244);
+        GState set(kGraphicSetId);
         set.insert(value(1, 0));
         auto* first = new PenLike(kPen, 1);
         first->setChangedFlag(0);
@@ -77,7 +77,7 @@ TEST_F(StateSets, InsertKeepsOneMemberPerFamilyAndId) {
 }
 
 TEST_F(StateSets, OfferingTheMemberItselfLeavesItAlive) {
-    GState set(244);
+    GState set(kGraphicSetId);
     bool deleted = false;
     auto* pen = new PenLike(kPen, 1, &deleted);
     set.insert(pen);
@@ -89,7 +89,7 @@ TEST_F(StateSets, OfferingTheMemberItselfLeavesItAlive) {
 }
 
 TEST_F(StateSets, InsertRefusesWhatIsNotAnAttribute) {
-    GState set(244);
+    GState set(kGraphicSetId);
     set.insert(new GState(300));
     set.insert(new MPersistentComposite(1));
     set.insert(nullptr);
@@ -97,14 +97,14 @@ TEST_F(StateSets, InsertRefusesWhatIsNotAnAttribute) {
 }
 
 TEST_F(StateSets, MergeSharesMembersAndFlagsWhatItAdopts) {
-    GState current(244);
+    GState current(kGraphicSetId);
     auto* same = value(1, 5);
     auto* old = value(2, 5);
     current.insert(same);
     current.insert(old);
     current.clearAllChanged();
 
-    GState incoming(244);
+    GState incoming(kGraphicSetId);
     auto* equal = value(1, 5);
     auto* changed = value(2, 6);
     auto* added = value(3, 7);
@@ -125,7 +125,7 @@ TEST_F(StateSets, MergeSharesMembersAndFlagsWhatItAdopts) {
 }
 
 TEST_F(StateSets, MergeIntoItselfChangesNothing) {
-    GState set(244);
+    GState set(kGraphicSetId);
     set.insert(value(1, 5));
     auto* inner = new GState(300);
     inner->insert(value(4, 1));
@@ -140,7 +140,7 @@ TEST_F(StateSets, MergeIntoItselfChangesNothing) {
 }
 
 TEST_F(StateSets, ASetOfAnotherIdLandsWholeAndFlagged) {
-    GState root(243);
+    GState root(kPeripheralSetId);
     auto* graphic = new GState(kGraphicSetId);
     graphic->insert(value(1, 1));
     graphic->setChangedFlag(0);
@@ -151,12 +151,12 @@ TEST_F(StateSets, ASetOfAnotherIdLandsWholeAndFlagged) {
 }
 
 TEST_F(StateSets, MergeRecursesIntoPlainSetsOnly) {
-    GState root(243);
+    GState root(kPeripheralSetId);
     auto* graphic = new GState(kGraphicSetId);
     graphic->insert(value(1, 1));
     root.insert(graphic);
 
-    GState incoming(243);
+    GState incoming(kPeripheralSetId);
     auto* graphicUpdate = new GState(kGraphicSetId);
     auto* width = value(2, 9);
     graphicUpdate->insert(width);
@@ -169,7 +169,7 @@ TEST_F(StateSets, MergeRecursesIntoPlainSetsOnly) {
     // A bundle is no plain set: it replaces the bundle of the same id when they differ.
     auto* bundle = new GGraphicBundle;
     bundle->setPen(value(0, 1));
-    GState graphicSet(244);
+    GState graphicSet(kGraphicSetId);
     graphicSet.mergeFrom(bundle);
     auto* other = new GGraphicBundle;
     other->setPen(value(0, 2));
@@ -180,7 +180,7 @@ TEST_F(StateSets, MergeRecursesIntoPlainSetsOnly) {
 
 TEST_F(StateSets, BundleSlotsUseTheirFixedIds) {
     GGraphicBundle bundle;
-    EXPECT_EQ(bundle.objectId(), 244);
+    EXPECT_EQ(bundle.objectId(), kGraphicSetId);
     EXPECT_EQ(bundle.pen(), nullptr);
     EXPECT_EQ(bundle.takePen(), nullptr);
     EXPECT_EQ(bundle.entries(), 0);

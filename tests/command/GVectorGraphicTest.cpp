@@ -346,13 +346,13 @@ TEST_F(VectorShapes, OnlyAGraphicBundleBecomesTheState) {
     bundle->setObjectId(5);
     GRectangleGraphic rectangle(kBox, bundle, 0);
     EXPECT_EQ(rectangle.state(), bundle);
-    EXPECT_EQ(bundle->objectId(), 244);
+    EXPECT_EQ(bundle->objectId(), kGraphicSetId);
 
     auto* again = new GGraphicBundle;
     again->setObjectId(9);
     rectangle.adoptState(again);
     EXPECT_EQ(rectangle.state(), again);
-    EXPECT_EQ(again->objectId(), 244);
+    EXPECT_EQ(again->objectId(), kGraphicSetId);
 
     // A plain state set is refused: deleted when nobody holds it, left to its holders else.
     rectangle.adoptState(new GState(kGraphicSetId));
@@ -361,7 +361,7 @@ TEST_F(VectorShapes, OnlyAGraphicBundleBecomesTheState) {
     rectangle.adoptState(held.get());
     EXPECT_EQ(rectangle.state(), again);
     EXPECT_EQ(held->countWord(), 0);
-    EXPECT_EQ(held->objectId(), 246);
+    EXPECT_EQ(held->objectId(), kDocumentSetId);
 
     rectangle.adoptState(nullptr);
     EXPECT_EQ(rectangle.state(), again);

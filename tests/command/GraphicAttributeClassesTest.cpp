@@ -29,6 +29,7 @@
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 struct ClassCase {
@@ -260,7 +261,7 @@ TEST_F(GraphicAttributeClasses, FactoryDefaults) {
     EXPECT_EQ(made<GClipToSingleRectangle>(registry, 504)->rectangle(), GBox{});
     EXPECT_EQ(made<GClipToPath>(registry, 502)->path(), nullptr);
     auto page = made<GClipToPage>(registry, 503);
-    EXPECT_EQ(page->objectId(), 177);
+    EXPECT_EQ(page->objectId(), kClipId);
     EXPECT_EQ(page->clipRegion(), 0);
     EXPECT_EQ(page->clipMode(), 1);
     EXPECT_EQ(GClipToPage(5).objectId(), 5);

@@ -95,7 +95,7 @@ TEST_F(MalformedRecords, AStateReferenceOfAnotherKindIsDeletedAndTheDefaultKept)
     auto* end = dynamic_cast<GPageEnd*>(object.get());
     ASSERT_NE(end, nullptr);
     ASSERT_NE(end->state(), nullptr);
-    EXPECT_EQ(end->state()->objectId(), 256);
+    EXPECT_EQ(end->state()->objectId(), kPageSetId);
     EXPECT_EQ(end->state()->entries(), 0);
 }
 
@@ -129,7 +129,7 @@ TEST_F(MalformedRecords, WhatARefusedObjectHoldsLivesOnWithItsLaterHolders) {
     ASSERT_NE(error, nullptr);
     ASSERT_NE(error->failedCommand(), nullptr);
     ASSERT_NE(error->failedCommand()->state(), nullptr);
-    EXPECT_EQ(error->failedCommand()->state()->objectId(), 246);
+    EXPECT_EQ(error->failedCommand()->state()->objectId(), kDocumentSetId);
     EXPECT_EQ(error->failedCommand()->state()->countWord(), 0);
 }
 

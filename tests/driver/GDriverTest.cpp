@@ -195,22 +195,22 @@ TEST(GDriverTest, PaperSizeKindForSettingsPassesOrientationAndResolution) {
         }
         std::array<std::int16_t, 4> seen{};
     } driver;
-    GAttributeComposite settings(0x16C);
+    GAttributeComposite settings(kDocumentSettingsId);
     settings.insert(new GValueAttribute(2, kOrientationId));
     settings.insert(withValues(kResolutionId,
                                {{kXResolutionId, 600}, {kYResolutionId, 300}}));
     EXPECT_EQ(driver.paperSizeKindForSettings(settings, 9), 7);
     EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{9, 2, 600, 300}));
-    GAttributeComposite empty(0x16C);
+    GAttributeComposite empty(kDocumentSettingsId);
     driver.paperSizeKindForSettings(empty, 5);
     EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{5, 0, 0, 0}));
 }
 
 TEST(GDriverTest, ValuesAreCopiedByTheTable) {
     GAttributeComposite from(1);
-    from.insert(withValues(362, {{266, 11}, {267, 12}, {268, 13}, {269, 14}}));
+    from.insert(withValues(kJobOptionsId, {{266, 11}, {267, 12}, {268, 13}, {269, 14}}));
     GAttributeComposite to(2);
-    to.insert(withValues(329, {{266, 0}, {268, 0}, {269, 0}}));
+    to.insert(withValues(kNUpId, {{266, 0}, {268, 0}, {269, 0}}));
     GDriver::copyValuesByTable(from, to);
     EXPECT_EQ(valueIn(to, kNUpId, 266), 11);
     EXPECT_EQ(valueIn(to, kNUpId, 268), 13);

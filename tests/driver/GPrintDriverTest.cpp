@@ -70,11 +70,11 @@ struct PrintSetup : DocumentSettings {
     // A job on A4 (size 9) at 600 dpi whose first media type is letterhead.
     void letterheadA4Job() {
         auto* resolution = new GAttributeComposite(kResolutionId);
-        resolution->insert(value(0x143, 600));
-        resolution->insert(value(0x144, 600));
+        resolution->insert(value(kXResolutionId, 600));
+        resolution->insert(value(kYResolutionId, 600));
         jobOptions->insert(resolution);
-        jobOptions->insert(value(0x109, 0));
-        jobOptions->insert(value(0x104, 9));
+        jobOptions->insert(value(kOrientationId, 0));
+        jobOptions->insert(value(kPaperSizeId, 9));
         document->insert(new GStringAttribute("Letterhead", 0x105));
     }
     std::int16_t valueIn(const MPersistent* tree, std::int32_t id) {
@@ -95,8 +95,8 @@ TEST_F(PrintDriverFixture, PclXlPassThroughFollowsTheSettingAndPrinterValue) {
     driver.startJob();
     EXPECT_FALSE(driver.passThroughAllowed()); // no member 0x45B
     configuration->insert(value(0x45B, 0));
-    configuration->insert(value(0x231, 1));
-    configuration->insert(value(0x232, 5));
+    configuration->insert(value(kClassMajorId, 1));
+    configuration->insert(value(kClassMinorId, 5));
     configuration->insert(new GStringAttribute("PCL 6", kTechnologyTextId));
     driver.startJob();
     EXPECT_FALSE(driver.passThroughAllowed()); // v = 0 needs the printer value 1
@@ -158,7 +158,7 @@ TEST_F(PrintDriverFixture, RasterModeFromChoiceFlagsAndCapabilities) {
 }
 
 TEST_F(PrintDriverFixture, ColourSpacePathsAndTextChoices) {
-    document->insert(value(0x128, 3));
+    document->insert(value(kColorSpaceId, 3));
     document->insert(value(0x125, 1));
     document->insert(value(0x249, 1));
     capabilityComposite()->insert(new GCapabilities(0x78, 16, {9}));
@@ -233,7 +233,7 @@ TEST_F(PrintDriverFixture, PortKindOfTheJobAttributes) {
 }
 
 TEST_F(PrintDriverFixture, CopyCountIsBoundedAndAnswersThePrevious) {
-    document->insert(value(0x123, 4));
+    document->insert(value(kCopyCountId, 4));
     std::int16_t granted = 0;
     EXPECT_EQ(driver.setCopyCount(-5, granted), 4);
     EXPECT_EQ(granted, 1);
@@ -251,7 +251,7 @@ TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
         int jobCopies, pageCopies;
     };
     const Case cases[] = {{1, 1, 0, 3, 1}, {1, 0, 1, 3, 1}, {1, 0, 0, 1, 3}, {0, 1, 1, 1, 3}};
-    document->insert(value(0x123, 3));
+    document->insert(value(kCopyCountId, 3));
     for (const Case& c : cases) {
         for (std::int32_t id : {0x136, 0x1C3}) {
             delete installed->removeById(id);
@@ -282,12 +282,12 @@ TEST_F(PrintDriverFixture, PaperSizeBecomesAMediaTagged0x103) {
 }
 
 TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
-    jobOptions->insert(value(0xFD, 1));
+    jobOptions->insert(value(kDuplexId, 1));
     auto* nUp = new GAttributeComposite(kNUpId);
-    nUp->insert(value(0x10A, 2));
+    nUp->insert(value(kPagesPerSheetId, 2));
     jobOptions->insert(nUp);
-    document->insert(value(0x102, 1));
-    document->insert(value(0x107, 2));
+    document->insert(value(kPaperSourceId, 1));
+    document->insert(value(kOtherSourceId, 2));
     document->insert(value(0x108, 1));
     for (int page = 1; page <= 6; ++page) {
         GCommandPtr start(driver.makePageStart());
@@ -297,7 +297,7 @@ TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
 }
 
 TEST_F(PrintDriverFixture, PageEndCarriesTheCopiesOfEachPage) {
-    pageOptions->insert(value(0x101, 6));
+    pageOptions->insert(value(kPageCopiesId, 6));
     GCommandPtr end(driver.makePageEnd());
     EXPECT_EQ(end->isA(), GPageEnd::kClassId);
     EXPECT_EQ(valueIn(end->state(), kPageCopiesId), 6);
@@ -305,7 +305,7 @@ TEST_F(PrintDriverFixture, PageEndCarriesTheCopiesOfEachPage) {
 
 TEST_F(PrintDriverFixture, WatermarkForJobWithoutChoiceHoldsNone) {
     std::unique_ptr<GAttributeComposite> watermark(driver.watermarkForJob());
-    EXPECT_EQ(watermark->objectId(), 0x17B);
+    EXPECT_EQ(watermark->objectId(), kWatermarkId);
     EXPECT_EQ(watermark->entries(), 1);
     EXPECT_EQ(valueIn(watermark.get(), kWatermarkNoneId), 2);
     EXPECT_FALSE(driver.watermarkSelected());
@@ -368,7 +368,7 @@ struct LetterheadFixture : PrintDriverFixture {
     LetterheadFixture() {
         installed->insert(value(0x4D8, 1));
         letterheadA4Job();
-        jobOptions->insert(value(0xFD, 0));
+        jobOptions->insert(value(kDuplexId, 0));
     }
 };
 
@@ -390,7 +390,7 @@ TEST_F(LetterheadFixture, SimplexLetterheadGetsABlankBack) {
 
 TEST_F(LetterheadFixture, TwoPagesPerSheetInsertNothing) {
     auto* nUp = new GAttributeComposite(kNUpId);
-    nUp->insert(value(0x10A, 2));
+    nUp->insert(value(kPagesPerSheetId, 2));
     jobOptions->insert(nUp);
     GCommandPtr start(driver.makePageStart());
     EXPECT_FALSE(driver.blankBackPending());
@@ -422,11 +422,11 @@ TEST_F(PrintDriverFixture, JobInformationMovesBetweenDrivers) {
 }
 
 TEST_F(PrintDriverFixture, ClearLayoutOptionsResetsWhatIsPresent) {
-    GState set(0x16A);
-    set.insert(value(0x10A, 4));
-    set.insert(value(0x10D, 50));
+    GState set(kJobOptionsId);
+    set.insert(value(kPagesPerSheetId, 4));
+    set.insert(value(kScaleId, 50));
     set.insert(value(0x125, 1));
-    set.insert(value(0x117, 2));
+    set.insert(value(kBookletId, 2));
     driver.clearLayoutOptions(set);
     EXPECT_EQ(valueIn(&set, kPagesPerSheetId), 1);
     EXPECT_EQ(valueIn(&set, kScaleId), 100);
@@ -439,7 +439,7 @@ TEST_F(PrintDriverFixture, ClearLayoutOptionsResetsWhatIsPresent) {
 }
 
 TEST_F(PrintDriverFixture, SettingPresetFillsItsComposite) {
-    GConfiguration target(198);
+    GConfiguration target(kConfigurationId);
     auto* presets = new MAssociationList(0x4DC);
     presets->insert(new MPersistentAssociation(value(0, 2), value(0, 0x600)));
     target.insert(presets);
@@ -531,7 +531,7 @@ TEST(PrintDriverGraphicsStateTest, ClipToPathModes) {
         ASSERT_NE(driver.currentClip(), nullptr);
         EXPECT_EQ(driver.currentClip()->clipRegion(), c.region);
         EXPECT_EQ(driver.currentClip()->clipMode(), c.rule);
-        EXPECT_EQ(driver.currentClip()->objectId(), 0xB1);
+        EXPECT_EQ(driver.currentClip()->objectId(), kClipId);
         EXPECT_EQ(driver.currentPath(), nullptr);
     }
     StandInPrintDriver driver;
@@ -574,15 +574,15 @@ struct FitToSizeFixture : PrintDriverFixture {
         }
         driver.setIdMappings(mappings);
         auto* resolution = new GAttributeComposite(kResolutionId);
-        resolution->insert(value(0x143, 600));
-        resolution->insert(value(0x144, 600));
+        resolution->insert(value(kXResolutionId, 600));
+        resolution->insert(value(kYResolutionId, 600));
         jobOptions->insert(resolution);
-        jobOptions->insert(value(0x109, 0));
-        for (const std::int32_t id : {0x10E, 0x10F}) {
+        jobOptions->insert(value(kOrientationId, 0));
+        for (const std::int32_t id : {kFitToSizeId, kFitCompanionId}) {
             jobOptions->insert(value(id, 0));
         }
-        jobOptions->insert(value(0x110, 5));
-        jobOptions->insert(value(0x10A, 4));
+        jobOptions->insert(value(kSecondPaperSizeId, 5));
+        jobOptions->insert(value(kPagesPerSheetId, 4));
         installed->insert(value(0x393, 1));
     }
 };
@@ -598,27 +598,27 @@ TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
         {77, 5, 0}, // no system id: nothing changes
     };
     for (const Case& c : cases) {
-        GState set(0x16A);
+        GState set(kJobOptionsId);
         set.insert(jobOptions->findById(kResolutionId)->deepCopy());
-        set.insert(value(0x104, c.paper));
-        set.insert(value(0x10E, 0));
-        set.insert(value(0x10F, 0));
-        set.insert(value(0x110, 5));
-        set.insert(value(0x10A, 4));
+        set.insert(value(kPaperSizeId, c.paper));
+        set.insert(value(kFitToSizeId, 0));
+        set.insert(value(kFitCompanionId, 0));
+        set.insert(value(kSecondPaperSizeId, 5));
+        set.insert(value(kPagesPerSheetId, 4));
         driver.applyFitToSizeFallback(set);
         EXPECT_EQ(valueIn(&set, kSecondPaperSizeId), c.target) << c.paper;
         EXPECT_EQ(valueIn(&set, kFitToSizeId), c.fit) << c.paper;
         EXPECT_EQ(valueIn(&set, kFitCompanionId), c.fit) << c.paper;
         EXPECT_EQ(valueIn(&set, kPagesPerSheetId), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
     }
-    GState bare(0x16A);
-    bare.insert(value(0x104, 44));
+    GState bare(kJobOptionsId);
+    bare.insert(value(kPaperSizeId, 44));
     driver.applyFitToSizeFallback(bare);
     EXPECT_EQ(bare.findById(kSecondPaperSizeId), nullptr) << "only members present change";
 }
 
 TEST_F(FitToSizeFixture, JobAttributesFitOnlyWhenTheInstalledOptionsAskForIt) {
-    jobOptions->insert(value(0x104, 7));
+    jobOptions->insert(value(kPaperSizeId, 7));
     // The fallback size 1 has a media, so the set keeps fitting to it.
     static_cast<GMediaPool*>(configuration->findById(kMediaPoolId))
         ->insert(new GMedia("Letter", {5100, 6600}, {4900, 6400}, {100, 100}, 0, 1, 600, 600, 190,

@@ -281,7 +281,7 @@ TEST_F(AttributeTreeCodec, RoundTripKeepsTheTree) {
 
 TEST_F(AttributeTreeCodec, AcceptanceRules) {
     FakeDefaults defaults(node(0x200, {node(63, {value(1, 1)}),
-                                       node(360, {value(365, 1), value(366, 1), value(2, 1)}),
+                                       node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1), value(2, 1)}),
                                        node(701), node(1101), node(378)}));
     struct Case {
         const char* stream;
@@ -595,7 +595,7 @@ TEST_F(AttributeTreeCodec, ObjectBlocksInPluggedInLists) {
               hexOf("0E 03 00 3A EC 03 7B"));
     auto back = readWith(plugged, bytes, none, kCompact);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->objectId(), 414);
+    EXPECT_EQ(back->objectId(), kDeviceFontListId);
     ASSERT_EQ(back->entries(), 2);
     EXPECT_TRUE(static_cast<MPersistentComposite*>(back.get())
                     ->members()

@@ -2,6 +2,7 @@
 
 #include "foundation/GPersistableULong.h"
 #include "foundation/MPrinterValueStore.h"
+#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(FactorySettings, ForwardsEveryOperationWithTheDriver) {
     EXPECT_TRUE(settings.setObject(4294967295u, &object));
     EXPECT_FALSE(settings.setObject("Null", nullptr));
     EXPECT_TRUE(settings.setObject("Named", &object));
-    std::unique_ptr<MPersistent> byKey(settings.getObject(365));
+    std::unique_ptr<MPersistent> byKey(settings.getObject(kInstalledOptionsId));
     std::unique_ptr<MPersistent> byName(settings.getObject("Named"));
     EXPECT_NE(byKey, nullptr);
 

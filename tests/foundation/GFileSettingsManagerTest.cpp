@@ -4,6 +4,7 @@
 #include "foundation/GBinaryData.h"
 #include "foundation/GPersistableULong.h"
 #include "foundation/GSelectionString.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/HexBytes.h"
@@ -71,7 +72,7 @@ TEST_F(FileSettings, KeysOfNamesAndNumbers) {
     GSelectionString first("first", 1, 0), second("second", 2, 0);
     ASSERT_TRUE(settings.setObject(365, &first));
     ASSERT_TRUE(settings.setObject("365", &second));
-    std::unique_ptr<MPersistent> read(settings.getObject(365));
+    std::unique_ptr<MPersistent> read(settings.getObject(kInstalledOptionsId));
     ASSERT_NE(dynamic_cast<GSelectionString*>(read.get()), nullptr);
     EXPECT_EQ(static_cast<GSelectionString&>(*read).text(), "second");
 

@@ -11,6 +11,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/SettingIds.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PersistentRoundTrip.h"
 
@@ -127,7 +128,7 @@ TEST_F(MAssociationListTest, AKeySharedWithTheRestOfTheTreeStaysAlive) {
 }
 
 TEST_F(MAssociationListTest, ConfigurationRefusesEqualMembersButNotNestedSets) {
-    GConfiguration configuration(198);
+    GConfiguration configuration(kConfigurationId);
     configuration.insert(new GValueAttribute(1, 2));
     configuration.insert(new GValueAttribute(1, 2)); // equal in value: deleted
     EXPECT_EQ(configuration.entries(), 1);

@@ -93,7 +93,7 @@ std::vector<Sample> samples() {
          }},
         {"GTransformAttribute", 103,
          [] { return new GTransformAttribute(-90, GPoint{100, -50}, GScalePair{0.5f, 1.25f}); }},
-        {"GStringAttribute", 776, [] { return new GStringAttribute("C:\\out\\job.prn", kLanguageNameId); }},
+        {"GStringAttribute", 776, [] { return new GStringAttribute("C:\\out\\job.prn", 373); }},
         {"GDisplayString", 786, [] { return new GDisplayString(-12, "Tray 1", "module"); }},
         {"GDisplayStringAttribute", 787,
          [] { return new GDisplayStringAttribute(5, 301, "Upper tray", ""); }},

@@ -152,7 +152,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     EXPECT_EQ(margin, sample::kMargin);
     const MPersistent* capabilities = configuration->findById(kCapabilitiesId);
     ASSERT_NE(capabilities, nullptr);
-    for (std::int32_t set : {0x71, 0x74, 0x76, 0x78, 0x7e, 0x7f, 0x80}) {
+    for (std::int32_t set : {kClipCapsId, kCurveCapsId, kLineCapsId, kPolygonCapsId, kBitmapCapsId, kRasterCapsId, kDeviceTextCapsId}) {
         EXPECT_NE(dynamic_cast<const GCapabilities*>(capabilities->findById(set)), nullptr) << set;
     }
     EXPECT_TRUE(static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
@@ -162,11 +162,11 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
 TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
     ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
     auto* root = new GAttributeComposite(0);
-    auto* jobOptions = withValues(0x16A, {{0x109, 0}, {0x104, sample::kA4}});
-    jobOptions->insert(withValues(0xF9, {{0x143, 600}, {0x144, 600}}));
+    auto* jobOptions = withValues(kJobOptionsId, {{0x109, 0}, {0x104, sample::kA4}});
+    jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
     root->insert(jobOptions);
     root->insert(new GAttributeComposite(kPageOptionsId));
-    root->insert(withValues(0x16C, {{0x102, 15}}));
+    root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
     root->insert(new GAttributeComposite(kInstalledOptionsId));
     driver.setSettings(root);
     ChannelDriverLayer layer;

@@ -227,7 +227,7 @@ TEST(GPJL, MediaStoreAndStoredForm) {
     GPJL pjl(106);
     EXPECT_TRUE(pjl.isKindOf(769) && pjl.isKindOf(770) && pjl.isKindOf(760) && pjl.isKindOf(753) &&
                 pjl.isKindOf(751));
-    for (std::int32_t id : {244, 256, 246}) {
+    for (std::int32_t id : {kGraphicSetId, kPageSetId, kDocumentSetId}) {
         EXPECT_NE(pjl.currentState()->findById(id), nullptr) << id;
         EXPECT_NE(pjl.defaultState()->findById(id), nullptr) << id;
     }

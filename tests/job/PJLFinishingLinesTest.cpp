@@ -23,7 +23,7 @@ namespace {
 using Settings = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;
 
 GAttributeComposite documentSet(Settings settings) {
-    GAttributeComposite set(246);
+    GAttributeComposite set(kDocumentSetId);
     for (auto [id, value] : settings) {
         set.insert(new GValueAttribute(value, id));
     }
@@ -207,7 +207,7 @@ TEST(PJLFinishingLines, TheFamilyChoiceTakesTheFirstMatch) {
 }
 
 TEST(PJLFinishingLines, TheStaplerFamilies) {
-    GConfiguration printer(198);
+    GConfiguration printer(kConfigurationId);
     printer.insert(new GValueAttribute(1, kStaplerInstalledId));
     Writer mailbox({{1231, 9}, {1200, 2}, {248, 17}}, nullptr, &printer);
     mailbox.lines.writeFinishingFamily();
@@ -281,7 +281,7 @@ TEST(PJLFinishingLines, TheFoldingFamily) {
 }
 
 TEST(PJLFinishingLines, FaceImageShiftAndDuplicateJob) {
-    GConfiguration printer(198);
+    GConfiguration printer(kConfigurationId);
     printer.insert(new GValueAttribute(1, kStaplerInstalledId));
     Writer face({{1236, 2}}, nullptr, &printer);
     face.lines.writeFaceFamily();

@@ -519,11 +519,11 @@ TEST_F(WriterJobTest, ResidentFontListAndBaseQueries) {
     auto* configured = new GDeviceFontListComposite();
     auto withList = makeWriter({configured});
     EXPECT_EQ(withList->deviceFontList(), configured);
-    EXPECT_TRUE(writer->isKindOf(767));
-    EXPECT_TRUE(writer->isKindOf(765));
-    EXPECT_TRUE(writer->isKindOf(770));
-    EXPECT_TRUE(writer->isKindOf(760));
-    EXPECT_TRUE(writer->isKindOf(751));
+    EXPECT_TRUE(writer->isKindOf(GSaltor::kClassId));
+    EXPECT_TRUE(writer->isKindOf(GPrintingLanguage::kKindId));
+    EXPECT_TRUE(writer->isKindOf(GPeripheralComposite::kClassId));
+    EXPECT_TRUE(writer->isKindOf(GPeripheral::kKindId));
+    EXPECT_TRUE(writer->isKindOf(MPersistent::kKindId));
     EXPECT_EQ(writer->checkCommentText("x"), 0);
 }
 

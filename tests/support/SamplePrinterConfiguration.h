@@ -31,8 +31,8 @@ struct SamplePrinterConfiguration {
         resolutions->insert(resolutionPair(0xCF, 600, 600));
         resolutions->insert(resolutionPair(0xCF, 300, 300));
         own->insert(resolutions);
-        own->insert(value(0x1F5, 2500));
-        own->insert(value(0x1F6, 5000));
+        own->insert(value(kHorizontalMarginId, 2500));
+        own->insert(value(kVerticalMarginId, 5000));
         own->insert(new GStringAttribute("LUMOHELP.HLP", kHelpFileId));
         capabilities->insert(new GCapabilities(0x71, 8, {0, 1, 2}));
         capabilities->insert(new GCapabilities(0x74, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -42,14 +42,14 @@ struct SamplePrinterConfiguration {
         capabilities->insert(new GCapabilities(0x7F, 24, {4, 5, 9, 14, 18}));
         own->insert(capabilities);
         auto* base = new GAttributeComposite(kBaseTemplateId);
-        documentTemplate->insert(value(0x128, 1));
+        documentTemplate->insert(value(kColorSpaceId, 1));
         base->insert(documentTemplate);
         base->insert(new GAttributeComposite(kInstalledOptionsId));
         own->insert(base);
 
         jobTemplate->insert(resolutionPair(0xF9, 600, 600));
-        jobTemplate->insert(value(0x109, 0));
-        jobTemplate->insert(value(0x104, 1));
+        jobTemplate->insert(value(kOrientationId, 0));
+        jobTemplate->insert(value(kPaperSizeId, 1));
         defaultState->insert(jobTemplate);
         defaultState->insert(new GAttributeComposite(kPageSetId));
     }
@@ -66,8 +66,8 @@ struct SamplePrinterConfiguration {
     // A pair of x and y resolutions under the id.
     static GAttributeComposite* resolutionPair(std::int32_t id, int x, int y) {
         auto* pair = new GAttributeComposite(id);
-        pair->insert(value(0x143, x));
-        pair->insert(value(0x144, y));
+        pair->insert(value(kXResolutionId, x));
+        pair->insert(value(kYResolutionId, y));
         return pair;
     }
     // The mappings of system to driver media ids that a driver of the sample printer holds.

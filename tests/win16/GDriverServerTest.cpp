@@ -104,7 +104,7 @@ TEST_F(DriverServer, AMissingUserFormListIsMadeEmpty) {
     GDriver* driver = server->getQueryDriver(device("Office"), key);
     ASSERT_NE(driver, nullptr);
     ASSERT_NE(driver->userFormMappings(), nullptr);
-    EXPECT_EQ(driver->userFormMappings()->objectId(), 194);
+    EXPECT_EQ(driver->userFormMappings()->objectId(), kUserFormMappingsId);
     EXPECT_EQ(driver->userFormMappings()->entries(), 0);
 }
 

@@ -121,14 +121,14 @@ TEST_F(GWin16DriverTest, CustomPaperIdsMapBothWaysBeyondTheMappingList) {
 TEST_F(GWin16DriverTest, BaseSettingsComeFromTheTemplatesWithTheDefaultPaper) {
     std::unique_ptr<MPersistent> base(win16->createBaseSettings());
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->objectId(), 0x168);
+    EXPECT_EQ(base->objectId(), kBaseSettingsId);
     const MPersistent* job = base->findById(kJobOptionsId);
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->findById(kDefaultMediaId), nullptr) << "the media is replaced";
     EXPECT_EQ(valueIn(job, kPaperSizeId), win16->defaultPaperSize());
     EXPECT_EQ(valueIn(job, kSecondPaperSizeId), win16->defaultPaperSize());
     EXPECT_EQ(valueIn(base->findById(kPageOptionsId), kPageCopiesId), 1);
-    for (const std::int32_t id : {0x16C, 0x16D, 0x16E, 0x170, 0x11B}) {
+    for (const std::int32_t id : {kDocumentSettingsId, kInstalledOptionsId, kDriverSettingsId, kFurtherSettingsId, kUIStateId}) {
         EXPECT_NE(base->findById(id), nullptr) << id;
     }
 }
@@ -174,22 +174,22 @@ TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack
     const std::vector<std::int32_t> ids = memberIds(*base);
     ASSERT_GE(ids.size(), 4u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.end() - 4, ids.end()),
-              (std::vector<std::int32_t>{0x11B, 0x170, 0x16E, 0x16D}));
+              (std::vector<std::int32_t>{kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}));
     EXPECT_EQ(base->findById(kFurtherSettingsId)->entries(), 0) << "an empty state set stands in";
 
     const MPersistent* taken = win16->deviceMode()->settings();
     ASSERT_NE(taken, nullptr);
-    for (const std::int32_t id : {0x11B, 0x170, 0x16E, 0x16D}) {
+    for (const std::int32_t id : {kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}) {
         EXPECT_EQ(taken->findById(id), nullptr) << id;
     }
     EXPECT_EQ(taken->serialNumber(), 0u);
     EXPECT_EQ(taken->findById(kJobOptionsId)->serialNumber(), 0u);
 
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
-    std::unique_ptr<MPersistent> standIn(manager->getObject(0x170));
+    std::unique_ptr<MPersistent> standIn(manager->getObject(kFurtherSettingsId));
     ASSERT_NE(dynamic_cast<GState*>(standIn.get()), nullptr);
     EXPECT_EQ(standIn->entries(), 0);
-    std::unique_ptr<MPersistent> stored(manager->getObject(0x16E));
+    std::unique_ptr<MPersistent> stored(manager->getObject(kDriverSettingsId));
     ASSERT_NE(stored, nullptr);
     EXPECT_NE(stored->findById(kCustomSizesId), nullptr);
 }
@@ -217,12 +217,12 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
     EXPECT_NE(document->findById(kFurtherSettingsId), nullptr);
     EXPECT_EQ(document->findById(kCustomSizesId)->entries(), 1) << "the settings are kept";
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
-    EXPECT_NE(std::unique_ptr<MPersistent>(manager->getObject(0x170)), nullptr);
+    EXPECT_NE(std::unique_ptr<MPersistent>(manager->getObject(kFurtherSettingsId)), nullptr);
 
     // Without installed options the settings are the base settings.
     ASSERT_TRUE(factory->deletePrinterValue(*win16, "365"));
     document.reset(win16->createDocumentSettings());
-    EXPECT_EQ(document->objectId(), 0x168);
+    EXPECT_EQ(document->objectId(), kBaseSettingsId);
     EXPECT_EQ(document->findById(kCustomSizesId)->entries(), 0);
 }
 
@@ -318,7 +318,7 @@ TEST_F(GWin16DriverTest, StoredSlotStatesAndSettingsObjectsAreRestoredWithoutIns
     // the settings file.
     std::unique_ptr<MPersistent> base(win16->createBaseSettings());
     ASSERT_TRUE(factory->saveObject(*win16, "Default DevMode", *base));
-    GAttributeComposite installed(0x16D);
+    GAttributeComposite installed(kInstalledOptionsId);
     ASSERT_TRUE(factory->saveObject(*win16, "365", installed));
     ASSERT_TRUE(factory->setPrinterNumber(*win16, "DisabledMSDs", 0x100));
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
@@ -331,7 +331,7 @@ TEST_F(GWin16DriverTest, StoredSlotStatesAndSettingsObjectsAreRestoredWithoutIns
 TEST_F(GWin16DriverTest, CorruptStoredSettingsObjectsAreNotRestored) {
     setRaw("365", 3, {1, 2, 3, 4, 5, 6, 7, 8});
     setRaw("QuicksetPool", 3, {0xFF, 0xFF, 0xFF, 0xFF});
-    EXPECT_EQ(win16->restoreSettingsObject(0x16D), 0);
+    EXPECT_EQ(win16->restoreSettingsObject(kInstalledOptionsId), 0);
     EXPECT_EQ(win16->restoreNamedSettingsObject("QuicksetPool"), 0);
     EXPECT_EQ(win16->restoreNamedSettingsObject("Missing"), 0);
     EXPECT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
@@ -339,7 +339,7 @@ TEST_F(GWin16DriverTest, CorruptStoredSettingsObjectsAreNotRestored) {
 
 TEST_F(GWin16DriverTest, StoredSettingsObjectsComeBackInTheCurrentShape) {
     // An object of an older shape: a member the defaults do not know, one missing.
-    GAttributeComposite stored(0x16E);
+    GAttributeComposite stored(kDriverSettingsId);
     stored.insert(new GValueAttribute(5, 0x333));
     ASSERT_TRUE(factory->saveObject(*win16, "QuicksetPool", stored));
     EXPECT_EQ(win16->restoreNamedSettingsObject("QuicksetPool"), 1);
@@ -425,7 +425,7 @@ TEST_F(DriverSettingsTest, PaperSizesOfTheMediaListAndCustomSizesWithinTheLimits
 
 TEST_F(DriverSettingsTest, MediaListCentresImageableAreasOrComesFromTheConfiguration) {
     pool->insert(media(500, {1000, 2000}, {800, 1900}, {50, 20}));
-    document->insert(value(0x2C9, 1));
+    document->insert(value(kCentredMediaId, 1));
     const auto* centred = dynamic_cast<const GMediaPool*>(win16->mediaList());
     ASSERT_NE(centred, nullptr);
     EXPECT_NE(centred, pool);
@@ -438,12 +438,12 @@ TEST_F(DriverSettingsTest, MediaListCentresImageableAreasOrComesFromTheConfigura
 
     auto* listed = new GMediaPool(195);
     configuration->insert(listed);
-    document->insert(value(0x2C7, 1));
+    document->insert(value(kUseConfigurationMediaId, 1));
     EXPECT_EQ(win16->mediaList(), configuration->findById(kConfigurationMediaListId));
 }
 
 TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
-    GAttributeComposite list(701);
+    GAttributeComposite list(kUserFormsId);
     list.insert(new GCustomMediaSize(16385, "A", GCustomMediaSize::kMillimetres, 100, 100, 0));
     list.insert(new GCustomMediaSize(16387, "Mine", GCustomMediaSize::kMillimetres, 100, 100, 0));
     EXPECT_EQ(win16->addUserForm(new GCustomMediaSize(0, "Mine", GCustomMediaSize::kMillimetres,
@@ -457,7 +457,7 @@ TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
     });
     EXPECT_EQ(ids, (std::vector<std::int16_t>{16385, 16386})) << "the old \"Mine\" is gone";
 
-    GAttributeComposite full(701);
+    GAttributeComposite full(kUserFormsId);
     for (int id = 16385; id < 17384; ++id) {
         full.insert(new GCustomMediaSize(static_cast<std::int16_t>(id), "F",
                                          GCustomMediaSize::kMillimetres, 1, 1, 0));
@@ -478,19 +478,19 @@ TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
 TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
     auto* resolutions = new GAttributeComposite(kResolutionListId);
     auto* entry = new GAttributeComposite(0);
-    entry->insert(value(0x143, 300));
-    entry->insert(value(0x144, 300));
+    entry->insert(value(kXResolutionId, 300));
+    entry->insert(value(kYResolutionId, 300));
     resolutions->insert(entry);
     configuration->insert(resolutions);
     EXPECT_TRUE(win16->findResolutionPair(300, 300));
     EXPECT_FALSE(win16->findResolutionPair(300, 600));
     auto* own = new GAttributeComposite(kDocumentResolutionListId);
     auto* fine = new GAttributeComposite(0);
-    fine->insert(value(0x143, 1200));
-    fine->insert(value(0x144, 1200));
+    fine->insert(value(kXResolutionId, 1200));
+    fine->insert(value(kYResolutionId, 1200));
     own->insert(fine);
     document->insert(own);
-    document->insert(value(0x516, 2));
+    document->insert(value(kResolutionListSelectorId, 2));
     EXPECT_TRUE(win16->findResolutionPair(1200, 1200));
     EXPECT_FALSE(win16->findResolutionPair(300, 300));
 
@@ -509,9 +509,9 @@ TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
     feeder->insert(devices);
     feeder->insert(value(201, 0));
     configuration->insert(feeder);
-    configuration->insert(value(245, 0));
-    GAttributeComposite options(0x16D);
-    options.insert(value(245, 3));
+    configuration->insert(value(kManualDuplexEnabledId, 0));
+    GAttributeComposite options(kInstalledOptionsId);
+    options.insert(value(kManualDuplexEnabledId, 3));
     options.insert(value(925, 4));
     options.insert(new GStringAttribute("Lower", 315));
     options.insert(new GStringAttribute("Other", 316));
@@ -526,7 +526,7 @@ TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
     EXPECT_EQ(installed, (std::vector<std::int16_t>{1, 0}));
     EXPECT_EQ(win16->osTrayMap(), modelTrayMap) << "no stored tray map";
 
-    GAttributeComposite trayMap(84);
+    GAttributeComposite trayMap(kTrayMapId);
     trayMap.insert(value(7, 1));
     ASSERT_TRUE(factory->saveObject(*win16, "ZOROSTrayMap", trayMap));
     ASSERT_EQ(win16->applyInstalledOptions(&options), 1);
@@ -535,10 +535,10 @@ TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
 }
 
 TEST_F(DriverSettingsTest, InstalledDataComparison) {
-    GAttributeComposite stored(0x16D);
+    GAttributeComposite stored(kInstalledOptionsId);
     stored.insert(value(307, 1));
     stored.insert(new GStringAttribute("Lower", 315));
-    GAttributeComposite mine(0x16D);
+    GAttributeComposite mine(kInstalledOptionsId);
     mine.insert(value(307, 1));
     mine.insert(new GStringAttribute("Lower", 315));
     EXPECT_EQ(win16->matchesInstalledData(&mine), 1) << "nothing stored";
@@ -676,7 +676,7 @@ TEST_F(DriverSettingsTest, PrinterDataFillTheInstalledOptions) {
     name(316, "UpperName");
     name(500, "Feeders");
     configuration->insert(names);
-    GAttributeComposite settings(0x168);
+    GAttributeComposite settings(kBaseSettingsId);
     auto* installed = new GAttributeComposite(kInstalledOptionsId);
     installed->insert(value(307, 0));
     installed->insert(new GStringAttribute("", 316));

@@ -347,7 +347,7 @@ TEST_F(PostScriptEscapeTest, EncapsulatedPostScriptAttribute) {
     EXPECT_EQ(call(escape::kEpsPrinting, word(1)).answer, 1);
     const GValueAttribute* attribute = driver->encapsulatedPostScriptAttribute();
     ASSERT_NE(attribute, nullptr);
-    EXPECT_EQ(attribute->objectId(), 0x259);
+    EXPECT_EQ(attribute->objectId(), kEncapsulatedPostScriptId);
     EXPECT_EQ(attribute->value(), 1);
     EXPECT_TRUE(attribute->isChanged());
     EXPECT_EQ(call(escape::kEscape4113, {}).answer, 1);

@@ -42,7 +42,7 @@ TEST_F(Win16PrintDriverTest, PaperSizeAndOffsetOfTheDeviceModesPaper) {
 }
 
 TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
-    printer.documentTemplate->insert(value(0x1BA, 1));
+    printer.documentTemplate->insert(value(kEdgeToEdgeId, 1));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     // Portrait: 0x1F5 (2500) across and 0x1F6 (5000) down, in 1/10000 inch at 600 dpi.
@@ -55,7 +55,7 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
     ASSERT_NE(pool, nullptr);
     pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600,
                             190, 0, nullptr, nullptr));
-    printer.documentTemplate->insert(value(0x1BA, 1));
+    printer.documentTemplate->insert(value(kEdgeToEdgeId, 1));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     std::vector<std::uint8_t> devMode(GWin16DeviceMode::kImageSize);
@@ -66,7 +66,7 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
               1);
     EXPECT_EQ(pageEscape(*driver, escape::kGetPhysPageSize), (Answer{1, {6600, 5100}}));
     EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 150}}));
-    delete driver->settingsComposite(0x16C)->removeById(kEdgeToEdgeId);
+    delete driver->settingsComposite(kDocumentSettingsId)->removeById(kEdgeToEdgeId);
     EXPECT_EQ(pageEscape(*driver, escape::kGetPrintingOffset), (Answer{1, {300, 240}}))
         << "the imageable origin";
 }

@@ -107,7 +107,7 @@ TEST_F(Win16PrintDriverTest, EnableStylesAndShortBuffers) {
 }
 
 TEST_F(Win16PrintDriverTest, ScalesFollowTheResolutionWhenAsked) {
-    printer.jobTemplate->insert(value(0x115, 1));
+    printer.jobTemplate->insert(value(kScaledResolutionId, 1));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     EXPECT_EQ(driver->xScale(), 2);
@@ -129,7 +129,7 @@ TEST_F(Win16PrintDriverTest, PageMetricsOfTheImageableAreaOrOfThePaperLessTheMar
 }
 
 TEST_F(Win16PrintDriverTest, EdgeToEdgePageIsThePaperLessTwiceTheMargins) {
-    printer.jobTemplate->insert(value(0x1BA, 1));
+    printer.jobTemplate->insert(value(kEdgeToEdgeId, 1));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     std::int16_t mmX = 0, mmY = 0, pxX = 0, pxY = 0;

@@ -126,7 +126,7 @@ public:
         auto* jobOptions = new GAttributeComposite(kJobOptionsId);
         jobOptions->insert(new GStringAttribute("", 0x407));
         root->insert(jobOptions);
-        for (const std::int32_t id : {0x16B, 0x16C, 0x16D}) {
+        for (const std::int32_t id : {kPageOptionsId, kDocumentSettingsId, kInstalledOptionsId}) {
             root->insert(new GAttributeComposite(id));
         }
         setDocumentSettings(root);
@@ -493,7 +493,7 @@ protected:
     }
     // The job options' string with the id after a document start, or "<none>".
     std::string information(std::int32_t id) {
-        const MPersistent* jobOptions = driver->settingsComposite(0x16A);
+        const MPersistent* jobOptions = driver->settingsComposite(kJobOptionsId);
         const auto* member = jobOptions != nullptr
                                  ? dynamic_cast<const GStringAttribute*>(jobOptions->findById(id))
                                  : nullptr;
@@ -688,9 +688,9 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
     EXPECT_EQ(second->device(), device.data());
     EXPECT_EQ(driver->deviceMode(), newMode) << "the device modes are exchanged";
     EXPECT_EQ(second->deviceMode(), oldMode);
-    ASSERT_NE(driver->settingsComposite(0x16A), nullptr);
+    ASSERT_NE(driver->settingsComposite(kJobOptionsId), nullptr);
     const auto* user = dynamic_cast<const GStringAttribute*>(
-        driver->settingsComposite(0x16A)->findById(kUserId));
+        driver->settingsComposite(kJobOptionsId)->findById(kUserId));
     ASSERT_NE(user, nullptr) << "the job information stays with the job";
     EXPECT_EQ(user->value(), "ann");
 
@@ -720,12 +720,12 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
 class EndDocumentTest : public JobControlTest {
 protected:
     void setJobValue(std::int32_t id, std::int16_t value) {
-        MPersistent* jobOptions = driver->settingsComposite(0x16A);
+        MPersistent* jobOptions = driver->settingsComposite(kJobOptionsId);
         delete jobOptions->removeById(id);
         jobOptions->insert(new GValueAttribute(value, id));
     }
     void setJobText(std::int32_t id, const std::string& text) {
-        MPersistent* jobOptions = driver->settingsComposite(0x16A);
+        MPersistent* jobOptions = driver->settingsComposite(kJobOptionsId);
         delete jobOptions->removeById(id);
         jobOptions->insert(new GStringAttribute(text, id));
     }
@@ -845,7 +845,7 @@ TEST_F(JobControlTest, FinishedPathsByRenderMode) {
 
 TEST_F(JobControlTest, BandsOfABandedPage) {
     ChainEnd& recorder = record(*driver);
-    driver->settingsComposite(0x16C)->insert(new GValueAttribute(3, 0xFF));
+    driver->settingsComposite(kDocumentSettingsId)->insert(new GValueAttribute(3, 0xFF));
     driver->startJob();
     ASSERT_TRUE(driver->rasterOnly(0));
     // An A4 page at 600 dpi, one bit per pixel.

@@ -245,7 +245,7 @@ TEST_F(RealisedObjectsTest, ColourInfoGivesGrayInEachByte) {
     // A colour job keeps the colour.
     Printer colour;
     delete colour.documentTemplate->removeById(kColorSpaceId);
-    colour.documentTemplate->insert(value(0x128, 0));
+    colour.documentTemplate->insert(value(kColorSpaceId, 0));
     useShapeWriter(colour);
     const std::unique_ptr<Driver> second = makeDriver(colour);
     startJob(*second);
@@ -274,11 +274,11 @@ TEST_F(RealisedObjectsTest, LastCharacterCodes) {
 TEST_F(RealisedObjectsTest, GraphicsInformationTakesTheCapabilityBit) {
     const auto caps1 = [&] { return word(inquire(*driver), gdi::info::kDpCaps1) & 0x40; };
     EXPECT_EQ(caps1(), 0);
-    printer.configuration->insert(value(0x12A, 1));
+    printer.configuration->insert(value(kCaps1SettingId, 1));
     EXPECT_EQ(caps1(), 0);
     printer.capabilities->insert(new GCapabilities(0x89, 8, {2}));
     EXPECT_EQ(caps1(), 0x40);
     delete printer.configuration->removeById(kCaps1SettingId);
-    printer.configuration->insert(value(0x12A, 2));
+    printer.configuration->insert(value(kCaps1SettingId, 2));
     EXPECT_EQ(caps1(), 0);
 }

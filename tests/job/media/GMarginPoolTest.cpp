@@ -7,6 +7,7 @@
 #include "job/media/GMarginPool.h"
 #include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class GMarginPoolTest : public MediaRegistryTest {};
@@ -28,7 +29,7 @@ constexpr const char* kOneEntry =
 
 TEST_F(GMarginPoolTest, EntriesAreCopiedAndBounded) {
     GMarginPool pool;
-    EXPECT_EQ(pool.objectId(), 959);
+    EXPECT_EQ(pool.objectId(), kMarginPoolId);
     EXPECT_EQ(pool.entry(0), nullptr);
     EXPECT_EQ(pool.addEntry(nullptr), -1);
     GMarginEntry entry = counting(1);

@@ -7,6 +7,7 @@
 #include "job/media/GMedia.h"
 #include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 class GMediaTest : public MediaRegistryTest {};
@@ -41,7 +42,7 @@ public:
 
 TEST_F(GMediaTest, DefaultIsAttribute190At600Dpi) {
     GMedia media;
-    EXPECT_EQ(media.objectId(), 190);
+    EXPECT_EQ(media.objectId(), kMediaId);
     EXPECT_EQ(media.xResolution(), 600);
     EXPECT_EQ(media.yResolution(), 600);
     EXPECT_EQ(media.paperSize(), (GPoint{0, 0}));

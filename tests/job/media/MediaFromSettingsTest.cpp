@@ -48,12 +48,12 @@ void expectMedia(const GMedia& media, GPoint paper, GPoint origin, GPoint imagea
 } // namespace
 
 TEST(MakeMedia, TheWorkedExampleWithTheMarginSettings) {
-    GConfiguration configuration(198);
+    GConfiguration configuration(kConfigurationId);
     configuration.insert(marginSettings(4));
     std::unique_ptr<GMedia> media = makeMedia(letter(), &configuration, 600, 600, 90);
     ASSERT_NE(media, nullptr);
     expectMedia(*media, {6600, 5100}, {100, 100}, {6400, 4900});
-    EXPECT_EQ(media->objectId(), 190);
+    EXPECT_EQ(media->objectId(), kMediaId);
     EXPECT_EQ(media->name(), "Custom letter");
     EXPECT_EQ(media->sizeId(), 0x4001);
     EXPECT_EQ(media->orientation(), 90);
@@ -62,16 +62,16 @@ TEST(MakeMedia, TheWorkedExampleWithTheMarginSettings) {
 }
 
 TEST(MakeMedia, WithoutAllFourMarginSettingsTheWholeSheetIsImageable) {
-    GConfiguration none(198);
+    GConfiguration none(kConfigurationId);
     expectMedia(*makeMedia(letter(), &none, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
     expectMedia(*makeMedia(letter(), nullptr, 600, 600, 270), {6600, 5100}, {0, 0}, {6600, 5100});
-    GConfiguration three(198);
+    GConfiguration three(kConfigurationId);
     three.insert(marginSettings(3));
     expectMedia(*makeMedia(letter(), &three, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
 }
 
 TEST(MakeMedia, TheMarginPoolGivesTheOrientationsGroup) {
-    GConfiguration configuration(198);
+    GConfiguration configuration(kConfigurationId);
     configuration.insert(marginPool());
     configuration.insert(marginSettings(4)); // not consulted while there is a pool
     expectMedia(*makeMedia(letter(), &configuration, 600, 600, 0), {5100, 6600}, {100, 100},
@@ -82,7 +82,7 @@ TEST(MakeMedia, TheMarginPoolGivesTheOrientationsGroup) {
     expectMedia(*makeMedia(letter(), &configuration, 600, 600, 45), {5100, 6600}, {0, 0},
                 {5100, 6600});
 
-    GConfiguration emptyPool(198);
+    GConfiguration emptyPool(kConfigurationId);
     emptyPool.insert(new GMarginPool);
     emptyPool.insert(marginSettings(4));
     expectMedia(*makeMedia(letter(), &emptyPool, 600, 600, 0), {5100, 6600}, {0, 0}, {5100, 6600});
@@ -94,7 +94,7 @@ TEST(MakeMedia, LongSheetsClampAndImageableSizesMayGoNegative) {
     EXPECT_EQ(media->paperSize(), (GPoint{10200, 32767}));
 
     GCustomMediaSize tiny(0x4003, "Tiny", GCustomMediaSize::kTenThousandthsOfInch, 2000, 2000, 0);
-    GConfiguration configuration(198);
+    GConfiguration configuration(kConfigurationId);
     configuration.insert(marginSettings(4));
     media = makeMedia(tiny, &configuration, 600, 600, 0);
     expectMedia(*media, {120, 120}, {100, 100}, {-80, -80});
@@ -102,7 +102,7 @@ TEST(MakeMedia, LongSheetsClampAndImageableSizesMayGoNegative) {
 }
 
 TEST(MakeMedia, SettingsGiveTheResolutionAndOrientation) {
-    GAttributeComposite settings(246);
+    GAttributeComposite settings(kDocumentSetId);
     auto* resolution = new GAttributeComposite(kResolutionId);
     resolution->insert(new GValueAttribute(300, kXResolutionId));
     resolution->insert(new GValueAttribute(600, kYResolutionId));
@@ -117,7 +117,7 @@ TEST(MakeMedia, SettingsGiveTheResolutionAndOrientation) {
     media = makeMediaForResolution(letter(), &settings, nullptr, 1200, 1200);
     EXPECT_EQ(media->paperSize(), (GPoint{13200, 10200}));
 
-    GAttributeComposite empty(246);
+    GAttributeComposite empty(kDocumentSetId);
     media = makeMediaFromSettings(letter(), &empty, nullptr);
     EXPECT_EQ(media->xResolution(), 600);
     EXPECT_EQ(media->orientation(), 0);
