@@ -133,7 +133,7 @@ std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
         storedObjectFormat_ = 0;
         const MPersistent* level = driver.printerConfiguration();
         for (std::int32_t id : {kBaseTemplateId, kDriverSettingsId, kTreeFormSwitchId}) {
-            level = level != nullptr ? level->findById(id) : nullptr;
+            level = findSetting(level, id);
         }
         std::int16_t value = 0;
         if (attributeValue(level, value)) {

@@ -12,6 +12,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "job/GPJL.h"
 #include "job/media/GBin.h"
 #include "job/media/GMedia.h"
@@ -176,7 +177,7 @@ void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwi
 // name be looked up from the model name.
 void addBaseTemplate(GConfiguration& configuration) {
     MPersistent* base = configuration.findById(kBaseTemplateId);
-    MPersistent* stored = base != nullptr ? base->findById(kDriverSettingsId) : nullptr;
+    MPersistent* stored = findSetting(base, kDriverSettingsId);
     if (stored == nullptr) {
         return;
     }

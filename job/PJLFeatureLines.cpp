@@ -28,7 +28,7 @@ std::string_view wordAt(const std::array<const char*, N>& words, int index) {
 // The text that an association list holds for a value key, or null.
 const std::string* associatedText(const MPersistent* tree, std::int32_t listId, std::int16_t key) {
     const auto* list =
-        dynamic_cast<const MAssociationList*>(tree != nullptr ? tree->findById(listId) : nullptr);
+        dynamic_cast<const MAssociationList*>(findSetting(tree, listId));
     if (list == nullptr) {
         return nullptr;
     }
@@ -288,7 +288,7 @@ void PJLFeatureLines::writeResolution() {
     bool due = false;
     const std::int32_t listId =
         document(kResolutionListSelectorId) == 2 ? kDocumentResolutionListId : kResolutionListId;
-    if (const MPersistent* list = wrapper_ != nullptr ? wrapper_->findById(listId) : nullptr) {
+    if (const MPersistent* list = findSetting(wrapper_, listId)) {
         for (auto members = list->createIterator(); !due && members->advance();) {
             const auto bits = plainSettingValue(members->current(), kBitsPerPixelId);
             due = bits == 2 || bits == 8;

@@ -60,7 +60,7 @@ constexpr Row kMailboxBins[] = {{1, "UPPER"},           {4, "OPTIONALOUTBIN2"},
 
 // The first optional, installed output device of the wrapper configuration's device list.
 const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
-    const MPersistent* devices = wrapper != nullptr ? wrapper->findById(kPaperHandlingDevicesId) : nullptr;
+    const MPersistent* devices = findSetting(wrapper, kPaperHandlingDevicesId);
     if (devices == nullptr) {
         return nullptr;
     }
@@ -78,7 +78,7 @@ const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
 // The name the wrapper configuration's list gives the bin; empty when there is none.
 std::string listedBinName(const MPersistent* wrapper, std::int16_t bin) {
     const auto* names = dynamic_cast<const MAssociationList*>(
-        wrapper != nullptr ? wrapper->findById(kPjlBinMapId) : nullptr);
+        findSetting(wrapper, kPjlBinMapId));
     if (names == nullptr) {
         return {};
     }

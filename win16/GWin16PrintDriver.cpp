@@ -180,7 +180,7 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
         setDocumentSettings(createDocumentSettings());
     }
     MPersistent* settings = documentSettingsKept();
-    MPersistent* jobOptions = settings != nullptr ? settings->findById(kJobOptionsId) : nullptr;
+    MPersistent* jobOptions = findSetting(settings, kJobOptionsId);
 
     const GWin16DeviceMode::PublicRecord& record = mode->publicRecord();
     const std::int16_t orientation = record.dmOrientation == 1 ? 0 : 90;

@@ -521,7 +521,7 @@ std::int16_t GWin16PrintDriver::rectangle(const GPoint* points, const std::uint8
         rectangleMode_ = 0;
         const MPersistent* document = settingsComposite(kDocumentSettingsId);
         const MPersistent* group =
-            document != nullptr ? document->findById(kDriverSettingsId) : nullptr;
+            findSetting(document, kDriverSettingsId);
         if (group != nullptr) {
             attributeValue(group->findById(kRectangleModeId), rectangleMode_);
         }

@@ -77,11 +77,6 @@ struct PrintSetup : DocumentSettings {
         jobOptions->insert(value(kPaperSizeId, 9));
         document->insert(new GStringAttribute("Letterhead", 0x105));
     }
-    std::int16_t valueIn(const MPersistent* tree, std::int32_t id) {
-        std::int16_t v = -999;
-        attributeValue(tree->findById(id), v);
-        return v;
-    }
     void startDocument() {
         driver.startJob();
         driver.setDocumentPending();
@@ -100,14 +95,14 @@ TEST_F(PrintDriverFixture, PclXlPassThroughFollowsTheSettingAndPrinterValue) {
     configuration->insert(new GStringAttribute("PCL 6", kTechnologyTextId));
     driver.startJob();
     EXPECT_FALSE(driver.passThroughAllowed()); // v = 0 needs the printer value 1
-    EXPECT_EQ(valueIn(configuration, kClassMajorId), 2);
-    EXPECT_EQ(valueIn(configuration, kClassMinorId), 1);
+    EXPECT_EQ(settingValue(configuration, kClassMajorId).value_or(-999), 2);
+    EXPECT_EQ(settingValue(configuration, kClassMinorId).value_or(-999), 1);
     static_cast<GValueAttribute*>(configuration->findById(0x45B))->setValue(1);
     static_cast<GValueAttribute*>(configuration->findById(kClassMajorId))->setValue(1);
     driver.startJob();
     EXPECT_TRUE(driver.passThroughAllowed()); // v = 1 and the default 255
-    EXPECT_EQ(valueIn(configuration, kClassMajorId), 3);
-    EXPECT_EQ(valueIn(configuration, kClassMinorId), 0);
+    EXPECT_EQ(settingValue(configuration, kClassMajorId).value_or(-999), 3);
+    EXPECT_EQ(settingValue(configuration, kClassMinorId).value_or(-999), 0);
     EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))->value(), "PCL XL");
     EXPECT_EQ(driver.languageClassId(), 767);
 }
@@ -228,7 +223,7 @@ TEST_F(PrintDriverFixture, PortKindOfTheJobAttributes) {
     for (auto [port, kind] : ports) {
         driver.setPort(port);
         std::unique_ptr<GState> set(driver.buildJobAttributes());
-        EXPECT_EQ(valueIn(set.get(), kQualityCompressionId), kind) << port;
+        EXPECT_EQ(settingValue(set.get(), kQualityCompressionId).value_or(-999), kind) << port;
     }
 }
 
@@ -241,8 +236,8 @@ TEST_F(PrintDriverFixture, CopyCountIsBoundedAndAnswersThePrevious) {
     EXPECT_EQ(granted, 99);
     EXPECT_EQ(driver.setCopyCount(0, granted), 99);
     EXPECT_EQ(granted, 0);
-    EXPECT_EQ(valueIn(document, kCopyCountId), 0);
-    EXPECT_EQ(valueIn(jobOptions, kCopyCountId), 0);
+    EXPECT_EQ(settingValue(document, kCopyCountId).value_or(-999), 0);
+    EXPECT_EQ(settingValue(jobOptions, kCopyCountId).value_or(-999), 0);
 }
 
 TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
@@ -261,8 +256,8 @@ TEST_F(PrintDriverFixture, CollationChoosesWhoMakesTheCopies) {
         installed->insert(value(0x1C3, c.unitCollates));
         document->insert(value(0x124, c.collate));
         driver.applyCopyCollation(document, jobOptions, pageOptions, installed);
-        EXPECT_EQ(valueIn(jobOptions, kCopiesId), c.jobCopies);
-        EXPECT_EQ(valueIn(pageOptions, kPageCopiesId), c.pageCopies);
+        EXPECT_EQ(settingValue(jobOptions, kCopiesId).value_or(-999), c.jobCopies);
+        EXPECT_EQ(settingValue(pageOptions, kPageCopiesId).value_or(-999), c.pageCopies);
     }
 }
 
@@ -277,7 +272,7 @@ TEST_F(PrintDriverFixture, PaperSizeBecomesAMediaTagged0x103) {
     // An unknown paper size stays as it was.
     static_cast<GValueAttribute*>(jobOptions->findById(kPaperSizeId))->setValue(77);
     set.reset(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), kPaperSizeId), 77);
+    EXPECT_EQ(settingValue(set.get(), kPaperSizeId).value_or(-999), 77);
     EXPECT_EQ(set->findById(kDefaultMediaId), nullptr);
 }
 
@@ -291,8 +286,8 @@ TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
     document->insert(value(0x108, 1));
     for (int page = 1; page <= 6; ++page) {
         GCommandPtr start(driver.makePageStart());
-        EXPECT_EQ(valueIn(start->state(), kPaperSourceId), page <= 4 ? 1 : 2) << page;
-        EXPECT_EQ(valueIn(start->state(), kDuplexId), 1);
+        EXPECT_EQ(settingValue(start->state(), kPaperSourceId).value_or(-999), page <= 4 ? 1 : 2) << page;
+        EXPECT_EQ(settingValue(start->state(), kDuplexId).value_or(-999), 1);
     }
 }
 
@@ -300,14 +295,14 @@ TEST_F(PrintDriverFixture, PageEndCarriesTheCopiesOfEachPage) {
     pageOptions->insert(value(kPageCopiesId, 6));
     GCommandPtr end(driver.makePageEnd());
     EXPECT_EQ(end->isA(), GPageEnd::kClassId);
-    EXPECT_EQ(valueIn(end->state(), kPageCopiesId), 6);
+    EXPECT_EQ(settingValue(end->state(), kPageCopiesId).value_or(-999), 6);
 }
 
 TEST_F(PrintDriverFixture, WatermarkForJobWithoutChoiceHoldsNone) {
     std::unique_ptr<GAttributeComposite> watermark(driver.watermarkForJob());
     EXPECT_EQ(watermark->objectId(), kWatermarkId);
     EXPECT_EQ(watermark->entries(), 1);
-    EXPECT_EQ(valueIn(watermark.get(), kWatermarkNoneId), 2);
+    EXPECT_EQ(settingValue(watermark.get(), kWatermarkNoneId).value_or(-999), 2);
     EXPECT_FALSE(driver.watermarkSelected());
 }
 
@@ -385,7 +380,7 @@ TEST_F(LetterheadFixture, SimplexLetterheadGetsABlankBack) {
               (std::vector<std::string>{"visitDocumentStart", "visitPageStart", "visitPageEnd",
                                         "visitPageStart", "visitPageEnd"}));
     GCommandPtr start(driver.makePageStart());
-    EXPECT_EQ(valueIn(start->state(), kDuplexId), 2);
+    EXPECT_EQ(settingValue(start->state(), kDuplexId).value_or(-999), 2);
 }
 
 TEST_F(LetterheadFixture, TwoPagesPerSheetInsertNothing) {
@@ -394,7 +389,7 @@ TEST_F(LetterheadFixture, TwoPagesPerSheetInsertNothing) {
     jobOptions->insert(nUp);
     GCommandPtr start(driver.makePageStart());
     EXPECT_FALSE(driver.blankBackPending());
-    EXPECT_EQ(valueIn(start->state(), kDuplexId), 0);
+    EXPECT_EQ(settingValue(start->state(), kDuplexId).value_or(-999), 0);
     EXPECT_EQ(driver.pageEndRules(), 0);
 }
 
@@ -428,14 +423,14 @@ TEST_F(PrintDriverFixture, ClearLayoutOptionsResetsWhatIsPresent) {
     set.insert(value(0x125, 1));
     set.insert(value(kBookletId, 2));
     driver.clearLayoutOptions(set);
-    EXPECT_EQ(valueIn(&set, kPagesPerSheetId), 1);
-    EXPECT_EQ(valueIn(&set, kScaleId), 100);
-    EXPECT_EQ(valueIn(&set, 0x125), 0);
-    EXPECT_EQ(valueIn(&set, kBookletId), 0);
+    EXPECT_EQ(settingValue(&set, kPagesPerSheetId).value_or(-999), 1);
+    EXPECT_EQ(settingValue(&set, kScaleId).value_or(-999), 100);
+    EXPECT_EQ(settingValue(&set, 0x125).value_or(-999), 0);
+    EXPECT_EQ(settingValue(&set, kBookletId).value_or(-999), 0);
     capabilityComposite()->insert(new GCapabilities(0x87, 8, {0}));
     static_cast<GValueAttribute*>(set.findById(0x125))->setValue(1);
     driver.clearLayoutOptions(set);
-    EXPECT_EQ(valueIn(&set, 0x125), 1);
+    EXPECT_EQ(settingValue(&set, 0x125).value_or(-999), 1);
 }
 
 TEST_F(PrintDriverFixture, SettingPresetFillsItsComposite) {
@@ -455,9 +450,9 @@ TEST_F(PrintDriverFixture, SettingPresetFillsItsComposite) {
     static_cast<GValueAttribute*>(installed->findById(0x4DB))->setValue(2);
     EXPECT_TRUE(driver.applySettingPreset(target));
     EXPECT_EQ(receiver->entries(), 1);
-    EXPECT_EQ(valueIn(receiver, 0x601), 7);
+    EXPECT_EQ(settingValue(receiver, 0x601).value_or(-999), 7);
     EXPECT_FALSE(driver.applySettingPreset(target)); // the preset is gone from 0x14A now
-    EXPECT_EQ(valueIn(receiver, 0x601), 7);
+    EXPECT_EQ(settingValue(receiver, 0x601).value_or(-999), 7);
 }
 
 TEST(PrintDriverGraphicsStateTest, PopOnAnEmptyStackClipsToThePage) {
@@ -606,10 +601,10 @@ TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
         set.insert(value(kSecondPaperSizeId, 5));
         set.insert(value(kPagesPerSheetId, 4));
         driver.applyFitToSizeFallback(set);
-        EXPECT_EQ(valueIn(&set, kSecondPaperSizeId), c.target) << c.paper;
-        EXPECT_EQ(valueIn(&set, kFitToSizeId), c.fit) << c.paper;
-        EXPECT_EQ(valueIn(&set, kFitCompanionId), c.fit) << c.paper;
-        EXPECT_EQ(valueIn(&set, kPagesPerSheetId), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
+        EXPECT_EQ(settingValue(&set, kSecondPaperSizeId).value_or(-999), c.target) << c.paper;
+        EXPECT_EQ(settingValue(&set, kFitToSizeId).value_or(-999), c.fit) << c.paper;
+        EXPECT_EQ(settingValue(&set, kFitCompanionId).value_or(-999), c.fit) << c.paper;
+        EXPECT_EQ(settingValue(&set, kPagesPerSheetId).value_or(-999), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
     }
     GState bare(kJobOptionsId);
     bare.insert(value(kPaperSizeId, 44));
@@ -624,15 +619,15 @@ TEST_F(FitToSizeFixture, JobAttributesFitOnlyWhenTheInstalledOptionsAskForIt) {
         ->insert(new GMedia("Letter", {5100, 6600}, {4900, 6400}, {100, 100}, 0, 1, 600, 600, 190,
                             0, nullptr, nullptr));
     std::unique_ptr<GState> set(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), kFitToSizeId), 1);
+    EXPECT_EQ(settingValue(set.get(), kFitToSizeId).value_or(-999), 1);
     const auto* media = dynamic_cast<const GMedia*>(set->findById(0x111));
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->sizeId(), 1);
-    EXPECT_EQ(valueIn(set.get(), kPagesPerSheetId), 1);
+    EXPECT_EQ(settingValue(set.get(), kPagesPerSheetId).value_or(-999), 1);
 
     static_cast<GValueAttribute*>(installed->findById(0x393))->setValue(0);
     set.reset(driver.buildJobAttributes());
-    EXPECT_EQ(valueIn(set.get(), kFitToSizeId), 0);
+    EXPECT_EQ(settingValue(set.get(), kFitToSizeId).value_or(-999), 0);
     EXPECT_EQ(set->findById(0x111), nullptr);
 }
 

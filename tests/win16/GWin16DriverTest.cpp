@@ -52,12 +52,6 @@ public:
     void releaseJobResources() override {}
 };
 
-std::int16_t valueIn(const MPersistent* composite, std::int32_t id) {
-    std::int16_t value = -999;
-    const MPersistent* member = composite != nullptr ? composite->findById(id) : nullptr;
-    return attributeValue(member, value) ? value : -999;
-}
-
 std::vector<std::int32_t> memberIds(const MPersistent& composite) {
     std::vector<std::int32_t> ids;
     for (auto it = composite.createIterator(); it->advance();) {
@@ -125,9 +119,9 @@ TEST_F(GWin16DriverTest, BaseSettingsComeFromTheTemplatesWithTheDefaultPaper) {
     const MPersistent* job = base->findById(kJobOptionsId);
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->findById(kDefaultMediaId), nullptr) << "the media is replaced";
-    EXPECT_EQ(valueIn(job, kPaperSizeId), win16->defaultPaperSize());
-    EXPECT_EQ(valueIn(job, kSecondPaperSizeId), win16->defaultPaperSize());
-    EXPECT_EQ(valueIn(base->findById(kPageOptionsId), kPageCopiesId), 1);
+    EXPECT_EQ(settingValue(job, kPaperSizeId).value_or(-999), win16->defaultPaperSize());
+    EXPECT_EQ(settingValue(job, kSecondPaperSizeId).value_or(-999), win16->defaultPaperSize());
+    EXPECT_EQ(settingValue(base->findById(kPageOptionsId), kPageCopiesId).value_or(-999), 1);
     for (const std::int32_t id : {kDocumentSettingsId, kInstalledOptionsId, kDriverSettingsId, kFurtherSettingsId, kUIStateId}) {
         EXPECT_NE(base->findById(id), nullptr) << id;
     }
@@ -151,12 +145,12 @@ TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
         Win16TestDriver driver(c.model);
         driver.printerConfiguration()->findById(kNamedEntriesId)->insert(sample::namedEntry("", 14));
         std::unique_ptr<MPersistent> base(driver.createBaseSettings());
-        EXPECT_EQ(valueIn(base.get(), 361), c.entry) << c.model;
+        EXPECT_EQ(settingValue(base.get(), 361).value_or(-999), c.entry) << c.model;
     }
     // A stored base name wins over the model name.
     ASSERT_TRUE(factory->setPrinterString(*win16, "Base", "Draft"));
     std::unique_ptr<MPersistent> base(win16->createBaseSettings());
-    EXPECT_EQ(valueIn(base.get(), 361), 12);
+    EXPECT_EQ(settingValue(base.get(), 361).value_or(-999), 12);
 }
 
 TEST_F(GWin16DriverTest, ProfileSectionDropsTheColonOfThePort) {
@@ -267,8 +261,8 @@ TEST_F(GWin16DriverTest, ADevModeSetsPaperOrientationAndResolution) {
     kitEncodeU16(image.data() + gdi::devmode::kDmYResolution, 300);
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     const GWin16DeviceMode& mode = *win16->deviceMode();
-    EXPECT_EQ(valueIn(mode.settings(), kPaperSizeId), 23);
-    EXPECT_EQ(valueIn(mode.settings(), kOrientationId), 90);
+    EXPECT_EQ(settingValue(mode.settings(), kPaperSizeId).value_or(-999), 23);
+    EXPECT_EQ(settingValue(mode.settings(), kOrientationId).value_or(-999), 90);
     EXPECT_EQ(mode.xResolution(), 300);
     EXPECT_EQ(mode.yResolution(), 300);
     EXPECT_EQ(mode.publicRecord().dmOrientation, 2);
@@ -517,8 +511,8 @@ TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
     options.insert(new GStringAttribute("Other", 316));
     MPersistent* modelTrayMap = win16->osTrayMap();
     ASSERT_EQ(win16->applyInstalledOptions(&options), 1);
-    EXPECT_EQ(valueIn(configuration, kManualDuplexEnabledId), 3);
-    EXPECT_EQ(valueIn(feeder, 201), 4);
+    EXPECT_EQ(settingValue(configuration, kManualDuplexEnabledId).value_or(-999), 3);
+    EXPECT_EQ(settingValue(feeder, 201).value_or(-999), 4);
     std::vector<std::int16_t> installed;
     forEachMember(devices, [&installed](const MPersistent& member) {
         installed.push_back(static_cast<const GPaperHandlingDevice&>(member).isInstalled());
@@ -686,12 +680,12 @@ TEST_F(DriverSettingsTest, PrinterDataFillTheInstalledOptions) {
     ASSERT_TRUE(factory->setPrinterString(*win16, "UpperName", "Envelope"));
     ASSERT_TRUE(factory->setPrinterNumber(*win16, "Feeders", 9));
     win16->applyPrinterData(settings);
-    EXPECT_EQ(valueIn(&settings, 307), 3);
+    EXPECT_EQ(settingValue(&settings, 307).value_or(-999), 3);
     EXPECT_EQ(static_cast<GStringAttribute*>(settings.findById(316))->value(), "Envelope");
-    EXPECT_EQ(valueIn(&settings, 500), 1) << "outside the range";
+    EXPECT_EQ(settingValue(&settings, 500).value_or(-999), 1) << "outside the range";
     ASSERT_TRUE(factory->setPrinterNumber(*win16, "Feeders", 4));
     win16->applyPrinterData(settings);
-    EXPECT_EQ(valueIn(&settings, 500), 4);
+    EXPECT_EQ(settingValue(&settings, 500).value_or(-999), 4);
 }
 
 } // namespace
