@@ -1209,8 +1209,7 @@ bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
     }
     MPersistent* target = found ? configuration.findById(0x14A) : nullptr;
     // Held while the composite that holds it is cleared.
-    const GCountedSmrtPtr<MPersistent> preset(target != nullptr ? target->findById(presetId)
-                                                                : nullptr);
+    const GCountedSmrtPtr<MPersistent> preset(findSetting(target, presetId));
     if (preset.isNull() || preset.get() == target) {
         return false;
     }

@@ -527,7 +527,7 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     const MPersistent* root = settingsRoot();
     std::int16_t value = 0;
     std::int16_t perSheet = 1;
-    settingValue(findSetting(root, 0x149), kPagesPerSheetId, perSheet);
+    settingValue(findSetting(root, kNUpId), kPagesPerSheetId, perSheet);
     const std::int16_t pages = jobPageCount_;
     const bool due =
         (settingValue(root, kBookletId, value) && value != 0) ||
