@@ -8,8 +8,7 @@
 GPageCommand::GPageCommand(std::int32_t objectId) : GPageCommand(nullptr, objectId) {}
 
 GPageCommand::GPageCommand(GState* state, std::int32_t objectId) : GCommand(objectId) {
-    GPageCommand::adoptState(state != nullptr ? state
-                                              : new (std::nothrow) GState(kPageSetId));
+    GPageCommand::adoptState(state != nullptr ? state : new (std::nothrow) GState(kPageSetId));
 }
 
 bool GPageCommand::restoreGuts(KitBinaryFile& file) {

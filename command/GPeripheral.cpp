@@ -18,9 +18,7 @@
 namespace {
 GState* newPeripheralSet() { return new GState(kPeripheralSetId); }
 
-GConfiguration* newConfiguration() {
-    return new GConfiguration(kConfigurationId);
-}
+GConfiguration* newConfiguration() { return new GConfiguration(kConfigurationId); }
 
 // A deep copy of the set, or a new empty peripheral set when none can be made.
 template <class Set> Set* deepCopyOf(const Set* set, Set* (*fresh)()) {
@@ -357,7 +355,7 @@ GState* GPeripheral::findStateSet(std::int32_t setId) {
     GCountedSmrtPtr<GState>* cache = setId == kGraphicSetId    ? &graphicSetCache_
                                      : setId == kDocumentSetId ? &documentSetCache_
                                      : setId == kPageSetId     ? &pageSetCache_
-                                                                       : nullptr;
+                                                               : nullptr;
     if (cache == nullptr) {
         return currentStateSet_.get();
     }

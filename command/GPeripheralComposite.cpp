@@ -28,18 +28,15 @@ bool holdsClass(const GCommandPtr& command, std::uint16_t classId) {
 GPeripheralComposite::GPeripheralComposite() : GPeripheralComposite(0) {}
 
 GPeripheralComposite::GPeripheralComposite(std::int32_t attributeId)
-    : GPeripheral(attributeId),
-      ownCurrentState_(new GState(kPeripheralSetId)),
-      ownDefaultState_(new GState(kPeripheralSetId)),
-      ownConfiguration_(newOwnConfiguration()) {}
+    : GPeripheral(attributeId), ownCurrentState_(new GState(kPeripheralSetId)),
+      ownDefaultState_(new GState(kPeripheralSetId)), ownConfiguration_(newOwnConfiguration()) {}
 
 GPeripheralComposite::GPeripheralComposite(std::string name, GState* defaultState,
-                                           GConfiguration* configuration,
-                                           std::int32_t attributeId,
+                                           GConfiguration* configuration, std::int32_t attributeId,
                                            std::int32_t addOnSettingId, std::int16_t addOnKind,
                                            std::int16_t addOnMode)
-    : GPeripheral(std::move(name), defaultState, nullptr, attributeId, addOnSettingId,
-                  addOnKind, addOnMode),
+    : GPeripheral(std::move(name), defaultState, nullptr, attributeId, addOnSettingId, addOnKind,
+                  addOnMode),
       ownCurrentState_(new GState(kPeripheralSetId)),
       ownDefaultState_(new GState(kPeripheralSetId)),
       ownConfiguration_(configuration != nullptr ? static_cast<MPersistent*>(configuration)

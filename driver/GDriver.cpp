@@ -1,11 +1,11 @@
 #include "driver/GDriver.h"
 
-#include "driver/GCommProviderRegistry.h"
-#include "driver/GExtensionHost.h"
-#include "driver/GStatusChannel.h"
 #include "command/GPeripheral.h"
 #include "command/GPrinter.h"
+#include "driver/GCommProviderRegistry.h"
+#include "driver/GExtensionHost.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/GStatusChannel.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GRangeAttribute.h"
@@ -144,7 +144,9 @@ GConfiguration* GDriver::printerConfiguration() const {
     return peripheral != nullptr ? peripheral->configuration() : nullptr;
 }
 
-MPersistent* GDriver::mediaPool() const { return findSetting(printerConfiguration(), kMediaPoolId); }
+MPersistent* GDriver::mediaPool() const {
+    return findSetting(printerConfiguration(), kMediaPoolId);
+}
 
 MPersistent* GDriver::paperHandlingDevices() const {
     return findSetting(printerConfiguration(), kPaperHandlingDevicesId);
@@ -176,8 +178,8 @@ std::int16_t GDriver::paperSizeKind(const MPersistent*, std::int16_t sizeId, std
     if (sizeId >= kFirstUserPaperSize) {
         return 2;
     }
-    const auto* sizes =
-        dynamic_cast<const MAssociationList*>(findSetting(printerConfiguration(), kSupportedSizesId));
+    const auto* sizes = dynamic_cast<const MAssociationList*>(
+        findSetting(printerConfiguration(), kSupportedSizesId));
     if (sizes == nullptr) {
         return 1;
     }
@@ -218,7 +220,8 @@ bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
     const std::string wanted = platform::lowerAscii(name);
     for (auto it = entries->createIterator(); it->advance();) {
         const MPersistent* entry = it->current();
-        const auto* entryName = dynamic_cast<const GStringAttribute*>(findSetting(entry, kEntryNameId));
+        const auto* entryName =
+            dynamic_cast<const GStringAttribute*>(findSetting(entry, kEntryNameId));
         if (entryName != nullptr && platform::lowerAscii(entryName->value()) == wanted) {
             target.insert(findSetting(entry, kBaseSettingsId));
             return true;

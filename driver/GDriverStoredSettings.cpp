@@ -279,8 +279,8 @@ std::int16_t GDriver::matchesInstalledData(const MPersistent* settings) {
          {307, 925, 451, 918, 308, 245, 310, 311, 239, 275, 520, 915, 197, 1205, 1203}) {
         std::int16_t mine = 0;
         std::int16_t theirs = 0;
-        if (attributeValue(settings->findById(id), mine) && attributeValue(stored->findById(id), theirs) &&
-            mine != theirs) {
+        if (attributeValue(settings->findById(id), mine) &&
+            attributeValue(stored->findById(id), theirs) && mine != theirs) {
             return 0;
         }
     }

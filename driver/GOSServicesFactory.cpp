@@ -8,8 +8,8 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/HugeMemory.h"
 #include "platform/kit/KitStreamKind.h"
+#include "raster/image/HugeMemory.h"
 
 #include <new>
 #include <vector>

@@ -16,6 +16,8 @@
 #include "command/GPathGraphic.h"
 #include "command/GState.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/JobName.h"
+#include "fonts/GUnicodeMapper.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GBinaryData.h"
 #include "foundation/GCapabilities.h"
@@ -30,8 +32,6 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
-#include "driver/JobName.h"
-#include "fonts/GUnicodeMapper.h"
 #include "job/media/GCustomMediaSize.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -228,7 +228,9 @@ void GPrintDriver::startJob() {
             std::int16_t known = 0;
             if (value == 0) {
                 postScriptOptionA_ =
-                    settingValue(printerConfiguration(), kResolutionValueId, known) && known != 0 ? 1 : 0;
+                    settingValue(printerConfiguration(), kResolutionValueId, known) && known != 0
+                        ? 1
+                        : 0;
             } else if (value == 1) {
                 trueTypeAsBitmaps_ = 1;
                 postScriptOptionA_ = 1;
@@ -300,13 +302,15 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
         }
         if (configuration != nullptr) {
             auto* mode = dynamic_cast<GValueAttribute*>(configuration->findById(kClassMajorId));
-            auto* companion = dynamic_cast<GValueAttribute*>(configuration->findById(kClassMinorId));
+            auto* companion =
+                dynamic_cast<GValueAttribute*>(configuration->findById(kClassMinorId));
             if (passThroughAllowed_ != 0 && mode != nullptr && mode->value() <= 3) {
                 mode->setValue(3);
                 if (companion != nullptr) {
                     companion->setValue(0);
                 }
-                if (auto* name = dynamic_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))) {
+                if (auto* name = dynamic_cast<GStringAttribute*>(
+                        configuration->findById(kTechnologyTextId))) {
                     name->setValue("PCL XL");
                 }
             } else {
@@ -349,7 +353,8 @@ void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* cap
     if (capabilities != nullptr) {
         const GCapabilities* clip = findSettingAs<const GCapabilities>(capabilities, kClipCapsId);
         clipToPathAllowed_ = clip != nullptr && clip->isSet(1) ? 1 : 0;
-        const GCapabilities* paths = findSettingAs<const GCapabilities>(capabilities, kPolygonCapsId);
+        const GCapabilities* paths =
+            findSettingAs<const GCapabilities>(capabilities, kPolygonCapsId);
         if (paths != nullptr && paths->isSet(9) && !rasterOnly(0) &&
             ((appFlags() & kAppNoPathsWithoutClip) == 0 || clipToPathAllowed_ != 0)) {
             pathsAllowed_ = 1;
@@ -367,8 +372,8 @@ void GPrintDriver::selectGrayConverter(std::int16_t type) {
     grayConverter_ = &defaultGray;
     const MPersistent* group = findSetting(printerConfiguration(), 0x3CA);
     const std::int32_t blockId = type == 2 ? 0x3CB : (type == 1 ? 0x3CC : 0);
-    const auto* block = blockId != 0 ? dynamic_cast<const GBinaryData*>(findSetting(group, blockId))
-                                     : nullptr;
+    const auto* block =
+        blockId != 0 ? dynamic_cast<const GBinaryData*>(findSetting(group, blockId)) : nullptr;
     if (block == nullptr || block->length() == 0) {
         return;
     }
@@ -472,8 +477,8 @@ GAttributeComposite* GPrintDriver::watermarkForJob() {
 
 bool GPrintDriver::watermarkSelected() {
     std::int16_t none = 0;
-    return settingValue(findSetting(settingsComposite(kDocumentSettingsId), kWatermarkId), kWatermarkNoneId,
-                       none) &&
+    return settingValue(findSetting(settingsComposite(kDocumentSettingsId), kWatermarkId),
+                        kWatermarkNoneId, none) &&
            none != 2;
 }
 
@@ -538,10 +543,10 @@ void GPrintDriver::mediaWithMargins(GMedia*& media) {
     const GPoint paper = media->paperSize();
     const GPoint imageable{static_cast<std::int16_t>(paper.x - 2 * origin.x),
                            static_cast<std::int16_t>(paper.y - 2 * origin.y)};
-    auto* placed = new GMedia(media->name(), paper, imageable, origin, media->orientation(),
-                              media->sizeId(), media->xResolution(), media->yResolution(),
-                              kMediaId, media->auxValue(), media->auxName().c_str(),
-                              media->mediaType().c_str());
+    auto* placed =
+        new GMedia(media->name(), paper, imageable, origin, media->orientation(), media->sizeId(),
+                   media->xResolution(), media->yResolution(), kMediaId, media->auxValue(),
+                   media->auxName().c_str(), media->mediaType().c_str());
     delete media;
     media = placed;
 }
@@ -600,8 +605,8 @@ GState* GPrintDriver::buildJobAttributes() {
     set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, kQualityCompressionId));
     std::int16_t value = 0;
     std::int16_t fitting = 0;
-    if (settingValue(installed, 0x393, value) && value == 1 && settingValue(set, kFitToSizeId, fitting) &&
-        fitting == 0) {
+    if (settingValue(installed, 0x393, value) && value == 1 &&
+        settingValue(set, kFitToSizeId, fitting) && fitting == 0) {
         applyFitToSizeFallback(*set);
     }
     copyMember(installed, 0x4D8, *set);
@@ -679,8 +684,8 @@ GPageStart* GPrintDriver::makePageStart() {
         copyMember(jobOptions, id, *page);
     }
     std::int16_t sameSource = 0;
-    if (pageCounter_ <= firstSheetPages(jobOptions) ||
-        !settingValue(document, 0x108, sameSource) || sameSource != 1 || sourceChange_ != 0) {
+    if (pageCounter_ <= firstSheetPages(jobOptions) || !settingValue(document, 0x108, sameSource) ||
+        sameSource != 1 || sourceChange_ != 0) {
         copyMember(document, kPaperSourceId, *page);
     } else if (const MPersistent* other = findSetting(document, kOtherSourceId)) {
         if (MPersistent* copy = other->deepCopy()) {
@@ -791,9 +796,10 @@ std::uint16_t GPrintDriver::beginOutput() {
 
 std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& granted) {
     const GPeripheral* tree = deviceTreePeripheral();
-    const auto* range = tree != nullptr
-                            ? dynamic_cast<const GRangeAttribute*>(findSetting(tree->configuration(), 0xC7))
-                            : nullptr;
+    const auto* range =
+        tree != nullptr
+            ? dynamic_cast<const GRangeAttribute*>(findSetting(tree->configuration(), 0xC7))
+            : nullptr;
     granted = requested < 0 ? 1 : requested;
     if (range != nullptr && granted > range->maximum()) {
         granted = range->maximum();
@@ -803,8 +809,8 @@ std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& gr
     std::int16_t previous = 0;
     settingValue(document, kCopyCountId, previous);
     setValueMember(document, kCopyCountId, granted);
-    applyCopyCollation(document, findSetting(root, kJobOptionsId), findSetting(root, kPageOptionsId),
-                       findSetting(root, kInstalledOptionsId));
+    applyCopyCollation(document, findSetting(root, kJobOptionsId),
+                       findSetting(root, kPageOptionsId), findSetting(root, kInstalledOptionsId));
     return previous;
 }
 
@@ -995,8 +1001,8 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
         if (currentPath_ != nullptr) {
             const bool inside = mode == 2;
             const std::int16_t rule = inside && fillMode != 1 ? 1 : 0;
-            currentClip_ = std::make_unique<GClipToPath>(currentPath_->copy(), inside ? 0 : 1,
-                                                         rule, kClipId);
+            currentClip_ =
+                std::make_unique<GClipToPath>(currentPath_->copy(), inside ? 0 : 1, rule, kClipId);
             sendClip(currentClip_->copy());
             currentPath_.reset();
         } else {
@@ -1010,9 +1016,10 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
 }
 
 void GPrintDriver::updateJobName() {
-    auto* name = dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptionsId) != nullptr
-                                                     ? settingsComposite(kJobOptionsId)->findById(0x407)
-                                                     : nullptr);
+    auto* name =
+        dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptionsId) != nullptr
+                                            ? settingsComposite(kJobOptionsId)->findById(0x407)
+                                            : nullptr);
     if (name == nullptr) {
         systemFormJobName_.clear();
         return;
@@ -1040,7 +1047,8 @@ std::string GPrintDriver::buildJobName() {
     if (!document.empty()) {
         base = jobname::stripApplicationPrefix(fromUnits(jobname::cutPath(document), charSet));
     } else {
-        const auto* fallback = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x408));
+        const auto* fallback =
+            dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x408));
         base = fallback != nullptr && !fallback->value().empty() ? fallback->value() : stamp;
     }
     jobname::Units work = toUnits(base, charSet, kWorkLength);
@@ -1098,7 +1106,8 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         return;
     }
     const GPeripheral* tree = deviceTreePeripheral();
-    if (const MPersistent* sizes = tree != nullptr ? findSetting(tree->configuration(), kDuplexSizesId) : nullptr) {
+    if (const MPersistent* sizes =
+            tree != nullptr ? findSetting(tree->configuration(), kDuplexSizesId) : nullptr) {
         bool listed = false;
         std::unique_ptr<MPersistentIterator> entries = sizes->createIterator();
         while (!listed && entries != nullptr && entries->advance()) {
@@ -1173,7 +1182,9 @@ void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
     // is handed over.
     const std::int32_t target = passThroughValue(0, 0, 0, 0, paperSize);
     changePresentValue(set, kSecondPaperSizeId,
-                       target == 22 || target == 39 ? 23 : target == 44 ? 43 : 1);
+                       target == 22 || target == 39 ? 23
+                       : target == 44               ? 43
+                                                    : 1);
     changePresentValue(set, kFitCompanionId, 1);
     changePresentValue(set, kFitToSizeId, 1);
     clearLayoutOptions(set);
@@ -1195,7 +1206,8 @@ void GPrintDriver::clearLayoutOptions(MPersistent& set) {
 bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
     const auto* presets = dynamic_cast<const MAssociationList*>(configuration.findById(0x4DC));
     std::int16_t choice = 0;
-    if (presets == nullptr || !settingValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
+    if (presets == nullptr ||
+        !settingValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
         return false;
     }
     std::int16_t presetId = 0;

@@ -51,8 +51,7 @@ MemberTable registerMembers(const MPersistent& defaults, std::int32_t id, bool c
     auto it = defaults.createIterator();
     while (it->advance()) {
         const MPersistent& member = *it->current();
-        if (compact && id == kBaseSettingsId &&
-            contains(kCompactDefaultsIds, member.objectId())) {
+        if (compact && id == kBaseSettingsId && contains(kCompactDefaultsIds, member.objectId())) {
             continue;
         }
         table[member.objectId()] = DefaultMember{member.classId(), false};
@@ -316,10 +315,12 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         }
         defaults_->insert(wrapper);
     }
-    if (GAttributeComposite* parent = findSettingAs<GAttributeComposite>(defaults_.get(), kWatermarkListId)) {
+    if (GAttributeComposite* parent =
+            findSettingAs<GAttributeComposite>(defaults_.get(), kWatermarkListId)) {
         parent->insert(entryTemplate());
     }
-    if (GAttributeComposite* list = findSettingAs<GAttributeComposite>(defaults_.get(), kCustomSizesId)) {
+    if (GAttributeComposite* list =
+            findSettingAs<GAttributeComposite>(defaults_.get(), kCustomSizesId)) {
         KitCollectable* made = KitClassRegistry::active().create(kCustomSizeClassId);
         auto* size = dynamic_cast<MPersistent*>(made);
         if (size != nullptr) {

@@ -82,12 +82,12 @@ void addMediaPool(GConfiguration& configuration) {
             };
             pool->insert(new GMedia(paper.name, {width, height},
                                     {imageable(width), imageable(height)}, {margin, margin}, 0,
-                                    paper.sizeId, resolution, resolution, kMediaId, 0,
-                                    nullptr, nullptr));
+                                    paper.sizeId, resolution, resolution, kMediaId, 0, nullptr,
+                                    nullptr));
             pool->insert(new GMedia(paper.name, {height, width},
                                     {imageable(height), imageable(width)}, {margin, margin}, 90,
-                                    paper.sizeId, resolution, resolution, kMediaId, 0,
-                                    nullptr, nullptr));
+                                    paper.sizeId, resolution, resolution, kMediaId, 0, nullptr,
+                                    nullptr));
         }
     }
     configuration.insert(pool);
@@ -291,12 +291,10 @@ MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeForm
 
 GPrinter* newSamplePrinter() {
     auto* printer = new GPrinter("Printer", nullptr, nullptr, kPrinterPeripheralId);
-    printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
-                             kAddOnSettingId, GPeripheral::kAddOnKind,
-                             GPeripheral::kNoAddOns));
-    printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(),
-                                kLanguageWriterId, kAddOnSettingId,
-                                GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+    printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
+                             GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+    printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
+                                kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
     return printer;
 }
 

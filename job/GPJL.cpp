@@ -25,8 +25,7 @@
 #include "platform/kit/KitStringStore.h"
 
 namespace {
-constexpr std::int32_t kSetIds[] = {kGraphicSetId, kPageSetId,
-                                    kDocumentSetId};
+constexpr std::int32_t kSetIds[] = {kGraphicSetId, kPageSetId, kDocumentSetId};
 
 std::string systemText(const std::string& text) {
     std::string converted;
@@ -190,7 +189,8 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
     }
     identity.writeJobAccounting();
     if (const std::string* panel = settingText(&document, kPanelTextId)) {
-        const bool operatorMessage = plainSettingValue(&document, kOperatorMessageId).value_or(0) != 0;
+        const bool operatorMessage =
+            plainSettingValue(&document, kOperatorMessageId).value_or(0) != 0;
         header.append(operatorMessage ? "@PJL OPMSG DISPLAY = \"" : "@PJL RDYMSG DISPLAY = \"")
             .append(sanitizeText(*panel))
             .append("\"\r\n");

@@ -27,8 +27,7 @@ std::string_view wordAt(const std::array<const char*, N>& words, int index) {
 
 // The text that an association list holds for a value key, or null.
 const std::string* associatedText(const MPersistent* tree, std::int32_t listId, std::int16_t key) {
-    const auto* list =
-        dynamic_cast<const MAssociationList*>(findSetting(tree, listId));
+    const auto* list = dynamic_cast<const MAssociationList*>(findSetting(tree, listId));
     if (list == nullptr) {
         return nullptr;
     }
@@ -113,7 +112,8 @@ void PJLFeatureLines::writeEdgeControl() {
 }
 
 void PJLFeatureLines::writeManualDuplexItem() {
-    GValueAttribute* permission = findSettingAs<GValueAttribute>(printer_, kManualDuplexPermissionId);
+    GValueAttribute* permission =
+        findSettingAs<GValueAttribute>(printer_, kManualDuplexPermissionId);
     if (permission == nullptr) {
         return;
     }

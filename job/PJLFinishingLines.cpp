@@ -77,8 +77,7 @@ const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
 
 // The name the wrapper configuration's list gives the bin; empty when there is none.
 std::string listedBinName(const MPersistent* wrapper, std::int16_t bin) {
-    const auto* names = dynamic_cast<const MAssociationList*>(
-        findSetting(wrapper, kPjlBinMapId));
+    const auto* names = dynamic_cast<const MAssociationList*>(findSetting(wrapper, kPjlBinMapId));
     if (names == nullptr) {
         return {};
     }

@@ -296,8 +296,7 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
             const MPersistent* printer =
                 driver() != nullptr ? driver()->printerConfiguration() : nullptr;
             rasterCompression_ =
-                printer != nullptr && printer->findById(kUncompressedRasterId) != nullptr ? 0
-                                                                                            : 4;
+                printer != nullptr && printer->findById(kUncompressedRasterId) != nullptr ? 0 : 4;
         } else if (*quality == 0) {
             const std::int16_t choice = settingValue(settings, kQualityCompressionId).value_or(3);
             if (choice == 1 || choice == 2) {
@@ -321,8 +320,8 @@ void GSaltor::writeStreamHeader(std::int16_t plain) {
     std::string comment;
     if (plain == 0) {
         comment = kMakerNotice;
-        const GStringAttribute* text = findSettingAs<const GStringAttribute>(findStateSet(kDocumentSetId),
-                                                kDriverTextId);
+        const GStringAttribute* text =
+            findSettingAs<const GStringAttribute>(findStateSet(kDocumentSetId), kDriverTextId);
         if (text == nullptr) {
             std::uint32_t high = 0;
             std::uint32_t low = 0;

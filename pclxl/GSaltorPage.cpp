@@ -102,8 +102,8 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         }
     }
     // Every page starts from the default graphics state.
-    if (const auto* defaults = dynamic_cast<const GState*>(
-            defaultState()->findById(kGraphicSetId))) {
+    if (const auto* defaults =
+            dynamic_cast<const GState*>(defaultState()->findById(kGraphicSetId))) {
         currentState()->insert(defaults->deepCopy());
         clearSetCaches();
         collectAttributeSets(this);
@@ -193,9 +193,9 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
         currentMediaType_ = type;
     }
     ++sideCounter_;
-    const std::int16_t sizeId =
-        media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId()) ? kFirstUserPaperSize
-                                                                           : media.sizeId();
+    const std::int16_t sizeId = media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId())
+                                    ? kFirstUserPaperSize
+                                    : media.sizeId();
     const auto* name = dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
         writeText(stream_, name->text(), kXLAttrMediaSize);

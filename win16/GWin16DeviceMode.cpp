@@ -74,19 +74,17 @@ std::int16_t GWin16DeviceMode::loadFromDevMode(const std::uint8_t* devMode, std:
     }
     if ((given.dmFields & devmode::kOrientationField) != 0) {
         setAttributeValue(settings_->findById(kOrientationId),
-                                   given.dmOrientation == devmode::kPortrait ? 0 : 90);
+                          given.dmOrientation == devmode::kPortrait ? 0 : 90);
     }
     if ((given.dmFields & devmode::kPaperSizeField) != 0) {
         setAttributeValue(settings_->findById(kPaperSizeId), paperSize);
     }
     MPersistent* resolution = findSetting(settings_.get(), kResolutionId);
     if ((given.dmFields & devmode::kPrintQualityField) != 0 && resolution != nullptr) {
-        setAttributeValue(resolution->findById(kXResolutionId),
-                                   given.dmPrintQuality);
+        setAttributeValue(resolution->findById(kXResolutionId), given.dmPrintQuality);
     }
     if ((given.dmFields & devmode::kYResolutionField) != 0 && resolution != nullptr) {
-        setAttributeValue(resolution->findById(kYResolutionId),
-                                   given.dmYResolution);
+        setAttributeValue(resolution->findById(kYResolutionId), given.dmYResolution);
     }
     rebuildImage();
     return 1;
@@ -178,7 +176,8 @@ void GWin16DeviceMode::rebuildImage() {
     const std::int16_t orientation = settingValue(settings, kOrientationId).value_or(0);
     std::int16_t paperSize = 0;
     std::uint32_t fields = kFields;
-    if (!driver_->mapDriverToSystemId(settingValue(settings, kPaperSizeId).value_or(0), paperSize)) {
+    if (!driver_->mapDriverToSystemId(settingValue(settings, kPaperSizeId).value_or(0),
+                                      paperSize)) {
         fields &= ~devmode::kPaperSizeField;
     }
     if (xResolution() <= 0) {

@@ -3,6 +3,7 @@
 #include "command/GPeripheral.h"
 #include "command/GState.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/MassStorageFonts.h"
 #include "foundation/GFileSettingsManager.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
@@ -24,7 +25,6 @@
 #include "platform/win16/TextCase.h"
 #include "win16/GWin16DeviceMode.h"
 #include "win16/GWin16DriverIdentifier.h"
-#include "driver/MassStorageFonts.h"
 
 #include <algorithm>
 #include <array>
@@ -355,8 +355,8 @@ void GWin16Driver::applyPrinterData(MPersistent& settings) {
         return;
     }
     MPersistent* installed = settings.findById(kInstalledOptionsId);
-    const auto* names =
-        dynamic_cast<const MAssociationList*>(findSetting(printerConfiguration(), kOptionValueNamesId));
+    const auto* names = dynamic_cast<const MAssociationList*>(
+        findSetting(printerConfiguration(), kOptionValueNamesId));
     if (installed == nullptr || names == nullptr) {
         return;
     }

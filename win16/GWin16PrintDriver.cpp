@@ -286,7 +286,8 @@ std::int16_t GWin16PrintDriver::metricsForPaper(std::int16_t paperSize, std::int
     }
     std::int16_t driverId = 0;
     const bool mapped = mapSystemToDriverId(paperSize, driverId);
-    if (paperSize >= 256 && mapped && driverId >= kFirstUserPaperSize && driverId <= kLastUserPaperSize) {
+    if (paperSize >= 256 && mapped && driverId >= kFirstUserPaperSize &&
+        driverId <= kLastUserPaperSize) {
         const std::unique_ptr<GMedia> media(mediaForSizeId(driverId));
         if (media == nullptr || media->xResolution() == 0 || media->yResolution() == 0) {
             return 0;
@@ -423,14 +424,14 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         put(info::kDpPolygonals, 8);
     } else {
         std::uint16_t curves = flags(kCurveCapsId, {{0, 0x1},
-                                                  {1, 0x2},
-                                                  {2, 0x4},
-                                                  {3, 0x8},
-                                                  {4, 0x10},
-                                                  {5, 0x20},
-                                                  {6, 0x80},
-                                                  {7, 0x100},
-                                                  {8, 0x200}});
+                                                    {1, 0x2},
+                                                    {2, 0x4},
+                                                    {3, 0x8},
+                                                    {4, 0x10},
+                                                    {5, 0x20},
+                                                    {6, 0x80},
+                                                    {7, 0x100},
+                                                    {8, 0x200}});
         if (caps(kCurveCapsId, 4) && caps(kCurveCapsId, 5)) {
             curves |= 0x40;
         }
@@ -438,14 +439,14 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
         put(info::kDpLines,
             flags(kLineCapsId, {{0, 0x2}, {1, 0x10}, {2, 0x20}, {3, 0x40}, {4, 0x80}}));
         std::uint16_t polygons = flags(kPolygonCapsId, {{0, 0x1},
-                                                      {1, 0x2},
-                                                      {2, 0x4},
-                                                      {3, 0x8},
-                                                      {4, 0x10},
-                                                      {5, 0x20},
-                                                      {6, 0x40},
-                                                      {7, 0x80},
-                                                      {8, 0x100}});
+                                                        {1, 0x2},
+                                                        {2, 0x4},
+                                                        {3, 0x8},
+                                                        {4, 0x10},
+                                                        {5, 0x20},
+                                                        {6, 0x40},
+                                                        {7, 0x80},
+                                                        {8, 0x100}});
         if (pathsAllowed()) {
             polygons |= 0x200;
         }
@@ -654,8 +655,9 @@ std::int16_t GWin16PrintDriver::notifyStoredJob() {
     if (request.parent == 0) {
         request.parent = platform::GetTopWindow(platform::GetDesktopWindow());
     }
-    const MPersistent* jobOptions =
-        documentSettingsKept() != nullptr ? documentSettingsKept()->findById(kJobOptionsId) : nullptr;
+    const MPersistent* jobOptions = documentSettingsKept() != nullptr
+                                        ? documentSettingsKept()->findById(kJobOptionsId)
+                                        : nullptr;
     if (jobOptions == nullptr) {
         return 1;
     }

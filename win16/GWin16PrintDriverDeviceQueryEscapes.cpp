@@ -161,7 +161,8 @@ std::unique_ptr<GMedia> deviceModeMedia(GWin16PrintDriver& driver, bool& userSiz
     if (!driver.mapSystemToDriverId(record.dmPaperSize, sizeId)) {
         return nullptr;
     }
-    if (record.dmPaperSize >= 256 && sizeId >= kFirstUserPaperSize && sizeId <= kLastUserPaperSize) {
+    if (record.dmPaperSize >= 256 && sizeId >= kFirstUserPaperSize &&
+        sizeId <= kLastUserPaperSize) {
         userSize = true;
         return std::unique_ptr<GMedia>(driver.mediaForSizeId(sizeId));
     }
@@ -226,9 +227,10 @@ std::int16_t GWin16PrintDriver::printingOffset(const GEscapeBuffers& buffers) {
 std::int16_t GWin16PrintDriver::technology(const GEscapeBuffers& buffers) {
     const auto* writer = dynamic_cast<const GPeripheral*>(printingLanguage());
     const GConfiguration* configuration = writer != nullptr ? writer->configuration() : nullptr;
-    const auto* text = configuration != nullptr ? dynamic_cast<const GStringAttribute*>(
-                                                      configuration->findById(kTechnologyTextId))
-                                                : nullptr;
+    const auto* text =
+        configuration != nullptr
+            ? dynamic_cast<const GStringAttribute*>(configuration->findById(kTechnologyTextId))
+            : nullptr;
     if (text == nullptr) {
         return 0;
     }

@@ -16,8 +16,8 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPassThroughCacheManager.h"
-#include "driver/PageFilterSeam.h"
 #include "driver/GPrintChannel.h"
+#include "driver/PageFilterSeam.h"
 #include "foundation/FatalErrorReport.h"
 #include "foundation/GFileVersionInfo.h"
 #include "foundation/GResourceMgr.h"
@@ -486,11 +486,12 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
         const MPersistent* root = settingsRoot();
         std::int16_t duplex = 0;
         std::int16_t manual = 0;
-        if (settingValue(root, kDuplexId, duplex) && duplex != 0 && settingValue(root, kManualDuplexEnabledId, manual) &&
-            manual != 0 && filter != nullptr && filter->isActive()) {
+        if (settingValue(root, kDuplexId, duplex) && duplex != 0 &&
+            settingValue(root, kManualDuplexEnabledId, manual) && manual != 0 &&
+            filter != nullptr && filter->isActive()) {
             status = processCommand(new GManualDuplexFirstHalf(0));
-            if (status == 0 && filter->isActive() && findSetting(root, kManualDuplexPermissionId) == nullptr &&
-                jobPageCount_ > 1) {
+            if (status == 0 && filter->isActive() &&
+                findSetting(root, kManualDuplexPermissionId) == nullptr && jobPageCount_ > 1) {
                 showManualDuplexInstructions(*this);
             }
         }
@@ -542,16 +543,16 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     };
     std::int16_t noDuplexCheck = 0;
     std::int16_t duplexUnit = 0;
-    if (!(allowed(0x105) && allowed(0x4BF) && allowed(0x3CD) && allowed(0x4BD) &&
-          allowed(0x106) && settingValue(root, 0x389, noDuplexCheck) && noDuplexCheck == 0 &&
+    if (!(allowed(0x105) && allowed(0x4BF) && allowed(0x3CD) && allowed(0x4BD) && allowed(0x106) &&
+          settingValue(root, 0x389, noDuplexCheck) && noDuplexCheck == 0 &&
           settingValue(root, 0x134, duplexUnit) && duplexUnit == 1)) {
         return true;
     }
     std::int16_t paper = 0;
     settingValue(root, kPaperSizeId, paper);
     std::int16_t fitToPage = 0;
-    if (settingValue(root, kFitToSizeId, fitToPage) && fitToPage != 0 && paper != 21 && paper != 22 &&
-        paper != 44 && paper != 39) {
+    if (settingValue(root, kFitToSizeId, fitToPage) && fitToPage != 0 && paper != 21 &&
+        paper != 22 && paper != 44 && paper != 39) {
         settingValue(root, kSecondPaperSizeId, paper);
     }
     if (const MPersistent* sizes = findSetting(printerConfiguration(), kDuplexSizesId)) {
@@ -574,13 +575,14 @@ void GWin16PrintDriver::noteStoredJob() {
     const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
     std::int16_t retention = 0;
     const MPersistent* storedName = findSetting(jobOptions, kJobNameSourceId);
-    if (jobOptions == nullptr || !settingValue(jobOptions, kRetentionModeId, retention) || retention == 0 ||
-        storedName == nullptr) {
+    if (jobOptions == nullptr || !settingValue(jobOptions, kRetentionModeId, retention) ||
+        retention == 0 || storedName == nullptr) {
         return;
     }
     std::int16_t named = 0;
     if (attributeValue(storedName, named) && named != 0) {
-        const auto* name = dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, kStorageJobNameId));
+        const auto* name =
+            dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, kStorageJobNameId));
         setSystemFormJobName(name != nullptr ? systemForm(name->value()) : std::string());
     }
     std::int16_t numbered = 0;
@@ -685,8 +687,9 @@ std::int16_t GWin16PrintDriver::resetDevice(GWin16PrintDriver& oldDriver) {
             }
         }
     }
-    oldDriver.applyCopyCollation(findSetting(root, kDocumentSettingsId), findSetting(root, kJobOptionsId),
-                                 findSetting(root, kPageOptionsId), findSetting(root, kInstalledOptionsId));
+    oldDriver.applyCopyCollation(
+        findSetting(root, kDocumentSettingsId), findSetting(root, kJobOptionsId),
+        findSetting(root, kPageOptionsId), findSetting(root, kInstalledOptionsId));
     oldDriver.takeJobInformation(*this);
     // The job lives on in the other driver, which the application's new context names from now
     // on; the old context names this driver, which refuses every later output.

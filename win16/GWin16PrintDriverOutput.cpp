@@ -520,8 +520,7 @@ std::int16_t GWin16PrintDriver::rectangle(const GPoint* points, const std::uint8
     if (rectangleMode_ == -1) {
         rectangleMode_ = 0;
         const MPersistent* document = settingsComposite(kDocumentSettingsId);
-        const MPersistent* group =
-            findSetting(document, kDriverSettingsId);
+        const MPersistent* group = findSetting(document, kDriverSettingsId);
         if (group != nullptr) {
             attributeValue(group->findById(kRectangleModeId), rectangleMode_);
         }

@@ -76,8 +76,8 @@ void XLFlush(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MemoryChannel channel;
-        GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId,
-                       GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+        GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId, GPeripheral::kAddOnKind,
+                       GPeripheral::kNoAddOns);
         GDocumentStart start("Bench", "LPT1:", nullptr, 0);
         start.setOutputChannel(reinterpret_cast<GPrintChannel*>(&channel));
         writer.visitDocumentStart(start);

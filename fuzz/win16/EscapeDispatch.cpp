@@ -3,11 +3,11 @@
 // first byte chooses the writer (bit 0) and the raster mode (bits 1-2); then each call is the
 // 16-bit escape number, the output size and the input length (a byte each) and the input
 // bytes, in blocks of exactly those sizes.
+#include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "tests/support/EscapeTestDriver.h"
 #include "tests/support/TestServicesFactory.h"
-#include "foundation/SettingIds.h"
 
 #include <algorithm>
 #include <cstdint>

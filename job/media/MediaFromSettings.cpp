@@ -71,10 +71,9 @@ std::unique_ptr<GMedia> makeMedia(const GCustomMediaSize& size, const MPersisten
     GPoint farMargins = dotsOf(rightBottom, xResolution, yResolution);
     GPoint imageable{static_cast<std::int16_t>(paper.x - origin.x - farMargins.x),
                      static_cast<std::int16_t>(paper.y - origin.y - farMargins.y)};
-    return std::unique_ptr<GMedia>(new (std::nothrow)
-                                       GMedia(size.name(), paper, imageable, origin, orientation,
-                                              size.sizeId(), xResolution, yResolution,
-                                              kMediaId, 0, nullptr, nullptr));
+    return std::unique_ptr<GMedia>(
+        new (std::nothrow) GMedia(size.name(), paper, imageable, origin, orientation, size.sizeId(),
+                                  xResolution, yResolution, kMediaId, 0, nullptr, nullptr));
 }
 
 std::unique_ptr<GMedia> makeMediaFromSettings(const GCustomMediaSize& size,

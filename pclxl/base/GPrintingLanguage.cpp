@@ -146,8 +146,8 @@ std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
 }
 
 GDeviceFontListComposite* GPrintingLanguage::deviceFontList() {
-    deviceFontList_ = dynamic_cast<GDeviceFontListComposite*>(
-        configuration()->findById(kDeviceFontListId));
+    deviceFontList_ =
+        dynamic_cast<GDeviceFontListComposite*>(configuration()->findById(kDeviceFontListId));
     if (deviceFontList_ == nullptr) {
         deviceFontList_ = &deviceFonts_;
     }

@@ -38,7 +38,8 @@ public:
     ChainPeripheral* copy() const override { return new (std::nothrow) ChainPeripheral(*this); }
     std::uint16_t isA() const override { return kClassId; }
     bool isKindOf(std::uint16_t kindId) const override {
-        return (language && kindId == GPrinter::kPrintingLanguageKind) || GPeripheralComposite::isKindOf(kindId);
+        return (language && kindId == GPrinter::kPrintingLanguageKind) ||
+               GPeripheralComposite::isKindOf(kindId);
     }
 
     GCommandPtr processCommand(GCommandPtr command) override {

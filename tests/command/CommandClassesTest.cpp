@@ -41,11 +41,11 @@
 #include "command/GStartScanLine.h"
 #include "command/GTextGraphic.h"
 #include "command/GTextStringGraphic.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 struct ClassCase {

@@ -13,8 +13,8 @@
 #include "command/GNullCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
-#include "tests/command/CommandTestSupport.h"
 #include "foundation/SettingIds.h"
+#include "tests/command/CommandTestSupport.h"
 
 namespace {
 class CommandState : public CommandTest {};

@@ -7,10 +7,10 @@
 
 #include "command/GDownloadFace.h"
 #include "command/GDownloadHeaderCommand.h"
+#include "foundation/SettingIds.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 class DownloadFace : public CommandTest {

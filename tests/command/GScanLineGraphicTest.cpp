@@ -8,9 +8,9 @@
 #include "command/GEndScanLine.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
+#include "foundation/SettingIds.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 class ScanLines : public CommandTest {};

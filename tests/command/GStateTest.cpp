@@ -16,8 +16,7 @@ namespace {
 class PenLike : public GAttribute {
 public:
     PenLike(std::uint16_t classIdOfKind, std::int16_t width, bool* deleted = nullptr)
-        : GAttribute(kPenId), kind_(classIdOfKind), width_(width),
-          deleted_(deleted) {}
+        : GAttribute(kPenId), kind_(classIdOfKind), width_(width), deleted_(deleted) {}
     ~PenLike() override {
         if (deleted_ != nullptr) {
             *deleted_ = true;

@@ -19,11 +19,11 @@
 #include "command/GPolygonGraphic.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 using Points = std::vector<GPoint>;

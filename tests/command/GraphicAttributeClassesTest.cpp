@@ -24,12 +24,12 @@
 #include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 struct ClassCase {

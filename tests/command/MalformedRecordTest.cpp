@@ -9,10 +9,10 @@
 #include "command/GErrorCommand.h"
 #include "command/GNullCommand.h"
 #include "command/GPageEnd.h"
+#include "foundation/SettingIds.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StoredForms.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 class MalformedRecords : public CommandTest {};

@@ -125,7 +125,8 @@ TEST_F(SampleDriverTest, MissingMembersAnswerNull) {
 
 TEST_F(SampleDriverTest, CachedSettingIsKeptUntilRebind) {
     EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting);
-    auto* setting = dynamic_cast<GValueAttribute*>(driver.printerConfiguration()->findById(kCachedSettingId));
+    auto* setting =
+        dynamic_cast<GValueAttribute*>(driver.printerConfiguration()->findById(kCachedSettingId));
     ASSERT_NE(setting, nullptr);
     setting->setValue(8);
     EXPECT_EQ(driver.cachedSettingValue(), sample::kCachedSetting) << "kept";
@@ -197,8 +198,7 @@ TEST(GDriverTest, PaperSizeKindForSettingsPassesOrientationAndResolution) {
     } driver;
     GAttributeComposite settings(kDocumentSettingsId);
     settings.insert(new GValueAttribute(2, kOrientationId));
-    settings.insert(withValues(kResolutionId,
-                               {{kXResolutionId, 600}, {kYResolutionId, 300}}));
+    settings.insert(withValues(kResolutionId, {{kXResolutionId, 600}, {kYResolutionId, 300}}));
     EXPECT_EQ(driver.paperSizeKindForSettings(settings, 9), 7);
     EXPECT_EQ(driver.seen, (std::array<std::int16_t, 4>{9, 2, 600, 300}));
     GAttributeComposite empty(kDocumentSettingsId);

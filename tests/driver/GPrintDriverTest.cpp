@@ -6,11 +6,12 @@
 #include "command/GDocumentStart.h"
 #include "command/GGraphicBundle.h"
 #include "command/GJoint.h"
-#include "command/GPathGraphic.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
 #include "command/GPeripheralComposite.h"
+#include "command/GPrinter.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -25,9 +26,8 @@
 #include "foundation/SettingLookup.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
-#include "tests/support/RecordingPeripheral.h"
-#include "command/GPrinter.h"
 #include "tests/support/RecordingDeviceTree.h"
+#include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,8 @@ TEST_F(PrintDriverFixture, PclXlPassThroughFollowsTheSettingAndPrinterValue) {
     EXPECT_TRUE(driver.passThroughAllowed()); // v = 1 and the default 255
     EXPECT_EQ(settingValue(configuration, kClassMajorId).value_or(-999), 3);
     EXPECT_EQ(settingValue(configuration, kClassMinorId).value_or(-999), 0);
-    EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))->value(), "PCL XL");
+    EXPECT_EQ(static_cast<GStringAttribute*>(configuration->findById(kTechnologyTextId))->value(),
+              "PCL XL");
     EXPECT_EQ(driver.languageClassId(), 767);
 }
 
@@ -286,7 +287,8 @@ TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
     document->insert(value(0x108, 1));
     for (int page = 1; page <= 6; ++page) {
         GCommandPtr start(driver.makePageStart());
-        EXPECT_EQ(settingValue(start->state(), kPaperSourceId).value_or(-999), page <= 4 ? 1 : 2) << page;
+        EXPECT_EQ(settingValue(start->state(), kPaperSourceId).value_or(-999), page <= 4 ? 1 : 2)
+            << page;
         EXPECT_EQ(settingValue(start->state(), kDuplexId).value_or(-999), 1);
     }
 }
@@ -604,7 +606,8 @@ TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
         EXPECT_EQ(settingValue(&set, kSecondPaperSizeId).value_or(-999), c.target) << c.paper;
         EXPECT_EQ(settingValue(&set, kFitToSizeId).value_or(-999), c.fit) << c.paper;
         EXPECT_EQ(settingValue(&set, kFitCompanionId).value_or(-999), c.fit) << c.paper;
-        EXPECT_EQ(settingValue(&set, kPagesPerSheetId).value_or(-999), c.fit == 1 ? 1 : 4) << c.paper << " layout cleared";
+        EXPECT_EQ(settingValue(&set, kPagesPerSheetId).value_or(-999), c.fit == 1 ? 1 : 4)
+            << c.paper << " layout cleared";
     }
     GState bare(kJobOptionsId);
     bare.insert(value(kPaperSizeId, 44));

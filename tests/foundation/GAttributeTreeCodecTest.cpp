@@ -281,7 +281,8 @@ TEST_F(AttributeTreeCodec, RoundTripKeepsTheTree) {
 
 TEST_F(AttributeTreeCodec, AcceptanceRules) {
     FakeDefaults defaults(node(0x200, {node(63, {value(1, 1)}),
-                                       node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1), value(2, 1)}),
+                                       node(360, {value(kInstalledOptionsId, 1),
+                                                  value(kDriverSettingsId, 1), value(2, 1)}),
                                        node(701), node(1101), node(378)}));
     struct Case {
         const char* stream;

@@ -52,8 +52,10 @@ std::vector<Sample> samples() {
         {"GPersistableLong", 777, [] { return new GPersistableLong(-7); }},
         {"GSelectionString", 1008, [] { return new GSelectionString("Letter \"US\"", -3, 2); }},
         {"MPersistentAssociation", 771,
-         [] { return new MPersistentAssociation(new GValueAttribute(1, 5),
-                                                new GSelectionString("A4", 9, 0), 3); }},
+         [] {
+             return new MPersistentAssociation(new GValueAttribute(1, 5),
+                                               new GSelectionString("A4", 9, 0), 3);
+         }},
         {"MAssociationList", 772,
          [] {
              auto* list = new MAssociationList(4);
@@ -92,12 +94,17 @@ std::vector<Sample> samples() {
              return choices;
          }},
         {"GTransformAttribute", 103,
-         [] { return new GTransformAttribute(-90, GPoint{100, -50}, GScalePair{0.5f, 1.25f}); }},
+         [] {
+             return new GTransformAttribute(-90, GPoint{100, -50}, GScalePair{0.5f, 1.25f});
+         }},
         {"GStringAttribute", 776, [] { return new GStringAttribute("C:\\out\\job.prn", 373); }},
         {"GDisplayString", 786, [] { return new GDisplayString(-12, "Tray 1", "module"); }},
         {"GDisplayStringAttribute", 787,
          [] { return new GDisplayStringAttribute(5, 301, "Upper tray", ""); }},
-        {"GCapabilities", 1003, [] { return new GCapabilities(0x70, 21, {0, 7, 8, 20}); }},
+        {"GCapabilities", 1003,
+         [] {
+             return new GCapabilities(0x70, 21, {0, 7, 8, 20});
+         }},
         {"GLocaleInfo", 3,
          [] {
              auto* locale = new GLocaleInfo(6);

@@ -22,9 +22,9 @@
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
+#include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/PlatformTest.h"
-#include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
 #include "win16/ClassStartupTable.h"
@@ -152,10 +152,12 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     EXPECT_EQ(margin, sample::kMargin);
     const MPersistent* capabilities = configuration->findById(kCapabilitiesId);
     ASSERT_NE(capabilities, nullptr);
-    for (std::int32_t set : {kClipCapsId, kCurveCapsId, kLineCapsId, kPolygonCapsId, kBitmapCapsId, kRasterCapsId, kDeviceTextCapsId}) {
+    for (std::int32_t set : {kClipCapsId, kCurveCapsId, kLineCapsId, kPolygonCapsId, kBitmapCapsId,
+                             kRasterCapsId, kDeviceTextCapsId}) {
         EXPECT_NE(dynamic_cast<const GCapabilities*>(capabilities->findById(set)), nullptr) << set;
     }
-    EXPECT_TRUE(static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
+    EXPECT_TRUE(
+        static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
     EXPECT_EQ(driver.paperHandlingDevices()->entries(), 2);
 }
 

@@ -12,8 +12,8 @@
 #include "job/GPJL.h"
 #include "pclxl/GSaltor.h"
 #include "tests/job/PJLTestSupport.h"
-#include "tests/support/JobReader.h"
 #include "tests/support/ChannelDriverLayer.h"
+#include "tests/support/JobReader.h"
 
 namespace {
 std::int16_t statusOf(const GCommandPtr& answer) {
@@ -26,12 +26,10 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
     PJLServicesScope scope;
     ChannelDriverLayer layer;
     GPrinter printer("Printer", nullptr, nullptr, kPrinterPeripheralId);
-    printer.insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId,
-                            kAddOnSettingId, GPeripheral::kAddOnKind,
-                            GPeripheral::kNoAddOns));
-    printer.insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
-                               kAddOnSettingId, GPeripheral::kAddOnKind,
-                               GPeripheral::kNoAddOns));
+    printer.insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
+                            GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+    printer.insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId, kAddOnSettingId,
+                               GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
     MemoryPrintChannel channel;
     channel.open("Report");
     auto* start = new GDocumentStart("Report", "", "LPT1:", nullptr,
@@ -61,8 +59,8 @@ TEST(GPJLPrinterJob, HeaderStreamAndTrailerInOrder) {
 
 TEST(GPJLPrinterJob, ThePrinterAdoptsAWrapperAppliedToIt) {
     GPrinter printer("Printer", nullptr, nullptr, kPrinterPeripheralId);
-    GPJL wrapper("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
-                 GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+    GPJL wrapper("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId, GPeripheral::kAddOnKind,
+                 GPeripheral::kNoAddOns);
     EXPECT_EQ(wrapper.applyToPeripheral(printer), 0);
     ASSERT_NE(printer.jobWrapper(), nullptr);
     EXPECT_EQ(printer.jobWrapper()->isA(), GPJL::kClassId);

@@ -14,9 +14,9 @@
 #include "command/GPen.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GStartScanLine.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/GTransformAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
@@ -94,7 +94,8 @@ TEST_F(WriterPageTest, LetterPageFromConfiguredName) {
 
 TEST_F(WriterPageTest, PageCopiesAndMissingSettings) {
     startWriter();
-    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(3, kPageCopiesId), new GValueAttribute(45, kOrientationId)})),
+    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(3, kPageCopiesId),
+                                       new GValueAttribute(45, kOrientationId)})),
               0);
     // No media, no name map, no source: the orientation alone, 45 degrees going out as 0.
     EXPECT_EQ(written(), hexBytes("C0 00 F8 28 43 C0 00 F8 54 7F"));
@@ -124,14 +125,16 @@ TEST_F(WriterPageTest, LargeCapacityTrayAndCustomSizes) {
     send(*writer, GCommandPtr(new GPageEnd()));
 
     // A portrait medium on a page of orientation 90 is measured across.
-    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(28, kPaperSourceId), media(5100, 6600, 0, 0x4001),
-                                       new GValueAttribute(90, kOrientationId)})),
+    ASSERT_EQ(send(*writer,
+                   pageStart({new GValueAttribute(28, kPaperSourceId), media(5100, 6600, 0, 0x4001),
+                              new GValueAttribute(90, kOrientationId)})),
               0);
     EXPECT_TRUE(contains(written(), "D5 00 00 30 41 00 00 08 41 F8 2F"));
     send(*writer, GCommandPtr(new GPageEnd()));
 
     // A medium without resolution is measured at the job's.
-    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(28, kPaperSourceId), media(5100, 6600, 0, 0x4001, 0),
+    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(28, kPaperSourceId),
+                                       media(5100, 6600, 0, 0x4001, 0),
                                        new GValueAttribute(0, kOrientationId)})),
               0);
     EXPECT_TRUE(contains(written(), "D5 00 00 08 41 00 00 30 41 F8 2F"));
@@ -148,7 +151,8 @@ TEST_F(WriterPageTest, StandardPagesFromTheLargeTraySendItOnce) {
         written();
     }
     // The custom-size id 0x4100 is named as 0x4000.
-    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(28, kPaperSourceId), media(100, 100, 0, 0x4100)})),
+    ASSERT_EQ(send(*writer, pageStart({new GValueAttribute(28, kPaperSourceId),
+                                       media(100, 100, 0, 0x4100)})),
               0);
     EXPECT_TRUE(contains(written(), "C8 C1 06 00 43 55 53 54 4F 4D F8 25 43"));
 }
@@ -162,7 +166,8 @@ TEST_F(WriterPageTest, MediaSourceAndTypeFromTheConfigurationMaps) {
                                              new GStringAttribute("CARD", 0)));
     startWriter({mediaNames(), sources, types});
     const auto page = [](std::int16_t source, const char* type) {
-        return pageStart({new GValueAttribute(source, kPaperSourceId), media(5100, 6600, 0, 1, 600, type)});
+        return pageStart(
+            {new GValueAttribute(source, kPaperSourceId), media(5100, 6600, 0, 1, 600, type)});
     };
     ASSERT_EQ(send(*writer, page(2, "Plain")), 0);
     EXPECT_EQ(written(), hexBytes("C0 00 F8 28 C0 04 F8 26 C8 C1 05 00 50 6C 61 69 6E F8 27 "
@@ -188,18 +193,26 @@ TEST_F(WriterPageTest, DuplexModeOnlyWhereThePageChangesIt) {
         std::vector<const char*> modes;  // what each page sends, or ""
     };
     std::vector<Case> cases;
-    cases.push_back({"pages that match the document", {new GValueAttribute(1, kDuplexId)}, {1, 1, 1},
+    cases.push_back({"pages that match the document",
+                     {new GValueAttribute(1, kDuplexId)},
+                     {1, 1, 1},
                      {"", "", ""}});
     cases.push_back({"changes on even sides and to simplex", {}, {1, 1, 0, 2},
                      {"C0 00 F8 35", "", "C0 00 F8 34", "C0 01 F8 35"}});
-    cases.push_back({"no switch to duplex on a back side", {new GValueAttribute(1, kDuplexId)},
-                     {1, 2, 0}, {"", "", "C0 00 F8 34"}});
+    cases.push_back({"no switch to duplex on a back side",
+                     {new GValueAttribute(1, kDuplexId)},
+                     {1, 2, 0},
+                     {"", "", "C0 00 F8 34"}});
     cases.push_back({"setting 1123 forbids them",
-                     {new GValueAttribute(1, kManualDuplexPassId)}, {1, 2, 0}, {"", "", ""}});
+                     {new GValueAttribute(1, kManualDuplexPassId)},
+                     {1, 2, 0},
+                     {"", "", ""}});
     for (Case& c : cases) {
         startWriter({mediaNames()}, c.document);
         for (std::size_t i = 0; i < c.pages.size(); ++i) {
-            ASSERT_EQ(send(*writer, pageStart({letter(), new GValueAttribute(c.pages[i], kDuplexId)})), 0);
+            ASSERT_EQ(
+                send(*writer, pageStart({letter(), new GValueAttribute(c.pages[i], kDuplexId)})),
+                0);
             const std::vector<std::uint8_t> bytes = written();
             const bool simplex = contains(bytes, "F8 34");
             const bool duplex = contains(bytes, "F8 35");

@@ -1,5 +1,5 @@
-#include "foundation/SettingIds.h"
 #include "pclxl/GSaltor.h"
+#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST_F(WriterJobTest, EmptyDocumentWritesHeaderSessionAndEnd) {
 }
 
 TEST_F(WriterJobTest, WithoutPrintDriverTheHeaderAnnouncesClassTwo) {
-    auto writer = makeWriter({new GValueAttribute(3, kClassMajorId), new GValueAttribute(0, kClassMinorId)});
+    auto writer =
+        makeWriter({new GValueAttribute(3, kClassMajorId), new GValueAttribute(0, kClassMinorId)});
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({}, &channel, false)), 0);
     sendEnd(*writer);
@@ -123,8 +124,9 @@ TEST_F(WriterJobTest, ProtocolClassFromConfigurationAndApplicationFlags) {
 }
 
 TEST_F(WriterJobTest, CommentCheckWithMode1130AsksForClassThree) {
-    auto modern = makeWriter(
-        {new GValueAttribute(1, kCommentModeId), new GValueAttribute(3, kClassMajorId), new GValueAttribute(0, kClassMinorId)});
+    auto modern =
+        makeWriter({new GValueAttribute(1, kCommentModeId), new GValueAttribute(3, kClassMajorId),
+                    new GValueAttribute(0, kClassMinorId)});
     EXPECT_EQ(modern->checkCommentText("ab"), 1);
     auto older = makeWriter({new GValueAttribute(1, kCommentModeId)});
     EXPECT_EQ(older->checkCommentText("a!b"), 0);
@@ -149,8 +151,9 @@ TEST_F(WriterJobTest, HeaderCommentFromSetting956) {
         SCOPED_TRACE(c.setting);
         auto writer = makeWriter();
         StandInChannel channel;
-        ASSERT_EQ(send(*writer, documentStart({new GStringAttribute(std::string(c.setting), kDriverTextId)},
-                                              &channel)),
+        ASSERT_EQ(send(*writer,
+                       documentStart({new GStringAttribute(std::string(c.setting), kDriverTextId)},
+                                     &channel)),
                   0);
         sendEnd(*writer);
         EXPECT_EQ(headerLine(channel.bytes),
@@ -176,18 +179,22 @@ TEST_F(WriterJobTest, SessionAttributesFromDocumentSettings) {
     };
     std::vector<Case> cases;
     cases.push_back({"resolution 300",
-                     {composite(249, {new GValueAttribute(300, kXResolutionId), new GValueAttribute(300, kYResolutionId)})},
+                     {composite(249, {new GValueAttribute(300, kXResolutionId),
+                                      new GValueAttribute(300, kYResolutionId)})},
                      "D1 2C 01 2C 01 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     cases.push_back({"resolution without y",
                      {composite(249, {new GValueAttribute(300, kXResolutionId)})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     cases.push_back({"resolution without members", {composite(249, {})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
-    cases.push_back({"error report 0", {new GValueAttribute(0, kErrorReportId)},
+    cases.push_back({"error report 0",
+                     {new GValueAttribute(0, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 01 F8 8F 41"});
-    cases.push_back({"error report 1", {new GValueAttribute(1, kErrorReportId)},
+    cases.push_back({"error report 1",
+                     {new GValueAttribute(1, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
-    cases.push_back({"error report 9", {new GValueAttribute(9, kErrorReportId)},
+    cases.push_back({"error report 9",
+                     {new GValueAttribute(9, kErrorReportId)},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,12 +238,30 @@ TEST_F(WriterJobTest, WriterFieldsFromDocumentSettings) {
     cases.push_back({"colour space 0", {new GValueAttribute(0, kColorSpaceId)}, 1, 1, 0});
     cases.push_back({"colour space 2", {new GValueAttribute(2, kColorSpaceId)}, 0, 1, 0});
     cases.push_back({"compression 297", {new GValueAttribute(7, kCompressionId)}, 0, 7, 0});
-    cases.push_back({"quality 1 without 1023", {new GValueAttribute(7, kCompressionId), new GValueAttribute(1, kQualityId)}, 0, 4, 0});
+    cases.push_back({"quality 1 without 1023",
+                     {new GValueAttribute(7, kCompressionId), new GValueAttribute(1, kQualityId)},
+                     0,
+                     4,
+                     0});
     cases.push_back({"quality 0, 1012 absent", {new GValueAttribute(0, kQualityId)}, 0, 4, 0});
-    cases.push_back({"quality 0, 1012 = 2", {new GValueAttribute(0, kQualityId), new GValueAttribute(2, kQualityCompressionId)}, 0, 512, 0});
-    cases.push_back({"quality 0, 1012 = 5", {new GValueAttribute(7, kCompressionId), new GValueAttribute(0, kQualityId), new GValueAttribute(5, kQualityCompressionId)}, 0, 7, 0});
+    cases.push_back(
+        {"quality 0, 1012 = 2",
+         {new GValueAttribute(0, kQualityId), new GValueAttribute(2, kQualityCompressionId)},
+         0,
+         512,
+         0});
+    cases.push_back({"quality 0, 1012 = 5",
+                     {new GValueAttribute(7, kCompressionId), new GValueAttribute(0, kQualityId),
+                      new GValueAttribute(5, kQualityCompressionId)},
+                     0,
+                     7,
+                     0});
     cases.push_back({"quality 2", {new GValueAttribute(2, kQualityId)}, 0, 512, 0});
-    cases.push_back({"quality 3", {new GValueAttribute(7, kCompressionId), new GValueAttribute(3, kQualityId)}, 0, 7, 0});
+    cases.push_back({"quality 3",
+                     {new GValueAttribute(7, kCompressionId), new GValueAttribute(3, kQualityId)},
+                     0,
+                     7,
+                     0});
     cases.push_back({"duplex 2", {new GValueAttribute(2, kDuplexId)}, 0, 1, 2});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,7 +520,8 @@ TEST_F(WriterJobTest, WorkSpaceSettingSizesTheBudget) {
     auto without = makeWriter();
     without->memoryBudget().reset(5000);
     without->memoryBudget().reserve(100);
-    ASSERT_EQ(send(*without, documentStart({new GValueAttribute(3, kDownloadOverheadId)}, &channel)), 0);
+    ASSERT_EQ(
+        send(*without, documentStart({new GValueAttribute(3, kDownloadOverheadId)}, &channel)), 0);
     EXPECT_EQ(without->memoryBudget().total(), 5000u);
     EXPECT_EQ(without->memoryBudget().used(), 0u);
     EXPECT_EQ(without->memoryBudget().flag(), 3);
@@ -541,11 +567,12 @@ protected:
 TEST_F(SaltorStoreTest, StoredFormRoundTrips) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
-                                                            new GValueAttribute(1200, kYResolutionId)}),
-                                           new GValueAttribute(0, kColorSpaceId)},
-                                          &channel)),
-              0);
+    ASSERT_EQ(
+        send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
+                                                     new GValueAttribute(1200, kYResolutionId)}),
+                                     new GValueAttribute(0, kColorSpaceId)},
+                                    &channel)),
+        0);
     const std::vector<std::uint8_t> guts = saveGutsOnFile(*writer);
     // The last 28 bytes: the base's version and four words, the writer's version and six.
     const std::vector<std::uint8_t> tail(guts.end() - 28, guts.end());
@@ -568,10 +595,11 @@ TEST_F(SaltorStoreTest, StoredFormRoundTrips) {
 TEST_F(SaltorStoreTest, OtherVersionsKeepTheDefaults) {
     auto writer = makeWriter();
     StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
-                                                            new GValueAttribute(300, kYResolutionId)})},
-                                          &channel)),
-              0);
+    ASSERT_EQ(
+        send(*writer, documentStart({composite(249, {new GValueAttribute(300, kXResolutionId),
+                                                     new GValueAttribute(300, kYResolutionId)})},
+                                    &channel)),
+        0);
     std::vector<std::uint8_t> guts = saveGutsOnFile(*writer);
     struct Case {
         const char* name;
@@ -624,8 +652,8 @@ TEST_F(SaltorCountry66Test, NoPageBreaksWithCountryCode66) {
     };
     new Country66Factory();
     StandInDriverLayer layer;
-    GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId,
-                   GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+    GSaltor writer("XL", nullptr, nullptr, 101, kAddOnSettingId, GPeripheral::kAddOnKind,
+                   GPeripheral::kNoAddOns);
     StandInChannel channel;
     auto* start = new GDocumentStart("Report", "job", "LPT1:", nullptr, nullptr, 0);
     start->setOutputChannel(StandInDriverLayer::channelAt(channel));

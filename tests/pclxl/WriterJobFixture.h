@@ -45,9 +45,8 @@ protected:
         for (MPersistent* setting : settings) {
             configuration->insert(setting);
         }
-        return std::make_unique<GSaltor>("XL", nullptr, configuration, 101,
-                                         kAddOnSettingId, GPeripheral::kAddOnKind,
-                                         GPeripheral::kNoAddOns);
+        return std::make_unique<GSaltor>("XL", nullptr, configuration, 101, kAddOnSettingId,
+                                         GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
     }
 
     // A document start whose document set holds the settings (adopted); with a channel, the

@@ -7,6 +7,7 @@
 
 #include "command/GArcGraphic.h"
 #include "command/GEllipseGraphic.h"
+#include "command/GEndScanLine.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPathGraphic.h"
@@ -16,7 +17,6 @@
 #include "command/GPolygonGraphic.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
-#include "command/GEndScanLine.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "foundation/SettingIds.h"

@@ -27,9 +27,8 @@ inline constexpr KitClassRow kPeripheralRow = {TestPeripheral::kClassId, "TestPe
 // The root composite; the tree-form switch decides how named settings objects are stored.
 inline MPersistentComposite* modelRoot(std::int16_t treeFormSwitch = 0) {
     auto* printer = new TestPeripheral(kPrinterPeripheralId);
-    printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
-                                kAddOnSettingId, GPeripheral::kAddOnKind,
-                                GPeripheral::kNoAddOns));
+    printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId, kAddOnSettingId,
+                                GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
     return buildModelRoot(printer, treeFormSwitch);
 }
 

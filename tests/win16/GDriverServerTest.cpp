@@ -1,11 +1,10 @@
 #include "driver/GDriverServer.h"
 
-#include "driver/FontFilePoolSeam.h"
-#include "driver/GCommProviderRegistry.h"
-#include "driver/GCommProvider.h"
-#include "driver/GSpoolerProvider.h"
 #include "command/GDriverLayer.h"
-#include "win16/GWin16Spooler.h"
+#include "driver/FontFilePoolSeam.h"
+#include "driver/GCommProvider.h"
+#include "driver/GCommProviderRegistry.h"
+#include "driver/GSpoolerProvider.h"
 #include "driver/GStatusChannel.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/SettingIds.h"
@@ -17,6 +16,7 @@
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/GWin16DriverIdentifier.h"
+#include "win16/GWin16Spooler.h"
 
 #include <fstream>
 #include <set>

@@ -1,5 +1,5 @@
-#include "foundation/SettingIds.h"
 #include "win16/GWin16Driver.h"
+#include "foundation/SettingIds.h"
 
 #include "command/GState.h"
 #include "driver/MassStorageFonts.h"
@@ -122,7 +122,8 @@ TEST_F(GWin16DriverTest, BaseSettingsComeFromTheTemplatesWithTheDefaultPaper) {
     EXPECT_EQ(settingValue(job, kPaperSizeId).value_or(-999), win16->defaultPaperSize());
     EXPECT_EQ(settingValue(job, kSecondPaperSizeId).value_or(-999), win16->defaultPaperSize());
     EXPECT_EQ(settingValue(base->findById(kPageOptionsId), kPageCopiesId).value_or(-999), 1);
-    for (const std::int32_t id : {kDocumentSettingsId, kInstalledOptionsId, kDriverSettingsId, kFurtherSettingsId, kUIStateId}) {
+    for (const std::int32_t id : {kDocumentSettingsId, kInstalledOptionsId, kDriverSettingsId,
+                                  kFurtherSettingsId, kUIStateId}) {
         EXPECT_NE(base->findById(id), nullptr) << id;
     }
 }
@@ -143,7 +144,9 @@ TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
     };
     for (const Case& c : cases) {
         Win16TestDriver driver(c.model);
-        driver.printerConfiguration()->findById(kNamedEntriesId)->insert(sample::namedEntry("", 14));
+        driver.printerConfiguration()
+            ->findById(kNamedEntriesId)
+            ->insert(sample::namedEntry("", 14));
         std::unique_ptr<MPersistent> base(driver.createBaseSettings());
         EXPECT_EQ(settingValue(base.get(), 361).value_or(-999), c.entry) << c.model;
     }
@@ -168,12 +171,14 @@ TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack
     const std::vector<std::int32_t> ids = memberIds(*base);
     ASSERT_GE(ids.size(), 4u);
     EXPECT_EQ(std::vector<std::int32_t>(ids.end() - 4, ids.end()),
-              (std::vector<std::int32_t>{kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}));
+              (std::vector<std::int32_t>{kUIStateId, kFurtherSettingsId, kDriverSettingsId,
+                                         kInstalledOptionsId}));
     EXPECT_EQ(base->findById(kFurtherSettingsId)->entries(), 0) << "an empty state set stands in";
 
     const MPersistent* taken = win16->deviceMode()->settings();
     ASSERT_NE(taken, nullptr);
-    for (const std::int32_t id : {kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}) {
+    for (const std::int32_t id :
+         {kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}) {
         EXPECT_EQ(taken->findById(id), nullptr) << id;
     }
     EXPECT_EQ(taken->serialNumber(), 0u);
@@ -377,8 +382,8 @@ GValueAttribute* value(std::int32_t id, int v) {
 }
 
 GMedia* media(std::int16_t sizeId, GPoint paper, GPoint imageable, GPoint origin) {
-    return new GMedia("M", paper, imageable, origin, 0, sizeId, 600, 600, kMediaId, 0,
-                      nullptr, nullptr);
+    return new GMedia("M", paper, imageable, origin, 0, sizeId, 600, 600, kMediaId, 0, nullptr,
+                      nullptr);
 }
 
 // The sample driver with its device mode and document settings made.
@@ -402,8 +407,9 @@ TEST_F(DriverSettingsTest, PaperSizesOfTheMediaListAndCustomSizesWithinTheLimits
     EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, false, sample::kSystemA4));
     EXPECT_FALSE(win16->supportsPaperSize(0, 600, 600, false, 77));
     // A custom size (driver 0x4001, system 257) is supported while it fits the limits.
-    document->findById(kCustomSizesId)->insert(
-        new GCustomMediaSize(0x4001, "Big", GCustomMediaSize::kMicrometres, 210000, 297000, 0));
+    document->findById(kCustomSizesId)
+        ->insert(
+            new GCustomMediaSize(0x4001, "Big", GCustomMediaSize::kMicrometres, 210000, 297000, 0));
     EXPECT_TRUE(win16->supportsPaperSize(0, 600, 600, true, 257));
     pool->insert(media(17385, {100, 100}, {100, 100}, {0, 0}));
     pool->insert(media(17384, {1000, 1000}, {1000, 1000}, {0, 0}));

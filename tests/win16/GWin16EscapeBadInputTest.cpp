@@ -3,8 +3,8 @@
 // fixture allocates at exactly the sizes given.
 #include "tests/win16/EscapeFixture.h"
 
-#include "platform/kit/KitLittleEndian.h"
 #include "foundation/SettingIds.h"
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/Escapes.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // PostScript writer knows.
 #include "tests/win16/EscapeFixture.h"
 
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/Escapes.h"
-#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 

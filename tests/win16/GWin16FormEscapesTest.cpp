@@ -2,8 +2,8 @@
 // PostScript of begin, end, execute and delete, and what ends or refuses a capture.
 #include "tests/win16/EscapeFixture.h"
 
-#include "platform/kit/KitLittleEndian.h"
 #include "foundation/SettingIds.h"
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/Escapes.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The paper size and printing offset escapes on the paper of the device mode.
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "foundation/SettingIds.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "win16/GWin16DeviceMode.h"
-#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 

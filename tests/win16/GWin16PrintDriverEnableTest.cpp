@@ -1,5 +1,6 @@
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Profile.h"
@@ -9,7 +10,6 @@
 #include "platform/win16/gdi/GdiInfo.h"
 #include "tests/support/HexBytes.h"
 #include "win16/TimedDialogSeam.h"
-#include "foundation/SettingIds.h"
 
 #include <gtest/gtest.h>
 

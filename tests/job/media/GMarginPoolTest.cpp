@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "foundation/SettingIds.h"
 #include "job/media/GMarginPool.h"
 #include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 class GMarginPoolTest : public MediaRegistryTest {};

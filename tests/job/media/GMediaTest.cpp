@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "foundation/SettingIds.h"
 #include "job/media/GMedia.h"
 #include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
-#include "foundation/SettingIds.h"
 
 namespace {
 class GMediaTest : public MediaRegistryTest {};
