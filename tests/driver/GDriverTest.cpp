@@ -32,12 +32,6 @@ GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair
     return result;
 }
 
-std::int16_t valueIn(const MPersistent& tree, std::int32_t composite, std::int32_t attribute) {
-    std::int16_t value = -999;
-    attributeValue(tree.findById(composite)->findById(attribute), value);
-    return value;
-}
-
 TEST(GDriverTest, ConstructionLeavesEverythingEmpty) {
     TestDriver driver;
     EXPECT_EQ(driver.printerName(), "Office");
@@ -212,27 +206,14 @@ TEST(GDriverTest, ValuesAreCopiedByTheTable) {
     GAttributeComposite to(2);
     to.insert(withValues(kNUpId, {{266, 0}, {268, 0}, {269, 0}}));
     GDriver::copyValuesByTable(from, to);
-    EXPECT_EQ(valueIn(to, kNUpId, 266), 11);
-    EXPECT_EQ(valueIn(to, kNUpId, 268), 13);
-    EXPECT_EQ(valueIn(to, kNUpId, 269), 0) << "not in the table";
+    EXPECT_EQ(settingValue(findSetting(&to, kNUpId), 266).value_or(-999), 11);
+    EXPECT_EQ(settingValue(findSetting(&to, kNUpId), 268).value_or(-999), 13);
+    EXPECT_EQ(settingValue(findSetting(&to, kNUpId), 269).value_or(-999), 0) << "not in the table";
     EXPECT_EQ(to.findById(kNUpId)->findById(267), nullptr) << "a missing target is not made";
 
     GAttributeComposite noSource(3);
     GDriver::copyValuesByTable(noSource, to);
-    EXPECT_EQ(valueIn(to, kNUpId, 266), 11);
-}
-
-TEST(GDriverTest, AttributeValueOfValueAndRangeAttributes) {
-    std::int16_t value = 0;
-    GValueAttribute plain(-4, 1);
-    EXPECT_TRUE(attributeValue(&plain, value));
-    EXPECT_EQ(value, -4);
-    GRangeAttribute range(0, 10, 1, 6, 2);
-    EXPECT_TRUE(attributeValue(&range, value));
-    EXPECT_EQ(value, 6);
-    GStringAttribute text("5", 3);
-    EXPECT_FALSE(attributeValue(&text, value));
-    EXPECT_FALSE(attributeValue(nullptr, value));
+    EXPECT_EQ(settingValue(findSetting(&to, kNUpId), 266).value_or(-999), 11);
 }
 
 } // namespace
