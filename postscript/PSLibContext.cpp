@@ -70,6 +70,10 @@ void psLibReset(PSLibContext* context) {
     c.requestsPending = false;
     c.tumbleInverted = false;
     c.level2TestPending = false;
+    c.jobTimeoutPending = false;
+    c.waitTimeoutPending = false;
+    c.boundingWidth = 0;
+    c.boundingHeight = 0;
     c.mirror = false;
     c.negative = false;
     c.binaryMode = false;

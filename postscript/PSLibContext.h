@@ -94,6 +94,14 @@ struct PSLibContext {
     bool tumbleInverted = false;
     bool level2TestPending = false;
     bool errorHandler = false;
+    bool jobTimeoutPending = false;
+    std::uint16_t jobTimeout = 0; // seconds
+    bool waitTimeoutPending = false;
+    std::uint16_t waitTimeout = 0;
+    // The largest width and height of the PageSize requests sent in this job: the trailer's
+    // %%BoundingBox.
+    std::uint16_t boundingWidth = 0;
+    std::uint16_t boundingHeight = 0;
     std::uint16_t currentRop = 0;
     std::uint32_t a85Count = 0; // bytes (0-3) waiting in the ASCII85 group
     std::uint32_t a85Group = 0; // those bytes, first byte highest
