@@ -193,7 +193,11 @@ inline std::optional<Page> readPbm(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string magic;
     Page page;
-    in >> magic >> page.width >> page.height;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') { // comment lines of the header
+        in.ignore(1 << 16, '\n');
+    }
+    in >> page.width >> page.height;
     if (magic != "P4" || page.width <= 0 || page.height <= 0) {
         return std::nullopt;
     }

@@ -1,0 +1,232 @@
+// Jobs written through the library alone, interpreted by Ghostscript.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "postscript/PSLibData.h"
+#include "postscript/PSLibEmitters.h"
+#include "postscript/PSLibOutput.h"
+#include "postscript/PSLibStructure.h"
+#include "postscript/PSLibTokens.h"
+#include "tests/support/DscChecker.h"
+#include "tests/support/Ghostscript.h"
+#include "tests/support/RecordingPSLibClient.h"
+
+namespace {
+
+struct JobOptions {
+    bool binary = false;
+    bool ascii85 = false;
+    bool errorHandler = false;
+    int pages = 2;
+};
+
+// A letter-size 600-dpi job; every page gets the orientation-0 transform, the imageable
+// origin (150, 100) and then what draw writes.
+std::vector<std::uint8_t> job(const JobOptions& options,
+                              const std::function<void(PSLibContext*)>& draw) {
+    RecordingPSLibClient client;
+    PSLibContext context;
+    psLibCreate(&context, &client);
+    psLibSetTitle(&context, "Ghostscript");
+    psLibSetBinaryMode(&context, options.binary);
+    psLibSetAscii85(&context, options.ascii85);
+    if (options.errorHandler) {
+        psLibSetErrorHandler(&context, true);
+    }
+    psLibSetResolution(&context, 600, 600);
+    psLibSetPageSize(&context, 612, 792);
+    psLibWriteJobHeader(&context, true);
+    for (int page = 0; page < options.pages; ++page) {
+        psLibWritePageHeader(&context);
+        psLibSetPageTransform(&context);
+        psLibTranslate(&context, 150, 100);
+        draw(&context);
+        psLibWritePageTrailer(&context);
+    }
+    psLibWriteJobTrailer(&context, true);
+    psLibFlush(&context);
+    return client.bytes();
+}
+
+// A black rectangle of 500 x 300 dots at (100, 100).
+void rectangle(PSLibContext* c) {
+    psLibSetColorSpace(c, 0);
+    psLibSetBrushGray(c, 0);
+    psLibSetNullPen(c);
+    psLibNewPath(c);
+    psLibRectangle(c, {100, 100}, {600, 400}, true);
+}
+
+// The rectangle moved by the imageable origin, at 100 dpi: dots (250, 200) to (750, 500).
+constexpr ghostscript::PixelBox kRectangleAt100Dpi{42, 33, 125, 83};
+
+std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+void expectClean(const ghostscript::Run& run) {
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.errors.empty()) << run.output;
+}
+
+} // namespace
+
+TEST(PSLibGhostscriptTest, TwoPagesOfARectangleInTextAndBinaryMode) {
+    GHOSTSCRIPT_OR_SKIP();
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const std::vector<std::uint8_t> bytes = job({.binary = binary}, rectangle);
+        EXPECT_EQ(dsc::problems(text(bytes)), std::vector<std::string>{});
+        ghostscript::Run run;
+        const std::vector<ghostscript::Page> pages = ghostscript::render(bytes, &run);
+        expectClean(run);
+        EXPECT_EQ(run.pagesReported, (std::vector<int>{1, 2}));
+        ASSERT_EQ(pages.size(), 2u);
+        for (const ghostscript::Page& page : pages) {
+            EXPECT_TRUE(ghostscript::inkWithin(page, kRectangleAt100Dpi, 2));
+        }
+        EXPECT_EQ(ghostscript::inkBoxes(bytes).size(), 2u);
+    }
+}
+
+TEST(PSLibGhostscriptTest, EveryEmitterRendersInEachDataEncoding) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto everything = [](PSLibContext* c) {
+        const PSLibBox box{100, 100, 400, 300};
+        psLibSetRop(c, 0xCC);
+        psLibSetTransparency(c, 0);
+        psLibSetFillMode(c, 1);
+        psLibSetClipMode(c, 1);
+        psLibSetLineCap(c, 1);
+        psLibSetLineJoin(c, 3);
+        psLibSetMiterLimit(c, 10);
+        psLibSetLineWidth(c, 4);
+        const std::int16_t dash[] = {20, 10};
+        psLibSetDash(c, dash, 2);
+        psLibSetDash(c, nullptr, 0);
+        psLibSetColorSpace(c, 1);
+        psLibSetPenRgb(c, 0, 0, 0);
+        psLibSetBrushRgb(c, 10, 20, 30);
+        psLibNewPath(c);
+        psLibArc(c, box, {400, 200}, {250, 100}, 0);
+        psLibPaintPath(c);
+        psLibChord(c, box, {400, 200}, {100, 200});
+        psLibPaintPath(c);
+        psLibPie(c, box, {400, 200}, {250, 300});
+        psLibPaintPath(c);
+        psLibSetPenGray(c, 0);
+        psLibSetBrushGray(c, 128);
+        psLibEllipse(c, box);
+        psLibPaintPath(c);
+        psLibRoundRectangle(c, box, 40, 30);
+        psLibPaintPath(c);
+        psLibRoundRectangle(c, box, 0, 0);
+        psLibPaintPath(c);
+        psLibMoveTo(c, {500, 500});
+        psLibPolyLine(c, 2);
+        for (const std::int32_t v : {600, 500, 600, 600}) {
+            psLibWriteInt(c, v);
+        }
+        psLibPolyBezier(c, 3);
+        for (const std::int32_t v : {650, 650, 700, 600, 750, 650}) {
+            psLibWriteInt(c, v);
+        }
+        psLibClosePath(c);
+        psLibPaintPath(c);
+        psLibSetNullPen(c);
+        psLibScanLine(c, 800, 100, 2);
+        for (const std::int32_t v : {0, 50, 20, 30}) {
+            psLibWriteInt(c, v);
+        }
+        psLibEndScanLines(c);
+        psLibSetNullBrush(c);
+        psLibClipRectangle(c, {0, 0}, {2000, 3000}, 0);
+        psLibNewPath(c);
+        psLibRectangle(c, {0, 0}, {2000, 3000}, false);
+        psLibClipPath(c, 0);
+        psLibInitClip(c);
+        psLibNoOp(c);
+
+        const std::uint8_t bits[] = {0xF0, 0x0F, 0xAA, 0x55, 0xF0, 0x0F, 0xAA, 0x55};
+        psLibSetColorSpace(c, 0);
+        psLibMoveTo(c, {100, 1000});
+        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
+        psLibSetDataLength(c, 2);
+        psLibImageBlock(c, 0, 2, 0);
+        psLibBeginDataBlock(c, 0, true);
+        psLibWriteDataBlock(c, bits, 2);
+        psLibEndDataBlock(c, 0, true);
+        psLibEndImage(c);
+
+        psLibSetRop(c, 0xB8);
+        psLibSetBrushGray(c, 0);
+        psLibMoveTo(c, {300, 1000});
+        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
+        psLibSetDataLength(c, 2);
+        psLibImageBlock(c, 0, 2, 0);
+        psLibBeginDataBlock(c, 0, true);
+        psLibWriteDataBlock(c, bits, 2);
+        psLibEndDataBlock(c, 0, true);
+        psLibEndImage(c);
+        psLibSetRop(c, 0xCC);
+
+        const std::uint8_t palette[] = {0, 0, 0, 255, 255, 255};
+        psLibSetPalette(c, 1, 1, palette, 6);
+        psLibMoveTo(c, {500, 1000});
+        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
+        psLibSetDataLength(c, 2);
+        psLibImageBlock(c, 0, 2, 0);
+        psLibBeginDataBlock(c, 0, true);
+        psLibWriteDataBlock(c, bits, 2);
+        psLibEndDataBlock(c, 0, true);
+        psLibEndImage(c);
+
+        psLibSetColorSpace(c, 0);
+        psLibBeginPatternImage(c, 0, 1, 8, 8, 64, 64, 0);
+        psLibSetDataLength(c, 8);
+        psLibPatternBlock(c, 0, 8, 0);
+        psLibBeginDataBlock(c, 0, true);
+        psLibWriteDataBlock(c, bits, 8);
+        psLibEndDataBlock(c, 0, true);
+        psLibSetPatternBrush(c, 3);
+        psLibNewPath(c);
+        psLibRectangle(c, {100, 1200}, {600, 1500}, true);
+        psLibSetPatternPen(c, 3);
+        psLibSetNullPen(c);
+    };
+    for (const JobOptions options : {JobOptions{.pages = 1}, JobOptions{.ascii85 = true, .pages = 1},
+                                     JobOptions{.binary = true, .pages = 1}}) {
+        SCOPED_TRACE(options.binary ? "binary" : options.ascii85 ? "ASCII85" : "hexadecimal");
+        const std::vector<std::uint8_t> bytes = job(options, everything);
+        ghostscript::Run run;
+        const std::vector<ghostscript::Page> pages = ghostscript::render(bytes, &run);
+        expectClean(run);
+        ASSERT_EQ(pages.size(), 1u);
+        // The pattern-filled rectangle and the images carry ink; the data of every block was
+        // consumed, so the page trailer after them ran.
+        EXPECT_TRUE(ghostscript::inkInside(pages[0], {42, 233, 125, 266}));
+        EXPECT_TRUE(ghostscript::inkInside(pages[0], {41, 183, 55, 187}));
+        EXPECT_EQ(run.pagesReported, std::vector<int>{1});
+    }
+}
+
+// A page that fails after its rectangle: without the handler the page is lost; with it the
+// page comes out and an error page after it.
+TEST(PSLibGhostscriptTest, TheErrorHandlerPrintsOnePageMore) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto failing = [](PSLibContext* c) {
+        rectangle(c);
+        psLibWriteString(c, "nosuchoperator\r\n");
+    };
+    ghostscript::Run without;
+    EXPECT_EQ(ghostscript::render(job({.pages = 1}, failing), &without).size(), 0u);
+    EXPECT_FALSE(without.errors.empty()) << without.output;
+    ghostscript::Run with;
+    const std::vector<std::uint8_t> bytes = job({.errorHandler = true, .pages = 1}, failing);
+    EXPECT_EQ(dsc::problems(text(bytes)), std::vector<std::string>{});
+    const std::vector<ghostscript::Page> pages = ghostscript::render(bytes, &with);
+    ASSERT_EQ(pages.size(), 2u) << with.output;
+    EXPECT_TRUE(ghostscript::inkWithin(pages[0], kRectangleAt100Dpi, 2));
+    EXPECT_TRUE(ghostscript::inkInside(pages[1], {0, 0, pages[1].width, pages[1].height}));
+}
