@@ -17,6 +17,12 @@ public:
         }
         return *this;
     }
+    Call& real(float value) {
+        if (status_ == kPSLibOk) {
+            status_ = psLibWriteRealCompact(context_, value);
+        }
+        return *this;
+    }
     Call& point(PSLibPoint p) { return n(p.x).n(p.y); }
     Call& box(const PSLibBox& b) { return n(b.left).n(b.top).n(b.right).n(b.bottom); }
     Call& name(std::string_view text) {
@@ -162,6 +168,18 @@ std::uint16_t psLibSetLineWidth(PSLibContext* context, std::int16_t width) {
 std::uint16_t psLibSetDash(PSLibContext* context, const std::int16_t* lengths,
                            std::uint16_t count) {
     return Call(context).ints(lengths, count).end("W");
+}
+
+std::uint16_t psLibTranslate(PSLibContext* context, std::int16_t x, std::int16_t y) {
+    return Call(context).n(x).n(y).end("AE");
+}
+
+std::uint16_t psLibRotate(PSLibContext* context, float angle) {
+    return Call(context).real(angle).end("AD");
+}
+
+std::uint16_t psLibScale(PSLibContext* context, float sx, float sy) {
+    return Call(context).real(sx).real(sy).end("AC");
 }
 
 std::uint16_t psLibSetColorSpace(PSLibContext* context, std::int16_t rgb) {

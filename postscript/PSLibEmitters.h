@@ -64,6 +64,10 @@ std::uint16_t psLibSetMiterLimit(PSLibContext* context, std::int16_t limit);
 std::uint16_t psLibSetLineWidth(PSLibContext* context, std::int16_t width);
 std::uint16_t psLibSetDash(PSLibContext* context, const std::int16_t* lengths,
                            std::uint16_t count);
+std::uint16_t psLibTranslate(PSLibContext* context, std::int16_t x, std::int16_t y);
+// Compact reals: 90 AD, .1199 -.1199 AC.
+std::uint16_t psLibRotate(PSLibContext* context, float angle);
+std::uint16_t psLibScale(PSLibContext* context, float sx, float sy);
 std::uint16_t psLibSetColorSpace(PSLibContext* context, std::int16_t rgb);
 std::uint16_t psLibSetBrushGray(PSLibContext* context, std::uint16_t gray);
 std::uint16_t psLibSetPenGray(PSLibContext* context, std::uint16_t gray);

@@ -16,9 +16,6 @@ constexpr std::size_t kMaxCommentLine = 255;
 
 constexpr OperatorName kShowPage = psLibOperatorName("AS");
 constexpr OperatorName kInitMatrix = psLibOperatorName("AF");
-constexpr OperatorName kRotate = psLibOperatorName("AD");
-constexpr OperatorName kScale = psLibOperatorName("AC");
-constexpr OperatorName kTranslate = psLibOperatorName("AE");
 
 // Writes the line and CR LF.
 std::uint16_t writeLine(PSLibContext* context, std::string_view line) {
@@ -460,30 +457,6 @@ std::uint16_t psLibSetPageTransform(PSLibContext* context) {
     const float x = context->requests.resolutionX;
     const float y = context->requests.resolutionY;
     return psLibScale(context, x != 0 ? 72.0f / x : 1.0f, y != 0 ? -72.0f / y : -1.0f);
-}
-
-std::uint16_t psLibTranslate(PSLibContext* context, std::int16_t x, std::int16_t y) {
-    if (const std::uint16_t status = psLibWriteTwoIntsAndName(context, x, y, 0)) {
-        return status;
-    }
-    return psLibWriteOperator(context, kTranslate);
-}
-
-std::uint16_t psLibRotate(PSLibContext* context, float angle) {
-    if (const std::uint16_t status = psLibWriteRealCompact(context, angle)) {
-        return status;
-    }
-    return psLibWriteOperator(context, kRotate);
-}
-
-std::uint16_t psLibScale(PSLibContext* context, float sx, float sy) {
-    if (const std::uint16_t status = psLibWriteRealCompact(context, sx)) {
-        return status;
-    }
-    if (const std::uint16_t status = psLibWriteRealCompact(context, sy)) {
-        return status;
-    }
-    return psLibWriteOperator(context, kScale);
 }
 
 void psLibSetTitle(PSLibContext* context, std::string title) { context->title = std::move(title); }

@@ -36,9 +36,6 @@ std::uint16_t psLibWriteJobSetupString1(PSLibContext* context);
 std::uint16_t psLibWriteJobSetupString2(PSLibContext* context);
 // The page's coordinate transform: one unit a device dot, origin top left, y downwards.
 std::uint16_t psLibSetPageTransform(PSLibContext* context);
-std::uint16_t psLibTranslate(PSLibContext* context, std::int16_t x, std::int16_t y);
-std::uint16_t psLibRotate(PSLibContext* context, float angle);
-std::uint16_t psLibScale(PSLibContext* context, float sx, float sy);
 
 // Recording operations: no output.
 void psLibSetTitle(PSLibContext* context, std::string title);
