@@ -230,3 +230,79 @@ TEST(PSLibGhostscriptTest, TheErrorHandlerPrintsOnePageMore) {
     EXPECT_TRUE(ghostscript::inkWithin(pages[0], kRectangleAt100Dpi, 2));
     EXPECT_TRUE(ghostscript::inkInside(pages[1], {0, 0, pages[1].width, pages[1].height}));
 }
+
+TEST(PSLibGhostscriptTest, RopDestinationDiscardsThePathAndCopyPaintsIt) {
+    GHOSTSCRIPT_OR_SKIP();
+    for (const std::uint16_t rop : {0xAA, 0xCC}) {
+        const auto draw = [rop](PSLibContext* c) {
+            psLibSetRop(c, rop);
+            rectangle(c);
+        };
+        const std::vector<ghostscript::Page> pages = ghostscript::render(job({.pages = 1}, draw));
+        ASSERT_EQ(pages.size(), 1u);
+        const bool painted = ghostscript::inkInside(pages[0], {0, 0, pages[0].width, pages[0].height});
+        EXPECT_EQ(painted, rop == 0xCC) << rop;
+    }
+}
+
+// 1-bit data 0xF0 stretched to 480 dots: under 0xB8 the 0 bits are painted in the brush
+// colour, under 0x22 the 1 bits.
+TEST(PSLibGhostscriptTest, MaskRopsPaintOneBitImagesWithTheirDecodeArrays) {
+    GHOSTSCRIPT_OR_SKIP();
+    for (const std::uint16_t rop : {0xB8, 0x22}) {
+        const auto draw = [rop](PSLibContext* c) {
+            const std::uint8_t bits[] = {0xF0};
+            psLibSetRop(c, rop);
+            psLibSetColorSpace(c, 0);
+            psLibSetBrushGray(c, 0);
+            psLibMoveTo(c, {0, 0});
+            psLibBeginImage(c, 0, 1, 8, 1, 480, 120);
+            psLibSetDataLength(c, 1);
+            psLibImageBlock(c, 0, 1, 0);
+            psLibBeginDataBlock(c, 0, true);
+            psLibWriteDataBlock(c, bits, 1);
+            psLibEndDataBlock(c, 0, true);
+            psLibEndImage(c);
+        };
+        ghostscript::Run run;
+        const std::vector<ghostscript::Page> pages =
+            ghostscript::render(job({.pages = 1}, draw), &run);
+        expectClean(run);
+        ASSERT_EQ(pages.size(), 1u);
+        // The image spans dots 150-630 and 100-220: 25-105 by 17-37 at 100 dpi.
+        const ghostscript::PixelBox left{27, 19, 63, 35};
+        const ghostscript::PixelBox right{67, 19, 103, 35};
+        EXPECT_EQ(ghostscript::inkInside(pages[0], left), rop == 0x22) << rop;
+        EXPECT_EQ(ghostscript::inkInside(pages[0], right), rop == 0xB8) << rop;
+    }
+}
+
+// Landscape pages on a portrait sheet: both rotations keep the page on the sheet.
+TEST(PSLibGhostscriptTest, RotatedPagesOnAPortraitSheetStayOnIt) {
+    GHOSTSCRIPT_OR_SKIP();
+    for (const std::uint8_t orientation : {1, 3}) {
+        RecordingPSLibClient client;
+        PSLibContext context;
+        psLibCreate(&context, &client);
+        psLibSetPortraitPageSize(&context, true);
+        psLibSetOrientation(&context, orientation);
+        psLibSetResolution(&context, 600, 600);
+        psLibSetPageSize(&context, 792, 612);
+        psLibWriteJobHeader(&context, false);
+        psLibWritePageHeader(&context);
+        psLibSetPageTransform(&context);
+        rectangle(&context);
+        psLibWritePageTrailer(&context);
+        psLibWriteJobTrailer(&context, false);
+        psLibFlush(&context);
+        ghostscript::Run run;
+        const std::vector<ghostscript::Page> pages = ghostscript::render(client.bytes(), &run);
+        expectClean(run);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].width, 850);
+        // 500 x 300 dots in landscape are 50 dots wide and 83 high on the portrait sheet.
+        const ghostscript::PixelBox ink = ghostscript::inkExtent(pages[0]);
+        EXPECT_NEAR(ink.right - ink.left, 50, 2) << int{orientation};
+        EXPECT_NEAR(ink.bottom - ink.top, 83, 2) << int{orientation};
+    }
+}
