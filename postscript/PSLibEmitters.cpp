@@ -63,6 +63,19 @@ std::int32_t decoder(const PSLibContext* context) {
     return context->binaryMode ? 0 : context->ascii85 ? 2 : 1;
 }
 
+// start height compression decoder, the header's name, then the data length and "l".
+std::uint16_t blockHeader(PSLibContext* context, std::int16_t startLine, std::int16_t blockHeight,
+                          std::int16_t compression, std::string_view header, bool lineBreak) {
+    return Call(context)
+        .n(startLine)
+        .n(blockHeight)
+        .n(compression)
+        .n(decoder(context))
+        .name(header)
+        .n(static_cast<std::int32_t>(context->dataLength))
+        .end("l", lineBreak);
+}
+
 } // namespace
 
 std::uint16_t psLibArc(PSLibContext* context, const PSLibBox& box, PSLibPoint start,
@@ -261,26 +274,12 @@ std::uint16_t psLibBeginPatternImage(PSLibContext* context, std::int16_t mapping
 
 std::uint16_t psLibImageBlock(PSLibContext* context, std::int16_t startLine,
                               std::int16_t blockHeight, std::int16_t compression) {
-    return Call(context)
-        .n(startLine)
-        .n(blockHeight)
-        .n(compression)
-        .n(decoder(context))
-        .name("AQ")
-        .n(static_cast<std::int32_t>(context->dataLength))
-        .end("l", context->binaryMode);
+    return blockHeader(context, startLine, blockHeight, compression, "AQ", context->binaryMode);
 }
 
 std::uint16_t psLibPatternBlock(PSLibContext* context, std::int16_t startLine,
                                 std::int16_t blockHeight, std::int16_t compression) {
-    return Call(context)
-        .n(startLine)
-        .n(blockHeight)
-        .n(compression)
-        .n(decoder(context))
-        .name("AN")
-        .n(static_cast<std::int32_t>(context->dataLength))
-        .end("l", false);
+    return blockHeader(context, startLine, blockHeight, compression, "AN", false);
 }
 
 void psLibSetDataLength(PSLibContext* context, std::uint32_t length) {

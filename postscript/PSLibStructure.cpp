@@ -81,6 +81,11 @@ void markRequest(PSLibContext* context, bool& flag) {
     context->requestsPending = true;
 }
 
+void setRequest(PSLibContext* context, bool& flag, std::uint16_t& field, std::uint16_t value) {
+    field = value;
+    markRequest(context, flag);
+}
+
 } // namespace
 
 std::uint16_t psLibWriteJobHeader(PSLibContext* context, bool leadingCtrlD) {
@@ -462,8 +467,7 @@ std::uint16_t psLibSetPageTransform(PSLibContext* context) {
 void psLibSetTitle(PSLibContext* context, std::string title) { context->title = std::move(title); }
 
 void psLibSetDeferredMediaSelection(PSLibContext* context, std::uint16_t value) {
-    context->requests.deferredMediaSelection = value;
-    markRequest(context, context->requests.deferredMediaSelectionSet);
+    setRequest(context, context->requests.deferredMediaSelectionSet, context->requests.deferredMediaSelection, value);
 }
 
 void psLibSetResolution(PSLibContext* context, std::uint16_t x, std::uint16_t y) {
@@ -473,8 +477,7 @@ void psLibSetResolution(PSLibContext* context, std::uint16_t x, std::uint16_t y)
 }
 
 void psLibSetPreRenderingEnhance(PSLibContext* context, std::uint16_t value) {
-    context->requests.preRenderingEnhance = value;
-    markRequest(context, context->requests.preRenderingEnhanceSet);
+    setRequest(context, context->requests.preRenderingEnhanceSet, context->requests.preRenderingEnhance, value);
 }
 
 void psLibSetOrientation(PSLibContext* context, std::uint8_t orientation) {
@@ -506,8 +509,7 @@ void psLibSetMediaType(PSLibContext* context, std::string name) {
 }
 
 void psLibSetManualFeed(PSLibContext* context, std::uint16_t value) {
-    context->requests.manualFeed = value;
-    markRequest(context, context->requests.manualFeedSet);
+    setRequest(context, context->requests.manualFeedSet, context->requests.manualFeed, value);
 }
 
 void psLibSetMediaPosition(PSLibContext* context, std::uint16_t value) {
@@ -525,36 +527,30 @@ void psLibSetOutputBin(PSLibContext* context, std::uint16_t first, std::uint16_t
 
 void psLibSetNumCopies(PSLibContext* context, std::uint16_t count) {
     if (count > 0) {
-        context->requests.numCopies = count;
-        markRequest(context, context->requests.numCopiesSet);
+        setRequest(context, context->requests.numCopiesSet, context->requests.numCopies, count);
     }
 }
 
 void psLibSetCollate(PSLibContext* context, std::uint16_t value) {
-    context->requests.collate = value;
-    markRequest(context, context->requests.collateSet);
+    setRequest(context, context->requests.collateSet, context->requests.collate, value);
 }
 
 void psLibSetDuplex(PSLibContext* context, std::uint16_t value) {
-    context->requests.duplex = value;
-    markRequest(context, context->requests.duplexSet);
+    setRequest(context, context->requests.duplexSet, context->requests.duplex, value);
 }
 
 void psLibSetTumbleInverted(PSLibContext* context) { context->tumbleInverted = true; }
 
 void psLibSetPostRenderingEnhance(PSLibContext* context, std::uint16_t value) {
-    context->requests.postRenderingEnhance = value;
-    markRequest(context, context->requests.postRenderingEnhanceSet);
+    setRequest(context, context->requests.postRenderingEnhanceSet, context->requests.postRenderingEnhance, value);
 }
 
 void psLibSetEconoMode(PSLibContext* context, std::uint16_t value) {
-    context->requests.econoMode = value;
-    markRequest(context, context->requests.econoModeSet);
+    setRequest(context, context->requests.econoModeSet, context->requests.econoMode, value);
 }
 
 void psLibSetExtendedPrintArea(PSLibContext* context, std::uint16_t value) {
-    context->requests.extendedPrintArea = value;
-    markRequest(context, context->requests.extendedPrintAreaSet);
+    setRequest(context, context->requests.extendedPrintAreaSet, context->requests.extendedPrintArea, value);
 }
 
 void psLibSetErrorHandler(PSLibContext* context, bool flag) {

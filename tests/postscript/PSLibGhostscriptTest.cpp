@@ -60,6 +60,19 @@ void rectangle(PSLibContext* c) {
     psLibRectangle(c, {100, 100}, {600, 400}, true);
 }
 
+// One block of an 8-sample-wide image of depth 1 at the point, drawn dw x dh dots.
+void image(PSLibContext* c, PSLibPoint at, const std::uint8_t* rows, std::int16_t count,
+           std::int16_t dw, std::int16_t dh) {
+    psLibMoveTo(c, at);
+    psLibBeginImage(c, 0, 1, 8, count, dw, dh);
+    psLibSetDataLength(c, static_cast<std::uint32_t>(count));
+    psLibImageBlock(c, 0, count, 0);
+    psLibBeginDataBlock(c, 0, true);
+    psLibWriteDataBlock(c, rows, static_cast<std::uint32_t>(count));
+    psLibEndDataBlock(c, 0, true);
+    psLibEndImage(c);
+}
+
 // The rectangle moved by the imageable origin, at 100 dpi: dots (250, 200) to (750, 500).
 constexpr ghostscript::PixelBox kRectangleAt100Dpi{42, 33, 125, 83};
 
@@ -150,37 +163,16 @@ TEST(PSLibGhostscriptTest, EveryEmitterRendersInEachDataEncoding) {
 
         const std::uint8_t bits[] = {0xF0, 0x0F, 0xAA, 0x55, 0xF0, 0x0F, 0xAA, 0x55};
         psLibSetColorSpace(c, 0);
-        psLibMoveTo(c, {100, 1000});
-        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
-        psLibSetDataLength(c, 2);
-        psLibImageBlock(c, 0, 2, 0);
-        psLibBeginDataBlock(c, 0, true);
-        psLibWriteDataBlock(c, bits, 2);
-        psLibEndDataBlock(c, 0, true);
-        psLibEndImage(c);
+        image(c, {100, 1000}, bits, 2, 80, 20);
 
         psLibSetRop(c, 0xB8);
         psLibSetBrushGray(c, 0);
-        psLibMoveTo(c, {300, 1000});
-        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
-        psLibSetDataLength(c, 2);
-        psLibImageBlock(c, 0, 2, 0);
-        psLibBeginDataBlock(c, 0, true);
-        psLibWriteDataBlock(c, bits, 2);
-        psLibEndDataBlock(c, 0, true);
-        psLibEndImage(c);
+        image(c, {300, 1000}, bits, 2, 80, 20);
         psLibSetRop(c, 0xCC);
 
         const std::uint8_t palette[] = {0, 0, 0, 255, 255, 255};
         psLibSetPalette(c, 1, 1, palette, 6);
-        psLibMoveTo(c, {500, 1000});
-        psLibBeginImage(c, 0, 1, 8, 2, 80, 20);
-        psLibSetDataLength(c, 2);
-        psLibImageBlock(c, 0, 2, 0);
-        psLibBeginDataBlock(c, 0, true);
-        psLibWriteDataBlock(c, bits, 2);
-        psLibEndDataBlock(c, 0, true);
-        psLibEndImage(c);
+        image(c, {500, 1000}, bits, 2, 80, 20);
 
         psLibSetColorSpace(c, 0);
         psLibBeginPatternImage(c, 0, 1, 8, 8, 64, 64, 0);
@@ -255,14 +247,7 @@ TEST(PSLibGhostscriptTest, MaskRopsPaintOneBitImagesWithTheirDecodeArrays) {
             psLibSetRop(c, rop);
             psLibSetColorSpace(c, 0);
             psLibSetBrushGray(c, 0);
-            psLibMoveTo(c, {0, 0});
-            psLibBeginImage(c, 0, 1, 8, 1, 480, 120);
-            psLibSetDataLength(c, 1);
-            psLibImageBlock(c, 0, 1, 0);
-            psLibBeginDataBlock(c, 0, true);
-            psLibWriteDataBlock(c, bits, 1);
-            psLibEndDataBlock(c, 0, true);
-            psLibEndImage(c);
+            image(c, {0, 0}, bits, 1, 480, 120);
         };
         ghostscript::Run run;
         const std::vector<ghostscript::Page> pages =

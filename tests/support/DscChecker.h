@@ -71,6 +71,9 @@ inline std::vector<std::string> problems(std::string_view job) {
         "DocumentNeededResources", "DocumentSuppliedResources", "DocumentData",
         "LanguageLevel", "For", "CreationDate", "Orientation", "DocumentMedia", "Requirements",
         "EndComments"};
+    static const std::set<std::string> kDeferrable = {
+        "BoundingBox", "Pages", "PageOrder", "Orientation", "DocumentNeededResources",
+        "DocumentSuppliedResources", "DocumentMedia", "Requirements"};
     static const std::set<std::string> kContinued = {
         "DocumentNeededResources", "DocumentSuppliedResources", "DocumentMedia", "Requirements"};
     static const std::regex kFourIntegers(R"(-?\d+ -?\d+ -?\d+ -?\d+)");
@@ -122,7 +125,7 @@ inline std::vector<std::string> problems(std::string_view job) {
                 if (++headerSeen[key] > 1 && key != "Copyright") {
                     found.push_back("%%" + key + " given twice" + where);
                 }
-                if (valueOf(line) == "(atend)") {
+                if (valueOf(line) == "(atend)" && kDeferrable.contains(key)) {
                     atend.insert(key);
                 }
                 if (key == "EndComments") {
