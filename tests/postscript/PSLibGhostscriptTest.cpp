@@ -1,6 +1,7 @@
 // Jobs written through the library alone, interpreted by Ghostscript.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ TEST(PSLibGhostscriptTest, TwoPagesOfARectangleInTextAndBinaryMode) {
             EXPECT_TRUE(ghostscript::inkWithin(page, kRectangleAt100Dpi, 2));
         }
         EXPECT_EQ(ghostscript::inkBoxes(bytes).size(), 2u);
+        // Pages for a person to look at.
+        const std::filesystem::path look =
+            std::filesystem::path(::testing::TempDir()) / (binary ? "ps-binary" : "ps-text");
+        expectClean(ghostscript::renderForAPerson(bytes, look));
+        EXPECT_TRUE(std::filesystem::exists(look / "page-002.png"));
     }
 }
 

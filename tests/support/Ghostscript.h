@@ -230,6 +230,14 @@ inline std::vector<Page> render(std::span<const std::uint8_t> job, Run* runOut =
     return pages;
 }
 
+// PNG pages for a person to look at, written as directory/page-001.png and on.
+inline Run renderForAPerson(std::span<const std::uint8_t> job,
+                            const std::filesystem::path& directory, int dpi = 100) {
+    std::filesystem::create_directories(directory);
+    return run(job, {"-sDEVICE=pngmono", "-r" + std::to_string(dpi), "-dFIXEDRESOLUTION",
+                     "-sOutputFile=" + (directory / "page-%03d.png").string()});
+}
+
 // The smallest box holding every ink pixel; an empty box for a blank page.
 inline PixelBox inkExtent(const Page& page) {
     PixelBox box{page.width, page.height, 0, 0};
