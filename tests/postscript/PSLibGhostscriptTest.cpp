@@ -297,3 +297,42 @@ TEST(PSLibGhostscriptTest, RotatedPagesOnAPortraitSheetStayOnIt) {
         EXPECT_NEAR(ink.bottom - ink.top, 83, 2) << int{orientation};
     }
 }
+
+// The procedure set's variables after a few calls, printed by the interpreter.
+TEST(PSLibGhostscriptTest, ProcedureSetStateAfterItsCalls) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto probe = [](PSLibContext* c) {
+        psLibWriteString(c, "(>) print\r\n");
+        // An ellipse after an arc of direction 0 leaves ARCDIR at 1.
+        psLibArc(c, {0, 0, 100, 100}, {100, 50}, {50, 0}, 0);
+        psLibEllipse(c, {0, 0, 100, 100});
+        psLibWriteString(c, "ARCDIR ==\r\n");
+        // Without a pen the second point joins the first figure; with one it starts anew.
+        psLibSetNullPen(c);
+        psLibNewPath(c);
+        psLibMoveTo(c, {10, 10});
+        psLibWriteString(c, "MOVE ==\r\n");
+        psLibSetPenGray(c, 0);
+        psLibNewPath(c);
+        psLibMoveTo(c, {10, 10});
+        psLibWriteString(c, "MOVE ==\r\n");
+        psLibSetColorSpace(c, 0);
+        psLibWriteString(c, "IMGDECODE ==\r\n");
+        psLibSetColorSpace(c, 1);
+        psLibWriteString(c, "IMGDECODE ==\r\n");
+        const std::uint8_t palette[] = {0, 0, 0, 255, 255, 255};
+        psLibSetPalette(c, 1, 1, palette, 6);
+        psLibWriteString(c, "IMGSPACE 2 get ==\r\n");
+        // The pen and brush records survive a restore of pp_save.
+        psLibSetNullBrush(c);
+        psLibWriteString(c, "/pp_save save def\r\n");
+        psLibSetBrushGray(c, 0);
+        psLibWriteString(c, "pp_save restore xlattr BRUSH_TYPE get ==\r\n(<) print\r\n");
+    };
+    const ghostscript::Run run = ghostscript::check(job({.pages = 1}, probe));
+    expectClean(run);
+    const std::size_t from = run.output.find('>');
+    const std::size_t to = run.output.find('<');
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(from + 1, to - from - 1), "1\n0\n1\n[0 1]\n[0 1 0 1 0 1]\n1\n1\n");
+}
