@@ -170,3 +170,16 @@ TEST(PostScriptScannerTest, ReadsStringsAsTheInterpreterDoes) {
     EXPECT_EQ(*tokens, expected);
     EXPECT_FALSE(scanPostScript("(open").has_value());
 }
+
+TEST(PostScriptScannerTest, ReadsHexadecimalAndAscii85StringsAndDictionaryBrackets) {
+    const auto tokens = scanPostScript("<</A <41 4>>> <~5l~> >>");
+    ASSERT_TRUE(tokens.has_value());
+    using K = PostScriptToken::Kind;
+    const std::vector<PostScriptToken> expected = {
+        {K::Other, "<<"}, {K::Other, "/"}, {K::Other, "A"},  {K::String, "A@"},
+        {K::Other, ">>"}, {K::String, "A"}, {K::Other, ">>"},
+    };
+    EXPECT_EQ(*tokens, expected);
+    EXPECT_FALSE(scanPostScript("<41").has_value());
+    EXPECT_FALSE(scanPostScript("<4G>").has_value());
+}

@@ -1,6 +1,7 @@
 // A small PostScript scanner: splits a text into tokens as the interpreter does, reading
-// literal strings with their escapes, nesting and line-end rules. Enough to check what the
-// writers put between "(" and ")".
+// literal strings with their escapes, nesting and line-end rules, and hexadecimal and ASCII85
+// strings. Enough to check what the writers put between "(" and ")" and how long a job's
+// strings are.
 #pragma once
 
 #include <optional>
@@ -8,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PostScriptDecoders.h"
+
 struct PostScriptToken {
     enum class Kind { String, Other };
     Kind kind;
-    std::string value; // a string's bytes after escapes; else the token's text
+    std::string value; // a string's bytes after escapes or decoding; else the token's text
     bool operator==(const PostScriptToken&) const = default;
 };
 
@@ -95,7 +98,8 @@ inline std::optional<std::string> readString(std::string_view text, std::size_t&
 
 } // namespace postscript_scanner
 
-// The tokens of the text; nullopt when a string is not closed. Comments are dropped.
+// The tokens of the text; nullopt when a string is not closed or a hexadecimal or ASCII85
+// string holds a character it may not. Comments are dropped.
 inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_view text) {
     using namespace postscript_scanner;
     std::vector<PostScriptToken> tokens;
@@ -115,6 +119,23 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
                 return std::nullopt;
             }
             tokens.push_back({PostScriptToken::Kind::String, std::move(*value)});
+        } else if ((c == '<' || c == '>') && k + 1 < text.size() && text[k + 1] == c) {
+            tokens.push_back({PostScriptToken::Kind::Other, std::string(2, c)});
+            k += 2;
+        } else if (c == '<') {
+            // "<~" … "~>" is ASCII85, "<" … ">" hexadecimal; either is a string.
+            const bool a85 = k + 1 < text.size() && text[k + 1] == '~';
+            const std::size_t end = text.find(a85 ? "~>" : ">", k);
+            if (end == std::string_view::npos) {
+                return std::nullopt;
+            }
+            const std::string_view body = text.substr(k + (a85 ? 2 : 1), end - k - (a85 ? 2 : 1));
+            const auto bytes = a85 ? decodeAscii85(body) : decodeHex(body);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            tokens.push_back({PostScriptToken::Kind::String, std::string(bytes->begin(), bytes->end())});
+            k = end + (a85 ? 2 : 1);
         } else if (isDelimiter(c)) {
             tokens.push_back({PostScriptToken::Kind::Other, std::string(1, c)});
             ++k;
