@@ -56,7 +56,9 @@ private:
     std::uint16_t status_ = kPSLibOk;
 };
 
-std::int32_t lowByte(std::uint16_t value) { return value & 0xFF; }
+std::int32_t lowByte(std::uint16_t value) {
+    return value & 0xFF;
+}
 
 // The data encoding the procedure set decodes: 0 binary, 1 hexadecimal, 2 ASCII85.
 std::int32_t decoder(const PSLibContext* context) {
@@ -78,10 +80,9 @@ std::uint16_t blockHeader(PSLibContext* context, std::int16_t startLine, std::in
 
 } // namespace
 
-std::uint16_t psLibArc(PSLibContext* context, const PSLibBox& box, PSLibPoint start,
-                       PSLibPoint end, std::int16_t direction) {
-    return Call(context).n(direction).name("a").point(start).point(end).box(box).name("b").end(
-        "A");
+std::uint16_t psLibArc(PSLibContext* context, const PSLibBox& box, PSLibPoint start, PSLibPoint end,
+                       std::int16_t direction) {
+    return Call(context).n(direction).name("a").point(start).point(end).box(box).name("b").end("A");
 }
 
 std::uint16_t psLibChord(PSLibContext* context, const PSLibBox& box, PSLibPoint first,
@@ -124,9 +125,15 @@ std::uint16_t psLibPolyBezier(PSLibContext* context, std::int16_t count) {
     return Call(context).n(count).name("c").end("BZ");
 }
 
-std::uint16_t psLibNewPath(PSLibContext* context) { return Call(context).end("O"); }
-std::uint16_t psLibClosePath(PSLibContext* context) { return Call(context).end("N"); }
-std::uint16_t psLibPaintPath(PSLibContext* context) { return Call(context).end("P"); }
+std::uint16_t psLibNewPath(PSLibContext* context) {
+    return Call(context).end("O");
+}
+std::uint16_t psLibClosePath(PSLibContext* context) {
+    return Call(context).end("N");
+}
+std::uint16_t psLibPaintPath(PSLibContext* context) {
+    return Call(context).end("P");
+}
 
 std::uint16_t psLibScanLine(PSLibContext* context, std::int16_t y, std::int16_t x,
                             std::int16_t runCount) {
@@ -135,7 +142,9 @@ std::uint16_t psLibScanLine(PSLibContext* context, std::int16_t y, std::int16_t 
     return call.n(x).n(y).n(runCount).done();
 }
 
-std::uint16_t psLibEndScanLines(PSLibContext* context) { return psLibWriteOperator(context, 0); }
+std::uint16_t psLibEndScanLines(PSLibContext* context) {
+    return psLibWriteOperator(context, 0);
+}
 
 std::uint16_t psLibSetFillMode(PSLibContext* context, std::int16_t mode) {
     return Call(context).n(mode).end("T");
@@ -160,7 +169,9 @@ std::uint16_t psLibClipPath(PSLibContext* context, std::int16_t region) {
     return Call(context).n(region).name("e").end("AG");
 }
 
-std::uint16_t psLibInitClip(PSLibContext* context) { return Call(context).end("Y"); }
+std::uint16_t psLibInitClip(PSLibContext* context) {
+    return Call(context).end("Y");
+}
 
 std::uint16_t psLibSetLineCap(PSLibContext* context, std::int16_t cap) {
     return Call(context).n(cap).end("AH");
@@ -217,8 +228,12 @@ std::uint16_t psLibSetPenRgb(PSLibContext* context, std::uint16_t red, std::uint
     return Call(context).n(lowByte(red)).n(lowByte(green)).n(lowByte(blue)).end("L");
 }
 
-std::uint16_t psLibSetNullBrush(PSLibContext* context) { return Call(context).end("E"); }
-std::uint16_t psLibSetNullPen(PSLibContext* context) { return Call(context).end("I"); }
+std::uint16_t psLibSetNullBrush(PSLibContext* context) {
+    return Call(context).end("E");
+}
+std::uint16_t psLibSetNullPen(PSLibContext* context) {
+    return Call(context).end("I");
+}
 
 std::uint16_t psLibSetPatternBrush(PSLibContext* context, std::int16_t) {
     return Call(context).end("G");
@@ -286,8 +301,12 @@ void psLibSetDataLength(PSLibContext* context, std::uint32_t length) {
     context->dataLength = length;
 }
 
-std::uint16_t psLibEndImage(PSLibContext* context) { return Call(context).end("AR"); }
-std::uint16_t psLibNoOp(PSLibContext* context) { return Call(context).end("AO"); }
+std::uint16_t psLibEndImage(PSLibContext* context) {
+    return Call(context).end("AR");
+}
+std::uint16_t psLibNoOp(PSLibContext* context) {
+    return Call(context).end("AO");
+}
 
 std::uint16_t psLibSetRop(PSLibContext* context, std::uint16_t rop) {
     context->currentRop = rop;

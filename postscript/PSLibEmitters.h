@@ -28,8 +28,8 @@ struct PSLibBox {
     std::int16_t bottom = 0;
 };
 
-std::uint16_t psLibArc(PSLibContext* context, const PSLibBox& box, PSLibPoint start,
-                       PSLibPoint end, std::int16_t direction);
+std::uint16_t psLibArc(PSLibContext* context, const PSLibBox& box, PSLibPoint start, PSLibPoint end,
+                       std::int16_t direction);
 std::uint16_t psLibChord(PSLibContext* context, const PSLibBox& box, PSLibPoint first,
                          PSLibPoint second);
 std::uint16_t psLibPie(PSLibContext* context, const PSLibBox& box, PSLibPoint first,
@@ -62,8 +62,7 @@ std::uint16_t psLibSetLineCap(PSLibContext* context, std::int16_t cap);
 std::uint16_t psLibSetLineJoin(PSLibContext* context, std::int16_t join);
 std::uint16_t psLibSetMiterLimit(PSLibContext* context, std::int16_t limit);
 std::uint16_t psLibSetLineWidth(PSLibContext* context, std::int16_t width);
-std::uint16_t psLibSetDash(PSLibContext* context, const std::int16_t* lengths,
-                           std::uint16_t count);
+std::uint16_t psLibSetDash(PSLibContext* context, const std::int16_t* lengths, std::uint16_t count);
 std::uint16_t psLibTranslate(PSLibContext* context, std::int16_t x, std::int16_t y);
 // Compact reals: 90 AD, .1199 -.1199 AC.
 std::uint16_t psLibRotate(PSLibContext* context, float angle);

@@ -309,6 +309,10 @@ const ProcSetTexts& texts() {
 
 } // namespace
 
-const ProcSetEntry& psLibProcSetEntry(std::uint16_t index) { return texts().entries.at(index); }
+const ProcSetEntry& psLibProcSetEntry(std::uint16_t index) {
+    return texts().entries.at(index);
+}
 
-std::string_view psLibErrorHandlerBody() { return texts().errorHandler; }
+std::string_view psLibErrorHandlerBody() {
+    return texts().errorHandler;
+}

@@ -25,9 +25,13 @@ std::uint16_t writeLine(PSLibContext* context, std::string_view line) {
     return psLibWriteString(context, kCrLf);
 }
 
-std::string decimal(long value) { return std::to_string(value); }
+std::string decimal(long value) {
+    return std::to_string(value);
+}
 
-const char* truth(bool value) { return value ? "true" : "false"; }
+const char* truth(bool value) {
+    return value ? "true" : "false";
+}
 
 // "%%Title: " and the title with every control byte but TAB shown as "~" (a line end would end
 // the comment and let the rest run as PostScript), cut to the longest comment line.
@@ -109,15 +113,15 @@ std::uint16_t psLibWriteJobHeader(PSLibContext* context, bool leadingCtrlD) {
         return status;
     }
     if (context->errorHandler) {
-        const std::string begin = std::string("%%BeginResource: ") +
-                                  std::string(kPSLibErrorHandlerResource) + "\r\n";
+        const std::string begin =
+            std::string("%%BeginResource: ") + std::string(kPSLibErrorHandlerResource) + "\r\n";
         if (const std::uint16_t status = psLibWriteString(context, begin)) {
             return status;
         }
         const std::string_view body = psLibErrorHandlerBody();
-        if (const std::uint16_t status = psLibWriteBytes(
-                context, reinterpret_cast<const std::uint8_t*>(body.data()),
-                static_cast<std::uint32_t>(body.size()))) {
+        if (const std::uint16_t status =
+                psLibWriteBytes(context, reinterpret_cast<const std::uint8_t*>(body.data()),
+                                static_cast<std::uint32_t>(body.size()))) {
             return status;
         }
         if (const std::uint16_t status = writeLine(context, "%%EndResource")) {
@@ -129,7 +133,8 @@ std::uint16_t psLibWriteJobHeader(PSLibContext* context, bool leadingCtrlD) {
             return status;
         }
     }
-    if (const std::uint16_t status = psLibWriteString(context, "%%EndProlog\r\n\r\n%%BeginSetup\r\n")) {
+    if (const std::uint16_t status =
+            psLibWriteString(context, "%%EndProlog\r\n\r\n%%BeginSetup\r\n")) {
         return status;
     }
     if (context->jobTimeoutPending || context->waitTimeoutPending) {
@@ -220,7 +225,8 @@ std::uint16_t psLibBeginProcSet(PSLibContext* context, std::uint16_t index) {
     if (const std::uint16_t status = psLibDownloadProcSet(context, index)) {
         return status;
     }
-    if ((context->procSetsOpen & (1u << index)) || context->openDepth >= context->openStack.size()) {
+    if ((context->procSetsOpen & (1u << index)) ||
+        context->openDepth >= context->openStack.size()) {
         return kPSLibOk;
     }
     if (const std::uint16_t status =
@@ -264,8 +270,7 @@ std::uint16_t psLibWritePageHeader(PSLibContext* context) {
         return status;
     }
     if (context->negative) {
-        if (const std::uint16_t status =
-                writeLine(context, "{1 exch sub} settransfer erasepage")) {
+        if (const std::uint16_t status = writeLine(context, "{1 exch sub} settransfer erasepage")) {
             return status;
         }
     }
@@ -276,15 +281,14 @@ std::uint16_t psLibWritePageTrailer(PSLibContext* context) {
     if (const std::uint16_t status = psLibWriteOperator(context, kShowPage)) {
         return status;
     }
-    return psLibWriteStringObject(context, "grestore\r\n(%%[Page: " +
-                                               decimal(context->pageCount) +
+    return psLibWriteStringObject(context, "grestore\r\n(%%[Page: " + decimal(context->pageCount) +
                                                "]%%) =\r\n%%PageTrailer\r\n");
 }
 
 std::uint16_t psLibWriteJobTrailer(PSLibContext* context, bool trailingCtrlD) {
     // The largest PageSize sent answers the header's "(atend)" in a form readers can parse.
-    std::string text = "%%Trailer\r\n%%BoundingBox: 0 0 " + decimal(context->boundingWidth) +
-                       " " + decimal(context->boundingHeight) +
+    std::string text = "%%Trailer\r\n%%BoundingBox: 0 0 " + decimal(context->boundingWidth) + " " +
+                       decimal(context->boundingHeight) +
                        "\r\n%%DocumentNeededResources:\r\n%%DocumentSuppliedResources:\r\n";
     if (context->errorHandler) {
         text += "%%+ " + std::string(kPSLibErrorHandlerResource) + "\r\n";
@@ -305,8 +309,8 @@ std::uint16_t psLibWriteJobTrailer(PSLibContext* context, bool trailingCtrlD) {
             return status;
         }
     }
-    std::string end = "%%Pages: " + decimal(context->pageCount) +
-                      "\r\n(%%[LastPage]%%) =\r\n%%EOF\r\n";
+    std::string end =
+        "%%Pages: " + decimal(context->pageCount) + "\r\n(%%[LastPage]%%) =\r\n%%EOF\r\n";
     if (trailingCtrlD) {
         end += '\x04';
     }
@@ -464,10 +468,13 @@ std::uint16_t psLibSetPageTransform(PSLibContext* context) {
     return psLibScale(context, x != 0 ? 72.0f / x : 1.0f, y != 0 ? -72.0f / y : -1.0f);
 }
 
-void psLibSetTitle(PSLibContext* context, std::string title) { context->title = std::move(title); }
+void psLibSetTitle(PSLibContext* context, std::string title) {
+    context->title = std::move(title);
+}
 
 void psLibSetDeferredMediaSelection(PSLibContext* context, std::uint16_t value) {
-    setRequest(context, context->requests.deferredMediaSelectionSet, context->requests.deferredMediaSelection, value);
+    setRequest(context, context->requests.deferredMediaSelectionSet,
+               context->requests.deferredMediaSelection, value);
 }
 
 void psLibSetResolution(PSLibContext* context, std::uint16_t x, std::uint16_t y) {
@@ -477,7 +484,8 @@ void psLibSetResolution(PSLibContext* context, std::uint16_t x, std::uint16_t y)
 }
 
 void psLibSetPreRenderingEnhance(PSLibContext* context, std::uint16_t value) {
-    setRequest(context, context->requests.preRenderingEnhanceSet, context->requests.preRenderingEnhance, value);
+    setRequest(context, context->requests.preRenderingEnhanceSet,
+               context->requests.preRenderingEnhance, value);
 }
 
 void psLibSetOrientation(PSLibContext* context, std::uint8_t orientation) {
@@ -501,7 +509,9 @@ void psLibSetPageSize(PSLibContext* context, std::uint16_t a, std::uint16_t b) {
     }
 }
 
-void psLibSetPortraitPageSize(PSLibContext* context, bool flag) { context->portraitPageSize = flag; }
+void psLibSetPortraitPageSize(PSLibContext* context, bool flag) {
+    context->portraitPageSize = flag;
+}
 
 void psLibSetMediaType(PSLibContext* context, std::string name) {
     context->requests.mediaType = std::move(name);
@@ -539,10 +549,13 @@ void psLibSetDuplex(PSLibContext* context, std::uint16_t value) {
     setRequest(context, context->requests.duplexSet, context->requests.duplex, value);
 }
 
-void psLibSetTumbleInverted(PSLibContext* context) { context->tumbleInverted = true; }
+void psLibSetTumbleInverted(PSLibContext* context) {
+    context->tumbleInverted = true;
+}
 
 void psLibSetPostRenderingEnhance(PSLibContext* context, std::uint16_t value) {
-    setRequest(context, context->requests.postRenderingEnhanceSet, context->requests.postRenderingEnhance, value);
+    setRequest(context, context->requests.postRenderingEnhanceSet,
+               context->requests.postRenderingEnhance, value);
 }
 
 void psLibSetEconoMode(PSLibContext* context, std::uint16_t value) {
@@ -550,7 +563,8 @@ void psLibSetEconoMode(PSLibContext* context, std::uint16_t value) {
 }
 
 void psLibSetExtendedPrintArea(PSLibContext* context, std::uint16_t value) {
-    setRequest(context, context->requests.extendedPrintAreaSet, context->requests.extendedPrintArea, value);
+    setRequest(context, context->requests.extendedPrintAreaSet, context->requests.extendedPrintArea,
+               value);
 }
 
 void psLibSetErrorHandler(PSLibContext* context, bool flag) {
@@ -582,11 +596,21 @@ void psLibSetScreenAngle(PSLibContext* context, std::uint16_t tenths) {
     context->screenAngle = tenths;
 }
 
-void psLibSetMirror(PSLibContext* context, bool flag) { context->mirror = flag; }
-void psLibSetNegative(PSLibContext* context, bool flag) { context->negative = flag; }
-void psLibSetBinaryMode(PSLibContext* context, bool flag) { context->binaryMode = flag; }
-void psLibSetAscii85(PSLibContext* context, bool flag) { context->ascii85 = flag; }
-void psLibSetCmykModel(PSLibContext* context, bool flag) { context->cmykModel = flag; }
+void psLibSetMirror(PSLibContext* context, bool flag) {
+    context->mirror = flag;
+}
+void psLibSetNegative(PSLibContext* context, bool flag) {
+    context->negative = flag;
+}
+void psLibSetBinaryMode(PSLibContext* context, bool flag) {
+    context->binaryMode = flag;
+}
+void psLibSetAscii85(PSLibContext* context, bool flag) {
+    context->ascii85 = flag;
+}
+void psLibSetCmykModel(PSLibContext* context, bool flag) {
+    context->cmykModel = flag;
+}
 
 void psLibSetJobSetupString1(PSLibContext* context, std::string text) {
     context->setupString1 = std::move(text);

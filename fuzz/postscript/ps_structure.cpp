@@ -24,35 +24,80 @@ void require(bool condition) {
 }
 
 std::string text(fuzz::FuzzInput& in) {
-    const std::vector<std::uint8_t> bytes = in.bytes(std::min<std::size_t>(in.byte(), in.remaining()));
+    const std::vector<std::uint8_t> bytes =
+        in.bytes(std::min<std::size_t>(in.byte(), in.remaining()));
     return {bytes.begin(), bytes.end()};
 }
 
 // One recorded request or option, chosen by the next byte.
 void record(PSLibContext* c, fuzz::FuzzInput& in) {
     switch (in.byte() % 22) {
-    case 0: psLibSetDeferredMediaSelection(c, in.word()); break;
-    case 1: psLibSetResolution(c, in.word(), in.word()); break;
-    case 2: psLibSetPreRenderingEnhance(c, in.word()); break;
-    case 3: psLibSetOrientation(c, in.byte()); break;
-    case 4: psLibSetPageSize(c, in.word(), in.word()); break;
-    case 5: psLibSetPortraitPageSize(c, in.byte() & 1); break;
-    case 6: psLibSetMediaType(c, text(in)); break;
-    case 7: psLibSetManualFeed(c, in.word()); break;
-    case 8: psLibSetMediaPosition(c, in.word()); break;
-    case 9: psLibSetOutputBin(c, in.word(), in.word()); break;
-    case 10: psLibSetNumCopies(c, in.word()); break;
-    case 11: psLibSetCollate(c, in.word()); break;
-    case 12: psLibSetDuplex(c, in.word()); break;
-    case 13: psLibSetTumbleInverted(c); break;
-    case 14: psLibSetPostRenderingEnhance(c, in.word()); break;
-    case 15: psLibSetEconoMode(c, in.word()); break;
-    case 16: psLibSetExtendedPrintArea(c, in.word()); break;
-    case 17: psLibSetHalftoneInstall(c, in.word()); break;
-    case 18: psLibSetScreenFrequency(c, in.word()); break;
-    case 19: psLibSetScreenAngle(c, in.word()); break;
-    case 20: psLibSetJobTimeout(c, in.word()); break;
-    default: psLibSetWaitTimeout(c, in.word()); break;
+    case 0:
+        psLibSetDeferredMediaSelection(c, in.word());
+        break;
+    case 1:
+        psLibSetResolution(c, in.word(), in.word());
+        break;
+    case 2:
+        psLibSetPreRenderingEnhance(c, in.word());
+        break;
+    case 3:
+        psLibSetOrientation(c, in.byte());
+        break;
+    case 4:
+        psLibSetPageSize(c, in.word(), in.word());
+        break;
+    case 5:
+        psLibSetPortraitPageSize(c, in.byte() & 1);
+        break;
+    case 6:
+        psLibSetMediaType(c, text(in));
+        break;
+    case 7:
+        psLibSetManualFeed(c, in.word());
+        break;
+    case 8:
+        psLibSetMediaPosition(c, in.word());
+        break;
+    case 9:
+        psLibSetOutputBin(c, in.word(), in.word());
+        break;
+    case 10:
+        psLibSetNumCopies(c, in.word());
+        break;
+    case 11:
+        psLibSetCollate(c, in.word());
+        break;
+    case 12:
+        psLibSetDuplex(c, in.word());
+        break;
+    case 13:
+        psLibSetTumbleInverted(c);
+        break;
+    case 14:
+        psLibSetPostRenderingEnhance(c, in.word());
+        break;
+    case 15:
+        psLibSetEconoMode(c, in.word());
+        break;
+    case 16:
+        psLibSetExtendedPrintArea(c, in.word());
+        break;
+    case 17:
+        psLibSetHalftoneInstall(c, in.word());
+        break;
+    case 18:
+        psLibSetScreenFrequency(c, in.word());
+        break;
+    case 19:
+        psLibSetScreenAngle(c, in.word());
+        break;
+    case 20:
+        psLibSetJobTimeout(c, in.word());
+        break;
+    default:
+        psLibSetWaitTimeout(c, in.word());
+        break;
     }
 }
 

@@ -17,20 +17,33 @@ TEST_F(PSLibEmittersTest, EachEmitterWritesItsCall) {
         std::string text;
     };
     const Case cases[] = {
-        {[&](PSLibContext* c) { return psLibArc(c, box, {5, 6}, {7, 8}, 1); },
+        {[&](PSLibContext* c) {
+             return psLibArc(c, box, {5, 6}, {7, 8}, 1);
+         },
          "1 a 5 6 7 8 1 2 3 4 b A\r\n"},
-        {[&](PSLibContext* c) { return psLibChord(c, box, {5, 6}, {7, 8}); },
+        {[&](PSLibContext* c) {
+             return psLibChord(c, box, {5, 6}, {7, 8});
+         },
          "5 6 7 8 1 2 3 4 b C\r\n"},
-        {[&](PSLibContext* c) { return psLibPie(c, box, {5, 6}, {7, 8}); },
+        {[&](PSLibContext* c) {
+             return psLibPie(c, box, {5, 6}, {7, 8});
+         },
          "5 6 7 8 1 2 3 4 b AA\r\n"},
         {[&](PSLibContext* c) { return psLibEllipse(c, box); }, "1 2 3 4 b D\r\n"},
         {[&](PSLibContext* c) { return psLibRoundRectangle(c, box, 9, -10); },
          "1 2 3 4 b 9 -10 d AB\r\n"},
-        {[](PSLibContext* c) { return psLibRectangle(c, {100, 100}, {600, 400}, true); },
+        {[](PSLibContext* c) {
+             return psLibRectangle(c, {100, 100}, {600, 400}, true);
+         },
          "500 300 100 100 B\r\n"},
-        {[](PSLibContext* c) { return psLibRectangle(c, {10, 20}, {5, 25}, false); },
+        {[](PSLibContext* c) {
+             return psLibRectangle(c, {10, 20}, {5, 25}, false);
+         },
          "-5 5 10 20 BP\r\n"},
-        {[](PSLibContext* c) { return psLibMoveTo(c, {-3, 4}); }, "-3 4 Q\r\n"},
+        {[](PSLibContext* c) {
+             return psLibMoveTo(c, {-3, 4});
+         },
+         "-3 4 Q\r\n"},
         {[](PSLibContext* c) { return psLibPolyLine(c, 3); }, "3 c M\r\n"},
         {[](PSLibContext* c) { return psLibPolyBezier(c, 6); }, "6 c BZ\r\n"},
         {[](PSLibContext* c) { return psLibNewPath(c); }, "O\r\n"},
@@ -40,7 +53,9 @@ TEST_F(PSLibEmittersTest, EachEmitterWritesItsCall) {
         {[](PSLibContext* c) { return psLibEndScanLines(c); }, std::string("\0\r\n", 3)},
         {[](PSLibContext* c) { return psLibSetFillMode(c, 1); }, "1 T\r\n"},
         {[](PSLibContext* c) { return psLibSetClipMode(c, 0); }, "0 U\r\n"},
-        {[](PSLibContext* c) { return psLibClipRectangle(c, {1, 2}, {11, 22}, 1); },
+        {[](PSLibContext* c) {
+             return psLibClipRectangle(c, {1, 2}, {11, 22}, 1);
+         },
          "1 e 10 20 1 2 CB\r\n"},
         {[](PSLibContext* c) { return psLibClipPath(c, 0); }, "0 e AG\r\n"},
         {[](PSLibContext* c) { return psLibInitClip(c); }, "Y\r\n"},
@@ -62,8 +77,7 @@ TEST_F(PSLibEmittersTest, EachEmitterWritesItsCall) {
         {[](PSLibContext* c) { return psLibSetNullPen(c); }, "I\r\n"},
         {[](PSLibContext* c) { return psLibSetPatternBrush(c, 3); }, "G\r\n"},
         {[](PSLibContext* c) { return psLibSetPatternPen(c, 3); }, "3 K\r\n"},
-        {[&](PSLibContext* c) { return psLibSetPalette(c, 0, 1, palette, 2); },
-         "0 1 <00AB>AL\r\n"},
+        {[&](PSLibContext* c) { return psLibSetPalette(c, 0, 1, palette, 2); }, "0 1 <00AB>AL\r\n"},
         {[](PSLibContext* c) { return psLibBeginImage(c, 0, 8, 16, 4, 32, 8); },
          "0 h 8 i 16 j 4 k 32 8 g AP\r\n"},
         {[](PSLibContext* c) { return psLibBeginPatternImage(c, 0, 1, 8, 8, 16, 16, 1); },

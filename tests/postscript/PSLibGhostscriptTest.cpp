@@ -77,7 +77,9 @@ void image(PSLibContext* c, PSLibPoint at, const std::uint8_t* rows, std::int16_
 // The rectangle moved by the imageable origin, at 100 dpi: dots (250, 200) to (750, 500).
 constexpr ghostscript::PixelBox kRectangleAt100Dpi{42, 33, 125, 83};
 
-std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 void expectClean(const ghostscript::Run& run) {
     EXPECT_EQ(run.status, 0) << run.output;
@@ -193,8 +195,9 @@ TEST(PSLibGhostscriptTest, EveryEmitterRendersInEachDataEncoding) {
         psLibSetPatternPen(c, 3);
         psLibSetNullPen(c);
     };
-    for (const JobOptions options : {JobOptions{.pages = 1}, JobOptions{.ascii85 = true, .pages = 1},
-                                     JobOptions{.binary = true, .pages = 1}}) {
+    for (const JobOptions options :
+         {JobOptions{.pages = 1}, JobOptions{.ascii85 = true, .pages = 1},
+          JobOptions{.binary = true, .pages = 1}}) {
         SCOPED_TRACE(options.binary ? "binary" : options.ascii85 ? "ASCII85" : "hexadecimal");
         const std::vector<std::uint8_t> bytes = job(options, everything);
         ghostscript::Run run;
@@ -238,7 +241,8 @@ TEST(PSLibGhostscriptTest, RopDestinationDiscardsThePathAndCopyPaintsIt) {
         };
         const std::vector<ghostscript::Page> pages = ghostscript::render(job({.pages = 1}, draw));
         ASSERT_EQ(pages.size(), 1u);
-        const bool painted = ghostscript::inkInside(pages[0], {0, 0, pages[0].width, pages[0].height});
+        const bool painted =
+            ghostscript::inkInside(pages[0], {0, 0, pages[0].width, pages[0].height});
         EXPECT_EQ(painted, rop == 0xCC) << rop;
     }
 }

@@ -241,7 +241,8 @@ TEST_F(PSLibStructureTest, TheDuplexLineFollowsDuplexOrientationAndTumbleInversi
         context.requests.pageSizeSet = false;
         psLibSetDuplex(&context, c.duplex);
         psLibWriteSetPageDevice(&context);
-        EXPECT_EQ(output(), "[{\r\n<<" + c.line + "\r\n>> setpagedevice\r\n} stopped cleartomark\r\n");
+        EXPECT_EQ(output(),
+                  "[{\r\n<<" + c.line + "\r\n>> setpagedevice\r\n} stopped cleartomark\r\n");
     }
 }
 

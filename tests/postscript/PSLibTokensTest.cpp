@@ -176,7 +176,7 @@ TEST(PostScriptScannerTest, ReadsHexadecimalAndAscii85StringsAndDictionaryBracke
     ASSERT_TRUE(tokens.has_value());
     using K = PostScriptToken::Kind;
     const std::vector<PostScriptToken> expected = {
-        {K::Other, "<<"}, {K::Other, "/"}, {K::Other, "A"},  {K::String, "A@"},
+        {K::Other, "<<"}, {K::Other, "/"},  {K::Other, "A"},  {K::String, "A@"},
         {K::Other, ">>"}, {K::String, "A"}, {K::Other, ">>"},
     };
     EXPECT_EQ(*tokens, expected);

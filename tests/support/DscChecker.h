@@ -66,14 +66,30 @@ inline std::vector<std::string> problems(std::string_view job) {
         return found;
     }
 
-    static const std::set<std::string> kHeader = {
-        "Copyright", "Creator", "Title", "BoundingBox", "Pages", "PageOrder",
-        "DocumentNeededResources", "DocumentSuppliedResources", "DocumentData",
-        "LanguageLevel", "For", "CreationDate", "Orientation", "DocumentMedia", "Requirements",
-        "EndComments"};
-    static const std::set<std::string> kDeferrable = {
-        "BoundingBox", "Pages", "PageOrder", "Orientation", "DocumentNeededResources",
-        "DocumentSuppliedResources", "DocumentMedia", "Requirements"};
+    static const std::set<std::string> kHeader = {"Copyright",
+                                                  "Creator",
+                                                  "Title",
+                                                  "BoundingBox",
+                                                  "Pages",
+                                                  "PageOrder",
+                                                  "DocumentNeededResources",
+                                                  "DocumentSuppliedResources",
+                                                  "DocumentData",
+                                                  "LanguageLevel",
+                                                  "For",
+                                                  "CreationDate",
+                                                  "Orientation",
+                                                  "DocumentMedia",
+                                                  "Requirements",
+                                                  "EndComments"};
+    static const std::set<std::string> kDeferrable = {"BoundingBox",
+                                                      "Pages",
+                                                      "PageOrder",
+                                                      "Orientation",
+                                                      "DocumentNeededResources",
+                                                      "DocumentSuppliedResources",
+                                                      "DocumentMedia",
+                                                      "Requirements"};
     static const std::set<std::string> kContinued = {
         "DocumentNeededResources", "DocumentSuppliedResources", "DocumentMedia", "Requirements"};
     static const std::regex kFourIntegers(R"(-?\d+ -?\d+ -?\d+ -?\d+)");

@@ -25,12 +25,12 @@
 
 #include "tests/support/PostScriptDecoders.h"
 
-#define GHOSTSCRIPT_OR_SKIP()                                                                  \
-    do {                                                                                       \
-        if (!ghostscript::available()) {                                                       \
-            GTEST_SKIP() << "Ghostscript (gs) was not found when the tests were configured; "  \
-                            "scripts/ensure-packages installs it";                             \
-        }                                                                                      \
+#define GHOSTSCRIPT_OR_SKIP()                                                                      \
+    do {                                                                                           \
+        if (!ghostscript::available()) {                                                           \
+            GTEST_SKIP() << "Ghostscript (gs) was not found when the tests were configured; "      \
+                            "scripts/ensure-packages installs it";                                 \
+        }                                                                                          \
     } while (false)
 
 namespace ghostscript {
@@ -57,7 +57,8 @@ inline std::optional<std::vector<std::uint8_t>> interpretable(std::span<const st
     if (text.starts_with(kExit)) {
         // The PJL header runs to the end of its ENTER LANGUAGE line.
         const std::size_t enter = text.find("ENTER LANGUAGE");
-        const std::size_t lineEnd = enter == std::string_view::npos ? enter : text.find('\n', enter);
+        const std::size_t lineEnd =
+            enter == std::string_view::npos ? enter : text.find('\n', enter);
         text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
     }
     if (const std::size_t trailer = text.rfind(kExit); trailer != std::string_view::npos) {
@@ -74,8 +75,8 @@ inline std::optional<std::vector<std::uint8_t>> interpretable(std::span<const st
 }
 
 struct Run {
-    int status = -1;              // gs's exit status
-    std::string output;           // what it printed (stdout and stderr)
+    int status = -1;                 // gs's exit status
+    std::string output;              // what it printed (stdout and stderr)
     std::vector<std::string> errors; // "Error: /name in op" lines
     std::vector<int> pagesReported;  // n of each "%%[Page: n]%%" line
     std::filesystem::path directory; // where the device wrote its pages
@@ -137,7 +138,9 @@ inline Run run(std::span<const std::uint8_t> job, const std::vector<std::string>
 }
 
 // Only the interpreter's verdict: no output device.
-inline Run check(std::span<const std::uint8_t> job) { return run(job, {"-sDEVICE=nullpage"}); }
+inline Run check(std::span<const std::uint8_t> job) {
+    return run(job, {"-sDEVICE=nullpage"});
+}
 
 // A page's ink box in points, lower left and upper right, as the bbox device reports it.
 struct InkBox {
@@ -204,7 +207,8 @@ inline std::optional<Page> readPbm(const std::filesystem::path& file) {
     in.get();
     page.rows.resize(static_cast<std::size_t>(page.width + 7) / 8 *
                      static_cast<std::size_t>(page.height));
-    in.read(reinterpret_cast<char*>(page.rows.data()), static_cast<std::streamsize>(page.rows.size()));
+    in.read(reinterpret_cast<char*>(page.rows.data()),
+            static_cast<std::streamsize>(page.rows.size()));
     return in ? std::optional(std::move(page)) : std::nullopt;
 }
 
@@ -279,7 +283,8 @@ inline bool inkInside(const Page& page, const PixelBox& box) {
 inline bool noInkOutside(const Page& page, const PixelBox& box) {
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
-            if (page.ink(x, y) && (x < box.left || x >= box.right || y < box.top || y >= box.bottom)) {
+            if (page.ink(x, y) &&
+                (x < box.left || x >= box.right || y < box.top || y >= box.bottom)) {
                 return false;
             }
         }

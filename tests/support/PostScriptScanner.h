@@ -134,7 +134,8 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
             if (!bytes) {
                 return std::nullopt;
             }
-            tokens.push_back({PostScriptToken::Kind::String, std::string(bytes->begin(), bytes->end())});
+            tokens.push_back(
+                {PostScriptToken::Kind::String, std::string(bytes->begin(), bytes->end())});
             k = end + (a85 ? 2 : 1);
         } else if (isDelimiter(c)) {
             tokens.push_back({PostScriptToken::Kind::Other, std::string(1, c)});
