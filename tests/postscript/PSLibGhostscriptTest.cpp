@@ -340,3 +340,29 @@ TEST(PSLibGhostscriptTest, ProcedureSetStateAfterItsCalls) {
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.output;
     EXPECT_EQ(run.output.substr(from + 1, to - from - 1), "1\n0\n1\n[0 1]\n[0 1 0 1 0 1]\n1\n1\n");
 }
+
+// Text through the set's font and show procedures: a resident font by name, the same font
+// reencoded on first use, plain, pseudo-bold and with widths.
+TEST(PSLibGhostscriptTest, TextProceduresShowResidentAndReencodedFonts) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto text = [](PSLibContext* c) {
+        psLibSetBrushGray(c, 0);
+        psLibWriteString(c, "[200 0 0 -200 0 0] 0 /Times-Roman DF\r\n"
+                            "100 300 Q (Hi) 0 SH\r\n"
+                            "mappings 1 ISOLatin1Encoding put\r\n"
+                            "[200 0 0 -200 0 0] 30 (Times-Roman001) DF\r\n"
+                            "100 700 Q (Hi) [100 100] 0 XS\r\n"
+                            "/pseudoBold 2 def 100 1100 Q (Hi) 1 SH\r\n"
+                            "[200 0 0 -200 0 0] 0 (Times-Roman001) DF\r\n"
+                            "100 1500 Q (Hi) [100 100] 1 YS (Hi) [10 10 10 10] 0 XYS\r\n");
+    };
+    ghostscript::Run run;
+    const std::vector<ghostscript::Page> pages = ghostscript::render(job({.pages = 1}, text), &run);
+    expectClean(run);
+    ASSERT_EQ(pages.size(), 1u);
+    // Upright glyphs stand on their base line: ink above y = 300 dots (67 at 100 dpi), none
+    // below it.
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {40, 50, 90, 66}));
+    EXPECT_FALSE(ghostscript::inkInside(pages[0], {40, 68, 90, 100}));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {40, 200, 90, 266}));
+}
