@@ -1,5 +1,7 @@
 #include "postscript/PSLibEmitters.h"
 
+#include <optional>
+
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibTokens.h"
 
@@ -63,6 +65,27 @@ std::int32_t lowByte(std::uint16_t value) {
 // The data encoding the procedure set decodes: 0 binary, 1 hexadecimal, 2 ASCII85.
 std::int32_t decoder(const PSLibContext* context) {
     return context->binaryMode ? 0 : context->ascii85 ? 2 : 1;
+}
+
+// mapping "h" depth "i", for a pattern its transparency "m", the source size "j" "k", the
+// destination size "g", then the call's name.
+std::uint16_t imageHeader(PSLibContext* context, std::int16_t mapping, std::int16_t depth,
+                          std::optional<std::int16_t> transparent, std::int16_t sourceWidth,
+                          std::int16_t sourceHeight, std::int16_t destWidth,
+                          std::int16_t destHeight, std::string_view name) {
+    Call call(context);
+    call.n(mapping).name("h").n(depth).name("i");
+    if (transparent) {
+        call.n(*transparent).name("m");
+    }
+    return call.n(sourceWidth)
+        .name("j")
+        .n(sourceHeight)
+        .name("k")
+        .n(destWidth)
+        .n(destHeight)
+        .name("g")
+        .end(name);
 }
 
 // start height compression decoder, the header's name, then the data length and "l".
@@ -251,40 +274,16 @@ std::uint16_t psLibSetPalette(PSLibContext* context, std::int16_t rgb, std::int1
 std::uint16_t psLibBeginImage(PSLibContext* context, std::int16_t mapping, std::int16_t depth,
                               std::int16_t sourceWidth, std::int16_t sourceHeight,
                               std::int16_t destWidth, std::int16_t destHeight) {
-    return Call(context)
-        .n(mapping)
-        .name("h")
-        .n(depth)
-        .name("i")
-        .n(sourceWidth)
-        .name("j")
-        .n(sourceHeight)
-        .name("k")
-        .n(destWidth)
-        .n(destHeight)
-        .name("g")
-        .end("AP");
+    return imageHeader(context, mapping, depth, std::nullopt, sourceWidth, sourceHeight, destWidth,
+                       destHeight, "AP");
 }
 
 std::uint16_t psLibBeginPatternImage(PSLibContext* context, std::int16_t mapping,
                                      std::int16_t depth, std::int16_t sourceWidth,
                                      std::int16_t sourceHeight, std::int16_t destWidth,
                                      std::int16_t destHeight, std::int16_t transparent) {
-    return Call(context)
-        .n(mapping)
-        .name("h")
-        .n(depth)
-        .name("i")
-        .n(transparent)
-        .name("m")
-        .n(sourceWidth)
-        .name("j")
-        .n(sourceHeight)
-        .name("k")
-        .n(destWidth)
-        .n(destHeight)
-        .name("g")
-        .end("AM");
+    return imageHeader(context, mapping, depth, transparent, sourceWidth, sourceHeight, destWidth,
+                       destHeight, "AM");
 }
 
 std::uint16_t psLibImageBlock(PSLibContext* context, std::int16_t startLine,
