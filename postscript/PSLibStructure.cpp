@@ -209,7 +209,7 @@ std::uint16_t psLibDownloadProcSet(PSLibContext* context, std::uint16_t index) {
     return writeLine(context, "%%EndResource");
 }
 
-std::uint16_t psLibProcSetName(std::uint16_t index, std::string& name) {
+std::uint16_t psLibProcSetName(PSLibContext*, std::uint16_t index, std::string& name) {
     if (index >= kPSLibProcSetCount) {
         name.clear();
         return kPSLibBadProcSet;

@@ -22,7 +22,7 @@ std::uint16_t psLibWriteJobHeader(PSLibContext* context, bool leadingCtrlD);
 // Index 0 or 1 once per job; 2 sends entry 0 again. Other indexes write nothing.
 std::uint16_t psLibDownloadProcSet(PSLibContext* context, std::uint16_t index);
 // The name of entry 0 or 1; kPSLibBadProcSet and an empty name for any other index.
-std::uint16_t psLibProcSetName(std::uint16_t index, std::string& name);
+std::uint16_t psLibProcSetName(PSLibContext* context, std::uint16_t index, std::string& name);
 std::uint16_t psLibBeginProcSet(PSLibContext* context, std::uint16_t index);
 std::uint16_t psLibEndProcSet(PSLibContext* context, std::uint16_t index);
 std::uint16_t psLibWritePageHeader(PSLibContext* context);

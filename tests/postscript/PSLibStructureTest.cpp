@@ -123,9 +123,9 @@ TEST_F(PSLibStructureTest, ProcSetsAreSentOncePerJobAndIndexTwoResendsTheStandar
     EXPECT_EQ(output(), procSetResource(0) + procSetResource(0));
 
     std::string name = "old";
-    EXPECT_EQ(psLibProcSetName(1, name), kPSLibOk);
+    EXPECT_EQ(psLibProcSetName(&context, 1, name), kPSLibOk);
     EXPECT_EQ(name, "MS_Win35_Proc");
-    EXPECT_EQ(psLibProcSetName(2, name), kPSLibBadProcSet);
+    EXPECT_EQ(psLibProcSetName(&context, 2, name), kPSLibBadProcSet);
     EXPECT_EQ(name, "");
 }
 
