@@ -50,9 +50,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "command/GState.h"
-#include "command/GTextEscapements.h"
 #include "command/GTextGraphic.h"
-#include "command/GTextString.h"
 #include "command/GTextStringGraphic.h"
 
 namespace {
@@ -95,8 +93,6 @@ const KitClassRow rows[] = {
     {GGraphicComposite::kClassId, "GGraphicComposite", createPersistent<GGraphicComposite>},
     {GPathGraphic::kClassId, "GPathGraphic", createPersistent<GPathGraphic>},
     {GTextGraphic::kClassId, "GTextGraphic", createPersistent<GTextGraphic>},
-    {GTextString::kClassId, "GTextString", createPersistent<GTextString>},
-    {GTextEscapements::kClassId, "GTextEscapements", createPersistent<GTextEscapements>},
     {GTextStringGraphic::kClassId, "GTextStringGraphic", createPersistent<GTextStringGraphic>},
     {GPeripheralComposite::kClassId, "GPeripheralComposite",
      createPersistent<GPeripheralComposite>},

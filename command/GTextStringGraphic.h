@@ -12,9 +12,9 @@
 
 #include "command/GFont.h"
 #include "command/GGraphicCommand.h"
-#include "command/GTextEscapements.h"
-#include "command/GTextJustification.h"
-#include "command/GTextString.h"
+#include "fonts/GTextEscapements.h"
+#include "fonts/GTextJustification.h"
+#include "fonts/GTextString.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/GPoint.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "command/StoredArray.h"
+#include "foundation/StoredArray.h"
 #include "foundation/StoredValue.h"
 
 GVectorGraphic::GVectorGraphic(const GPointArray& points, GGraphicBundle* state,

@@ -4,6 +4,7 @@
 
 #include "command/CommandClasses.h"
 #include "driver/DriverClasses.h"
+#include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "job/JobClasses.h"
 #include "job/media/MediaClasses.h"
@@ -41,6 +42,7 @@ const RowsFunction startupTable[] = {
     imageClassRows,
     commandClassRows,
     pclxlClassRows,
+    fontsClassRows,
     mediaClassRows,
     jobClassRows,
     driverClassRows,

@@ -1,5 +1,5 @@
-// What the command tests share: a class registry with the foundation, image and command classes
-// and the test font, a driver layer with one registered driver, and small attribute fixtures.
+// What the command tests share: a class registry with the foundation, image, command and font
+// classes and the test font, a driver layer with one registered driver, and small attribute fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "command/CommandClasses.h"
+#include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GValueAttribute.h"
 #include "raster/image/ImageClasses.h"
@@ -22,6 +23,7 @@ protected:
         registry.addRows(foundationClassRows());
         registry.addRows(imageClassRows());
         registry.addRows(commandClassRows());
+        registry.addRows(fontsClassRows());
         registry.add(RecordingFont::row());
         layer.drivers[kDriverKey] = driver;
     }

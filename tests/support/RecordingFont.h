@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command/GFont.h"
-#include "command/GTextString.h"
+#include "fonts/GTextString.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitClassRegistry.h"
 

@@ -1,9 +1,9 @@
-#include "command/GTextEscapements.h"
+#include "fonts/GTextEscapements.h"
 
 #include <cmath>
 #include <new>
 
-#include "command/StoredArray.h"
+#include "foundation/StoredArray.h"
 #include "foundation/StoredValue.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "command/GTextString.h"
+#include "fonts/GTextString.h"
 
 #include <new>
 
-#include "command/StoredArray.h"
+#include "foundation/StoredArray.h"
 #include "foundation/StoredValue.h"
 
 GTextString::GTextString(const GByteArray& codes, std::int16_t encoding)

@@ -1,4 +1,4 @@
-#include "command/GTextJustification.h"
+#include "fonts/GTextJustification.h"
 
 GTextJustification::GTextJustification(const Record& character, const Record& breaks,
                                        std::int16_t fixedCharacter,
