@@ -44,8 +44,8 @@ public:
     // The driver core of a print driver (its settings and application flags), or null; by
     // default none is known.
     virtual GDriver* driverCore(GPrintDriver* driver) const;
-    // The character set of the system's default ANSI code page as the print driver reports it;
-    // by default 0, that of code page 1252.
+    // The encoding of the system's default ANSI code page as the print driver reports it (null:
+    // no driver); by default 0, which converts nothing.
     virtual std::uint16_t systemCodePage(GPrintDriver* driver) const;
     // Asks the driver's per-job font store, when it has one, to load the font file (which it
     // does not do again when that file is its current one). By default no driver has a store.

@@ -9,10 +9,6 @@
 #include "platform/kit/KitRecursiveStore.h"
 
 namespace {
-bool isDoubleByte(std::int16_t encoding) {
-    return encoding >= kFirstDoubleByteEncoding && encoding <= kLastDoubleByteEncoding;
-}
-
 bool isLeadByte(std::int16_t encoding, std::uint8_t b) {
     switch (encoding) {
     case 17:
@@ -84,7 +80,7 @@ GTextString* makeText(std::int16_t encoding, const void* characters, const std::
     const auto* bytes = static_cast<const std::uint8_t*>(characters);
     std::uint16_t joined = 0;
     for (std::uint16_t i = 0; i + 1 < count; ++i) {
-        if (isDoubleByte(encoding) && isLeadByte(encoding, bytes[i])) {
+        if (text_encoding::isDoubleByte(encoding) && isLeadByte(encoding, bytes[i])) {
             ++joined;
             ++i;
         }

@@ -60,3 +60,7 @@ std::uint32_t GDriverServerLayer::bytesWritten(const GPrintChannel& channel) con
 }
 
 GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const { return driver; }
+
+std::uint16_t GDriverServerLayer::systemCodePage(GPrintDriver* driver) const {
+    return driver != nullptr ? static_cast<std::uint16_t>(driver->systemCharSet()) : 0;
+}

@@ -28,6 +28,8 @@ public:
     std::uint32_t bytesWritten(const GPrintChannel& channel) const override;
     // A print driver is a driver object.
     GDriver* driverCore(GPrintDriver* driver) const override;
+    // The print driver's system character set; 0 without one.
+    std::uint16_t systemCodePage(GPrintDriver* driver) const override;
 
 private:
     const GDriverServer& server_;

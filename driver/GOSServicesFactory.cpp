@@ -67,6 +67,7 @@ void servicesFactoryHolderInit() { current = nullptr; }
 void servicesFactoryHolderReset(GOSServicesFactory* factory) {
     GOSServicesFactory* old = current;
     current = factory;
+    MFontServices::makeCurrent(factory);
     if (factory != nullptr) {
         setHugeMemoryHook(allocateFromFactory, freeToFactory);
     } else {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "driver/OSVersion.h"
-#include "foundation/MPrinterValueStore.h"
+#include "fonts/MFontServices.h"
 #include "foundation/MPrinterValueStore.h"
 
 #include <cstdint>
@@ -15,10 +15,8 @@
 #include <string>
 
 class GAttributeTreeCodec;
-class GBitmapFontManager;
 class GDriver;
 class GDriverIdentifier;
-class GFontMetrics;
 class GLocaleInfo;
 class GPrintChannel;
 class GPrintDriver;
@@ -26,7 +24,6 @@ class GQueryDriver;
 class GResourceMgr;
 class GSettingsManager;
 class GSimpleSemaphore;
-class GUnicodeMapper;
 class GWin16Eac;
 class KitVIStream;
 class KitVOStream;
@@ -48,8 +45,9 @@ struct DateTimeRecord {
     bool operator==(const DateTimeRecord&) const = default;
 };
 
-// Its printer values serve the settings store GFactorySettingsManager.
-class GOSServicesFactory : public MPrinterValueStore {
+// Its printer values serve the settings store GFactorySettingsManager; it is the font
+// library's current services from its construction on.
+class GOSServicesFactory : public MPrinterValueStore, public MFontServices {
 public:
     // Name under which the bin pool is stored; it is always kept in plain form.
     static constexpr const char* kBinPoolName = "ZORBinPool";
@@ -78,9 +76,6 @@ public:
     virtual std::uint16_t dataSegment() { return static_cast<std::uint16_t>(instance_ >> 16); }
     virtual GPrintChannel* openSpoolChannel(GPrintDriver* driver, const std::string& port) = 0;
     virtual OSVersion& osVersion(OSVersion& record);
-    virtual GBitmapFontManager* createBitmapFontManager() = 0;
-    virtual GFontMetrics* createFontMetrics() = 0;
-    virtual GUnicodeMapper* createUnicodeMapper() = 0;
     // Stream managers of kind 0 (portable), 1 (binary) or 2 (endian-tagged) over a file or a
     // caller's buffer.
     virtual GStreamManager<KitVIStream>* openInputStream(const std::string& fileName,

@@ -81,36 +81,33 @@ GState* stateCopyOf(const MPersistent* composite, std::int32_t id) {
 }
 
 // Text of the system character set to UTF-16, at most capacity units.
-jobname::Units toUnits(const std::string& text, std::uint16_t charSet, std::size_t capacity) {
+jobname::Units toUnits(const std::string& text, std::int16_t encoding, std::size_t capacity) {
     jobname::Units units(std::min(capacity, text.size()));
-    const std::uint16_t count = GUnicodeMapper::instance().toUnicode(
-        text.data(), static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)),
-        charSet, units.data(), static_cast<std::uint16_t>(units.size()));
-    units.resize(count);
+    GUnicodeMapper* mapper = GUnicodeMapper::instance();
+    const std::int32_t count =
+        mapper == nullptr || units.empty()
+            ? 0
+            : mapper->stringToUnicode(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      units.data(), static_cast<ETextEncoding>(encoding),
+                                      static_cast<std::uint32_t>(units.size()));
+    units.resize(static_cast<std::size_t>(std::max(count, 0)));
     return units;
 }
 
-// UTF-16 back to the system character set through the same mapper; a unit that no byte
-// gives becomes "?".
-std::string fromUnits(const jobname::Units& units, std::uint16_t charSet) {
-    std::string text;
-    for (const std::uint16_t unit : units) {
-        if (unit == 0) {
-            break;
-        }
-        char found = '?';
-        for (int byte = 1; byte < 256; ++byte) {
-            const char c = static_cast<char>(byte);
-            std::uint16_t mapped = 0;
-            if (GUnicodeMapper::instance().toUnicode(&c, 1, charSet, &mapped, 1) == 1 &&
-                mapped == unit) {
-                found = c;
-                break;
-            }
-        }
-        text += found;
-    }
-    return text;
+// UTF-16 back to the system character set through the same mapper, up to the first 0; a
+// unit that the character set cannot give becomes "?".
+std::string fromUnits(const jobname::Units& units, std::int16_t encoding) {
+    const auto end = std::find(units.begin(), units.end(), std::uint16_t{0});
+    const auto count = static_cast<std::uint32_t>(end - units.begin());
+    GUnicodeMapper* mapper = GUnicodeMapper::instance();
+    std::string bytes(2 * count, '\0');
+    const std::int32_t written =
+        mapper == nullptr || count == 0
+            ? 0
+            : mapper->stringFromUnicode(units.data(), reinterpret_cast<std::uint8_t*>(bytes.data()),
+                                        static_cast<ETextEncoding>(encoding), count);
+    bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return bytes;
 }
 
 bool portIsLocal(const std::string& port) {
@@ -1030,7 +1027,7 @@ void GPrintDriver::updateJobName() {
 std::string GPrintDriver::buildJobName() {
     // The work buffer holds 256 characters.
     constexpr std::size_t kWorkLength = 256;
-    const auto charSet = static_cast<std::uint16_t>(systemCharSet());
+    const std::int16_t charSet = systemCharSet();
     std::string stamp;
     if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
         DateTimeRecord local;

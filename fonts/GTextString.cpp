@@ -2,8 +2,27 @@
 
 #include <new>
 
+#include "fonts/GCompactMapper.h"
+#include "fonts/GUnicodeMapper.h"
 #include "foundation/StoredArray.h"
 #include "foundation/StoredValue.h"
+
+namespace {
+// A new owned array of count elements, each the conversion of its index; empty when it
+// cannot be allocated.
+template <class T, class Convert> TFixedArray<T> convertedArray(std::uint16_t count, Convert convert) {
+    TFixedArray<T> out(count);
+    T* element = out.writableData();
+    for (std::uint16_t i = 0; element != nullptr && i < count; ++i) {
+        element[i] = convert(i);
+    }
+    return out;
+}
+
+template <class T> TFixedArray<T> ownedCopy(const TFixedArray<T>& from) {
+    return convertedArray<T>(from.length(), [&from](std::uint16_t i) { return *from.at(i); });
+}
+} // namespace
 
 GTextString::GTextString(const GByteArray& codes, std::int16_t encoding)
     : bytes_(codes), codeCount_(codes.length()), width_(1), encoding_(encoding) {}
@@ -15,6 +34,44 @@ GTextString::GTextString(const GTextString& other)
     : MPersistent(other), bytes_(other.bytes_), words_(other.words_), codeCount_(other.codeCount_),
       width_(other.width_), encoding_(other.encoding_) {
     makeWritable();
+}
+
+GTextString::GTextString(const GTextString& source, ETextEncoding target, GCompactMapper* mapper)
+    : codeCount_(source.codeCount_), width_(source.width_), encoding_(target) {
+    const std::uint16_t count = codeCount_;
+    const std::int16_t from = source.encoding_;
+    if (target == kCompactEncoding && from != target && source.width_ == 2) {
+        words_ = convertedArray<std::uint16_t>(count, [&](std::uint16_t i) {
+            return mapper != nullptr ? mapper->map(source.codeAt(i)) : source.codeAt(i);
+        });
+    } else if (target == from || target == kCompactEncoding) {
+        bytes_ = ownedCopy(source.bytes_);
+        words_ = ownedCopy(source.words_);
+    } else if (from == kGlyphIndexEncoding || from == kCompactEncoding ||
+               target == kGlyphIndexEncoding) {
+        width_ = 1;
+        bytes_ = GByteArray(count);
+    } else {
+        GUnicodeMapper* unicode = GUnicodeMapper::instance();
+        auto convert = [&](std::uint16_t code) -> std::uint16_t {
+            if (unicode == nullptr) {
+                return 0;
+            }
+            return target == kUnicodeEncoding
+                       ? unicode->toUnicode(code, static_cast<ETextEncoding>(from))
+                       : unicode->fromUnicode(code, target);
+        };
+        if (from == kUnicodeEncoding && text_encoding::isSingleByte(target)) {
+            width_ = 1;
+            bytes_ = convertedArray<std::uint8_t>(count, [&](std::uint16_t i) {
+                return static_cast<std::uint8_t>(convert(source.codeAt(i)) & 0xFF);
+            });
+        } else {
+            width_ = 2;
+            words_ = convertedArray<std::uint16_t>(
+                count, [&](std::uint16_t i) { return convert(source.codeAt(i)); });
+        }
+    }
 }
 
 GTextString* GTextString::newSpecies() const {

@@ -1,6 +1,7 @@
 // A run of character codes with the encoding that says what they mean: 1-byte or 16-bit codes
 // (the width), read by the width, never by the encoding. The codes may view a buffer that
-// belongs to the caller until makeWritable copies them.
+// belongs to the caller until makeWritable copies them. A string of width 1 or 2 holds an
+// array of that kind (possibly empty); any other width holds none.
 //
 // Stored form: the root part, version 1, the 16-bit count, width and encoding, then the codes
 // (count bytes for width 1, count 16-bit values for width 2, nothing for any other width).
@@ -9,15 +10,10 @@
 #include <cstdint>
 
 #include "foundation/MPersistent.h"
+#include "fonts/TextEncoding.h"
 #include "foundation/TFixedArray.h"
 
-// Text encoding ids.
-enum ETextEncoding : std::int16_t {
-    kGlyphIndexEncoding = 1,
-    kUnicodeEncoding = 16,
-    kFirstDoubleByteEncoding = 17,
-    kLastDoubleByteEncoding = 23,
-};
+class GCompactMapper;
 
 using GByteArray = TFixedArray<std::uint8_t>;
 using GCodeArray = TFixedArray<std::uint16_t>;
@@ -32,6 +28,13 @@ public:
     GTextString(const GCodeArray& codes, std::int16_t encoding);
     // A private copy of the codes.
     GTextString(const GTextString& other);
+    // The source's codes in the target encoding, always in an array of the new string's own:
+    // the same encoding copies; compact codes (2) go through the mapper (16-bit codes only);
+    // glyph indices and compact codes have no meaning to convert and give count zero bytes, as
+    // does every conversion to glyph indices; the rest goes through the library's Unicode
+    // mapper, to bytes for Unicode to a single-byte encoding, else to 16-bit codes. A code
+    // without equivalent becomes 0.
+    GTextString(const GTextString& source, ETextEncoding target, GCompactMapper* mapper);
     GTextString& operator=(const GTextString&) = delete;
 
     GTextString* newSpecies() const override;
@@ -54,9 +57,11 @@ public:
     std::int16_t encoding() const { return encoding_; }
     // The first code (a byte or a 16-bit code by the width), null when there are none.
     const void* codes() const;
-    // The code zero-extended; 0 for a width other than 1 or 2. No bounds check.
+    // The code zero-extended; 0 at or past the end and for a width other than 1 or 2.
     std::uint16_t codeAt(std::uint16_t index) const {
-        return width_ == 1 ? *bytes_.at(index) : width_ == 2 ? *words_.at(index) : 0;
+        return width_ == 1   ? (index < bytes_.length() ? *bytes_.at(index) : 0)
+               : width_ == 2 ? (index < words_.length() ? *words_.at(index) : 0)
+                             : 0;
     }
 
 private:

@@ -176,9 +176,8 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
     GDriverLayer* layer = GDriverLayer::installed();
     PJLIdentityLines identity(header, document,
                               {systemText(start.documentName()), start.jobName(), driver,
-                               layer != nullptr && start.driver() != nullptr
-                                   ? layer->systemCodePage(start.driver())
-                                   : std::uint16_t(0)});
+                               layer != nullptr ? layer->systemCodePage(start.driver())
+                                                : std::uint16_t(0)});
     PJLFinishingLines finishing(header, document, wrapper, printer);
 
     jobName_ = sanitizeText(systemText(start.documentName()));

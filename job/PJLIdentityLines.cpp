@@ -377,11 +377,16 @@ OSVersion PJLIdentityLines::operatingSystem() {
 
 std::string PJLIdentityLines::toUtf8(std::string_view text, std::uint16_t characterSet) {
     std::array<std::uint16_t, kUtf8Characters> units{};
-    const auto count = static_cast<std::uint16_t>(std::min(text.size(), kUtf8Characters));
-    const std::uint16_t produced = GUnicodeMapper::instance().toUnicode(
-        text.data(), count, characterSet, units.data(), kUtf8Characters);
+    const auto count = static_cast<std::uint32_t>(std::min(text.size(), kUtf8Characters));
+    GUnicodeMapper* mapper = GUnicodeMapper::instance();
+    const std::int32_t produced =
+        mapper == nullptr || count == 0
+            ? 0
+            : mapper->stringToUnicode(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      units.data(), static_cast<ETextEncoding>(characterSet),
+                                      count);
     std::string out;
-    for (std::size_t i = 0; i < produced; ++i) {
+    for (std::int32_t i = 0; i < produced; ++i) {
         const std::uint16_t unit = units[i];
         if (unit >= 0xDC00 && unit <= 0xDFFF) {
             break;

@@ -1,6 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "fonts/GUnicodeMapper95.h"
 #include "foundation/GFactorySettingsManager.h"
 #include "foundation/GLocaleInfo.h"
 #include "platform/win16/FileSystem.h"
@@ -239,7 +240,9 @@ GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& 
 // The font objects come with the font subsystem; until then there are none.
 GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() { return nullptr; }
 GFontMetrics* GWin95ServicesFactory::createFontMetrics() { return nullptr; }
-GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() { return nullptr; }
+GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() {
+    return new (std::nothrow) GUnicodeMapper95;
+}
 
 std::string GWin95ServicesFactory::dataFileName(GDriver& driver) {
     std::string name = readDriverKeyValue(driver, "Data File");

@@ -1,8 +1,8 @@
 // The maker's companion modules as far as the driver imports from them: QXBAFD16's
 // GETAPPFLAGS (imported by name: no arguments, the 32-bit compatibility flags of the calling
-// application) and DEVIVU16's service 6 (imported by ordinal: fills a caller's zero-filled
-// buffer with a text, or answers -1). The stand-ins answer what the host or a test sets for
-// the run.
+// application) and DEVIVU16's services 3, 4 and 6 (imported by ordinal: code page to UTF-16
+// and back, and a text filled into a caller's zero-filled buffer). Service 6 answers what the
+// host or a test sets for the run; services 3 and 4 convert through the C library's iconv.
 #pragma once
 
 #include "platform/win16/Win16Types.h"
@@ -26,6 +26,23 @@ void setAppFlagsAnswer(DWORD flags);
 long DeviceService6(char* buffer, std::size_t size);
 // The text service 6 gives; no text: it answers -1 (the start state).
 void setDeviceService6Answer(std::optional<std::string> text);
+
+// DEVIVU16 service 3: the bytes of the code page to UTF-16 units; answers the units written,
+// 0 when the code page is unknown, a source sequence is invalid or the units do not fit. The
+// flags are always 0.
+WORD DeviceService3(WORD codePage, DWORD flags, const BYTE* source, WORD sourceLength,
+                    WORD* destination, WORD destinationLength);
+// DEVIVU16 service 4: UTF-16 units to the bytes of the code page; answers the bytes written,
+// 0 when the code page is unknown or the bytes do not fit. A unit without equivalent becomes
+// the default character ("?" when none is given) and sets *usedDefault to 1.
+short DeviceService4(WORD codePage, DWORD flags, const WORD* source, WORD sourceLength,
+                     BYTE* destination, WORD destinationSize, const char* defaultCharacter,
+                     WORD* usedDefault);
+// Whether the byte leads a two-byte character of the code page (the kernel's lead-byte test,
+// asked for a given code page). FALSE for every single-byte code page.
+bool IsDBCSLeadByteEx(WORD codePage, BYTE byte);
+// Without the module both conversion services answer 0 (present at the start).
+void setCompanionModulePresent(bool present);
 
 // Back to the start state.
 void resetCompanionModules();

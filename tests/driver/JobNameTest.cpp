@@ -3,7 +3,10 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
+#include "tests/support/FontServicesDouble.h"
+#include "tests/support/RecordingDeviceTree.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +91,7 @@ TEST(JobNameTest, BuilderGivesTheDocumentsJobName) {
         {"bad\"name", ""}, // the date stamp, empty without a clock
         {"ctl\x01name", ""},
     };
+    FontServicesDouble fonts;
     for (const BuiltName& c : cases) {
         StandInPrintDriver driver;
         auto* jobOptions = new GAttributeComposite(kJobOptionsId);
@@ -102,6 +106,7 @@ TEST(JobNameTest, BuilderGivesTheDocumentsJobName) {
 }
 
 TEST(JobNameTest, BuilderSurvivesLongAndOddNames) {
+    FontServicesDouble fonts;
     StandInPrintDriver driver;
     auto* jobOptions = new GAttributeComposite(kJobOptionsId);
     jobOptions->insert(new GStringAttribute("fallback", 0x408));
@@ -122,4 +127,28 @@ TEST(JobNameTest, BuilderSurvivesLongAndOddNames) {
     EXPECT_EQ(driver.systemFormJobName(), "");
 }
 
+} // namespace
+
+namespace {
+// A Central European document name keeps its letters through the Unicode mapper: UTF-16 for
+// the checks and the Unicode job name, code page 1250 for the system form.
+TEST(JobNameTest, ACentralEuropeanNameGoesThroughTheSystemCodePage) {
+    FontServicesDouble fonts;
+    StandInPrintDriver driver;
+    auto* jobOptions = new GAttributeComposite(kJobOptionsId);
+    jobOptions->insert(new GStringAttribute("", 0x407));
+    jobOptions->insert(new GValueAttribute(1, kUtf8Id));
+    giveJobOptions(driver, jobOptions);
+    // Segments 0x20-0x7E and 0x80-0x17F.
+    const char table[] = {0, 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x7E, 0, 0x7F, 0x01,
+                          0, 0, 0x20, 0, static_cast<char>(0x80), 0};
+    auto* own = new GConfiguration(kConfigurationId);
+    own->insert(new GStringAttribute(std::string(table, sizeof table), 0x402));
+    const RecordingDeviceTree device(new RecordingWriter(767), own);
+    driver.setDeviceTree(device.tree);
+    driver.setDocumentName("\xA3\xF3""d\x9F"); // "Łódź" in code page 1250
+    driver.updateJobName();
+    EXPECT_EQ(driver.jobName(), "\xC5\x81\xC3\xB3""d\xC5\xBA");
+    EXPECT_EQ(driver.systemFormJobName(), "\xA3\xF3""d\x9F");
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include "driver/OSVersion.h"
 #include "job/PJLIdentityLines.h"
 #include "tests/job/PJLTestSupport.h"
+#include "tests/support/FontServicesDouble.h"
 #include "tests/support/TestDriver.h"
 
 namespace {
@@ -14,7 +15,7 @@ using Write = void (PJLIdentityLines::*)();
 
 PJLIdentityLines::Job jobOf(std::string name, std::string secondTitle = "",
                             const GDriver* driver = nullptr) {
-    return {std::move(name), std::move(secondTitle), driver, 0};
+    return {std::move(name), std::move(secondTitle), driver, kCentralEuropeanEncoding};
 }
 
 std::string written(GState* set, Write write, PJLIdentityLines::Job job = jobOf("Report")) {
@@ -49,10 +50,14 @@ TEST(PJLIdentityLines, HashAndOSText) {
 }
 
 TEST(PJLIdentityLines, Utf8Names) {
-    EXPECT_EQ(PJLIdentityLines::toUtf8("Ab\xE9\x8A", 0), "Ab\xC3\xA9\xC5\xA0");
-    EXPECT_EQ(PJLIdentityLines::toUtf8("abcdefghijklmnopqrst", 0), "abcdefghijklmnop");
-    EXPECT_EQ(PJLIdentityLines::toUtf8(std::string(20, '\x80'), 0).size(), 48u);
-    EXPECT_EQ(PJLIdentityLines::toUtf8("", 0), "");
+    FontServicesDouble fonts;
+    EXPECT_EQ(PJLIdentityLines::toUtf8("Ab\xE9\x8A", 5), "Ab\xC3\xA9\xC5\xA0");
+    EXPECT_EQ(PJLIdentityLines::toUtf8("Ab\xE9\x8A", 4), "Ab\xC3\xA9\xC5\xA0");
+    EXPECT_EQ(PJLIdentityLines::toUtf8("abcdefghijklmnopqrst", 5), "abcdefghijklmnop");
+    EXPECT_EQ(PJLIdentityLines::toUtf8(std::string(20, '\x80'), 5).size(), 48u);
+    EXPECT_EQ(PJLIdentityLines::toUtf8("\x82\xA0", 17), "\xE3\x81\x82");
+    EXPECT_EQ(PJLIdentityLines::toUtf8("", 5), "");
+    EXPECT_EQ(PJLIdentityLines::toUtf8("Ab", 0), "") << "an encoding without code page";
 }
 
 TEST(PJLIdentityLines, CommentsUsageAccountingAndTemplatesForAFixedClock) {
@@ -104,6 +109,7 @@ TEST(PJLIdentityLines, CommentsUsageAccountingAndTemplatesForAFixedClock) {
 }
 
 TEST(PJLIdentityLines, JobStorage) {
+    FontServicesDouble fonts;
     const std::string twenty = "abcdefghijklmnopqr\"s";
     struct Case {
         ValueSettings values;

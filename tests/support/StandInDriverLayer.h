@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command/GDriverLayer.h"
+#include "fonts/TextEncoding.h"
 
 // An output channel stand-in: the log of the operations called on it, each answering the status
 // the test sets.
@@ -51,8 +52,10 @@ public:
     mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
     // The driver core behind each print driver.
     std::map<GPrintDriver*, GDriver*> driverCores;
-    // The character set each print driver reports.
+    // The character set (an encoding) each print driver reports; any other, and no driver,
+    // report that of the stand-in system's code page 1250.
     std::map<GPrintDriver*, std::uint16_t> codePages;
+    std::uint16_t systemEncoding = kCentralEuropeanEncoding;
 
     // Installed for the lifetime of the object.
     StandInDriverLayer() : previous_(GDriverLayer::installed()) { GDriverLayer::install(this); }
@@ -135,7 +138,7 @@ public:
     }
     std::uint16_t systemCodePage(GPrintDriver* driver) const override {
         auto it = codePages.find(driver);
-        return it == codePages.end() ? 0 : it->second;
+        return it == codePages.end() ? systemEncoding : it->second;
     }
 
     // The channel a GPrintChannel pointer stands for.

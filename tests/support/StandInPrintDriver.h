@@ -62,7 +62,8 @@ public:
         return outputAnswer;
     }
 
-    std::int16_t charSet = 0;
+    // The encoding of the stand-in system's code page 1250.
+    std::int16_t charSet = 5;
     std::uint16_t deviceContextStatus = 0;
     std::int16_t outputAnswer = 1;
     std::vector<PolyPolygon> outputs;

@@ -1,0 +1,26 @@
+// What the font library asks of the driver core. The operating-system services factory
+// implements it and makes itself current; tests install a double.
+#pragma once
+
+class GBitmapFontManager;
+class GFontMetrics;
+class GUnicodeMapper;
+
+class MFontServices {
+public:
+    MFontServices() = default;
+    MFontServices(const MFontServices&) = delete;
+    MFontServices& operator=(const MFontServices&) = delete;
+    virtual ~MFontServices();
+
+    // New objects, owned by the caller; null when the platform has none.
+    virtual GBitmapFontManager* createBitmapFontManager() = 0;
+    virtual GFontMetrics* createFontMetrics() = 0;
+    virtual GUnicodeMapper* createUnicodeMapper() = 0;
+
+    // The current services, or null.
+    static MFontServices* currentServices();
+    // Makes the services current (null: none). A current object that is destroyed stops
+    // being current.
+    static void makeCurrent(MFontServices* services);
+};

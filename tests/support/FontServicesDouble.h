@@ -1,0 +1,39 @@
+// The font library's driver services for tests, and the reset of the library-wide font state.
+// A double made current for its lifetime answers a Windows 9x Unicode mapper; the state is
+// reset when it is made and when it goes, so no test depends on another's order.
+#pragma once
+
+#include "fonts/GUnicodeMapper.h"
+#include "fonts/GUnicodeMapper95.h"
+#include "fonts/MFontServices.h"
+#include "platform/win16/CompanionModules.h"
+
+// Forgets the library's Unicode mapper and brings the companion module back.
+inline void resetFontModuleState() {
+    GUnicodeMapper::releaseInstance();
+    platform::setCompanionModulePresent(true);
+}
+
+class FontServicesDouble : public MFontServices {
+public:
+    FontServicesDouble() : previous_(MFontServices::currentServices()) {
+        resetFontModuleState();
+        MFontServices::makeCurrent(this);
+    }
+    ~FontServicesDouble() override {
+        resetFontModuleState();
+        MFontServices::makeCurrent(previous_);
+    }
+
+    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
+    GFontMetrics* createFontMetrics() override { return nullptr; }
+    GUnicodeMapper* createUnicodeMapper() override {
+        ++mappersMade;
+        return new GUnicodeMapper95;
+    }
+
+    int mappersMade = 0;
+
+private:
+    MFontServices* previous_;
+};
