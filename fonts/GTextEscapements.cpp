@@ -1,5 +1,6 @@
 #include "fonts/GTextEscapements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -52,6 +53,46 @@ GTextEscapements::GTextEscapements(const GShortArray& advances, const GAngle& an
             lastY = y;
         }
     }
+    dropEmptyDirections();
+}
+
+GTextEscapements::GTextEscapements(const GShortArray* x, const GShortArray* y,
+                                   std::uint16_t count)
+    : hasX_(x != nullptr), hasY_(y != nullptr), advanceCount_(count) {
+    if (x != nullptr) {
+        x_ = *x;
+    }
+    if (y != nullptr) {
+        y_ = *y;
+    }
+    dropEmptyDirections();
+}
+
+void GTextEscapements::setAt(bool& present, GShortArray& advances, std::uint16_t index,
+                             std::int16_t advance) {
+    if (!present) {
+        if (advance == 0) {
+            return;
+        }
+        advances = GShortArray(advanceCount_);
+        present = true;
+    }
+    advances.setAt(index, advance);
+}
+
+void GTextEscapements::dropEmptyDirections() {
+    auto allZero = [](const GShortArray& advances) {
+        return std::all_of(advances.begin(), advances.begin() + advances.length(),
+                           [](std::int16_t advance) { return advance == 0; });
+    };
+    if (hasX_ && allZero(x_)) {
+        x_ = GShortArray();
+        hasX_ = false;
+    }
+    if (hasY_ && allZero(y_)) {
+        y_ = GShortArray();
+        hasY_ = false;
+    }
 }
 
 GTextEscapements::GTextEscapements(const GTextEscapements& other)
@@ -99,7 +140,7 @@ template <class Out> void GTextEscapements::savePart(Out& out) const {
         bool present = direction == &x_ ? hasX_ : hasY_;
         stored::putI16(out, present ? 1 : 0);
         for (std::uint16_t i = 0; present && i < advanceCount_; ++i) {
-            stored::putI16(out, *direction->at(i));
+            stored::putI16(out, at(present, *direction, i));
         }
     }
 }
