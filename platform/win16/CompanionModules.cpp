@@ -46,9 +46,25 @@ const char* iconvName(WORD codePage) {
     }
 }
 
+// Closes the descriptors at exit.
+struct ConverterCache {
+    ~ConverterCache() {
+        const auto none = reinterpret_cast<iconv_t>(-1);
+        for (auto& [codePage, converters] : opened) {
+            for (iconv_t descriptor : {converters.toUnicode, converters.fromUnicode}) {
+                if (descriptor != none) {
+                    iconv_close(descriptor);
+                }
+            }
+        }
+    }
+    std::map<WORD, Converters> opened;
+};
+
 // The descriptors of the code page, null when it is not one of the module's.
 const Converters* convertersFor(WORD codePage) {
-    static std::map<WORD, Converters> opened;
+    static ConverterCache cache;
+    std::map<WORD, Converters>& opened = cache.opened;
     const char* name = iconvName(codePage);
     if (name == nullptr) {
         return nullptr;
