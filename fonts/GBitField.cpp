@@ -3,8 +3,12 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t baseOf(std::uint32_t bit) { return bit & ~std::uint32_t{127}; }
-constexpr std::uint32_t byteOf(std::uint32_t bit) { return (bit & 127) >> 3; }
+constexpr std::uint32_t baseOf(std::uint32_t bit) {
+    return bit & ~std::uint32_t{127};
+}
+constexpr std::uint32_t byteOf(std::uint32_t bit) {
+    return (bit & 127) >> 3;
+}
 constexpr std::uint8_t maskOf(std::uint32_t bit) {
     return static_cast<std::uint8_t>(1u << (bit & 7));
 }

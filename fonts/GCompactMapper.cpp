@@ -2,7 +2,9 @@
 
 #include <new>
 
-GCompactMapper::~GCompactMapper() { GCompactMapper::clear(); }
+GCompactMapper::~GCompactMapper() {
+    GCompactMapper::clear();
+}
 
 std::uint16_t GCompactMapper::map(std::uint16_t code) {
     if (passesUnchanged(code)) {

@@ -56,8 +56,7 @@ GTextEscapements::GTextEscapements(const GShortArray& advances, const GAngle& an
     dropEmptyDirections();
 }
 
-GTextEscapements::GTextEscapements(const GShortArray* x, const GShortArray* y,
-                                   std::uint16_t count)
+GTextEscapements::GTextEscapements(const GShortArray* x, const GShortArray* y, std::uint16_t count)
     : hasX_(x != nullptr), hasY_(y != nullptr), advanceCount_(count) {
     if (x != nullptr) {
         x_ = *x;

@@ -10,7 +10,8 @@
 namespace {
 // A new owned array of count elements, each the conversion of its index; empty when it
 // cannot be allocated.
-template <class T, class Convert> TFixedArray<T> convertedArray(std::uint16_t count, Convert convert) {
+template <class T, class Convert>
+TFixedArray<T> convertedArray(std::uint16_t count, Convert convert) {
     TFixedArray<T> out(count);
     T* element = out.writableData();
     for (std::uint16_t i = 0; element != nullptr && i < count; ++i) {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "foundation/MPersistent.h"
 #include "fonts/TextEncoding.h"
+#include "foundation/MPersistent.h"
 #include "foundation/TFixedArray.h"
 
 class GCompactMapper;

@@ -22,4 +22,6 @@ GUnicodeMapper* GUnicodeMapper::instance() {
     return mapper.get();
 }
 
-void GUnicodeMapper::releaseInstance() { holder().reset(); }
+void GUnicodeMapper::releaseInstance() {
+    holder().reset();
+}

@@ -45,10 +45,14 @@ std::uint16_t GUnicodeMapper95::toUnicode(std::uint16_t code, ETextEncoding enco
     }
     if (encoding == kCentralEuropeanEncoding) {
         switch (code) {
-        case 0x83: return 0x0192;
-        case 0x88: return 0x02C6;
-        case 0x98: return 0x02DC;
-        default: break;
+        case 0x83:
+            return 0x0192;
+        case 0x88:
+            return 0x02C6;
+        case 0x98:
+            return 0x02DC;
+        default:
+            break;
         }
     }
     const std::uint16_t codePage = text_encoding::codePage(encoding);
@@ -79,8 +83,7 @@ std::uint16_t GUnicodeMapper95::fromUnicode(std::uint16_t code, ETextEncoding en
     if (usedDefault == 1 || written <= 0) {
         return 0;
     }
-    if (text_encoding::isDoubleByte(encoding) &&
-        platform::IsDBCSLeadByteEx(codePage, bytes[0])) {
+    if (text_encoding::isDoubleByte(encoding) && platform::IsDBCSLeadByteEx(codePage, bytes[0])) {
         return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
     }
     return bytes[0];

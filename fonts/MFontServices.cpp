@@ -10,6 +10,10 @@ MFontServices::~MFontServices() {
     }
 }
 
-MFontServices* MFontServices::currentServices() { return installed; }
+MFontServices* MFontServices::currentServices() {
+    return installed;
+}
 
-void MFontServices::makeCurrent(MFontServices* services) { installed = services; }
+void MFontServices::makeCurrent(MFontServices* services) {
+    installed = services;
+}

@@ -33,8 +33,8 @@ public:
     void advanceNextCode() override { ++nextCode_; }
 };
 
-template <class Object> void restore(Object& object, std::uint8_t kind, const std::uint8_t* data,
-                                     std::size_t size) {
+template <class Object>
+void restore(Object& object, std::uint8_t kind, const std::uint8_t* data, std::size_t size) {
     if (kind == 0) {
         KitBinaryFile file(std::vector<std::uint8_t>(data, data + size));
         object.restoreGuts(file);

@@ -8,7 +8,9 @@
 #include "tests/support/FontServicesDouble.h"
 
 namespace {
-ETextEncoding encoding(int value) { return static_cast<ETextEncoding>(value); }
+ETextEncoding encoding(int value) {
+    return static_cast<ETextEncoding>(value);
+}
 
 class UnicodeMapperTest : public ::testing::Test {
 protected:
@@ -60,8 +62,8 @@ TEST_F(UnicodeMapperTest, CodesThroughTheCodePages) {
         std::uint16_t unicode;
     };
     const Case cases[] = {
-        {5, 0xA3, 0x0141},  {5, 0x41, 0x41},     {14, 0xC0, 0x0410}, {7, 0xC1, 0x0391},
-        {17, 0x82A0, 0x3042}, {17, 0x41, 0x41},  {17, 0xB1, 0xFF71}, {19, 0xB0A1, 0x554A},
+        {5, 0xA3, 0x0141},    {5, 0x41, 0x41},      {14, 0xC0, 0x0410},   {7, 0xC1, 0x0391},
+        {17, 0x82A0, 0x3042}, {17, 0x41, 0x41},     {17, 0xB1, 0xFF71},   {19, 0xB0A1, 0x554A},
         {21, 0xB0A1, 0xAC00}, {23, 0xA440, 0x4E00}, {22, 0x8861, 0xAC00},
     };
     for (const Case& c : cases) {
@@ -112,7 +114,8 @@ TEST_F(UnicodeMapperTest, Strings) {
     // A character without equivalent becomes the default character.
     const std::uint16_t mixed[] = {0x41, 0x4E00, 0x42};
     ASSERT_EQ(mapper().stringFromUnicode(mixed, bytes, encoding(5), 3), 3);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 3), (std::vector<std::uint8_t>{0x41, '?', 0x42}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 3),
+              (std::vector<std::uint8_t>{0x41, '?', 0x42}));
     // An invalid sequence gives nothing.
     const std::uint8_t cut[] = {0x41, 0x82};
     EXPECT_EQ(mapper().stringToUnicode(cut, units, encoding(17), 2), 0);

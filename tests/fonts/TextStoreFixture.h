@@ -33,8 +33,7 @@ protected:
         EXPECT_EQ(file.contents(), sink.bytes());
         EXPECT_EQ(file.contents().size(), object.binaryStoreSize());
         const std::size_t root = rootSize(object);
-        return {file.contents().begin() + static_cast<std::ptrdiff_t>(root),
-                file.contents().end()};
+        return {file.contents().begin() + static_cast<std::ptrdiff_t>(root), file.contents().end()};
     }
     static std::size_t rootSize(const MPersistent& object) {
         return object.MPersistent::binaryStoreSize();
