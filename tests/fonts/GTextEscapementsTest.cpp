@@ -86,31 +86,22 @@ TEST_F(GTextEscapementsTest, StoredFormAndRoundTrip) {
     }
 }
 
-// The stored form of (10, 10, 10) at 90 degrees with one 16-bit field patched, counted from
-// the end, and cut.
-std::vector<std::uint8_t> patched(std::size_t fromEnd, std::uint16_t value, std::size_t cut = 0) {
-    const GTextEscapements up(owned({10, 10, 10}), GAngle(90.0f));
-    std::vector<std::uint8_t> bytes = storeOnFile(&up);
-    bytes[bytes.size() - fromEnd] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[bytes.size() - fromEnd + 1] = static_cast<std::uint8_t>(value >> 8);
-    bytes.resize(bytes.size() - cut);
-    return bytes;
-}
-
 TEST_F(GTextEscapementsTest, HostileStoredForms) {
+    const GTextEscapements stored(owned({10, 10, 10}), GAngle(90.0f));
     bool failed = false;
     // y presence 2: the array stays absent (its advances are then not read).
-    std::unique_ptr<MPersistent> back = restoreAs(kBinaryFileKind, patched(8, 2, 6), &failed);
+    std::unique_ptr<MPersistent> back =
+        restoreAs(kBinaryFileKind, patched(stored, 8, 2, 6), &failed);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<GTextEscapements&>(*back).yAdvances(), nullptr);
     EXPECT_EQ(static_cast<GTextEscapements&>(*back).yAt(0), 0);
     // A count beyond the data fails the restore.
     for (std::uint16_t count : {4, 0xFFFF}) {
-        restoreAs(kBinaryFileKind, patched(12, count), &failed);
+        restoreAs(kBinaryFileKind, patched(stored, 12, count), &failed);
         EXPECT_TRUE(failed) << count;
     }
     // Version 2 stops the object: no arrays, count 0.
-    back = restoreAs(kBinaryFileKind, patched(16, 2), &failed);
+    back = restoreAs(kBinaryFileKind, patched(stored, 16, 2), &failed);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<GTextEscapements&>(*back).count(), 0);
     EXPECT_EQ(static_cast<GTextEscapements&>(*back).yAdvances(), nullptr);

@@ -158,35 +158,28 @@ TEST_F(GTextStringTest, AccessorsAreBounded) {
     EXPECT_EQ(wide({}, 16).codes(), nullptr);
 }
 
-// The stored form of [0x4E00, 0x41, 0xFF65] with one field patched, counted from the end.
-std::vector<std::uint8_t> patched(std::size_t fromEnd, std::uint16_t value, std::size_t cut = 0) {
-    const GTextString text = wide({0x4E00, 0x41, 0xFF65}, 16);
-    std::vector<std::uint8_t> bytes = storeOnFile(&text);
-    bytes[bytes.size() - fromEnd] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[bytes.size() - fromEnd + 1] = static_cast<std::uint8_t>(value >> 8);
-    bytes.resize(bytes.size() - cut);
-    return bytes;
-}
-
 TEST_F(GTextStringTest, HostileStoredForms) {
+    const GTextString stored = wide({0x4E00, 0x41, 0xFF65}, 16);
     bool failed = false;
     // A count beyond the data: the restore fails.
     for (std::uint16_t count : {4, 0xFFFF}) {
-        std::unique_ptr<MPersistent> back = restoreAs(kBinaryFileKind, patched(12, count), &failed);
+        std::unique_ptr<MPersistent> back =
+            restoreAs(kBinaryFileKind, patched(stored, 12, count), &failed);
         EXPECT_TRUE(failed) << count;
     }
     // Codes cut short.
-    restoreAs(kBinaryFileKind, patched(12, 3, 1), &failed);
+    restoreAs(kBinaryFileKind, patched(stored, 12, 3, 1), &failed);
     EXPECT_TRUE(failed);
     // A width other than 1 or 2 keeps no codes.
-    std::unique_ptr<MPersistent> back = restoreAs(kBinaryFileKind, patched(10, 3, 6), &failed);
+    std::unique_ptr<MPersistent> back =
+        restoreAs(kBinaryFileKind, patched(stored, 10, 3, 6), &failed);
     ASSERT_NE(back, nullptr);
     auto& odd = static_cast<GTextString&>(*back);
     EXPECT_EQ(odd.codeWidth(), 3);
     EXPECT_EQ(odd.codes(), nullptr);
     EXPECT_EQ(odd.codeAt(0), 0);
     // Version 2 stops the object after the version: a default string.
-    back = restoreAs(kBinaryFileKind, patched(16, 2, 0), &failed);
+    back = restoreAs(kBinaryFileKind, patched(stored, 16, 2, 0), &failed);
     ASSERT_NE(back, nullptr);
     auto& stopped = static_cast<GTextString&>(*back);
     EXPECT_EQ(stopped.length(), 0);

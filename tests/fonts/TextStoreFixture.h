@@ -35,6 +35,16 @@ protected:
         const std::size_t root = rootSize(object);
         return {file.contents().begin() + static_cast<std::ptrdiff_t>(root), file.contents().end()};
     }
+    // The object's stored form on the binary file with the 16-bit field that starts fromEnd
+    // bytes before the end set to the value, then the last cut bytes dropped.
+    static std::vector<std::uint8_t> patched(const MPersistent& object, std::size_t fromEnd,
+                                             std::uint16_t value, std::size_t cut = 0) {
+        std::vector<std::uint8_t> bytes = storeOnFile(&object);
+        bytes[bytes.size() - fromEnd] = static_cast<std::uint8_t>(value & 0xFF);
+        bytes[bytes.size() - fromEnd + 1] = static_cast<std::uint8_t>(value >> 8);
+        bytes.resize(bytes.size() - cut);
+        return bytes;
+    }
     static std::size_t rootSize(const MPersistent& object) {
         return object.MPersistent::binaryStoreSize();
     }
