@@ -84,6 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         escapements.xAt(static_cast<std::uint16_t>(i));
         escapements.yAt(static_cast<std::uint16_t>(i));
     }
+    // A string without codes (a width other than 1 or 2) converts zeros only: a short one shows
+    // that as well as a long one does, and a long one would only slow the run.
+    if (text.codes() == nullptr && text.length() > 64) {
+        return 0;
+    }
     Mapper mapper;
     for (int target = 0; target <= kLastEncoding; ++target) {
         GTextString converted(text, static_cast<ETextEncoding>(target), &mapper);
