@@ -321,12 +321,33 @@ TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
     EXPECT_TRUE(dibTransferCalls().empty());
     for (const DrawingCall& entry : drawingCalls()) {
         SCOPED_TRACE(entry.name);
-        // A bitmap without device has its objects realised by the raster engine.
-        const bool realizes = std::string(entry.name) == "REALIZEOBJECT";
-        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), realizes ? 1 : defaultOf(entry.name))
+        // The raster engine realises nothing for a header without bits.
+        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), defaultOf(entry.name))
             << "memory bitmaps leading to each other";
     }
     EXPECT_EQ(COLORINFO(unknown.data(), 0x01234567, nullptr), 0x234567u);
+}
+
+TEST_F(EntryPoints, WithoutADriverTheRasterEngineRealisesObjectsForMemoryBitmaps) {
+    // 16 x 2 pixels at 1 bit per pixel, 2 bytes per row, over bitsMemory; no device.
+    Block header{};
+    kitEncodeU16(header.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(header.data() + pdevice::kHeightOffset, 2);
+    kitEncodeU16(header.data() + pdevice::kWidthBytesOffset, 2);
+    header[pdevice::kPlanesOffset] = 1;
+    header[pdevice::kBitsPixelOffset] = 1;
+    const FARREF bits = platform::FarReferenceTable::global().add(
+        bitsMemory.data(), pdevice::kBitmapBitsReferenceKind, bitsMemory.size());
+    references.push_back(bits);
+    kitEncodeU32(header.data() + pdevice::kBitsOffset, bits);
+    const BYTE black[8] = {};
+    // A 16 x 16 pattern at scale 1: rows of 4 words, 16 rows and the header.
+    EXPECT_EQ(REALIZEOBJECT(header.data(), gdi::object::kBrush, black, nullptr, nullptr), 298u);
+    std::vector<BYTE> physical(298);
+    EXPECT_EQ(REALIZEOBJECT(header.data(), gdi::object::kBrush, black, physical.data(), nullptr),
+              1u);
+    EXPECT_EQ(std::string(physical.begin() + 6, physical.begin() + 10), "HBMB");
+    EXPECT_EQ(physical[13], 2) << "solid black";
 }
 
 TEST_F(EntryPoints, EveryDrawingCallWearsTheFloatingPointBracket) {

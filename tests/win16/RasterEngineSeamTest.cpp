@@ -114,10 +114,10 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     BitmapBrush brush;
     const std::uint8_t logical[8] = {};
     buildBitmapBrush(brush, band.data(), logical, true);
-    EXPECT_EQ(bitmapBrushDescriptor(brush), logical);
+    EXPECT_EQ(bitmapBrushDescriptor(brush), logical) << "a bitmap without bits dithers nothing";
 
     const std::vector<RasterEngineCall>& calls = rasterEngineCalls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 3u) << "brushes are realised, not recorded";
     EXPECT_EQ(calls[0].operation, "bitBltOnBitmap");
     EXPECT_EQ(calls[0].bitmap, band.data());
     EXPECT_EQ(calls[0].values, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 0x8800C6, 1}));
@@ -129,7 +129,6 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     EXPECT_FALSE(calls[2].clip.has_value());
     EXPECT_EQ(calls[2].xScale, 2.0f);
     EXPECT_EQ(calls[2].yScale, 3.0f);
-    EXPECT_EQ(calls[3].values, (std::vector<std::int64_t>{1}));
     recordRasterEngineCalls(false);
 }
 
