@@ -45,13 +45,15 @@ void recordRasterEngineCalls(bool on) {
     }
 }
 
-std::vector<RasterEngineCall>& rasterEngineCalls() { return callRecord().calls; }
+std::vector<RasterEngineCall>& rasterEngineCalls() {
+    return callRecord().calls;
+}
 
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
-                            const std::uint8_t* source, std::int16_t sourceX,
-                            std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                            std::uint32_t rop, const std::uint8_t* brush,
-                            const std::uint8_t* drawMode, std::int16_t flag) {
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, const std::uint8_t* drawMode,
+                            std::int16_t flag) {
     RasterEngineCall* call = record("bitBltOnBitmap", destination, drawMode);
     if (call != nullptr) {
         call->values = {destX, destY, sourceX, sourceY, width, height, rop, flag};
@@ -128,12 +130,18 @@ const std::uint8_t* bitmapBrushDescriptor(const BitmapBrush& brush) {
     return rasterengine::bitmapBrushDescriptor(brush.record);
 }
 
-void freeBitmapBrush(BitmapBrush& brush) { rasterengine::freeBitmapBrush(brush.record); }
+void freeBitmapBrush(BitmapBrush& brush) {
+    rasterengine::freeBitmapBrush(brush.record);
+}
 
-bool ropUsesSource(std::uint8_t index) { return rasterengine::ropUsesSource(index) != 0; }
+bool ropUsesSource(std::uint8_t index) {
+    return rasterengine::ropUsesSource(index) != 0;
+}
 
 std::uint8_t* copyBitmapToDib(const std::uint8_t* bitmap, std::uint8_t*& bits) {
     return rasterengine::makeMonoDib(bitmap, bits);
 }
 
-void freeDibCopy(std::uint8_t* block) { rasterengine::freeMonoDib(block); }
+void freeDibCopy(std::uint8_t* block) {
+    rasterengine::freeMonoDib(block);
+}

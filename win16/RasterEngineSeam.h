@@ -19,10 +19,10 @@
 
 // BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0.
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
-                            const std::uint8_t* source, std::int16_t sourceX,
-                            std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                            std::uint32_t rop, const std::uint8_t* brush,
-                            const std::uint8_t* drawMode, std::int16_t flag);
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, const std::uint8_t* drawMode,
+                            std::int16_t flag);
 
 // COLORINFO: the colour with its top byte cleared; with a place, the physical colour is stored
 // there and answered: that same value for one plane of at most 8 bits per pixel, else the

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kDitherSize = 16;
 
-bool pure(std::uint8_t level) { return level == 0 || level == 255; }
+bool pure(std::uint8_t level) {
+    return level == 0 || level == 255;
+}
 
 bool wantsDither(const EngineBitmap& destination, std::uint32_t colour) {
     if (destination.bitsPixel >= 2) {
@@ -47,11 +49,13 @@ void drawDither(const EngineBitmap& pattern, std::uint16_t format, std::uint32_t
 
 } // namespace
 
-BitmapBrush::~BitmapBrush() { freeBitmapBrush(*this); }
+BitmapBrush::~BitmapBrush() {
+    freeBitmapBrush(*this);
+}
 
 std::uint8_t brushGray(std::uint32_t colour) {
-    return static_cast<std::uint8_t>((30u * redOf(colour) + 59u * greenOf(colour) +
-                                      11u * blueOf(colour)) / 100u);
+    return static_cast<std::uint8_t>(
+        (30u * redOf(colour) + 59u * greenOf(colour) + 11u * blueOf(colour)) / 100u);
 }
 
 bool buildBitmapBrush(BitmapBrush& record, const std::uint8_t* destination,
@@ -68,8 +72,8 @@ bool buildBitmapBrush(BitmapBrush& record, const std::uint8_t* destination,
     if (!wantsDither(*target, colour)) {
         return true;
     }
-    std::uint8_t* header = createWorkBitmap(kDitherSize, kDitherSize, target->bitsPixel,
-                                            target->planes, 0);
+    std::uint8_t* header =
+        createWorkBitmap(kDitherSize, kDitherSize, target->bitsPixel, target->planes, 0);
     if (header == nullptr) {
         record.logicalBrush = nullptr;
         return false;

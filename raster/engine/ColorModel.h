@@ -10,14 +10,20 @@
 namespace rasterengine {
 
 // Colour references hold red in the low byte, then green, then blue.
-inline std::uint8_t redOf(std::uint32_t colour) { return colour & 0xFF; }
-inline std::uint8_t greenOf(std::uint32_t colour) { return (colour >> 8) & 0xFF; }
-inline std::uint8_t blueOf(std::uint32_t colour) { return (colour >> 16) & 0xFF; }
+inline std::uint8_t redOf(std::uint32_t colour) {
+    return colour & 0xFF;
+}
+inline std::uint8_t greenOf(std::uint32_t colour) {
+    return (colour >> 8) & 0xFF;
+}
+inline std::uint8_t blueOf(std::uint32_t colour) {
+    return (colour >> 16) & 0xFF;
+}
 
 // (19 R + 37 G + 7 B) / 63: every colour to gray level or threshold on bitmaps.
 inline std::uint8_t bitmapGray(std::uint32_t colour) {
-    return static_cast<std::uint8_t>((19u * redOf(colour) + 37u * greenOf(colour) +
-                                      7u * blueOf(colour)) / 63u);
+    return static_cast<std::uint8_t>(
+        (19u * redOf(colour) + 37u * greenOf(colour) + 7u * blueOf(colour)) / 63u);
 }
 
 // A colour reference as a pixel value 0x00RRGGBB (stored blue, green, red).

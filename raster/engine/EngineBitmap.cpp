@@ -20,22 +20,6 @@ std::int64_t rowOffset(const EngineBitmap& bitmap, std::int32_t y) {
     return std::int64_t{y / rows} * kSegmentBytes + std::int64_t{y % rows} * bitmap.rowStride();
 }
 
-bool knownFormat(std::uint16_t format, HeaderUse use) {
-    switch (format) {
-    case kFormat1Bit:
-    case kFormat3Plane1Bit:
-    case kFormat8Bit:
-    case kFormat24Bit:
-        return true;
-    case kFormat3Plane8Bit:
-        return use != HeaderUse::Drawing;
-    case kFormat16Bit:
-        return use == HeaderUse::PatternSource;
-    default:
-        return false;
-    }
-}
-
 bool segmentsHoldRows(const EngineBitmap& bitmap) {
     const std::uint32_t stride = bitmap.rowStride();
     if (bitmap.segmentIncrement == 0) {
@@ -52,9 +36,25 @@ bool segmentsHoldRows(const EngineBitmap& bitmap) {
 
 } // namespace
 
-std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header,
-                                             HeaderUse use) {
-    if (header == nullptr || kitDecodeU16(header + pdevice::kWordOffset) != pdevice::kMemoryBitmapType) {
+bool formatAllowed(std::uint16_t format, HeaderUse use) {
+    switch (format) {
+    case kFormat1Bit:
+    case kFormat3Plane1Bit:
+    case kFormat8Bit:
+    case kFormat24Bit:
+        return true;
+    case kFormat3Plane8Bit:
+        return use != HeaderUse::Drawing;
+    case kFormat16Bit:
+        return use == HeaderUse::PatternSource;
+    default:
+        return false;
+    }
+}
+
+std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderUse use) {
+    if (header == nullptr ||
+        kitDecodeU16(header + pdevice::kWordOffset) != pdevice::kMemoryBitmapType) {
         return std::nullopt;
     }
     EngineBitmap bitmap;
@@ -64,11 +64,11 @@ std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header,
     bitmap.planes = header[pdevice::kPlanesOffset];
     bitmap.bitsPixel = header[pdevice::kBitsPixelOffset];
     bitmap.segmentIncrement = kitDecodeU16(header + pdevice::kSegmentIndexOffset);
-    bitmap.rowsPerSegment = static_cast<std::int16_t>(kitDecodeU16(header + pdevice::kScanSegmentOffset));
+    bitmap.rowsPerSegment =
+        static_cast<std::int16_t>(kitDecodeU16(header + pdevice::kScanSegmentOffset));
     bitmap.fillBytes = kitDecodeU16(header + pdevice::kFillBytesOffset);
-    if (bitmap.width < 0 || bitmap.height < 0 ||
-        !knownFormat(bitmap.format(), use) || bitmap.widthBytes < 2 ||
-        bitmap.widthBytes % 2 != 0 ||
+    if (bitmap.width < 0 || bitmap.height < 0 || !formatAllowed(bitmap.format(), use) ||
+        bitmap.widthBytes < 2 || bitmap.widthBytes % 2 != 0 ||
         std::uint32_t{bitmap.widthBytes} * 8 < std::uint32_t(bitmap.width) * bitmap.bitsPixel ||
         !segmentsHoldRows(bitmap)) {
         return std::nullopt;

@@ -46,6 +46,9 @@ inline constexpr std::uint16_t kFormat16Bit = 0x110;
 // (0x308 too), or the pattern bitmap of a brush (0x110 and 0x308 too).
 enum class HeaderUse { Drawing, PhysicalObject, PatternSource };
 
+// Whether a header of the format can be read for the use.
+bool formatAllowed(std::uint16_t format, HeaderUse use);
+
 // The header's fields when it is a memory bitmap of a format the use allows: sizes not
 // negative, even bytes per row that hold the row, segments that hold their rows, and every row
 // inside the block the bits reference resolves to. Null otherwise.

@@ -2,12 +2,12 @@
 
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
-#include "platform/win16/GlobalMemory.h"
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "raster/engine/BitmapBrush.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/EngineBitmap.h"
+#include "raster/engine/WorkBitmap.h"
 
 #include <algorithm>
 #include <array>
@@ -48,28 +48,16 @@ ObjectBuffer& objectBuffer() {
     return buffer;
 }
 
-void releaseBlock(std::uint8_t* block) {
-    const platform::HGLOBAL handle = platform::GlobalHandle(block);
-    if (handle != 0) {
-        platform::GlobalUnlock(handle);
-        platform::GlobalFree(handle);
-    }
-}
-
 // The buffer grown to at least `size` and cleared, or null.
 std::uint8_t* reserveObject(std::uint32_t size) {
     ObjectBuffer& buffer = objectBuffer();
     if (size > buffer.size) {
-        releaseBlock(buffer.block);
+        freeEngineBlock(buffer.block);
         buffer = {nullptr, 0, 0, buffer.serials};
-        const platform::HGLOBAL handle =
-            platform::GlobalAlloc(platform::GMEM_MOVEABLE | platform::GMEM_ZEROINIT, size);
-        auto* block = static_cast<std::uint8_t*>(platform::GlobalLock(handle));
-        if (block == nullptr) {
-            platform::GlobalFree(handle);
+        buffer.block = allocateEngineBlock(size);
+        if (buffer.block == nullptr) {
             return nullptr;
         }
-        buffer.block = block;
         buffer.size = size;
     }
     std::memset(buffer.block, 0, size);
@@ -180,8 +168,7 @@ std::uint8_t* maskRow(std::uint8_t* object, const Layout& layout, int plane, std
 
 // Every pixel of every plane from `pixel(plane, x, y)`, which answers the sample and whether
 // the mask copy marks the position; x counts within the pattern's width.
-template <class Pixel>
-void expand(std::uint8_t* object, const Layout& layout, Pixel pixel) {
+template <class Pixel> void expand(std::uint8_t* object, const Layout& layout, Pixel pixel) {
     const std::uint32_t all = samplesAllSet(layout.bitsPixel);
     for (int plane = 0; plane < layout.planes; ++plane) {
         for (std::uint32_t y = 0; y < layout.rows; ++y) {
@@ -208,7 +195,8 @@ std::uint32_t patternColour(const EngineBitmap& pattern, std::uint32_t x, std::u
     case kFormat1Bit:
         return bit(0) != 0 ? kWhite : 0;
     case kFormat3Plane1Bit:
-        return (bit(0) != 0 ? 0xFFu : 0) | (bit(1) != 0 ? 0xFF00u : 0) | (bit(2) != 0 ? 0xFF0000u : 0);
+        return (bit(0) != 0 ? 0xFFu : 0) | (bit(1) != 0 ? 0xFF00u : 0) |
+               (bit(2) != 0 ? 0xFF0000u : 0);
     case kFormat8Bit:
         return row[x] * 0x010101u;
     case kFormat3Plane8Bit:
@@ -342,9 +330,8 @@ std::uint8_t solidKindOf(const std::uint8_t* bytes, std::uint32_t count) {
     return all(0xFF) ? physbrush::kSolidWhite : all(0) ? physbrush::kSolidBlack : 0;
 }
 
-std::uint32_t realizeBrush(const std::uint8_t* destination, std::int32_t width,
-                           std::int32_t height, std::int32_t scale, const std::uint8_t* brush,
-                           std::uint8_t* physical) {
+std::uint32_t realizeBrush(const std::uint8_t* destination, std::int32_t width, std::int32_t height,
+                           std::int32_t scale, const std::uint8_t* brush, std::uint8_t* physical) {
     const std::optional<EngineBitmap> target =
         readBitmapHeader(destination, HeaderUse::PhysicalObject);
     if (!target || brush == nullptr || scale < 0) {
@@ -370,8 +357,8 @@ std::uint32_t realizeBrush(const std::uint8_t* destination, std::int32_t width,
     }
     const bool monochromeTest =
         style == physbrush::kStylePattern && (target->bitsPixel >= 2 || scaled);
-    const bool masked = style == physbrush::kStyleHollow || style == physbrush::kStyleHatched ||
-                        monochromeTest;
+    const bool masked =
+        style == physbrush::kStyleHollow || style == physbrush::kStyleHatched || monochromeTest;
     const Layout layout = layoutOf(target->bitsPixel, target->planes, std::uint32_t(width),
                                    std::uint32_t(height), masked ? 2 : 1);
     // The graphics interface allocates a 16-bit size: a larger object cannot be had.
@@ -424,11 +411,9 @@ std::optional<Layout> layoutOfObject(const std::uint8_t* brush) {
     layout.words = kitDecodeU16(brush + physbrush::kWordsPerRow);
     layout.copies = 2;
     const std::uint16_t format = layout.format();
-    const bool known = format == kFormat1Bit || format == kFormat3Plane1Bit ||
-                       format == kFormat8Bit || format == kFormat3Plane8Bit ||
-                       format == kFormat24Bit;
-    if (!known || layout.width == 0 ||
-        std::uint64_t{layout.expandedWidth()} * layout.bitsPixel > std::uint64_t{layout.words} * 32 ||
+    if (!formatAllowed(format, HeaderUse::PhysicalObject) || layout.width == 0 ||
+        std::uint64_t{layout.expandedWidth()} * layout.bitsPixel >
+            std::uint64_t{layout.words} * 32 ||
         layout.size() > kitDecodeU16(brush + physbrush::kSize)) {
         return std::nullopt;
     }
@@ -476,8 +461,8 @@ std::uint32_t realizeObjectOnBitmap(const std::uint8_t* destination, std::int16_
     if (!buildBitmapBrush(record, destination, solid.data(), physical != nullptr)) {
         return 0;
     }
-    return realizeBrush(destination, patternWidth, patternHeight, 0,
-                        bitmapBrushDescriptor(record), physical);
+    return realizeBrush(destination, patternWidth, patternHeight, 0, bitmapBrushDescriptor(record),
+                        physical);
 }
 
 void recolorHatch(std::uint8_t* brush, std::uint32_t background) {

@@ -19,28 +19,6 @@ constexpr std::uint32_t kDibExtraBytes = 76;
 constexpr std::uint32_t kStorageSlack = 32;
 constexpr std::uint32_t kRowBufferSlack = 16;
 
-std::uint8_t* lockedBlock(UINT flags, std::uint32_t bytes) {
-    const platform::HGLOBAL handle = platform::GlobalAlloc(flags, bytes);
-    if (handle == 0) {
-        return nullptr;
-    }
-    auto* block = static_cast<std::uint8_t*>(platform::GlobalLock(handle));
-    if (block == nullptr) {
-        platform::GlobalFree(handle);
-    }
-    return block;
-}
-
-void freeLockedBlock(std::uint8_t* block) {
-    const platform::HGLOBAL handle = platform::GlobalHandle(block);
-    if (handle != 0) {
-        platform::GlobalUnlock(handle);
-        platform::GlobalFree(handle);
-    }
-}
-
-constexpr UINT kZeroed = platform::GMEM_MOVEABLE | platform::GMEM_ZEROINIT;
-
 struct RowBuffer {
     std::uint8_t* block = nullptr;
     std::uint32_t size = 0;
@@ -54,6 +32,28 @@ RowBuffer& rowBufferState() {
 
 } // namespace
 
+std::uint8_t* allocateEngineBlock(std::uint32_t bytes, bool shareable) {
+    const UINT flags = platform::GMEM_MOVEABLE | platform::GMEM_ZEROINIT |
+                       (shareable ? platform::GMEM_DDESHARE : 0);
+    const platform::HGLOBAL handle = platform::GlobalAlloc(flags, bytes);
+    if (handle == 0) {
+        return nullptr;
+    }
+    auto* block = static_cast<std::uint8_t*>(platform::GlobalLock(handle));
+    if (block == nullptr) {
+        platform::GlobalFree(handle);
+    }
+    return block;
+}
+
+void freeEngineBlock(std::uint8_t* block) {
+    const platform::HGLOBAL handle = platform::GlobalHandle(block);
+    if (handle != 0) {
+        platform::GlobalUnlock(handle);
+        platform::GlobalFree(handle);
+    }
+}
+
 std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uint8_t bitsPixel,
                                std::uint8_t planes, std::uint32_t deviceReference) {
     if (width < 0 || height < 0) {
@@ -64,8 +64,7 @@ std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uin
     const std::uint32_t widthBytes = (bitsPixel * pixels + 15) / 16 * 2;
     const std::uint32_t stride = planes * widthBytes;
     const std::uint16_t format = static_cast<std::uint16_t>(planes * 256 + bitsPixel);
-    if (stride > 0xFFFF || (format != kFormat1Bit && format != kFormat3Plane1Bit &&
-                            format != kFormat8Bit && format != kFormat24Bit)) {
+    if (stride > 0xFFFF || !formatAllowed(format, HeaderUse::Drawing)) {
         return nullptr;
     }
     const std::uint32_t planeBytes = rows * widthBytes;
@@ -79,13 +78,13 @@ std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uin
         fill = kSegmentBytes - rowsPerSegment * stride;
         storage = (rows + rowsPerSegment - 1) / rowsPerSegment * kSegmentBytes;
     }
-    std::uint8_t* header = lockedBlock(kZeroed, pdevice::kBitmapHeaderSize);
+    std::uint8_t* header = allocateEngineBlock(pdevice::kBitmapHeaderSize);
     if (header == nullptr) {
         return nullptr;
     }
-    std::uint8_t* bits = lockedBlock(kZeroed, storage + kStorageSlack);
+    std::uint8_t* bits = allocateEngineBlock(storage + kStorageSlack);
     if (bits == nullptr) {
-        freeLockedBlock(header);
+        freeEngineBlock(header);
         return nullptr;
     }
     const FARREF reference = platform::FarReferenceTable::global().add(
@@ -119,9 +118,9 @@ void deleteWorkBitmap(std::uint8_t* header) {
     std::uint8_t* bits = table.resolveBlock(reference, pdevice::kBitmapBitsReferenceKind, size);
     if (bits != nullptr) {
         table.remove(reference);
-        freeLockedBlock(bits);
+        freeEngineBlock(bits);
     }
-    freeLockedBlock(header);
+    freeEngineBlock(header);
 }
 
 std::uint8_t* makeMonoDib(const std::uint8_t* header, std::uint8_t*& bits) {
@@ -135,8 +134,8 @@ std::uint8_t* makeMonoDib(const std::uint8_t* header, std::uint8_t*& bits) {
         return nullptr;
     }
     const std::uint32_t rowBytes = (std::uint32_t(width) + 31) / 32 * 4;
-    std::uint8_t* block = lockedBlock(platform::GMEM_DDESHARE | kZeroed,
-                                      std::uint32_t(height) * rowBytes + kDibExtraBytes);
+    std::uint8_t* block =
+        allocateEngineBlock(std::uint32_t(height) * rowBytes + kDibExtraBytes, true);
     if (block == nullptr) {
         return nullptr;
     }
@@ -153,7 +152,9 @@ std::uint8_t* makeMonoDib(const std::uint8_t* header, std::uint8_t*& bits) {
     return block;
 }
 
-void freeMonoDib(std::uint8_t* block) { freeLockedBlock(block); }
+void freeMonoDib(std::uint8_t* block) {
+    freeEngineBlock(block);
+}
 
 int reserveRowBuffer(std::int32_t size) {
     RowBuffer& buffer = rowBufferState();
@@ -162,12 +163,12 @@ int reserveRowBuffer(std::int32_t size) {
         return 0;
     }
     if (wanted > buffer.size) {
-        std::uint8_t* block = lockedBlock(kZeroed, static_cast<std::uint32_t>(wanted));
+        std::uint8_t* block = allocateEngineBlock(static_cast<std::uint32_t>(wanted));
         if (block == nullptr) {
             return 0;
         }
         if (buffer.block != nullptr) {
-            freeLockedBlock(buffer.block);
+            freeEngineBlock(buffer.block);
         }
         buffer.block = block;
         buffer.size = static_cast<std::uint32_t>(wanted);
@@ -176,8 +177,14 @@ int reserveRowBuffer(std::int32_t size) {
     return 1;
 }
 
-std::uint8_t* rowBuffer() { return rowBufferState().block; }
-std::uint8_t* rowBufferMask() { return rowBufferState().mask; }
-std::uint32_t rowBufferSize() { return rowBufferState().size; }
+std::uint8_t* rowBuffer() {
+    return rowBufferState().block;
+}
+std::uint8_t* rowBufferMask() {
+    return rowBufferState().mask;
+}
+std::uint32_t rowBufferSize() {
+    return rowBufferState().size;
+}
 
 } // namespace rasterengine

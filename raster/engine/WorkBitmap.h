@@ -6,6 +6,10 @@
 
 namespace rasterengine {
 
+// A locked global block of the engine's (zeroed), or null; and its release (null is ignored).
+std::uint8_t* allocateEngineBlock(std::uint32_t bytes, bool shareable = false);
+void freeEngineBlock(std::uint8_t* block);
+
 // A new 32-byte header (type 0) of that format over zeroed global storage whose rows are then
 // all set to 0xFF (white); its bits are filed in the far-reference table while it lives. A
 // width or height of 0 counts as 1. Null for a negative size, a format the engine does not

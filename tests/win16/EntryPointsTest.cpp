@@ -117,9 +117,8 @@ public:
         calls.push_back("getCharWidth");
         return kMark;
     }
-    std::int16_t fastBorder(const GBox*, std::int16_t, std::int16_t, std::uint32_t,
-                            std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
-                            const GBox*) override {
+    std::int16_t fastBorder(const GBox*, std::int16_t, std::int16_t, std::uint32_t, std::uint8_t*,
+                            const std::uint8_t*, const std::uint8_t*, const GBox*) override {
         calls.push_back("fastBorder");
         return kMark;
     }
@@ -189,9 +188,8 @@ protected:
         Block header{};
         header[8] = 1;
         header[9] = 1;
-        const FARREF to =
-            platform::FarReferenceTable::global().add(device.data(), pdevice::kDeviceBlockKind,
-                                                      device.size());
+        const FARREF to = platform::FarReferenceTable::global().add(
+            device.data(), pdevice::kDeviceBlockKind, device.size());
         references.push_back(to);
         kitEncodeU32(header.data() + pdevice::kDeviceOffset, to);
         if (withBits) {
@@ -254,8 +252,7 @@ std::vector<DrawingCall> drawingCalls() {
          [](BYTE* d, BYTE* m) { return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr); }},
         {"EXTTEXTOUT",
          [](BYTE* d, BYTE* m) {
-             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr,
-                               0);
+             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr, 0);
          }},
         {"GETCHARWIDTH",
          [](BYTE* d, BYTE* m) {
@@ -427,8 +424,8 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
         EXPECT_EQ(engineCalls(), (std::vector<std::string>{"outputOnBitmap", "pixelOnBitmap"}));
         EXPECT_EQ(rasterEngineCalls().front().bitmap, target->data());
     }
-    EXPECT_EQ(driver->calls, (std::vector<std::string>{"realizeBitmapObject",
-                                                       "realizeBitmapObject"}));
+    EXPECT_EQ(driver->calls,
+              (std::vector<std::string>{"realizeBitmapObject", "realizeBitmapObject"}));
 }
 
 TEST_F(EntryPoints, ABitBltSourceWithoutBitsHasNoSource) {
@@ -457,8 +454,8 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
     driver->decide(2, false);
     static GPoint points[2] = {{1, 1}, {5, 5}};
     const auto text = [&] {
-        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(),
-                          nullptr, nullptr, nullptr, 0);
+        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
+                          nullptr, nullptr, 0);
     };
     const auto graphics = [&] {
         return OUTPUT(device.data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,

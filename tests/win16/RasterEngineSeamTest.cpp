@@ -40,7 +40,7 @@ TEST(RasterEngineSeamTest, ColourInfoClearsTheTopByteForIndexedBitmaps) {
         std::uint32_t answer;
     };
     const Case cases[] = {
-        {1, 1, false, 0x00123456}, {1, 1, true, 0x00123456}, {1, 8, true, 0x00123456},
+        {1, 1, false, 0x00123456}, {1, 1, true, 0x00123456},  {1, 8, true, 0x00123456},
         {3, 8, true, 0x02123456},  {1, 24, true, 0x02123456}, {3, 8, false, 0x00123456},
     };
     for (const Case& c : cases) {
@@ -104,12 +104,11 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     const GPoint points[] = {{1, 2}, {3, 4}};
     const GBox clip{0, 0, 10, 10};
 
-    EXPECT_EQ(bitBltOnBitmap(band.data(), 1, 2, nullptr, 3, 4, 5, 6, 0x8800C6, nullptr,
-                             drawMode, 1),
-              1);
+    EXPECT_EQ(
+        bitBltOnBitmap(band.data(), 1, 2, nullptr, 3, 4, 5, 6, 0x8800C6, nullptr, drawMode, 1), 1);
     EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, drawMode, &clip), 1);
-    EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode,
-                                 nullptr, nullptr, &clip, 4, 2.0f, 3.0f),
+    EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode, nullptr,
+                                 nullptr, &clip, 4, 2.0f, 3.0f),
               1u);
     BitmapBrush brush;
     const std::uint8_t logical[8] = {};

@@ -64,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rasterengine::BitmapBrush record;
     const bool fill = (flags & 2) != 0;
     if (rasterengine::buildBitmapBrush(record, destination.header.data(), object.data(), fill)) {
-        const std::uint8_t* logical =
-            kind == rasterengine::kObjectBrush ? rasterengine::bitmapBrushDescriptor(record)
-                                               : object.data();
+        const std::uint8_t* logical = kind == rasterengine::kObjectBrush
+                                          ? rasterengine::bitmapBrushDescriptor(record)
+                                          : object.data();
         const std::uint32_t objectSize = rasterengine::realizeObjectOnBitmap(
             destination.header.data(), width, height, scale, kind, logical, nullptr);
         if (objectSize != 0 && objectSize <= 0xFFFF) {
             std::vector<std::uint8_t> physical(objectSize);
-            if (rasterengine::realizeObjectOnBitmap(destination.header.data(), width, height,
-                                                    scale, kind, logical, physical.data()) == 1) {
+            if (rasterengine::realizeObjectOnBitmap(destination.header.data(), width, height, scale,
+                                                    kind, logical, physical.data()) == 1) {
                 rasterengine::recolorHatch(physical.data(), kitDecodeU32(object.data()));
                 rasterengine::recolorMonoPattern(physical.data(), kitDecodeU32(object.data() + 2),
                                                  kitDecodeU32(object.data() + 6));

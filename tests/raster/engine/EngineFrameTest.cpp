@@ -62,13 +62,12 @@ TEST_F(EngineFrameTest, WorkBitmapSizes) {
         std::int16_t rowsPerSegment;
     };
     const Case cases[] = {
-        {0, 0, 1, 1, true, 2, 1},          // 0 counts as 1
-        {17, 3, 1, 3, true, 4, 3},         // three planes in one segment
-        {10, 4, 24, 1, true, 30, 4},       // 24 bits
-        {21846, 1, 24, 1, false, 0, 0},    // a scan line of 65538 bytes
-        {-1, 4, 1, 1, false, 0, 0},        // negative sizes
-        {4, -1, 1, 1, false, 0, 0},
-        {4, 4, 16, 1, false, 0, 0},        // not a format the engine draws
+        {0, 0, 1, 1, true, 2, 1},                                   // 0 counts as 1
+        {17, 3, 1, 3, true, 4, 3},                                  // three planes in one segment
+        {10, 4, 24, 1, true, 30, 4},                                // 24 bits
+        {21846, 1, 24, 1, false, 0, 0},                             // a scan line of 65538 bytes
+        {-1, 4, 1, 1, false, 0, 0},                                 // negative sizes
+        {4, -1, 1, 1, false, 0, 0},     {4, 4, 16, 1, false, 0, 0}, // not a format the engine draws
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

@@ -1,3 +1,4 @@
+#include "raster/engine/PhysicalBrush.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/LogicalObjects.h"
@@ -5,7 +6,6 @@
 #include "raster/engine/BitmapBrush.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/EngineBitmap.h"
-#include "raster/engine/PhysicalBrush.h"
 #include "raster/engine/WorkBitmap.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
@@ -50,9 +50,8 @@ std::vector<std::uint8_t> realize(const std::uint8_t* destination, std::int16_t 
         return {};
     }
     std::vector<std::uint8_t> physical(size);
-    EXPECT_EQ(realizeObjectOnBitmap(destination, width, height, scale, kind, brush,
-                                    physical.data()),
-              1u);
+    EXPECT_EQ(
+        realizeObjectOnBitmap(destination, width, height, scale, kind, brush, physical.data()), 1u);
     EXPECT_EQ(kitDecodeU16(physical.data() + physbrush::kSize), size);
     return physical;
 }
@@ -79,8 +78,7 @@ TEST_F(PhysicalBrushTest, SizesFollowTheExpandedRows) {
               170u);
     EXPECT_EQ(realizeObjectOnBitmap(mono.get(), 0, 0, 0, kObjectBrush, hatched.data(), nullptr),
               298u);
-    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 1, kObjectBrush, black.data(), nullptr),
-              54u)
+    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 1, kObjectBrush, black.data(), nullptr), 54u)
         << "a solid brush on 24 bits is 1 x 1";
     EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 0, 0, 0, -2, black.data(), nullptr), 0u);
     EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 0, 0, 0, 3, black.data(), nullptr), 0u);
@@ -133,8 +131,8 @@ TEST_F(PhysicalBrushTest, SolidColoursA1BitBitmapCannotShowAreDithered) {
         ASSERT_TRUE(buildBitmapBrush(record, mono.get(), pure.data(), true));
         EXPECT_EQ(bitmapBrushDescriptor(record), pure.data()) << "not dithered";
         const std::vector<std::uint8_t> solid = realize(mono.get(), 0, 0, 0, pure.data());
-        EXPECT_EQ(solid[physbrush::kSolidKind], colour == 0 ? physbrush::kSolidBlack
-                                                            : physbrush::kSolidWhite);
+        EXPECT_EQ(solid[physbrush::kSolidKind],
+                  colour == 0 ? physbrush::kSolidBlack : physbrush::kSolidWhite);
     }
 }
 
@@ -223,14 +221,11 @@ TEST_F(PhysicalBrushTest, HatchesTakeTheirRowsScaledWithAMaskOfTheBackground) {
 TEST_F(PhysicalBrushTest, ObjectsPastSixtyFourKilobytesAreNotRealized) {
     Header rgb = workBitmap(16, 16, 24, 1);
     const auto hatched = logicalBrush(platform::kBrushHatched, 0, 1);
-    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 12, kObjectBrush, hatched.data(),
-                                    nullptr),
+    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 12, kObjectBrush, hatched.data(), nullptr),
               55338u);
-    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 16, kObjectBrush, hatched.data(),
-                                    nullptr),
+    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, 16, kObjectBrush, hatched.data(), nullptr),
               0u);
-    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, -1, kObjectBrush, hatched.data(),
-                                    nullptr),
+    EXPECT_EQ(realizeObjectOnBitmap(rgb.get(), 16, 16, -1, kObjectBrush, hatched.data(), nullptr),
               0u);
 }
 
@@ -244,7 +239,9 @@ struct PatternBrush {
         kitEncodeU32(brush.data() + platform::kLogBrushPattern, reference);
     }
     ~PatternBrush() { platform::FarReferenceTable::global().remove(reference); }
-    std::uint8_t* row(std::int16_t y) { return scanlineAddress(*readBitmapHeader(header.get()), y); }
+    std::uint8_t* row(std::int16_t y) {
+        return scanlineAddress(*readBitmapHeader(header.get()), y);
+    }
 
     Header header;
     FARREF reference = 0;
@@ -313,9 +310,9 @@ TEST_F(PhysicalBrushTest, PatternAndMaskFitTheSizeForEveryStyleAndFormat) {
                 brush = pattern.brush;
             }
             for (std::int16_t scale : {0, 1, 3}) {
-                SCOPED_TRACE(testing::Message() << "format " << int(format.planes) << "x"
-                                                << int(format.bitsPixel) << " style " << style
-                                                << " scale " << scale);
+                SCOPED_TRACE(testing::Message()
+                             << "format " << int(format.planes) << "x" << int(format.bitsPixel)
+                             << " style " << style << " scale " << scale);
                 const std::vector<std::uint8_t> object =
                     realize(destination.get(), 16, 16, scale, brush.data());
                 ASSERT_FALSE(object.empty());
