@@ -2,14 +2,15 @@
 // memory bitmaps and on the band bitmap, both given as the graphics interface's memory-bitmap
 // header (32 bytes; bits reference at offset 10, PDEVICE reference at offset 18).
 //
-// ropUsesSource, colorInfoOnBitmap and the device-independent copy of a bitmap are complete.
-// The drawing operations are stand-ins until the raster engine exists: each answers a fixed
-// value and, while a test has switched the record on, records its call, so that callers can be
-// checked through rasterEngineCalls().
+// Colour information, the operand test, the device-independent copy and the realisation of pens
+// and brushes are the raster engine's. The drawing operations are stand-ins until it draws:
+// each answers a fixed value and, while a test has switched the record on, records its call,
+// so that callers can be checked through rasterEngineCalls().
 #pragma once
 
 #include "foundation/GBox.h"
 #include "foundation/GPoint.h"
+#include "raster/engine/BitmapBrush.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +19,10 @@
 
 // BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0.
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
-                            const std::uint8_t* source, std::int16_t sourceX,
-                            std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                            std::uint32_t rop, const std::uint8_t* brush,
-                            const std::uint8_t* drawMode, std::int16_t flag);
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, const std::uint8_t* drawMode,
+                            std::int16_t flag);
 
 // COLORINFO: the colour with its top byte cleared; with a place, the physical colour is stored
 // there and answered: that same value for one plane of at most 8 bits per pixel, else the
@@ -53,14 +54,10 @@ std::uint32_t realizeObjectOnBitmap(std::uint8_t* bitmap, std::int16_t patternWi
                                     std::int16_t kind, const std::uint8_t* object,
                                     std::uint8_t* physical, const std::uint8_t* textTransform);
 
-// The raster engine's description of a logical brush for a memory bitmap; freed when it goes.
+// The raster engine's description of a logical brush for a memory bitmap: the brush itself, or
+// a dithered pattern of a solid colour the bitmap cannot show; freed when it goes.
 struct BitmapBrush {
-    BitmapBrush() = default;
-    BitmapBrush(const BitmapBrush&) = delete;
-    BitmapBrush& operator=(const BitmapBrush&) = delete;
-    ~BitmapBrush();
-
-    const std::uint8_t* descriptor = nullptr;
+    rasterengine::BitmapBrush record;
 };
 void buildBitmapBrush(BitmapBrush& brush, const std::uint8_t* bitmap,
                       const std::uint8_t* logicalObject, bool physicalWanted);

@@ -117,9 +117,8 @@ public:
         calls.push_back("getCharWidth");
         return kMark;
     }
-    std::int16_t fastBorder(const GBox*, std::int16_t, std::int16_t, std::uint32_t,
-                            std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
-                            const GBox*) override {
+    std::int16_t fastBorder(const GBox*, std::int16_t, std::int16_t, std::uint32_t, std::uint8_t*,
+                            const std::uint8_t*, const std::uint8_t*, const GBox*) override {
         calls.push_back("fastBorder");
         return kMark;
     }
@@ -189,9 +188,8 @@ protected:
         Block header{};
         header[8] = 1;
         header[9] = 1;
-        const FARREF to =
-            platform::FarReferenceTable::global().add(device.data(), pdevice::kDeviceBlockKind,
-                                                      device.size());
+        const FARREF to = platform::FarReferenceTable::global().add(
+            device.data(), pdevice::kDeviceBlockKind, device.size());
         references.push_back(to);
         kitEncodeU32(header.data() + pdevice::kDeviceOffset, to);
         if (withBits) {
@@ -254,8 +252,7 @@ std::vector<DrawingCall> drawingCalls() {
          [](BYTE* d, BYTE* m) { return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr); }},
         {"EXTTEXTOUT",
          [](BYTE* d, BYTE* m) {
-             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr,
-                               0);
+             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr, 0);
          }},
         {"GETCHARWIDTH",
          [](BYTE* d, BYTE* m) {
@@ -321,12 +318,33 @@ TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
     EXPECT_TRUE(dibTransferCalls().empty());
     for (const DrawingCall& entry : drawingCalls()) {
         SCOPED_TRACE(entry.name);
-        // A bitmap without device has its objects realised by the raster engine.
-        const bool realizes = std::string(entry.name) == "REALIZEOBJECT";
-        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), realizes ? 1 : defaultOf(entry.name))
+        // The raster engine realises nothing for a header without bits.
+        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), defaultOf(entry.name))
             << "memory bitmaps leading to each other";
     }
     EXPECT_EQ(COLORINFO(unknown.data(), 0x01234567, nullptr), 0x234567u);
+}
+
+TEST_F(EntryPoints, WithoutADriverTheRasterEngineRealisesObjectsForMemoryBitmaps) {
+    // 16 x 2 pixels at 1 bit per pixel, 2 bytes per row, over bitsMemory; no device.
+    Block header{};
+    kitEncodeU16(header.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(header.data() + pdevice::kHeightOffset, 2);
+    kitEncodeU16(header.data() + pdevice::kWidthBytesOffset, 2);
+    header[pdevice::kPlanesOffset] = 1;
+    header[pdevice::kBitsPixelOffset] = 1;
+    const FARREF bits = platform::FarReferenceTable::global().add(
+        bitsMemory.data(), pdevice::kBitmapBitsReferenceKind, bitsMemory.size());
+    references.push_back(bits);
+    kitEncodeU32(header.data() + pdevice::kBitsOffset, bits);
+    const BYTE black[8] = {};
+    // A 16 x 16 pattern at scale 1: rows of 4 words, 16 rows and the header.
+    EXPECT_EQ(REALIZEOBJECT(header.data(), gdi::object::kBrush, black, nullptr, nullptr), 298u);
+    std::vector<BYTE> physical(298);
+    EXPECT_EQ(REALIZEOBJECT(header.data(), gdi::object::kBrush, black, physical.data(), nullptr),
+              1u);
+    EXPECT_EQ(std::string(physical.begin() + 6, physical.begin() + 10), "HBMB");
+    EXPECT_EQ(physical[13], 2) << "solid black";
 }
 
 TEST_F(EntryPoints, EveryDrawingCallWearsTheFloatingPointBracket) {
@@ -406,8 +424,8 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
         EXPECT_EQ(engineCalls(), (std::vector<std::string>{"outputOnBitmap", "pixelOnBitmap"}));
         EXPECT_EQ(rasterEngineCalls().front().bitmap, target->data());
     }
-    EXPECT_EQ(driver->calls, (std::vector<std::string>{"realizeBitmapObject",
-                                                       "realizeBitmapObject"}));
+    EXPECT_EQ(driver->calls,
+              (std::vector<std::string>{"realizeBitmapObject", "realizeBitmapObject"}));
 }
 
 TEST_F(EntryPoints, ABitBltSourceWithoutBitsHasNoSource) {
@@ -436,8 +454,8 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
     driver->decide(2, false);
     static GPoint points[2] = {{1, 1}, {5, 5}};
     const auto text = [&] {
-        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(),
-                          nullptr, nullptr, nullptr, 0);
+        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
+                          nullptr, nullptr, 0);
     };
     const auto graphics = [&] {
         return OUTPUT(device.data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,

@@ -40,7 +40,7 @@ TEST(RasterEngineSeamTest, ColourInfoClearsTheTopByteForIndexedBitmaps) {
         std::uint32_t answer;
     };
     const Case cases[] = {
-        {1, 1, false, 0x00123456}, {1, 1, true, 0x00123456}, {1, 8, true, 0x00123456},
+        {1, 1, false, 0x00123456}, {1, 1, true, 0x00123456},  {1, 8, true, 0x00123456},
         {3, 8, true, 0x02123456},  {1, 24, true, 0x02123456}, {3, 8, false, 0x00123456},
     };
     for (const Case& c : cases) {
@@ -104,20 +104,19 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     const GPoint points[] = {{1, 2}, {3, 4}};
     const GBox clip{0, 0, 10, 10};
 
-    EXPECT_EQ(bitBltOnBitmap(band.data(), 1, 2, nullptr, 3, 4, 5, 6, 0x8800C6, nullptr,
-                             drawMode, 1),
-              1);
+    EXPECT_EQ(
+        bitBltOnBitmap(band.data(), 1, 2, nullptr, 3, 4, 5, 6, 0x8800C6, nullptr, drawMode, 1), 1);
     EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, drawMode, &clip), 1);
-    EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode,
-                                 nullptr, nullptr, &clip, 4, 2.0f, 3.0f),
+    EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode, nullptr,
+                                 nullptr, &clip, 4, 2.0f, 3.0f),
               1u);
     BitmapBrush brush;
     const std::uint8_t logical[8] = {};
     buildBitmapBrush(brush, band.data(), logical, true);
-    EXPECT_EQ(bitmapBrushDescriptor(brush), logical);
+    EXPECT_EQ(bitmapBrushDescriptor(brush), logical) << "a bitmap without bits dithers nothing";
 
     const std::vector<RasterEngineCall>& calls = rasterEngineCalls();
-    ASSERT_EQ(calls.size(), 4u);
+    ASSERT_EQ(calls.size(), 3u) << "brushes are realised, not recorded";
     EXPECT_EQ(calls[0].operation, "bitBltOnBitmap");
     EXPECT_EQ(calls[0].bitmap, band.data());
     EXPECT_EQ(calls[0].values, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 0x8800C6, 1}));
@@ -129,7 +128,6 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     EXPECT_FALSE(calls[2].clip.has_value());
     EXPECT_EQ(calls[2].xScale, 2.0f);
     EXPECT_EQ(calls[2].yScale, 3.0f);
-    EXPECT_EQ(calls[3].values, (std::vector<std::int64_t>{1}));
     recordRasterEngineCalls(false);
 }
 

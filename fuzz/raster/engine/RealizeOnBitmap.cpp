@@ -1,0 +1,84 @@
+// Brush and pen realisation on a memory bitmap of fuzzed header and block size, with a fuzzed
+// logical object (a pattern brush may name a fuzzed pattern bitmap), pattern size and scale:
+// the brush record, the size call, the call with a buffer and the drawing-time re-colouring.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/gdi/LogicalObjects.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
+#include "raster/engine/BitmapBrush.h"
+#include "raster/engine/PhysicalBrush.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp();
+    return 0;
+}
+
+namespace {
+
+// A 32-byte header over a bits block of fuzzed size, both filed in the reference table.
+struct FuzzedBitmap {
+    explicit FuzzedBitmap(fuzz::FuzzInput& f) {
+        header = f.bytes<32>();
+        bits.resize(f.word() % 8192);
+        bitsReference = table().add(bits.data(), pdevice::kBitmapBitsReferenceKind, bits.size());
+        if ((f.byte() & 1) != 0) {
+            kitEncodeU32(header.data() + pdevice::kBitsOffset, bitsReference);
+        }
+        headerReference =
+            table().add(header.data(), pdevice::kDeviceBlockKind, pdevice::kBitmapHeaderSize);
+    }
+    ~FuzzedBitmap() {
+        table().remove(bitsReference);
+        table().remove(headerReference);
+    }
+    static platform::FarReferenceTable& table() { return platform::FarReferenceTable::global(); }
+
+    std::array<std::uint8_t, 32> header{};
+    std::vector<std::uint8_t> bits;
+    FARREF bitsReference = 0;
+    FARREF headerReference = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput f(data, size);
+    const auto kind = static_cast<std::int16_t>(static_cast<std::int8_t>(f.byte()) % 4);
+    const std::int16_t width = f.signedWord();
+    const std::int16_t height = f.signedWord();
+    const auto scale = static_cast<std::int16_t>(static_cast<std::int8_t>(f.byte()));
+    const auto flags = f.byte();
+    std::array<std::uint8_t, platform::kLogPenSize> object = f.bytes<platform::kLogPenSize>();
+    FuzzedBitmap destination(f);
+    FuzzedBitmap pattern(f);
+    if ((flags & 1) != 0) {
+        kitEncodeU32(object.data() + platform::kLogBrushPattern, pattern.headerReference);
+    }
+    rasterengine::BitmapBrush record;
+    const bool fill = (flags & 2) != 0;
+    if (rasterengine::buildBitmapBrush(record, destination.header.data(), object.data(), fill)) {
+        const std::uint8_t* logical = kind == rasterengine::kObjectBrush
+                                          ? rasterengine::bitmapBrushDescriptor(record)
+                                          : object.data();
+        const std::uint32_t objectSize = rasterengine::realizeObjectOnBitmap(
+            destination.header.data(), width, height, scale, kind, logical, nullptr);
+        if (objectSize != 0 && objectSize <= 0xFFFF) {
+            std::vector<std::uint8_t> physical(objectSize);
+            if (rasterengine::realizeObjectOnBitmap(destination.header.data(), width, height, scale,
+                                                    kind, logical, physical.data()) == 1) {
+                rasterengine::recolorHatch(physical.data(), kitDecodeU32(object.data()));
+                rasterengine::recolorMonoPattern(physical.data(), kitDecodeU32(object.data() + 2),
+                                                 kitDecodeU32(object.data() + 6));
+            }
+        }
+    }
+    rasterengine::freeBitmapBrush(record);
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The graphics interface's logical pen and brush records as REALIZEOBJECT hands them over:
+// byte offsets of their fields, read with the little-endian accessors of the kit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// LOGBRUSH (8 bytes): style (16 bits), colour reference (32 bits), hatch index (16 bits). A
+// pattern brush holds the 32-bit reference of its pattern bitmap's header where the colour is.
+inline constexpr std::size_t kLogBrushSize = 8;
+inline constexpr std::size_t kLogBrushStyle = 0;
+inline constexpr std::size_t kLogBrushColor = 2;
+inline constexpr std::size_t kLogBrushPattern = 2;
+inline constexpr std::size_t kLogBrushHatch = 6;
+
+inline constexpr std::uint16_t kBrushSolid = 0;
+inline constexpr std::uint16_t kBrushHollow = 1;
+inline constexpr std::uint16_t kBrushHatched = 2;
+inline constexpr std::uint16_t kBrushPattern = 3;
+
+// LOGPEN (10 bytes): style (16 bits), width as a point (two 16-bit values), colour reference.
+inline constexpr std::size_t kLogPenSize = 10;
+inline constexpr std::size_t kLogPenStyle = 0;
+inline constexpr std::size_t kLogPenWidth = 2;
+inline constexpr std::size_t kLogPenColor = 6;
+
+} // namespace platform

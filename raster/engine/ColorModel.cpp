@@ -1,0 +1,80 @@
+#include "raster/engine/ColorModel.h"
+
+#include "platform/win16/gdi/PDeviceLayout.h"
+#include "raster/engine/EngineBitmap.h"
+
+#include <algorithm>
+
+namespace rasterengine {
+
+const std::array<std::uint8_t, 64> kThresholdTable8 = {
+    4,  132, 48, 176, 12, 140, 40, 168, 248, 96,  224, 124, 252, 88,  216, 120,
+    56, 184, 20, 148, 60, 188, 28, 156, 204, 100, 228, 68,  196, 108, 236, 76,
+    16, 144, 36, 164, 8,  136, 44, 172, 255, 84,  212, 116, 244, 92,  220, 128,
+    64, 192, 32, 160, 52, 180, 24, 152, 200, 112, 240, 80,  208, 104, 232, 72,
+};
+
+namespace {
+
+constexpr std::array<std::uint32_t, 32> edgeMasks() {
+    std::array<std::uint32_t, 32> masks{};
+    for (int n = 0; n < 32; ++n) {
+        std::uint32_t mask = 0;
+        for (int bit = 0; bit < n; ++bit) {
+            mask |= 0x80u >> (bit % 8) << (bit / 8 * 8);
+        }
+        masks[n] = mask;
+    }
+    return masks;
+}
+
+// The indices of functions of two of the three operands.
+constexpr std::array<std::uint8_t, 14> kWithoutPattern = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                                          0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
+constexpr std::array<std::uint8_t, 14> kWithoutSource = {0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
+                                                         0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
+
+int usesOperand(std::uint16_t index, const std::array<std::uint8_t, 14>& without) {
+    if (index == 0 || index >= 255) {
+        return 0;
+    }
+    return std::find(without.begin(), without.end(), index) == without.end() ? 1 : 0;
+}
+
+} // namespace
+
+const std::array<std::uint32_t, 32> kEdgeMasks = edgeMasks();
+
+std::uint8_t planeComponent(std::uint16_t format, int plane, std::uint32_t colour) {
+    const bool blueFirst = format == kFormat3Plane8Bit;
+    switch (plane) {
+    case 0:
+        return blueFirst ? blueOf(colour) : redOf(colour);
+    case 1:
+        return greenOf(colour);
+    default:
+        return blueFirst ? redOf(colour) : blueOf(colour);
+    }
+}
+
+int ropUsesPattern(std::uint16_t index) {
+    return usesOperand(index, kWithoutPattern);
+}
+
+int ropUsesSource(std::uint16_t index) {
+    return usesOperand(index, kWithoutSource);
+}
+
+std::uint32_t colorInfoOnBitmap(const std::uint8_t* header, std::uint32_t colour,
+                                std::uint32_t* physical) {
+    const std::uint32_t cleared = colour & 0x00FFFFFF;
+    if (physical == nullptr) {
+        return cleared;
+    }
+    const bool indexed = header != nullptr && header[pdevice::kPlanesOffset] == 1 &&
+                         header[pdevice::kBitsPixelOffset] <= 8;
+    *physical = indexed ? cleared : colour;
+    return *physical;
+}
+
+} // namespace rasterengine
