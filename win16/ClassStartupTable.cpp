@@ -10,6 +10,7 @@
 #include "job/media/MediaClasses.h"
 #include "pclxl/PclxlClasses.h"
 #include "raster/image/ImageClasses.h"
+#include "raster/pipeline/RasterClasses.h"
 
 namespace {
 // The libraries' class rows in start-up order. The registry keeps the first creator of a
@@ -41,6 +42,7 @@ const RowsFunction startupTable[] = {
     foundationClassRows,
     imageClassRows,
     commandClassRows,
+    rasterClassRows,
     pclxlClassRows,
     fontsClassRows,
     mediaClassRows,

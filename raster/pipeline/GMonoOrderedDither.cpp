@@ -1,0 +1,177 @@
+#include "raster/pipeline/GMonoOrderedDither.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "raster/image/GPaletteTable.h"
+#include "raster/image/GRGBColor.h"
+#include "raster/pipeline/GDitherMatrix.h"
+
+namespace {
+constexpr std::size_t kTileLimit = 1u << 22;
+
+const GDitherMatrix* usableMatrix(const GDitherMatrix* matrix) {
+    return matrix != nullptr && matrix->width() > 0 && matrix->height() > 0
+               ? matrix
+               : &GDitherMatrix::sharedDefault();
+}
+} // namespace
+
+GMonoOrderedDither::GMonoOrderedDither(const GBox& destination, const GDitherMatrix* matrix,
+                                       GGrayConverter grayConverter)
+    : GBitmapDither(destination), outputPalette_(blackAndWhitePalette()),
+      matrix_(usableMatrix(matrix)), matrixWidth_(matrix_->width()),
+      matrixHeight_(matrix_->height()), grayConverter_(grayConverter) {}
+
+GMonoOrderedDither::~GMonoOrderedDither() = default;
+
+const GPaletteTable* GMonoOrderedDither::palette() const {
+    return outputPalette_.get();
+}
+
+std::uint16_t GMonoOrderedDither::start() {
+    if (GBitmapDither::start() == 0) {
+        return 0;
+    }
+    std::int32_t phaseX = sourceLeft_;
+    while (phaseX < 0) {
+        phaseX += matrixWidth_;
+    }
+    phaseX_ = static_cast<std::uint16_t>(phaseX % matrixWidth_);
+    std::int32_t phaseY = sourceTop_;
+    while (phaseY < 0) {
+        phaseY += matrixHeight_;
+    }
+    phaseY_ = static_cast<std::uint16_t>(phaseY);
+
+    thresholdRow_.assign(matrixWidth_, 0);
+    tiledRows_ = std::size_t(matrixHeight_) * width_ <= kTileLimit;
+    tiles_.assign(tiledRows_ ? std::size_t(matrixHeight_) * width_ : width_, 0);
+    tiledRow_ = -1;
+    if (tiledRows_) {
+        for (std::uint16_t r = 0; r < matrixHeight_; ++r) {
+            tileRow(r, tiles_.data() + std::size_t(r) * width_);
+        }
+    }
+    grayRow_.assign(depth_ == 8 && !identityMap_ ? width_ : 0, 0);
+    return 1;
+}
+
+bool GMonoOrderedDither::buildTables(const GPaletteTable* palette) {
+    grayMap_ = buildMap(palette, depth_, Channel::Gray, grayConverter_);
+    identityMap_ = true;
+    for (unsigned i = 0; i < 256; ++i) {
+        identityMap_ = identityMap_ && grayMap_[i] == i;
+    }
+    return true;
+}
+
+void GMonoOrderedDither::tileRow(std::uint16_t r, std::uint8_t* destination) {
+    matrix_->copyRow(thresholdRow_.data(), static_cast<std::uint8_t>(phaseX_),
+                     static_cast<std::uint8_t>(r));
+    for (std::uint32_t x = 0; x < width_; x += matrixWidth_) {
+        std::copy_n(thresholdRow_.begin(), std::min<std::uint32_t>(matrixWidth_, width_ - x),
+                    destination + x);
+    }
+}
+
+const std::uint8_t* GMonoOrderedDither::tiledThresholds(std::uint16_t rowIndex) {
+    const std::uint16_t r =
+        static_cast<std::uint16_t>((std::uint32_t(phaseY_) + rowIndex) % matrixHeight_);
+    if (tiledRows_) {
+        return tiles_.data() + std::size_t(r) * width_;
+    }
+    if (r != tiledRow_) {
+        tileRow(r, tiles_.data());
+        tiledRow_ = r;
+    }
+    return tiles_.data();
+}
+
+void GMonoOrderedDither::convertRow(const std::uint8_t* in, std::uint8_t* out,
+                                    std::uint16_t rowIndex) {
+    const std::uint8_t* thresholds = tiledThresholds(rowIndex);
+    if (depth_ == 8) {
+        const std::uint8_t* gray = in;
+        if (!identityMap_) {
+            for (std::uint32_t x = 0; x < width_; ++x) {
+                grayRow_[x] = grayMap_[in[x]];
+            }
+            gray = grayRow_.data();
+        }
+        ditherGrayRow(gray, thresholds, width_, out);
+        return;
+    }
+    std::uint8_t byte = 0;
+    for (std::uint32_t x = 0; x < width_; ++x) {
+        byte = static_cast<std::uint8_t>((byte << 1) |
+                                         (grayMap_[maskedPixel(in, x)] >= thresholds[x]));
+        if ((x & 7) == 7) {
+            out[x >> 3] = byte;
+            byte = 0;
+        }
+    }
+    if ((width_ & 7) != 0) {
+        out[width_ >> 3] = static_cast<std::uint8_t>(byte << (8 - (width_ & 7)));
+    }
+}
+
+void GMonoOrderedDither::ditherGrayRowPortable(const std::uint8_t* gray,
+                                               const std::uint8_t* thresholds,
+                                               std::uint32_t width, std::uint8_t* out) {
+    const std::uint32_t whole = width / 8;
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        unsigned byte = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            byte |= unsigned(gray[i * 8 + b] >= thresholds[i * 8 + b]) << (7 - b);
+        }
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    if (width % 8 != 0) {
+        unsigned byte = 0;
+        for (unsigned b = 0; b < width % 8; ++b) {
+            byte |= unsigned(gray[whole * 8 + b] >= thresholds[whole * 8 + b]) << (7 - b);
+        }
+        out[whole] = static_cast<std::uint8_t>(byte);
+    }
+}
+
+#if defined(__SSE2__)
+namespace {
+// Each byte value with its bits in reverse order: a movemask holds pixel 0 in bit 0.
+constexpr std::array<std::uint8_t, 256> reversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            r |= ((v >> b) & 1u) << (7 - b);
+        }
+        table[v] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+} // namespace
+
+void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint8_t* thresholds,
+                                       std::uint32_t width, std::uint8_t* out) {
+    std::uint32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + x));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x));
+        // g >= t exactly where max(g, t) is g.
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(g, t), g)));
+        out[x / 8] = reversedBits[mask & 0xFF];
+        out[x / 8 + 1] = reversedBits[mask >> 8];
+    }
+    ditherGrayRowPortable(gray + x, thresholds + x, width - x, out + x / 8);
+}
+#else
+void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint8_t* thresholds,
+                                       std::uint32_t width, std::uint8_t* out) {
+    ditherGrayRowPortable(gray, thresholds, width, out);
+}
+#endif
