@@ -1,8 +1,9 @@
 // The row stages over whole Letter pages, each beside memcpy of the rows it delivers: a
 // 300-dpi 1-bit page replicated to 600 dpi (repeated rows are counts, so half the output rows
 // are never produced), the read stage over a 600-dpi 8-bit page, the clip stage cutting 3
-// pixels off a 600-dpi 1-bit page, and the pass-through scale stage. A discarding final stage
-// pulls the rows, as an encoder would.
+// pixels off a 600-dpi 1-bit page, the pass-through scale stage, and the ordered dither of a
+// 600-dpi 8-bit page with a 16 x 16 matrix, gray and indexed (beside memcpy of the 8-bit
+// page). A discarding final stage pulls the rows, as an encoder would.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,9 +11,14 @@
 
 #include "command/GClipToSingleRectangle.h"
 #include "raster/image/GBitmap.h"
+#include "raster/image/GPaletteTable.h"
+#include "raster/image/GRGBColor.h"
+#include "raster/image/ThresholdTable.h"
 #include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapClip.h"
 #include "raster/pipeline/GBitmapRead.h"
+#include "raster/pipeline/GDitherMatrix.h"
+#include "raster/pipeline/GMonoOrderedDither.h"
 #include "raster/pipeline/GReplicationScale.h"
 
 namespace {
@@ -22,15 +28,17 @@ constexpr std::int16_t kHeight600 = 6600;
 constexpr std::int16_t kWidth300 = 2550;
 constexpr std::int16_t kHeight300 = 3300;
 
-// A page of the given size and depth with patterned owned bits, rows padded to 4 bytes.
-GBitmap page(std::int16_t width, std::int16_t height, std::uint8_t bitsPerPixel) {
+// A page of the given size and depth with patterned owned bits, rows padded to 4 bytes, and
+// the palette (adopted) if any.
+GBitmap page(std::int16_t width, std::int16_t height, std::uint8_t bitsPerPixel,
+             GPaletteTable* palette = nullptr) {
     const std::uint32_t rowBytes = (std::uint32_t(width) * bitsPerPixel + 31) / 32 * 4;
     const std::uint32_t size = rowBytes * height;
     std::uint8_t* bits = allocateBitmapMemory(size);
     for (std::uint32_t i = 0; i < size; ++i) {
         bits[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
     }
-    return GBitmap(1, bits, size, 4, GBox{0, 0, width, height}, bitsPerPixel, 1, 0, 0, nullptr, 0,
+    return GBitmap(1, bits, size, 4, GBox{0, 0, width, height}, bitsPerPixel, 1, 0, 0, palette, 0,
                    0, 0, 0, 0, 0, 0, 0, 0);
 }
 
@@ -118,11 +126,33 @@ void NoScaleOneBit(benchmark::State& state) {
     });
 }
 
+void ditherPage(benchmark::State& state, GPaletteTable* palette) {
+    const GDitherMatrix matrix(16, 16, kThresholdTable16.data(), 600);
+    pullThrough(state, page(kWidth600, kHeight600, 8, palette), [&] {
+        return GMonoOrderedDither(GBox{0, 0, kWidth600, kHeight600}, &matrix, nullptr);
+    });
+}
+
+void DitherGray8BitPage(benchmark::State& state) {
+    ditherPage(state, nullptr);
+}
+
+// 256 entries of a colour ramp, so that the gray map is no identity.
+void DitherIndexed8BitPage(benchmark::State& state) {
+    auto* palette = new GPaletteTable(KitPtrOrderedVector<GColor>{});
+    for (unsigned i = 0; i < 256; ++i) {
+        palette->append(new GRGBColor(std::uint8_t(i), std::uint8_t(255 - i), 90, 255));
+    }
+    ditherPage(state, palette);
+}
+
 BENCHMARK(Memcpy1BitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleOneBit300To600)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memcpy8BitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read8BitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClipOneBitShifted)->Unit(benchmark::kMillisecond);
 BENCHMARK(NoScaleOneBit)->Unit(benchmark::kMillisecond);
+BENCHMARK(DitherGray8BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(DitherIndexed8BitPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
