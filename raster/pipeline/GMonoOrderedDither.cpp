@@ -97,10 +97,14 @@ void GMonoOrderedDither::convertRow(const std::uint8_t* in, std::uint8_t* out,
     if (depth_ == 8) {
         const std::uint8_t* gray = in;
         if (!identityMap_) {
-            for (std::uint32_t x = 0; x < width_; ++x) {
-                grayRow_[x] = grayMap_[in[x]];
+            // Locals, so that the byte stores cannot be taken to alias the stage's fields.
+            const std::uint8_t* map = grayMap_.data();
+            std::uint8_t* grayRow = grayRow_.data();
+            const std::uint32_t width = width_;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                grayRow[x] = map[in[x]];
             }
-            gray = grayRow_.data();
+            gray = grayRow;
         }
         ditherGrayRow(gray, thresholds, width_, out);
         return;
