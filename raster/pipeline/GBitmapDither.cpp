@@ -19,7 +19,7 @@ std::uint8_t paletteGray(GGrayConverter converter, std::uint8_t red, std::uint8_
 }
 
 GBitmapDither::ByteMap GBitmapDither::buildMap(const GPaletteTable* palette, std::uint8_t depth,
-                                              Channel channel, GGrayConverter converter) {
+                                               Channel channel, GGrayConverter converter) {
     ByteMap map{};
     if (palette == nullptr) {
         for (unsigned i = 0; i < 256; ++i) {

@@ -35,8 +35,7 @@ public:
 
 protected:
     // Keeps the destination box's first corner.
-    explicit GBitmapDither(const GBox& destination)
-        : x_(destination.left), y_(destination.top) {}
+    explicit GBitmapDither(const GBox& destination) : x_(destination.left), y_(destination.top) {}
 
     // Builds the tables from the stage below's palette; false refuses to start.
     virtual bool buildTables(const GPaletteTable* palette) = 0;

@@ -47,16 +47,16 @@ GBitmapProcessor::GBitmapProcessor(std::int16_t left, std::int16_t top, std::int
     const std::uint32_t srcH = std::uint32_t(bottom - top);
     const std::uint32_t srcArea = area(source);
     const std::uint32_t effArea = area(effective);
-    const bool sameSize = std::uint32_t(box.right - box.left) == srcW &&
-                          std::uint32_t(box.bottom - box.top) == srcH;
+    const bool sameSize =
+        std::uint32_t(box.right - box.left) == srcW && std::uint32_t(box.bottom - box.top) == srcH;
     const GPoint corner1{box.left, box.top};
     const GPoint corner2{box.right, box.bottom};
 
     GBitmapStrategy* scale = nullptr;
     GBitmapStrategy* clip = nullptr;
     GBitmapStrategy* dither = nullptr;
-    const bool dithers = ditherMode == 1 ||
-                         (ditherMode == 2 && std::uint64_t(effArea) < depth * std::uint64_t(srcArea));
+    const bool dithers = ditherMode == 1 || (ditherMode == 2 && std::uint64_t(effArea) <
+                                                                    depth * std::uint64_t(srcArea));
     if (ditherMode == 0 && (srcArea > effArea || forceScale == 1)) {
         scale = sameSize && region == nullptr
                     ? static_cast<GBitmapStrategy*>(new GBitmapNoScale(corner1, corner2))
@@ -116,10 +116,5 @@ void GBitmapProcessor::link(GBitmapStrategy* stage) {
 std::uint16_t GBitmapProcessor::nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                                         std::uint16_t& byteCount, std::uint8_t& repeatCount,
                                         std::uint8_t& rowsPerUse) {
-    if (next_ == nullptr) {
-        byteCount = 0;
-        repeatCount = 0;
-        return kRowDone;
-    }
-    return next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+    return passRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
 }

@@ -25,9 +25,9 @@ public:
     // rectangle within the bitmap gives a processor that delivers no rows.
     GBitmapProcessor(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                      GBox* destination, const GClippingRegion* region, GBitmap bitmap,
-                     std::uint16_t readKind, std::uint16_t ditherMode,
-                     const GDitherMatrix* matrix, GBitmapStrategy* finalStage,
-                     std::uint16_t forceScale, GGrayConverter grayConverter);
+                     std::uint16_t readKind, std::uint16_t ditherMode, const GDitherMatrix* matrix,
+                     GBitmapStrategy* finalStage, std::uint16_t forceScale,
+                     GGrayConverter grayConverter);
     // All stages adopted; null middle stages are omitted. The bottom stage is not started.
     GBitmapProcessor(GBitmapStrategy* bottom, GBitmapStrategy* middle1, GBitmapStrategy* middle2,
                      GBitmapStrategy* middle3, GBitmapStrategy* middle4, GBitmapStrategy* top);

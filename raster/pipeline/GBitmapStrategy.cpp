@@ -35,3 +35,14 @@ bool GBitmapStrategy::refusesRow(std::span<const std::uint8_t> buffer, std::uint
     status = ready_ == 0 ? kRowDone : kCallAgain;
     return true;
 }
+
+std::uint16_t GBitmapStrategy::passRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                                       std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                                       std::uint8_t& rowsPerUse) {
+    if (next_ == nullptr) {
+        byteCount = 0;
+        repeatCount = 0;
+        return kRowDone;
+    }
+    return next_->nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+}

@@ -54,6 +54,10 @@ protected:
     // (kCallAgain).
     bool refusesRow(std::span<const std::uint8_t> buffer, std::uint16_t& byteCount,
                     std::uint8_t& repeatCount, std::uint16_t& status) const;
+    // The row of the stage below as it is; no row without one.
+    std::uint16_t passRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                          std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                          std::uint8_t& rowsPerUse);
 
     GBitmapStrategy* next_ = nullptr;
     std::uint16_t ready_ = 0;

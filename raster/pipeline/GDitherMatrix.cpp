@@ -65,8 +65,7 @@ template <class In> bool GDitherMatrix::restoreValues(In& in) {
     if (version >= 2 && !readValue(in, flag)) {
         return false;
     }
-    if (version >= 3 &&
-        !readValues(in, yResolution, firstSelector, secondSelector, id)) {
+    if (version >= 3 && !readValues(in, yResolution, firstSelector, secondSelector, id)) {
         return false;
     }
     width_ = width;
@@ -119,9 +118,8 @@ bool GDitherMatrix::isEqualTo(const MPersistent& other) const {
     return matrix != nullptr && other.isA() == isA() && other.objectId() == objectId() &&
            matrix->width_ == width_ && matrix->height_ == height_ &&
            matrix->xResolution_ == xResolution_ && matrix->yResolution_ == yResolution_ &&
-           matrix->firstSelector_ == firstSelector_ &&
-           matrix->secondSelector_ == secondSelector_ && matrix->id_ == id_ &&
-           matrix->flag_ == flag_ && matrix->thresholds_ == thresholds_;
+           matrix->firstSelector_ == firstSelector_ && matrix->secondSelector_ == secondSelector_ &&
+           matrix->id_ == id_ && matrix->flag_ == flag_ && matrix->thresholds_ == thresholds_;
 }
 
 std::uint8_t GDitherMatrix::threshold(std::uint16_t row, std::uint16_t column) const {

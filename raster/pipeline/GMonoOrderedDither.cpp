@@ -124,8 +124,8 @@ void GMonoOrderedDither::convertRow(const std::uint8_t* in, std::uint8_t* out,
 }
 
 void GMonoOrderedDither::ditherGrayRowPortable(const std::uint8_t* gray,
-                                               const std::uint8_t* thresholds,
-                                               std::uint32_t width, std::uint8_t* out) {
+                                               const std::uint8_t* thresholds, std::uint32_t width,
+                                               std::uint8_t* out) {
     const std::uint32_t whole = width / 8;
     for (std::uint32_t i = 0; i < whole; ++i) {
         unsigned byte = 0;

@@ -125,10 +125,10 @@ TEST(FindDitherMatrix, MatchesKeysFromTheIteratorsNextEntry) {
         const GDitherMatrix* matrix = findDitherMatrix(x, y, s1, 0, id, *it, exact);
         return matrix != nullptr ? matrix->objectId() : 0;
     };
-    EXPECT_EQ(found(600, 600, 0, 9, true), 2);   // exact: id 5 skipped, -1 taken
-    EXPECT_EQ(found(600, 600, 4, 9, false), 0);  // 5 and -1 differ from 9, selector 3 from 4
-    EXPECT_EQ(found(600, 600, 3, 9, false), 3);  // id 0 matches any
-    EXPECT_EQ(found(600, 600, 0, 0, false), 1);  // asked id 0 matches any
+    EXPECT_EQ(found(600, 600, 0, 9, true), 2);  // exact: id 5 skipped, -1 taken
+    EXPECT_EQ(found(600, 600, 4, 9, false), 0); // 5 and -1 differ from 9, selector 3 from 4
+    EXPECT_EQ(found(600, 600, 3, 9, false), 3); // id 0 matches any
+    EXPECT_EQ(found(600, 600, 0, 0, false), 1); // asked id 0 matches any
     EXPECT_EQ(found(300, 300, 7, 5, false), 4);
     EXPECT_EQ(found(600, 300, 0, 0, false), 0);
 

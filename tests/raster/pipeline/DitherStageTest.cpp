@@ -177,8 +177,7 @@ TEST(MonoOrderedDither, PalettedSourcesGoThroughTheGrayMap) {
     const GDitherMatrix half(1, 1, cells, 600);
     auto whiteBlack = paletteOf({GRGBColor(255, 255, 255, 255), GRGBColor(0, 0, 0, 255)});
     std::vector<std::uint8_t> oneBit = hexBytes("A5 80");
-    GBitmapRead read1(GBitmap::kReadGray, 0, 0, 9, 1,
-                      bitmapOver(oneBit, 9, 1, 1, whiteBlack));
+    GBitmapRead read1(GBitmap::kReadGray, 0, 0, 9, 1, bitmapOver(oneBit, 9, 1, 1, whiteBlack));
     GMonoOrderedDither dither1(GBox{0, 0, 9, 1}, &half, nullptr);
     dither1.setNext(&read1);
     ASSERT_EQ(dither1.start(), 1);
@@ -187,8 +186,8 @@ TEST(MonoOrderedDither, PalettedSourcesGoThroughTheGrayMap) {
     EXPECT_EQ(hexString(recording1.rows.at(0).bytes), "5A 00");
 
     // 4 bits with a 3-entry palette: value 3 lies beyond it and reads as gray 0.
-    auto grays = paletteOf({GRGBColor(10, 10, 10, 255), GRGBColor(200, 200, 200, 255),
-                            GRGBColor(128, 128, 128, 255)});
+    auto grays = paletteOf(
+        {GRGBColor(10, 10, 10, 255), GRGBColor(200, 200, 200, 255), GRGBColor(128, 128, 128, 255)});
     std::vector<std::uint8_t> fourBit = hexBytes("01 23");
     GBitmapRead read4(GBitmap::kReadGray, 0, 0, 4, 1, bitmapOver(fourBit, 4, 1, 4, grays));
     GMonoOrderedDither dither4(GBox{0, 0, 4, 1}, &half, nullptr);
@@ -250,8 +249,7 @@ TEST(DepthConversion, To24BitsGivesBlueGreenRedInPixelOrder) {
     }
     auto palette = paletteOf(colors);
     std::vector<std::uint8_t> bytes = hexBytes("1F 80");
-    GBitmapRead read(GBitmap::kReadBlueFirst, 0, 0, 3, 1,
-                     bitmapOver(bytes, 3, 1, 4, palette));
+    GBitmapRead read(GBitmap::kReadBlueFirst, 0, 0, 3, 1, bitmapOver(bytes, 3, 1, 4, palette));
     GConvertTo24BPP conv(GBox{0, 0, 3, 1});
     conv.setNext(&read);
     ASSERT_EQ(conv.start(), 1);
