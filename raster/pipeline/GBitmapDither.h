@@ -27,15 +27,15 @@ public:
     std::uint16_t start() override;
     std::uint16_t maxRowBytes() const override { return maxRowBytes_; }
 
+protected:
     enum class Channel { Gray, Red, Green, Blue };
     // A map of one palette channel, or of gray by the converter, for the depth, built as
     // described above; the identity without a palette.
     static ByteMap buildMap(const GPaletteTable* palette, std::uint8_t depth, Channel channel,
                             GGrayConverter converter = nullptr);
 
-protected:
-    // Keeps the destination box's first corner.
-    explicit GBitmapDither(const GBox& destination) : x_(destination.left), y_(destination.top) {}
+    // The stages take the destination box for the chain's sake; rows keep the bounds below.
+    explicit GBitmapDither(const GBox&) {}
 
     // Builds the tables from the stage below's palette; false refuses to start.
     virtual bool buildTables(const GPaletteTable* palette) = 0;
@@ -46,8 +46,6 @@ protected:
     // The pixel at x of a row of depth_ bits as its masked source byte.
     std::uint8_t maskedPixel(const std::uint8_t* in, std::uint32_t x) const;
 
-    std::int16_t x_;
-    std::int16_t y_;
     std::vector<std::uint8_t> rowBuffer_;
     std::uint8_t depth_ = 0;
     std::int16_t sourceLeft_ = 0;
