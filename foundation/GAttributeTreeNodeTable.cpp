@@ -321,6 +321,11 @@ void GAttributeTreeNodeTable::addLeaf(Form form, std::uint8_t type, std::uint16_
     classes_[classId] = ClassNode{form, type, write};
 }
 
+void GAttributeTreeNodeTable::remove(std::uint8_t type, std::uint16_t classId) {
+    types_[type] = NodeType{};
+    classes_.erase(classId);
+}
+
 const GAttributeTreeNodeTable::ClassNode&
 GAttributeTreeNodeTable::forClass(std::uint16_t classId) const {
     static const ClassNode none;

@@ -63,6 +63,8 @@ public:
     // A leaf of a class that one or more types carry.
     void addMember(std::uint8_t type, std::uint16_t classId, WriteNode write, ReadBody read);
     void addEntry(std::uint8_t type, std::uint16_t classId, WriteNode write, ReadBody read);
+    // Takes a type and a class out again: both then read and write as unknown.
+    void remove(std::uint8_t type, std::uint16_t classId);
 
     const NodeType& type(std::uint8_t type) const { return types_[type]; }
     // Form::None for a class without a node type.

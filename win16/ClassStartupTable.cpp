@@ -6,9 +6,12 @@
 #include "driver/DriverClasses.h"
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeTreeNodeTable.h"
 #include "job/JobClasses.h"
 #include "job/media/MediaClasses.h"
 #include "pclxl/PclxlClasses.h"
+#include "raster/color/ColorClasses.h"
+#include "raster/color/ColorNodeTypes.h"
 #include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
 
@@ -37,28 +40,42 @@ namespace {
 // store, driver/MassStorageFonts) are filled in place by fonts/, which lies below driver/.
 // The seams of this library (win16/ManualDuplexSeam, TimedDialogSeam, DibTransferSeam,
 // RasterEngineSeam) sit above their owners and call them directly.
-using RowsFunction = std::span<const KitClassRow> (*)();
-const RowsFunction startupTable[] = {
-    foundationClassRows,
-    imageClassRows,
-    commandClassRows,
-    rasterClassRows,
-    pclxlClassRows,
-    fontsClassRows,
-    mediaClassRows,
-    jobClassRows,
-    driverClassRows,
+// Besides seams, a library may plug the attribute-tree nodes of its classes into the shared
+// node table the same way (the raster library's colour settings).
+struct StartupEntry {
+    std::span<const KitClassRow> (*rows)();
+    void (*install)() = nullptr;
+    void (*remove)() = nullptr;
+};
+const StartupEntry startupTable[] = {
+    {foundationClassRows},
+    {imageClassRows},
+    {commandClassRows},
+    {rasterClassRows},
+    {colorClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
+     [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
+    {pclxlClassRows},
+    {fontsClassRows},
+    {mediaClassRows},
+    {jobClassRows},
+    {driverClassRows},
 };
 } // namespace
 
 void registerStartupClasses(KitClassRegistry& registry) {
-    for (RowsFunction rows : startupTable) {
-        registry.addRows(rows());
+    for (const StartupEntry& entry : startupTable) {
+        registry.addRows(entry.rows());
+        if (entry.install != nullptr) {
+            entry.install();
+        }
     }
 }
 
 void unregisterStartupClasses(KitClassRegistry& registry) {
     for (auto it = std::rbegin(startupTable); it != std::rend(startupTable); ++it) {
-        registry.removeRows((*it)());
+        if (it->remove != nullptr) {
+            it->remove();
+        }
+        registry.removeRows(it->rows());
     }
 }

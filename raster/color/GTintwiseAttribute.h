@@ -1,0 +1,66 @@
+// The colour-handling choices of the settings tree, first generation: per object kind (0 text,
+// 1 graphics, 2 photo) a colour-map code and a halftone code. The settings hold it under id
+// 295; the colour filter and the writers find it by id, so it is never dispatched.
+//
+// Stored form after the attribute part: version 1, then for each kind the colour map and the
+// halftone, each a 16-bit number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/GAttribute.h"
+
+class GTintwiseAttribute : public GAttribute {
+public:
+    static constexpr std::uint16_t kClassId = 792;
+    static constexpr const char* kClassName = "GTintwiseAttribute";
+    static constexpr int kKinds = 3;
+    // The attribute id whose colour maps are 16, 22, 32 in place of 15, 21, 31.
+    static constexpr std::int32_t kAlternateMapId = 227;
+
+    // Item 0 colour map, 1 halftone, 2 accepted and not stored.
+    static constexpr std::int16_t kColourMapItem = 0;
+    static constexpr std::int16_t kHalftoneItem = 1;
+
+    // With the defaults of attribute id 0 until restored.
+    GTintwiseAttribute() : GTintwiseAttribute(0) {}
+    explicit GTintwiseAttribute(std::int32_t attributeId);
+    GTintwiseAttribute(std::int32_t attributeId, std::uint16_t colourMapText,
+                       std::uint16_t halftoneText, std::uint16_t colourMapGraphics,
+                       std::uint16_t halftoneGraphics, std::uint16_t colourMapPhoto,
+                       std::uint16_t halftonePhoto);
+    GTintwiseAttribute(const GTintwiseAttribute&) = default;
+    GTintwiseAttribute& operator=(const GTintwiseAttribute&) = default;
+
+    GTintwiseAttribute* newSpecies() const override;
+    GTintwiseAttribute* copy() const override;
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    // The same class, attribute id and values.
+    bool isEqualTo(const MPersistent& other) const override;
+    std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
+
+    // Kinds 0 to 2 and items 0 to 2, else false and nothing touched.
+    virtual bool getItem(std::int16_t kind, std::int16_t item, std::uint8_t& value) const;
+    virtual bool setItem(std::int16_t kind, std::int16_t item, std::uint8_t value);
+
+    using MPersistent::isEqual;
+    // The values alone, whatever the attribute ids.
+    bool isEqual(const GTintwiseAttribute& other) const;
+    void assignValues(const GTintwiseAttribute& other);
+
+private:
+    // The field of an item, null for the accepted item 2; kind and item are in range.
+    std::uint8_t* field(std::int16_t kind, std::int16_t item);
+    template <class In> bool restoreCodes(In& in);
+    template <class Out> void saveCodes(Out& out) const;
+
+    std::array<std::uint8_t, kKinds> colourMap_;
+    std::array<std::uint8_t, kKinds> halftone_;
+};

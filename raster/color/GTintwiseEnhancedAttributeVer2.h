@@ -1,0 +1,71 @@
+// The colour-handling choices of the settings tree, third generation: per object kind the
+// neutral grays, the halftone and the sRGB colour, for the whole page the edge control. It
+// keeps the first generation's bytes but neither stores, compares nor reads them through its
+// own accessors; it does not answer as a kind of the first generation.
+//
+// Stored form: the attribute part (not the first generation's), version 1, then for each kind
+// the neutral grays, the halftone and the sRGB colour, then the edge control, each a 16-bit
+// number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "job/MTintwiseEnhancedValues.h"
+#include "raster/color/GTintwiseAttribute.h"
+
+class GTintwiseEnhancedAttributeVer2 : public GTintwiseAttribute,
+                                       public MTintwiseEnhancedValues {
+public:
+    static constexpr std::uint16_t kClassId = MTintwiseEnhancedValues::kVersion2ClassId;
+    static constexpr const char* kClassName = "GTintwiseEnhancedAttributeVer2";
+
+    // Item 0 neutral grays, 1 halftone, 3 sRGB colour (per kind; the sRGB colour set for the
+    // page sets all three kinds), 2 edge control (whatever the kind), 4 accepted and not
+    // stored.
+    static constexpr std::int16_t kNeutralGraysItem = 0;
+    static constexpr std::int16_t kHalftoneItem = 1;
+    static constexpr std::int16_t kEdgeControlItem = 2;
+    static constexpr std::int16_t kSrgbColorItem = 3;
+
+    GTintwiseEnhancedAttributeVer2() : GTintwiseEnhancedAttributeVer2(0) {}
+    explicit GTintwiseEnhancedAttributeVer2(std::int32_t attributeId);
+    GTintwiseEnhancedAttributeVer2(std::int32_t attributeId, std::uint16_t neutralGraysText,
+                                   std::uint16_t halftoneText, std::uint16_t srgbText,
+                                   std::uint16_t neutralGraysGraphics,
+                                   std::uint16_t halftoneGraphics, std::uint16_t srgbGraphics,
+                                   std::uint16_t neutralGraysPhoto, std::uint16_t halftonePhoto,
+                                   std::uint16_t srgbPhoto, std::uint16_t edgeControl);
+    GTintwiseEnhancedAttributeVer2(const GTintwiseEnhancedAttributeVer2&) = default;
+    GTintwiseEnhancedAttributeVer2& operator=(const GTintwiseEnhancedAttributeVer2&) = default;
+
+    GTintwiseEnhancedAttributeVer2* newSpecies() const override;
+    GTintwiseEnhancedAttributeVer2* copy() const override;
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    bool isEqualTo(const MPersistent& other) const override;
+
+    // Kinds 0 to 3 and items 0 to 4, else false and nothing touched. A per-kind item asked for
+    // the page (kind 3) is accepted and touches nothing, except the sRGB set for all kinds.
+    bool getValue(std::int16_t kind, std::int16_t item, std::uint8_t& value) const override;
+    bool setValue(std::int16_t kind, std::int16_t item, std::uint8_t value);
+
+    using GTintwiseAttribute::isEqual;
+    bool isEqual(const GTintwiseEnhancedAttributeVer2& other) const;
+    void assignValues(const GTintwiseEnhancedAttributeVer2& other);
+
+private:
+    std::uint8_t* field(std::int16_t kind, std::int16_t item);
+    template <class In> bool restoreCodes(In& in);
+    template <class Out> void saveCodes(Out& out) const;
+
+    std::array<std::uint8_t, kKinds> neutralGrays_;
+    std::array<std::uint8_t, kKinds> halftone_;
+    std::array<std::uint8_t, kKinds> srgbColor_;
+    std::uint8_t edgeControl_;
+};

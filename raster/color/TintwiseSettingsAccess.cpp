@@ -1,0 +1,58 @@
+#include "raster/color/TintwiseSettingsAccess.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "raster/color/GTintwiseEnhancedAttribute.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
+
+namespace {
+constexpr std::int32_t kTintwiseSettingId = 295;
+constexpr std::int16_t kMissing = -1;
+constexpr std::int16_t kEnhancedMode = 3;
+
+// The colour settings attribute of the tree as a T when it is of one of the classes, else null.
+template <class T>
+const T* settingOf(const MPersistent* settings, std::initializer_list<std::uint16_t> classIds) {
+    const MPersistent* found =
+        settings == nullptr ? nullptr : settings->findById(kTintwiseSettingId);
+    if (found == nullptr || std::find(classIds.begin(), classIds.end(), found->isA()) ==
+                                classIds.end()) {
+        return nullptr;
+    }
+    return dynamic_cast<const T*>(found);
+}
+
+std::int16_t answer(bool accepted, std::uint8_t code) {
+    return accepted ? code : kMissing;
+}
+} // namespace
+
+std::int16_t readTintwiseItem(std::int16_t kind, std::int16_t item, const MPersistent* settings) {
+    const auto* setting = settingOf<GTintwiseAttribute>(
+        settings, {GTintwiseAttribute::kClassId, GTintwiseEnhancedAttribute::kClassId,
+                   GTintwiseEnhancedAttributeVer2::kClassId});
+    std::uint8_t code = 0;
+    return answer(setting != nullptr && setting->getItem(kind, item, code), code);
+}
+
+std::int16_t readTintwiseEnhanced(std::int16_t kind, std::int16_t item,
+                                  const MPersistent* settings) {
+    const auto* setting = settingOf<GTintwiseEnhancedAttribute>(
+        settings, {GTintwiseEnhancedAttribute::kClassId});
+    std::uint8_t code = 0;
+    return answer(setting != nullptr && setting->getValue(kind, item, code), code);
+}
+
+std::int16_t readTintwiseVer2(std::int16_t kind, std::int16_t item, const MPersistent* settings) {
+    const auto* setting = settingOf<GTintwiseEnhancedAttributeVer2>(
+        settings, {GTintwiseEnhancedAttributeVer2::kClassId});
+    std::uint8_t code = 0;
+    return answer(setting != nullptr && setting->getValue(kind, item, code), code);
+}
+
+std::int16_t readTintwiseByMode(std::int16_t mode, std::int16_t kind, std::int16_t item,
+                                const MPersistent* settings) {
+    return mode == kEnhancedMode ? readTintwiseEnhanced(kind, item, settings)
+                                 : readTintwiseVer2(kind, item, settings);
+}
