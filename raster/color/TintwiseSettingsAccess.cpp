@@ -23,8 +23,10 @@ const T* settingOf(const MPersistent* settings, std::initializer_list<std::uint1
     return dynamic_cast<const T*>(found);
 }
 
-std::int16_t answer(bool accepted, std::uint8_t code) {
-    return accepted ? code : kMissing;
+// The code the setting's accessor answers, or -1 without a setting or when it refuses.
+template <class T, class Get> std::int16_t answer(const T* setting, Get get) {
+    std::uint8_t code = 0;
+    return setting != nullptr && get(*setting, code) ? code : kMissing;
 }
 } // namespace
 
@@ -32,23 +34,26 @@ std::int16_t readTintwiseItem(std::int16_t kind, std::int16_t item, const MPersi
     const auto* setting = settingOf<GTintwiseAttribute>(
         settings, {GTintwiseAttribute::kClassId, GTintwiseEnhancedAttribute::kClassId,
                    GTintwiseEnhancedAttributeVer2::kClassId});
-    std::uint8_t code = 0;
-    return answer(setting != nullptr && setting->getItem(kind, item, code), code);
+    return answer(setting, [&](const GTintwiseAttribute& s, std::uint8_t& code) {
+        return s.getItem(kind, item, code);
+    });
 }
 
 std::int16_t readTintwiseEnhanced(std::int16_t kind, std::int16_t item,
                                   const MPersistent* settings) {
     const auto* setting = settingOf<GTintwiseEnhancedAttribute>(
         settings, {GTintwiseEnhancedAttribute::kClassId});
-    std::uint8_t code = 0;
-    return answer(setting != nullptr && setting->getValue(kind, item, code), code);
+    return answer(setting, [&](const auto& s, std::uint8_t& code) {
+        return s.getValue(kind, item, code);
+    });
 }
 
 std::int16_t readTintwiseVer2(std::int16_t kind, std::int16_t item, const MPersistent* settings) {
     const auto* setting = settingOf<GTintwiseEnhancedAttributeVer2>(
         settings, {GTintwiseEnhancedAttributeVer2::kClassId});
-    std::uint8_t code = 0;
-    return answer(setting != nullptr && setting->getValue(kind, item, code), code);
+    return answer(setting, [&](const auto& s, std::uint8_t& code) {
+        return s.getValue(kind, item, code);
+    });
 }
 
 std::int16_t readTintwiseByMode(std::int16_t mode, std::int16_t kind, std::int16_t item,

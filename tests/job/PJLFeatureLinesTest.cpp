@@ -16,6 +16,8 @@
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
 #include "job/media/GMedia.h"
+#include "raster/color/GTintwiseEnhancedAttribute.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "tests/job/PJLTestSupport.h"
 #include "tests/support/TestDriver.h"
 
@@ -268,6 +270,21 @@ TEST(PJLFeatureLines, EdgeControlFromTheColourSettings) {
     EXPECT_EQ(edge(1, {new EdgeSetting(797, 97)}), "");
     EXPECT_EQ(edge(1, {}), "");
     EXPECT_EQ(edge(0, {new EdgeSetting(797, 95)}), "");
+}
+
+// The colour settings classes themselves answer through their enhanced accessors.
+TEST(PJLFeatureLines, EdgeControlFromTheRealColourSettings) {
+    const auto edge = [](MPersistent* setting) {
+        Lines lines(documentSetOf({{1304, 1}}));
+        lines.document->insert(setting);
+        lines.lines.writeEdgeControl();
+        return lines.header;
+    };
+    auto* ver2 = new GTintwiseEnhancedAttributeVer2(295);
+    ver2->setValue(3, 2, 94);
+    EXPECT_EQ(edge(ver2), setLines({"EDGECONTROL=LIGHT"}));
+    EXPECT_EQ(edge(new GTintwiseEnhancedAttribute(295)), setLines({"EDGECONTROL=NORMAL"}));
+    EXPECT_EQ(edge(new GTintwiseAttribute(295)), "");
 }
 
 TEST(PJLFeatureLines, AUserDefinedPaperNamesTheDriversDefault) {

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeTreeNodeTable.h"
 #include "platform/kit/KitCollectable.h"
+#include "raster/color/ColorValueAttributes.h"
+#include "tests/support/StoredForms.h"
 
 TEST(ClassStartupTable, RegistersEveryLibraryAndUnregistersAgain) {
     KitClassRegistry registry;
@@ -21,4 +24,26 @@ TEST(ClassStartupTable, RegistersEveryLibraryAndUnregistersAgain) {
     unregisterStartupClasses(registry);
     EXPECT_EQ(registry.size(), 0u);
     EXPECT_FALSE(registry.hasName("MPersistentComposite"));
+}
+
+// The raster library's rows come after the command model's, GHalftone before GHalftoneEnhanced,
+// and its colour settings' tree nodes are plugged in while it is registered.
+TEST(ClassStartupTable, ColourClassesAndTheirTreeNodes) {
+    KitClassRegistry registry;
+    KitClassRegistry::Scope scope(registry);
+    const GAttributeTreeNodeTable& nodes = GAttributeTreeNodeTable::shared();
+    registerStartupClasses(registry);
+    GHalftoneEnhanced enhanced(52, 1);
+    std::unique_ptr<MPersistent> back = restoreAs(kBinaryFileKind, storeOnFile(&enhanced));
+    ASSERT_NE(dynamic_cast<GHalftone*>(back.get()), nullptr);
+    EXPECT_EQ(static_cast<GHalftone&>(*back).value(), 52);
+    EXPECT_TRUE(registry.hasName("GHalftoneEnhanced"));
+    for (std::uint16_t classId : {792, 797, 1201}) {
+        EXPECT_EQ(nodes.forClass(classId).form, GAttributeTreeNodeTable::Form::Member) << classId;
+    }
+    unregisterStartupClasses(registry);
+    EXPECT_EQ(nodes.forClass(1201).form, GAttributeTreeNodeTable::Form::None);
+    EXPECT_EQ(nodes.type(19).form, GAttributeTreeNodeTable::Form::None);
+    // The other tests of this binary read trees with the shared nodes in place.
+    registerStartupClasses(registry);
 }
