@@ -1,6 +1,6 @@
 // Reads an attribute-tree stream merged with a fixed set of defaults; the first input byte
 // chooses the mode (even: compact, odd: full), the rest is the stream. A tree read is written
-// back, which must succeed.
+// back, which must succeed. The colour settings' node types are plugged in, as at start-up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GAttributeTreeCodec.h"
+#include "foundation/GAttributeTreeNodeTable.h"
 #include "foundation/GAttributeTreeDefaultsSource.h"
 #include "foundation/GBasicIStreamManager.h"
 #include "foundation/GBasicOStreamManager.h"
@@ -19,6 +20,10 @@
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitStreamKind.h"
+#include "raster/color/ColorClasses.h"
+#include "raster/color/ColorNodeTypes.h"
+#include "raster/color/GTintwiseEnhancedAttribute.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 
 namespace {
 GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
@@ -46,7 +51,8 @@ public:
                      node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1),
                                 value(kFurtherSettingsId, 1), value(kUIStateId, 1), value(2, 2)}),
                      node(701, {}), node(314, {}), node(378, {}), node(276, {}), choices,
-                     node(0x20, {node(0x21, {value(0x22, 3)})})});
+                     node(0x20, {node(0x21, {value(0x22, 3)})}), new GTintwiseAttribute(227),
+                     new GTintwiseEnhancedAttribute(294), new GTintwiseEnhancedAttributeVer2(295)});
     }
     const MPersistent* printerConfiguration() const override { return &configuration_; }
 
@@ -56,7 +62,8 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows()});
+    fuzz::setUp({foundationClassRows(), colorClassRows()});
+    addColorNodeTypes(GAttributeTreeNodeTable::shared());
     return 0;
 }
 
