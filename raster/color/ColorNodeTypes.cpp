@@ -28,16 +28,8 @@ constexpr std::int16_t kPage = MTintwiseEnhancedValues::kPageKind;
 constexpr std::array<Setting, 6> kTintwiseOrder{{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}};
 constexpr std::array<Setting, 8> kEnhancedOrder{
     {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {kPage, 2}, {kPage, 3}}};
-constexpr std::array<Setting, 10> kVersion2Order{{{0, 0},
-                                                   {0, 1},
-                                                   {0, 3},
-                                                   {1, 0},
-                                                   {1, 1},
-                                                   {1, 3},
-                                                   {2, 0},
-                                                   {2, 1},
-                                                   {2, 3},
-                                                   {kPage, 2}}};
+constexpr std::array<Setting, 10> kVersion2Order{
+    {{0, 0}, {0, 1}, {0, 3}, {1, 0}, {1, 1}, {1, 3}, {2, 0}, {2, 1}, {2, 3}, {kPage, 2}}};
 
 // The first generation answers through getItem, the enhanced ones through getValue.
 template <class T> std::uint8_t codeOf(const T& attribute, Setting s) {

@@ -22,8 +22,8 @@ public:
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GHalftoneEnhanced : public GTintwiseValue<GHalftoneEnhanced, 790, 40, 533,
-                                                &GPeripheral::visitHalftoneEnhanced> {
+class GHalftoneEnhanced
+    : public GTintwiseValue<GHalftoneEnhanced, 790, 40, 533, &GPeripheral::visitHalftoneEnhanced> {
 public:
     static constexpr const char* kClassName = "GHalftoneEnhanced";
     using GTintwiseValue::GTintwiseValue;

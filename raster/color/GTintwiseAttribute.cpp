@@ -15,14 +15,12 @@ GTintwiseAttribute::GTintwiseAttribute(std::int32_t attributeId)
 }
 
 GTintwiseAttribute::GTintwiseAttribute(std::int32_t attributeId, std::uint16_t colourMapText,
-                                       std::uint16_t halftoneText,
-                                       std::uint16_t colourMapGraphics,
-                                       std::uint16_t halftoneGraphics,
-                                       std::uint16_t colourMapPhoto, std::uint16_t halftonePhoto)
-    : GAttribute(attributeId),
-      colourMap_{static_cast<std::uint8_t>(colourMapText),
-                 static_cast<std::uint8_t>(colourMapGraphics),
-                 static_cast<std::uint8_t>(colourMapPhoto)},
+                                       std::uint16_t halftoneText, std::uint16_t colourMapGraphics,
+                                       std::uint16_t halftoneGraphics, std::uint16_t colourMapPhoto,
+                                       std::uint16_t halftonePhoto)
+    : GAttribute(attributeId), colourMap_{static_cast<std::uint8_t>(colourMapText),
+                                          static_cast<std::uint8_t>(colourMapGraphics),
+                                          static_cast<std::uint8_t>(colourMapPhoto)},
       halftone_{static_cast<std::uint8_t>(halftoneText),
                 static_cast<std::uint8_t>(halftoneGraphics),
                 static_cast<std::uint8_t>(halftonePhoto)} {}
@@ -45,8 +43,8 @@ template <class In> bool GTintwiseAttribute::restoreCodes(In& in) {
 }
 
 template <class Out> void GTintwiseAttribute::saveCodes(Out& out) const {
-    saveTintwiseCodes(out, std::array{&colourMap_[0], &halftone_[0], &colourMap_[1],
-                                      &halftone_[1], &colourMap_[2], &halftone_[2]});
+    saveTintwiseCodes(out, std::array{&colourMap_[0], &halftone_[0], &colourMap_[1], &halftone_[1],
+                                      &colourMap_[2], &halftone_[2]});
 }
 
 bool GTintwiseAttribute::restoreGuts(KitBinaryFile& file) {
@@ -88,23 +86,24 @@ void GTintwiseAttribute::assignValues(const GTintwiseAttribute& other) {
     halftone_ = other.halftone_;
 }
 
-std::uint8_t* GTintwiseAttribute::field(std::int16_t kind, std::int16_t item) {
+template <class Self>
+auto GTintwiseAttribute::field(Self& self, std::int16_t kind, std::int16_t item)
+    -> decltype(&self.colourMap_[0]) {
     switch (item) {
     case kColourMapItem:
-        return &colourMap_[kind];
+        return &self.colourMap_[kind];
     case kHalftoneItem:
-        return &halftone_[kind];
+        return &self.halftone_[kind];
     default:
         return nullptr;
     }
 }
 
-bool GTintwiseAttribute::getItem(std::int16_t kind, std::int16_t item,
-                                 std::uint8_t& value) const {
+bool GTintwiseAttribute::getItem(std::int16_t kind, std::int16_t item, std::uint8_t& value) const {
     if (kind < 0 || kind >= kKinds || item < 0 || item > kLastItem) {
         return false;
     }
-    if (const std::uint8_t* code = const_cast<GTintwiseAttribute*>(this)->field(kind, item)) {
+    if (const std::uint8_t* code = field(*this, kind, item)) {
         value = *code;
     }
     return true;
@@ -114,7 +113,7 @@ bool GTintwiseAttribute::setItem(std::int16_t kind, std::int16_t item, std::uint
     if (kind < 0 || kind >= kKinds || item < 0 || item > kLastItem) {
         return false;
     }
-    if (std::uint8_t* code = field(kind, item)) {
+    if (std::uint8_t* code = field(*this, kind, item)) {
         *code = value;
     }
     return true;

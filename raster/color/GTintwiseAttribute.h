@@ -57,7 +57,10 @@ public:
 
 private:
     // The field of an item, null for the accepted item 2; kind and item are in range.
-    std::uint8_t* field(std::int16_t kind, std::int16_t item);
+    // A const or writable field for a const or writable object.
+    template <class Self>
+    static auto field(Self& self, std::int16_t kind, std::int16_t item)
+        -> decltype(&self.colourMap_[0]);
     template <class In> bool restoreCodes(In& in);
     template <class Out> void saveCodes(Out& out) const;
 

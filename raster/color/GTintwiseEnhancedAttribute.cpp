@@ -13,10 +13,10 @@ GTintwiseEnhancedAttribute::GTintwiseEnhancedAttribute(
     std::uint16_t neutralGraysGraphics, std::uint16_t halftoneGraphics,
     std::uint16_t neutralGraysPhoto, std::uint16_t halftonePhoto, std::uint16_t edgeControl,
     std::uint16_t rgbColor)
-    : GTintwiseAttribute(attributeId),
-      neutralGrays_{static_cast<std::uint8_t>(neutralGraysText),
-                    static_cast<std::uint8_t>(neutralGraysGraphics),
-                    static_cast<std::uint8_t>(neutralGraysPhoto)},
+    : GTintwiseAttribute(attributeId), neutralGrays_{static_cast<std::uint8_t>(neutralGraysText),
+                                                     static_cast<std::uint8_t>(
+                                                         neutralGraysGraphics),
+                                                     static_cast<std::uint8_t>(neutralGraysPhoto)},
       halftone_{static_cast<std::uint8_t>(halftoneText),
                 static_cast<std::uint8_t>(halftoneGraphics),
                 static_cast<std::uint8_t>(halftonePhoto)},
@@ -36,16 +36,15 @@ std::uint32_t GTintwiseEnhancedAttribute::binaryStoreSize() const {
 }
 
 template <class In> bool GTintwiseEnhancedAttribute::restoreCodes(In& in) {
-    return restoreTintwiseCodes(in, std::array{&neutralGrays_[0], &halftone_[0],
-                                               &neutralGrays_[1], &halftone_[1],
-                                               &neutralGrays_[2], &halftone_[2], &edgeControl_,
-                                               &rgbColor_});
+    return restoreTintwiseCodes(in, std::array{&neutralGrays_[0], &halftone_[0], &neutralGrays_[1],
+                                               &halftone_[1], &neutralGrays_[2], &halftone_[2],
+                                               &edgeControl_, &rgbColor_});
 }
 
 template <class Out> void GTintwiseEnhancedAttribute::saveCodes(Out& out) const {
-    saveTintwiseCodes(out, std::array{&neutralGrays_[0], &halftone_[0], &neutralGrays_[1],
-                                      &halftone_[1], &neutralGrays_[2], &halftone_[2],
-                                      &edgeControl_, &rgbColor_});
+    saveTintwiseCodes(out,
+                      std::array{&neutralGrays_[0], &halftone_[0], &neutralGrays_[1], &halftone_[1],
+                                 &neutralGrays_[2], &halftone_[2], &edgeControl_, &rgbColor_});
 }
 
 bool GTintwiseEnhancedAttribute::restoreGuts(KitBinaryFile& file) {
@@ -90,16 +89,18 @@ void GTintwiseEnhancedAttribute::assignValues(const GTintwiseEnhancedAttribute& 
     rgbColor_ = other.rgbColor_;
 }
 
-std::uint8_t* GTintwiseEnhancedAttribute::field(std::int16_t kind, std::int16_t item) {
+template <class Self>
+auto GTintwiseEnhancedAttribute::field(Self& self, std::int16_t kind, std::int16_t item)
+    -> decltype(&self.neutralGrays_[0]) {
     switch (item) {
     case kNeutralGraysItem:
-        return kind < kKinds ? &neutralGrays_[kind] : nullptr;
+        return kind < kKinds ? &self.neutralGrays_[kind] : nullptr;
     case kHalftoneItem:
-        return kind < kKinds ? &halftone_[kind] : nullptr;
+        return kind < kKinds ? &self.halftone_[kind] : nullptr;
     case kEdgeControlItem:
-        return &edgeControl_;
+        return &self.edgeControl_;
     case kRgbColorItem:
-        return &rgbColor_;
+        return &self.rgbColor_;
     default:
         return nullptr;
     }
@@ -110,8 +111,7 @@ bool GTintwiseEnhancedAttribute::getValue(std::int16_t kind, std::int16_t item,
     if (!isEnhancedIndex(kind, item)) {
         return false;
     }
-    if (const std::uint8_t* code =
-            const_cast<GTintwiseEnhancedAttribute*>(this)->field(kind, item)) {
+    if (const std::uint8_t* code = field(*this, kind, item)) {
         value = *code;
     }
     return true;
@@ -122,7 +122,7 @@ bool GTintwiseEnhancedAttribute::setValue(std::int16_t kind, std::int16_t item,
     if (!isEnhancedIndex(kind, item)) {
         return false;
     }
-    if (std::uint8_t* code = field(kind, item)) {
+    if (std::uint8_t* code = field(*this, kind, item)) {
         *code = value;
     }
     return true;

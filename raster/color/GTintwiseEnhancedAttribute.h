@@ -57,7 +57,10 @@ public:
     void assignValues(const GTintwiseEnhancedAttribute& other);
 
 private:
-    std::uint8_t* field(std::int16_t kind, std::int16_t item);
+    // A const or writable field for a const or writable object.
+    template <class Self>
+    static auto field(Self& self, std::int16_t kind, std::int16_t item)
+        -> decltype(&self.neutralGrays_[0]);
     template <class In> bool restoreCodes(In& in);
     template <class Out> void saveCodes(Out& out) const;
 

@@ -13,10 +13,10 @@ GTintwiseEnhancedAttributeVer2::GTintwiseEnhancedAttributeVer2(
     std::uint16_t srgbText, std::uint16_t neutralGraysGraphics, std::uint16_t halftoneGraphics,
     std::uint16_t srgbGraphics, std::uint16_t neutralGraysPhoto, std::uint16_t halftonePhoto,
     std::uint16_t srgbPhoto, std::uint16_t edgeControl)
-    : GTintwiseAttribute(attributeId),
-      neutralGrays_{static_cast<std::uint8_t>(neutralGraysText),
-                    static_cast<std::uint8_t>(neutralGraysGraphics),
-                    static_cast<std::uint8_t>(neutralGraysPhoto)},
+    : GTintwiseAttribute(attributeId), neutralGrays_{static_cast<std::uint8_t>(neutralGraysText),
+                                                     static_cast<std::uint8_t>(
+                                                         neutralGraysGraphics),
+                                                     static_cast<std::uint8_t>(neutralGraysPhoto)},
       halftone_{static_cast<std::uint8_t>(halftoneText),
                 static_cast<std::uint8_t>(halftoneGraphics),
                 static_cast<std::uint8_t>(halftonePhoto)},
@@ -37,17 +37,17 @@ std::uint32_t GTintwiseEnhancedAttributeVer2::binaryStoreSize() const {
 }
 
 template <class In> bool GTintwiseEnhancedAttributeVer2::restoreCodes(In& in) {
-    return restoreTintwiseCodes(
-        in, std::array{&neutralGrays_[0], &halftone_[0], &srgbColor_[0], &neutralGrays_[1],
-                       &halftone_[1], &srgbColor_[1], &neutralGrays_[2], &halftone_[2],
-                       &srgbColor_[2], &edgeControl_});
+    return restoreTintwiseCodes(in, std::array{&neutralGrays_[0], &halftone_[0], &srgbColor_[0],
+                                               &neutralGrays_[1], &halftone_[1], &srgbColor_[1],
+                                               &neutralGrays_[2], &halftone_[2], &srgbColor_[2],
+                                               &edgeControl_});
 }
 
 template <class Out> void GTintwiseEnhancedAttributeVer2::saveCodes(Out& out) const {
-    saveTintwiseCodes(out, std::array{&neutralGrays_[0], &halftone_[0], &srgbColor_[0],
-                                      &neutralGrays_[1], &halftone_[1], &srgbColor_[1],
-                                      &neutralGrays_[2], &halftone_[2], &srgbColor_[2],
-                                      &edgeControl_});
+    saveTintwiseCodes(out,
+                      std::array{&neutralGrays_[0], &halftone_[0], &srgbColor_[0],
+                                 &neutralGrays_[1], &halftone_[1], &srgbColor_[1],
+                                 &neutralGrays_[2], &halftone_[2], &srgbColor_[2], &edgeControl_});
 }
 
 bool GTintwiseEnhancedAttributeVer2::restoreGuts(KitBinaryFile& file) {
@@ -92,20 +92,22 @@ void GTintwiseEnhancedAttributeVer2::assignValues(const GTintwiseEnhancedAttribu
     edgeControl_ = other.edgeControl_;
 }
 
-std::uint8_t* GTintwiseEnhancedAttributeVer2::field(std::int16_t kind, std::int16_t item) {
+template <class Self>
+auto GTintwiseEnhancedAttributeVer2::field(Self& self, std::int16_t kind, std::int16_t item)
+    -> decltype(&self.neutralGrays_[0]) {
     if (item == kEdgeControlItem) {
-        return &edgeControl_;
+        return &self.edgeControl_;
     }
     if (kind >= kKinds) {
         return nullptr;
     }
     switch (item) {
     case kNeutralGraysItem:
-        return &neutralGrays_[kind];
+        return &self.neutralGrays_[kind];
     case kHalftoneItem:
-        return &halftone_[kind];
+        return &self.halftone_[kind];
     case kSrgbColorItem:
-        return &srgbColor_[kind];
+        return &self.srgbColor_[kind];
     default:
         return nullptr;
     }
@@ -116,8 +118,7 @@ bool GTintwiseEnhancedAttributeVer2::getValue(std::int16_t kind, std::int16_t it
     if (!isEnhancedIndex(kind, item)) {
         return false;
     }
-    if (const std::uint8_t* code =
-            const_cast<GTintwiseEnhancedAttributeVer2*>(this)->field(kind, item)) {
+    if (const std::uint8_t* code = field(*this, kind, item)) {
         value = *code;
     }
     return true;
@@ -130,7 +131,7 @@ bool GTintwiseEnhancedAttributeVer2::setValue(std::int16_t kind, std::int16_t it
     }
     if (kind == kPageKind && item == kSrgbColorItem) {
         srgbColor_.fill(value);
-    } else if (std::uint8_t* code = field(kind, item)) {
+    } else if (std::uint8_t* code = field(*this, kind, item)) {
         *code = value;
     }
     return true;

@@ -14,8 +14,7 @@
 #include "job/MTintwiseEnhancedValues.h"
 #include "raster/color/GTintwiseAttribute.h"
 
-class GTintwiseEnhancedAttributeVer2 : public GTintwiseAttribute,
-                                       public MTintwiseEnhancedValues {
+class GTintwiseEnhancedAttributeVer2 : public GTintwiseAttribute, public MTintwiseEnhancedValues {
 public:
     static constexpr std::uint16_t kClassId = MTintwiseEnhancedValues::kVersion2ClassId;
     static constexpr const char* kClassName = "GTintwiseEnhancedAttributeVer2";
@@ -60,7 +59,10 @@ public:
     void assignValues(const GTintwiseEnhancedAttributeVer2& other);
 
 private:
-    std::uint8_t* field(std::int16_t kind, std::int16_t item);
+    // A const or writable field for a const or writable object.
+    template <class Self>
+    static auto field(Self& self, std::int16_t kind, std::int16_t item)
+        -> decltype(&self.neutralGrays_[0]);
     template <class In> bool restoreCodes(In& in);
     template <class Out> void saveCodes(Out& out) const;
 

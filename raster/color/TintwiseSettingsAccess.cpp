@@ -16,8 +16,8 @@ template <class T>
 const T* settingOf(const MPersistent* settings, std::initializer_list<std::uint16_t> classIds) {
     const MPersistent* found =
         settings == nullptr ? nullptr : settings->findById(kTintwiseSettingId);
-    if (found == nullptr || std::find(classIds.begin(), classIds.end(), found->isA()) ==
-                                classIds.end()) {
+    if (found == nullptr ||
+        std::find(classIds.begin(), classIds.end(), found->isA()) == classIds.end()) {
         return nullptr;
     }
     return dynamic_cast<const T*>(found);
@@ -41,19 +41,17 @@ std::int16_t readTintwiseItem(std::int16_t kind, std::int16_t item, const MPersi
 
 std::int16_t readTintwiseEnhanced(std::int16_t kind, std::int16_t item,
                                   const MPersistent* settings) {
-    const auto* setting = settingOf<GTintwiseEnhancedAttribute>(
-        settings, {GTintwiseEnhancedAttribute::kClassId});
-    return answer(setting, [&](const auto& s, std::uint8_t& code) {
-        return s.getValue(kind, item, code);
-    });
+    const auto* setting =
+        settingOf<GTintwiseEnhancedAttribute>(settings, {GTintwiseEnhancedAttribute::kClassId});
+    return answer(setting,
+                  [&](const auto& s, std::uint8_t& code) { return s.getValue(kind, item, code); });
 }
 
 std::int16_t readTintwiseVer2(std::int16_t kind, std::int16_t item, const MPersistent* settings) {
     const auto* setting = settingOf<GTintwiseEnhancedAttributeVer2>(
         settings, {GTintwiseEnhancedAttributeVer2::kClassId});
-    return answer(setting, [&](const auto& s, std::uint8_t& code) {
-        return s.getValue(kind, item, code);
-    });
+    return answer(setting,
+                  [&](const auto& s, std::uint8_t& code) { return s.getValue(kind, item, code); });
 }
 
 std::int16_t readTintwiseByMode(std::int16_t mode, std::int16_t kind, std::int16_t item,

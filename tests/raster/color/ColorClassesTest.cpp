@@ -29,21 +29,37 @@ struct ClassCase {
 };
 
 const std::vector<ClassCase> kClasses = {
-    {"GTintwiseAttribute", 792, {792, 753, 751}, {754, 797, 1201},
+    {"GTintwiseAttribute",
+     792,
+     {792, 753, 751},
+     {754, 797, 1201},
      [] { return new GTintwiseAttribute(295, 1, 2, 3, 4, 5, 6); }},
-    {"GTintwiseEnhancedAttribute", 797, {797, 753, 751}, {792, 754, 1201},
+    {"GTintwiseEnhancedAttribute",
+     797,
+     {797, 753, 751},
+     {792, 754, 1201},
      [] { return new GTintwiseEnhancedAttribute(295, 71, 42, 81, 52, 90, 62, 93, 97); }},
-    {"GTintwiseEnhancedAttributeVer2", 1201, {1201, 753, 751}, {792, 754, 797},
-     [] { return new GTintwiseEnhancedAttributeVer2(295, 71, 42, 101, 81, 52, 104, 90, 62, 108,
-                                                    96); }},
+    {"GTintwiseEnhancedAttributeVer2",
+     1201,
+     {1201, 753, 751},
+     {792, 754, 797},
+     [] {
+         return new GTintwiseEnhancedAttributeVer2(295, 71, 42, 101, 81, 52, 104, 90, 62, 108, 96);
+     }},
     {"GColorMap", 791, {791, 754, 753, 751}, {792}, [] { return new GColorMap(21, 7); }},
     {"GHalftone", 790, {790, 754, 753, 751}, {792}, [] { return new GHalftone(50, 7); }},
-    {"GHalftoneEnhanced", 790, {790, 754, 753, 751}, {792},
+    {"GHalftoneEnhanced",
+     790,
+     {790, 754, 753, 751},
+     {792},
      [] { return new GHalftoneEnhanced(51, 7); }},
     {"GNeutralGrays", 798, {798, 754, 753, 751}, {797}, [] { return new GNeutralGrays(81, 7); }},
     {"GSRGBColor", 800, {800, 754, 753, 751}, {797}, [] { return new GSRGBColor(97, 7); }},
     {"GEdgeControl", 799, {799, 754, 753, 751}, {797}, [] { return new GEdgeControl(96, 7); }},
-    {"GSRGBExtension", 1202, {1202, 754, 753, 751}, {1201},
+    {"GSRGBExtension",
+     1202,
+     {1202, 754, 753, 751},
+     {1201},
      [] { return new GSRGBExtension(105, 7); }},
 };
 
@@ -83,9 +99,10 @@ TEST_F(ColorClasses, RegisteredWithTheirKindChains) {
 
 TEST_F(ColorClasses, GoldenStoredForms) {
     GTintwiseEnhancedAttributeVer2 ver2(295);
-    EXPECT_EQ(storedHex(&ver2), hexOf("88 88 00 00 B1 04 | 01 00 00 00 27 01 00 00 00 00 00 00 |"
-                                      "01 00 00 00 01 00 | 01 00 00 00 |"
-                                      "46 00 29 00 64 00 50 00 33 00 67 00 5B 00 3D 00 6A 00 5F 00"));
+    EXPECT_EQ(storedHex(&ver2),
+              hexOf("88 88 00 00 B1 04 | 01 00 00 00 27 01 00 00 00 00 00 00 |"
+                    "01 00 00 00 01 00 | 01 00 00 00 |"
+                    "46 00 29 00 64 00 50 00 33 00 67 00 5B 00 3D 00 6A 00 5F 00"));
     EXPECT_EQ(ver2.binaryStoreSize(), 42u);
 
     GColorMap map(21, 791);
@@ -192,10 +209,13 @@ TEST_F(ColorClasses, DefaultsOfTheOneValueClasses) {
         std::uint16_t id, value;
     };
     Case cases[] = {
-        {std::make_unique<GColorMap>(), 791, 15},     {std::make_unique<GHalftone>(), 790, 40},
+        {std::make_unique<GColorMap>(), 791, 15},
+        {std::make_unique<GHalftone>(), 790, 40},
         {std::make_unique<GHalftoneEnhanced>(), 790, 40},
-        {std::make_unique<GNeutralGrays>(), 798, 70}, {std::make_unique<GSRGBColor>(), 800, 98},
-        {std::make_unique<GEdgeControl>(), 799, 93},  {std::make_unique<GSRGBExtension>(), 1202, 100},
+        {std::make_unique<GNeutralGrays>(), 798, 70},
+        {std::make_unique<GSRGBColor>(), 800, 98},
+        {std::make_unique<GEdgeControl>(), 799, 93},
+        {std::make_unique<GSRGBExtension>(), 1202, 100},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.object->objectId(), c.id);
@@ -215,8 +235,8 @@ TEST_F(ColorClasses, EachOneValueClassCallsItsOwnVisit) {
     GSRGBColor srgb;
     GEdgeControl edge;
     GSRGBExtension extension;
-    for (GAttribute* attribute : std::initializer_list<GAttribute*>{&map, &enhanced, &grays, &srgb,
-                                                                   &edge, &extension}) {
+    for (GAttribute* attribute :
+         std::initializer_list<GAttribute*>{&map, &enhanced, &grays, &srgb, &edge, &extension}) {
         attribute->applyToPeripheral(peripheral);
     }
     ASSERT_EQ(peripheral.visits.size(), 7u);

@@ -62,26 +62,51 @@ TEST_F(TintwiseSettings, CodesAndAccessorRanges) {
     };
     const Case cases[] = {
         // First generation: colour maps 15, 21, 31, or 16, 22, 32 under id 227; halftones.
-        {item(plain, 0, 0), 15}, {item(plain, 1, 0), 21}, {item(plain, 2, 0), 31},
-        {item(alternate, 0, 0), 16}, {item(alternate, 1, 0), 22}, {item(alternate, 2, 0), 32},
-        {item(plain, 0, 1), 40}, {item(plain, 1, 1), 50}, {item(plain, 2, 1), 62},
+        {item(plain, 0, 0), 15},
+        {item(plain, 1, 0), 21},
+        {item(plain, 2, 0), 31},
+        {item(alternate, 0, 0), 16},
+        {item(alternate, 1, 0), 22},
+        {item(alternate, 2, 0), 32},
+        {item(plain, 0, 1), 40},
+        {item(plain, 1, 1), 50},
+        {item(plain, 2, 1), 62},
         // Item 2 is accepted and leaves the byte; kind 3 or item 3 is refused.
-        {item(plain, 0, 2), 0xEE}, {item(plain, 3, 0), -1}, {item(plain, 0, 3), -1},
+        {item(plain, 0, 2), 0xEE},
+        {item(plain, 3, 0), -1},
+        {item(plain, 0, 3), -1},
         {item(plain, -1, 0), -1},
         // The enhanced classes keep the first generation's defaults in their base bytes.
-        {item(ver2, 2, 0), 31}, {item(enhanced, 0, 1), 40},
+        {item(ver2, 2, 0), 31},
+        {item(enhanced, 0, 1), 40},
         // Enhanced defaults; edge control and RGB colour ignore the kind.
-        {value(enhanced, 0, 0), 70}, {value(enhanced, 1, 0), 80}, {value(enhanced, 2, 0), 91},
-        {value(enhanced, 0, 1), 41}, {value(enhanced, 1, 1), 51}, {value(enhanced, 2, 1), 61},
-        {value(enhanced, 0, 2), 95}, {value(enhanced, 3, 2), 95}, {value(enhanced, 1, 3), 98},
+        {value(enhanced, 0, 0), 70},
+        {value(enhanced, 1, 0), 80},
+        {value(enhanced, 2, 0), 91},
+        {value(enhanced, 0, 1), 41},
+        {value(enhanced, 1, 1), 51},
+        {value(enhanced, 2, 1), 61},
+        {value(enhanced, 0, 2), 95},
+        {value(enhanced, 3, 2), 95},
+        {value(enhanced, 1, 3), 98},
         {value(enhanced, 3, 3), 98},
         // Item 4, and a per-kind item for the page: accepted, byte untouched.
-        {value(enhanced, 0, 4), 0xEE}, {value(enhanced, 3, 0), 0xEE}, {value(enhanced, 3, 1), 0xEE},
-        {value(enhanced, 4, 0), -1}, {value(enhanced, 0, 5), -1}, {value(enhanced, -1, 2), -1},
+        {value(enhanced, 0, 4), 0xEE},
+        {value(enhanced, 3, 0), 0xEE},
+        {value(enhanced, 3, 1), 0xEE},
+        {value(enhanced, 4, 0), -1},
+        {value(enhanced, 0, 5), -1},
+        {value(enhanced, -1, 2), -1},
         // Third generation: sRGB per kind, edge control for any kind.
-        {value(ver2, 0, 3), 100}, {value(ver2, 1, 3), 103}, {value(ver2, 2, 3), 106},
-        {value(ver2, 3, 3), 0xEE}, {value(ver2, 2, 2), 95}, {value(ver2, 2, 0), 91},
-        {value(ver2, 3, 4), 0xEE}, {value(ver2, 4, 2), -1}, {value(ver2, 1, 5), -1},
+        {value(ver2, 0, 3), 100},
+        {value(ver2, 1, 3), 103},
+        {value(ver2, 2, 3), 106},
+        {value(ver2, 3, 3), 0xEE},
+        {value(ver2, 2, 2), 95},
+        {value(ver2, 2, 0), 91},
+        {value(ver2, 3, 4), 0xEE},
+        {value(ver2, 4, 2), -1},
+        {value(ver2, 1, 5), -1},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
@@ -113,7 +138,8 @@ TEST_F(TintwiseSettings, SettersTouchOnlyTheirField) {
     EXPECT_TRUE(enhanced.setValue(0, 4, 52));
     EXPECT_TRUE(enhanced.isEqualTo(original));
     EXPECT_TRUE(enhanced.setValue(2, 3, 99));
-    EXPECT_TRUE(enhanced.isEqualTo(GTintwiseEnhancedAttribute(295, 70, 41, 80, 51, 91, 61, 95, 99)));
+    EXPECT_TRUE(
+        enhanced.isEqualTo(GTintwiseEnhancedAttribute(295, 70, 41, 80, 51, 91, 61, 95, 99)));
 
     GTintwiseAttribute plain(5);
     EXPECT_TRUE(plain.setItem(2, 1, 61));
@@ -171,10 +197,10 @@ TEST_F(TintwiseSettings, ReadersCheckTheClassUnder295) {
 TEST_F(TintwiseSettings, CodeLookupsThroughTheConfiguration) {
     GConfiguration configuration(0);
     auto* halftones = new MAssociationList(533);
-    halftones->insert(new MPersistentAssociation(new GValueAttribute(42, 0),
-                                                 new GValueAttribute(7, 0)));
-    halftones->insert(new MPersistentAssociation(new GValueAttribute(50, 0),
-                                                 new GStringAttribute("smooth", 0)));
+    halftones->insert(
+        new MPersistentAssociation(new GValueAttribute(42, 0), new GValueAttribute(7, 0)));
+    halftones->insert(
+        new MPersistentAssociation(new GValueAttribute(50, 0), new GStringAttribute("smooth", 0)));
     auto* inner = new GConfiguration(1);
     inner->insert(halftones);
     configuration.insert(inner);
@@ -210,8 +236,7 @@ public:
     const MPersistent* printerConfiguration() const override { return nullptr; }
 };
 
-std::vector<std::uint8_t> written(GAttributeTreeCodec& codec, const MPersistent& tree,
-                                  short mode) {
+std::vector<std::uint8_t> written(GAttributeTreeCodec& codec, const MPersistent& tree, short mode) {
     static char buffer[4096];
     GBasicOStreamManager out(buffer, sizeof buffer, kKitBinaryStream);
     EXPECT_EQ(codec.write(&tree, *out.stream(), out, mode), 1);
@@ -248,8 +273,7 @@ TEST_F(TintwiseSettings, TreeNodesCarryEverySetting) {
                                           "14 01 00 27 01 47 2A 65 51 34 68 5A 3E 6C 60 | 00")));
     for (short mode : {GAttributeTreeCodec::kCompactMode, GAttributeTreeCodec::kFullMode}) {
         SCOPED_TRACE(mode);
-        std::unique_ptr<MPersistent> back =
-            readBack(codec, written(codec, tree, mode), mode);
+        std::unique_ptr<MPersistent> back = readBack(codec, written(codec, tree, mode), mode);
         ASSERT_NE(back, nullptr);
         for (std::int32_t id : {227, 294, 295}) {
             const MPersistent* read = back->findById(id);
