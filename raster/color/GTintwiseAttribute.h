@@ -10,8 +10,9 @@
 #include <cstdint>
 
 #include "foundation/GAttribute.h"
+#include "raster/color/GTintwiseSetting.h"
 
-class GTintwiseAttribute : public GAttribute {
+class GTintwiseAttribute : public GTintwiseSetting<GTintwiseAttribute, GAttribute> {
 public:
     static constexpr std::uint16_t kClassId = 792;
     static constexpr const char* kClassName = "GTintwiseAttribute";
@@ -30,39 +31,23 @@ public:
                        std::uint16_t halftoneText, std::uint16_t colourMapGraphics,
                        std::uint16_t halftoneGraphics, std::uint16_t colourMapPhoto,
                        std::uint16_t halftonePhoto);
-    GTintwiseAttribute(const GTintwiseAttribute&) = default;
-    GTintwiseAttribute& operator=(const GTintwiseAttribute&) = default;
-
-    GTintwiseAttribute* newSpecies() const override;
-    GTintwiseAttribute* copy() const override;
-    std::uint16_t isA() const override { return kClassId; }
-    std::uint32_t binaryStoreSize() const override;
-    bool restoreGuts(KitBinaryFile& file) override;
-    bool restoreGuts(KitVIStream& stream) override;
-    void saveGuts(KitBinaryFile& file) const override;
-    void saveGuts(KitVOStream& stream) const override;
-    bool isKindOf(std::uint16_t kindId) const override;
-    // The same class, attribute id and values.
-    bool isEqualTo(const MPersistent& other) const override;
-    std::uint16_t applyToPeripheral(MAttributeVisitor&) override { return 0; }
 
     // Kinds 0 to 2 and items 0 to 2, else false and nothing touched.
     virtual bool getItem(std::int16_t kind, std::int16_t item, std::uint8_t& value) const;
     virtual bool setItem(std::int16_t kind, std::int16_t item, std::uint8_t value);
 
-    using MPersistent::isEqual;
-    // The values alone, whatever the attribute ids.
-    bool isEqual(const GTintwiseAttribute& other) const;
-    void assignValues(const GTintwiseAttribute& other);
-
 private:
-    // The field of an item, null for the accepted item 2; kind and item are in range.
-    // A const or writable field for a const or writable object.
+    friend GTintwiseSetting;
+    // The setting bytes in stored order.
+    template <class Self> static auto codes(Self& self) {
+        return std::array{&self.colourMap_[0], &self.halftone_[0],  &self.colourMap_[1],
+                          &self.halftone_[1],  &self.colourMap_[2], &self.halftone_[2]};
+    }
+    static bool isIndex(std::int16_t kind, std::int16_t item);
+    // The byte of an item, null for the accepted item 2; kind and item are in range.
     template <class Self>
     static auto field(Self& self, std::int16_t kind, std::int16_t item)
         -> decltype(&self.colourMap_[0]);
-    template <class In> bool restoreCodes(In& in);
-    template <class Out> void saveCodes(Out& out) const;
 
     std::array<std::uint8_t, kKinds> colourMap_;
     std::array<std::uint8_t, kKinds> halftone_;

@@ -13,8 +13,11 @@
 
 #include "job/MTintwiseEnhancedValues.h"
 #include "raster/color/GTintwiseAttribute.h"
+#include "raster/color/GTintwiseSetting.h"
 
-class GTintwiseEnhancedAttributeVer2 : public GTintwiseAttribute, public MTintwiseEnhancedValues {
+class GTintwiseEnhancedAttributeVer2
+    : public GTintwiseSetting<GTintwiseEnhancedAttributeVer2, GTintwiseAttribute>,
+      public MTintwiseEnhancedValues {
 public:
     static constexpr std::uint16_t kClassId = MTintwiseEnhancedValues::kVersion2ClassId;
     static constexpr const char* kClassName = "GTintwiseEnhancedAttributeVer2";
@@ -35,36 +38,26 @@ public:
                                    std::uint16_t halftoneGraphics, std::uint16_t srgbGraphics,
                                    std::uint16_t neutralGraysPhoto, std::uint16_t halftonePhoto,
                                    std::uint16_t srgbPhoto, std::uint16_t edgeControl);
-    GTintwiseEnhancedAttributeVer2(const GTintwiseEnhancedAttributeVer2&) = default;
-    GTintwiseEnhancedAttributeVer2& operator=(const GTintwiseEnhancedAttributeVer2&) = default;
-
-    GTintwiseEnhancedAttributeVer2* newSpecies() const override;
-    GTintwiseEnhancedAttributeVer2* copy() const override;
-    std::uint16_t isA() const override { return kClassId; }
-    std::uint32_t binaryStoreSize() const override;
-    bool restoreGuts(KitBinaryFile& file) override;
-    bool restoreGuts(KitVIStream& stream) override;
-    void saveGuts(KitBinaryFile& file) const override;
-    void saveGuts(KitVOStream& stream) const override;
-    bool isKindOf(std::uint16_t kindId) const override;
-    bool isEqualTo(const MPersistent& other) const override;
 
     // Kinds 0 to 3 and items 0 to 4, else false and nothing touched. A per-kind item asked for
     // the page (kind 3) is accepted and touches nothing, except the sRGB set for all kinds.
     bool getValue(std::int16_t kind, std::int16_t item, std::uint8_t& value) const override;
     bool setValue(std::int16_t kind, std::int16_t item, std::uint8_t value);
 
-    using GTintwiseAttribute::isEqual;
-    bool isEqual(const GTintwiseEnhancedAttributeVer2& other) const;
-    void assignValues(const GTintwiseEnhancedAttributeVer2& other);
-
 private:
-    // A const or writable field for a const or writable object.
+    friend GTintwiseSetting;
+    template <class Self> static auto codes(Self& self) {
+        return std::array{&self.neutralGrays_[0], &self.halftone_[0], &self.srgbColor_[0],
+                          &self.neutralGrays_[1], &self.halftone_[1], &self.srgbColor_[1],
+                          &self.neutralGrays_[2], &self.halftone_[2], &self.srgbColor_[2],
+                          &self.edgeControl_};
+    }
+    static bool isIndex(std::int16_t kind, std::int16_t item) {
+        return isEnhancedIndex(kind, item);
+    };
     template <class Self>
     static auto field(Self& self, std::int16_t kind, std::int16_t item)
-        -> decltype(&self.neutralGrays_[0]);
-    template <class In> bool restoreCodes(In& in);
-    template <class Out> void saveCodes(Out& out) const;
+        -> decltype(&self.edgeControl_);
 
     std::array<std::uint8_t, kKinds> neutralGrays_;
     std::array<std::uint8_t, kKinds> halftone_;
