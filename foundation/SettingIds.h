@@ -130,6 +130,19 @@ inline constexpr std::int32_t kClipId = 177;            // 0xB1
 inline constexpr std::int32_t kFillModeId = 182;        // 0xB6
 inline constexpr std::int32_t kRasterOperationId = 183; // 0xB7
 
+// Colour handling.
+// The colour settings of a job: one of the three generations of GTintwiseAttribute.
+inline constexpr std::int32_t kTintwiseSettingsId = 295; // 0x127
+// The second colour settings copied into each job; its first generation's colour maps are
+// 16, 22, 32.
+inline constexpr std::int32_t kTintwiseAlternateId = 227; // 0xE3
+// A writer's configuration lists: colour-handling code to device value or string.
+inline constexpr std::int32_t kHalftoneListId = 533;     // 0x215
+inline constexpr std::int32_t kColourMapListId = 537;    // 0x219
+inline constexpr std::int32_t kNeutralGraysListId = 543; // 0x21F
+inline constexpr std::int32_t kEdgeControlListId = 545;  // 0x221
+inline constexpr std::int32_t kSrgbColourListId = 552;   // 0x228
+
 // Paper, media and trays.
 inline constexpr std::int32_t kDuplexSizesId = 188; // 0xBC
 // Installed duplex unit.

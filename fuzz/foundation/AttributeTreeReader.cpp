@@ -10,8 +10,8 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GAttributeTreeCodec.h"
-#include "foundation/GAttributeTreeNodeTable.h"
 #include "foundation/GAttributeTreeDefaultsSource.h"
+#include "foundation/GAttributeTreeNodeTable.h"
 #include "foundation/GBasicIStreamManager.h"
 #include "foundation/GBasicOStreamManager.h"
 #include "foundation/GEnumAttribute.h"
@@ -45,14 +45,15 @@ public:
         auto* choices = new GEnumAttribute(40);
         choices->insert(value(41, 1));
         choices->insert(value(42, 2));
-        return node(0x200,
-                    {value(0x10, 1), value(0x11, 2), new GStringAttribute("A4", 5),
-                     node(63, {value(1, 1)}),
-                     node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1),
-                                value(kFurtherSettingsId, 1), value(kUIStateId, 1), value(2, 2)}),
-                     node(701, {}), node(314, {}), node(378, {}), node(276, {}), choices,
-                     node(0x20, {node(0x21, {value(0x22, 3)})}), new GTintwiseAttribute(227),
-                     new GTintwiseEnhancedAttribute(294), new GTintwiseEnhancedAttributeVer2(295)});
+        return node(
+            0x200,
+            {value(0x10, 1), value(0x11, 2), new GStringAttribute("A4", 5), node(63, {value(1, 1)}),
+             node(360, {value(kInstalledOptionsId, 1), value(kDriverSettingsId, 1),
+                        value(kFurtherSettingsId, 1), value(kUIStateId, 1), value(2, 2)}),
+             node(701, {}), node(314, {}), node(378, {}), node(276, {}), choices,
+             node(0x20, {node(0x21, {value(0x22, 3)})}),
+             new GTintwiseAttribute(kTintwiseAlternateId), new GTintwiseEnhancedAttribute(294),
+             new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId)});
     }
     const MPersistent* printerConfiguration() const override { return &configuration_; }
 

@@ -8,49 +8,53 @@
 // enhanced generations.
 #pragma once
 
+#include "foundation/SettingIds.h"
 #include "raster/color/GTintwiseAttr.h"
 
-class GColorMap : public GTintwiseValue<GColorMap, 791, 15, 537, &GPeripheral::visitColorMap> {
+class GColorMap
+    : public GTintwiseValue<GColorMap, 791, 15, kColourMapListId, &GPeripheral::visitColorMap> {
 public:
     static constexpr const char* kClassName = "GColorMap";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GHalftone : public GTintwiseValue<GHalftone, 790, 40, 533, &GPeripheral::visitHalftone> {
+class GHalftone
+    : public GTintwiseValue<GHalftone, 790, 40, kHalftoneListId, &GPeripheral::visitHalftone> {
 public:
     static constexpr const char* kClassName = "GHalftone";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GHalftoneEnhanced
-    : public GTintwiseValue<GHalftoneEnhanced, 790, 40, 533, &GPeripheral::visitHalftoneEnhanced> {
+class GHalftoneEnhanced : public GTintwiseValue<GHalftoneEnhanced, 790, 40, kHalftoneListId,
+                                                &GPeripheral::visitHalftoneEnhanced> {
 public:
     static constexpr const char* kClassName = "GHalftoneEnhanced";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GNeutralGrays
-    : public GTintwiseValue<GNeutralGrays, 798, 70, 543, &GPeripheral::visitNeutralGrays> {
+class GNeutralGrays : public GTintwiseValue<GNeutralGrays, 798, 70, kNeutralGraysListId,
+                                            &GPeripheral::visitNeutralGrays> {
 public:
     static constexpr const char* kClassName = "GNeutralGrays";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GSRGBColor : public GTintwiseValue<GSRGBColor, 800, 98, 552, &GPeripheral::visitSRGBColor> {
+class GSRGBColor
+    : public GTintwiseValue<GSRGBColor, 800, 98, kSrgbColourListId, &GPeripheral::visitSRGBColor> {
 public:
     static constexpr const char* kClassName = "GSRGBColor";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GEdgeControl
-    : public GTintwiseValue<GEdgeControl, 799, 93, 545, &GPeripheral::visitEdgeControl> {
+class GEdgeControl : public GTintwiseValue<GEdgeControl, 799, 93, kEdgeControlListId,
+                                           &GPeripheral::visitEdgeControl> {
 public:
     static constexpr const char* kClassName = "GEdgeControl";
     using GTintwiseValue::GTintwiseValue;
 };
 
-class GSRGBExtension
-    : public GTintwiseValue<GSRGBExtension, 1202, 100, 552, &GPeripheral::visitSRGBExtension> {
+class GSRGBExtension : public GTintwiseValue<GSRGBExtension, 1202, 100, kSrgbColourListId,
+                                             &GPeripheral::visitSRGBExtension> {
 public:
     static constexpr const char* kClassName = "GSRGBExtension";
     using GTintwiseValue::GTintwiseValue;

@@ -1,9 +1,11 @@
 #include "raster/color/GTintwiseAttribute.h"
 
+#include "foundation/SettingIds.h"
+
 GTintwiseAttribute::GTintwiseAttribute(std::int32_t attributeId)
     : GTintwiseSetting(attributeId), halftone_{40, 50, 62} {
-    colourMap_ = attributeId == kAlternateMapId ? std::array<std::uint8_t, kKinds>{16, 22, 32}
-                                                : std::array<std::uint8_t, kKinds>{15, 21, 31};
+    colourMap_ = attributeId == kTintwiseAlternateId ? std::array<std::uint8_t, kKinds>{16, 22, 32}
+                                                     : std::array<std::uint8_t, kKinds>{15, 21, 31};
 }
 
 GTintwiseAttribute::GTintwiseAttribute(std::int32_t attributeId, std::uint16_t colourMapText,

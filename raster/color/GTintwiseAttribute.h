@@ -17,14 +17,13 @@ public:
     static constexpr std::uint16_t kClassId = 792;
     static constexpr const char* kClassName = "GTintwiseAttribute";
     static constexpr int kKinds = 3;
-    // The attribute id whose colour maps are 16, 22, 32 in place of 15, 21, 31.
-    static constexpr std::int32_t kAlternateMapId = 227;
 
     // Item 0 colour map, 1 halftone, 2 accepted and not stored.
     static constexpr std::int16_t kColourMapItem = 0;
     static constexpr std::int16_t kHalftoneItem = 1;
 
-    // With the defaults of attribute id 0 until restored.
+    // With the defaults of attribute id 0 until restored. Under kTintwiseAlternateId the colour
+    // maps are 16, 22, 32 in place of 15, 21, 31.
     GTintwiseAttribute() : GTintwiseAttribute(0) {}
     explicit GTintwiseAttribute(std::int32_t attributeId);
     GTintwiseAttribute(std::int32_t attributeId, std::uint16_t colourMapText,

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 
 namespace {
-constexpr std::int32_t kTintwiseSettingId = 295;
 constexpr std::int16_t kMissing = -1;
 constexpr std::int16_t kEnhancedMode = 3;
 
 // The colour settings attribute of the tree as a T when it is of one of the classes, else null.
 template <class T>
 const T* settingOf(const MPersistent* settings, std::initializer_list<std::uint16_t> classIds) {
-    const MPersistent* found =
-        settings == nullptr ? nullptr : settings->findById(kTintwiseSettingId);
+    const MPersistent* found = findSetting(settings, kTintwiseSettingsId);
     if (found == nullptr ||
         std::find(classIds.begin(), classIds.end(), found->isA()) == classIds.end()) {
         return nullptr;

@@ -275,16 +275,17 @@ TEST(PJLFeatureLines, EdgeControlFromTheColourSettings) {
 // The colour settings classes themselves answer through their enhanced accessors.
 TEST(PJLFeatureLines, EdgeControlFromTheRealColourSettings) {
     const auto edge = [](MPersistent* setting) {
-        Lines lines(documentSetOf({{1304, 1}}));
+        Lines lines(documentSetOf({{kEdgeControlSwitchId, 1}}));
         lines.document->insert(setting);
         lines.lines.writeEdgeControl();
         return lines.header;
     };
-    auto* ver2 = new GTintwiseEnhancedAttributeVer2(295);
+    auto* ver2 = new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId);
     ver2->setValue(3, 2, 94);
     EXPECT_EQ(edge(ver2), setLines({"EDGECONTROL=LIGHT"}));
-    EXPECT_EQ(edge(new GTintwiseEnhancedAttribute(295)), setLines({"EDGECONTROL=NORMAL"}));
-    EXPECT_EQ(edge(new GTintwiseAttribute(295)), "");
+    EXPECT_EQ(edge(new GTintwiseEnhancedAttribute(kTintwiseSettingsId)),
+              setLines({"EDGECONTROL=NORMAL"}));
+    EXPECT_EQ(edge(new GTintwiseAttribute(kTintwiseSettingsId)), "");
 }
 
 TEST(PJLFeatureLines, AUserDefinedPaperNamesTheDriversDefault) {
