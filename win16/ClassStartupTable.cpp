@@ -10,7 +10,6 @@
 #include "job/JobClasses.h"
 #include "job/media/MediaClasses.h"
 #include "pclxl/PclxlClasses.h"
-#include "raster/color/ColorClasses.h"
 #include "raster/color/ColorNodeTypes.h"
 #include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
@@ -51,8 +50,7 @@ const StartupEntry startupTable[] = {
     {foundationClassRows},
     {imageClassRows},
     {commandClassRows},
-    {rasterClassRows},
-    {colorClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
+    {rasterClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {pclxlClassRows},
     {fontsClassRows},

@@ -20,10 +20,10 @@
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitStreamKind.h"
-#include "raster/color/ColorClasses.h"
 #include "raster/color/ColorNodeTypes.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
+#include "raster/pipeline/RasterClasses.h"
 
 namespace {
 GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
@@ -63,7 +63,7 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), colorClassRows()});
+    fuzz::setUp({foundationClassRows(), rasterClassRows()});
     addColorNodeTypes(GAttributeTreeNodeTable::shared());
     return 0;
 }

@@ -1,7 +1,7 @@
 // Restores one record of the media or the command model (media, pools, custom sizes, margins,
 // trays, bins, devices, id lists, the form-to-tray database; commands, graphic attributes,
-// bitmaps, colour attributes and settings) from a memory-backed binary file holding the input, then stores what was read again
-// and reads that back.
+// bitmaps, colour attributes and settings) from a memory-backed binary file holding the input, then
+// stores what was read again and reads that back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,13 +13,13 @@
 #include "fuzz/support/StoreRoundTrip.h"
 #include "job/JobClasses.h"
 #include "job/media/MediaClasses.h"
-#include "raster/color/ColorClasses.h"
 #include "raster/image/ImageClasses.h"
+#include "raster/pipeline/RasterClasses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // In the driver's start-up order: the image library's ids ahead of the command model's,
     // the colour attributes after it.
-    fuzz::setUp({foundationClassRows(), imageClassRows(), commandClassRows(), colorClassRows(),
+    fuzz::setUp({foundationClassRows(), imageClassRows(), commandClassRows(), rasterClassRows(),
                  mediaClassRows(), jobClassRows()});
     return 0;
 }

@@ -5,13 +5,13 @@
 
 #include "foundation/FoundationClasses.h"
 #include "platform/kit/KitClassRegistry.h"
-#include "raster/color/ColorClasses.h"
+#include "raster/pipeline/RasterClasses.h"
 
 class ColorTest : public ::testing::Test {
 protected:
     ColorTest() {
         registry.addRows(foundationClassRows());
-        registry.addRows(colorClassRows());
+        registry.addRows(rasterClassRows());
     }
     KitClassRegistry registry;
     KitClassRegistry::Scope scope{registry};
