@@ -48,15 +48,18 @@ std::uint16_t GMonoOrderedDither::start() {
     phaseY_ = static_cast<std::uint16_t>(phaseY);
 
     thresholdRow_.assign(matrixWidth_, 0);
+    folded_ = depth_ == 8 && !identityMap_ && intervalMap_;
     tiledRows_ = std::size_t(matrixHeight_) * width_ <= kTileLimit;
-    tiles_.assign(tiledRows_ ? std::size_t(matrixHeight_) * width_ : width_, 0);
+    const std::size_t tileBytes = tiledRows_ ? std::size_t(matrixHeight_) * width_ : width_;
+    tiles_.assign(tileBytes, 0);
+    upperTiles_.assign(folded_ ? tileBytes : 0, 0);
     tiledRow_ = -1;
     if (tiledRows_) {
         for (std::uint16_t r = 0; r < matrixHeight_; ++r) {
-            tileRow(r, tiles_.data() + std::size_t(r) * width_);
+            tileRow(r, std::size_t(r) * width_);
         }
     }
-    grayRow_.assign(depth_ == 8 && !identityMap_ ? width_ : 0, 0);
+    grayRow_.assign(depth_ == 8 && !identityMap_ && !folded_ ? width_ : 0, 0);
     return 1;
 }
 
@@ -66,34 +69,62 @@ bool GMonoOrderedDither::buildTables(const GPaletteTable* palette) {
     for (unsigned i = 0; i < 256; ++i) {
         identityMap_ = identityMap_ && grayMap_[i] == i;
     }
+    // Per threshold t, the pixel values whose gray passes it; an empty set is (1, 0).
+    intervalMap_ = true;
+    for (unsigned t = 0; t < 256; ++t) {
+        unsigned lower = 1, upper = 0, count = 0;
+        for (unsigned v = 0; v < 256; ++v) {
+            if (grayMap_[v] >= t) {
+                lower = count == 0 ? v : lower;
+                upper = v;
+                ++count;
+            }
+        }
+        intervalMap_ = intervalMap_ && (count == 0 || count == upper - lower + 1);
+        lowerIndex_[t] = static_cast<std::uint8_t>(lower);
+        upperIndex_[t] = static_cast<std::uint8_t>(upper);
+    }
     return true;
 }
 
-void GMonoOrderedDither::tileRow(std::uint16_t r, std::uint8_t* destination) {
+void GMonoOrderedDither::tileRow(std::uint16_t r, std::size_t offset) {
     matrix_->copyRow(thresholdRow_.data(), static_cast<std::uint8_t>(phaseX_),
                      static_cast<std::uint8_t>(r));
+    std::uint8_t* destination = tiles_.data() + offset;
     for (std::uint32_t x = 0; x < width_; x += matrixWidth_) {
         std::copy_n(thresholdRow_.begin(), std::min<std::uint32_t>(matrixWidth_, width_ - x),
                     destination + x);
     }
+    if (folded_) {
+        std::uint8_t* upper = upperTiles_.data() + offset;
+        for (std::uint32_t x = 0; x < width_; ++x) {
+            upper[x] = upperIndex_[destination[x]];
+            destination[x] = lowerIndex_[destination[x]];
+        }
+    }
 }
 
-const std::uint8_t* GMonoOrderedDither::tiledThresholds(std::uint16_t rowIndex) {
+std::size_t GMonoOrderedDither::tiledThresholds(std::uint16_t rowIndex) {
     const std::uint16_t r =
         static_cast<std::uint16_t>((std::uint32_t(phaseY_) + rowIndex) % matrixHeight_);
     if (tiledRows_) {
-        return tiles_.data() + std::size_t(r) * width_;
+        return std::size_t(r) * width_;
     }
     if (r != tiledRow_) {
-        tileRow(r, tiles_.data());
+        tileRow(r, 0);
         tiledRow_ = r;
     }
-    return tiles_.data();
+    return 0;
 }
 
 void GMonoOrderedDither::convertRow(const std::uint8_t* in, std::uint8_t* out,
                                     std::uint16_t rowIndex) {
-    const std::uint8_t* thresholds = tiledThresholds(rowIndex);
+    const std::size_t offset = tiledThresholds(rowIndex);
+    const std::uint8_t* thresholds = tiles_.data() + offset;
+    if (folded_) {
+        ditherIndexRow(in, thresholds, upperTiles_.data() + offset, width_, out);
+        return;
+    }
     if (depth_ == 8) {
         const std::uint8_t* gray = in;
         if (!identityMap_) {
@@ -143,6 +174,20 @@ void GMonoOrderedDither::ditherGrayRowPortable(const std::uint8_t* gray,
     }
 }
 
+void GMonoOrderedDither::ditherIndexRowPortable(const std::uint8_t* index,
+                                                const std::uint8_t* lower,
+                                                const std::uint8_t* upper, std::uint32_t width,
+                                                std::uint8_t* out) {
+    for (std::uint32_t x = 0; x < width; x += 8) {
+        unsigned byte = 0;
+        for (unsigned b = 0; b < 8 && x + b < width; ++b) {
+            const std::uint8_t v = index[x + b];
+            byte |= unsigned(v >= lower[x + b] && v <= upper[x + b]) << (7 - b);
+        }
+        out[x / 8] = static_cast<std::uint8_t>(byte);
+    }
+}
+
 #if defined(__SSE2__)
 namespace {
 // Each byte value with its bits in reverse order: a movemask holds pixel 0 in bit 0.
@@ -173,9 +218,33 @@ void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint
     }
     ditherGrayRowPortable(gray + x, thresholds + x, width - x, out + x / 8);
 }
+
+void GMonoOrderedDither::ditherIndexRow(const std::uint8_t* index, const std::uint8_t* lower,
+                                        const std::uint8_t* upper, std::uint32_t width,
+                                        std::uint8_t* out) {
+    std::uint32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + x));
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        // lower <= v <= upper exactly where max(v, lower) and min(v, upper) are both v.
+        const __m128i inside = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, lo), v),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(v, hi), v));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(inside));
+        out[x / 8] = reversedBits[mask & 0xFF];
+        out[x / 8 + 1] = reversedBits[mask >> 8];
+    }
+    ditherIndexRowPortable(index + x, lower + x, upper + x, width - x, out + x / 8);
+}
 #else
 void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint8_t* thresholds,
                                        std::uint32_t width, std::uint8_t* out) {
     ditherGrayRowPortable(gray, thresholds, width, out);
+}
+
+void GMonoOrderedDither::ditherIndexRow(const std::uint8_t* index, const std::uint8_t* lower,
+                                        const std::uint8_t* upper, std::uint32_t width,
+                                        std::uint8_t* out) {
+    ditherIndexRowPortable(index, lower, upper, width, out);
 }
 #endif

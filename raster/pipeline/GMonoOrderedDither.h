@@ -5,6 +5,7 @@
 // matrix, or with an empty one, the shared 600-dpi matrix stands in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,16 +38,26 @@ public:
     static void ditherGrayRowPortable(const std::uint8_t* gray, const std::uint8_t* thresholds,
                                       std::uint32_t width, std::uint8_t* out);
 
+    // The same for 8-bit pixel values whose gray passes a threshold exactly when the value lies
+    // in lower ... upper (the threshold folded through a gray map): white inside.
+    static void ditherIndexRow(const std::uint8_t* index, const std::uint8_t* lower,
+                               const std::uint8_t* upper, std::uint32_t width, std::uint8_t* out);
+    static void ditherIndexRowPortable(const std::uint8_t* index, const std::uint8_t* lower,
+                                       const std::uint8_t* upper, std::uint32_t width,
+                                       std::uint8_t* out);
+
 protected:
     bool buildTables(const GPaletteTable* palette) override;
     std::uint32_t rowBytesFor(std::uint32_t width) const override { return (width + 7) / 8; }
     void convertRow(const std::uint8_t* in, std::uint8_t* out, std::uint16_t rowIndex) override;
 
 private:
-    // The thresholds of the output row, the matrix row of the row index tiled from phaseX.
-    const std::uint8_t* tiledThresholds(std::uint16_t rowIndex);
-    // Matrix row r from phaseX, repeated over the width.
-    void tileRow(std::uint16_t r, std::uint8_t* destination);
+    // Where in the tiles the output row's thresholds lie: the matrix row of the row index
+    // tiled from phaseX.
+    std::size_t tiledThresholds(std::uint16_t rowIndex);
+    // Matrix row r from phaseX, repeated over the width at offset in the tiles (folded when
+    // folded_ is set).
+    void tileRow(std::uint16_t r, std::size_t offset);
 
     std::unique_ptr<GPaletteTable> outputPalette_;
     const GDitherMatrix* matrix_;
@@ -57,6 +68,15 @@ private:
     GGrayConverter grayConverter_;
     ByteMap grayMap_{};
     bool identityMap_ = false;
+    // For each threshold, the pixel values whose gray passes it, lowerIndex_ ... upperIndex_,
+    // when these are intervals for every threshold (intervalMap_: monotone maps, for one).
+    std::array<std::uint8_t, 256> lowerIndex_{};
+    std::array<std::uint8_t, 256> upperIndex_{};
+    bool intervalMap_ = false;
+    // An 8-bit mapped source dithered by interval: tiles_ holds the lower ends of the folded
+    // thresholds and upperTiles_ the upper ends, and no gray row is made.
+    bool folded_ = false;
+    std::vector<std::uint8_t> upperTiles_;
     // One matrix row, as copyRow gives it.
     std::vector<std::uint8_t> thresholdRow_;
     // The tiled rows of every matrix row when they fit in kTileLimit bytes (tiledRows_ set),

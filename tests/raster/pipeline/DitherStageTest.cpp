@@ -219,6 +219,108 @@ TEST(MonoOrderedDither, WideAndPortablePathsGiveTheSameBits) {
     }
 }
 
+// The stage's gray map, as the plain reference of the folded path.
+struct GrayMapOf : GMonoOrderedDither {
+    using GBitmapDither::buildMap;
+    using GBitmapDither::Channel;
+};
+
+TEST(MonoOrderedDither, MappedEightBitRowsGiveThePlainBits) {
+    // Palettes whose gray map is rising, falling, peaked (folded into thresholds) and
+    // alternating (mapped pixel by pixel), short ones reading 0 beyond their entries; matrices
+    // of several sizes. Every output bit is the plain gray >= threshold.
+    const std::vector<std::vector<GRGBColor>> palettes = [] {
+        std::vector<std::vector<GRGBColor>> all(5);
+        for (unsigned i = 0; i < 256; ++i) {
+            const auto v = static_cast<std::uint8_t>(i);
+            all[0].emplace_back(v, v, v, 255);
+            all[1].emplace_back(v, std::uint8_t(255 - i), 90, 255);
+            const auto peak = static_cast<std::uint8_t>(i < 128 ? 2 * i : 2 * (255 - i));
+            all[2].emplace_back(peak, peak, peak, 255);
+            const auto flip = static_cast<std::uint8_t>(i % 2 ? 255 - i : i);
+            all[3].emplace_back(flip, flip, flip, 255);
+        }
+        for (unsigned i = 0; i < 40; ++i) {
+            const auto v = static_cast<std::uint8_t>(100 + 3 * i);
+            all[4].emplace_back(v, v, v, 255);
+        }
+        return all;
+    }();
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    std::vector<GDitherMatrix> matrices;
+    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {16, 16}, {37, 5}}) {
+        std::vector<std::uint8_t> cells(std::size_t(w) * h);
+        for (auto& cell : cells) {
+            cell = next();
+        }
+        cells[0] = 0;
+        cells.back() = 255;
+        matrices.emplace_back(w, h, cells.data(), 600);
+    }
+    for (const auto& colors : palettes) {
+        for (const GDitherMatrix& matrix : matrices) {
+            for (std::int16_t width = 1; width <= 70; ++width) {
+                std::vector<std::uint8_t> pixels(std::size_t(width) * 3);
+                for (auto& pixel : pixels) {
+                    pixel = next();
+                }
+                auto* palette = paletteOf(colors);
+                const auto gray =
+                    GrayMapOf::buildMap(palette, 8, GrayMapOf::Channel::Gray, nullptr);
+                GBitmapRead read(GBitmap::kReadGray, 0, 0, width, 3,
+                                 bitmapOver(pixels, width, 3, 8, palette));
+                GMonoOrderedDither dither(GBox{0, 0, width, 3}, &matrix, nullptr);
+                dither.setNext(&read);
+                ASSERT_EQ(dither.start(), 1);
+                RecordingRowStage recording(&dither);
+                recording.pullAll();
+                ASSERT_EQ(recording.rows.size(), 3u);
+                for (std::uint16_t y = 0; y < 3; ++y) {
+                    std::vector<std::uint8_t> expected((width + 7) / 8, 0);
+                    for (std::int16_t x = 0; x < width; ++x) {
+                        const bool white = gray[pixels[std::size_t(y) * width + x]] >=
+                                           matrix.threshold(std::uint16_t(y % matrix.height()),
+                                                            std::uint16_t(x % matrix.width()));
+                        expected[x / 8] |= std::uint8_t(white << (7 - x % 8));
+                    }
+                    ASSERT_EQ(hexString(recording.rows[y].bytes), hexString(expected))
+                        << "width " << width << " row " << y << " matrix " << matrix.width();
+                }
+            }
+        }
+    }
+}
+
+TEST(MonoOrderedDither, WideAndPortableIndexPathsGiveTheSameBits) {
+    std::vector<std::uint8_t> index(70), lower(70), upper(70);
+    std::uint32_t seed = 777;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        index[i] = static_cast<std::uint8_t>(seed >> 16);
+        lower[i] = static_cast<std::uint8_t>(seed >> 8);
+        upper[i] = static_cast<std::uint8_t>(seed >> 24);
+    }
+    lower[2] = upper[2] = index[2]; // both ends are inside
+    lower[5] = 1;                   // the empty interval
+    upper[5] = 0;
+    for (std::uint32_t width = 1; width <= 70; ++width) {
+        std::vector<std::uint8_t> wide(9, 0xEE), portable(9, 0xEE);
+        GMonoOrderedDither::ditherIndexRow(index.data(), lower.data(), upper.data(), width,
+                                           wide.data());
+        GMonoOrderedDither::ditherIndexRowPortable(index.data(), lower.data(), upper.data(), width,
+                                                   portable.data());
+        ASSERT_EQ(wide, portable) << width;
+        if (width > 5) {
+            EXPECT_EQ((portable[0] >> 5) & 1, 1);
+            EXPECT_EQ((portable[0] >> 2) & 1, 0);
+        }
+    }
+}
+
 TEST(DepthConversion, Mono8ConvNeedsAPalette) {
     std::vector<std::uint8_t> bytes = {7, 200};
     GBitmapRead plain(GBitmap::kReadGray, 0, 0, 2, 1, bitmapOver(bytes, 2, 1, 8));
