@@ -6,11 +6,34 @@
 #include <map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kMaxRepeat = 255;
 // More distinct byte patterns than this are gathered pixel by pixel (64 KB of tables).
 constexpr std::size_t kMaxByteTables = 64;
+
+#if defined(__SSE2__)
+// Each bit of the 16 bytes at in twice, into the 32 bytes at out.
+void doubleSixteenBytes(const std::uint8_t* in, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    for (int half = 0; half < 2; ++half) {
+        // One source byte per 16-bit lane, its bits spread to the even places, then doubled.
+        __m128i y = half == 0 ? _mm_unpacklo_epi8(bytes, zero) : _mm_unpackhi_epi8(bytes, zero);
+        y = _mm_and_si128(_mm_or_si128(y, _mm_slli_epi16(y, 4)), _mm_set1_epi16(0x0F0F));
+        y = _mm_and_si128(_mm_or_si128(y, _mm_slli_epi16(y, 2)), _mm_set1_epi16(0x3333));
+        y = _mm_and_si128(_mm_or_si128(y, _mm_slli_epi16(y, 1)), _mm_set1_epi16(0x5555));
+        y = _mm_or_si128(y, _mm_slli_epi16(y, 1));
+        // The high byte of each lane goes first.
+        y = _mm_or_si128(_mm_slli_epi16(y, 8), _mm_srli_epi16(y, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * half), y);
+    }
+}
+#endif
 
 } // namespace
 
@@ -119,6 +142,7 @@ std::uint16_t GReplicationScale::start() {
     byteRefs_.clear();
     alignedBytes_ = 0;
     alignedWidth_ = 0;
+    doubles_ = false;
     byteTables_.clear();
     if (hScale_ && scalable) {
         sourceOf_ = sourcePixels(srcW_, dstW_, depth_);
@@ -178,6 +202,10 @@ void GReplicationScale::buildByteTables() {
     while (alignedWidth_ != 0 && alignedBytes_ < byteRefs_.size() &&
            byteRefs_[alignedBytes_] == first) {
         ++alignedBytes_;
+    }
+    doubles_ = alignedWidth_ == 2;
+    for (std::size_t i = 0; doubles_ && i < 16; ++i) {
+        doubles_ = sourceOf_[i] == i / 2;
     }
 }
 
@@ -355,6 +383,14 @@ void GReplicationScale::scaleOneBit(const std::uint8_t* in, std::uint8_t* out) c
         }
         out = to;
     };
+#if defined(__SSE2__)
+    if (doubles_) {
+        for (; k + 16 <= alignedBytes_; k += 16) {
+            doubleSixteenBytes(in + k, out);
+            out += 32;
+        }
+    }
+#endif
     switch (alignedWidth_) {
     case 1:
         storeAligned.template operator()<1>();

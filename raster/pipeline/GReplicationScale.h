@@ -66,4 +66,6 @@ private:
     // output bytes each.
     std::size_t alignedBytes_ = 0;
     unsigned alignedWidth_ = 0;
+    // Those leading bytes double each pixel, which vector bit spreading does 16 bytes at a time.
+    bool doubles_ = false;
 };

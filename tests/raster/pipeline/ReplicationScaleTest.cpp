@@ -90,11 +90,13 @@ TEST(ReplicationScale, OneBitTablesAgreeWithGatheredPixels) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         row[i] = static_cast<std::uint8_t>(i * 77 + 13);
     }
-    for (auto [srcW, dstW] : {std::pair<std::int16_t, std::int16_t>{317, 635},
-                              {317, 100},
-                              {320, 1000},
-                              {150, 151},
-                              {9, 17}}) {
+    std::vector<std::pair<std::int16_t, std::int16_t>> sizes{
+        {317, 635}, {317, 100}, {320, 1000}, {150, 151}, {9, 17}};
+    // Doublings, whose whole 16-byte blocks are spread at once and the rest looked up.
+    for (std::int16_t w = 1; w <= 300; w += w < 70 ? 1 : 7) {
+        sizes.emplace_back(w, 2 * w);
+    }
+    for (auto [srcW, dstW] : sizes) {
         const auto sources = GReplicationScale::sourcePixels(srcW, dstW, 1);
         std::vector<std::uint8_t> expected((sources.size() + 7) / 8, 0);
         for (std::size_t x = 0; x < sources.size(); ++x) {
