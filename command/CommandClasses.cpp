@@ -113,12 +113,16 @@ const KitClassRow rows[] = {
     {GClipToRectangle::kClassId, GClipToRectangle::kClassName, createPersistent<GClipToRectangle>},
     {GClipToPath::kClassId, GClipToPath::kClassName, createPersistent<GClipToPath>},
     {GClipToPage::kClassId, GClipToPage::kClassName, createPersistent<GClipToPage>},
-    {GClipToSingleRectangle::kClassId, GClipToSingleRectangle::kClassName, createPersistent<GClipToSingleRectangle>},
+    {GClipToSingleRectangle::kClassId, GClipToSingleRectangle::kClassName,
+     createPersistent<GClipToSingleRectangle>},
     {GRasterGraphic::kClassId, GRasterGraphic::kClassName, createPersistent<GRasterGraphic>},
-    {GPreScaledRasterGraphic::kClassId, GPreScaledRasterGraphic::kClassName, createPersistent<GPreScaledRasterGraphic>},
+    {GPreScaledRasterGraphic::kClassId, GPreScaledRasterGraphic::kClassName,
+     createPersistent<GPreScaledRasterGraphic>},
     // After the image library's GBitmap, which keeps the id 551.
     {GBitmap::kClassId, GHatchPattern::kClassName, createPersistent<GHatchPattern>},
 };
 } // namespace
 
-std::span<const KitClassRow> commandClassRows() { return rows; }
+std::span<const KitClassRow> commandClassRows() {
+    return rows;
+}

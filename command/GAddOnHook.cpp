@@ -6,6 +6,10 @@ GAddOnHook* installedHook = nullptr;
 
 GAddOnHook::~GAddOnHook() = default;
 
-GAddOnHook* GAddOnHook::installed() { return installedHook; }
+GAddOnHook* GAddOnHook::installed() {
+    return installedHook;
+}
 
-void GAddOnHook::install(GAddOnHook* hook) { installedHook = hook; }
+void GAddOnHook::install(GAddOnHook* hook) {
+    installedHook = hook;
+}

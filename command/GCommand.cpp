@@ -47,10 +47,18 @@ template <class Out> void GCommand::savePart(Out& out) const {
     kitStore(out, stateSet_.get());
 }
 
-bool GCommand::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GCommand::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GCommand::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GCommand::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GCommand::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GCommand::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GCommand::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GCommand::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || MPersistent::isKindOf(kindId);
@@ -92,6 +100,10 @@ void GCommand::adoptStateAs(MPersistent* set, std::int32_t setId) {
     GCommand::adoptState(state);
 }
 
-void GCommand::setState(GCountedSmrtPtr<GState>& set) { stateSet_ = set; }
+void GCommand::setState(GCountedSmrtPtr<GState>& set) {
+    stateSet_ = set;
+}
 
-GState* GCommand::releaseState() { return releaseHeld(stateSet_); }
+GState* GCommand::releaseState() {
+    return releaseHeld(stateSet_);
+}

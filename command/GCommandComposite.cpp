@@ -36,10 +36,18 @@ template <class Out> void GCommandComposite::savePart(Out& out) const {
     kitStore(out, &members_);
 }
 
-bool GCommandComposite::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GCommandComposite::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GCommandComposite::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GCommandComposite::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GCommandComposite::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GCommandComposite::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GCommandComposite::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GCommandComposite::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GCommandComposite::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);
@@ -110,7 +118,9 @@ MPersistent* GCommandComposite::findByClassId(std::uint16_t classId) const {
     return members_.findByClassId(classId);
 }
 
-MPersistent* GCommandComposite::findById(std::int32_t id) const { return members_.findById(id); }
+MPersistent* GCommandComposite::findById(std::int32_t id) const {
+    return members_.findById(id);
+}
 
 MPersistent* GCommandComposite::findByKind(std::uint16_t kindId) const {
     return members_.findByKind(kindId);
@@ -150,4 +160,6 @@ std::int16_t GCommandComposite::ownData() {
     return 0;
 }
 
-std::uint16_t GCommandComposite::applyToPeripheral(GPeripheral&) { return 0; }
+std::uint16_t GCommandComposite::applyToPeripheral(GPeripheral&) {
+    return 0;
+}

@@ -56,10 +56,18 @@ template <class Out> void GCommandCompositeOnDisk::savePart(Out& out) const {
     kitStore(out, &store_);
 }
 
-bool GCommandCompositeOnDisk::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GCommandCompositeOnDisk::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GCommandCompositeOnDisk::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GCommandCompositeOnDisk::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GCommandCompositeOnDisk::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GCommandCompositeOnDisk::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GCommandCompositeOnDisk::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GCommandCompositeOnDisk::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GCommandCompositeOnDisk::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);
@@ -109,11 +117,13 @@ bool GCommandCompositeOnDisk::replaceSharedById(std::int32_t id,
     return store_.replaceSharedById(id, object);
 }
 
-GCountedSmrtPtr<MPersistent> GCommandCompositeOnDisk::findEqualShared(const MPersistent& object) const {
+GCountedSmrtPtr<MPersistent>
+GCommandCompositeOnDisk::findEqualShared(const MPersistent& object) const {
     return store_.findEqualShared(object);
 }
 
-GCountedSmrtPtr<MPersistent> GCommandCompositeOnDisk::findByClassIdShared(std::uint16_t classId) const {
+GCountedSmrtPtr<MPersistent>
+GCommandCompositeOnDisk::findByClassIdShared(std::uint16_t classId) const {
     return store_.findByClassIdShared(classId);
 }
 
@@ -150,8 +160,8 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
 
 std::unique_ptr<MPersistentIterator> GCommandCompositeOnDisk::createIterator() const {
     loadCompanionFonts();
-    return std::unique_ptr<MPersistentIterator>(new (std::nothrow) GCommandCompositeOnDiskIterator(
-        store_.fileName(), store_.objectId()));
+    return std::unique_ptr<MPersistentIterator>(
+        new (std::nothrow) GCommandCompositeOnDiskIterator(store_.fileName(), store_.objectId()));
 }
 
 void GCommandCompositeOnDisk::setState(GCountedSmrtPtr<GState>& set) {
@@ -168,7 +178,9 @@ GCountedSmrtPtr<GState> GCommandCompositeOnDisk::getState() const {
     return GCountedSmrtPtr<GState>(dynamic_cast<GState*>(stored.get()));
 }
 
-std::uint16_t GCommandCompositeOnDisk::applyToPeripheral(GPeripheral&) { return 0; }
+std::uint16_t GCommandCompositeOnDisk::applyToPeripheral(GPeripheral&) {
+    return 0;
+}
 
 std::int16_t GCommandCompositeOnDisk::error() {
     std::int16_t fileError = store_.error();

@@ -17,8 +17,8 @@ GDocumentCommand::GDocumentCommand(std::string documentName, std::string outputN
                                    std::int32_t objectId)
     : GDocumentCommand(std::move(documentName), std::move(outputName), nullptr, objectId) {}
 
-GDocumentCommand::GDocumentCommand(std::string documentName, std::string outputName,
-                                   GState* state, std::int32_t objectId)
+GDocumentCommand::GDocumentCommand(std::string documentName, std::string outputName, GState* state,
+                                   std::int32_t objectId)
     : GCommand(objectId), documentName_(std::move(documentName)),
       outputName_(std::move(outputName)) {
     GDocumentCommand::adoptState(state != nullptr ? state
@@ -54,10 +54,18 @@ template <class Out> void GDocumentCommand::savePart(Out& out) const {
     stored::putString(out, outputName_);
 }
 
-bool GDocumentCommand::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GDocumentCommand::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GDocumentCommand::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GDocumentCommand::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GDocumentCommand::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GDocumentCommand::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GDocumentCommand::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GDocumentCommand::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GDocumentCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GCommand::isKindOf(kindId);
@@ -69,7 +77,9 @@ bool GDocumentCommand::isEqualTo(const MPersistent& other) const {
            outputName_ == command->outputName_ && documentName_ == command->documentName_;
 }
 
-void GDocumentCommand::adoptState(MPersistent* set) { adoptStateAs(set, kDocumentSetId); }
+void GDocumentCommand::adoptState(MPersistent* set) {
+    adoptStateAs(set, kDocumentSetId);
+}
 
 void GDocumentCommand::setOutputChannel(GPrintChannel* channel) {
     if (channel == outputChannel_) {
@@ -81,4 +91,6 @@ void GDocumentCommand::setOutputChannel(GPrintChannel* channel) {
     outputChannel_ = channel;
 }
 
-GPrintChannel* GDocumentCommand::takeOutputChannel() { return std::exchange(outputChannel_, nullptr); }
+GPrintChannel* GDocumentCommand::takeOutputChannel() {
+    return std::exchange(outputChannel_, nullptr);
+}

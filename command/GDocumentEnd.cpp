@@ -4,9 +4,13 @@
 
 #include "command/GPeripheral.h"
 
-GDocumentEnd* GDocumentEnd::newSpecies() const { return new (std::nothrow) GDocumentEnd; }
+GDocumentEnd* GDocumentEnd::newSpecies() const {
+    return new (std::nothrow) GDocumentEnd;
+}
 
-GDocumentEnd* GDocumentEnd::copy() const { return new (std::nothrow) GDocumentEnd(*this); }
+GDocumentEnd* GDocumentEnd::copy() const {
+    return new (std::nothrow) GDocumentEnd(*this);
+}
 
 std::uint16_t GDocumentEnd::applyToPeripheral(GPeripheral& peripheral) {
     return peripheral.visitDocumentEnd(*this);

@@ -11,8 +11,7 @@ GDocumentStart::GDocumentStart(std::int32_t objectId) : GDocumentCommand(objectI
 
 GDocumentStart::GDocumentStart(std::string documentName, std::string outputName,
                                GPrintDriver* driver, std::int32_t objectId)
-    : GDocumentCommand(std::move(documentName), std::move(outputName), objectId),
-      driver_(driver) {}
+    : GDocumentCommand(std::move(documentName), std::move(outputName), objectId), driver_(driver) {}
 
 GDocumentStart::GDocumentStart(std::string documentName, std::string jobName,
                                std::string outputName, GPrintDriver* driver, GState* state,
@@ -20,9 +19,13 @@ GDocumentStart::GDocumentStart(std::string documentName, std::string jobName,
     : GDocumentCommand(std::move(documentName), std::move(outputName), state, objectId),
       driver_(driver), jobName_(std::move(jobName)) {}
 
-GDocumentStart* GDocumentStart::newSpecies() const { return new (std::nothrow) GDocumentStart; }
+GDocumentStart* GDocumentStart::newSpecies() const {
+    return new (std::nothrow) GDocumentStart;
+}
 
-GDocumentStart* GDocumentStart::copy() const { return new (std::nothrow) GDocumentStart(*this); }
+GDocumentStart* GDocumentStart::copy() const {
+    return new (std::nothrow) GDocumentStart(*this);
+}
 
 std::uint32_t GDocumentStart::binaryStoreSize() const {
     return GDocumentCommand::binaryStoreSize() + 4 + 2 + (driver_ != nullptr ? 4 : 0);
@@ -30,8 +33,7 @@ std::uint32_t GDocumentStart::binaryStoreSize() const {
 
 template <class In> bool GDocumentStart::restorePart(In& in) {
     std::uint16_t present = 0;
-    if (!GDocumentCommand::restoreGuts(in) || !restoreVersion(in) ||
-        !stored::getU16(in, present)) {
+    if (!GDocumentCommand::restoreGuts(in) || !restoreVersion(in) || !stored::getU16(in, present)) {
         return false;
     }
     if (present != 1) {
@@ -56,10 +58,18 @@ template <class Out> void GDocumentStart::savePart(Out& out) const {
     }
 }
 
-bool GDocumentStart::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GDocumentStart::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GDocumentStart::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GDocumentStart::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GDocumentStart::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GDocumentStart::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GDocumentStart::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GDocumentStart::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GDocumentStart::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GDocumentCommand::isKindOf(kindId);

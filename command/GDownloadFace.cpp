@@ -19,9 +19,13 @@ GDownloadFace::GDownloadFace(const GDownloadFace& other)
 
 GDownloadFace::~GDownloadFace() = default;
 
-GDownloadFace* GDownloadFace::newSpecies() const { return new (std::nothrow) GDownloadFace; }
+GDownloadFace* GDownloadFace::newSpecies() const {
+    return new (std::nothrow) GDownloadFace;
+}
 
-GDownloadFace* GDownloadFace::copy() const { return new (std::nothrow) GDownloadFace(*this); }
+GDownloadFace* GDownloadFace::copy() const {
+    return new (std::nothrow) GDownloadFace(*this);
+}
 
 std::uint32_t GDownloadFace::binaryStoreSize() const {
     return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(font_.get()) + 2;
@@ -44,9 +48,8 @@ template <class In> bool GDownloadFace::restorePart(In& in) {
     if (in.failed()) {
         return false;
     }
-    offerRestored(in, font, created, [this](MPersistent* read) {
-        font_.reset(dynamic_cast<GFont*>(read));
-    });
+    offerRestored(in, font, created,
+                  [this](MPersistent* read) { font_.reset(dynamic_cast<GFont*>(read)); });
     return stored::getI16(in, encoding_);
 }
 
@@ -58,10 +61,18 @@ template <class Out> void GDownloadFace::savePart(Out& out) const {
     stored::putI16(out, encoding_);
 }
 
-bool GDownloadFace::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GDownloadFace::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GDownloadFace::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GDownloadFace::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GDownloadFace::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GDownloadFace::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GDownloadFace::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GDownloadFace::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GDownloadFace::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);

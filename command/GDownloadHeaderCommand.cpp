@@ -27,10 +27,18 @@ template <class Out> void GDownloadHeaderCommand::savePart(Out& out) const {
     stored::putI16(out, headerKind_);
 }
 
-bool GDownloadHeaderCommand::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GDownloadHeaderCommand::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GDownloadHeaderCommand::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GDownloadHeaderCommand::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GDownloadHeaderCommand::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GDownloadHeaderCommand::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GDownloadHeaderCommand::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GDownloadHeaderCommand::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GDownloadHeaderCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);

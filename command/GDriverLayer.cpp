@@ -10,32 +10,56 @@ GPrintChannel* GDriverLayer::createOutputChannel(GPrintDriver*, const std::strin
     return nullptr;
 }
 
-std::uint16_t GDriverLayer::openChannel(GPrintChannel&, const std::string&) const { return 1; }
+std::uint16_t GDriverLayer::openChannel(GPrintChannel&, const std::string&) const {
+    return 1;
+}
 
-std::uint16_t GDriverLayer::pageBreak(GPrintChannel&) const { return 1; }
+std::uint16_t GDriverLayer::pageBreak(GPrintChannel&) const {
+    return 1;
+}
 
-std::uint16_t GDriverLayer::closeChannel(GPrintChannel&) const { return 1; }
+std::uint16_t GDriverLayer::closeChannel(GPrintChannel&) const {
+    return 1;
+}
 
-std::uint16_t GDriverLayer::abortChannel(GPrintChannel&) const { return 1; }
+std::uint16_t GDriverLayer::abortChannel(GPrintChannel&) const {
+    return 1;
+}
 
-bool GDriverLayer::isUsable(const GPrintChannel&) const { return false; }
+bool GDriverLayer::isUsable(const GPrintChannel&) const {
+    return false;
+}
 
 std::uint16_t GDriverLayer::rawWrite(GPrintChannel&, const std::uint8_t*, std::uint16_t) const {
     return 1;
 }
 
-std::uint16_t GDriverLayer::startPage(GPrintChannel&) const { return 1; }
+std::uint16_t GDriverLayer::startPage(GPrintChannel&) const {
+    return 1;
+}
 
-std::uint16_t GDriverLayer::endPage(GPrintChannel&) const { return 1; }
+std::uint16_t GDriverLayer::endPage(GPrintChannel&) const {
+    return 1;
+}
 
-std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const { return 0; }
+std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const {
+    return 0;
+}
 
-GDriver* GDriverLayer::driverCore(GPrintDriver*) const { return nullptr; }
+GDriver* GDriverLayer::driverCore(GPrintDriver*) const {
+    return nullptr;
+}
 
-std::uint16_t GDriverLayer::systemCodePage(GPrintDriver*) const { return 0; }
+std::uint16_t GDriverLayer::systemCodePage(GPrintDriver*) const {
+    return 0;
+}
 
 void GDriverLayer::loadJobFontFile(GPrintDriver&, const std::string&) const {}
 
-GDriverLayer* GDriverLayer::installed() { return installedLayer; }
+GDriverLayer* GDriverLayer::installed() {
+    return installedLayer;
+}
 
-void GDriverLayer::install(GDriverLayer* layer) { installedLayer = layer; }
+void GDriverLayer::install(GDriverLayer* layer) {
+    installedLayer = layer;
+}

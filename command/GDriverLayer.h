@@ -28,7 +28,8 @@ public:
                                                const std::string& outputName) const;
     // The channel operations, each answering the channel's 16-bit status (0 success). A layer
     // that makes no channels knows none: by default they answer 1 and no channel is usable.
-    virtual std::uint16_t openChannel(GPrintChannel& channel, const std::string& documentName) const;
+    virtual std::uint16_t openChannel(GPrintChannel& channel,
+                                      const std::string& documentName) const;
     virtual std::uint16_t pageBreak(GPrintChannel& channel) const;
     virtual std::uint16_t closeChannel(GPrintChannel& channel) const;
     virtual std::uint16_t abortChannel(GPrintChannel& channel) const;

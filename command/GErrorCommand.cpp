@@ -8,15 +8,18 @@
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
-GErrorCommand::GErrorCommand(std::int16_t errorCode, GCommand* failedCommand,
-                             std::int32_t objectId)
+GErrorCommand::GErrorCommand(std::int16_t errorCode, GCommand* failedCommand, std::int32_t objectId)
     : GCommand(objectId), errorCode_(errorCode) {
     setFailedCommand(failedCommand);
 }
 
-GErrorCommand* GErrorCommand::newSpecies() const { return new (std::nothrow) GErrorCommand; }
+GErrorCommand* GErrorCommand::newSpecies() const {
+    return new (std::nothrow) GErrorCommand;
+}
 
-GErrorCommand* GErrorCommand::copy() const { return new (std::nothrow) GErrorCommand(*this); }
+GErrorCommand* GErrorCommand::copy() const {
+    return new (std::nothrow) GErrorCommand(*this);
+}
 
 std::uint32_t GErrorCommand::binaryStoreSize() const {
     std::uint32_t size = GCommand::binaryStoreSize() + 4 + 2 + 2;
@@ -57,10 +60,18 @@ template <class Out> void GErrorCommand::savePart(Out& out) const {
     }
 }
 
-bool GErrorCommand::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GErrorCommand::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GErrorCommand::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GErrorCommand::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GErrorCommand::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GErrorCommand::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GErrorCommand::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GErrorCommand::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GErrorCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);

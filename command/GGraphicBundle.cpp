@@ -4,11 +4,17 @@
 
 #include "foundation/StoredValue.h"
 
-GGraphicBundle* GGraphicBundle::newSpecies() const { return new (std::nothrow) GGraphicBundle; }
+GGraphicBundle* GGraphicBundle::newSpecies() const {
+    return new (std::nothrow) GGraphicBundle;
+}
 
-GGraphicBundle* GGraphicBundle::copy() const { return new (std::nothrow) GGraphicBundle(*this); }
+GGraphicBundle* GGraphicBundle::copy() const {
+    return new (std::nothrow) GGraphicBundle(*this);
+}
 
-std::uint32_t GGraphicBundle::binaryStoreSize() const { return GState::binaryStoreSize() + 4; }
+std::uint32_t GGraphicBundle::binaryStoreSize() const {
+    return GState::binaryStoreSize() + 4;
+}
 
 bool GGraphicBundle::restoreGuts(KitBinaryFile& file) {
     return GState::restoreGuts(file) && restoreVersion(file);

@@ -4,9 +4,13 @@
 
 #include "command/GPeripheral.h"
 
-GJobAbort* GJobAbort::newSpecies() const { return new (std::nothrow) GJobAbort; }
+GJobAbort* GJobAbort::newSpecies() const {
+    return new (std::nothrow) GJobAbort;
+}
 
-GJobAbort* GJobAbort::copy() const { return new (std::nothrow) GJobAbort(*this); }
+GJobAbort* GJobAbort::copy() const {
+    return new (std::nothrow) GJobAbort(*this);
+}
 
 std::uint16_t GJobAbort::applyToPeripheral(GPeripheral& peripheral) {
     return peripheral.visitJobAbort(*this);

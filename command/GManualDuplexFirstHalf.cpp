@@ -4,9 +4,13 @@
 
 #include "command/GPeripheral.h"
 
-GManualDuplexFirstHalf* GManualDuplexFirstHalf::newSpecies() const { return new (std::nothrow) GManualDuplexFirstHalf; }
+GManualDuplexFirstHalf* GManualDuplexFirstHalf::newSpecies() const {
+    return new (std::nothrow) GManualDuplexFirstHalf;
+}
 
-GManualDuplexFirstHalf* GManualDuplexFirstHalf::copy() const { return new (std::nothrow) GManualDuplexFirstHalf(*this); }
+GManualDuplexFirstHalf* GManualDuplexFirstHalf::copy() const {
+    return new (std::nothrow) GManualDuplexFirstHalf(*this);
+}
 
 std::uint16_t GManualDuplexFirstHalf::applyToPeripheral(GPeripheral& peripheral) {
     return peripheral.visitManualDuplexFirstHalf(*this);

@@ -4,8 +4,14 @@
 
 #include "foundation/RefusedObject.h"
 
-GNoCommand* GNoCommand::newSpecies() const { return new (std::nothrow) GNoCommand; }
+GNoCommand* GNoCommand::newSpecies() const {
+    return new (std::nothrow) GNoCommand;
+}
 
-GNoCommand* GNoCommand::copy() const { return new (std::nothrow) GNoCommand(*this); }
+GNoCommand* GNoCommand::copy() const {
+    return new (std::nothrow) GNoCommand(*this);
+}
 
-void GNoCommand::adoptState(MPersistent* set) { discardRefused(set); }
+void GNoCommand::adoptState(MPersistent* set) {
+    discardRefused(set);
+}

@@ -2,6 +2,10 @@
 
 #include <new>
 
-GNullCommand* GNullCommand::newSpecies() const { return new (std::nothrow) GNullCommand; }
+GNullCommand* GNullCommand::newSpecies() const {
+    return new (std::nothrow) GNullCommand;
+}
 
-GNullCommand* GNullCommand::copy() const { return new (std::nothrow) GNullCommand(*this); }
+GNullCommand* GNullCommand::copy() const {
+    return new (std::nothrow) GNullCommand(*this);
+}

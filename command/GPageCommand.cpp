@@ -33,4 +33,6 @@ bool GPageCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GCommand::isKindOf(kindId);
 }
 
-void GPageCommand::adoptState(MPersistent* set) { adoptStateAs(set, kPageSetId); }
+void GPageCommand::adoptState(MPersistent* set) {
+    adoptStateAs(set, kPageSetId);
+}

@@ -4,8 +4,14 @@
 
 #include "command/GPeripheral.h"
 
-GPageEnd* GPageEnd::newSpecies() const { return new (std::nothrow) GPageEnd; }
+GPageEnd* GPageEnd::newSpecies() const {
+    return new (std::nothrow) GPageEnd;
+}
 
-GPageEnd* GPageEnd::copy() const { return new (std::nothrow) GPageEnd(*this); }
+GPageEnd* GPageEnd::copy() const {
+    return new (std::nothrow) GPageEnd(*this);
+}
 
-std::uint16_t GPageEnd::applyToPeripheral(GPeripheral& peripheral) { return peripheral.visitPageEnd(*this); }
+std::uint16_t GPageEnd::applyToPeripheral(GPeripheral& peripheral) {
+    return peripheral.visitPageEnd(*this);
+}

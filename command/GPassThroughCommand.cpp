@@ -24,7 +24,9 @@ GPassThroughCommand& GPassThroughCommand::operator=(const GPassThroughCommand& o
     return *this;
 }
 
-GPassThroughCommand::~GPassThroughCommand() { freeBytes(); }
+GPassThroughCommand::~GPassThroughCommand() {
+    freeBytes();
+}
 
 void GPassThroughCommand::takeBytesOf(const GPassThroughCommand& other) {
     data_ = other.data_;
@@ -116,10 +118,18 @@ template <class Out> void GPassThroughCommand::savePart(Out& out) const {
     }
 }
 
-bool GPassThroughCommand::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GPassThroughCommand::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GPassThroughCommand::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GPassThroughCommand::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GPassThroughCommand::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPassThroughCommand::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPassThroughCommand::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GPassThroughCommand::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GPassThroughCommand::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommand::isKindOf(kindId);
@@ -130,8 +140,7 @@ bool GPassThroughCommand::isEqualTo(const MPersistent& other) const {
         return false;
     }
     const auto& command = static_cast<const GPassThroughCommand&>(other);
-    if (length_ != command.length_ || flags_ != command.flags_ ||
-        ownsData_ != command.ownsData_) {
+    if (length_ != command.length_ || flags_ != command.flags_ || ownsData_ != command.ownsData_) {
         return false;
     }
     if (data_ == command.data_) {

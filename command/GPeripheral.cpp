@@ -16,9 +16,13 @@
 #include "platform/kit/KitStringStore.h"
 
 namespace {
-GState* newPeripheralSet() { return new GState(kPeripheralSetId); }
+GState* newPeripheralSet() {
+    return new GState(kPeripheralSetId);
+}
 
-GConfiguration* newConfiguration() { return new GConfiguration(kConfigurationId); }
+GConfiguration* newConfiguration() {
+    return new GConfiguration(kConfigurationId);
+}
 
 // A deep copy of the set, or a new empty peripheral set when none can be made.
 template <class Set> Set* deepCopyOf(const Set* set, Set* (*fresh)()) {
@@ -40,22 +44,15 @@ bool equalSets(const MPersistent* a, const MPersistent* b) {
 GPeripheral::GPeripheral() : GPeripheral(0) {}
 
 GPeripheral::GPeripheral(std::int32_t attributeId)
-    : GAttribute(attributeId),
-      currentStateSet_(newPeripheralSet()),
-      defaultStateSet_(newPeripheralSet()),
-      configurationSet_(newConfiguration()) {}
+    : GAttribute(attributeId), currentStateSet_(newPeripheralSet()),
+      defaultStateSet_(newPeripheralSet()), configurationSet_(newConfiguration()) {}
 
 GPeripheral::GPeripheral(std::string name, GState* defaultState, GConfiguration* configuration,
                          std::int32_t attributeId, std::int32_t addOnSettingId,
                          std::int16_t addOnKind, std::int16_t addOnMode)
-    : GAttribute(attributeId),
-      name_(std::move(name)),
-      addOnSettingId_(addOnSettingId),
-      addOnKind_(addOnKind),
-      addOnMode_(addOnMode),
-      currentStateSet_(newPeripheralSet()),
-      defaultStateSet_(newPeripheralSet()),
-      configurationSet_(newConfiguration()) {
+    : GAttribute(attributeId), name_(std::move(name)), addOnSettingId_(addOnSettingId),
+      addOnKind_(addOnKind), addOnMode_(addOnMode), currentStateSet_(newPeripheralSet()),
+      defaultStateSet_(newPeripheralSet()), configurationSet_(newConfiguration()) {
     // Virtual calls reach this class's operations here; a subclass's constructor does its own.
     setConfiguration(configuration);
     setDefaultState(defaultState);
@@ -64,7 +61,9 @@ GPeripheral::GPeripheral(std::string name, GState* defaultState, GConfiguration*
     clearSetCaches();
 }
 
-GPeripheral::GPeripheral(const GPeripheral& other) : GAttribute(other) { copyFields(other); }
+GPeripheral::GPeripheral(const GPeripheral& other) : GAttribute(other) {
+    copyFields(other);
+}
 
 GPeripheral& GPeripheral::operator=(const GPeripheral& other) {
     if (this != &other && differs(other)) {
@@ -88,7 +87,9 @@ void GPeripheral::copyFields(const GPeripheral& other) {
     clearSetCaches();
 }
 
-GPeripheral::~GPeripheral() { dropOutputChannel(); }
+GPeripheral::~GPeripheral() {
+    dropOutputChannel();
+}
 
 // The dependents are back-links that every holder makes again when it is read (a composite to
 // each of its children). A child's list names its parent, which is still being read when the
@@ -143,10 +144,18 @@ template <class In> bool GPeripheral::restorePart(In& in) {
            stored::getI16(in, addOnKind_) && stored::getI16(in, addOnMode_);
 }
 
-bool GPeripheral::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GPeripheral::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GPeripheral::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GPeripheral::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GPeripheral::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPeripheral::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPeripheral::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GPeripheral::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GPeripheral::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GAttribute::isKindOf(kindId);
@@ -256,15 +265,17 @@ void GPeripheral::resetState() {
     dropOutputChannel();
 }
 
-void GPeripheral::setName(std::string name) { name_ = std::move(name); }
+void GPeripheral::setName(std::string name) {
+    name_ = std::move(name);
+}
 
 GCommandPtr GPeripheral::filterCommand(GCommandPtr command) {
     std::uint16_t status = command->applyToPeripheral(*this);
     if (status == 0) {
         return command;
     }
-    return GCommandPtr(new (std::nothrow) GErrorCommand(static_cast<std::int16_t>(status),
-                                                        command.get(), 0));
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
 }
 
 GCommandPtr GPeripheral::processChildren(GCommandPtr composite) {
@@ -430,9 +441,9 @@ std::uint16_t GPeripheral::openOutputChannel(GDocumentStart& start) {
         return 0;
     }
     GDriverLayer* layer = GDriverLayer::installed();
-    setOutputChannel(layer != nullptr ? layer->createOutputChannel(start.driver(), start.outputName())
-                                      : nullptr,
-                     true);
+    setOutputChannel(
+        layer != nullptr ? layer->createOutputChannel(start.driver(), start.outputName()) : nullptr,
+        true);
     if (outputChannel_ == nullptr || !layer->isUsable(*outputChannel_)) {
         dropOutputChannel();
         return kNoOutputChannel;

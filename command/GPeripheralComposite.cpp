@@ -18,7 +18,9 @@
 #include "platform/kit/KitRecursiveStore.h"
 
 namespace {
-GState* newOwnConfiguration() { return new GState(kConfigurationId); }
+GState* newOwnConfiguration() {
+    return new GState(kConfigurationId);
+}
 
 bool holdsClass(const GCommandPtr& command, std::uint16_t classId) {
     return !command.isNull() && command->findByClassId(classId) != nullptr;
@@ -47,10 +49,8 @@ GPeripheralComposite::GPeripheralComposite(std::string name, GState* defaultStat
 }
 
 GPeripheralComposite::GPeripheralComposite(const GPeripheralComposite& other)
-    : GPeripheral(other),
-      ownCurrentState_(other.ownCurrentState_),
-      ownDefaultState_(other.ownDefaultState_),
-      ownConfiguration_(other.ownConfiguration_) {
+    : GPeripheral(other), ownCurrentState_(other.ownCurrentState_),
+      ownDefaultState_(other.ownDefaultState_), ownConfiguration_(other.ownConfiguration_) {
     shareChildrenOf(other);
 }
 
@@ -75,7 +75,9 @@ void GPeripheralComposite::shareChildrenOf(const GPeripheralComposite& other) {
     jobChildren_ = other.jobChildren_;
 }
 
-GPeripheralComposite::~GPeripheralComposite() { releaseChildren(); }
+GPeripheralComposite::~GPeripheralComposite() {
+    releaseChildren();
+}
 
 void GPeripheralComposite::releaseChildren() {
     jobChildren_.clear();
@@ -142,10 +144,18 @@ template <class In> bool GPeripheralComposite::restorePart(In& in) {
            restoreHeld(in, ownConfiguration_, isConfiguration);
 }
 
-bool GPeripheralComposite::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GPeripheralComposite::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GPeripheralComposite::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GPeripheralComposite::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GPeripheralComposite::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPeripheralComposite::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPeripheralComposite::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GPeripheralComposite::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GPeripheralComposite::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GPeripheral::isKindOf(kindId);
@@ -233,9 +243,8 @@ void GPeripheralComposite::setCurrentState(GState* set) {
 }
 
 void GPeripheralComposite::setConfiguration(GConfiguration* configuration) {
-    ownConfiguration_.reset(configuration != nullptr
-                                ? static_cast<MPersistent*>(configuration)
-                                : new GConfiguration(kConfigurationId));
+    ownConfiguration_.reset(configuration != nullptr ? static_cast<MPersistent*>(configuration)
+                                                     : new GConfiguration(kConfigurationId));
     collectAttributeSets(this);
 }
 
@@ -423,7 +432,9 @@ MPersistent* GPeripheralComposite::removeById(std::int32_t id) {
                           [id](GPeripheral& next) { return next.removeById(id); });
 }
 
-void GPeripheralComposite::clear() { releaseChildren(); }
+void GPeripheralComposite::clear() {
+    releaseChildren();
+}
 
 template <class Test, class Recurse>
 bool GPeripheralComposite::replaceMatching(Test test, Recurse recurse,
@@ -466,8 +477,7 @@ bool GPeripheralComposite::replace(const MPersistent* old, const MPersistent* re
                            [&](GPeripheral& next) { return next.replace(old, replacement); },
                            replacement);
 }
-bool GPeripheralComposite::replaceByClassId(std::uint16_t classId,
-                                            const MPersistent* replacement) {
+bool GPeripheralComposite::replaceByClassId(std::uint16_t classId, const MPersistent* replacement) {
     return replaceMatching(
         [classId](GPeripheral& next) { return next.isA() == classId; },
         [&](GPeripheral& next) { return next.replaceByClassId(classId, replacement); },
@@ -479,9 +489,9 @@ bool GPeripheralComposite::replaceById(std::int32_t id, const MPersistent* repla
                            replacement);
 }
 bool GPeripheralComposite::replaceByKind(std::uint16_t kindId, const MPersistent* replacement) {
-    return replaceMatching([kindId](GPeripheral& next) { return next.isKindOf(kindId); },
-                           [&](GPeripheral& next) { return next.replaceByKind(kindId, replacement); },
-                           replacement);
+    return replaceMatching(
+        [kindId](GPeripheral& next) { return next.isKindOf(kindId); },
+        [&](GPeripheral& next) { return next.replaceByKind(kindId, replacement); }, replacement);
 }
 MPersistent* GPeripheralComposite::findEqual(const MPersistent& object) const {
     return children_.findEqual(object);
@@ -552,14 +562,15 @@ void GPeripheralComposite::attachAddOns() {
     while (entries() > 0) {
         moved.push_back(children_.members().removeAt(0));
     }
-    const std::uint32_t word = (std::uint32_t(std::uint16_t(addOnMode())) << 16) +
-                               std::uint16_t(addOnKind());
+    const std::uint32_t word =
+        (std::uint32_t(std::uint16_t(addOnMode())) << 16) + std::uint16_t(addOnKind());
     std::unique_ptr<MPersistentIterator> names = setting->createIterator();
     while (names != nullptr && names->advance()) {
         GCountedSmrtPtr<MPersistent> member = names->currentShared();
         const auto* text = dynamic_cast<const GStringAttribute*>(member.get());
         std::string moduleName;
-        if (text == nullptr || text->value().empty() || !toSystemString(text->value(), moduleName)) {
+        if (text == nullptr || text->value().empty() ||
+            !toSystemString(text->value(), moduleName)) {
             continue;
         }
         std::unique_ptr<GPeripheral> proxy(hook->createProxy(moduleName, word));

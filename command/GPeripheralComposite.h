@@ -183,7 +183,8 @@ private:
 // Walks the children of a peripheral composite; not valid across changes made by other means.
 class GPeripheralCompositeIterator : public MPersistentIterator {
 public:
-    explicit GPeripheralCompositeIterator(GPeripheralComposite& composite) : composite_(composite) {}
+    explicit GPeripheralCompositeIterator(GPeripheralComposite& composite)
+        : composite_(composite) {}
 
     MPersistent* current() const override { return composite_.child(position()); }
     // The composite's replaceChild at the position.

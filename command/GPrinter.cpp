@@ -18,8 +18,8 @@ GCommandPtr refusedOn(std::uint16_t status, GCommandPtr command) {
     if (status == 0) {
         return command;
     }
-    return GCommandPtr(
-        new (std::nothrow) GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
 }
 } // namespace
 
@@ -31,14 +31,18 @@ GPrinter::GPrinter(std::int32_t attributeId) : GPeripheralComposite(attributeId)
 
 GPrinter::GPrinter(std::string name, GState* defaultState, GConfiguration* configuration,
                    std::int32_t attributeId)
-    : GPeripheralComposite(std::move(name), defaultState, configuration, attributeId, 0,
-                           kAddOnKind, kNoAddOns) {
+    : GPeripheralComposite(std::move(name), defaultState, configuration, attributeId, 0, kAddOnKind,
+                           kNoAddOns) {
     collectAttributeSets(this);
 }
 
-GPrinter* GPrinter::newSpecies() const { return new (std::nothrow) GPrinter; }
+GPrinter* GPrinter::newSpecies() const {
+    return new (std::nothrow) GPrinter;
+}
 
-GPrinter* GPrinter::copy() const { return new (std::nothrow) GPrinter(*this); }
+GPrinter* GPrinter::copy() const {
+    return new (std::nothrow) GPrinter(*this);
+}
 
 std::uint32_t GPrinter::binaryStoreSize() const {
     return GPeripheralComposite::binaryStoreSize() + 4 + 2;
@@ -53,8 +57,12 @@ template <class In> bool GPrinter::restorePart(In& in) {
     return read;
 }
 
-bool GPrinter::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GPrinter::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
+bool GPrinter::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPrinter::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
 
 void GPrinter::saveGuts(KitBinaryFile& file) const {
     GPeripheralComposite::saveGuts(file);

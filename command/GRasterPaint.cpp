@@ -7,7 +7,7 @@
 #include "platform/kit/KitRecursiveStore.h"
 
 GRasterPaint::GRasterPaint(const GBitmap& pattern, std::int16_t scaled, std::int16_t driver)
-    : body_(new (std::nothrow) GRasterPaintImp(pattern)), scaled_(scaled),
+    : body_(new(std::nothrow) GRasterPaintImp(pattern)), scaled_(scaled),
       driver_(static_cast<std::int16_t>(driver | scaled)) {}
 
 GRasterPaint* GRasterPaint::newSpecies() const {

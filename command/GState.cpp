@@ -5,11 +5,17 @@
 #include "foundation/RefusedObject.h"
 #include "foundation/StoredValue.h"
 
-GState* GState::newSpecies() const { return new (std::nothrow) GState; }
+GState* GState::newSpecies() const {
+    return new (std::nothrow) GState;
+}
 
-GState* GState::copy() const { return new (std::nothrow) GState(*this); }
+GState* GState::copy() const {
+    return new (std::nothrow) GState(*this);
+}
 
-std::uint32_t GState::binaryStoreSize() const { return GAttributeComposite::binaryStoreSize() + 4; }
+std::uint32_t GState::binaryStoreSize() const {
+    return GAttributeComposite::binaryStoreSize() + 4;
+}
 
 bool GState::restoreGuts(KitBinaryFile& file) {
     return GAttributeComposite::restoreGuts(file) && restoreVersion(file);
@@ -69,8 +75,7 @@ void GState::mergeFrom(const GAttribute* other) {
     // itself) become members of this one.
     auto* source = const_cast<GAttribute*>(other);
     const auto* sourceSet = kindCast<GAttributeComposite>(other);
-    if (sourceSet == nullptr || other->classId() != classId() ||
-        other->objectId() != objectId()) {
+    if (sourceSet == nullptr || other->classId() != classId() || other->objectId() != objectId()) {
         GCountedSmrtPtr<MPersistent> keep(source); // alive while this set decides
         source->setChangedFlag(1);
         insert(source);

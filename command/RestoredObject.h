@@ -9,7 +9,8 @@
 // Offers the object read (null for the nil object) to adopt, which either takes a counted
 // reference to it or refuses it. A refused object that this restore created is discarded,
 // so that a later reference to it fails the restore; one read before stays with its holders.
-template <class In, class Adopt> void offerRestored(In& in, MPersistent* object, bool created, Adopt adopt) {
+template <class In, class Adopt>
+void offerRestored(In& in, MPersistent* object, bool created, Adopt adopt) {
     GCountedSmrtPtr<MPersistent> hold(object);
     adopt(object);
     if (object == nullptr || object->countWord() > 0) {
@@ -42,4 +43,3 @@ bool restoreHeld(In& in, GCountedSmrtPtr<T>& field, Accepts accepts) {
 template <class T> bool isObjectOf(const MPersistent& object) {
     return dynamic_cast<const T*>(&object) != nullptr;
 }
-

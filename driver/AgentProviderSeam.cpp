@@ -15,4 +15,6 @@ public:
 
 } // namespace
 
-GCommProvider* createAgentProvider() { return new (std::nothrow) AgentProvider; }
+GCommProvider* createAgentProvider() {
+    return new (std::nothrow) AgentProvider;
+}

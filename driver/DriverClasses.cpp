@@ -10,4 +10,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> driverClassRows() { return rows; }
+std::span<const KitClassRow> driverClassRows() {
+    return rows;
+}

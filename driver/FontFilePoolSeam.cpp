@@ -22,9 +22,13 @@ bool createFontFilePool() {
     return true;
 }
 
-bool fontFilePoolExists() { return pool().has_value(); }
+bool fontFilePoolExists() {
+    return pool().has_value();
+}
 
-void releaseFontFilePool() { pool().reset(); }
+void releaseFontFilePool() {
+    pool().reset();
+}
 
 void resetFontFilePool() {
     if (pool()) {
@@ -32,4 +36,6 @@ void resetFontFilePool() {
     }
 }
 
-int fontFilePoolResets() { return pool() ? pool()->resets : 0; }
+int fontFilePoolResets() {
+    return pool() ? pool()->resets : 0;
+}

@@ -2,7 +2,9 @@
 
 #include "foundation/StoredValue.h"
 
-std::uint32_t GCommProvider::binaryStoreSize() const { return MPersistent::binaryStoreSize() + 4; }
+std::uint32_t GCommProvider::binaryStoreSize() const {
+    return MPersistent::binaryStoreSize() + 4;
+}
 
 bool GCommProvider::restoreGuts(KitBinaryFile& file) {
     return MPersistent::restoreGuts(file) && restoreVersion(file);

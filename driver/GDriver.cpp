@@ -105,11 +105,17 @@ bool GDriver::removeUserForm(MPersistent* form, MPersistent& list) {
     return removed != nullptr;
 }
 
-void GDriver::setDeviceTree(MPersistent* tree) { replaceOwned(deviceTree_, tree); }
+void GDriver::setDeviceTree(MPersistent* tree) {
+    replaceOwned(deviceTree_, tree);
+}
 
-void GDriver::setIdMappings(GResourceMappingList* mappings) { replaceOwned(idMappings_, mappings); }
+void GDriver::setIdMappings(GResourceMappingList* mappings) {
+    replaceOwned(idMappings_, mappings);
+}
 
-void GDriver::setTrayMap(MPersistent* trayMap) { replaceOwned(trayMap_, trayMap); }
+void GDriver::setTrayMap(MPersistent* trayMap) {
+    replaceOwned(trayMap_, trayMap);
+}
 
 void GDriver::setUserFormMappings(GResourceMappingList* mappings) {
     replaceOwned(userFormMappings_, mappings);
@@ -185,9 +191,9 @@ std::int16_t GDriver::paperSizeKind(const MPersistent*, std::int16_t sizeId, std
     }
     for (auto it = sizes->createIterator(); it->advance();) {
         const auto* association = dynamic_cast<const MPersistentAssociation*>(it->current());
-        const auto* key =
-            association != nullptr ? dynamic_cast<const GValueAttribute*>(association->key())
-                                   : nullptr;
+        const auto* key = association != nullptr
+                              ? dynamic_cast<const GValueAttribute*>(association->key())
+                              : nullptr;
         if (key != nullptr && key->value() == sizeId) {
             return 1;
         }
@@ -237,7 +243,8 @@ void GDriver::copyValuesByTable(const MPersistent& from, MPersistent& to) {
         if (source == nullptr || target == nullptr || row.kind != GValueAttribute::kKindId) {
             continue;
         }
-        const auto* value = dynamic_cast<const GValueAttribute*>(source->findById(row.sourceAttribute));
+        const auto* value =
+            dynamic_cast<const GValueAttribute*>(source->findById(row.sourceAttribute));
         auto* into = dynamic_cast<GValueAttribute*>(target->findById(row.targetAttribute));
         if (value != nullptr && into != nullptr) {
             into->setValue(value->value());

@@ -97,8 +97,7 @@ public:
                                        std::int16_t orientation, std::int16_t xResolution,
                                        std::int16_t yResolution);
     // paperSizeKind with the orientation and resolution that the settings hold.
-    virtual std::int16_t paperSizeKindForSettings(const MPersistent& settings,
-                                                  std::int16_t sizeId);
+    virtual std::int16_t paperSizeKindForSettings(const MPersistent& settings, std::int16_t sizeId);
     // The text of attribute 401 of the printer configuration; empty without configuration.
     virtual std::string configurationString();
     virtual GDriverIdentifier* makeIdentifier() = 0;

@@ -166,8 +166,9 @@ bool GDriver::supportsPaperSize(std::int16_t orientation, std::uint16_t xResolut
                                 std::uint16_t yResolution, bool checkLimits,
                                 std::int16_t systemPaperSize) {
     std::int32_t count = 0;
-    if (enumerateMedia([systemPaperSize](const GMedia&, std::int16_t id) { return id == systemPaperSize; },
-                       orientation, xResolution, yResolution, true, checkLimits, count) == 1) {
+    if (enumerateMedia(
+            [systemPaperSize](const GMedia&, std::int16_t id) { return id == systemPaperSize; },
+            orientation, xResolution, yResolution, true, checkLimits, count) == 1) {
         return true;
     }
     const MPersistent* document = documentSettingsKept();
@@ -192,10 +193,11 @@ bool GDriver::supportsPaperSize(std::int16_t orientation, std::uint16_t xResolut
 
 bool GDriver::supportsResolution(std::int16_t resolutionId) {
     std::int32_t count = 0;
-    return enumerateBins([resolutionId](const MPersistent& tray) {
-               return static_cast<const GPaperPathAttribute&>(tray).id() == resolutionId;
-           },
-                         count) == 1;
+    return enumerateBins(
+               [resolutionId](const MPersistent& tray) {
+                   return static_cast<const GPaperPathAttribute&>(tray).id() == resolutionId;
+               },
+               count) == 1;
 }
 
 bool GDriver::findResolutionPair(std::int16_t x, std::int16_t y) {
@@ -251,8 +253,9 @@ std::int16_t GDriver::addUserForm(GCustomMediaSize* form, MPersistent& list) {
 void GDriver::mapUserForms(GResourceMappingList& list) {
     std::int16_t index = 0;
     forEachMember(findSetting(documentSettings(), kUserFormsId), [&](const MPersistent&) {
-        auto* mapping = new GResourceMapping(0, static_cast<std::int16_t>(kFirstFormSystemId + index),
-                                             static_cast<std::int16_t>(kFirstFormDriverId + index), 0);
+        auto* mapping =
+            new GResourceMapping(0, static_cast<std::int16_t>(kFirstFormSystemId + index),
+                                 static_cast<std::int16_t>(kFirstFormDriverId + index), 0);
         if (!list.addUniqueDriverId(mapping)) {
             delete mapping;
         }

@@ -24,7 +24,8 @@ constexpr short kModelDataStreamKind = 1;
 
 GSingletonHolder<GDriverServer>& holder() {
     // What the server's destructor reaches is made first, so that it outlives the holder.
-    static const bool outlived = (driverRegistryHooks(), platform::FarReferenceTable::global(), true);
+    static const bool outlived =
+        (driverRegistryHooks(), platform::FarReferenceTable::global(), true);
     static GSingletonHolder<GDriverServer> server;
     (void)outlived;
     return server;
@@ -53,9 +54,13 @@ GDriverServer* GDriverServer::createInstance() {
     return holder().get();
 }
 
-GDriverServer* GDriverServer::instance() { return holder().get(); }
+GDriverServer* GDriverServer::instance() {
+    return holder().get();
+}
 
-void GDriverServer::destroyInstance() { holder().reset(); }
+void GDriverServer::destroyInstance() {
+    holder().reset();
+}
 
 GDriver* GDriverServer::obtain(GDriverIdentifier* identifier, GDriver*& cache,
                                Dictionary& dictionary, std::uint32_t& key,
@@ -120,9 +125,10 @@ std::uint32_t GDriverServer::freshKey(std::uint32_t reference,
 }
 
 std::uint32_t GDriverServer::registerDriver(GDriver* driver, Dictionary& dictionary) {
-    const std::uint32_t key = freshKey(farReference(driver), [&dictionary](std::uint32_t candidate) {
-        return dictionary.count(candidate) != 0;
-    });
+    const std::uint32_t key =
+        freshKey(farReference(driver), [&dictionary](std::uint32_t candidate) {
+            return dictionary.count(candidate) != 0;
+        });
     dictionary.emplace(key, driver);
     return key;
 }

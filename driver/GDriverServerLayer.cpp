@@ -13,7 +13,9 @@ GPrintDriver* GDriverServerLayer::findPrintDriver(std::uint32_t key) const {
     return server_.findPrintDriver(key);
 }
 
-void GDriverServerLayer::deleteChannel(GPrintChannel* channel) const { delete channel; }
+void GDriverServerLayer::deleteChannel(GPrintChannel* channel) const {
+    delete channel;
+}
 
 GPrintChannel* GDriverServerLayer::createOutputChannel(GPrintDriver* driver,
                                                        const std::string& outputName) const {
@@ -59,7 +61,9 @@ std::uint32_t GDriverServerLayer::bytesWritten(const GPrintChannel& channel) con
     return channel.bytesWritten();
 }
 
-GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const { return driver; }
+GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const {
+    return driver;
+}
 
 std::uint16_t GDriverServerLayer::systemCodePage(GPrintDriver* driver) const {
     return driver != nullptr ? static_cast<std::uint16_t>(driver->systemCharSet()) : 0;

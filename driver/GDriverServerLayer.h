@@ -16,7 +16,8 @@ public:
     void deleteChannel(GPrintChannel* channel) const override;
     GPrintChannel* createOutputChannel(GPrintDriver* driver,
                                        const std::string& outputName) const override;
-    std::uint16_t openChannel(GPrintChannel& channel, const std::string& documentName) const override;
+    std::uint16_t openChannel(GPrintChannel& channel,
+                              const std::string& documentName) const override;
     std::uint16_t pageBreak(GPrintChannel& channel) const override;
     std::uint16_t closeChannel(GPrintChannel& channel) const override;
     std::uint16_t abortChannel(GPrintChannel& channel) const override;

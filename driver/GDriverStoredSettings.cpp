@@ -95,8 +95,9 @@ void installDevices(MPersistent* devices, const MPersistent* settings) {
             }
             if (lowerTrayUnused && lowerTray == 1) {
                 const auto first = device->createIterator();
-                const auto* tray =
-                    first && first->advance() ? dynamic_cast<const GTray*>(first->current()) : nullptr;
+                const auto* tray = first && first->advance()
+                                       ? dynamic_cast<const GTray*>(first->current())
+                                       : nullptr;
                 if (tray != nullptr && tray->id() == kLowerTray) {
                     device->setInstalled(1);
                     lowerTrayUnused = false;
@@ -199,15 +200,15 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
 
 std::int16_t GDriver::restoreSettingsObject(std::uint32_t key) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
-    std::unique_ptr<GSettingsManager> manager(factory != nullptr ? factory->createSettingsManager(*this)
-                                                                 : nullptr);
+    std::unique_ptr<GSettingsManager> manager(
+        factory != nullptr ? factory->createSettingsManager(*this) : nullptr);
     return restoreStoredObject(manager != nullptr ? manager->getObject(key) : nullptr, {});
 }
 
 std::int16_t GDriver::restoreNamedSettingsObject(const std::string& name) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
-    return restoreStoredObject(factory != nullptr ? factory->loadNamedObject(*this, name, 0) : nullptr,
-                               name);
+    return restoreStoredObject(
+        factory != nullptr ? factory->loadNamedObject(*this, name, 0) : nullptr, name);
 }
 
 std::int16_t GDriver::restoreStoredObject(MPersistent* read, const std::string& name) {
@@ -233,8 +234,8 @@ std::int16_t GDriver::restoreStoredObject(MPersistent* read, const std::string& 
     if (written <= 0) {
         return 0;
     }
-    std::unique_ptr<GStreamManager<KitVIStream>> in(
-        factory->openInputBuffer(buffer.data(), static_cast<std::uint32_t>(written), kBinaryStream));
+    std::unique_ptr<GStreamManager<KitVIStream>> in(factory->openInputBuffer(
+        buffer.data(), static_cast<std::uint32_t>(written), kBinaryStream));
     if (in == nullptr || in->stream() == nullptr) {
         return 0;
     }
@@ -352,8 +353,7 @@ void GDriver::pruneAddedFonts(const MPersistent* list) {
     }
     const bool empty = list == nullptr || list->entries() == 0 || !list->isComposite();
     for (const std::int32_t id : GMSDFontDataReader::kDeviceIds) {
-        if (fonts->findById(id) != nullptr &&
-            (empty || list->findById(id) == nullptr)) {
+        if (fonts->findById(id) != nullptr && (empty || list->findById(id) == nullptr)) {
             delete fonts->removeById(id);
         }
     }

@@ -12,8 +12,7 @@ public:
     ~GFileChannel() override;
 
     std::uint16_t open(const std::string& title) override;
-    std::uint16_t rawWrite(const void* data, std::uint16_t length,
-                           std::uint16_t& written) override;
+    std::uint16_t rawWrite(const void* data, std::uint16_t length, std::uint16_t& written) override;
     std::uint16_t close() override;
     // Flushes and closes the file, which keeps what was written; the channel is finished.
     std::uint16_t abort() override;

@@ -21,9 +21,8 @@ public:
     // of all in one array, and byte copies of the realised pen (12 bytes), brush (12 bytes) and
     // draw mode (32 bytes), each null when absent. Answers OUTPUT's result (0: not done).
     virtual std::int16_t outputPolyPolygon(std::uint16_t style, std::uint16_t polygonCount,
-                                           const std::uint32_t* pointCounts,
-                                           const GPoint* points, const std::uint8_t* pen,
-                                           const std::uint8_t* brush,
+                                           const std::uint32_t* pointCounts, const GPoint* points,
+                                           const std::uint8_t* pen, const std::uint8_t* brush,
                                            const std::uint8_t* drawMode) = 0;
 };
 

@@ -56,13 +56,17 @@ GOSServicesFactory::~GOSServicesFactory() {
     }
 }
 
-GOSServicesFactory* GOSServicesFactory::instance() { return current; }
+GOSServicesFactory* GOSServicesFactory::instance() {
+    return current;
+}
 
 bool GOSServicesFactory::spoolerTakesPageBreaks() {
     return current == nullptr || !current->isThaiLocale();
 }
 
-void servicesFactoryHolderInit() { current = nullptr; }
+void servicesFactoryHolderInit() {
+    current = nullptr;
+}
 
 void servicesFactoryHolderReset(GOSServicesFactory* factory) {
     GOSServicesFactory* old = current;
@@ -78,7 +82,9 @@ void servicesFactoryHolderReset(GOSServicesFactory* factory) {
     }
 }
 
-void servicesFactoryHolderDestroy() { servicesFactoryHolderReset(nullptr); }
+void servicesFactoryHolderDestroy() {
+    servicesFactoryHolderReset(nullptr);
+}
 
 std::string dataFileNameFromResource(const std::string& modelName) {
     for (const ModelDataFile& entry : kModelDataFiles) {
@@ -100,7 +106,9 @@ void GOSServicesFactory::ensureSemaphore(GSimpleSemaphore** place) {
     }
 }
 
-GWin16Eac* GOSServicesFactory::createEac(const std::string&, std::uint32_t) { return nullptr; }
+GWin16Eac* GOSServicesFactory::createEac(const std::string&, std::uint32_t) {
+    return nullptr;
+}
 
 std::string GOSServicesFactory::tempName(const std::string& directory, const std::string& pattern,
                                          bool create) {
@@ -124,10 +132,11 @@ std::string GOSServicesFactory::tempName(const std::string& directory, const std
     return {};
 }
 
-void* GOSServicesFactory::allocateHuge(std::uint32_t) { return nullptr; }
+void* GOSServicesFactory::allocateHuge(std::uint32_t) {
+    return nullptr;
+}
 
 void GOSServicesFactory::freeHuge(void*) {}
-
 
 std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
     if (storedObjectFormat_ == -1) {
@@ -206,8 +215,8 @@ MPersistent* GOSServicesFactory::loadNamedObject(GDriver& driver, const std::str
     if (!read || size == 0 || size > buffer.size()) {
         return nullptr;
     }
-    std::unique_ptr<GStreamManager<KitVIStream>> manager(openInputBuffer(
-        buffer.data(), size, plain == 0 ? kKitBinaryStream : kKitPortableStream));
+    std::unique_ptr<GStreamManager<KitVIStream>> manager(
+        openInputBuffer(buffer.data(), size, plain == 0 ? kKitBinaryStream : kKitPortableStream));
     KitVIStream* stream = manager ? manager->stream() : nullptr;
     if (stream == nullptr || stream->failed()) {
         return nullptr;

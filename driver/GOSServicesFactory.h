@@ -115,19 +115,19 @@ public:
 
     // Printer values, addressed by the driver's printer name.
     bool setPrinterNumber(GDriver& driver, const std::string& name,
-                                  std::uint32_t value) override = 0;
+                          std::uint32_t value) override = 0;
     bool setPrinterString(GDriver& driver, const std::string& name,
-                                  const std::string& text) override = 0;
+                          const std::string& text) override = 0;
     bool setPrinterBytes(GDriver& driver, const std::string& name, const void* bytes,
-                                 std::uint32_t length) override = 0;
+                         std::uint32_t length) override = 0;
     // Stores the object under the name, in tree or plain form.
     bool saveObject(GDriver& driver, const std::string& name, const MPersistent& object) override;
     std::uint32_t getPrinterNumber(GDriver& driver, const std::string& name,
-                                           std::uint32_t defaultValue) override = 0;
+                                   std::uint32_t defaultValue) override = 0;
     std::string getPrinterString(GDriver& driver, const std::string& name,
-                                         const std::string& defaultValue) override = 0;
+                                 const std::string& defaultValue) override = 0;
     bool getPrinterBytes(GDriver& driver, const std::string& name, void* buffer,
-                                 std::uint32_t capacity, std::uint32_t& size) override = 0;
+                         std::uint32_t capacity, std::uint32_t& size) override = 0;
     virtual bool setPrinterKeyString(GDriver& driver, const std::string& subkey,
                                      const std::string& name, const std::string& text) = 0;
     virtual std::string getPrinterKeyString(GDriver& driver, const std::string& subkey,

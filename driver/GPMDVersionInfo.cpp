@@ -8,19 +8,43 @@ constexpr std::uint32_t kFormatVersion = 1;
 constexpr std::size_t kInitialStrings = 64;
 
 // Typed reads of one stream kind under one name, so both restores share one body.
-bool read(KitBinaryFile& file, std::uint32_t& v) { return file.readU32(v); }
-bool read(KitBinaryFile& file, std::int32_t& v) { return file.readI32(v); }
-bool read(KitBinaryFile& file, std::uint16_t& v) { return file.readU16(v); }
-bool read(KitVIStream& stream, std::uint32_t& v) { return stream.getU32(v); }
-bool read(KitVIStream& stream, std::int32_t& v) { return stream.getI32(v); }
-bool read(KitVIStream& stream, std::uint16_t& v) { return stream.getU16(v); }
+bool read(KitBinaryFile& file, std::uint32_t& v) {
+    return file.readU32(v);
+}
+bool read(KitBinaryFile& file, std::int32_t& v) {
+    return file.readI32(v);
+}
+bool read(KitBinaryFile& file, std::uint16_t& v) {
+    return file.readU16(v);
+}
+bool read(KitVIStream& stream, std::uint32_t& v) {
+    return stream.getU32(v);
+}
+bool read(KitVIStream& stream, std::int32_t& v) {
+    return stream.getI32(v);
+}
+bool read(KitVIStream& stream, std::uint16_t& v) {
+    return stream.getU16(v);
+}
 
-void write(KitBinaryFile& file, std::uint32_t v) { file.writeU32(v); }
-void write(KitBinaryFile& file, std::int32_t v) { file.writeI32(v); }
-void write(KitBinaryFile& file, std::uint16_t v) { file.writeU16(v); }
-void write(KitVOStream& stream, std::uint32_t v) { stream.putU32(v); }
-void write(KitVOStream& stream, std::int32_t v) { stream.putI32(v); }
-void write(KitVOStream& stream, std::uint16_t v) { stream.putU16(v); }
+void write(KitBinaryFile& file, std::uint32_t v) {
+    file.writeU32(v);
+}
+void write(KitBinaryFile& file, std::int32_t v) {
+    file.writeI32(v);
+}
+void write(KitBinaryFile& file, std::uint16_t v) {
+    file.writeU16(v);
+}
+void write(KitVOStream& stream, std::uint32_t v) {
+    stream.putU32(v);
+}
+void write(KitVOStream& stream, std::int32_t v) {
+    stream.putI32(v);
+}
+void write(KitVOStream& stream, std::uint16_t v) {
+    stream.putU16(v);
+}
 
 template <class Out>
 void saveFields(Out& out, std::uint32_t version1, std::uint32_t version2, std::uint16_t flags,
@@ -39,7 +63,9 @@ void saveFields(Out& out, std::uint32_t version1, std::uint32_t version2, std::u
 
 } // namespace
 
-GPMDVersionInfo::GPMDVersionInfo() { strings_.reserve(kInitialStrings); }
+GPMDVersionInfo::GPMDVersionInfo() {
+    strings_.reserve(kInitialStrings);
+}
 
 GPMDVersionInfo::GPMDVersionInfo(std::uint32_t version1, std::uint32_t version2,
                                  std::uint16_t flags, std::int32_t objectId)
@@ -62,9 +88,13 @@ GPMDVersionInfo& GPMDVersionInfo::operator=(const GPMDVersionInfo& other) {
 
 GPMDVersionInfo::~GPMDVersionInfo() = default;
 
-GPMDVersionInfo* GPMDVersionInfo::newSpecies() const { return new GPMDVersionInfo(); }
+GPMDVersionInfo* GPMDVersionInfo::newSpecies() const {
+    return new GPMDVersionInfo();
+}
 
-GPMDVersionInfo* GPMDVersionInfo::copy() const { return new GPMDVersionInfo(*this); }
+GPMDVersionInfo* GPMDVersionInfo::copy() const {
+    return new GPMDVersionInfo(*this);
+}
 
 std::uint32_t GPMDVersionInfo::binaryStoreSize() const {
     std::uint32_t size = MPersistent::binaryStoreSize() + 24;
@@ -123,9 +153,8 @@ bool GPMDVersionInfo::isEqualTo(const MPersistent& other) const {
     }
     const auto* info = dynamic_cast<const GPMDVersionInfo*>(&other);
     return info != nullptr && isA() == other.isA() && MPersistent::isEqualTo(other) &&
-           version1_ == info->version1_ && version2_ == info->version2_ &&
-           flags_ == info->flags_ && value1_ == info->value1_ && value2_ == info->value2_ &&
-           strings_ == info->strings_;
+           version1_ == info->version1_ && version2_ == info->version2_ && flags_ == info->flags_ &&
+           value1_ == info->value1_ && value2_ == info->value2_ && strings_ == info->strings_;
 }
 
 std::uint16_t GPMDVersionInfo::nextMinor(std::uint32_t& version) {

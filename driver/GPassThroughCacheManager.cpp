@@ -13,9 +13,8 @@ std::uint16_t GPassThroughCacheManager::flush() {
                : 0;
 }
 
-std::uint16_t GPassThroughCacheManager::writeBytes(const std::uint8_t* bytes,
-                                                   std::uint32_t length, std::int16_t tag,
-                                                   std::int16_t marker) {
+std::uint16_t GPassThroughCacheManager::writeBytes(const std::uint8_t* bytes, std::uint32_t length,
+                                                   std::int16_t tag, std::int16_t marker) {
     if (count_ != 0 && (tag != tag_ || marker != marker_)) {
         if (const std::uint16_t status = flush(); status != 0) {
             return status;

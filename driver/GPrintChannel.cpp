@@ -22,7 +22,9 @@ std::uint16_t GPrintChannel::startPage() {
     return state_ == kInPage ? 0 : 1;
 }
 
-std::uint16_t GPrintChannel::newPage() { return isOpen() ? 0 : 1; }
+std::uint16_t GPrintChannel::newPage() {
+    return isOpen() ? 0 : 1;
+}
 
 // The raw write takes at most 0xFFFF bytes, so a longer string goes in pieces.
 std::uint16_t GPrintChannel::write(const std::string& bytes, std::uint32_t& written) {
@@ -37,7 +39,8 @@ std::uint16_t GPrintChannel::write(const std::string& bytes, std::uint32_t& writ
     }
     std::size_t offset = 0;
     do {
-        const auto piece = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size() - offset, 0xFFFF));
+        const auto piece =
+            static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size() - offset, 0xFFFF));
         std::uint16_t count = 0;
         const std::uint16_t status = rawWrite(bytes.data() + offset, piece, count);
         written += count;

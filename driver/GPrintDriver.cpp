@@ -407,7 +407,9 @@ void GPrintDriver::resetDeviceTreeIfDue() {
     }
 }
 
-void GPrintDriver::discardCurrentPath() { currentPath_.reset(); }
+void GPrintDriver::discardCurrentPath() {
+    currentPath_.reset();
+}
 
 void GPrintDriver::endJob() {
     jobWord_ = 0;
@@ -669,7 +671,9 @@ GDocumentStart* GPrintDriver::makeDocumentStart(const std::string& documentName,
     return new GDocumentStart(documentName, jobName_, outputName, this, buildJobAttributes(), 0);
 }
 
-GDocumentEnd* GPrintDriver::makeDocumentEnd() { return new GDocumentEnd(0); }
+GDocumentEnd* GPrintDriver::makeDocumentEnd() {
+    return new GDocumentEnd(0);
+}
 
 GPageStart* GPrintDriver::makePageStart() {
     ++pageCounter_;
@@ -762,9 +766,9 @@ std::uint16_t GPrintDriver::processCommand(GCommand* command) {
     }
     GCommandPtr result = tree->processCommand(held);
     held.reset();
-    const auto* error = result ? dynamic_cast<const GErrorCommand*>(
-                                     result->findByClassId(GErrorCommand::kClassId))
-                               : nullptr;
+    const auto* error =
+        result ? dynamic_cast<const GErrorCommand*>(result->findByClassId(GErrorCommand::kClassId))
+               : nullptr;
     std::uint16_t status = 0;
     if (error != nullptr) {
         status = static_cast<std::uint16_t>(error->errorCode());
@@ -829,12 +833,10 @@ void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent
     setValueMember(pageOptions, kPageCopiesId, printerCopies ? 1 : copies);
 }
 
-std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes,
-                                                   std::uint32_t length, std::int16_t tag,
-                                                   std::int16_t marker, std::int16_t holdCache,
-                                                   std::int16_t direct) {
-    auto* command =
-        new GPassThroughCommand(bytes, static_cast<std::uint16_t>(length), tag, 0);
+std::uint16_t GPrintDriver::makePassThroughCommand(const std::uint8_t* bytes, std::uint32_t length,
+                                                   std::int16_t tag, std::int16_t marker,
+                                                   std::int16_t holdCache, std::int16_t direct) {
+    auto* command = new GPassThroughCommand(bytes, static_cast<std::uint16_t>(length), tag, 0);
     if (marker != 0) {
         auto* bundle = new GGraphicBundle();
         bundle->insert(new GValueAttribute(1, kEncapsulatedPostScriptId));
@@ -911,9 +913,9 @@ void GPrintDriver::sendClip(GAttribute* clip) {
 }
 
 void GPrintDriver::pushGraphicsState() {
-    stateStack_.push_back({lineCap_, lineJoin_, miterLimit_, arcDirection_,
-                           std::unique_ptr<GClipToPath>(
-                               currentClip_ != nullptr ? currentClip_->copy() : nullptr)});
+    stateStack_.push_back(
+        {lineCap_, lineJoin_, miterLimit_, arcDirection_,
+         std::unique_ptr<GClipToPath>(currentClip_ != nullptr ? currentClip_->copy() : nullptr)});
 }
 
 void GPrintDriver::popGraphicsState() {
@@ -1034,8 +1036,8 @@ std::string GPrintDriver::buildJobName() {
         DateTimeRecord universal;
         std::int16_t bias = 0;
         if (factory->currentTimes(local, universal, bias)) {
-            stamp = jobname::dateStamp(local.year, local.month, local.day, local.hour,
-                                       local.minute, local.second);
+            stamp = jobname::dateStamp(local.year, local.month, local.day, local.hour, local.minute,
+                                       local.second);
         }
     }
     const MPersistent* jobOptions = settingsComposite(kJobOptionsId);
@@ -1171,8 +1173,8 @@ void GPrintDriver::applyFitToSizeFallback(MPersistent& set) {
     settingValue(&set, kPaperSizeId, paperSize);
     std::int16_t systemId = 0;
     if (!mapDriverToSystemId(paperSize, systemId) ||
-        supportsPaperSize(orientation, static_cast<std::uint16_t>(x),
-                          static_cast<std::uint16_t>(y), true, systemId)) {
+        supportsPaperSize(orientation, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
+                          true, systemId)) {
         return;
     }
     // The settings root takes no part in the answer of any driver class: only the paper size

@@ -162,8 +162,8 @@ private:
 
 // A point on one vertical line with both neighbours and strictly between them in y.
 bool isVerticalMiddle(const GPoint& before, const GPoint& point, const GPoint& after) {
-    return before.x == point.x && point.x == after.x &&
-           std::min(before.y, after.y) < point.y && point.y < std::max(before.y, after.y);
+    return before.x == point.x && point.x == after.x && std::min(before.y, after.y) < point.y &&
+           point.y < std::max(before.y, after.y);
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <new>
 
-GSpoolerProvider* GSpoolerProvider::newSpecies() const { return new (std::nothrow) GSpoolerProvider; }
+GSpoolerProvider* GSpoolerProvider::newSpecies() const {
+    return new (std::nothrow) GSpoolerProvider;
+}
 
-GSpoolerProvider* GSpoolerProvider::copy() const { return new (std::nothrow) GSpoolerProvider(*this); }
+GSpoolerProvider* GSpoolerProvider::copy() const {
+    return new (std::nothrow) GSpoolerProvider(*this);
+}
 
 bool GSpoolerProvider::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GCommProvider::isKindOf(kindId);

@@ -25,7 +25,9 @@ std::uint16_t word(const std::uint8_t* bytes, std::size_t offset) {
 
 } // namespace
 
-Units cutPath(const Units& name) { return afterLast(afterLast(name, u'/'), u'\\'); }
+Units cutPath(const Units& name) {
+    return afterLast(afterLast(name, u'/'), u'\\');
+}
 
 std::string stripApplicationPrefix(const std::string& name) {
     static constexpr char kWord[] = "Microsoft ";

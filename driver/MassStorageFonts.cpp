@@ -16,7 +16,9 @@ constexpr const char* kSlotFileNames[kStorageSlots] = {
     "ROMAddOnFonts1", "ROMAddOnFonts2", "DiskFonts1", "DiskFonts2", "FlashFonts1",
     "FlashFonts2",    "DIMMFonts1",     "DIMMFonts2", "DIMMFonts3", "DIMMFonts4"};
 
-bool validSlot(int slot) { return slot >= 0 && slot < kStorageSlots; }
+bool validSlot(int slot) {
+    return slot >= 0 && slot < kStorageSlots;
+}
 
 std::uint32_t states(GDriver& driver) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
@@ -46,8 +48,8 @@ void setMassStorageDeviceState(GDriver& driver, int slot, std::int16_t state) {
         return;
     }
     const std::uint32_t mask = 3u << (2 * slot);
-    const std::uint32_t value = (states(driver) & ~mask) |
-                                ((static_cast<std::uint32_t>(state) & 3u) << (2 * slot));
+    const std::uint32_t value =
+        (states(driver) & ~mask) | ((static_cast<std::uint32_t>(state) & 3u) << (2 * slot));
     factory->setPrinterNumber(driver, kStatesName, value);
 }
 

@@ -15,9 +15,13 @@ DriverRegistryHooks& installedHooks() {
 
 } // namespace
 
-void setDriverRegistryHooks(DriverRegistryHooks hooks) { installedHooks() = std::move(hooks); }
+void setDriverRegistryHooks(DriverRegistryHooks hooks) {
+    installedHooks() = std::move(hooks);
+}
 
-const DriverRegistryHooks& driverRegistryHooks() { return installedHooks(); }
+const DriverRegistryHooks& driverRegistryHooks() {
+    return installedHooks();
+}
 
 std::string fatalErrorText(std::uint16_t kind, std::uint16_t errorId) {
     char text[256];
@@ -34,8 +38,9 @@ void reportFatalError(std::uint16_t kind, std::uint16_t errorId, std::string /*s
                       std::uint16_t /*line*/, std::string /*text*/) {
     platform::reportDiagnostic(fatalErrorText(kind, errorId));
     if (kind == kFatalReportCritical) {
-        if (const auto& setFailed = driverRegistryHooks().setFailed)
+        if (const auto& setFailed = driverRegistryHooks().setFailed) {
             setFailed();
+        }
         platform::abortProcess();
     } else if (kind == kFatalReportAborts) {
         platform::abortProcess();

@@ -30,7 +30,9 @@
 
 namespace {
 // A counted pointer cannot be made by the factory: it is stored as the object it holds.
-KitCollectable* noCountedPtr() { return nullptr; }
+KitCollectable* noCountedPtr() {
+    return nullptr;
+}
 
 const KitClassRow rows[] = {
     {GLocaleInfo::kClassId, "GLocaleInfo", createPersistent<GLocaleInfo>},
@@ -71,4 +73,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> foundationClassRows() { return rows; }
+std::span<const KitClassRow> foundationClassRows() {
+    return rows;
+}

@@ -20,6 +20,10 @@ float GAngle::reduce(float degrees) {
     return r >= 360.0f || r == 0.0f ? 0.0f : r;
 }
 
-double GAngle::sine() const { return std::sin(degrees_ * kPi / kHalfTurn); }
+double GAngle::sine() const {
+    return std::sin(degrees_ * kPi / kHalfTurn);
+}
 
-double GAngle::cosine() const { return std::cos(degrees_ * kPi / kHalfTurn); }
+double GAngle::cosine() const {
+    return std::cos(degrees_ * kPi / kHalfTurn);
+}

@@ -2,7 +2,9 @@
 
 #include "foundation/StoredValue.h"
 
-std::uint32_t GAttribute::binaryStoreSize() const { return MPersistent::binaryStoreSize() + 6; }
+std::uint32_t GAttribute::binaryStoreSize() const {
+    return MPersistent::binaryStoreSize() + 6;
+}
 
 template <class In> bool GAttribute::restoreFlag(In& in) {
     std::uint16_t flag;

@@ -90,8 +90,7 @@ bool GAttributeComposite::replace(const MPersistent* old, const MPersistent* rep
     return replaceMember(members_, old, replacement);
 }
 
-bool GAttributeComposite::replaceByClassId(std::uint16_t classId,
-                                           const MPersistent* replacement) {
+bool GAttributeComposite::replaceByClassId(std::uint16_t classId, const MPersistent* replacement) {
     return replaceMemberByClassId(members_, classId, replacement);
 }
 
@@ -103,7 +102,9 @@ bool GAttributeComposite::replaceByKind(std::uint16_t kindId, const MPersistent*
     return replaceMemberByKind(members_, kindId, replacement);
 }
 
-void GAttributeComposite::clear() { members_.clear(); }
+void GAttributeComposite::clear() {
+    members_.clear();
+}
 
 MPersistent* GAttributeComposite::findEqual(const MPersistent& object) const {
     return findFirstMember(
@@ -163,8 +164,7 @@ MPersistent* GAttributeComposite::collectById(std::int32_t id, MPersistent* into
     return into;
 }
 
-MPersistent* GAttributeComposite::collectByClassId(std::uint16_t classId,
-                                                   MPersistent* into) const {
+MPersistent* GAttributeComposite::collectByClassId(std::uint16_t classId, MPersistent* into) const {
     collectLeaves(
         into, [&](const MPersistent& m) { return m.isA() == classId; },
         [&](const MPersistent& m) { m.collectByClassId(classId, into); });
@@ -178,11 +178,13 @@ MPersistent* GAttributeComposite::collectByKind(std::uint16_t kindId, MPersisten
     return into;
 }
 
-std::uint16_t GAttributeComposite::totalEntries() const { return totalMemberEntries(members_); }
+std::uint16_t GAttributeComposite::totalEntries() const {
+    return totalMemberEntries(members_);
+}
 
 std::unique_ptr<MPersistentIterator> GAttributeComposite::createIterator() const {
-    return std::unique_ptr<MPersistentIterator>(new (std::nothrow) GAttributeCompositeIterator(
-        const_cast<GAttributeComposite&>(*this)));
+    return std::unique_ptr<MPersistentIterator>(
+        new (std::nothrow) GAttributeCompositeIterator(const_cast<GAttributeComposite&>(*this)));
 }
 
 std::uint16_t GAttributeComposite::applyToPeripheral(MAttributeVisitor& peripheral) {
@@ -207,8 +209,7 @@ void GAttributeComposite::mergeFrom(const GAttribute* other) {
         return;
     }
     const auto* composite = kindCast<GAttributeComposite>(other);
-    if (composite == nullptr || other->classId() != classId() ||
-        other->objectId() != objectId()) {
+    if (composite == nullptr || other->classId() != classId() || other->objectId() != objectId()) {
         insert(other->copy());
         return;
     }
@@ -227,9 +228,13 @@ void GAttributeComposite::setAllChanged(std::uint16_t flag) {
     }
 }
 
-void GAttributeComposite::markAllChanged() { setAllChanged(1); }
+void GAttributeComposite::markAllChanged() {
+    setAllChanged(1);
+}
 
-void GAttributeComposite::clearAllChanged() { setAllChanged(0); }
+void GAttributeComposite::clearAllChanged() {
+    setAllChanged(0);
+}
 
 std::uint16_t GAttributeComposite::forEach(MemberFunction function, void* userData) {
     std::uint16_t visited = 0;

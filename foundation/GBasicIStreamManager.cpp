@@ -5,7 +5,7 @@
 #include "foundation/SystemString.h"
 
 GBasicIStreamManager::GBasicIStreamManager(const char* buffer, std::uint32_t length, short kind)
-    : source_(new (std::nothrow) KitBufferSource(buffer, length)) {
+    : source_(new(std::nothrow) KitBufferSource(buffer, length)) {
     if (source_ != nullptr) {
         stream_ = KitVIStream::make(kind, *source_);
     }
@@ -21,7 +21,9 @@ GBasicIStreamManager::GBasicIStreamManager(const std::string& fileName, short ki
 }
 
 // The virtual stream goes first, then the stream under it.
-GBasicIStreamManager::~GBasicIStreamManager() { stream_.reset(); }
+GBasicIStreamManager::~GBasicIStreamManager() {
+    stream_.reset();
+}
 
 std::int32_t GBasicIStreamManager::position() {
     return source_ != nullptr ? source_->position() : -1;

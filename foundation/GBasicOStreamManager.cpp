@@ -5,7 +5,7 @@
 #include "foundation/SystemString.h"
 
 GBasicOStreamManager::GBasicOStreamManager(char* buffer, std::uint32_t length, short kind)
-    : sink_(new (std::nothrow) KitBufferSink(buffer, length)) {
+    : sink_(new(std::nothrow) KitBufferSink(buffer, length)) {
     if (sink_ != nullptr) {
         stream_ = KitVOStream::make(kind, *sink_);
     }
@@ -21,9 +21,13 @@ GBasicOStreamManager::GBasicOStreamManager(const std::string& fileName, short ki
 }
 
 // The virtual stream goes first, then the stream under it (which closes a file).
-GBasicOStreamManager::~GBasicOStreamManager() { stream_.reset(); }
+GBasicOStreamManager::~GBasicOStreamManager() {
+    stream_.reset();
+}
 
-std::int32_t GBasicOStreamManager::position() { return sink_ != nullptr ? sink_->position() : -1; }
+std::int32_t GBasicOStreamManager::position() {
+    return sink_ != nullptr ? sink_->position() : -1;
+}
 
 void GBasicOStreamManager::seek(std::int32_t offset) {
     if (sink_ != nullptr) {

@@ -17,11 +17,12 @@ std::int64_t remainingBytes(KitBinaryFile& file) {
     }
     return static_cast<std::int64_t>(size) - position;
 }
-std::int64_t remainingBytes(KitVIStream&) { return -1; }
+std::int64_t remainingBytes(KitVIStream&) {
+    return -1;
+}
 } // namespace
 
-GBinaryData::GBinaryData(std::uint8_t* data, std::uint32_t length, bool owns,
-                         std::int32_t objectId)
+GBinaryData::GBinaryData(std::uint8_t* data, std::uint32_t length, bool owns, std::int32_t objectId)
     : MPersistent(objectId), data_(data), length_(length), owns_(owns ? 1 : 0) {}
 
 GBinaryData::GBinaryData(const GBinaryData& other) : MPersistent() {
@@ -36,11 +37,17 @@ GBinaryData::GBinaryData(const GBinaryData& other) : MPersistent() {
     }
 }
 
-GBinaryData::~GBinaryData() { clear(); }
+GBinaryData::~GBinaryData() {
+    clear();
+}
 
-GBinaryData* GBinaryData::newSpecies() const { return new (std::nothrow) GBinaryData; }
+GBinaryData* GBinaryData::newSpecies() const {
+    return new (std::nothrow) GBinaryData;
+}
 
-GBinaryData* GBinaryData::copy() const { return new (std::nothrow) GBinaryData(*this); }
+GBinaryData* GBinaryData::copy() const {
+    return new (std::nothrow) GBinaryData(*this);
+}
 
 std::uint32_t GBinaryData::binaryStoreSize() const {
     return MPersistent::binaryStoreSize() + 10 + length_;
@@ -119,9 +126,8 @@ bool GBinaryData::isEqualTo(const MPersistent& other) const {
         return false;
     }
     const auto& block = static_cast<const GBinaryData&>(other);
-    return length_ == block.length_ &&
-           (data_ == block.data_ || length_ == 0 ||
-            std::equal(data_, data_ + length_, block.data_));
+    return length_ == block.length_ && (data_ == block.data_ || length_ == 0 ||
+                                        std::equal(data_, data_ + length_, block.data_));
 }
 
 void GBinaryData::setData(std::uint8_t* data, std::uint32_t length, bool owns) {

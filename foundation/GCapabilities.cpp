@@ -14,9 +14,13 @@ GCapabilities::GCapabilities(std::int32_t objectId, std::uint16_t bitCount,
     }
 }
 
-GCapabilities* GCapabilities::newSpecies() const { return new (std::nothrow) GCapabilities; }
+GCapabilities* GCapabilities::newSpecies() const {
+    return new (std::nothrow) GCapabilities;
+}
 
-GCapabilities* GCapabilities::copy() const { return new (std::nothrow) GCapabilities(*this); }
+GCapabilities* GCapabilities::copy() const {
+    return new (std::nothrow) GCapabilities(*this);
+}
 
 std::uint32_t GCapabilities::binaryStoreSize() const {
     return MPersistent::binaryStoreSize() + 6 + static_cast<std::uint32_t>(byteCount(bitCount_));

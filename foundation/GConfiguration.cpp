@@ -5,9 +5,13 @@
 #include "foundation/RefusedObject.h"
 #include "foundation/StoredValue.h"
 
-GConfiguration* GConfiguration::newSpecies() const { return new (std::nothrow) GConfiguration; }
+GConfiguration* GConfiguration::newSpecies() const {
+    return new (std::nothrow) GConfiguration;
+}
 
-GConfiguration* GConfiguration::copy() const { return new (std::nothrow) GConfiguration(*this); }
+GConfiguration* GConfiguration::copy() const {
+    return new (std::nothrow) GConfiguration(*this);
+}
 
 std::uint32_t GConfiguration::binaryStoreSize() const {
     return MPersistentComposite::binaryStoreSize() + 4;

@@ -19,9 +19,13 @@ bool GCountedPtr::restoreGuts(KitVIStream& stream) {
     return !stream.failed();
 }
 
-void GCountedPtr::saveGuts(KitBinaryFile& file) const { kitStore(file, held_.get()); }
+void GCountedPtr::saveGuts(KitBinaryFile& file) const {
+    kitStore(file, held_.get());
+}
 
-void GCountedPtr::saveGuts(KitVOStream& stream) const { kitStore(stream, held_.get()); }
+void GCountedPtr::saveGuts(KitVOStream& stream) const {
+    kitStore(stream, held_.get());
+}
 
 MPersistent* GCountedPtr::deepCopyHeld() const {
     return held_.isNull() ? nullptr : held_->deepCopy();

@@ -10,8 +10,7 @@ GCountedPtrVector::GCountedPtrVector() : capacity_(kInitialCapacity) {
     items_.reserve(capacity_);
 }
 
-GCountedPtrVector::GCountedPtrVector(const GCountedPtrVector& other)
-    : capacity_(other.capacity_) {
+GCountedPtrVector::GCountedPtrVector(const GCountedPtrVector& other) : capacity_(other.capacity_) {
     items_.reserve(capacity_);
     items_ = other.items_;
 }

@@ -29,7 +29,9 @@ public:
     const GCountedPtr* slot(std::uint16_t index) const {
         return index < items_.size() ? &items_[index] : nullptr;
     }
-    GCountedPtr* slot(std::uint16_t index) { return index < items_.size() ? &items_[index] : nullptr; }
+    GCountedPtr* slot(std::uint16_t index) {
+        return index < items_.size() ? &items_[index] : nullptr;
+    }
 
     // Adds at the end, or at an index (later elements move up); false when 65535 are held or
     // the index is past the end.

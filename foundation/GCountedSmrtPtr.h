@@ -11,7 +11,8 @@ public:
     GCountedSmrtPtr() noexcept = default;
     explicit GCountedSmrtPtr(T* object) noexcept : object_(object) { take(); }
     GCountedSmrtPtr(const GCountedSmrtPtr& other) noexcept : object_(other.object_) { take(); }
-    GCountedSmrtPtr(GCountedSmrtPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GCountedSmrtPtr(GCountedSmrtPtr&& other) noexcept
+        : object_(std::exchange(other.object_, nullptr)) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     GCountedSmrtPtr(const GCountedSmrtPtr<U>& other) noexcept : object_(other.get()) {
@@ -49,7 +50,9 @@ public:
     bool isNull() const noexcept { return object_ == nullptr; }
     explicit operator bool() const noexcept { return object_ != nullptr; }
     // Counted pointers are equal when they hold the same address.
-    bool operator==(const GCountedSmrtPtr& other) const noexcept { return object_ == other.object_; }
+    bool operator==(const GCountedSmrtPtr& other) const noexcept {
+        return object_ == other.object_;
+    }
 
     // Hands the object to a caller who will own it: the object itself, now unowned, when this
     // was its last holder, else copy() of it while it stays with its other holders (null when

@@ -20,10 +20,12 @@ int16_t sign(int difference) {
 int16_t GDiskBTree::compareStringKeys(const uint8_t* first, const uint8_t* second,
                                       uint16_t keyLength) {
     for (uint16_t i = 0; i < keyLength; ++i) {
-        if (first[i] != second[i])
+        if (first[i] != second[i]) {
             return sign(int(first[i]) - int(second[i]));
-        if (second[i] == 0)
+        }
+        if (second[i] == 0) {
             break;
+        }
     }
     return 0;
 }
@@ -40,8 +42,9 @@ GDiskBTree::GDiskBTree(GFileSpaceManager& manager, uint16_t nodeBuffers, uint16_
       existingFile_(manager.existed()),
       comparison_(binaryKeys ? &GDiskBTree::compareBinaryKeys : &GDiskBTree::compareStringKeys),
       flags_(binaryKeys ? 1 : 0) {
-    if (!manager_.hasFile() || manager_.hasError())
+    if (!manager_.hasFile() || manager_.hasError()) {
         return;
+    }
     // A node's count is 16 bits wide, and a node must stay a reasonable chunk.
     const uint64_t nodeSize = 2ull * halfOrder_ * keyLength_ + 16ull * halfOrder_ + 6;
     if (keyLength_ == 0 || halfOrder_ == 0 || halfOrder_ > 0x7FFF || nodeSize > kMaxNodeSize) {
@@ -57,8 +60,9 @@ GDiskBTree::GDiskBTree(GFileSpaceManager& manager, uint16_t nodeBuffers, uint16_
 }
 
 GDiskBTree::~GDiskBTree() {
-    if (ready_ && !existingFile_ && !manager_.hasError())
+    if (ready_ && !existingFile_ && !manager_.hasError()) {
         writeHeader();
+    }
 }
 
 GDiskBTree::Comparison GDiskBTree::setComparison(Comparison comparison) {
@@ -73,8 +77,9 @@ std::vector<uint8_t> GDiskBTree::storedKey(const void* key) const {
     if (binaryKeys_) {
         std::memcpy(stored.data(), bytes, keyLength_);
     } else {
-        for (size_t i = 0; i < keyLength_ && bytes[i] != 0; ++i)
+        for (size_t i = 0; i < keyLength_ && bytes[i] != 0; ++i) {
             stored[i] = bytes[i];
+        }
     }
     return stored;
 }
@@ -92,8 +97,9 @@ bool GDiskBTree::fail(const char* message) {
 
 bool GDiskBTree::createHeader() {
     headerOffset_ = manager_.allocate(kHeaderSize);
-    if (headerOffset_ == kNone)
+    if (headerOffset_ == kNone) {
         return false;
+    }
     root_ = kNone;
     keyCount_ = 0;
     return writeHeader();
@@ -101,8 +107,9 @@ bool GDiskBTree::createHeader() {
 
 bool GDiskBTree::readHeader() {
     KitBinaryFile& file = manager_.file();
-    if (!manager_.seekOwn(headerOffset_))
+    if (!manager_.seekOwn(headerOffset_)) {
         return false;
+    }
     int32_t reserved = 0, version = 0;
     uint16_t keyLength = 0, halfOrder = 0, minFill = 0;
     file.readI32(root_);
@@ -115,20 +122,24 @@ bool GDiskBTree::readHeader() {
     file.readI32(reserved);
     file.readBytes(unusedHeaderBytes_, sizeof unusedHeaderBytes_);
     file.readI32(flags_);
-    if (!manager_.checkOwnRead())
+    if (!manager_.checkOwnRead()) {
         return false;
+    }
     if (version != kVersion || keyLength != keyLength_ || halfOrder != halfOrder_ ||
-        minFill != minFill_)
+        minFill != minFill_) {
         return fail("[BTREE] Index header does not match the index parameters");
-    if (root_ != kNone && !isNodeOffset(root_))
+    }
+    if (root_ != kNone && !isNodeOffset(root_)) {
         return fail("[BTREE] Bad index node offset");
+    }
     return true;
 }
 
 bool GDiskBTree::writeHeader() {
     KitBinaryFile& file = manager_.file();
-    if (!manager_.seekOwn(headerOffset_))
+    if (!manager_.seekOwn(headerOffset_)) {
         return false;
+    }
     file.writeI32(root_);
     file.writeI32(-1);
     file.writeI32(kVersion);
@@ -160,8 +171,9 @@ int GDiskBTree::maxHeight() const {
 // Reads a node met `depth` levels below the root; a level deeper than any tree of this file
 // can have means that the child pointers form a cycle.
 bool GDiskBTree::readNodeAtDepth(int32_t offset, int depth, Node& node) {
-    if (depth >= maxHeight())
+    if (depth >= maxHeight()) {
         return fail("[BTREE] Index nodes form a cycle");
+    }
     return readNode(offset, node);
 }
 
@@ -172,11 +184,12 @@ bool GDiskBTree::isNodeOffset(int32_t offset) const {
 }
 
 GDiskBTree::CacheEntry* GDiskBTree::cached(int32_t offset) {
-    for (CacheEntry& entry : cache_)
+    for (CacheEntry& entry : cache_) {
         if (entry.offset == offset) {
             entry.lastUse = ++useClock_;
             return &entry;
         }
+    }
     return nullptr;
 }
 
@@ -190,8 +203,9 @@ void GDiskBTree::keep(int32_t offset, const Node& node) {
                 slot = &entry;
                 break;
             }
-            if (entry.lastUse < slot->lastUse)
+            if (entry.lastUse < slot->lastUse) {
                 slot = &entry;
+            }
         }
         slot->offset = offset;
         slot->lastUse = ++useClock_;
@@ -200,41 +214,50 @@ void GDiskBTree::keep(int32_t offset, const Node& node) {
 }
 
 void GDiskBTree::dropCached(int32_t offset) {
-    if (CacheEntry* entry = cached(offset))
+    if (CacheEntry* entry = cached(offset)) {
         entry->offset = kNone;
+    }
 }
 
 bool GDiskBTree::readNode(int32_t offset, Node& node) {
-    if (!isNodeOffset(offset))
+    if (!isNodeOffset(offset)) {
         return fail("[BTREE] Bad index node offset");
+    }
     if (const CacheEntry* entry = cached(offset)) {
         node = entry->node;
         return true;
     }
     KitBinaryFile& file = manager_.file();
-    if (!manager_.seekOwn(offset))
+    if (!manager_.seekOwn(offset)) {
         return false;
+    }
     const size_t slots = 2 * size_t(halfOrder_);
     uint16_t count = 0;
     file.readU16(count);
     node.children.resize(slots + 1);
-    for (int32_t& child : node.children)
+    for (int32_t& child : node.children) {
         file.readI32(child);
+    }
     node.values.resize(slots);
-    for (int32_t& value : node.values)
+    for (int32_t& value : node.values) {
         file.readI32(value);
+    }
     node.keys.resize(slots * keyLength_);
     file.readBytes(node.keys.data(), node.keys.size());
-    if (!manager_.checkOwnRead())
+    if (!manager_.checkOwnRead()) {
         return false;
-    if (count > slots)
+    }
+    if (count > slots) {
         return fail("[BTREE] Bad index node key count");
+    }
     node.children.resize(count + 1);
     node.values.resize(count);
     node.keys.resize(size_t(count) * keyLength_);
-    for (int32_t child : node.children)
-        if (child != kNone && !isNodeOffset(child))
+    for (int32_t child : node.children) {
+        if (child != kNone && !isNodeOffset(child)) {
             return fail("[BTREE] Bad index node child offset");
+        }
+    }
     keep(offset, node);
     return true;
 }
@@ -242,14 +265,17 @@ bool GDiskBTree::readNode(int32_t offset, Node& node) {
 // Unused slots are written as they are in a new node: children -1, values and keys 0.
 bool GDiskBTree::writeNode(int32_t offset, const Node& node) {
     KitBinaryFile& file = manager_.file();
-    if (!manager_.seekOwn(offset))
+    if (!manager_.seekOwn(offset)) {
         return false;
+    }
     const size_t slots = 2 * size_t(halfOrder_);
     file.writeU16(node.count());
-    for (size_t i = 0; i <= slots; ++i)
+    for (size_t i = 0; i <= slots; ++i) {
         file.writeI32(i < node.children.size() ? node.children[i] : kNone);
-    for (size_t i = 0; i < slots; ++i)
+    }
+    for (size_t i = 0; i < slots; ++i) {
         file.writeI32(i < node.values.size() ? node.values[i] : 0);
+    }
     file.writeBytes(node.keys.data(), node.keys.size());
     const std::vector<uint8_t> fill(slots * keyLength_ - node.keys.size(), 0);
     file.writeBytes(fill.data(), fill.size());
@@ -263,8 +289,9 @@ bool GDiskBTree::writeNode(int32_t offset, const Node& node) {
 
 int32_t GDiskBTree::allocateNode(const Node& node) {
     const int32_t offset = manager_.allocate(nodeSize_);
-    if (offset == kNone || !writeNode(offset, node))
+    if (offset == kNone || !writeNode(offset, node)) {
         return kNone;
+    }
     return offset;
 }
 
@@ -286,17 +313,20 @@ const uint8_t* GDiskBTree::keyAt(const Node& node, size_t index) const {
 // The first index whose key is not less than `key`.
 uint16_t GDiskBTree::position(const Node& node, const uint8_t* key) const {
     const uint16_t count = node.count();
-    if (count == 0 || compare(keyAt(node, 0), key) >= 0)
+    if (count == 0 || compare(keyAt(node, 0), key) >= 0) {
         return 0;
-    if (compare(keyAt(node, count - 1), key) < 0)
+    }
+    if (compare(keyAt(node, count - 1), key) < 0) {
         return count;
+    }
     uint16_t below = 0, notBelow = count - 1;
     while (notBelow - below > 1) {
         const uint16_t middle = (below + notBelow) / 2;
-        if (compare(keyAt(node, middle), key) < 0)
+        if (compare(keyAt(node, middle), key) < 0) {
             below = middle;
-        else
+        } else {
             notBelow = middle;
+        }
     }
     return notBelow;
 }
@@ -328,70 +358,84 @@ bool GDiskBTree::locate(const std::vector<uint8_t>& key, int32_t& offset, Node& 
                         uint16_t& at) {
     offset = root_;
     for (int depth = 0; offset != kNone; ++depth) {
-        if (!readNodeAtDepth(offset, depth, node))
+        if (!readNodeAtDepth(offset, depth, node)) {
             return false;
+        }
         at = position(node, key.data());
-        if (at < node.count() && compare(key.data(), keyAt(node, at)) == 0)
+        if (at < node.count() && compare(key.data(), keyAt(node, at)) == 0) {
             return true;
+        }
         offset = node.children[at];
     }
     return false;
 }
 
 bool GDiskBTree::find(const void* key, uint8_t* storedKeyOut, int32_t* value) {
-    if (!usable())
+    if (!usable()) {
         return false;
+    }
     const std::vector<uint8_t> wanted = storedKey(key);
     Node node;
     int32_t offset = kNone;
     uint16_t at = 0;
-    if (!locate(wanted, offset, node, at))
+    if (!locate(wanted, offset, node, at)) {
         return false;
+    }
     const int32_t found = node.values[at];
-    if (found < GFileSpaceManager::kHeaderSize || found >= manager_.endOfData())
+    if (found < GFileSpaceManager::kHeaderSize || found >= manager_.endOfData()) {
         return fail("[BTREE] Bad index value");
-    if (storedKeyOut)
+    }
+    if (storedKeyOut) {
         std::memcpy(storedKeyOut, keyAt(node, at), keyLength_);
-    if (value)
+    }
+    if (value) {
         *value = found;
+    }
     return true;
 }
 
 // ---- insertion ----
 
 bool GDiskBTree::replaceValue(const void* key, int32_t value, int32_t* oldValue) {
-    if (!usable())
+    if (!usable()) {
         return false;
+    }
     Node node;
     int32_t offset = kNone;
     uint16_t at = 0;
-    if (!locate(storedKey(key), offset, node, at))
+    if (!locate(storedKey(key), offset, node, at)) {
         return false;
-    if (oldValue)
+    }
+    if (oldValue) {
         *oldValue = node.values[at];
+    }
     node.values[at] = value;
     return writeNode(offset, node);
 }
 
 bool GDiskBTree::insert(const void* key, int32_t value) {
-    if (!usable())
+    if (!usable()) {
         return false;
+    }
     const std::vector<uint8_t> stored = storedKey(key);
     bool present = false, handedUp = false;
     Item up;
-    if (!insertBelow(root_, stored.data(), value, 0, present, up, handedUp) || present)
+    if (!insertBelow(root_, stored.data(), value, 0, present, up, handedUp) || present) {
         return false;
+    }
     if (handedUp) {
         Node root;
         root.keys = up.key;
         root.values = {up.value};
         root.children = {root_, up.right};
         const int32_t offset = allocateNode(root);
-        if (offset == kNone)
+        if (offset == kNone) {
             return false;
+        }
         root_ = offset;
-        if (!writeHeader())
+        if (!writeHeader()) {
             return false;
+        }
     }
     ++keyCount_;
     return true;
@@ -407,15 +451,18 @@ bool GDiskBTree::insertBelow(int32_t offset, const uint8_t* key, int32_t value, 
         return true;
     }
     Node node;
-    if (!readNodeAtDepth(offset, depth, node))
+    if (!readNodeAtDepth(offset, depth, node)) {
         return false;
+    }
     const uint16_t at = position(node, key);
     if (at < node.count() && compare(key, keyAt(node, at)) == 0) {
         present = true;
         return true;
     }
-    if (!insertBelow(node.children[at], key, value, depth + 1, present, up, handedUp) || !handedUp)
+    if (!insertBelow(node.children[at], key, value, depth + 1, present, up, handedUp) ||
+        !handedUp) {
         return !manager_.hasError();
+    }
 
     insertAt(node, at, up.key.data(), up.value, up.right);
     if (node.count() <= 2 * halfOrder_) {
@@ -440,29 +487,35 @@ bool GDiskBTree::insertBelow(int32_t offset, const uint8_t* key, int32_t value, 
 // ---- removal ----
 
 bool GDiskBTree::remove(const void* key, uint8_t* storedKeyOut, int32_t* value) {
-    if (!usable())
+    if (!usable()) {
         return false;
+    }
     const std::vector<uint8_t> stored = storedKey(key);
     bool present = false, underflow = false;
     std::vector<uint8_t> removedKey;
     int32_t removedValue = 0;
     if (!removeBelow(root_, stored.data(), true, 0, present, removedKey, removedValue, underflow) ||
-        !present)
+        !present) {
         return false;
+    }
     if (underflow) {
         Node root;
-        if (!readNode(root_, root))
+        if (!readNode(root_, root)) {
             return false;
+        }
         const int32_t oldRoot = root_;
         root_ = root.children.front();
-        if (!freeNode(oldRoot) || !writeHeader())
+        if (!freeNode(oldRoot) || !writeHeader()) {
             return false;
+        }
     }
     --keyCount_;
-    if (storedKeyOut)
+    if (storedKeyOut) {
         std::memcpy(storedKeyOut, removedKey.data(), keyLength_);
-    if (value)
+    }
+    if (value) {
         *value = removedValue;
+    }
     return true;
 }
 
@@ -470,11 +523,13 @@ bool GDiskBTree::removeBelow(int32_t offset, const uint8_t* key, bool isRoot, in
                              bool& present, std::vector<uint8_t>& removedKey, int32_t& removedValue,
                              bool& underflow) {
     underflow = false;
-    if (offset == kNone)
+    if (offset == kNone) {
         return true;
+    }
     Node node;
-    if (!readNodeAtDepth(offset, depth, node))
+    if (!readNodeAtDepth(offset, depth, node)) {
         return false;
+    }
     uint16_t at = position(node, key);
     const bool match = at < node.count() && compare(key, keyAt(node, at)) == 0;
     if (match && node.isLeaf()) {
@@ -491,26 +546,32 @@ bool GDiskBTree::removeBelow(int32_t offset, const uint8_t* key, bool isRoot, in
         int32_t leafOffset = node.children[at];
         Node leaf;
         for (int leafDepth = depth + 1;; ++leafDepth) {
-            if (!readNodeAtDepth(leafOffset, leafDepth, leaf))
+            if (!readNodeAtDepth(leafOffset, leafDepth, leaf)) {
                 return false;
-            if (leaf.isLeaf())
+            }
+            if (leaf.isLeaf()) {
                 break;
+            }
             leafOffset = leaf.children.front();
         }
-        if (leaf.count() == 0)
+        if (leaf.count() == 0) {
             return fail("[BTREE] Bad index node key count");
+        }
         std::swap_ranges(node.keys.begin() + (at - 1) * keyLength_,
                          node.keys.begin() + at * keyLength_, leaf.keys.begin());
         std::swap(node.values[at - 1], leaf.values.front());
-        if (!writeNode(offset, node) || !writeNode(leafOffset, leaf))
+        if (!writeNode(offset, node) || !writeNode(leafOffset, leaf)) {
             return false;
+        }
     }
     bool childUnderflow = false;
     if (!removeBelow(node.children[at], key, false, depth + 1, present, removedKey, removedValue,
-                     childUnderflow))
+                     childUnderflow)) {
         return false;
-    if (!childUnderflow)
+    }
+    if (!childUnderflow) {
         return true;
+    }
     return repair(offset, node, at, isRoot, underflow);
 }
 
@@ -520,8 +581,9 @@ bool GDiskBTree::repair(int32_t parentOffset, Node& parent, size_t index, bool i
     underflow = false;
     const size_t count = parent.count();
     Node child, left, right;
-    if (!readNode(parent.children[index], child))
+    if (!readNode(parent.children[index], child)) {
         return false;
+    }
     const auto borrowRight = [&] {
         const uint8_t* separator = keyAt(parent, index);
         insertAt(child, child.count(), separator, parent.values[index], right.children.front());
@@ -546,23 +608,30 @@ bool GDiskBTree::repair(int32_t parentOffset, Node& parent, size_t index, bool i
     };
 
     if (index == 0) {
-        if (count == 0)
+        if (count == 0) {
             return fail("[BTREE] Bad index node key count");
-        if (!readNode(parent.children[1], right))
+        }
+        if (!readNode(parent.children[1], right)) {
             return false;
+        }
         return right.count() <= minFill_ ? merge(parentOffset, parent, 0, child, isRoot, underflow)
                                          : borrowRight();
     }
-    if (!readNode(parent.children[index - 1], left))
+    if (!readNode(parent.children[index - 1], left)) {
         return false;
-    if (left.count() > minFill_)
+    }
+    if (left.count() > minFill_) {
         return borrowLeft();
-    if (index == count)
+    }
+    if (index == count) {
         return merge(parentOffset, parent, index - 1, left, isRoot, underflow);
-    if (!readNode(parent.children[index + 1], right))
+    }
+    if (!readNode(parent.children[index + 1], right)) {
         return false;
-    if (right.count() > minFill_)
+    }
+    if (right.count() > minFill_) {
         return borrowRight();
+    }
     return merge(parentOffset, parent, index, child, isRoot, underflow);
 }
 
@@ -571,10 +640,12 @@ bool GDiskBTree::merge(int32_t parentOffset, Node& parent, size_t index, Node& l
                        bool& underflow) {
     Node right;
     const int32_t rightOffset = parent.children[index + 1];
-    if (!readNode(rightOffset, right))
+    if (!readNode(rightOffset, right)) {
         return false;
-    if (left.count() + 1 + right.count() > 2 * halfOrder_)
+    }
+    if (left.count() + 1 + right.count() > 2 * halfOrder_) {
         return fail("[BTREE] Bad index node key count");
+    }
     insertAt(left, left.count(), keyAt(parent, index), parent.values[index],
              right.children.front());
     left.keys.insert(left.keys.end(), right.keys.begin(), right.keys.end());
@@ -582,8 +653,9 @@ bool GDiskBTree::merge(int32_t parentOffset, Node& parent, size_t index, Node& l
     left.children.insert(left.children.end(), right.children.begin() + 1, right.children.end());
     eraseAt(parent, index, true);
     if (!writeNode(parent.children[index], left) || !freeNode(rightOffset) ||
-        !writeNode(parentOffset, parent))
+        !writeNode(parentOffset, parent)) {
         return false;
+    }
     underflow = underflows(parent, isRoot);
     return true;
 }
@@ -591,24 +663,31 @@ bool GDiskBTree::merge(int32_t parentOffset, Node& parent, size_t index, Node& l
 // ---- clearing ----
 
 bool GDiskBTree::clear() {
-    if (!usable())
+    if (!usable()) {
         return false;
-    if (!freeSubtree(root_, 0))
+    }
+    if (!freeSubtree(root_, 0)) {
         return false;
+    }
     root_ = kNone;
     keyCount_ = 0;
     return writeHeader();
 }
 
 bool GDiskBTree::freeSubtree(int32_t offset, int depth) {
-    if (offset == kNone)
+    if (offset == kNone) {
         return true;
+    }
     Node node;
-    if (!readNodeAtDepth(offset, depth, node))
+    if (!readNodeAtDepth(offset, depth, node)) {
         return false;
-    if (!node.isLeaf())
-        for (int32_t child : node.children)
-            if (!freeSubtree(child, depth + 1))
+    }
+    if (!node.isLeaf()) {
+        for (int32_t child : node.children) {
+            if (!freeSubtree(child, depth + 1)) {
                 return false;
+            }
+        }
+    }
     return freeNode(offset);
 }

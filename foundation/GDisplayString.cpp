@@ -8,9 +8,13 @@ GDisplayString::GDisplayString(std::int16_t resourceId, const char* text, const 
     : resourceId_(resourceId), text_(text != nullptr ? text : ""),
       moduleName_(moduleName != nullptr ? moduleName : "") {}
 
-GDisplayString* GDisplayString::newSpecies() const { return new (std::nothrow) GDisplayString; }
+GDisplayString* GDisplayString::newSpecies() const {
+    return new (std::nothrow) GDisplayString;
+}
 
-GDisplayString* GDisplayString::copy() const { return new (std::nothrow) GDisplayString(*this); }
+GDisplayString* GDisplayString::copy() const {
+    return new (std::nothrow) GDisplayString(*this);
+}
 
 std::uint32_t GDisplayString::binaryStoreSize() const {
     return MPersistent::binaryStoreSize() + 4 + kitStringStoreSize(moduleName_) +
@@ -20,8 +24,8 @@ std::uint32_t GDisplayString::binaryStoreSize() const {
 template <class In> bool GDisplayString::restoreFields(In& in) {
     std::string moduleName, text;
     std::int16_t resourceId;
-    if (!restoreVersion(in) || !stored::getString(in, moduleName) ||
-        !stored::getString(in, text) || !stored::getI16(in, resourceId)) {
+    if (!restoreVersion(in) || !stored::getString(in, moduleName) || !stored::getString(in, text) ||
+        !stored::getI16(in, resourceId)) {
         return false;
     }
     moduleName_ = std::move(moduleName);

@@ -18,11 +18,13 @@ std::string loadString(HANDLE16 module, std::int16_t id) {
 
 std::string GDisplayableStringLoader::text() const {
     std::string text;
-    if (display_ == nullptr)
+    if (display_ == nullptr) {
         return text;
+    }
     toSystemString(display_->text(), text);
-    if (display_->resourceId() == 0)
+    if (display_->resourceId() == 0) {
         return text;
+    }
     std::string loaded;
     if (!display_->moduleName().empty()) {
         const HANDLE16 module = platform::LoadLibrary(display_->moduleName());

@@ -18,7 +18,9 @@ GDynamicLibrary& GDynamicLibrary::operator=(const GDynamicLibrary& other) {
     return *this;
 }
 
-GDynamicLibrary::~GDynamicLibrary() { unload(); }
+GDynamicLibrary::~GDynamicLibrary() {
+    unload();
+}
 
 GDynamicLibrary* GDynamicLibrary::newSpecies() const {
     return new (std::nothrow) GDynamicLibrary;
@@ -34,8 +36,9 @@ std::uint32_t GDynamicLibrary::binaryStoreSize() const {
 
 template <class In> bool GDynamicLibrary::restoreFields(In& in) {
     std::string fileName;
-    if (!restoreVersion(in) || !stored::getString(in, fileName))
+    if (!restoreVersion(in) || !stored::getString(in, fileName)) {
         return false;
+    }
     fileName_ = std::move(fileName);
     unload();
     return true;
@@ -69,10 +72,12 @@ bool GDynamicLibrary::isKindOf(std::uint16_t kindId) const {
 }
 
 bool GDynamicLibrary::isEqualTo(const MPersistent& other) const {
-    if (this == &other)
+    if (this == &other) {
         return true;
-    if (isA() != other.isA() || !MPersistent::isEqualTo(other))
+    }
+    if (isA() != other.isA() || !MPersistent::isEqualTo(other)) {
         return false;
+    }
     const auto& library = static_cast<const GDynamicLibrary&>(other);
     return fileName_ == library.fileName_ && loaded_ == library.loaded_ &&
            handle_ == library.handle_;
@@ -95,16 +100,18 @@ void GDynamicLibrary::unload() {
 }
 
 std::uint32_t GDynamicLibrary::callProcedure(const std::string& name, const void* arguments) {
-    if (!load())
+    if (!load()) {
         return 0;
+    }
     const platform::ModuleExport* found = platform::GetProcAddress(handle_, name);
     return found != nullptr && found->procedure != nullptr ? found->procedure(arguments) : 0;
 }
 
 std::uint16_t GDynamicLibrary::callApiProcedure(const std::string& name, std::uint16_t value,
                                                 void* pointer) {
-    if (!load())
+    if (!load()) {
         return 0;
+    }
     const platform::ModuleExport* found = platform::GetProcAddress(handle_, name);
     return found != nullptr && found->apiProcedure != nullptr ? found->apiProcedure(value, pointer)
                                                               : 0;

@@ -6,9 +6,13 @@
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
-GEnumAttribute* GEnumAttribute::newSpecies() const { return new (std::nothrow) GEnumAttribute; }
+GEnumAttribute* GEnumAttribute::newSpecies() const {
+    return new (std::nothrow) GEnumAttribute;
+}
 
-GEnumAttribute* GEnumAttribute::copy() const { return new (std::nothrow) GEnumAttribute(*this); }
+GEnumAttribute* GEnumAttribute::copy() const {
+    return new (std::nothrow) GEnumAttribute(*this);
+}
 
 std::uint32_t GEnumAttribute::binaryStoreSize() const {
     return GAttributeComposite::binaryStoreSize() + 4 + kitRecursiveStoreSize(currentChoice()) + 2;
@@ -85,8 +89,7 @@ bool GEnumAttribute::isEqualTo(const MPersistent& other) const {
     const auto& enumeration = static_cast<const GEnumAttribute&>(other);
     const MPersistent* mine = currentChoice();
     const MPersistent* theirs = enumeration.currentChoice();
-    if ((mine == nullptr) != (theirs == nullptr) ||
-        (mine != nullptr && mine->differs(*theirs))) {
+    if ((mine == nullptr) != (theirs == nullptr) || (mine != nullptr && mine->differs(*theirs))) {
         return false;
     }
     return choiceClassId_ == enumeration.choiceClassId_;
@@ -119,7 +122,9 @@ void GEnumAttribute::insert(MPersistent* object) {
     }
 }
 
-std::uint16_t GEnumAttribute::currentPosition() const { return members().index(current_); }
+std::uint16_t GEnumAttribute::currentPosition() const {
+    return members().index(current_);
+}
 
 void GEnumAttribute::keepChoiceAMember() {
     if (currentPosition() == GCountedPtrVector::kNoPosition) {
@@ -165,8 +170,7 @@ bool GEnumAttribute::replaceByClassId(std::uint16_t classId, const MPersistent* 
 }
 
 bool GEnumAttribute::replaceById(std::int32_t id, const MPersistent* replacement) {
-    return replaceKeepingChoice(
-        [&] { return GAttributeComposite::replaceById(id, replacement); });
+    return replaceKeepingChoice([&] { return GAttributeComposite::replaceById(id, replacement); });
 }
 
 bool GEnumAttribute::replaceByKind(std::uint16_t kindId, const MPersistent* replacement) {
@@ -211,6 +215,10 @@ void GEnumAttribute::moveBy(int step) {
     }
 }
 
-void GEnumAttribute::moveToNextChoice() { moveBy(1); }
+void GEnumAttribute::moveToNextChoice() {
+    moveBy(1);
+}
 
-void GEnumAttribute::moveToPreviousChoice() { moveBy(-1); }
+void GEnumAttribute::moveToPreviousChoice() {
+    moveBy(-1);
+}

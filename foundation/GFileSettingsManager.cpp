@@ -33,16 +33,21 @@ GFileSettingsManager::Key GFileSettingsManager::numberKey(std::uint32_t number) 
 
 GFileSettingsManager::GFileSettingsManager() = default;
 
-GFileSettingsManager::GFileSettingsManager(const std::string& fileName) { open(fileName); }
+GFileSettingsManager::GFileSettingsManager(const std::string& fileName) {
+    open(fileName);
+}
 
-GFileSettingsManager::~GFileSettingsManager() { close(); }
+GFileSettingsManager::~GFileSettingsManager() {
+    close();
+}
 
 bool GFileSettingsManager::open(const std::string& fileName) {
     close();
     std::string hostName;
     fromSystemString(fileName, hostName);
-    if (hostName.empty())
+    if (hostName.empty()) {
         return false;
+    }
     hostName_ = hostName;
     return attach(std::make_unique<GFileSpaceManager>(hostName));
 }
@@ -81,21 +86,26 @@ bool GFileSettingsManager::close() {
 
 std::string GFileSettingsManager::fileName() const {
     std::string name;
-    if (isOpen())
+    if (isOpen()) {
         toSystemString(hostName_, name);
+    }
     return name;
 }
 
-KitBinaryFile* GFileSettingsManager::file() { return space_ ? &space_->file() : nullptr; }
+KitBinaryFile* GFileSettingsManager::file() {
+    return space_ ? &space_->file() : nullptr;
+}
 
 // A failed transfer leaves the space manager refusing all work. The file still holds every
 // value stored before (a new value is linked in only once it is written), so it is opened
 // again; a file that cannot be opened again leaves the store closed.
 bool GFileSettingsManager::reopenAfterFailure() {
-    if (!isOpen())
+    if (!isOpen()) {
         return false;
-    if (!space_->hasError())
+    }
+    if (!space_->hasError()) {
         return true;
+    }
     if (inMemory_) {
         std::vector<std::uint8_t> image = space_->file().contents();
         return openImage(std::move(image));
@@ -106,18 +116,21 @@ bool GFileSettingsManager::reopenAfterFailure() {
 // After a failed step of a store: true when the file, opened again, has the new chunk linked in
 // after all; otherwise the old value stays and the new chunk is given back.
 bool GFileSettingsManager::linkedAfterFailure(const Key& key, std::int32_t chunk) {
-    if (!reopenAfterFailure())
+    if (!reopenAfterFailure()) {
         return false;
+    }
     std::int32_t linked = kNone;
-    if (index_->find(key.data(), nullptr, &linked) && linked == chunk)
+    if (index_->find(key.data(), nullptr, &linked) && linked == chunk) {
         return true;
+    }
     space_->deallocate(chunk);
     return false;
 }
 
 bool GFileSettingsManager::store(const Key& key, const MPersistent* object) {
-    if (!isOpen() || object == nullptr)
+    if (!isOpen() || object == nullptr) {
         return false;
+    }
     std::int32_t old = kNone;
     const bool present = index_->find(key.data(), nullptr, &old);
     if (index_->failed()) {
@@ -135,23 +148,28 @@ bool GFileSettingsManager::store(const Key& key, const MPersistent* object) {
     }
     const bool linked = present ? index_->replaceValue(key.data(), chunk, nullptr)
                                 : index_->insert(key.data(), chunk);
-    if (!linked && !linkedAfterFailure(key, chunk))
+    if (!linked && !linkedAfterFailure(key, chunk)) {
         return false;
+    }
     // The new value is stored; a failure here only loses the old chunk's space.
-    if (present && !space_->deallocate(old))
+    if (present && !space_->deallocate(old)) {
         reopenAfterFailure();
+    }
     return true;
 }
 
 MPersistent* GFileSettingsManager::load(const Key& key) {
-    if (!isOpen())
+    if (!isOpen()) {
         return nullptr;
+    }
     std::int32_t offset = kNone;
     MPersistent* object = nullptr;
-    if (index_->find(key.data(), nullptr, &offset) && space_->seekTo(offset))
+    if (index_->find(key.data(), nullptr, &offset) && space_->seekTo(offset)) {
         object = space_->readObjectBody();
-    if (object == nullptr)
+    }
+    if (object == nullptr) {
         reopenAfterFailure();
+    }
     return object;
 }
 
@@ -168,8 +186,9 @@ bool GFileSettingsManager::setString(const std::string& name, const std::string&
 
 bool GFileSettingsManager::setBinary(const std::string& name, const void* bytes,
                                      std::uint32_t length) {
-    if (length > GBinaryData::kMaxLength || (bytes == nullptr && length != 0))
+    if (length > GBinaryData::kMaxLength || (bytes == nullptr && length != 0)) {
         return false;
+    }
     const GBinaryData block(static_cast<std::uint8_t*>(const_cast<void*>(bytes)), length, false);
     return store(nameKey(name), &block);
 }
@@ -182,41 +201,47 @@ bool GFileSettingsManager::setObject(const std::string& name, const MPersistent*
     return store(nameKey(name), object);
 }
 
-std::uint32_t GFileSettingsManager::getNumber(const std::string& name,
-                                              std::uint32_t defaultValue) {
+std::uint32_t GFileSettingsManager::getNumber(const std::string& name, std::uint32_t defaultValue) {
     std::unique_ptr<MPersistent> object(load(nameKey(name)));
     const auto* number = dynamic_cast<const GPersistableULong*>(object.get());
     return number != nullptr && number->isA() == GPersistableULong::kClassId ? number->value()
-                                                                            : defaultValue;
+                                                                             : defaultValue;
 }
 
 std::string GFileSettingsManager::getString(const std::string& name,
                                             const std::string& defaultValue) {
     std::unique_ptr<MPersistent> object(load(nameKey(name)));
     const auto* bytes = dynamic_cast<const GBinaryData*>(object.get());
-    if (bytes == nullptr || bytes->isA() != GBinaryData::kClassId)
+    if (bytes == nullptr || bytes->isA() != GBinaryData::kClassId) {
         return defaultValue;
+    }
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->length());
 }
 
-bool GFileSettingsManager::getBinary(const std::string& name, void* buffer,
-                                     std::uint32_t capacity, std::uint32_t& length) {
+bool GFileSettingsManager::getBinary(const std::string& name, void* buffer, std::uint32_t capacity,
+                                     std::uint32_t& length) {
     length = 0;
     std::unique_ptr<MPersistent> object(load(nameKey(name)));
     const auto* bytes = dynamic_cast<const GBinaryData*>(object.get());
-    if (bytes == nullptr || bytes->isA() != GBinaryData::kClassId)
+    if (bytes == nullptr || bytes->isA() != GBinaryData::kClassId) {
         return false;
+    }
     length = bytes->length();
-    if (buffer == nullptr || capacity == 0)
+    if (buffer == nullptr || capacity == 0) {
         return true;
-    if (length > capacity)
+    }
+    if (length > capacity) {
         return false;
-    if (length != 0)
+    }
+    if (length != 0) {
         std::memcpy(buffer, bytes->data(), length);
+    }
     return true;
 }
 
-MPersistent* GFileSettingsManager::getObject(std::uint32_t key) { return load(numberKey(key)); }
+MPersistent* GFileSettingsManager::getObject(std::uint32_t key) {
+    return load(numberKey(key));
+}
 
 MPersistent* GFileSettingsManager::getObject(const std::string& name) {
     return load(nameKey(name));

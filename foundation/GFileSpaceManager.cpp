@@ -55,14 +55,16 @@ void GFileSpaceManager::open() {
         fail("[READERR] Read error");
         return;
     }
-    if (!seekOwn(0))
+    if (!seekOwn(0)) {
         return;
+    }
     uint16_t blockSize = 0;
     file_->readI32(startOffset_);
     file_->readI32(endOfData_);
     file_->readU16(blockSize);
-    if (!checkOwnRead())
+    if (!checkOwnRead()) {
         return;
+    }
     if (blockSize != kFreeBlockSize) {
         fail(format("[FLIST] Free list size error: expected %ld, got %ld", kFreeBlockSize,
                     blockSize));
@@ -99,8 +101,9 @@ bool GFileSpaceManager::flush() {
 }
 
 bool GFileSpaceManager::erase() {
-    if (!hasFile())
+    if (!hasFile()) {
         return false;
+    }
     startOffset_ = endOfData_ = kNoOffset;
     if (fileName_.empty()) {
         file_ = std::make_unique<KitBinaryFile>();
@@ -143,21 +146,24 @@ bool GFileSpaceManager::checkOwnWrite() {
 bool GFileSpaceManager::createStructure() {
     startOffset_ = kNoOffset;
     endOfData_ = kEmptyFileSize;
-    if (!seekOwn(0))
+    if (!seekOwn(0)) {
         return false;
+    }
     file_->writeI32(startOffset_);
     file_->writeI32(endOfData_);
     file_->writeU16(kFreeBlockSize);
-    if (!checkOwnWrite())
+    if (!checkOwnWrite()) {
         return false;
+    }
     current_ = FreeBlock{};
     currentOffset_ = kFirstBlock;
     return writeBlock(currentOffset_, current_);
 }
 
 bool GFileSpaceManager::writeWordAt(int32_t offset, int32_t value) {
-    if (!seekOwn(offset))
+    if (!seekOwn(offset)) {
         return false;
+    }
     file_->writeI32(value);
     return checkOwnWrite();
 }
@@ -174,38 +180,48 @@ int GFileSpaceManager::maxBlocks() const {
 }
 
 bool GFileSpaceManager::readBlock(int32_t offset, FreeBlock& block) {
-    if (!isBlockOffset(offset))
+    if (!isBlockOffset(offset)) {
         return fail(format("[FLIST] Bad free list block at %ld", offset));
-    if (!seekOwn(offset))
+    }
+    if (!seekOwn(offset)) {
         return false;
+    }
     file_->readU16(block.magic);
-    for (int32_t& entry : block.offsets)
+    for (int32_t& entry : block.offsets) {
         file_->readI32(entry);
-    for (uint32_t& entry : block.sizes)
+    }
+    for (uint32_t& entry : block.sizes) {
         file_->readU32(entry);
+    }
     file_->readI16(block.count);
     file_->readI32(block.next);
-    if (!checkOwnRead())
+    if (!checkOwnRead()) {
         return false;
-    if (block.magic != kBlockMagic)
+    }
+    if (block.magic != kBlockMagic) {
         return fail(
             format("[MAGIC] Bad magic number: %ld (should be %ld)", block.magic, kBlockMagic));
+    }
     bool sound = block.count >= 0 && block.count <= kBlockEntries && isBlockOffset(block.next);
-    for (int i = 0; sound && i < block.count; ++i)
+    for (int i = 0; sound && i < block.count; ++i) {
         sound = block.offsets[i] >= kEmptyFileSize && block.sizes[i] >= 4 &&
                 block.sizes[i] % 4 == 0 &&
                 int64_t(block.offsets[i]) + block.sizes[i] <= int64_t(endOfData_);
+    }
     return sound || fail(format("[FLIST] Bad free list block at %ld", offset));
 }
 
 bool GFileSpaceManager::writeBlock(int32_t offset, const FreeBlock& block) {
-    if (!seekOwn(offset))
+    if (!seekOwn(offset)) {
         return false;
+    }
     file_->writeU16(block.magic);
-    for (int32_t entry : block.offsets)
+    for (int32_t entry : block.offsets) {
         file_->writeI32(entry);
-    for (uint32_t entry : block.sizes)
+    }
+    for (uint32_t entry : block.sizes) {
         file_->writeU32(entry);
+    }
     file_->writeI16(block.count);
     file_->writeI32(block.next);
     return checkOwnWrite();
@@ -213,8 +229,9 @@ bool GFileSpaceManager::writeBlock(int32_t offset, const FreeBlock& block) {
 
 bool GFileSpaceManager::loadBlock(int32_t offset) {
     FreeBlock block;
-    if (!readBlock(offset, block))
+    if (!readBlock(offset, block)) {
         return false;
+    }
     current_ = block;
     currentOffset_ = offset;
     return true;
@@ -231,8 +248,9 @@ void GFileSpaceManager::removeEntry(int index) {
 // ---- allocation ----
 
 int32_t GFileSpaceManager::allocate(uint32_t size) {
-    if (!usable())
+    if (!usable()) {
         return kNoOffset;
+    }
     if (size > uint32_t(std::numeric_limits<int32_t>::max()) - 7u - uint32_t(endOfData_)) {
         fail(format("[ALLOC] Chunk too large: %ld bytes", long(size)));
         return kNoOffset;
@@ -243,17 +261,21 @@ int32_t GFileSpaceManager::allocate(uint32_t size) {
     const int32_t firstBlock = currentOffset_;
     int found = -1;
     for (int walked = 0;; ++walked) {
-        for (int i = 0; i < current_.count && found < 0; ++i)
-            if (current_.sizes[i] >= request)
+        for (int i = 0; i < current_.count && found < 0; ++i) {
+            if (current_.sizes[i] >= request) {
                 found = i;
-        if (found >= 0 || current_.next == firstBlock)
+            }
+        }
+        if (found >= 0 || current_.next == firstBlock) {
             break;
+        }
         if (walked >= maxBlocks()) {
             fail("[FLIST] Free list chain does not close");
             return kNoOffset;
         }
-        if (!loadBlock(current_.next))
+        if (!loadBlock(current_.next)) {
             return kNoOffset;
+        }
     }
 
     int32_t chunk;
@@ -268,32 +290,38 @@ int32_t GFileSpaceManager::allocate(uint32_t size) {
         }
         const bool onlyBlock = currentOffset_ == kFirstBlock && current_.next == kFirstBlock;
         const bool kept = current_.count > 0 || onlyBlock;
-        if (kept ? !writeBlock(currentOffset_, current_) : !unlinkEmptyBlock())
+        if (kept ? !writeBlock(currentOffset_, current_) : !unlinkEmptyBlock()) {
             return kNoOffset;
+        }
     } else {
         chunk = endOfData_;
     }
 
-    if (!writeWordAt(chunk, int32_t(request)))
+    if (!writeWordAt(chunk, int32_t(request))) {
         return kNoOffset;
+    }
     // A chunk at the end reaches the end of the file before the header counts it, so that the
     // file is never shorter than endOfData, whatever the caller writes and whatever fails.
     if (found < 0) {
         if (request > 4) {
-            if (!seekOwn(chunk + int32_t(request) - 1))
+            if (!seekOwn(chunk + int32_t(request) - 1)) {
                 return kNoOffset;
+            }
             file_->writeU8(0);
-            if (!checkOwnWrite())
+            if (!checkOwnWrite()) {
                 return kNoOffset;
+            }
         }
         endOfData_ += int32_t(request);
-        if (!writeWordAt(4, endOfData_))
+        if (!writeWordAt(4, endOfData_)) {
             return kNoOffset;
+        }
     }
     if (startOffset_ == kNoOffset) {
         startOffset_ = chunk + 4;
-        if (!writeWordAt(0, startOffset_))
+        if (!writeWordAt(0, startOffset_)) {
             return kNoOffset;
+        }
     }
     return chunk + 4;
 }
@@ -303,20 +331,24 @@ bool GFileSpaceManager::unlinkEmptyBlock() {
     if (currentOffset_ == kFirstBlock) {
         // The first block stays at 10: it takes over the content of the next one.
         const int32_t next = current_.next;
-        if (!loadBlock(next))
+        if (!loadBlock(next)) {
             return false;
+        }
         currentOffset_ = kFirstBlock;
         return writeBlock(kFirstBlock, current_) && freeArea(next, kFreeBlockSize);
     }
     const int32_t empty = currentOffset_;
     const int32_t after = current_.next;
-    if (!loadBlock(kFirstBlock))
+    if (!loadBlock(kFirstBlock)) {
         return false;
-    for (int walked = 0; current_.next != empty; ++walked)
-        if (walked >= maxBlocks() || current_.next == kFirstBlock)
+    }
+    for (int walked = 0; current_.next != empty; ++walked) {
+        if (walked >= maxBlocks() || current_.next == kFirstBlock) {
             return fail("[FLIST] Free list chain does not close");
-        else if (!loadBlock(current_.next))
+        } else if (!loadBlock(current_.next)) {
             return false;
+        }
+    }
     current_.next = after;
     return writeBlock(currentOffset_, current_) && freeArea(empty, kFreeBlockSize);
 }
@@ -324,21 +356,27 @@ bool GFileSpaceManager::unlinkEmptyBlock() {
 // ---- freeing ----
 
 bool GFileSpaceManager::deallocate(int32_t payload) {
-    if (payload == kNoOffset || payload == startOffset_)
+    if (payload == kNoOffset || payload == startOffset_) {
         return true;
-    if (!usable())
+    }
+    if (!usable()) {
         return false;
+    }
     const int32_t start = payload - 4;
-    if (payload < kEmptyFileSize + 4 || payload > endOfData_)
+    if (payload < kEmptyFileSize + 4 || payload > endOfData_) {
         return fail(format("[CHUNK] Bad chunk at %ld", payload));
+    }
     int32_t length = 0;
-    if (!seekOwn(start))
+    if (!seekOwn(start)) {
         return false;
+    }
     file_->readI32(length);
-    if (!checkOwnRead())
+    if (!checkOwnRead()) {
         return false;
-    if (length <= 0 || length % 4 != 0 || int64_t(start) + length > endOfData_)
+    }
+    if (length <= 0 || length % 4 != 0 || int64_t(start) + length > endOfData_) {
         return fail(format("[CHUNK] Bad chunk length %ld at %ld", length, payload));
+    }
     return freeArea(start, length);
 }
 
@@ -352,8 +390,9 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
         FreeBlock& block = current_;
         for (int i = 0; i < block.count; ++i) {
             const int64_t end = int64_t(block.offsets[i]) + block.sizes[i];
-            if (start < end && block.offsets[i] < start + length)
+            if (start < end && block.offsets[i] < start + length) {
                 return fail(format("[CHUNK] Chunk at %ld is free already", start + 4));
+            }
             if (start == end) {
                 block.sizes[i] += uint32_t(length);
                 if (i + 1 < block.count &&
@@ -371,8 +410,9 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
         }
         if (block.count < kBlockEntries) {
             int at = 0;
-            while (at < block.count && block.offsets[at] <= start)
+            while (at < block.count && block.offsets[at] <= start) {
                 ++at;
+            }
             for (int j = block.count; j > at; --j) {
                 block.offsets[j] = block.offsets[j - 1];
                 block.sizes[j] = block.sizes[j - 1];
@@ -382,26 +422,31 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
             ++block.count;
             return writeBlock(currentOffset_, block);
         }
-        if (block.next == firstBlock)
+        if (block.next == firstBlock) {
             break;
-        if (walked >= maxBlocks())
+        }
+        if (walked >= maxBlocks()) {
             return fail("[FLIST] Free list chain does not close");
-        if (!loadBlock(block.next))
+        }
+        if (!loadBlock(block.next)) {
             return false;
+        }
     }
 
     // Every block is full: a new block, in a chunk of its own, takes the area.
     const int32_t payload = allocate(kBlockChunkRequest);
-    if (payload == kNoOffset)
+    if (payload == kNoOffset) {
         return false;
+    }
     FreeBlock fresh;
     fresh.next = current_.next;
     fresh.offsets[0] = start;
     fresh.sizes[0] = uint32_t(length);
     fresh.count = 1;
     current_.next = payload - 4;
-    if (!writeBlock(currentOffset_, current_) || !writeBlock(payload - 4, fresh))
+    if (!writeBlock(currentOffset_, current_) || !writeBlock(payload - 4, fresh)) {
         return false;
+    }
     current_ = fresh;
     currentOffset_ = payload - 4;
     return true;
@@ -410,10 +455,12 @@ bool GFileSpaceManager::freeArea(int32_t start, int32_t length) {
 // ---- object bodies ----
 
 bool GFileSpaceManager::writeObjectBody(const KitCollectable* object) {
-    if (!hasFile() || hasError())
+    if (!hasFile() || hasError()) {
         return false;
-    if (object && kitIsNamedClassId(object->isA()))
+    }
+    if (object && kitIsNamedClassId(object->isA())) {
         return fail(format("[CLASS] Class id %ld cannot be stored", object->isA()));
+    }
     kitStore(*file_, object);
     return checkOwnWrite();
 }
@@ -432,25 +479,29 @@ bool GFileSpaceManager::readObjectBodyInto(KitCollectable& target) {
 
 // Without a target only a persistent object is made.
 KitCollectable* GFileSpaceManager::readBody(KitCollectable* target) {
-    if (!hasFile() || hasError())
+    if (!hasFile() || hasError()) {
         return nullptr;
+    }
     KitBinaryFile& file = *file_;
     const int32_t bodyStart = file.position();
     uint32_t tag = 0;
     uint16_t id = 0;
-    if (!file.readU32(tag))
+    if (!file.readU32(tag)) {
         return nullptr;
+    }
     if (tag != kKitStoreMagic) {
         fail(format("[MAGIC] Bad magic number: %ld (should be %ld)", long(tag), kKitStoreMagic));
         return nullptr;
     }
-    if (!file.readU16(id))
+    if (!file.readU16(id)) {
         return nullptr;
+    }
     if (id == kReferenceTag) {
         // Only the null object can be named before any object of the body was read.
         uint16_t reference = 0;
-        if (file.readU16(reference) && (reference != 0 || target))
+        if (file.readU16(reference) && (reference != 0 || target)) {
             fail("[REF] Bad persistence reference");
+        }
         return nullptr;
     }
 
@@ -488,10 +539,11 @@ KitCollectable* GFileSpaceManager::readBody(KitCollectable* target) {
             }
             file.tableSlots().restore = nullptr;
             read = !file.failed();
-            if (read)
+            if (read) {
                 table.finish(index);
-            else
+            } else {
                 table.drop(index);
+            }
         }
         failure = table.failure;
         failedClassId = table.failedClassId;
@@ -499,15 +551,18 @@ KitCollectable* GFileSpaceManager::readBody(KitCollectable* target) {
         file.tableSlots().restore = nullptr;
         file.setFailed();
     }
-    if (read)
+    if (read) {
         return object;
-    if (!target)
+    }
+    if (!target) {
         delete object;
-    if (failure == KitRestoreTable::Failure::NoCreator)
+    }
+    if (failure == KitRestoreTable::Failure::NoCreator) {
         failNoCreator(failedClassId);
-    else if (failure == KitRestoreTable::Failure::BadReference)
+    } else if (failure == KitRestoreTable::Failure::BadReference) {
         fail("[REF] Bad persistence reference");
-    else if (!file.eof())
+    } else if (!file.eof()) {
         fail(format("[BODY] Bad object body at %ld", bodyStart));
+    }
     return nullptr;
 }

@@ -45,11 +45,14 @@ GFileVersionInfo::GFileVersionInfo(HANDLE16 instance) {
     setFileName(platform::GetModuleFileName(instance).substr(0, 260));
 }
 
-GFileVersionInfo::GFileVersionInfo(const std::string& fileName) { setFileName(fileName); }
+GFileVersionInfo::GFileVersionInfo(const std::string& fileName) {
+    setFileName(fileName);
+}
 
 GFileVersionInfo& GFileVersionInfo::operator=(const GFileVersionInfo& other) {
-    if (this == &other)
+    if (this == &other) {
         return *this;
+    }
     unload();
     fileName_ = other.fileName_;
     translationCount_ = other.translationCount_;
@@ -57,8 +60,9 @@ GFileVersionInfo& GFileVersionInfo::operator=(const GFileVersionInfo& other) {
     current_ = other.current_;
     layout_ = other.layout_;
     block_ = other.block_;
-    if (!block_.empty() && !findTranslations())
+    if (!block_.empty() && !findTranslations()) {
         unload();
+    }
     return *this;
 }
 
@@ -78,8 +82,9 @@ bool GFileVersionInfo::load() {
     const DWORD size = platform::GetFileVersionInfoSize(fileName_);
     translationCount_ = 0;
     currentIndex_ = 0;
-    if (size == 0)
+    if (size == 0) {
         return false;
+    }
     block_.assign(size, 0);
     if (!platform::GetFileVersionInfo(fileName_, size, block_.data())) {
         unload();
@@ -100,8 +105,9 @@ bool GFileVersionInfo::findTranslations() {
     const void* value = nullptr;
     UINT length = 0;
     if (!platform::VerQueryValue(block_.data(), DWORD(block_.size()), kTranslationPath, &value,
-                                 &length))
+                                 &length)) {
         return false;
+    }
     translations_ = std::size_t(static_cast<const std::uint8_t*>(value) - block_.data());
     translationCount_ = std::uint16_t(length / 4);
     return true;
@@ -118,16 +124,18 @@ GLanguageCodePage GFileVersionInfo::pairAt(std::size_t index) const {
 }
 
 bool GFileVersionInfo::selectTranslation(int index) {
-    if (!isLoaded() || index < 0 || index >= translationCount_)
+    if (!isLoaded() || index < 0 || index >= translationCount_) {
         return false;
+    }
     currentIndex_ = std::uint16_t(index);
     current_ = pairAt(currentIndex_);
     return true;
 }
 
 bool GFileVersionInfo::translationAt(int index, GLanguageCodePage& pair) const {
-    if (!isLoaded() || index >= translationCount_)
+    if (!isLoaded() || index >= translationCount_) {
         return false;
+    }
     pair = index < 0 ? current_ : pairAt(std::size_t(index));
     return true;
 }
@@ -135,28 +143,32 @@ bool GFileVersionInfo::translationAt(int index, GLanguageCodePage& pair) const {
 bool GFileVersionInfo::valueFor(const GLanguageCodePage& pair, const std::string& key,
                                 std::string& value) const {
     value.clear();
-    if (!isLoaded())
+    if (!isLoaded()) {
         return false;
+    }
     char path[kBufferSize];
     std::snprintf(path, sizeof path, "\\StringFileInfo\\%04X%04X\\%s", unsigned(pair.language),
                   unsigned(pair.codePage), key.c_str());
     const void* found = nullptr;
     UINT length = 0;
-    if (!platform::VerQueryValue(block_.data(), DWORD(block_.size()), path, &found, &length))
+    if (!platform::VerQueryValue(block_.data(), DWORD(block_.size()), path, &found, &length)) {
         return false;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(found);
     // The text ends at its zero or at the end of the value; the 32-bit form holds 16-bit
     // characters, of which those outside 8 bits become '?'.
     if (isWin32Layout()) {
         for (UINT i = 0; i + 1 < length; i += 2) {
             const unsigned c = bytes[i] | bytes[i + 1] << 8;
-            if (c == 0)
+            if (c == 0) {
                 break;
+            }
             value.push_back(c < 0x100 ? char(c) : '?');
         }
     } else {
-        for (UINT i = 0; i < length && bytes[i] != 0; ++i)
+        for (UINT i = 0; i < length && bytes[i] != 0; ++i) {
             value.push_back(char(bytes[i]));
+        }
     }
     return true;
 }
@@ -166,10 +178,12 @@ bool GFileVersionInfo::stringValue(const std::string& key, std::string& value) c
 }
 
 bool GFileVersionInfo::allStrings(int index, GVersionStrings& strings) const {
-    if (!translationAt(index, strings.translation))
+    if (!translationAt(index, strings.translation)) {
         return false;
-    for (std::size_t i = 0; i < kStringKeys.size(); ++i)
+    }
+    for (std::size_t i = 0; i < kStringKeys.size(); ++i) {
         valueFor(strings.translation, kStringKeys[i], strings.strings[i]);
+    }
     return true;
 }
 
@@ -180,8 +194,9 @@ const std::uint8_t* GFileVersionInfo::fixedInfoAddress() const {
 
 bool GFileVersionInfo::fixedInfo(FixedInfo& info) const {
     const std::uint8_t* at = fixedInfoAddress();
-    if (at == nullptr)
+    if (at == nullptr) {
         return false;
+    }
     std::copy(at, at + kFixedInfoSize, info.begin());
     return true;
 }

@@ -35,9 +35,9 @@ struct GVersionStrings {
 class GFileVersionInfo {
 public:
     static constexpr std::array<const char*, 12> kStringKeys = {
-        "Comments",        "CompanyName",     "FileDescription", "FileVersion",
-        "InternalName",    "LegalCopyright",  "LegalTrademarks", "OriginalFilename",
-        "PrivateBuild",    "ProductName",     "ProductVersion",  "SpecialBuild"};
+        "Comments",     "CompanyName",    "FileDescription", "FileVersion",
+        "InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+        "PrivateBuild", "ProductName",    "ProductVersion",  "SpecialBuild"};
     static constexpr std::size_t kFixedInfoSize = 52;
     static constexpr std::uint16_t kNoLayout = 0;
     static constexpr std::uint16_t k16BitLayout = 1;

@@ -25,18 +25,20 @@ constexpr NumberEntry kNumbers[GLocaleInfo::kNumberCount] = {
     {"iTime", 0},    {"iTLZero", 0},     {"Locale", 409},
 };
 constexpr TextEntry kTexts[GLocaleInfo::kTextCount] = {
-    {"s1159", "AM"},      {"s2359", "PM"},
-    {"sCountry", "United States"}, {"sCurrency", "$"},
-    {"sDate", "/"},       {"sDecimal", "."},
-    {"sLanguage", "ENU"}, {"sList", ","},
-    {"sLongDate", "dddd, MMMM dd, yyyy"}, {"sShortDate", "M/d/yy"},
-    {"sThousand", ","},   {"sTime", ":"},
+    {"s1159", "AM"},          {"s2359", "PM"},    {"sCountry", "United States"},
+    {"sCurrency", "$"},       {"sDate", "/"},     {"sDecimal", "."},
+    {"sLanguage", "ENU"},     {"sList", ","},     {"sLongDate", "dddd, MMMM dd, yyyy"},
+    {"sShortDate", "M/d/yy"}, {"sThousand", ","}, {"sTime", ":"},
 };
 } // namespace
 
-GLocaleInfo::GLocaleInfo() { setDefaults(); }
+GLocaleInfo::GLocaleInfo() {
+    setDefaults();
+}
 
-GLocaleInfo::GLocaleInfo(std::int32_t objectId) : MPersistent(objectId) { setDefaults(); }
+GLocaleInfo::GLocaleInfo(std::int32_t objectId) : MPersistent(objectId) {
+    setDefaults();
+}
 
 void GLocaleInfo::setDefaults() {
     for (std::size_t i = 0; i < kNumberCount; ++i) {
@@ -60,9 +62,13 @@ void GLocaleInfo::readProfile(MProfileReader& profile) {
     }
 }
 
-GLocaleInfo* GLocaleInfo::newSpecies() const { return new (std::nothrow) GLocaleInfo; }
+GLocaleInfo* GLocaleInfo::newSpecies() const {
+    return new (std::nothrow) GLocaleInfo;
+}
 
-GLocaleInfo* GLocaleInfo::copy() const { return new (std::nothrow) GLocaleInfo(*this); }
+GLocaleInfo* GLocaleInfo::copy() const {
+    return new (std::nothrow) GLocaleInfo(*this);
+}
 
 std::uint32_t GLocaleInfo::binaryStoreSize() const {
     std::uint32_t size = MPersistent::binaryStoreSize() + 4 + 4 * kNumberCount;

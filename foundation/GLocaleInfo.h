@@ -21,13 +21,32 @@ public:
 
     // The numbers, in stored order.
     enum Number : std::size_t {
-        CountryCode, CurrencyDigits, CurrencyFormat, DateOrder, Digits, LeadingZero, Measure,
-        NegativeCurrencyFormat, TimeFormat, TimeLeadingZero, LocaleId,
+        CountryCode,
+        CurrencyDigits,
+        CurrencyFormat,
+        DateOrder,
+        Digits,
+        LeadingZero,
+        Measure,
+        NegativeCurrencyFormat,
+        TimeFormat,
+        TimeLeadingZero,
+        LocaleId,
     };
     // The texts, in stored order.
     enum Text : std::size_t {
-        AmText, PmText, CountryName, CurrencySymbol, DateSeparator, DecimalSeparator, Language,
-        ListSeparator, LongDateFormat, ShortDateFormat, ThousandSeparator, TimeSeparator,
+        AmText,
+        PmText,
+        CountryName,
+        CurrencySymbol,
+        DateSeparator,
+        DecimalSeparator,
+        Language,
+        ListSeparator,
+        LongDateFormat,
+        ShortDateFormat,
+        ThousandSeparator,
+        TimeSeparator,
     };
 
     // Every field takes its default (country 1, "United States", locale 409 ...).
@@ -62,7 +81,9 @@ public:
     void setDigits(std::uint32_t value) { numbers_[Digits] = value; }
     void setLeadingZero(std::uint32_t value) { numbers_[LeadingZero] = value; }
     void setMeasure(std::uint32_t value) { numbers_[Measure] = value; }
-    void setNegativeCurrencyFormat(std::uint32_t value) { numbers_[NegativeCurrencyFormat] = value; }
+    void setNegativeCurrencyFormat(std::uint32_t value) {
+        numbers_[NegativeCurrencyFormat] = value;
+    }
     void setTimeFormat(std::uint32_t value) { numbers_[TimeFormat] = value; }
     void setTimeLeadingZero(std::uint32_t value) { numbers_[TimeLeadingZero] = value; }
     void setLocaleId(std::uint32_t value) { numbers_[LocaleId] = value; }

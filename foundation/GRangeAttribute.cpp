@@ -19,7 +19,9 @@ void GRangeAttribute::assign(std::int16_t minimum, std::int16_t maximum, std::in
     setStep(step);
 }
 
-GRangeAttribute* GRangeAttribute::newSpecies() const { return new (std::nothrow) GRangeAttribute; }
+GRangeAttribute* GRangeAttribute::newSpecies() const {
+    return new (std::nothrow) GRangeAttribute;
+}
 
 GRangeAttribute* GRangeAttribute::copy() const {
     return new (std::nothrow) GRangeAttribute(*this);
@@ -100,7 +102,9 @@ void GRangeAttribute::setMaximum(std::int16_t maximum) {
     setValue(value_);
 }
 
-void GRangeAttribute::setStep(std::int16_t step) { step_ = step != 0 ? step : 1; }
+void GRangeAttribute::setStep(std::int16_t step) {
+    step_ = step != 0 ? step : 1;
+}
 
 // The sum is formed in full width, so a step past the 16-bit limits clamps instead of wrapping.
 std::int16_t GRangeAttribute::stepUp() {

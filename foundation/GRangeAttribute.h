@@ -51,8 +51,7 @@ public:
 private:
     template <class In> bool restoreFields(In& in);
     template <class Out> void saveFields(Out& out) const;
-    void assign(std::int16_t minimum, std::int16_t maximum, std::int16_t step,
-                std::int16_t value);
+    void assign(std::int16_t minimum, std::int16_t maximum, std::int16_t step, std::int16_t value);
 
     std::int16_t minimum_ = 0;
     std::int16_t maximum_ = 0;

@@ -28,11 +28,17 @@ GRecord::GRecord(const GRecord& other)
 
 GRecord::~GRecord() = default;
 
-GRecord* GRecord::newSpecies() const { return new (std::nothrow) GRecord; }
+GRecord* GRecord::newSpecies() const {
+    return new (std::nothrow) GRecord;
+}
 
-GRecord* GRecord::copy() const { return new (std::nothrow) GRecord(*this); }
+GRecord* GRecord::copy() const {
+    return new (std::nothrow) GRecord(*this);
+}
 
-std::uint32_t GRecord::binaryStoreSize() const { return 14; }
+std::uint32_t GRecord::binaryStoreSize() const {
+    return 14;
+}
 
 template <class Out> void GRecord::store(Out& out) const {
     stored::putU32(out, 1);
@@ -50,12 +56,22 @@ template <class In> bool GRecord::restore(In& in) {
            stored::getI32(in, objectId_);
 }
 
-bool GRecord::restoreGuts(KitBinaryFile& file) { return restore(file); }
-bool GRecord::restoreGuts(KitVIStream& stream) { return restore(stream); }
-void GRecord::saveGuts(KitBinaryFile& file) const { store(file); }
-void GRecord::saveGuts(KitVOStream& stream) const { store(stream); }
+bool GRecord::restoreGuts(KitBinaryFile& file) {
+    return restore(file);
+}
+bool GRecord::restoreGuts(KitVIStream& stream) {
+    return restore(stream);
+}
+void GRecord::saveGuts(KitBinaryFile& file) const {
+    store(file);
+}
+void GRecord::saveGuts(KitVOStream& stream) const {
+    store(stream);
+}
 
-bool GRecord::insertChild(const GCountedSmrtPtr<GRecord>&) { return false; }
+bool GRecord::insertChild(const GCountedSmrtPtr<GRecord>&) {
+    return false;
+}
 
 GCountedSmrtPtr<MPersistent> GRecord::remove(const Match& match,
                                              MPersistentCompositeOnDiskImp& store) {

@@ -53,10 +53,18 @@ template <class In> bool GRecordComposite::restore(In& in) {
     return true;
 }
 
-bool GRecordComposite::restoreGuts(KitBinaryFile& file) { return restore(file); }
-bool GRecordComposite::restoreGuts(KitVIStream& stream) { return restore(stream); }
-void GRecordComposite::saveGuts(KitBinaryFile& file) const { store(file); }
-void GRecordComposite::saveGuts(KitVOStream& stream) const { store(stream); }
+bool GRecordComposite::restoreGuts(KitBinaryFile& file) {
+    return restore(file);
+}
+bool GRecordComposite::restoreGuts(KitVIStream& stream) {
+    return restore(stream);
+}
+void GRecordComposite::saveGuts(KitBinaryFile& file) const {
+    store(file);
+}
+void GRecordComposite::saveGuts(KitVOStream& stream) const {
+    store(stream);
+}
 
 bool GRecordComposite::insertChild(const GCountedSmrtPtr<GRecord>& child) {
     if (child.isNull() || children_.size() >= kMaxChildren) {
@@ -148,8 +156,8 @@ bool GRecordComposite::replaceInChildren(const Match& match,
     return false;
 }
 
-GCountedSmrtPtr<MPersistent> GRecordComposite::findInChildren(const Match& match,
-                                                              MPersistentCompositeOnDiskImp& store) {
+GCountedSmrtPtr<MPersistent>
+GRecordComposite::findInChildren(const Match& match, MPersistentCompositeOnDiskImp& store) {
     for (std::size_t i = 0; i < children_.size(); ++i) {
         GCountedSmrtPtr<GRecord> child = children_[i];
         if (match.matches(*child)) {

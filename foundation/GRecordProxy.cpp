@@ -24,9 +24,13 @@ bool GRecordProxy::isOnDiskComposite(std::uint16_t classId) {
     return classId == kOnDiskComposite || classId == kOnDiskCommandComposite;
 }
 
-GRecordProxy* GRecordProxy::newSpecies() const { return new (std::nothrow) GRecordProxy; }
+GRecordProxy* GRecordProxy::newSpecies() const {
+    return new (std::nothrow) GRecordProxy;
+}
 
-GRecordProxy* GRecordProxy::copy() const { return new (std::nothrow) GRecordProxy(*this); }
+GRecordProxy* GRecordProxy::copy() const {
+    return new (std::nothrow) GRecordProxy(*this);
+}
 
 std::uint32_t GRecordProxy::binaryStoreSize() const {
     return GRecord::binaryStoreSize() + 4 + kitRecursiveStoreSize(composite_.get());
@@ -52,10 +56,18 @@ template <class In> bool GRecordProxy::restore(In& in) {
     return read;
 }
 
-bool GRecordProxy::restoreGuts(KitBinaryFile& file) { return restore(file); }
-bool GRecordProxy::restoreGuts(KitVIStream& stream) { return restore(stream); }
-void GRecordProxy::saveGuts(KitBinaryFile& file) const { store(file); }
-void GRecordProxy::saveGuts(KitVOStream& stream) const { store(stream); }
+bool GRecordProxy::restoreGuts(KitBinaryFile& file) {
+    return restore(file);
+}
+bool GRecordProxy::restoreGuts(KitVIStream& stream) {
+    return restore(stream);
+}
+void GRecordProxy::saveGuts(KitBinaryFile& file) const {
+    store(file);
+}
+void GRecordProxy::saveGuts(KitVOStream& stream) const {
+    store(stream);
+}
 
 GCountedSmrtPtr<MPersistent> GRecordProxy::remove(const Match& match,
                                                   MPersistentCompositeOnDiskImp& store) {

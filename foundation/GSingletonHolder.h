@@ -12,8 +12,9 @@ public:
 
     // Deletes the held object and holds the new one (holding it already changes nothing).
     void reset(T* object = nullptr) {
-        if (object != object_.get())
+        if (object != object_.get()) {
             object_.reset(object);
+        }
     }
     T* get() const { return object_.get(); }
 

@@ -86,8 +86,7 @@ bool GTransformAttribute::isEqualTo(const MPersistent& other) const {
         return false;
     }
     const auto& transform = static_cast<const GTransformAttribute&>(other);
-    return angle_ == transform.angle_ && scale_ == transform.scale_ &&
-           origin_ == transform.origin_;
+    return angle_ == transform.angle_ && scale_ == transform.scale_ && origin_ == transform.origin_;
 }
 
 std::uint16_t GTransformAttribute::applyToPeripheral(MAttributeVisitor& peripheral) {

@@ -57,8 +57,7 @@ public:
     // False when the file or stream fails, or when more than 65535 values would be counted
     // (nothing is written then).
     bool saveTo(KitBinaryFile& file, SaveFilter filter = nullptr, std::uint32_t userData = 0) const;
-    bool saveTo(KitVOStream& stream, SaveFilter filter = nullptr,
-                std::uint32_t userData = 0) const;
+    bool saveTo(KitVOStream& stream, SaveFilter filter = nullptr, std::uint32_t userData = 0) const;
     // Merges the stored entries. Stops at the first entry that cannot be read (a cut or bad
     // input, or a null value) and answers false; the entries merged before it stay.
     bool restoreFrom(KitBinaryFile& file);

@@ -4,13 +4,17 @@
 
 #include "foundation/StoredValue.h"
 
-GValueAttribute* GValueAttribute::newSpecies() const { return new (std::nothrow) GValueAttribute; }
+GValueAttribute* GValueAttribute::newSpecies() const {
+    return new (std::nothrow) GValueAttribute;
+}
 
 GValueAttribute* GValueAttribute::copy() const {
     return new (std::nothrow) GValueAttribute(*this);
 }
 
-std::uint32_t GValueAttribute::binaryStoreSize() const { return GAttribute::binaryStoreSize() + 6; }
+std::uint32_t GValueAttribute::binaryStoreSize() const {
+    return GAttribute::binaryStoreSize() + 6;
+}
 
 template <class In> bool GValueAttribute::restoreFields(In& in) {
     std::int16_t value;

@@ -51,8 +51,8 @@ void MAssociationList::insertAssociation(MPersistentAssociation* association) {
     // The association with an equal key stays held until the new one is in, so that offering
     // a member again moves it to the end instead of freeing it.
     std::uint16_t index = indexOfKey(association->key());
-    GCountedPtr replaced = index == GCountedPtrVector::kNoPosition ? GCountedPtr()
-                                                                   : members().removeAt(index);
+    GCountedPtr replaced =
+        index == GCountedPtrVector::kNoPosition ? GCountedPtr() : members().removeAt(index);
     MPersistentComposite::insert(association);
     if (replaced.get() != association) {
         delete replaced.takeOut();
@@ -90,6 +90,7 @@ MPersistentAssociation* MAssociationList::removeKey(const MPersistent* key) {
     return static_cast<MPersistentAssociation*>(members().removeAt(index).takeOut());
 }
 
-MPersistentAssociation* MAssociationList::removeMatching(const MPersistentAssociation& association) {
+MPersistentAssociation*
+MAssociationList::removeMatching(const MPersistentAssociation& association) {
     return removeKey(association.key());
 }

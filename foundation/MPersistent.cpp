@@ -26,9 +26,13 @@ std::uint32_t MPersistent::drawSerial() {
     return serialCounterValue++;
 }
 
-std::uint32_t MPersistent::serialCounter() { return serialCounterValue; }
+std::uint32_t MPersistent::serialCounter() {
+    return serialCounterValue;
+}
 
-void MPersistent::setSerialCounter(std::uint32_t value) { serialCounterValue = value; }
+void MPersistent::setSerialCounter(std::uint32_t value) {
+    serialCounterValue = value;
+}
 
 MPersistent::MPersistent() : serial_(drawSerial()) {}
 
@@ -47,7 +51,9 @@ MPersistent& MPersistent::operator=(const MPersistent& other) {
 
 MPersistent::~MPersistent() = default;
 
-std::uint32_t MPersistent::binaryStoreSize() const { return KitCollectable::binaryStoreSize() + 12; }
+std::uint32_t MPersistent::binaryStoreSize() const {
+    return KitCollectable::binaryStoreSize() + 12;
+}
 
 bool MPersistent::isEqual(const KitCollectable* other) const {
     if (other == nullptr || isA() != other->isA()) {
@@ -116,24 +122,48 @@ void MPersistent::saveGuts(KitVOStream& stream) const {
     stream.putU32(serial_);
 }
 
-bool MPersistent::isKindOf(std::uint16_t kindId) const { return kindId == kKindId; }
+bool MPersistent::isKindOf(std::uint16_t kindId) const {
+    return kindId == kKindId;
+}
 
-bool MPersistent::isEqualTo(const MPersistent& other) const { return objectId_ == other.objectId_; }
+bool MPersistent::isEqualTo(const MPersistent& other) const {
+    return objectId_ == other.objectId_;
+}
 
 void MPersistent::insert(MPersistent*) {}
 void MPersistent::prepend(MPersistent*) {}
-MPersistent* MPersistent::removeByClassId(std::uint16_t) { return nullptr; }
-MPersistent* MPersistent::removeById(std::int32_t) { return nullptr; }
-MPersistent* MPersistent::remove(const MPersistent*) { return nullptr; }
-bool MPersistent::replace(const MPersistent*, const MPersistent*) { return false; }
-bool MPersistent::replaceByClassId(std::uint16_t, const MPersistent*) { return false; }
-bool MPersistent::replaceById(std::int32_t, const MPersistent*) { return false; }
-bool MPersistent::replaceByKind(std::uint16_t, const MPersistent*) { return false; }
+MPersistent* MPersistent::removeByClassId(std::uint16_t) {
+    return nullptr;
+}
+MPersistent* MPersistent::removeById(std::int32_t) {
+    return nullptr;
+}
+MPersistent* MPersistent::remove(const MPersistent*) {
+    return nullptr;
+}
+bool MPersistent::replace(const MPersistent*, const MPersistent*) {
+    return false;
+}
+bool MPersistent::replaceByClassId(std::uint16_t, const MPersistent*) {
+    return false;
+}
+bool MPersistent::replaceById(std::int32_t, const MPersistent*) {
+    return false;
+}
+bool MPersistent::replaceByKind(std::uint16_t, const MPersistent*) {
+    return false;
+}
 void MPersistent::insertShared(const GCountedSmrtPtr<MPersistent>&) {}
 void MPersistent::prependShared(const GCountedSmrtPtr<MPersistent>&) {}
-GCountedSmrtPtr<MPersistent> MPersistent::removeSharedByClassId(std::uint16_t) { return {}; }
-GCountedSmrtPtr<MPersistent> MPersistent::removeSharedById(std::int32_t) { return {}; }
-GCountedSmrtPtr<MPersistent> MPersistent::removeShared(const MPersistent*) { return {}; }
+GCountedSmrtPtr<MPersistent> MPersistent::removeSharedByClassId(std::uint16_t) {
+    return {};
+}
+GCountedSmrtPtr<MPersistent> MPersistent::removeSharedById(std::int32_t) {
+    return {};
+}
+GCountedSmrtPtr<MPersistent> MPersistent::removeShared(const MPersistent*) {
+    return {};
+}
 bool MPersistent::replaceSharedByClassId(std::uint16_t, const GCountedSmrtPtr<MPersistent>&) {
     return false;
 }
@@ -150,7 +180,9 @@ MPersistent* MPersistent::findByClassId(std::uint16_t classId) const {
     return selfIf(isA() == classId, this);
 }
 
-MPersistent* MPersistent::findById(std::int32_t id) const { return selfIf(objectId_ == id, this); }
+MPersistent* MPersistent::findById(std::int32_t id) const {
+    return selfIf(objectId_ == id, this);
+}
 
 MPersistent* MPersistent::findByKind(std::uint16_t kindId) const {
     return selfIf(isKindOf(kindId), this);
@@ -213,11 +245,17 @@ GCountedSmrtPtr<MPersistent> MPersistent::findByIdShared(std::int32_t id) const 
     return sharedIf(objectId_ == id, this);
 }
 
-MPersistentComposite* MPersistent::asComposite() { return nullptr; }
+MPersistentComposite* MPersistent::asComposite() {
+    return nullptr;
+}
 
-std::uint16_t MPersistent::entries() const { return 1; }
+std::uint16_t MPersistent::entries() const {
+    return 1;
+}
 
-std::uint16_t MPersistent::totalEntries() const { return 1; }
+std::uint16_t MPersistent::totalEntries() const {
+    return 1;
+}
 
 std::unique_ptr<MPersistentIterator> MPersistent::createIterator() const {
     return std::unique_ptr<MPersistentIterator>(new (std::nothrow) MPersistentNullIterator);

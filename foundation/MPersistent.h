@@ -190,4 +190,6 @@ KitVIStream& operator>>(KitVIStream& stream, T*& object) {
 }
 
 // The creator a class offers in its registry row.
-template <class T> KitCollectable* createPersistent() { return new (std::nothrow) T(); }
+template <class T> KitCollectable* createPersistent() {
+    return new (std::nothrow) T();
+}

@@ -4,7 +4,6 @@
 
 #include "foundation/MemberWalk.h"
 
-
 MPersistentComposite& MPersistentComposite::operator=(const MPersistentComposite& other) {
     if (this == &other || isEqualTo(other)) {
         return *this;
@@ -106,8 +105,7 @@ bool MPersistentComposite::replace(const MPersistent* old, const MPersistent* re
     return replaceMember(members_, old, replacement);
 }
 
-bool MPersistentComposite::replaceByClassId(std::uint16_t classId,
-                                            const MPersistent* replacement) {
+bool MPersistentComposite::replaceByClassId(std::uint16_t classId, const MPersistent* replacement) {
     return replaceMemberByClassId(members_, classId, replacement);
 }
 
@@ -119,7 +117,9 @@ bool MPersistentComposite::replaceByKind(std::uint16_t kindId, const MPersistent
     return replaceMemberByKind(members_, kindId, replacement);
 }
 
-void MPersistentComposite::clear() { members_.clear(); }
+void MPersistentComposite::clear() {
+    members_.clear();
+}
 
 MPersistent* MPersistentComposite::findEqual(const MPersistent& object) const {
     return findFirstMember(
@@ -140,15 +140,18 @@ MPersistent* MPersistentComposite::findByKind(std::uint16_t kindId) const {
 }
 
 MPersistentComposite* MPersistentComposite::selectByClassId(std::uint16_t classId) const {
-    return selectMembers<MPersistentComposite>([&](MPersistentComposite* into) { collectByClassId(classId, into); });
+    return selectMembers<MPersistentComposite>(
+        [&](MPersistentComposite* into) { collectByClassId(classId, into); });
 }
 
 MPersistentComposite* MPersistentComposite::selectById(std::int32_t id) const {
-    return selectMembers<MPersistentComposite>([&](MPersistentComposite* into) { collectById(id, into); });
+    return selectMembers<MPersistentComposite>(
+        [&](MPersistentComposite* into) { collectById(id, into); });
 }
 
 MPersistentComposite* MPersistentComposite::selectByKind(std::uint16_t kindId) const {
-    return selectMembers<MPersistentComposite>([&](MPersistentComposite* into) { collectByKind(kindId, into); });
+    return selectMembers<MPersistentComposite>(
+        [&](MPersistentComposite* into) { collectByKind(kindId, into); });
 }
 
 MPersistent* MPersistentComposite::collectById(std::int32_t id, MPersistent* into) const {
@@ -166,19 +169,20 @@ MPersistent* MPersistentComposite::collectByClassId(std::uint16_t classId,
     return into;
 }
 
-MPersistent* MPersistentComposite::collectByKind(std::uint16_t kindId,
-                                                 MPersistent* into) const {
+MPersistent* MPersistentComposite::collectByKind(std::uint16_t kindId, MPersistent* into) const {
     for (std::uint16_t i = 0; i < members_.entries(); ++i) {
         members_.at(i)->collectByKind(kindId, into);
     }
     return into;
 }
 
-std::uint16_t MPersistentComposite::totalEntries() const { return totalMemberEntries(members_); }
+std::uint16_t MPersistentComposite::totalEntries() const {
+    return totalMemberEntries(members_);
+}
 
 std::unique_ptr<MPersistentIterator> MPersistentComposite::createIterator() const {
-    return std::unique_ptr<MPersistentIterator>(new (std::nothrow) MPersistentCompositeIterator(
-        const_cast<MPersistentComposite&>(*this)));
+    return std::unique_ptr<MPersistentIterator>(
+        new (std::nothrow) MPersistentCompositeIterator(const_cast<MPersistentComposite&>(*this)));
 }
 
 std::uint16_t MPersistentComposite::apply(MemberFunction function, std::uint32_t userValue) {
@@ -199,8 +203,7 @@ MPersistent* MPersistentComposite::firstThat(MemberFunction function, std::uint3
 }
 
 MPersistent* MPersistentCompositeIterator::current() const {
-    return position_ < 0 ? nullptr
-                         : members_.at(static_cast<std::uint16_t>(position_));
+    return position_ < 0 ? nullptr : members_.at(static_cast<std::uint16_t>(position_));
 }
 
 void MPersistentCompositeIterator::replaceCurrent(MPersistent* object) {

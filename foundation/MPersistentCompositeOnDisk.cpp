@@ -131,10 +131,18 @@ template <class In> bool MPersistentCompositeOnDisk::restore(In& in) {
     return true;
 }
 
-bool MPersistentCompositeOnDisk::restoreGuts(KitBinaryFile& file) { return restore(file); }
-bool MPersistentCompositeOnDisk::restoreGuts(KitVIStream& stream) { return restore(stream); }
-void MPersistentCompositeOnDisk::saveGuts(KitBinaryFile& file) const { store(file); }
-void MPersistentCompositeOnDisk::saveGuts(KitVOStream& stream) const { store(stream); }
+bool MPersistentCompositeOnDisk::restoreGuts(KitBinaryFile& file) {
+    return restore(file);
+}
+bool MPersistentCompositeOnDisk::restoreGuts(KitVIStream& stream) {
+    return restore(stream);
+}
+void MPersistentCompositeOnDisk::saveGuts(KitBinaryFile& file) const {
+    store(file);
+}
+void MPersistentCompositeOnDisk::saveGuts(KitVOStream& stream) const {
+    store(stream);
+}
 
 bool MPersistentCompositeOnDisk::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || MPersistent::isKindOf(kindId);
@@ -186,11 +194,14 @@ void MPersistentCompositeOnDisk::close() {
 
 std::size_t MPersistentCompositeOnDisk::openEntries(const std::string& fileName) {
     const auto& entries = openList().entries;
-    return std::size_t(std::count_if(entries.begin(), entries.end(),
-                                     [&](const OpenEntry& entry) { return entry.name == fileName; }));
+    return std::size_t(std::count_if(entries.begin(), entries.end(), [&](const OpenEntry& entry) {
+        return entry.name == fileName;
+    }));
 }
 
-void MPersistentCompositeOnDisk::closeAll() { openList().releaseAll(); }
+void MPersistentCompositeOnDisk::closeAll() {
+    openList().releaseAll();
+}
 
 const std::string& MPersistentCompositeOnDisk::fileName() {
     MPersistentCompositeOnDiskImp* store = openStore();
@@ -226,7 +237,8 @@ void MPersistentCompositeOnDisk::prependShared(const GCountedSmrtPtr<MPersistent
 GCountedSmrtPtr<MPersistent>
 MPersistentCompositeOnDisk::removeSharedByClassId(std::uint16_t classId) {
     auto* store = openStore();
-    return store != nullptr ? store->removeSharedByClassId(classId) : GCountedSmrtPtr<MPersistent>();
+    return store != nullptr ? store->removeSharedByClassId(classId)
+                            : GCountedSmrtPtr<MPersistent>();
 }
 
 GCountedSmrtPtr<MPersistent> MPersistentCompositeOnDisk::removeSharedById(std::int32_t id) {

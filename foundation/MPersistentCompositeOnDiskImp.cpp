@@ -60,7 +60,9 @@ MPersistentCompositeOnDiskImp::MPersistentCompositeOnDiskImp(const std::string& 
     open();
 }
 
-MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() { close(); }
+MPersistentCompositeOnDiskImp::~MPersistentCompositeOnDiskImp() {
+    close();
+}
 
 MPersistentCompositeOnDiskImp* MPersistentCompositeOnDiskImp::newSpecies() const {
     return new (std::nothrow) MPersistentCompositeOnDiskImp;
@@ -120,8 +122,8 @@ void MPersistentCompositeOnDiskImp::prependShared(const GCountedSmrtPtr<MPersist
     insertShared(object);
 }
 
-GCountedSmrtPtr<MPersistent> MPersistentCompositeOnDiskImp::removeSharedByClassId(
-    std::uint16_t classId) {
+GCountedSmrtPtr<MPersistent>
+MPersistentCompositeOnDiskImp::removeSharedByClassId(std::uint16_t classId) {
     if (searching_) {
         return {};
     }
@@ -137,7 +139,8 @@ GCountedSmrtPtr<MPersistent> MPersistentCompositeOnDiskImp::removeSharedById(std
     return index_.removeFromChildren(GRecord::Match::byId(id), *this);
 }
 
-GCountedSmrtPtr<MPersistent> MPersistentCompositeOnDiskImp::removeShared(const MPersistent* object) {
+GCountedSmrtPtr<MPersistent>
+MPersistentCompositeOnDiskImp::removeShared(const MPersistent* object) {
     if (searching_ || object == nullptr) {
         return {};
     }
@@ -238,17 +241,17 @@ void MPersistentCompositeOnDiskImp::open() {
         return;
     }
     if (!spaceManager_->hasError()) {
-        keyIndex_ = std::make_unique<GDiskBTree>(*spaceManager_, kNodeBuffers, kKeyLength, false,
-                                                 GFileSpaceManager::kNoOffset, kHalfOrder,
-                                                 kMinFill);
+        keyIndex_ =
+            std::make_unique<GDiskBTree>(*spaceManager_, kNodeBuffers, kKeyLength, false,
+                                         GFileSpaceManager::kNoOffset, kHalfOrder, kMinFill);
         // The store's comparison is the tree's default for string keys.
         keyIndex_->setComparison(GDiskBTree::compareStringKeys);
     }
     // The saved index is read before its key is removed, so that a file whose index cannot be
     // read keeps it.
     std::int32_t offset = GFileSpaceManager::kNoOffset;
-    if (spaceManager_->existed() && fileUsable() &&
-        keyIndex_->find(kIndexKey, nullptr, &offset) && spaceManager_->seekTo(offset)) {
+    if (spaceManager_->existed() && fileUsable() && keyIndex_->find(kIndexKey, nullptr, &offset) &&
+        spaceManager_->seekTo(offset)) {
         Pushed<std::string> opening(openingFiles, fileName_);
         Pushed<const MPersistentCompositeOnDiskImp*> reading(readingStores, this);
         if (spaceManager_->readObjectBodyInto(index_) && fileUsable() &&
@@ -286,8 +289,8 @@ bool MPersistentCompositeOnDiskImp::refusedByLimit(std::uint16_t classId) const 
     if (index_.childCount() < kTopLevelLimit || classId == kPageEnd) {
         return false;
     }
-    return !(classId == kEndScanLine &&
-             (lastStoredClassIdValue == kStartScanLine || lastStoredClassIdValue == kScanLineGraphic));
+    return !(classId == kEndScanLine && (lastStoredClassIdValue == kStartScanLine ||
+                                         lastStoredClassIdValue == kScanLineGraphic));
 }
 
 GCountedSmrtPtr<GRecord>
@@ -427,8 +430,7 @@ GCountedSmrtPtr<MPersistent> MPersistentCompositeOnDiskImp::takeObject(GRecord& 
 
 bool MPersistentCompositeOnDiskImp::replaceObject(GRecord& record,
                                                   const GCountedSmrtPtr<MPersistent>& replacement) {
-    if (!fileUsable() || !replacement ||
-        !keyIndex_->find(record.key().c_str(), nullptr, nullptr)) {
+    if (!fileUsable() || !replacement || !keyIndex_->find(record.key().c_str(), nullptr, nullptr)) {
         noteFileError();
         return false;
     }
@@ -457,9 +459,13 @@ bool MPersistentCompositeOnDiskImp::errorState() const {
     return spaceManager_ && spaceManager_->hasFile() ? spaceManager_->hasError() : failed_;
 }
 
-std::uint16_t MPersistentCompositeOnDiskImp::storeDepth() { return storeDepthValue; }
+std::uint16_t MPersistentCompositeOnDiskImp::storeDepth() {
+    return storeDepthValue;
+}
 
-std::uint16_t MPersistentCompositeOnDiskImp::lastStoredClassId() { return lastStoredClassIdValue; }
+std::uint16_t MPersistentCompositeOnDiskImp::lastStoredClassId() {
+    return lastStoredClassIdValue;
+}
 
 void MPersistentCompositeOnDiskImp::resetSharedValues() {
     storeDepthValue = 0;
@@ -476,8 +482,8 @@ bool MPersistentCompositeOnDiskImp::mayOpenNested(const std::string& fileName) {
     }
     const std::string directory = directoryOf(fileName);
     const std::string leaf = fileName.substr(directory.size());
-    if (directory != directoryOf(readingStores.back()->fileName()) || leaf.empty() ||
-        leaf == "." || leaf == "..") {
+    if (directory != directoryOf(readingStores.back()->fileName()) || leaf.empty() || leaf == "." ||
+        leaf == "..") {
         return false;
     }
     return std::find(openingFiles.begin(), openingFiles.end(), fileName) == openingFiles.end();

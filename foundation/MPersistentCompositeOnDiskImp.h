@@ -122,7 +122,8 @@ public:
 
     // Whether an on-disk composite read from a body of this store now may open the file of
     // that name: names read from a record file come from outside. An empty name (which opens
-    // no file) always; else only while a store reads a body, only a plain name in the directory of that store's file (the text up to its last
+    // no file) always; else only while a store reads a body, only a plain name in the directory of
+    // that store's file (the text up to its last
     // '/' or '\\'), never a file whose store is being opened, and at most kMaxOpenNesting
     // stores deep.
     static bool mayOpenNested(const std::string& fileName);

@@ -4,4 +4,6 @@
 
 MPersistentIterator::~MPersistentIterator() = default;
 
-GCountedSmrtPtr<MPersistent> MPersistentNullIterator::currentShared() const { return {}; }
+GCountedSmrtPtr<MPersistent> MPersistentNullIterator::currentShared() const {
+    return {};
+}

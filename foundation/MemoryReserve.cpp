@@ -24,7 +24,9 @@ Reserve& reserve() {
 }
 
 // Allocated outside the lock: the allocation itself may run the memory handler.
-std::uint8_t* newBlock(std::uint16_t size) { return new (std::nothrow) std::uint8_t[size]; }
+std::uint8_t* newBlock(std::uint16_t size) {
+    return new (std::nothrow) std::uint8_t[size];
+}
 
 // Keeps the block as the reserve, giving back one set aside in the meantime.
 void keepBlock(std::uint8_t* block, std::uint16_t size) {
@@ -55,17 +57,20 @@ void setReserveLockSource(std::function<std::unique_ptr<MReserveLock>()> source)
 
 void installMemoryReserve(std::uint16_t size) {
     Reserve& r = reserve();
-    if (r.lock == nullptr && r.lockSource)
+    if (r.lock == nullptr && r.lockSource) {
         r.lock = r.lockSource();
-    if (r.lock == nullptr)
+    }
+    if (r.lock == nullptr) {
         return;
+    }
     r.lock->acquire();
     if (!r.installed) {
         r.previous = std::set_new_handler(memoryHandler);
         r.installed = true;
     }
-    if (size != 0)
+    if (size != 0) {
         r.size = size;
+    }
     const std::uint16_t blockSize = r.size;
     r.lock->release();
     keepBlock(newBlock(blockSize), blockSize);
@@ -73,8 +78,9 @@ void installMemoryReserve(std::uint16_t size) {
 
 void removeMemoryReserve() {
     Reserve& r = reserve();
-    if (r.lock == nullptr)
+    if (r.lock == nullptr) {
         return;
+    }
     r.lock->acquire();
     if (r.installed) {
         std::set_new_handler(r.previous);
@@ -90,8 +96,9 @@ void removeMemoryReserve() {
 
 void memoryHandler() {
     Reserve& r = reserve();
-    if (r.lock == nullptr || r.reporting)
+    if (r.lock == nullptr || r.reporting) {
         throw std::bad_alloc();
+    }
     r.lock->acquire();
     if (r.block == nullptr) {
         r.lock->release();
@@ -105,13 +112,18 @@ void memoryHandler() {
 
     const DriverRegistryHooks& registry = driverRegistryHooks();
     if (!registry.freeMemory || !registry.freeMemory()) {
-        if (registry.setFailed)
+        if (registry.setFailed) {
             registry.setFailed();
+        }
         outOfMemory("gbnewhnd");
     }
     keepBlock(newBlock(size), size);
 }
 
-std::uint16_t memoryReserveHeld() { return reserve().blockSize; }
+std::uint16_t memoryReserveHeld() {
+    return reserve().blockSize;
+}
 
-std::uint16_t memoryReserveSize() { return reserve().size; }
+std::uint16_t memoryReserveSize() {
+    return reserve().size;
+}

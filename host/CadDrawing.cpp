@@ -14,7 +14,8 @@ public:
         return state_ >> 8;
     }
     INT16 within(int low, int high) {
-        return static_cast<INT16>(low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low)));
+        return static_cast<INT16>(
+            low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low)));
     }
 
 private:
@@ -22,13 +23,15 @@ private:
 };
 
 // PostScript's gray level of a colour (the three components are equal here).
-double gray(DWORD color) { return static_cast<double>(color & 0xFF) / 255.0; }
+double gray(DWORD color) {
+    return static_cast<double>(color & 0xFF) / 255.0;
+}
 
 } // namespace
 
 const std::vector<Pen>& pens() {
-    static const std::vector<Pen> all = {
-        {1, 0x000000}, {2, 0x000000}, {4, 0x000000}, {8, 0x000000}, {3, 0x808080}, {6, 0x404040}};
+    static const std::vector<Pen> all = {{1, 0x000000}, {2, 0x000000}, {4, 0x000000},
+                                         {8, 0x000000}, {3, 0x808080}, {6, 0x404040}};
     return all;
 }
 
@@ -57,22 +60,21 @@ std::vector<Figure> page(INT16 width, INT16 height) {
         case Shape::Polyline: {
             const int count = 2 + static_cast<int>(random.next() % 4);
             for (int k = 0; k < count; ++k) {
-                figure.points.push_back(
-                    GPoint{static_cast<INT16>(x + random.within(0, margin)),
-                           static_cast<INT16>(y + random.within(0, margin))});
+                figure.points.push_back(GPoint{static_cast<INT16>(x + random.within(0, margin)),
+                                               static_cast<INT16>(y + random.within(0, margin))});
             }
             break;
         }
         case Shape::Rectangle:
         case Shape::Ellipse:
-            figure.points = {GPoint{x, y}, GPoint{static_cast<INT16>(x + w), static_cast<INT16>(y + h)}};
+            figure.points = {GPoint{x, y},
+                             GPoint{static_cast<INT16>(x + w), static_cast<INT16>(y + h)}};
             break;
         case Shape::Polygon: {
             const int count = 3 + static_cast<int>(random.next() % 5);
             for (int k = 0; k < count; ++k) {
-                figure.points.push_back(
-                    GPoint{static_cast<INT16>(x + random.within(0, w)),
-                           static_cast<INT16>(y + random.within(0, h))});
+                figure.points.push_back(GPoint{static_cast<INT16>(x + random.within(0, w)),
+                                               static_cast<INT16>(y + random.within(0, h))});
             }
             break;
         }
@@ -113,8 +115,10 @@ std::string postScript(const std::vector<Figure>& figures, int pages, int resolu
                 }
                 break;
             case Shape::Rectangle:
-                std::snprintf(line, sizeof line, "newpath %d %d moveto %d %d lineto %d %d lineto %d %d lineto closepath",
-                              pt[0].x, pt[0].y, pt[1].x, pt[0].y, pt[1].x, pt[1].y, pt[0].x, pt[1].y);
+                std::snprintf(
+                    line, sizeof line,
+                    "newpath %d %d moveto %d %d lineto %d %d lineto %d %d lineto closepath",
+                    pt[0].x, pt[0].y, pt[1].x, pt[0].y, pt[1].x, pt[1].y, pt[0].x, pt[1].y);
                 out += line;
                 break;
             case Shape::Ellipse:

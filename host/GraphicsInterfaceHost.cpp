@@ -41,7 +41,9 @@ INT16 enumObjects(BYTE* /*device*/, INT16 style, platform::EnumObjCallback callb
 }
 
 // No scan of the bitmap's bits: no pixel of the colour is found.
-INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) { return -1; }
+INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) {
+    return -1;
+}
 
 DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logicalObject,
                                void* physicalObject, const void* /*textTransform*/) {
@@ -59,10 +61,18 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
 }
 
 // The font engine has no fonts of its own yet.
-DWORD realizeNoFont(const void*, const void*, void*) { return 0; }
-DWORD realizeNoFontEx(const void*, const void*, void*, DWORD) { return 0; }
-INT16 deleteNoFont(void*) { return 0; }
-INT16 enumerateNoFonts(const char*, platform::EnumFontCallback, void*) { return 0; }
+DWORD realizeNoFont(const void*, const void*, void*) {
+    return 0;
+}
+DWORD realizeNoFontEx(const void*, const void*, void*, DWORD) {
+    return 0;
+}
+INT16 deleteNoFont(void*) {
+    return 0;
+}
+INT16 enumerateNoFonts(const char*, platform::EnumFontCallback, void*) {
+    return 0;
+}
 
 } // namespace
 
@@ -98,7 +108,9 @@ GraphicsInterfaceHost::~GraphicsInterfaceHost() {
     }
 }
 
-std::vector<std::string> GraphicsInterfaceHost::missing() const { return missing_; }
+std::vector<std::string> GraphicsInterfaceHost::missing() const {
+    return missing_;
+}
 
 void GraphicsInterfaceHost::installRoutines() const {
     platform::GraphicsInterface routines;
@@ -155,8 +167,8 @@ BYTE* GraphicsInterfaceHost::memoryBitmap(BYTE* device, std::size_t deviceSize, 
     return header;
 }
 
-INT16 GraphicsInterfaceHost::control(BYTE* device, INT16 number, const BYTE* input,
-                                     DWORD inputSize, BYTE* output, DWORD outputSize) const {
+INT16 GraphicsInterfaceHost::control(BYTE* device, INT16 number, const BYTE* input, DWORD inputSize,
+                                     BYTE* output, DWORD outputSize) const {
     return escape(device, number, input, input != nullptr ? inputSize : 0, output,
                   output != nullptr ? outputSize : 0);
 }

@@ -161,8 +161,9 @@ bool escapeFailed(const char* escape, INT16 answer) {
     static constexpr std::array<const char*, 5> kMeanings = {
         "an error", "the application aborted the job", "the user aborted the job",
         "the spool disk is full", "out of memory"};
-    const char* meaning = answer < 0 && answer >= -5 ? kMeanings[static_cast<std::size_t>(-answer - 1)]
-                                                     : "nothing done";
+    const char* meaning = answer < 0 && answer >= -5
+                              ? kMeanings[static_cast<std::size_t>(-answer - 1)]
+                              : "nothing done";
     std::fprintf(stderr, "printhost: %s failed (%d: %s)\n", escape, answer, meaning);
     return false;
 }
@@ -246,9 +247,9 @@ public:
         kitEncodeU16(docInfo, static_cast<WORD>(docinfo::kSize));
         kitEncodeU32(docInfo + docinfo::kDocumentName,
                      gdi_.reference(name, options_.title.size() + 1, docinfo::kStringKind));
-        const INT16 started = gdi_.control(device_, escape::kStartDoc, name,
-                                           static_cast<DWORD>(options_.title.size() + 1), docInfo,
-                                           docinfo::kSize);
+        const INT16 started =
+            gdi_.control(device_, escape::kStartDoc, name,
+                         static_cast<DWORD>(options_.title.size() + 1), docInfo, docinfo::kSize);
         if (started <= 0) {
             return escapeFailed("STARTDOC", started);
         }
@@ -269,13 +270,12 @@ public:
 
     int callsPerPage() const {
         const int drawing = options_.sample == "shapes" ? kShapesPageCalls
-                            : options_.sample == "cad" ? cad::kShapesPerPage
-                                                       : 0;
+                            : options_.sample == "cad"  ? cad::kShapesPerPage
+                                                        : 0;
         return drawing + 1;
     }
 
 private:
-
     // A pen and a brush: the size of the physical object first, then the object itself.
     BYTE* realize(INT16 style, const std::vector<BYTE>& logical) {
         const BYTE* object = gdi_.block(logical);
@@ -345,8 +345,8 @@ private:
     bool printBands() {
         for (int band = 0; band < kMaxBands; ++band) {
             std::array<BYTE, 8> rectangle{};
-            const INT16 answer =
-                gdi_.control(device_, escape::kNextBand, nullptr, 0, rectangle.data(), rectangle.size());
+            const INT16 answer = gdi_.control(device_, escape::kNextBand, nullptr, 0,
+                                              rectangle.data(), rectangle.size());
             if (answer <= 0) {
                 return escapeFailed("NEXTBAND", answer);
             }
@@ -374,12 +374,14 @@ private:
 
     void drawShapes() {
         const INT16 unit = unit_;
-        std::array<GPoint, 3> line = {GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
-                                      GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
+        std::array<GPoint, 3> line = {
+            GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
+            GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
         gdi_.output(device_, output::kPolyline, line.size(), line.data(), sizeof(line), pen_,
                     brush_, drawMode_, nullptr);
-        std::array<GPoint, 2> box = {GPoint{unit, static_cast<INT16>(unit * 5)},
-                                     GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
+        std::array<GPoint, 2> box = {
+            GPoint{unit, static_cast<INT16>(unit * 5)},
+            GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
         gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_, brush_,
                     drawMode_, nullptr);
         std::array<GPoint, 2> ellipse = {
@@ -392,8 +394,8 @@ private:
             GPoint{static_cast<INT16>(unit * 18), unit},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 4)},
             GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, output::kAlternatePolygon, hatched.size(), hatched.data(), sizeof(hatched),
-                    pen_, hatch_, drawMode_, nullptr);
+        gdi_.output(device_, output::kAlternatePolygon, hatched.size(), hatched.data(),
+                    sizeof(hatched), pen_, hatch_, drawMode_, nullptr);
         // Text without a realised font: the driver's default font. The count is 16 bits.
         const std::string& text = options_.title;
         const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
@@ -431,14 +433,14 @@ private:
         }
         dibInfo_ = gdi_.block(info);
         dibBits_ = gdi_.block(bits);
-        memoryBitmap_ = gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide,
-                                          kMemoryBitmapSide);
+        memoryBitmap_ =
+            gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide, kMemoryBitmapSide);
     }
 
     void drawBitmaps(INT16 unit) {
-        gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 2),
-                        static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, dibBits_,
-                        static_cast<DWORD>(kDibRowBytes * kDibSide), dibInfo_,
+        gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13),
+                        static_cast<INT16>(unit * 2), static_cast<INT16>(unit * 2), 0, 0, kDibSide,
+                        kDibSide, dibBits_, static_cast<DWORD>(kDibRowBytes * kDibSide), dibInfo_,
                         static_cast<DWORD>(kDibInfoSize), nullptr, gdi::rop::kSourceCopy, nullptr,
                         drawMode_, nullptr);
 
@@ -573,17 +575,21 @@ public:
 SampleJob::SampleJob(const DriverLibrary& driver, const SampleJobOptions& options)
     : run_(std::make_unique<Run>(driver, options)) {}
 
-SampleJob::~SampleJob() { run_->end(); }
+SampleJob::~SampleJob() {
+    run_->end();
+}
 
 SampleJobResult SampleJob::begin() {
     Run& run = *run_;
     const std::vector<std::string> absent = run.gdi.missing();
     if (!absent.empty()) {
-        std::fprintf(stderr, "printhost: the driver library does not export these entry points yet:");
+        std::fprintf(stderr,
+                     "printhost: the driver library does not export these entry points yet:");
         for (const std::string& name : absent) {
             std::fprintf(stderr, " %s", name.c_str());
         }
-        std::fprintf(stderr, "\nprinthost: the sample job cannot be printed yet; %s was not written\n",
+        std::fprintf(stderr,
+                     "\nprinthost: the sample job cannot be printed yet; %s was not written\n",
                      run.options.outputFile.c_str());
         return kSampleNotAvailable;
     }
@@ -613,7 +619,8 @@ SampleJobResult SampleJob::begin() {
         return run.failed(kSampleFailed);
     }
     run.printing = true;
-    if (!run.options.postScriptFile.empty() && !writePostScript(run.options, run.player.figures())) {
+    if (!run.options.postScriptFile.empty() &&
+        !writePostScript(run.options, run.player.figures())) {
         return run.failed(kSampleFailed);
     }
     return kSamplePrinted;
@@ -645,10 +652,12 @@ SampleJobResult SampleJob::finish() {
         return kSamplePrinted;
     }
     return deliverSpoolFile(*run.data, run.before, run.options.outputFile) ? kSamplePrinted
-                                                                            : kSampleFailed;
+                                                                           : kSampleFailed;
 }
 
-int SampleJob::callsPerPage() const { return run_->player.callsPerPage(); }
+int SampleJob::callsPerPage() const {
+    return run_->player.callsPerPage();
+}
 
 SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options) {
     SampleJob job(driver, options);

@@ -62,7 +62,9 @@ constexpr Tray kTrays[] = {
     {"Manual Feed", 4, 2},
 };
 
-GValueAttribute* key(std::int16_t value) { return new GValueAttribute(value, 0); }
+GValueAttribute* key(std::int16_t value) {
+    return new GValueAttribute(value, 0);
+}
 
 // The media pool (189): every paper in portrait and landscape at each resolution; the
 // imageable area leaves the margin on every side.
@@ -97,7 +99,8 @@ void addMediaPool(GConfiguration& configuration) {
 // bin, each installed with one variant.
 void addPaperHandlingDevices(GConfiguration& configuration) {
     auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
-    auto* input = new GPaperHandlingDevice("Input", GPaperHandlingDevice::kInputDevice, 0, 1, 0, 0, 0);
+    auto* input =
+        new GPaperHandlingDevice("Input", GPaperHandlingDevice::kInputDevice, 0, 1, 0, 0, 0);
     auto* trays = new GAttributeComposite(0);
     for (const Tray& tray : kTrays) {
         trays->insert(new GTray(tray.name, tray.id, 0));
@@ -323,8 +326,7 @@ bool installSamplePrinter(const char* printerName, const char* port) {
     if (platform::fileExists(registry.string()) && !platform::loadRegistry(registry)) {
         return false;
     }
-    const auto dataFile =
-        platform::hostPath(platform::GetSystemDirectory() + "\\" + kDataFileName);
+    const auto dataFile = platform::hostPath(platform::GetSystemDirectory() + "\\" + kDataFileName);
     std::unique_ptr<MPersistentComposite> root(printerModelRoot());
     if (!dataFile || !writeModelDataFile(*dataFile, *root) ||
         !platform::installPrinter(printerName, kModelName, port)) {
@@ -337,10 +339,9 @@ bool installSamplePrinter(const char* printerName, const char* port) {
         return false;
     }
     const bool named =
-        platform::RegSetValueEx(key, "Data File", platform::REG_SZ,
-                                reinterpret_cast<const BYTE*>(kDataFileName),
-                                static_cast<DWORD>(std::strlen(kDataFileName) + 1)) ==
-        platform::ERROR_SUCCESS;
+        platform::RegSetValueEx(
+            key, "Data File", platform::REG_SZ, reinterpret_cast<const BYTE*>(kDataFileName),
+            static_cast<DWORD>(std::strlen(kDataFileName) + 1)) == platform::ERROR_SUCCESS;
     platform::RegCloseKey(key);
     return named && platform::saveRegistry(registry);
 }

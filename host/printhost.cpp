@@ -13,35 +13,35 @@
 namespace {
 
 void printUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
-                 "                        [--printer NAME] [--port PORT] [--state DIR]\n"
-                 "                        [--driver LIBRARY] [--postscript FILE]\n"
-                 "       printhost --help\n"
-                 "\n"
-                 "  sample          print the built-in sample job through the driver's exported\n"
-                 "                  entry points; FILE receives what the spooler receives\n"
-                 "  -o FILE         the spool file to write\n"
-                 "  --title TEXT    the document name (default \"printhost sample\")\n"
-                 "  --pages N       the number of pages, 1 to 999 (default 1)\n"
-                 "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
-                 "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
-                 "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
-                 "  --printer NAME  the printer to print on (default \"Lumotype\"); installed with\n"
-                 "                  the sample model when the state does not have it\n"
-                 "  --port PORT     the printer's port (default \"LPT1:\")\n"
-                 "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
-                 "                  kept between runs (default: a temporary one)\n"
-                 "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
-                 "                  the library of this build)\n"
-                 "  --postscript FILE  also write the \"cad\" pages as PostScript, to time\n"
-                 "                  another PCL XL generator on the same drawing\n"
-                 "\n"
-                 "\n"
-                 "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
-                 "\n"
-                 "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
-                 "driver yet\n");
+    std::fprintf(
+        to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
+            "                        [--printer NAME] [--port PORT] [--state DIR]\n"
+            "                        [--driver LIBRARY] [--postscript FILE]\n"
+            "       printhost --help\n"
+            "\n"
+            "  sample          print the built-in sample job through the driver's exported\n"
+            "                  entry points; FILE receives what the spooler receives\n"
+            "  -o FILE         the spool file to write\n"
+            "  --title TEXT    the document name (default \"printhost sample\")\n"
+            "  --pages N       the number of pages, 1 to 999 (default 1)\n"
+            "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
+            "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
+            "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
+            "  --printer NAME  the printer to print on (default \"Lumotype\"); installed with\n"
+            "                  the sample model when the state does not have it\n"
+            "  --port PORT     the printer's port (default \"LPT1:\")\n"
+            "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
+            "                  kept between runs (default: a temporary one)\n"
+            "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
+            "                  the library of this build)\n"
+            "  --postscript FILE  also write the \"cad\" pages as PostScript, to time\n"
+            "                  another PCL XL generator on the same drawing\n"
+            "\n"
+            "\n"
+            "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
+            "\n"
+            "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
+            "driver yet\n");
 }
 
 int badArguments(const char* why) {
@@ -69,8 +69,9 @@ int run(int argc, char** argv) {
 
     SampleJobOptions options;
     const char* fromEnvironment = std::getenv("PRINTHOST_DRIVER");
-    std::string driverPath =
-        fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : PD_DEFAULT_DRIVER;
+    std::string driverPath = fromEnvironment != nullptr && *fromEnvironment != '\0'
+                                 ? fromEnvironment
+                                 : PD_DEFAULT_DRIVER;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -123,7 +124,8 @@ int run(int argc, char** argv) {
 
     DriverLibrary driver;
     if (!driver.load(driverPath)) {
-        std::fprintf(stderr, "printhost: cannot load the driver library: %s\n", driver.error().c_str());
+        std::fprintf(stderr, "printhost: cannot load the driver library: %s\n",
+                     driver.error().c_str());
         return 1;
     }
     return printSampleJob(driver, options);

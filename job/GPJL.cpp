@@ -174,10 +174,10 @@ std::string GPJL::jobHeader(GDocumentStart& start, GState& document) {
     std::string header;
     PJLFeatureLines features(header, document, wrapper, printer, driver);
     GDriverLayer* layer = GDriverLayer::installed();
-    PJLIdentityLines identity(header, document,
-                              {systemText(start.documentName()), start.jobName(), driver,
-                               layer != nullptr ? layer->systemCodePage(start.driver())
-                                                : std::uint16_t(0)});
+    PJLIdentityLines identity(
+        header, document,
+        {systemText(start.documentName()), start.jobName(), driver,
+         layer != nullptr ? layer->systemCodePage(start.driver()) : std::uint16_t(0)});
     PJLFinishingLines finishing(header, document, wrapper, printer);
 
     jobName_ = sanitizeText(systemText(start.documentName()));

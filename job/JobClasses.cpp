@@ -9,4 +9,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> jobClassRows() { return rows; }
+std::span<const KitClassRow> jobClassRows() {
+    return rows;
+}

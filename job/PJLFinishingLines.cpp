@@ -35,28 +35,31 @@ const char* wordFor(std::span<const Row> table, std::int16_t value) {
     return nullptr;
 }
 
-constexpr Row kStackerStaples[] = {{0, "NONE"},         {1, "ONE_STAPLE"},
-                                   {2, "ANGLED_STAPLE"}, {3, "TWO_STAPLES"},
-                                   {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"}};
-constexpr Row kMailboxStaples[] = {{0, "NONE"},         {1, "ONE_STAPLE"},
-                                   {2, "ONE_STAPLE"},    {3, "TWO_STAPLES"},
-                                   {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"}};
-constexpr Row kFolderStaples[] = {{10, "LEFT_1PT"},  {11, "LEFT_2PT"}, {12, "RIGHT_1PT"},
-                                  {13, "RIGHT_2PT"}, {14, "UPPER_2PT"}};
-constexpr Row kOptionalBinStaples[] = {{0, "NONE"},         {1, "ONE_STAPLE"},
-                                       {2, "ANGLED_STAPLE"}, {3, "TWO_STAPLES"},
-                                       {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"},
-                                       {8, "ONE_STAPLE"},    {9, "TWO_STAPLES"}};
+constexpr Row kStackerStaples[] = {{0, "NONE"},        {1, "ONE_STAPLE"},    {2, "ANGLED_STAPLE"},
+                                   {3, "TWO_STAPLES"}, {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"}};
+constexpr Row kMailboxStaples[] = {{0, "NONE"},        {1, "ONE_STAPLE"},    {2, "ONE_STAPLE"},
+                                   {3, "TWO_STAPLES"}, {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"}};
+constexpr Row kFolderStaples[] = {
+    {10, "LEFT_1PT"}, {11, "LEFT_2PT"}, {12, "RIGHT_1PT"}, {13, "RIGHT_2PT"}, {14, "UPPER_2PT"}};
+constexpr Row kOptionalBinStaples[] = {
+    {0, "NONE"},          {1, "ONE_STAPLE"},  {2, "ANGLED_STAPLE"}, {3, "TWO_STAPLES"},
+    {4, "THREE_STAPLES"}, {5, "SIX_STAPLES"}, {8, "ONE_STAPLE"},    {9, "TWO_STAPLES"}};
 constexpr Row kGeneralStaples[] = {{0, "DEFAULT"}, {1, "ONE"}, {2, "ONEANGLED"}, {3, "TWO"},
                                    {4, "THREE"},   {5, "SIX"}, {6, "CUSTOM"}};
 constexpr Row kPunches[] = {{1, "LEFT"}, {2, "RIGHT"}, {3, "CENTER"}};
-constexpr Row kStaplerBins[] = {{1, "UPPER"},           {4, "OPTIONALOUTBIN2"},
-                                {11, "OPTIONALOUTBIN1"}, {12, "OPTIONALOUTBIN1"},
+constexpr Row kStaplerBins[] = {{1, "UPPER"},
+                                {4, "OPTIONALOUTBIN2"},
+                                {11, "OPTIONALOUTBIN1"},
+                                {12, "OPTIONALOUTBIN1"},
                                 {27, "OPTIONALOUTBIN1"}};
-constexpr Row kMailboxBins[] = {{1, "UPPER"},           {4, "OPTIONALOUTBIN2"},
-                                {11, "OPTIONALOUTBIN1"}, {12, "OPTIONALOUTBIN1"},
-                                {16, "OPTIONALOUTBIN1"}, {17, "OPTIONALOUTBIN2"},
-                                {18, "OPTIONALOUTBIN3"}, {27, "OPTIONALOUTBIN1"}};
+constexpr Row kMailboxBins[] = {{1, "UPPER"},
+                                {4, "OPTIONALOUTBIN2"},
+                                {11, "OPTIONALOUTBIN1"},
+                                {12, "OPTIONALOUTBIN1"},
+                                {16, "OPTIONALOUTBIN1"},
+                                {17, "OPTIONALOUTBIN2"},
+                                {18, "OPTIONALOUTBIN3"},
+                                {27, "OPTIONALOUTBIN1"}};
 
 // The first optional, installed output device of the wrapper configuration's device list.
 const GPaperHandlingDevice* optionalOutputDevice(const MPersistent* wrapper) {
@@ -107,7 +110,9 @@ void PJLFinishingLines::clearDocumentSetting(std::int32_t id) {
     }
 }
 
-void PJLFinishingLines::setLine(std::string_view text) { appendPJLSetLine(header_, text); }
+void PJLFinishingLines::setLine(std::string_view text) {
+    appendPJLSetLine(header_, text);
+}
 
 void PJLFinishingLines::setLine(std::string_view keyword, std::string_view value) {
     std::string text(keyword);
@@ -123,9 +128,13 @@ void PJLFinishingLines::quotedLine(std::string_view keyword, std::string_view wo
     setLine(keyword, value);
 }
 
-void PJLFinishingLines::writeCopyBoundary() { setLine("PROCESSINGBOUNDARY=QUORIX"); }
+void PJLFinishingLines::writeCopyBoundary() {
+    setLine("PROCESSINGBOUNDARY=QUORIX");
+}
 
-void PJLFinishingLines::writeOutputBin(std::string_view name) { setLine("OUTBIN=", name); }
+void PJLFinishingLines::writeOutputBin(std::string_view name) {
+    setLine("OUTBIN=", name);
+}
 
 void PJLFinishingLines::faceLines(Face face) {
     if (face == Face::neither) {

@@ -33,13 +33,15 @@ constexpr std::uint16_t kDefaultResolution = 600;
 constexpr std::size_t kMarkerLetters = 120;
 } // namespace
 
-GSaltor::GSaltor() { renewStream(); }
+GSaltor::GSaltor() {
+    renewStream();
+}
 
 GSaltor::GSaltor(std::string name, GState* defaultState, GConfiguration* configuration,
                  std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
                  std::int16_t addOnMode)
-    : GPrintingLanguage(std::move(name), defaultState, configuration, attributeId,
-                        addOnSettingId, addOnKind, addOnMode) {
+    : GPrintingLanguage(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
+                        addOnKind, addOnMode) {
     renewStream();
     renewDownloadState();
     deviceFontList();
@@ -68,7 +70,9 @@ GSaltor& GSaltor::operator=(const GSaltor& other) {
     return *this;
 }
 
-GSaltor::~GSaltor() { outputBufferDestroy(stream_); }
+GSaltor::~GSaltor() {
+    outputBufferDestroy(stream_);
+}
 
 void GSaltor::copyWriterFields(const GSaltor& other) {
     reserved_ = other.reserved_;
@@ -99,7 +103,9 @@ void GSaltor::renewDownloadState() {
     setDownloadState(std::make_unique<GXLDLStatePool>(), std::make_unique<GXLCompactMapper>());
 }
 
-std::uint32_t GSaltor::binaryStoreSize() const { return GPrintingLanguage::binaryStoreSize() + 16; }
+std::uint32_t GSaltor::binaryStoreSize() const {
+    return GPrintingLanguage::binaryStoreSize() + 16;
+}
 
 template <class Out> void GSaltor::savePart(Out& out) const {
     GPrintingLanguage::saveGuts(out);
@@ -139,10 +145,18 @@ template <class In> bool GSaltor::restorePart(In& in) {
     return true;
 }
 
-bool GSaltor::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GSaltor::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GSaltor::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GSaltor::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GSaltor::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GSaltor::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GSaltor::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GSaltor::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GSaltor::isKindOf(std::uint16_t kindId) const {
     return kindId == kClassId || GPrintingLanguage::isKindOf(kindId);
@@ -187,8 +201,8 @@ GCommandPtr GSaltor::filterCommand(GCommandPtr command) {
     if (status == 0) {
         return command;
     }
-    return GCommandPtr(new (std::nothrow) GErrorCommand(static_cast<std::int16_t>(status),
-                                                        command.get(), 0));
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
 }
 
 void GSaltor::resetState() {
@@ -465,8 +479,8 @@ void GSaltor::writeRawStrings() {
     }
 }
 
-void GSaltor::flushBuffer(XLStreamContext* context, std::uint32_t userValue,
-                          std::uint8_t* buffer, std::uint32_t length) {
+void GSaltor::flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
+                          std::uint32_t length) {
     writeBufferToChannel(context, userValue, buffer, static_cast<std::int32_t>(length));
 }
 
@@ -506,4 +520,6 @@ void GSaltor::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
 }
 
 // The font download gives this its output.
-std::int16_t GSaltor::deleteFont(const std::string&) { return 0; }
+std::int16_t GSaltor::deleteFont(const std::string&) {
+    return 0;
+}

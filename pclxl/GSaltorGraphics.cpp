@@ -63,7 +63,9 @@ constexpr std::int16_t kMaxPathDepth = 256;
 constexpr double kPi = 3.1415927;
 
 // A pattern or a solid colour lets the background through in transparent mode.
-bool paintsOpaque(std::int16_t kind) { return kind == kKindSolid || kind == kKindPattern; }
+bool paintsOpaque(std::int16_t kind) {
+    return kind == kKindSolid || kind == kKindPattern;
+}
 
 // Where the cursor stands after ArcPath: where the ray from the box's centre through the end
 // point meets the ellipse. For a box without width or height, the end point itself.
@@ -110,9 +112,9 @@ void GSaltor::writeTxModes(std::uint16_t mode) {
 }
 
 void GSaltor::paintPath() {
-    const bool opaque = transparentMode_ == 1 &&
-                        (paintsOpaque(brushKind_) ||
-                         (brushKind_ == kKindNone && paintsOpaque(penKind_)));
+    const bool opaque =
+        transparentMode_ == 1 &&
+        (paintsOpaque(brushKind_) || (brushKind_ == kKindNone && paintsOpaque(penKind_)));
     if (opaque) {
         writeTxModes(kOpaque);
     }
@@ -139,8 +141,8 @@ std::uint16_t GSaltor::visitArcGraphic(GArcGraphic& shape) {
     const GBox& box = shape.boundingBox();
     const GPoint start = *shape.startPoint();
     const GPoint end = *shape.endPoint();
-    xlArcPathS16(stream_, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x,
-                 end.y, shape.direction() != 0 ? 1 : 0);
+    xlArcPathS16(stream_, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y,
+                 shape.direction() != 0 ? 1 : 0);
     const GPoint cursor = arcEnd(box, end);
     currentX_ = cursor.x;
     currentY_ = cursor.y;
@@ -479,9 +481,15 @@ std::int16_t GSaltor::setSourceRaster(GRasterPaint& paint, bool pen) {
     return 0;
 }
 
-std::int16_t GSaltor::setPenColor(GColorPaint& paint) { return setSourceColor(paint, true); }
-std::int16_t GSaltor::setBrushColor(GColorPaint& paint) { return setSourceColor(paint, false); }
-std::int16_t GSaltor::setPenRaster(GRasterPaint& paint) { return setSourceRaster(paint, true); }
+std::int16_t GSaltor::setPenColor(GColorPaint& paint) {
+    return setSourceColor(paint, true);
+}
+std::int16_t GSaltor::setBrushColor(GColorPaint& paint) {
+    return setSourceColor(paint, false);
+}
+std::int16_t GSaltor::setPenRaster(GRasterPaint& paint) {
+    return setSourceRaster(paint, true);
+}
 std::int16_t GSaltor::setBrushRaster(GRasterPaint& paint) {
     return setSourceRaster(paint, false);
 }

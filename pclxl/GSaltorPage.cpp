@@ -49,10 +49,14 @@ void markAllChangedDeep(GAttributeComposite& set) {
 
 std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
     switch (degrees.value_or(0)) {
-    case 90: return 1;
-    case 180: return 2;
-    case 270: return 3;
-    default: return 0;
+    case 90:
+        return 1;
+    case 180:
+        return 2;
+    case 270:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -123,9 +127,8 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
 
     const std::optional<std::int16_t> source = settingValue(&page, kPaperSourceId);
     const auto* media = dynamic_cast<const GMedia*>(page.findById(kDefaultMediaId));
-    const bool changesSource =
-        source && (*source != currentMediaSource_ ||
-                   (media != nullptr && isCustomSize(media->sizeId())));
+    const bool changesSource = source && (*source != currentMediaSource_ ||
+                                          (media != nullptr && isCustomSize(media->sizeId())));
     bool traySent = false;
     if (changesSource && (*source == kLargeTrayFirst || *source == kLargeTraySecond)) {
         xlVendorUnique2005(stream_, *source == kLargeTrayFirst ? kTrayFirstName : kTraySecondName,
@@ -196,7 +199,8 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
     const std::int16_t sizeId = media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId())
                                     ? kFirstUserPaperSize
                                     : media.sizeId();
-    const auto* name = dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
+    const auto* name =
+        dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
         writeText(stream_, name->text(), kXLAttrMediaSize);
         return;

@@ -8,4 +8,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> pclxlClassRows() { return rows; }
+std::span<const KitClassRow> pclxlClassRows() {
+    return rows;
+}

@@ -91,8 +91,7 @@ inline void putValue(XLStreamContext* context, std::uint32_t value) {
 }
 
 template <int width, typename... V>
-[[gnu::noinline]] void putTaggedInPieces(XLStreamContext* context, std::uint8_t tag,
-                                         V... values) {
+[[gnu::noinline]] void putTaggedInPieces(XLStreamContext* context, std::uint8_t tag, V... values) {
     putValue<1>(context, tag);
     (putValue<width>(context, bitsOf(values)), ...);
 }
@@ -265,11 +264,15 @@ void xlEmbeddedReal32(XLStreamContext* c, const float* values, std::uint32_t cou
 void xlEmbeddedReal32BE(XLStreamContext* c, const float* values, std::uint32_t count);
 
 // Untagged values for the contents of embedded data; BE forms put the high byte first.
-inline void xlRawUInt16(XLStreamContext* c, std::uint16_t v) { xldetail::putValue<2>(c, v); }
+inline void xlRawUInt16(XLStreamContext* c, std::uint16_t v) {
+    xldetail::putValue<2>(c, v);
+}
 inline void xlRawUInt16BE(XLStreamContext* c, std::uint16_t v) {
     xldetail::putValue<2, true>(c, v);
 }
-inline void xlRawUInt32(XLStreamContext* c, std::uint32_t v) { xldetail::putValue<4>(c, v); }
+inline void xlRawUInt32(XLStreamContext* c, std::uint32_t v) {
+    xldetail::putValue<4>(c, v);
+}
 inline void xlRawUInt32BE(XLStreamContext* c, std::uint32_t v) {
     xldetail::putValue<4, true>(c, v);
 }

@@ -20,11 +20,21 @@ void ubyteArrayAttr(XLStreamContext* c, const std::uint8_t* values, std::uint32_
 }
 
 // XY pairs and boxes in the data type of their coordinates.
-void xyValue(XLStreamContext* c, std::int16_t x, std::int16_t y) { xlSInt16XY(c, x, y); }
-void xyValue(XLStreamContext* c, std::uint16_t x, std::uint16_t y) { xlUInt16XY(c, x, y); }
-void xyValue(XLStreamContext* c, std::int32_t x, std::int32_t y) { xlSInt32XY(c, x, y); }
-void xyValue(XLStreamContext* c, std::uint32_t x, std::uint32_t y) { xlUInt32XY(c, x, y); }
-void xyValue(XLStreamContext* c, float x, float y) { xlReal32XY(c, x, y); }
+void xyValue(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+    xlSInt16XY(c, x, y);
+}
+void xyValue(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
+    xlUInt16XY(c, x, y);
+}
+void xyValue(XLStreamContext* c, std::int32_t x, std::int32_t y) {
+    xlSInt32XY(c, x, y);
+}
+void xyValue(XLStreamContext* c, std::uint32_t x, std::uint32_t y) {
+    xlUInt32XY(c, x, y);
+}
+void xyValue(XLStreamContext* c, float x, float y) {
+    xlReal32XY(c, x, y);
+}
 
 void boxValue(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
               std::int16_t y2) {
@@ -42,14 +52,12 @@ void boxValue(XLStreamContext* c, float x1, float y1, float x2, float y2) {
     xlReal32Box(c, x1, y1, x2, y2);
 }
 
-template <typename T>
-void xyAttr(XLStreamContext* c, T x, T y, std::uint16_t id) {
+template <typename T> void xyAttr(XLStreamContext* c, T x, T y, std::uint16_t id) {
     xyValue(c, x, y);
     xlAttribute(c, id);
 }
 
-template <typename T>
-void boxAttr(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t id) {
+template <typename T> void boxAttr(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t id) {
     boxValue(c, x1, y1, x2, y2);
     xlAttribute(c, id);
 }
@@ -148,8 +156,8 @@ void sourceRGB(XLStreamContext* c, float red, float green, float blue, std::uint
     xlAttribute(c, kXLAttrRGBColor);
     xlOperator(c, op);
 }
-void sourceRGBBytes(XLStreamContext* c, std::uint16_t red, std::uint16_t green,
-                    std::uint16_t blue, std::uint16_t op) {
+void sourceRGBBytes(XLStreamContext* c, std::uint16_t red, std::uint16_t green, std::uint16_t blue,
+                    std::uint16_t op) {
     const std::uint16_t rgb[3] = {red, green, blue};
     xlUByteArrayFrom16(c, rgb, 3);
     xlAttribute(c, kXLAttrRGBColor);
@@ -173,9 +181,8 @@ void textData(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count
 // Single-axis spacing: bytes when every value fits in one, else sint16.
 void spacingAttr(XLStreamContext* c, const std::int16_t* spacing, std::uint32_t count,
                  std::uint16_t id) {
-    const bool bytes = spacing != nullptr && std::all_of(spacing, spacing + count, [](auto v) {
-                           return v >= 0 && v <= 255;
-                       });
+    const bool bytes = spacing != nullptr && std::all_of(spacing, spacing + count,
+                                                         [](auto v) { return v >= 0 && v <= 255; });
     if (bytes) {
         // A signed element may be read through its unsigned type.
         xlUByteArrayFrom16(c, reinterpret_cast<const std::uint16_t*>(spacing), count);
@@ -196,8 +203,8 @@ void textSpaced(XLStreamContext* c, const Ch* text, std::uint32_t count,
 
 template <typename Ch>
 void textSpacedXY(XLStreamContext* c, const Ch* text, std::uint32_t count,
-                  const std::int16_t* xSpacing, std::uint32_t xCount,
-                  const std::int16_t* ySpacing, std::uint32_t yCount, std::uint16_t op) {
+                  const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
+                  std::uint32_t yCount, std::uint16_t op) {
     textData(c, text, count);
     xlSInt16Array(c, xSpacing, xCount);
     xlAttribute(c, kXLAttrXSpacingData);
@@ -251,7 +258,9 @@ void xlBeginSessionErrorReport(XLStreamContext* c, std::uint16_t unitsX, std::ui
     xlOperator(c, kXLOpBeginSession);
 }
 
-void xlEndSession(XLStreamContext* c) { xlOperator(c, kXLOpEndSession); }
+void xlEndSession(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndSession);
+}
 
 void xlBeginPage(XLStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize) {
     ubyteAttr(c, orientation, kXLAttrOrientation);
@@ -295,15 +304,14 @@ void xlBeginPageCustom(XLStreamContext* c, std::uint16_t orientation, std::uint1
 }
 
 void xlBeginPageCustomSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
-                             std::uint16_t height, std::uint16_t units,
-                             std::uint16_t mediaSource) {
+                             std::uint16_t height, std::uint16_t units, std::uint16_t mediaSource) {
     customPageSize(c, orientation, width, height, units);
     ubyteAttr(c, mediaSource, kXLAttrMediaSource);
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation,
-                                 std::uint16_t width, std::uint16_t height, std::uint16_t units,
+void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
+                                 std::uint16_t height, std::uint16_t units,
                                  const std::uint8_t* mediaType, std::uint32_t mediaTypeLength,
                                  std::uint16_t mediaSource) {
     customPageSize(c, orientation, width, height, units);
@@ -312,7 +320,9 @@ void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation,
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlEndPage(XLStreamContext* c) { xlOperator(c, kXLOpEndPage); }
+void xlEndPage(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndPage);
+}
 
 void xlEndPageCopies(XLStreamContext* c, std::uint16_t copies) {
     uint16Attr(c, copies, kXLAttrPageCopies);
@@ -353,7 +363,9 @@ void xlOpenDataSourceOrg(XLStreamContext* c, std::uint16_t sourceType, std::uint
     xlOperator(c, kXLOpOpenDataSource);
 }
 
-void xlCloseDataSource(XLStreamContext* c) { xlOperator(c, kXLOpCloseDataSource); }
+void xlCloseDataSource(XLStreamContext* c) {
+    xlOperator(c, kXLOpCloseDataSource);
+}
 
 void xlQuery(XLStreamContext* c, const std::uint8_t* key, std::uint32_t length) {
     ubyteArrayAttr(c, key, length, kXLAttrQueryKey);
@@ -374,7 +386,9 @@ void xlReadFontHeader(XLStreamContext* c, std::uint16_t headerLength) {
     xlOperator(c, kXLOpReadFontHeader);
 }
 
-void xlEndFontHeader(XLStreamContext* c) { xlOperator(c, kXLOpEndFontHeader); }
+void xlEndFontHeader(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndFontHeader);
+}
 
 void xlBeginChar(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
@@ -387,7 +401,9 @@ void xlReadChar(XLStreamContext* c, std::uint16_t charCode, std::uint32_t charDa
     xlOperator(c, kXLOpReadChar);
 }
 
-void xlEndChar(XLStreamContext* c) { xlOperator(c, kXLOpEndChar); }
+void xlEndChar(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndChar);
+}
 
 void xlRemoveFont(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
@@ -422,7 +438,9 @@ void xlReadStream(XLStreamContext* c, std::uint32_t dataLength) {
     xlOperator(c, kXLOpReadStream);
 }
 
-void xlEndStream(XLStreamContext* c) { xlOperator(c, kXLOpEndStream); }
+void xlEndStream(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndStream);
+}
 
 void xlExecStream(XLStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
     ubyteArrayAttr(c, name, nameLength, kXLAttrStreamName);
@@ -436,8 +454,12 @@ void xlRemoveStream(XLStreamContext* c, const std::uint8_t* name, std::uint32_t 
 
 // Graphics state.
 
-void xlPopGS(XLStreamContext* c) { xlOperator(c, kXLOpPopGS); }
-void xlPushGS(XLStreamContext* c) { xlOperator(c, kXLOpPushGS); }
+void xlPopGS(XLStreamContext* c) {
+    xlOperator(c, kXLOpPopGS);
+}
+void xlPushGS(XLStreamContext* c) {
+    xlOperator(c, kXLOpPushGS);
+}
 
 void xlSetClipReplace(XLStreamContext* c, std::uint16_t clipRegion) {
     ubyteAttr(c, clipRegion, kXLAttrClipRegion);
@@ -546,8 +568,8 @@ void xlSetClipRectangleS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1,
                            std::int16_t y2, std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
-void xlSetClipRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
-                           std::uint16_t x2, std::uint16_t y2, std::uint16_t clipRegion) {
+void xlSetClipRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                           std::uint16_t y2, std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
 void xlSetClipRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -559,14 +581,18 @@ void xlSetClipRectangleR32(XLStreamContext* c, float x1, float y1, float x2, flo
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
 
-void xlSetClipToPage(XLStreamContext* c) { xlOperator(c, kXLOpSetClipToPage); }
+void xlSetClipToPage(XLStreamContext* c) {
+    xlOperator(c, kXLOpSetClipToPage);
+}
 
 void xlSetClipMode(XLStreamContext* c, std::uint16_t clipMode) {
     ubyteAttr(c, clipMode, kXLAttrClipMode);
     xlOperator(c, kXLOpSetClipMode);
 }
 
-void xlSetPathToClip(XLStreamContext* c) { xlOperator(c, kXLOpSetPathToClip); }
+void xlSetPathToClip(XLStreamContext* c) {
+    xlOperator(c, kXLOpSetPathToClip);
+}
 
 void xlSetColorSpace(XLStreamContext* c, std::uint16_t colorSpace) {
     ubyteAttr(c, colorSpace, kXLAttrColorSpace);
@@ -597,9 +623,8 @@ void xlSetColorSpaceColorimetric(XLStreamContext* c, std::uint16_t colorimetricC
     xlOperator(c, kXLOpSetColorSpace);
 }
 
-void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float value17,
-                           float value18, float value19, float value1A, float value1B,
-                           float value1C) {
+void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float value17, float value18,
+                           float value19, float value1A, float value1B, float value1C) {
     ubyteAttr(c, value16, 0x16);
     real32Attr(c, value17, 0x17);
     real32Attr(c, value18, 0x18);
@@ -648,8 +673,8 @@ void xlSetHalftoneMethodDevice(XLStreamContext* c, std::uint16_t deviceMatrix) {
 
 namespace {
 
-void ditherMatrix(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY,
-                  std::uint16_t depth, std::uint16_t dataType) {
+void ditherMatrix(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY, std::uint16_t depth,
+                  std::uint16_t dataType) {
     xyAttr(c, sizeX, sizeY, kXLAttrDitherMatrixSize);
     ubyteAttr(c, depth, kXLAttrDitherMatrixDepth);
     ubyteAttr(c, dataType, kXLAttrDitherMatrixDataType);
@@ -676,9 +701,9 @@ void xlSetHalftoneMethodObjects(XLStreamContext* c, std::uint16_t text, std::uin
     xlOperator(c, kXLOpSetHalftoneMethod);
 }
 
-void xlSetHalftoneMethodObjectsOrigin(XLStreamContext* c, std::uint16_t text,
-                                      std::uint16_t vector, std::uint16_t raster,
-                                      std::uint16_t originX, std::uint16_t originY) {
+void xlSetHalftoneMethodObjectsOrigin(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+                                      std::uint16_t raster, std::uint16_t originX,
+                                      std::uint16_t originY) {
     objectAttrs(c, text, vector, raster);
     xyOperator(c, originX, originY, kXLAttrDitherOrigin, kXLOpSetHalftoneMethod);
 }
@@ -740,7 +765,9 @@ void xlSetMiterLimitR32(XLStreamContext* c, float miterLength) {
     xlOperator(c, kXLOpSetMiterLimit);
 }
 
-void xlSetPageDefaultCTM(XLStreamContext* c) { xlOperator(c, kXLOpSetPageDefaultCTM); }
+void xlSetPageDefaultCTM(XLStreamContext* c) {
+    xlOperator(c, kXLOpSetPageDefaultCTM);
+}
 
 void xlSetPageOriginS16(XLStreamContext* c, std::int16_t x, std::int16_t y) {
     xyOperator(c, x, y, kXLAttrPageOrigin, kXLOpSetPageOrigin);
@@ -838,9 +865,15 @@ void xlSetAdaptiveHalftoningAll(XLStreamContext* c, std::uint16_t allObjectTypes
 
 // Paths and shapes.
 
-void xlCloseSubPath(XLStreamContext* c) { xlOperator(c, kXLOpCloseSubPath); }
-void xlNewPath(XLStreamContext* c) { xlOperator(c, kXLOpNewPath); }
-void xlPaintPath(XLStreamContext* c) { xlOperator(c, kXLOpPaintPath); }
+void xlCloseSubPath(XLStreamContext* c) {
+    xlOperator(c, kXLOpCloseSubPath);
+}
+void xlNewPath(XLStreamContext* c) {
+    xlOperator(c, kXLOpNewPath);
+}
+void xlPaintPath(XLStreamContext* c) {
+    xlOperator(c, kXLOpPaintPath);
+}
 
 void xlArcPathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                   std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
@@ -848,8 +881,8 @@ void xlArcPathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
 void xlArcPathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY,
-                  std::uint16_t endX, std::uint16_t endY, std::uint16_t direction) {
+                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
+                  std::uint16_t endY, std::uint16_t direction) {
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
 void xlArcPathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -925,8 +958,8 @@ void xlPiePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
 void xlPiePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY,
-                  std::uint16_t endX, std::uint16_t endY) {
+                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
+                  std::uint16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
 void xlPiePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -1012,13 +1045,12 @@ void xlRoundRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, s
                          std::int32_t y2, std::uint32_t ellipseX, std::uint32_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
-                         float ellipseX, float ellipseY) {
+void xlRoundRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float ellipseX,
+                         float ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1,
-                             std::int16_t x2, std::int16_t y2, std::uint16_t ellipseX,
-                             std::uint16_t ellipseY) {
+void xlRoundRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
 void xlRoundRectanglePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
@@ -1026,9 +1058,8 @@ void xlRoundRectanglePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t
                              std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
-void xlRoundRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1,
-                             std::int32_t x2, std::int32_t y2, std::int32_t ellipseX,
-                             std::int32_t ellipseY) {
+void xlRoundRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                             std::int32_t y2, std::int32_t ellipseX, std::int32_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
 void xlRoundRectanglePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
@@ -1056,17 +1087,16 @@ void xlBezierRelPathS16(XLStreamContext* c, std::int16_t c1x, std::int16_t c1y, 
                         std::int16_t c2y, std::int16_t endX, std::int16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierRelPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y,
-                        std::uint16_t c2x, std::uint16_t c2y, std::uint16_t endX,
-                        std::uint16_t endY) {
+void xlBezierRelPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y, std::uint16_t c2x,
+                        std::uint16_t c2y, std::uint16_t endX, std::uint16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
 void xlBezierRelPathS32(XLStreamContext* c, std::int32_t c1x, std::int32_t c1y, std::int32_t c2x,
                         std::int32_t c2y, std::int32_t endX, std::int32_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierRelPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y,
-                        float endX, float endY) {
+void xlBezierRelPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y, float endX,
+                        float endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
 void xlBezierPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
@@ -1104,8 +1134,7 @@ void xlLineRelPathR32(XLStreamContext* c, float endX, float endY) {
 void xlLinePathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpLinePath);
 }
-void xlLineRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints,
-                       std::uint16_t pointType) {
+void xlLineRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpLineRelPath);
 }
 
@@ -1170,8 +1199,8 @@ void xlText16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t cou
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpText);
 }
 void xlTextPathXY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
-                  const std::int16_t* xSpacing, std::uint32_t xCount,
-                  const std::int16_t* ySpacing, std::uint32_t yCount) {
+                  const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
+                  std::uint32_t yCount) {
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpTextPath);
 }
 void xlTextPath16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
@@ -1215,7 +1244,9 @@ void xlReadImagePad(XLStreamContext* c, std::uint32_t startLine, std::uint32_t b
     xlOperator(c, kXLOpReadImage);
 }
 
-void xlEndImage(XLStreamContext* c) { xlOperator(c, kXLOpEndImage); }
+void xlEndImage(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndImage);
+}
 
 void xlBeginRastPattern(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
                         std::uint16_t sourceWidth, std::uint16_t sourceHeight,
@@ -1228,10 +1259,10 @@ void xlBeginRastPattern(XLStreamContext* c, std::uint16_t colorMapping, std::uin
     xlOperator(c, kXLOpBeginRastPattern);
 }
 
-void xlBeginRastPatternU32(XLStreamContext* c, std::uint16_t colorMapping,
-                           std::uint16_t colorDepth, std::uint32_t sourceWidth,
-                           std::uint32_t sourceHeight, std::uint32_t destinationWidth,
-                           std::uint32_t destinationHeight, std::int16_t patternId) {
+void xlBeginRastPatternU32(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
+                           std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                           std::uint32_t destinationWidth, std::uint32_t destinationHeight,
+                           std::int16_t patternId) {
     imageHeader(c, colorMapping, colorDepth, sourceWidth, sourceHeight);
     xyAttr(c, destinationWidth, destinationHeight, kXLAttrDestinationSize);
     sint16Attr(c, patternId, kXLAttrPatternDefineID);
@@ -1250,9 +1281,15 @@ void xlReadRastPatternU32(XLStreamContext* c, std::uint32_t startLine, std::uint
     xlOperator(c, kXLOpReadRastPattern);
 }
 
-void xlEndRastPattern(XLStreamContext* c) { xlOperator(c, kXLOpEndRastPattern); }
-void xlBeginScan(XLStreamContext* c) { xlOperator(c, kXLOpBeginScan); }
-void xlEndScan(XLStreamContext* c) { xlOperator(c, kXLOpEndScan); }
+void xlEndRastPattern(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndRastPattern);
+}
+void xlBeginScan(XLStreamContext* c) {
+    xlOperator(c, kXLOpBeginScan);
+}
+void xlEndScan(XLStreamContext* c) {
+    xlOperator(c, kXLOpEndScan);
+}
 
 void xlPassThrough(XLStreamContext* c, const std::uint8_t* bytes, std::uint32_t count) {
     xlOperator(c, kXLOpPassThrough);

@@ -29,10 +29,9 @@ void xlBeginPageTypeSource(XLStreamContext* c, std::uint16_t orientation, std::u
 void xlBeginPageCustom(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
                        std::uint16_t height, std::uint16_t units);
 void xlBeginPageCustomSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
-                             std::uint16_t height, std::uint16_t units,
-                             std::uint16_t mediaSource);
-void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation,
-                                 std::uint16_t width, std::uint16_t height, std::uint16_t units,
+                             std::uint16_t height, std::uint16_t units, std::uint16_t mediaSource);
+void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
+                                 std::uint16_t height, std::uint16_t units,
                                  const std::uint8_t* mediaType, std::uint32_t mediaTypeLength,
                                  std::uint16_t mediaSource);
 void xlEndPage(XLStreamContext* c);
@@ -108,8 +107,8 @@ void xlSetCharSubMode(XLStreamContext* c, const std::uint8_t* modes, std::uint32
 
 void xlSetClipRectangleS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                            std::int16_t y2, std::uint16_t clipRegion);
-void xlSetClipRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
-                           std::uint16_t x2, std::uint16_t y2, std::uint16_t clipRegion);
+void xlSetClipRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+                           std::uint16_t y2, std::uint16_t clipRegion);
 void xlSetClipRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                            std::int32_t y2, std::uint16_t clipRegion);
 void xlSetClipRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
@@ -127,9 +126,8 @@ void xlSetColorSpaceColorimetric(XLStreamContext* c, std::uint16_t colorimetricC
                                  const float* xyChromaticities, const float* whiteReferencePoint,
                                  const float* crgbMinMax, const float* gammaGain);
 // Attribute 0x16 as a ubyte, then attributes 0x17 to 0x1C with one real32 each.
-void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float value17,
-                           float value18, float value19, float value1A, float value1B,
-                           float value1C);
+void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float value17, float value18,
+                           float value19, float value1A, float value1B, float value1C);
 
 void xlSetCursorS16(XLStreamContext* c, std::int16_t x, std::int16_t y);
 void xlSetCursorU16(XLStreamContext* c, std::uint16_t x, std::uint16_t y);
@@ -150,9 +148,9 @@ void xlSetHalftoneMethodDitherOrigin(XLStreamContext* c, std::uint16_t sizeX, st
                                      std::uint16_t originY, std::uint16_t dataType);
 void xlSetHalftoneMethodObjects(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
                                 std::uint16_t raster);
-void xlSetHalftoneMethodObjectsOrigin(XLStreamContext* c, std::uint16_t text,
-                                      std::uint16_t vector, std::uint16_t raster,
-                                      std::uint16_t originX, std::uint16_t originY);
+void xlSetHalftoneMethodObjectsOrigin(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+                                      std::uint16_t raster, std::uint16_t originX,
+                                      std::uint16_t originY);
 
 void xlSetFillMode(XLStreamContext* c, std::uint16_t fillMode);
 void xlSetFont(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength,
@@ -200,8 +198,8 @@ void xlArcPathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int
                   std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                   std::int16_t endY, std::uint16_t direction);
 void xlArcPathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY,
-                  std::uint16_t endX, std::uint16_t endY, std::uint16_t direction);
+                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
+                  std::uint16_t endY, std::uint16_t direction);
 void xlArcPathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                   std::int32_t endY, std::uint16_t direction);
@@ -246,8 +244,8 @@ void xlPiePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int
                   std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                   std::int16_t endY);
 void xlPiePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY,
-                  std::uint16_t endX, std::uint16_t endY);
+                  std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
+                  std::uint16_t endY);
 void xlPiePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                   std::int32_t endY);
@@ -292,17 +290,15 @@ void xlRoundRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
                          std::uint16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY);
 void xlRoundRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                          std::int32_t y2, std::uint32_t ellipseX, std::uint32_t ellipseY);
-void xlRoundRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
-                         float ellipseX, float ellipseY);
-void xlRoundRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1,
-                             std::int16_t x2, std::int16_t y2, std::uint16_t ellipseX,
-                             std::uint16_t ellipseY);
+void xlRoundRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float ellipseX,
+                         float ellipseY);
+void xlRoundRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                             std::int16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY);
 void xlRoundRectanglePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
                              std::uint16_t x2, std::uint16_t y2, std::uint16_t ellipseX,
                              std::uint16_t ellipseY);
-void xlRoundRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1,
-                             std::int32_t x2, std::int32_t y2, std::int32_t ellipseX,
-                             std::int32_t ellipseY);
+void xlRoundRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                             std::int32_t y2, std::int32_t ellipseX, std::int32_t ellipseY);
 void xlRoundRectanglePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
                              float ellipseX, float ellipseY);
 
@@ -317,17 +313,15 @@ void xlBezierPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float 
                      float endY);
 void xlBezierRelPathS16(XLStreamContext* c, std::int16_t c1x, std::int16_t c1y, std::int16_t c2x,
                         std::int16_t c2y, std::int16_t endX, std::int16_t endY);
-void xlBezierRelPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y,
-                        std::uint16_t c2x, std::uint16_t c2y, std::uint16_t endX,
-                        std::uint16_t endY);
+void xlBezierRelPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y, std::uint16_t c2x,
+                        std::uint16_t c2y, std::uint16_t endX, std::uint16_t endY);
 void xlBezierRelPathS32(XLStreamContext* c, std::int32_t c1x, std::int32_t c1y, std::int32_t c2x,
                         std::int32_t c2y, std::int32_t endX, std::int32_t endY);
-void xlBezierRelPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y,
-                        float endX, float endY);
+void xlBezierRelPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y, float endX,
+                        float endY);
 // The points follow the operator as embedded data, written by the caller.
 void xlBezierPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType);
-void xlBezierRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints,
-                         std::uint16_t pointType);
+void xlBezierRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType);
 
 void xlLinePathS16(XLStreamContext* c, std::int16_t endX, std::int16_t endY);
 void xlLinePathU16(XLStreamContext* c, std::uint16_t endX, std::uint16_t endY);
@@ -370,8 +364,8 @@ void xlText16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t cou
                 const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
                 std::uint32_t yCount);
 void xlTextPathXY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
-                  const std::int16_t* xSpacing, std::uint32_t xCount,
-                  const std::int16_t* ySpacing, std::uint32_t yCount);
+                  const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
+                  std::uint32_t yCount);
 void xlTextPath16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                     const std::int16_t* xSpacing, std::uint32_t xCount,
                     const std::int16_t* ySpacing, std::uint32_t yCount);
@@ -395,10 +389,10 @@ void xlBeginRastPattern(XLStreamContext* c, std::uint16_t colorMapping, std::uin
                         std::uint16_t destinationWidth, std::uint16_t destinationHeight,
                         std::int16_t patternId, std::uint16_t persistence);
 // No PatternPersistence in this form.
-void xlBeginRastPatternU32(XLStreamContext* c, std::uint16_t colorMapping,
-                           std::uint16_t colorDepth, std::uint32_t sourceWidth,
-                           std::uint32_t sourceHeight, std::uint32_t destinationWidth,
-                           std::uint32_t destinationHeight, std::int16_t patternId);
+void xlBeginRastPatternU32(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
+                           std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                           std::uint32_t destinationWidth, std::uint32_t destinationHeight,
+                           std::int16_t patternId);
 void xlReadRastPattern(XLStreamContext* c, std::uint16_t startLine, std::uint16_t blockHeight,
                        std::uint16_t compressMode);
 void xlReadRastPatternU32(XLStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,

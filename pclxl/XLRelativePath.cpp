@@ -13,7 +13,9 @@ constexpr std::uint16_t kPointTypeWord = 3;
 constexpr std::uint32_t kLineByteStretch = 6;
 constexpr std::uint32_t kBezierByteStretch = 2;
 
-inline bool fitsByte(std::int32_t d) { return static_cast<std::uint32_t>(d + 127) <= 254u; }
+inline bool fitsByte(std::int32_t d) {
+    return static_cast<std::uint32_t>(d + 127) <= 254u;
+}
 inline bool fitsWord(std::int32_t d) {
     return d >= std::numeric_limits<std::int16_t>::min() &&
            d <= std::numeric_limits<std::int16_t>::max();
@@ -106,8 +108,8 @@ void writeBezierRun(XLStreamContext* c, const std::int32_t* deltas, std::uint32_
                         bytes ? kPointTypeByte : kPointTypeWord);
     xlDataLength(c, n * kXLBezierScratchPerSegment * (bytes ? 1 : 2));
     DeltaWriter out(c);
-    for (std::uint32_t i = begin * kXLBezierScratchPerSegment;
-         i < end * kXLBezierScratchPerSegment; ++i) {
+    for (std::uint32_t i = begin * kXLBezierScratchPerSegment; i < end * kXLBezierScratchPerSegment;
+         ++i) {
         out.put(deltas[i], bytes);
     }
 }

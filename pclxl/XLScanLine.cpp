@@ -11,8 +11,8 @@ namespace {
 constexpr std::uint8_t kScanLineData = 3; // leading byte of every block's data
 constexpr std::uint8_t kPairsAsBytes = 0;
 constexpr std::uint8_t kPairsAsWords = 2;
-constexpr std::uint32_t kLineFieldBytes = 7;   // x start, y, n and the type byte
-constexpr std::uint32_t kLineHeaderWords = 4;  // stored x start, y, n and type
+constexpr std::uint32_t kLineFieldBytes = 7;  // x start, y, n and the type byte
+constexpr std::uint32_t kLineHeaderWords = 4; // stored x start, y, n and type
 constexpr std::uint32_t kMaximumDataLength = 0xFFFF;
 
 std::uint8_t pairType(const std::uint16_t* values, std::uint32_t count) {
@@ -55,8 +55,8 @@ void xlScanLineRelHeader(XLStreamContext* c, std::int16_t y, std::int16_t xStart
     xlOperator(c, kXLOpScanLineRel);
     xlDataLength(c, 1 + kLineFieldBytes + valueBytes(kPairsAsWords, pairCount));
     outputBufferPutByte(c, kScanLineData);
-    writeLineFields(c, static_cast<std::uint16_t>(xStart), static_cast<std::uint16_t>(y),
-                    pairCount, kPairsAsWords);
+    writeLineFields(c, static_cast<std::uint16_t>(xStart), static_cast<std::uint16_t>(y), pairCount,
+                    kPairsAsWords);
 }
 
 void xlScanLineRel(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
@@ -68,8 +68,8 @@ void xlScanLineRel(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
     xlOperator(c, kXLOpScanLineRel);
     xlDataLength(c, 1 + kLineFieldBytes + valueBytes(type, pairCount));
     outputBufferPutByte(c, kScanLineData);
-    writeLine(c, static_cast<std::uint16_t>(xStart), static_cast<std::uint16_t>(y), pairCount,
-              type, pairs);
+    writeLine(c, static_cast<std::uint16_t>(xStart), static_cast<std::uint16_t>(y), pairCount, type,
+              pairs);
 }
 
 void xlScanLinesReset(XLStreamContext*, std::uint16_t* accumulator, std::uint16_t capacity) {
@@ -123,7 +123,8 @@ void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
     line[2] = pairCount;
     line[3] = type;
     std::copy(pairs, pairs + valueCount, line + kLineHeaderWords);
-    accumulator[kXLScanNextFree] = static_cast<std::uint16_t>(accumulator[kXLScanNextFree] + needed);
+    accumulator[kXLScanNextFree] =
+        static_cast<std::uint16_t>(accumulator[kXLScanNextFree] + needed);
     accumulator[kXLScanByteLength] =
         static_cast<std::uint16_t>(accumulator[kXLScanByteLength] + bytes);
     ++accumulator[kXLScanLineCount];

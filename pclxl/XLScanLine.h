@@ -32,8 +32,7 @@ void xlScanLinesReset(XLStreamContext* c, std::uint16_t* accumulator, std::uint1
 // fit an empty accumulator either is written alone between BeginScan and EndScan. The stored
 // data length never passes 65535 bytes: the accumulator is flushed before it would.
 void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
-                   const std::uint16_t* pairs, std::uint16_t pairCount,
-                   std::uint16_t* accumulator);
+                   const std::uint16_t* pairs, std::uint16_t pairCount, std::uint16_t* accumulator);
 // Writes the stored lines as BeginScan, NumberOfScanLines (only for more than one line),
 // ScanLineRel, the data, EndScan, and empties the accumulator. Nothing when no line is stored.
 void xlScanLinesFlush(XLStreamContext* c, std::uint16_t* accumulator);

@@ -92,8 +92,8 @@ void xlVendorUnique2005(XLStreamContext* c, const std::uint8_t* trayName, std::u
 
 void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t value93,
                          std::uint16_t value94, std::uint16_t value95, std::uint16_t value96,
-                         std::uint32_t value97, std::uint16_t value98, float value99,
-                         float value9A, std::uint16_t value9B) {
+                         std::uint32_t value97, std::uint16_t value98, float value99, float value9A,
+                         std::uint16_t value9B) {
     if (index >= kXLVendorTableSize) {
         xlRecordError(c, kXLErrorBadArgument);
         return;

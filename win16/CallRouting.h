@@ -20,10 +20,10 @@ enum class Route : std::uint8_t {
 // What a call does, for the band rules.
 enum class CallKind : std::uint8_t {
     None = 0,
-    TextQuery = 1,  // font and text queries
-    Text = 2,       // text drawing
-    Object = 3,     // object and colour calls
-    Graphics = 4,   // graphics drawing
+    TextQuery = 1, // font and text queries
+    Text = 2,      // text drawing
+    Object = 3,    // object and colour calls
+    Graphics = 4,  // graphics drawing
 };
 
 // The print driver of the block, null when there is none or no block (see

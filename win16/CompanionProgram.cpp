@@ -46,4 +46,6 @@ void notifyCompanionProgram(GDriver& driver) {
     }
 }
 
-void forgetCompanionProgram() { companion() = Companion{}; }
+void forgetCompanionProgram() {
+    companion() = Companion{};
+}

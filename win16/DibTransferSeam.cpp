@@ -39,39 +39,52 @@ void recordDibTransferCalls(bool on) {
     }
 }
 
-void setDibTransferHook(std::function<void(const DibTransferCall&)> run) { hook() = std::move(run); }
+void setDibTransferHook(std::function<void(const DibTransferCall&)> run) {
+    hook() = std::move(run);
+}
 
-INT16 stretchDIBits(GWin16PrintDriver* driver, BYTE* target, INT16 /*getFlag*/,
-                    INT16 destinationX, INT16 destinationY, INT16 destinationWidth,
-                    INT16 destinationHeight, INT16 sourceX, INT16 sourceY, INT16 sourceWidth,
-                    INT16 sourceHeight, const BYTE* /*bits*/, DWORD /*bitsSize*/,
-                    const BYTE* /*bitmapInfo*/, DWORD /*bitmapInfoSize*/,
-                    const BYTE* /*conversionInfo*/, DWORD rasterOperation, const BYTE* /*brush*/,
-                    const BYTE* /*drawMode*/, const GBox* clip, INT16 bandFlag) {
-    return record({"stretchDIBits", driver, target,
+INT16 stretchDIBits(GWin16PrintDriver* driver, BYTE* target, INT16 /*getFlag*/, INT16 destinationX,
+                    INT16 destinationY, INT16 destinationWidth, INT16 destinationHeight,
+                    INT16 sourceX, INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight,
+                    const BYTE* /*bits*/, DWORD /*bitsSize*/, const BYTE* /*bitmapInfo*/,
+                    DWORD /*bitmapInfoSize*/, const BYTE* /*conversionInfo*/, DWORD rasterOperation,
+                    const BYTE* /*brush*/, const BYTE* /*drawMode*/, const GBox* clip,
+                    INT16 bandFlag) {
+    return record({"stretchDIBits",
+                   driver,
+                   target,
                    {destinationX, destinationY, destinationWidth, destinationHeight, sourceX,
                     sourceY, sourceWidth, sourceHeight},
-                   rasterOperation, std::nullopt, bandFlag},
+                   rasterOperation,
+                   std::nullopt,
+                   bandFlag},
                   clip);
 }
 
-INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y,
-                        UINT16 firstScan, UINT16 scanCount, const GBox* clip,
-                        const BYTE* /*drawMode*/, const BYTE* /*bits*/, DWORD /*bitsSize*/,
-                        const BYTE* /*bitmapInfo*/, DWORD /*bitmapInfoSize*/,
-                        const BYTE* /*conversionInfo*/, INT16 bandFlag) {
-    return record({"setDIBitsToTarget", driver, target,
-                   {x, y, static_cast<INT16>(firstScan), static_cast<INT16>(scanCount)}, 0,
-                   std::nullopt, bandFlag},
+INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y, UINT16 firstScan,
+                        UINT16 scanCount, const GBox* clip, const BYTE* /*drawMode*/,
+                        const BYTE* /*bits*/, DWORD /*bitsSize*/, const BYTE* /*bitmapInfo*/,
+                        DWORD /*bitmapInfoSize*/, const BYTE* /*conversionInfo*/, INT16 bandFlag) {
+    return record({"setDIBitsToTarget",
+                   driver,
+                   target,
+                   {x, y, static_cast<INT16>(firstScan), static_cast<INT16>(scanCount)},
+                   0,
+                   std::nullopt,
+                   bandFlag},
                   clip);
 }
 
-INT16 deviceBitmapBits(GWin16PrintDriver* driver, BYTE* bitmap, INT16 /*getFlag*/,
-                       UINT16 firstScan, UINT16 scanCount, BYTE* /*bits*/, DWORD /*bitsSize*/,
-                       BYTE* /*bitmapInfo*/, DWORD /*bitmapInfoSize*/, const BYTE* /*drawMode*/,
+INT16 deviceBitmapBits(GWin16PrintDriver* driver, BYTE* bitmap, INT16 /*getFlag*/, UINT16 firstScan,
+                       UINT16 scanCount, BYTE* /*bits*/, DWORD /*bitsSize*/, BYTE* /*bitmapInfo*/,
+                       DWORD /*bitmapInfoSize*/, const BYTE* /*drawMode*/,
                        const BYTE* /*conversionInfo*/) {
-    return record({"deviceBitmapBits", driver, bitmap,
-                   {static_cast<INT16>(firstScan), static_cast<INT16>(scanCount)}, 0, std::nullopt,
+    return record({"deviceBitmapBits",
+                   driver,
+                   bitmap,
+                   {static_cast<INT16>(firstScan), static_cast<INT16>(scanCount)},
+                   0,
+                   std::nullopt,
                    0},
                   nullptr);
 }

@@ -21,13 +21,12 @@ class GWin16PrintDriver;
 INT16 stretchDIBits(GWin16PrintDriver* driver, BYTE* target, INT16 getFlag, INT16 destinationX,
                     INT16 destinationY, INT16 destinationWidth, INT16 destinationHeight,
                     INT16 sourceX, INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight,
-                    const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo,
-                    DWORD bitmapInfoSize, const BYTE* conversionInfo, DWORD rasterOperation,
-                    const BYTE* brush, const BYTE* drawMode, const GBox* clip, INT16 bandFlag);
-INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y,
-                        UINT16 firstScan, UINT16 scanCount, const GBox* clip,
-                        const BYTE* drawMode, const BYTE* bits, DWORD bitsSize,
-                        const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                    const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                    const BYTE* conversionInfo, DWORD rasterOperation, const BYTE* brush,
+                    const BYTE* drawMode, const GBox* clip, INT16 bandFlag);
+INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y, UINT16 firstScan,
+                        UINT16 scanCount, const GBox* clip, const BYTE* drawMode, const BYTE* bits,
+                        DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
                         const BYTE* conversionInfo, INT16 bandFlag);
 // Scans moved, or -1.
 INT16 deviceBitmapBits(GWin16PrintDriver* driver, BYTE* bitmap, INT16 getFlag, UINT16 firstScan,

@@ -55,9 +55,9 @@ const GBox* scaledClip(const GWin16BandHandler& band, const GBox* clip, GBox& co
 }
 
 // The band path of BITBLT.
-INT16 bitBltOnBand(GWin16PrintDriver& driver, BYTE* band, INT16 destinationX,
-                   INT16 destinationY, BYTE* source, INT16 sourceX, INT16 sourceY, INT16 width,
-                   INT16 height, DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode) {
+INT16 bitBltOnBand(GWin16PrintDriver& driver, BYTE* band, INT16 destinationX, INT16 destinationY,
+                   BYTE* source, INT16 sourceX, INT16 sourceY, INT16 width, INT16 height,
+                   DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode) {
     GWin16BandHandler& handler = driver.bandHandler();
     bool scaled = false;
     const bool readsSource = source != nullptr && pdevice::isMemoryBitmap(source) &&
@@ -98,14 +98,13 @@ INT16 bitBltOnBand(GWin16PrintDriver& driver, BYTE* band, INT16 destinationX,
         width = width == 0 ? INT16{1} : width;
         height = height == 0 ? INT16{1} : height;
     }
-    return bitBltOnBitmap(band, destinationX, destinationY, source, sourceX, sourceY, width,
-                          height, rasterOperation, brush, drawMode, 1);
+    return bitBltOnBitmap(band, destinationX, destinationY, source, sourceX, sourceY, width, height,
+                          rasterOperation, brush, drawMode, 1);
 }
 
 // The band path of OUTPUT.
-INT16 outputOnBand(GWin16BandHandler& band, BYTE* bitmap, INT16 style, INT16 count,
-                   GPoint* points, const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
-                   const GBox* clip) {
+INT16 outputOnBand(GWin16BandHandler& band, BYTE* bitmap, INT16 style, INT16 count, GPoint* points,
+                   const BYTE* pen, const BYTE* brush, const BYTE* drawMode, const GBox* clip) {
     if (points == nullptr || count < 1) {
         return 1;
     }
@@ -261,8 +260,8 @@ PD_EXPORT DWORD COLORINFO(BYTE* device, DWORD color, BYTE* physicalColor) {
         [&](GWin16PrintDriver*, BYTE* bitmap, Route) { return onEngine(bitmap); });
 }
 
-PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName,
-                           platform::EnumFontCallback callback, void* clientData) {
+PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName, platform::EnumFontCallback callback,
+                           void* clientData) {
     return dispatchDrawing(
         device, CallKind::TextQuery, INT16{0}, INT16{0},
         [&](GWin16PrintDriver& driver, BYTE* target) {
@@ -287,8 +286,7 @@ PD_EXPORT INT16 ENUMOBJ(BYTE* device, INT16 style, platform::EnumObjCallback cal
 }
 
 PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, DWORD pointsSize,
-                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
-                       const GBox* clip) {
+                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode, const GBox* clip) {
     return dispatchDrawing(
         device, CallKind::Graphics, INT16{0}, INT16{1},
         [&](GWin16PrintDriver& driver, BYTE* target) {
@@ -391,9 +389,8 @@ PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const c
 }
 
 PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                           INT16 count, const BYTE* font, BYTE* drawMode,
-                           const BYTE* textTransform, const INT16* widths, const GBox* opaque,
-                           UINT16 options) {
+                           INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform,
+                           const INT16* widths, const GBox* opaque, UINT16 options) {
     // The driver's text hook takes every call.
     const auto routing = [&](GWin16PrintDriver& driver, BYTE*& target) {
         return driver.textHookFlag() == 1
@@ -458,11 +455,10 @@ PD_EXPORT INT16 SETATTRIBUTE(BYTE* device, INT16 state, INT16 index, INT16 attri
 
 PD_EXPORT INT16 STRETCHDIB(BYTE* device, INT16 getSet, INT16 destinationX, INT16 destinationY,
                            INT16 destinationWidth, INT16 destinationHeight, INT16 sourceX,
-                           INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight,
-                           const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo,
-                           DWORD bitmapInfoSize, const BYTE* conversionInfo,
-                           DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode,
-                           const GBox* clip) {
+                           INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight, const BYTE* bits,
+                           DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                           const BYTE* conversionInfo, DWORD rasterOperation, const BYTE* brush,
+                           const BYTE* drawMode, const GBox* clip) {
     const auto onEngine = [&](GWin16PrintDriver* driver, BYTE* target, Route route) {
         GBox scaled{};
         if (route == Route::Band && !scaledTransferRunning) {
@@ -526,9 +522,8 @@ PD_EXPORT INT16 SETDIBITSTODEVICE(BYTE* device, INT16 x, INT16 y, UINT16 firstSc
 }
 
 PD_EXPORT INT16 DEVICEBITMAPBITS(BYTE* bitmap, INT16 getSet, UINT16 firstScan, UINT16 scanCount,
-                                 BYTE* bits, DWORD bitsSize, BYTE* bitmapInfo,
-                                 DWORD bitmapInfoSize, const BYTE* drawMode,
-                                 const BYTE* conversionInfo) {
+                                 BYTE* bits, DWORD bitsSize, BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                                 const BYTE* drawMode, const BYTE* conversionInfo) {
     FloatingPointBracket bracket;
     if (bitmap == nullptr || !pdevice::isMemoryBitmap(bitmap)) {
         return 0;

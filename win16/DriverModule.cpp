@@ -75,7 +75,8 @@ WORD libraryStartup(HANDLE16 instance, WORD dataSegment) {
     if (GDriverServer::createInstance() == nullptr) {
         return 0;
     }
-    registerProvider(module.spoolerProvider, new (std::nothrow) GSpoolerProvider, kSpoolerProviderName);
+    registerProvider(module.spoolerProvider, new (std::nothrow) GSpoolerProvider,
+                     kSpoolerProviderName);
     registerProvider(module.agentProvider, createAgentProvider(), kAgentProviderName);
     GTaskMutexChain::instance().load();
     return 1;

@@ -79,11 +79,17 @@ WORD GTaskMutexChain::call(Function function, DWORD id, DWORD timeout) {
     return static_cast<WORD>(function(arguments));
 }
 
-WORD GTaskMutexChain::createMutex(DWORD id) { return call(createMutex_, id, kTimeout); }
+WORD GTaskMutexChain::createMutex(DWORD id) {
+    return call(createMutex_, id, kTimeout);
+}
 
-WORD GTaskMutexChain::destroyMutex(DWORD id) { return call(destroyMutex_, id); }
+WORD GTaskMutexChain::destroyMutex(DWORD id) {
+    return call(destroyMutex_, id);
+}
 
-WORD GTaskMutexChain::isMutexInUse(DWORD id) { return call(isMutexInUse_, id); }
+WORD GTaskMutexChain::isMutexInUse(DWORD id) {
+    return call(isMutexInUse_, id);
+}
 
 void GTaskMutexChain::walk(std::size_t length) {
     for (std::size_t k = 0; k + 1 < length; ++k) {
@@ -116,7 +122,9 @@ void GTaskMutexChain::passEnableChain() {
     }
 }
 
-void GTaskMutexChain::leaveEnableChain() { leave(mutexIds_[kChainLength - 1]); }
+void GTaskMutexChain::leaveEnableChain() {
+    leave(mutexIds_[kChainLength - 1]);
+}
 
 void GTaskMutexChain::passExtDeviceModeChain(const std::string& printerName) {
     setConfigAttemptFlag(configAttemptPending(printerName));
@@ -126,7 +134,9 @@ void GTaskMutexChain::passExtDeviceModeChain(const std::string& printerName) {
     }
 }
 
-void GTaskMutexChain::leaveExtDeviceModeChain() { leave(mutexIds_[kChainLength - 2]); }
+void GTaskMutexChain::leaveExtDeviceModeChain() {
+    leave(mutexIds_[kChainLength - 2]);
+}
 
 void GTaskMutexChain::passDeviceCapabilitiesChain() {
     if (walks()) {
@@ -160,7 +170,9 @@ void GTaskMutexChain::takeInstallLock() {
     }
 }
 
-void GTaskMutexChain::releaseInstallLock() { leave(installId_); }
+void GTaskMutexChain::releaseInstallLock() {
+    leave(installId_);
+}
 
 bool GTaskMutexChain::configAttemptPending(const std::string& printerName) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
@@ -168,5 +180,6 @@ bool GTaskMutexChain::configAttemptPending(const std::string& printerName) {
     if (factory == nullptr || !factory->machineKeyExists(key)) {
         return false;
     }
-    return factory->readMachineNumber(key + "\\PrinterDriverData", "ConfigAttempt", 0xFFFFFFFFu) != 1;
+    return factory->readMachineNumber(key + "\\PrinterDriverData", "ConfigAttempt", 0xFFFFFFFFu) !=
+           1;
 }

@@ -21,7 +21,9 @@ constexpr std::int16_t kRop2CopyPen = 13;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // The band takes a third of the page's memory, at most a third of 50,000,000 bytes.
-std::uint32_t segmentBudget(std::uint32_t bytes) { return std::min(bytes, kBudgetLimit) / 3; }
+std::uint32_t segmentBudget(std::uint32_t bytes) {
+    return std::min(bytes, kBudgetLimit) / 3;
+}
 
 // A product or quotient truncated toward zero into 16 bits (limited to that range).
 std::int16_t truncated(float value) {
@@ -36,7 +38,9 @@ std::int16_t scaled(std::int16_t value, float scale) {
 }
 
 // A scale the page can use: a positive finite number, else 1.0.
-float usableScale(float scale) { return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
+float usableScale(float scale) {
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
 
 bool below(std::int16_t a, std::int16_t b) {
     return static_cast<std::uint16_t>(a) < static_cast<std::uint16_t>(b);
@@ -58,7 +62,9 @@ constexpr GrayRamp kGrayRamp;
 
 } // namespace
 
-GWin16BandHandler::~GWin16BandHandler() { freeBandMemory(); }
+GWin16BandHandler::~GWin16BandHandler() {
+    freeBandMemory();
+}
 
 void GWin16BandHandler::setup(GBandOwner* owner, std::int16_t width, std::int16_t height,
                               std::uint8_t bitsPerPixel, std::uint8_t planes) {
@@ -138,8 +144,8 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
     kitEncodeU16(header + pdevice::kFillBytesOffset,
                  static_cast<std::uint16_t>(kSegmentBytes - linesPerSegment * lineBytes));
 
-    s_.bandCount = static_cast<std::int16_t>(
-        bandHeight != 0 ? (lines + bandHeight - 1) / bandHeight : 1);
+    s_.bandCount =
+        static_cast<std::int16_t>(bandHeight != 0 ? (lines + bandHeight - 1) / bandHeight : 1);
     return banded;
 }
 
@@ -322,7 +328,9 @@ void GWin16BandHandler::freeBandMemory() {
     s_.memorySegments = 0;
 }
 
-bool GWin16BandHandler::isScaled() const { return s_.xScale != 1.0f || s_.yScale != 1.0f; }
+bool GWin16BandHandler::isScaled() const {
+    return s_.xScale != 1.0f || s_.yScale != 1.0f;
+}
 
 bool GWin16BandHandler::scalePoint(std::int16_t& x, std::int16_t& y) const {
     const std::int16_t newX = scaled(x, s_.xScale);
@@ -379,9 +387,8 @@ bool GWin16BandHandler::cutToBand(std::int16_t& start, std::int16_t& length,
     return true;
 }
 
-bool GWin16BandHandler::clipBlt(std::int16_t& destX, std::int16_t& destY,
-                                std::int16_t& sourceY, std::int16_t& width,
-                                std::int16_t& height, bool& scaledFlag) const {
+bool GWin16BandHandler::clipBlt(std::int16_t& destX, std::int16_t& destY, std::int16_t& sourceY,
+                                std::int16_t& width, std::int16_t& height, bool& scaledFlag) const {
     std::int16_t right = static_cast<std::int16_t>(destX + width);
     std::int16_t bottom = static_cast<std::int16_t>(destY + height);
     scalePoint(destX, destY);

@@ -28,12 +28,10 @@ public:
     virtual void beginBandPage() = 0;
     // The print driver's own block transfer from a memory bitmap to the device; the band is
     // sent through it with a colour table (entries 0x00BBGGRR; null for 24 bits per pixel).
-    virtual std::int16_t bitBlt(std::int16_t destX, std::int16_t destY,
-                                const std::uint8_t* source, std::int16_t sourceX,
-                                std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                                std::uint32_t rop, const std::uint8_t* brush,
-                                const std::uint8_t* drawMode,
-                                const std::uint32_t* colourTable) = 0;
+    virtual std::int16_t bitBlt(std::int16_t destX, std::int16_t destY, const std::uint8_t* source,
+                                std::int16_t sourceX, std::int16_t sourceY, std::int16_t width,
+                                std::int16_t height, std::uint32_t rop, const std::uint8_t* brush,
+                                const std::uint8_t* drawMode, const std::uint32_t* colourTable) = 0;
 
 protected:
     ~GBandOwner() = default;

@@ -22,8 +22,8 @@ std::uint16_t read16(const std::uint8_t* at) {
 }
 
 std::uint32_t read32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(read16(at)) |
-           static_cast<std::uint32_t>(read16(at + 2)) << 16;
+    return static_cast<std::uint32_t>(read16(at)) | static_cast<std::uint32_t>(read16(at + 2))
+                                                        << 16;
 }
 
 void write16(std::uint8_t* at, std::uint16_t value) {

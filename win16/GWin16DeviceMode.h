@@ -37,17 +37,17 @@ public:
 
     // The public fields of a DEVMODE that the driver reads, at their fixed offsets.
     struct PublicRecord {
-        std::string dmDeviceName;       // 0, 32 bytes
-        std::uint16_t dmSpecVersion = 0;  // 32
+        std::string dmDeviceName;          // 0, 32 bytes
+        std::uint16_t dmSpecVersion = 0;   // 32
         std::uint16_t dmDriverVersion = 0; // 34
-        std::uint16_t dmSize = 0;         // 36
-        std::uint16_t dmDriverExtra = 0;  // 38
-        std::uint32_t dmFields = 0;       // 40
-        std::int16_t dmOrientation = 0;   // 44
-        std::int16_t dmPaperSize = 0;     // 46
-        std::int16_t dmDefaultSource = 0; // 56
-        std::int16_t dmPrintQuality = 0;  // 58
-        std::int16_t dmYResolution = 0;   // 64
+        std::uint16_t dmSize = 0;          // 36
+        std::uint16_t dmDriverExtra = 0;   // 38
+        std::uint32_t dmFields = 0;        // 40
+        std::int16_t dmOrientation = 0;    // 44
+        std::int16_t dmPaperSize = 0;      // 46
+        std::int16_t dmDefaultSource = 0;  // 56
+        std::int16_t dmPrintQuality = 0;   // 58
+        std::int16_t dmYResolution = 0;    // 64
     };
 
     // Starts from the printer's stored default device mode when there is one, else from the

@@ -44,7 +44,9 @@ constexpr std::int16_t kWindows95Class = 3;
 constexpr int kFirstOptionalSlot = 6;
 constexpr int kLastSlot = 9;
 
-GOSServicesFactory* factory() { return GOSServicesFactory::instance(); }
+GOSServicesFactory* factory() {
+    return GOSServicesFactory::instance();
+}
 
 bool onWindows95() {
     GOSServicesFactory* services = factory();
@@ -124,11 +126,15 @@ private:
     HANDLE16 handle_;
 };
 
-GWin16Driver::GWin16Driver() { GWin16Driver::refreshAppFlags(); }
+GWin16Driver::GWin16Driver() {
+    GWin16Driver::refreshAppFlags();
+}
 
 GWin16Driver::~GWin16Driver() = default;
 
-void GWin16Driver::refreshAppFlags() { setAppFlags(platform::GETAPPFLAGS()); }
+void GWin16Driver::refreshAppFlags() {
+    setAppFlags(platform::GETAPPFLAGS());
+}
 
 void GWin16Driver::rebind(const GDriverIdentifier* identifier) {
     GDriver::rebind(identifier);
@@ -176,8 +182,8 @@ std::int16_t GWin16Driver::loadDeviceMode(const std::uint8_t* devMode, std::uint
 void GWin16Driver::readInstalledOptions(const std::string& profile) {
     std::unique_ptr<GSettingsManager> manager(settingsManager(profile));
     const auto readInstalled = [&manager] {
-        return std::unique_ptr<MPersistent>(manager != nullptr ? manager->getObject(kInstalledOptionsId)
-                                                               : nullptr);
+        return std::unique_ptr<MPersistent>(
+            manager != nullptr ? manager->getObject(kInstalledOptionsId) : nullptr);
     };
     std::unique_ptr<MPersistent> installed = readInstalled();
     if (installed == nullptr && restoreSettingsObject(kInstalledOptionsId) == 1) {
@@ -518,8 +524,8 @@ std::int16_t GWin16Driver::clearProfileName() {
     return 1;
 }
 
-std::int16_t GWin16Driver::enumerateMediaNames(MediaNameCallback callback, void* data,
-                                               std::int16_t, const MPersistent* settings) {
+std::int16_t GWin16Driver::enumerateMediaNames(MediaNameCallback callback, void* data, std::int16_t,
+                                               const MPersistent* settings) {
     const ResourceModule module(configurationString());
     if (!module.loaded() || callback == nullptr) {
         return 1;

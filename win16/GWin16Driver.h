@@ -54,8 +54,8 @@ public:
     bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId) override;
     // The names of the resource module for the media and custom sizes of the settings'
     // orientation and resolution; the number handed to the callback.
-    std::int32_t enumeratePaperNames(PaperNameCallback callback, void* data,
-                                     std::int16_t limits, const MPersistent* settings) override;
+    std::int32_t enumeratePaperNames(PaperNameCallback callback, void* data, std::int16_t limits,
+                                     const MPersistent* settings) override;
     // A new settings manager for the profile, owned by the caller.
     virtual GSettingsManager* settingsManager(const std::string& profile);
     // The settings file named in the profile, made (and named there) when there is none

@@ -41,8 +41,8 @@ int platformClass() {
 GWin16DriverIdentifier::GWin16DriverIdentifier(const std::string& printer, const std::string& port)
     : GWin16DriverIdentifier(printer, modelNameForPrinter(printer), port) {}
 
-GWin16DriverIdentifier::GWin16DriverIdentifier(const std::string& printer,
-                                               const std::string& model, const std::string& port)
+GWin16DriverIdentifier::GWin16DriverIdentifier(const std::string& printer, const std::string& model,
+                                               const std::string& port)
     : printerName_(printer), modelName_(model), portName_(port) {}
 
 bool GWin16DriverIdentifier::isSameDevice(const GDriverIdentifier& other) const {
@@ -70,9 +70,9 @@ std::string modelNameForPrinter(const std::string& printer) {
     char buffer[kModelBufferSize] = {};
     DWORD type = 0;
     DWORD needed = 0;
-    const DWORD answer = (*state.getPrinterData)(
-        printer.c_str(), platform::integerItem(platform::kPrinterModelItem), &type,
-        reinterpret_cast<BYTE*>(buffer), kModelBufferSize, &needed);
+    const DWORD answer =
+        (*state.getPrinterData)(printer.c_str(), platform::integerItem(platform::kPrinterModelItem),
+                                &type, reinterpret_cast<BYTE*>(buffer), kModelBufferSize, &needed);
     const std::size_t length = strnlen(buffer, kModelBufferSize);
     if (answer != 0 || needed == 0 || length == 0) {
         return printer;
@@ -80,4 +80,6 @@ std::string modelNameForPrinter(const std::string& printer) {
     return std::string(buffer, length);
 }
 
-void forgetModelNameLookup() { lookup() = ModelNameLookup{}; }
+void forgetModelNameLookup() {
+    lookup() = ModelNameLookup{};
+}

@@ -100,8 +100,8 @@ std::uint32_t formKey(const std::string& name) {
 // The key of a record's name field, its bytes up to the terminator or the field's end.
 std::uint32_t fieldKey(const std::uint8_t* field) {
     const void* end = std::memchr(field, 0, kFormNameField);
-    return formKey(field, end != nullptr ? static_cast<const std::uint8_t*>(end) - field
-                                         : kFormNameField);
+    return formKey(field,
+                   end != nullptr ? static_cast<const std::uint8_t*>(end) - field : kFormNameField);
 }
 
 // A character a kept form name may hold: printable, not blank, and no PostScript delimiter,
@@ -110,14 +110,15 @@ bool isFormNameCharacter(std::uint8_t c) {
     return c >= 0x21 && c <= 0x7E && std::strchr("()<>[]{}/%\\", c) == nullptr;
 }
 
-std::string formFilePath(const std::string& name) { return kFormFile + name + ".ps)"; }
+std::string formFilePath(const std::string& name) {
+    return kFormFile + name + ".ps)";
+}
 
 // Sends PostScript text to the writer as a pass-through command; the send's status.
 std::uint16_t sendPostScript(GPrintDriver& driver, const std::string& text) {
-    return driver.submitCommand(
-        new GPassThroughCommand(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                static_cast<std::uint16_t>(text.size()),
-                                static_cast<std::int16_t>(driver.languageClassId()), 0));
+    return driver.submitCommand(new GPassThroughCommand(
+        reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size()),
+        static_cast<std::int16_t>(driver.languageClassId()), 0));
 }
 
 // The name a form record names when the dictionary holds exactly that name under its key.
@@ -133,7 +134,7 @@ const std::string* storedFormName(const std::map<std::uint32_t, std::string>& na
 
 // Form flags from the bits of the form capability set: capability bit, flag.
 constexpr std::pair<std::uint16_t, std::uint32_t> kFormFlagBits[] = {
-    {1, 0x1},  {2, 0x2},  {3, 0x4},   {4, 0x8},   {5, 0x10},  {11, 0x20},
+    {1, 0x1},  {2, 0x2},  {3, 0x4},   {4, 0x8},   {5, 0x10},   {11, 0x20},
     {6, 0x40}, {7, 0x80}, {8, 0x100}, {9, 0x200}, {10, 0x400},
 };
 
@@ -165,7 +166,8 @@ std::int16_t GWin16FormEscapes::beginForm(const GEscapeBuffers& buffers) {
     formNames_[key] = name;
 
     const std::uint16_t intent = kitDecodeU16(record.data() + kFormIntentOffset);
-    std::string text = kFormPrologue + name + "\n<<\n /FormType 1\n /Matrix [ 1 0 0 1 0 0 ]\n /FormIntent ";
+    std::string text =
+        kFormPrologue + name + "\n<<\n /FormType 1\n /Matrix [ 1 0 0 1 0 0 ]\n /FormIntent ";
     text += static_cast<char>('0' + (intent >= 1 && intent <= 3 ? intent : 0));
     text += "\n  /PaintProc\n {\n    begin\n     1 dict begin\n     gsave\n     " +
             formFilePath(name) + " run\n     grestore\n     end\n    end\n } bind\n /BBox [ ";

@@ -120,9 +120,8 @@ public:
     // two far references (the point counts, the points) and count is the polygon count.
     virtual std::int16_t output(std::uint8_t* device, std::int16_t style, std::int16_t count,
                                 const GPoint* points, std::uint32_t pointsSize,
-                                const std::uint8_t* pen,
-                                const std::uint8_t* brush, const std::uint8_t* drawMode,
-                                const GBox* clip);
+                                const std::uint8_t* pen, const std::uint8_t* brush,
+                                const std::uint8_t* drawMode, const GBox* clip);
     virtual std::uint32_t pixel(std::uint8_t* device, std::int16_t x, std::int16_t y,
                                 std::uint32_t physicalColor, const std::uint8_t* drawMode);
     // REALIZEOBJECT for the device, and for memory or band bitmaps.
@@ -333,17 +332,16 @@ public:
     virtual std::int16_t pie(const GPoint* points, const std::uint8_t* pen,
                              const std::uint8_t* brush, const std::uint8_t* drawMode,
                              const GBox* clip);
-    virtual std::int16_t bezier(std::uint16_t count, const GPoint* points,
-                                const std::uint8_t* pen, const std::uint8_t* brush,
-                                const std::uint8_t* drawMode, const GBox* clip,
-                                std::int16_t open, std::int16_t alternate);
+    virtual std::int16_t bezier(std::uint16_t count, const GPoint* points, const std::uint8_t* pen,
+                                const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                const GBox* clip, std::int16_t open, std::int16_t alternate);
     virtual std::int16_t rectangle(const GPoint* points, const std::uint8_t* pen,
                                    const std::uint8_t* brush, const std::uint8_t* drawMode,
                                    const GBox* clip);
     // Box corners and the size of the corner ellipse.
     virtual std::int16_t roundedRectangle(const GPoint* points, const std::uint8_t* pen,
-                                          const std::uint8_t* brush,
-                                          const std::uint8_t* drawMode, const GBox* clip);
+                                          const std::uint8_t* brush, const std::uint8_t* drawMode,
+                                          const GBox* clip);
 
     // Hands the command the attributes that changed since the last command (fill mode 2:
     // none) and answers it; while a path is recorded the command goes into the path and the
@@ -457,9 +455,8 @@ private:
     void noteStoredJob();
 
     // Attaches the state and sends the command unless it went into the path; 1.
-    std::int16_t send(GGraphicCommand* command, const std::uint8_t* pen,
-                      const std::uint8_t* brush, const std::uint8_t* drawMode, const GBox* clip,
-                      std::int16_t fillMode);
+    std::int16_t send(GGraphicCommand* command, const std::uint8_t* pen, const std::uint8_t* brush,
+                      const std::uint8_t* drawMode, const GBox* clip, std::int16_t fillMode);
     // The poly-polygon of OUTPUT's points block: its far references resolved with their sizes.
     std::int16_t polyPolygonBlock(std::int16_t fillMode, std::uint16_t polygonCount,
                                   const std::uint8_t* block, const std::uint8_t* pen,

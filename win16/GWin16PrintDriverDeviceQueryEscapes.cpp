@@ -57,8 +57,12 @@ void putPair(const GEscapeBuffers& buffers, std::int32_t x, std::int32_t y) {
 }
 
 // Line cap codes of the escape and of the print driver (0 round, 1 square, 2 flat).
-std::int16_t capFromEscape(std::int16_t code) { return code == 0 ? 2 : code - 1; }
-std::int16_t capToEscape(std::int16_t cap) { return cap == 2 ? 0 : cap + 1; }
+std::int16_t capFromEscape(std::int16_t code) {
+    return code == 0 ? 2 : code - 1;
+}
+std::int16_t capToEscape(std::int16_t cap) {
+    return cap == 2 ? 0 : cap + 1;
+}
 
 // SETLINECAP and SETLINEJOIN: first the old code into the optional output (-1 while the
 // style is the default one), then an optional new code 0 to 2 is applied and clears the mark,
@@ -273,7 +277,8 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
         colour = 0xFFFFFF;
         break;
     case 2: { // the pattern is the percentage of black
-        const auto level = static_cast<std::uint32_t>(255 - std::clamp<int>(pattern, 0, 100) * 255 / 100);
+        const auto level =
+            static_cast<std::uint32_t>(255 - std::clamp<int>(pattern, 0, 100) * 255 / 100);
         colour = level | level << 8 | level << 16;
         break;
     }
@@ -300,9 +305,9 @@ std::int16_t GWin16PrintDriver::drawPatternRect(const GEscapeBuffers& buffers) {
     if (realizeObject(device_, gdi::object::kBrush, brush, physical.data(), nullptr) == 0) {
         return 0;
     }
-    const GPoint corners[2] = {{at(0), at(2)},
-                               {static_cast<std::int16_t>(at(0) + at(4)),
-                                static_cast<std::int16_t>(at(2) + at(6))}};
+    const GPoint corners[2] = {
+        {at(0), at(2)},
+        {static_cast<std::int16_t>(at(0) + at(4)), static_cast<std::int16_t>(at(2) + at(6))}};
     rectangle(corners, nullptr, physical.data(), drawMode, nullptr);
     // The realised brush goes before its block.
     realizeObject(device_, -gdi::object::kBrush, physical.data(), nullptr, nullptr);
@@ -329,7 +334,8 @@ std::int16_t GWin16PrintDriver::setMiterLimit(const GEscapeBuffers& buffers) {
         return 0;
     }
     if (buffers.output != nullptr) {
-        kitEncodeU16(buffers.output, static_cast<std::uint16_t>(static_cast<std::int16_t>(miterLimit())));
+        kitEncodeU16(buffers.output,
+                     static_cast<std::uint16_t>(static_cast<std::int16_t>(miterLimit())));
     }
     if (buffers.input != nullptr) {
         const std::int16_t limit = inputWord(buffers);
@@ -386,7 +392,8 @@ std::int16_t GWin16PrintDriver::extDeviceCaps(const GEscapeBuffers& buffers) {
                     mask |= static_cast<std::uint16_t>(0x10u << (bit - 3));
                 }
             }
-            value = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(mask)));
+            value = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(static_cast<std::int16_t>(mask)));
         }
         break;
     case 2:

@@ -130,9 +130,13 @@ std::int16_t GWin16PrintDriver::postScriptIgnore(const GEscapeBuffers& buffers) 
     return 1;
 }
 
-std::int16_t GWin16PrintDriver::encapsulatedPostScript(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::encapsulatedPostScript(const GEscapeBuffers&) {
+    return 0;
+}
 
-std::int16_t GWin16PrintDriver::escape36(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::escape36(const GEscapeBuffers&) {
+    return 0;
+}
 
 std::int16_t GWin16PrintDriver::deviceUnits(const GEscapeBuffers& buffers) {
     if (buffers.output != nullptr && buffers.outputSize >= 8) {
@@ -143,7 +147,9 @@ std::int16_t GWin16PrintDriver::deviceUnits(const GEscapeBuffers& buffers) {
     return 0;
 }
 
-std::int16_t GWin16PrintDriver::escape4114(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::escape4114(const GEscapeBuffers&) {
+    return 0;
+}
 
 std::int16_t GWin16PrintDriver::epsPrinting(const GEscapeBuffers& buffers) {
     if (buffers.input == nullptr || buffers.inputSize < 2) {
@@ -154,11 +160,17 @@ std::int16_t GWin16PrintDriver::epsPrinting(const GEscapeBuffers& buffers) {
     return 1;
 }
 
-std::int16_t GWin16PrintDriver::setBounds(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::setBounds(const GEscapeBuffers&) {
+    return 0;
+}
 
-std::int16_t GWin16PrintDriver::setClipBox(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::setClipBox(const GEscapeBuffers&) {
+    return 0;
+}
 
-std::int16_t GWin16PrintDriver::setScreenAngle(const GEscapeBuffers&) { return 0; }
+std::int16_t GWin16PrintDriver::setScreenAngle(const GEscapeBuffers&) {
+    return 0;
+}
 
 std::int16_t GWin16PrintDriver::escape4113(const GEscapeBuffers&) {
     setEncapsulatedPostScriptAttribute(new GValueAttribute(0, kEncapsulatedPostScriptId));
@@ -199,7 +211,6 @@ std::int16_t GWin16PrintDriver::downloadHeader(const GEscapeBuffers& buffers) {
     }
     return 1;
 }
-
 
 bool GWin16PrintDriver::formsAvailable() {
     if (documentSettingsKept() == nullptr || (deviceModeState() & 1) != 0) {

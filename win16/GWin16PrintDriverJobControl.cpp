@@ -65,7 +65,7 @@ constexpr std::array<RegistryJobValue, 3> kRegistryJobValues = {{
 
 // The job information that STARTDOC collects.
 constexpr std::array<std::int32_t, 7> kJobInformationIds = {0x3CF, 0x3E8, 0x3E7, 0x3F0,
-                                                           0x408, 0x3FE, 0x46B};
+                                                            0x408, 0x3FE, 0x46B};
 
 void addText(MPersistent& set, std::int32_t id, const std::string& text) {
     set.insert(new GStringAttribute(text, id));
@@ -101,8 +101,7 @@ bool readRegistryText(const RegistryJobValue& value, std::string& text) {
 // The application that calls the driver: its module's file name, and from its version
 // information (the last translation) the text "Application Info: description;product;
 // version;" with the description; false when the three strings are not all there.
-bool applicationInformation(std::string& moduleName, std::string& text,
-                            std::string& description) {
+bool applicationInformation(std::string& moduleName, std::string& text, std::string& description) {
     moduleName.clear();
     description.clear();
     text = "Application Context not Available.";
@@ -208,21 +207,50 @@ std::int16_t GWin16PrintDriver::systemCharSet() {
     const long codePage = length > 0 ? std::strtol(text.data(), nullptr, 10) : 0;
     std::uint8_t charSet = 255;
     switch (codePage) {
-    case 874: charSet = 222; break;
-    case 932: charSet = 128; break;
-    case 936: charSet = 134; break;
-    case 949: charSet = 129; break;
-    case 950: charSet = 136; break;
-    case 1250: charSet = 238; break;
-    case 1251: charSet = 204; break;
-    case 1252: charSet = 0; break;
-    case 1253: charSet = 161; break;
-    case 1254: charSet = 162; break;
-    case 1255: charSet = 177; break;
-    case 1256: charSet = 178; break;
-    case 1257: charSet = 186; break;
-    case 1361: charSet = 130; break;
-    default: break;
+    case 874:
+        charSet = 222;
+        break;
+    case 932:
+        charSet = 128;
+        break;
+    case 936:
+        charSet = 134;
+        break;
+    case 949:
+        charSet = 129;
+        break;
+    case 950:
+        charSet = 136;
+        break;
+    case 1250:
+        charSet = 238;
+        break;
+    case 1251:
+        charSet = 204;
+        break;
+    case 1252:
+        charSet = 0;
+        break;
+    case 1253:
+        charSet = 161;
+        break;
+    case 1254:
+        charSet = 162;
+        break;
+    case 1255:
+        charSet = 177;
+        break;
+    case 1256:
+        charSet = 178;
+        break;
+    case 1257:
+        charSet = 186;
+        break;
+    case 1361:
+        charSet = 130;
+        break;
+    default:
+        break;
     }
     return codePageForCharSet(charSet, "");
 }
@@ -234,24 +262,42 @@ std::int16_t GWin16PrintDriver::codePageForCharSet(std::uint8_t charSet,
     }
     switch (charSet) {
     case 0:
-    case 1: return 4;
-    case 2: return 3;
-    case 128: return 17;
-    case 129: return 21;
-    case 130: return 22;
-    case kGb2312: return chineseEncoding(faceName);
-    case 136: return 23;
-    case 161: return 7;
-    case 162: return 6;
-    case 177: return 8;
-    case 178: return 9;
-    case 179: return 10;
-    case 180: return 11;
-    case 186: return 12;
-    case 204: return 14;
-    case 222: return 15;
-    case 238: return 5;
-    default: return 0;
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 128:
+        return 17;
+    case 129:
+        return 21;
+    case 130:
+        return 22;
+    case kGb2312:
+        return chineseEncoding(faceName);
+    case 136:
+        return 23;
+    case 161:
+        return 7;
+    case 162:
+        return 6;
+    case 177:
+        return 8;
+    case 178:
+        return 9;
+    case 179:
+        return 10;
+    case 180:
+        return 11;
+    case 186:
+        return 12;
+    case 204:
+        return 14;
+    case 222:
+        return 15;
+    case 238:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -629,7 +675,8 @@ std::int16_t GWin16PrintDriver::passThrough(const GEscapeBuffers& buffers) {
     if (!passThroughTaken()) {
         return 0;
     }
-    if (cacheController().release(GPassThroughCommand::kClassId) == GOSICacheController::kReleased) {
+    if (cacheController().release(GPassThroughCommand::kClassId) ==
+        GOSICacheController::kReleased) {
         cacheController().install(new GPassThroughCacheManager, this);
     }
     const auto* marker = dynamic_cast<const GValueAttribute*>(attributeCache(kMarkerCache).get());
@@ -731,7 +778,9 @@ std::uint16_t GWin16PrintDriver::checkDeviceContext() {
     return status;
 }
 
-bool GWin16PrintDriver::closeNestedPath(std::int16_t argument) { return argument == 2; }
+bool GWin16PrintDriver::closeNestedPath(std::int16_t argument) {
+    return argument == 2;
+}
 
 void GWin16PrintDriver::drawFinishedPath(GPathGraphic& path, std::int16_t argument) {
     // Render mode 0 discards the path, 1 strokes it, 2 closes and fills it.

@@ -5,8 +5,8 @@
 #include "foundation/GBasicIStreamManager.h"
 #include "foundation/GBasicOStreamManager.h"
 #include "foundation/GLocaleInfo.h"
-#include "foundation/MProfileReader.h"
 #include "foundation/GWin16ResourceMgr.h"
+#include "foundation/MProfileReader.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Profile.h"
@@ -49,12 +49,12 @@ public:
 } // namespace
 
 GPrintChannel* GWin16ServicesFactory::openSpoolChannel(GPrintDriver* driver,
-                                                      const std::string& port) {
+                                                       const std::string& port) {
     return openSpoolChannel(port, spoolDeviceContext(driver));
 }
 
 GPrintChannel* GWin16ServicesFactory::openSpoolChannel(const std::string& port,
-                                                      HANDLE16 deviceContext) {
+                                                       HANDLE16 deviceContext) {
     auto* channel = new (std::nothrow) GWin16Spooler(port, deviceContext);
     if (channel != nullptr && !channel->isUsable()) {
         delete channel;
@@ -72,9 +72,8 @@ GStreamManager<KitVIStream>* GWin16ServicesFactory::openInputStream(const std::s
     return new (std::nothrow) GBasicIStreamManager(hostFileName(fileName), kind);
 }
 
-GStreamManager<KitVIStream>* GWin16ServicesFactory::openInputBuffer(const char* buffer,
-                                                                    std::uint32_t length,
-                                                                    short kind) {
+GStreamManager<KitVIStream>*
+GWin16ServicesFactory::openInputBuffer(const char* buffer, std::uint32_t length, short kind) {
     return new (std::nothrow) GBasicIStreamManager(buffer, length, kind);
 }
 
@@ -83,9 +82,8 @@ GStreamManager<KitVOStream>* GWin16ServicesFactory::openOutputStream(const std::
     return new (std::nothrow) GBasicOStreamManager(hostFileName(fileName), kind);
 }
 
-GStreamManager<KitVOStream>* GWin16ServicesFactory::openOutputBuffer(char* buffer,
-                                                                     std::uint32_t length,
-                                                                     short kind) {
+GStreamManager<KitVOStream>*
+GWin16ServicesFactory::openOutputBuffer(char* buffer, std::uint32_t length, short kind) {
     return new (std::nothrow) GBasicOStreamManager(buffer, length, kind);
 }
 
@@ -116,9 +114,9 @@ std::string GWin16ServicesFactory::tempDirectory(GDriver& driver) {
 std::string GWin16ServicesFactory::moduleDirectory() {
     std::string& kept = keptModuleDirectory();
     if (kept.empty()) {
-        const std::string name = platform::GetModuleFileName(
-                                     static_cast<HANDLE16>(instanceHandle() & 0xFFFF))
-                                     .substr(0, kModuleNameLimit);
+        const std::string name =
+            platform::GetModuleFileName(static_cast<HANDLE16>(instanceHandle() & 0xFFFF))
+                .substr(0, kModuleNameLimit);
         const std::size_t cut = name.rfind('\\');
         kept = cut == std::string::npos ? std::string() : name.substr(0, cut);
     }
@@ -130,7 +128,9 @@ void GWin16ServicesFactory::seedRandom() {
     platform::seedRandomNumbers(clock ? static_cast<unsigned>(clock->calendarSeconds) : 0u);
 }
 
-int GWin16ServicesFactory::random() { return platform::randomNumber(); }
+int GWin16ServicesFactory::random() {
+    return platform::randomNumber();
+}
 
 bool GWin16ServicesFactory::fileExists(const std::string& name) {
     platform::OFSTRUCT info;

@@ -13,12 +13,10 @@ public:
     GPrintChannel* openSpoolChannel(GPrintDriver* driver, const std::string& port) override;
     // The same with an explicit device context.
     GPrintChannel* openSpoolChannel(const std::string& port, HANDLE16 deviceContext);
-    GStreamManager<KitVIStream>* openInputStream(const std::string& fileName,
-                                                 short kind) override;
+    GStreamManager<KitVIStream>* openInputStream(const std::string& fileName, short kind) override;
     GStreamManager<KitVIStream>* openInputBuffer(const char* buffer, std::uint32_t length,
                                                  short kind) override;
-    GStreamManager<KitVOStream>* openOutputStream(const std::string& fileName,
-                                                  short kind) override;
+    GStreamManager<KitVOStream>* openOutputStream(const std::string& fileName, short kind) override;
     GStreamManager<KitVOStream>* openOutputBuffer(char* buffer, std::uint32_t length,
                                                   short kind) override;
     GLocaleInfo* localeInfo() override;

@@ -72,8 +72,8 @@ std::uint16_t GWin16Spooler::rawWrite(const void* data, std::uint16_t length,
     }
     const auto* bytes = static_cast<const char*>(data);
     while (written < length) {
-        const auto piece = std::min<std::uint16_t>(static_cast<std::uint16_t>(length - written),
-                                                   kMaxSpoolWrite);
+        const auto piece =
+            std::min<std::uint16_t>(static_cast<std::uint16_t>(length - written), kMaxSpoolWrite);
         const std::int16_t answer = platform::WriteSpool(job_, bytes + written, piece);
         if (answer < 0) {
             return spoolStatus(answer);

@@ -23,8 +23,7 @@ public:
     std::uint16_t open(const std::string& title) override;
     std::uint16_t startPage() override;
     std::uint16_t newPage() override;
-    std::uint16_t rawWrite(const void* data, std::uint16_t length,
-                           std::uint16_t& written) override;
+    std::uint16_t rawWrite(const void* data, std::uint16_t length, std::uint16_t& written) override;
     std::uint16_t endPage() override;
     // Ends the page, then CloseJob hands the job to the spooler. The job stays set when
     // CloseJob fails, so that a later abort deletes it.

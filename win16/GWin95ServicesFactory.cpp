@@ -117,7 +117,9 @@ std::optional<std::uint32_t> readNumberValue(HKEY root, const std::string& key,
     return littleEndian32(bytes);
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int month, int year) {
     switch (month) {
@@ -226,7 +228,9 @@ OSVersion& GWin95ServicesFactory::osVersion(OSVersion& record) {
     return record;
 }
 
-GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier&) { return nullptr; }
+GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier&) {
+    return nullptr;
+}
 
 GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& identifier) {
     const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(&identifier);
@@ -238,8 +242,12 @@ GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& 
 }
 
 // The font objects come with the font subsystem; until then there are none.
-GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() { return nullptr; }
-GFontMetrics* GWin95ServicesFactory::createFontMetrics() { return nullptr; }
+GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() {
+    return nullptr;
+}
+GFontMetrics* GWin95ServicesFactory::createFontMetrics() {
+    return nullptr;
+}
 GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() {
     return new (std::nothrow) GUnicodeMapper95;
 }
@@ -368,9 +376,8 @@ std::string GWin95ServicesFactory::getPrinterString(GDriver& driver, const std::
     return textOf(buffer, read);
 }
 
-bool GWin95ServicesFactory::getPrinterBytes(GDriver& driver, const std::string& name,
-                                            void* buffer, std::uint32_t capacity,
-                                            std::uint32_t& size) {
+bool GWin95ServicesFactory::getPrinterBytes(GDriver& driver, const std::string& name, void* buffer,
+                                            std::uint32_t capacity, std::uint32_t& size) {
     size = 0;
     if (printerData_.get == nullptr) {
         return false;
@@ -417,8 +424,7 @@ bool GWin95ServicesFactory::getPrinterBytes(GDriver& driver, const std::string& 
 }
 
 bool GWin95ServicesFactory::setPrinterKeyString(GDriver& driver, const std::string& subkey,
-                                                const std::string& name,
-                                                const std::string& text) {
+                                                const std::string& name, const std::string& text) {
     if (!isOneKeyName(driver.printerName())) {
         return false;
     }
@@ -438,8 +444,9 @@ std::string GWin95ServicesFactory::getPrinterKeyString(GDriver& driver, const st
     }
     OpenKey open(HKEY_LOCAL_MACHINE, printerKey(driver) + "\\" + subkey);
     LONG size = 0;
-    if (!open.isOpen() || RegQueryValue(open.key(), name.c_str(), nullptr, &size) != ERROR_SUCCESS ||
-        size <= 0 || static_cast<DWORD>(size) > kMaxTextValue) {
+    if (!open.isOpen() ||
+        RegQueryValue(open.key(), name.c_str(), nullptr, &size) != ERROR_SUCCESS || size <= 0 ||
+        static_cast<DWORD>(size) > kMaxTextValue) {
         return defaultValue;
     }
     std::vector<char> buffer(static_cast<std::size_t>(size));
@@ -494,8 +501,7 @@ std::string GWin95ServicesFactory::readUserString(const std::string& key, const 
     return readTextValue(HKEY_CURRENT_USER, key, name).value_or(defaultValue);
 }
 
-std::uint32_t GWin95ServicesFactory::readUserNumber(const std::string& key,
-                                                    const std::string& name,
+std::uint32_t GWin95ServicesFactory::readUserNumber(const std::string& key, const std::string& name,
                                                     std::uint32_t defaultValue) {
     return readNumberValue(HKEY_CURRENT_USER, key, name).value_or(defaultValue);
 }
@@ -529,9 +535,9 @@ std::string GWin95ServicesFactory::readDriverKeyValue(GDriver& driver, const std
     OpenKey open(HKEY_LOCAL_MACHINE, kDriversKey + driver.modelName());
     std::vector<char> buffer(kDriverValueBuffer, '\0');
     DWORD size = kDriverValueBuffer;
-    if (!open.isOpen() || RegQueryValueEx(open.key(), name.c_str(), nullptr,
-                                          reinterpret_cast<BYTE*>(buffer.data()),
-                                          &size) != ERROR_SUCCESS) {
+    if (!open.isOpen() ||
+        RegQueryValueEx(open.key(), name.c_str(), nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                        &size) != ERROR_SUCCESS) {
         return {};
     }
     return textOf(buffer, size);
@@ -543,8 +549,7 @@ bool GWin95ServicesFactory::writeDriverKeyValue(GDriver& driver, const std::stri
         return false;
     }
     OpenKey open(HKEY_LOCAL_MACHINE, kDriversKey + driver.modelName());
-    return open.isOpen() &&
-           RegSetValueEx(open.key(), name.c_str(), REG_SZ,
-                         reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    return open.isOpen() && RegSetValueEx(open.key(), name.c_str(), REG_SZ,
+                                          reinterpret_cast<const BYTE*>(text.c_str()),
+                                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }

@@ -17,4 +17,6 @@ PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {
     }
 }
 
-PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC() { return platform::createApplicationDC(); }
+PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC() {
+    return platform::createApplicationDC();
+}

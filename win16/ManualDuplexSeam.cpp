@@ -15,6 +15,10 @@ void showManualDuplexInstructions(GWin16PrintDriver& driver) {
     shown().push_back(driver.printerName());
 }
 
-const std::vector<std::string>& manualDuplexInstructionsShown() { return shown(); }
+const std::vector<std::string>& manualDuplexInstructionsShown() {
+    return shown();
+}
 
-void resetManualDuplexInstructions() { shown().clear(); }
+void resetManualDuplexInstructions() {
+    shown().clear();
+}

@@ -8,15 +8,25 @@
 
 namespace pdevice {
 
-WORD firstWord(const BYTE* block) { return kitDecodeU16(block + kWordOffset); }
+WORD firstWord(const BYTE* block) {
+    return kitDecodeU16(block + kWordOffset);
+}
 
-bool isMemoryBitmap(const BYTE* block) { return firstWord(block) == kMemoryBitmapType; }
+bool isMemoryBitmap(const BYTE* block) {
+    return firstWord(block) == kMemoryBitmapType;
+}
 
-DWORD key(const BYTE* device) { return kitDecodeU32(device + kKeyOffset); }
+DWORD key(const BYTE* device) {
+    return kitDecodeU32(device + kKeyOffset);
+}
 
-FARREF driverReference(const BYTE* device) { return kitDecodeU32(device + kDriverOffset); }
+FARREF driverReference(const BYTE* device) {
+    return kitDecodeU32(device + kDriverOffset);
+}
 
-FARREF bitsReference(const BYTE* bitmapHeader) { return kitDecodeU32(bitmapHeader + kBitsOffset); }
+FARREF bitsReference(const BYTE* bitmapHeader) {
+    return kitDecodeU32(bitmapHeader + kBitsOffset);
+}
 
 FARREF deviceReference(const BYTE* bitmapHeader) {
     return kitDecodeU32(bitmapHeader + kDeviceOffset);

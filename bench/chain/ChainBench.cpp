@@ -38,8 +38,8 @@ public:
     void prepareJob() {
         std::error_code error;
         fs::create_directories(path_ / "spool", error);
-        fs::create_symlink("/dev/null", path_ / "spool" / ("~SPL" + std::to_string(++jobs_) + ".TMP"),
-                           error);
+        fs::create_symlink("/dev/null",
+                           path_ / "spool" / ("~SPL" + std::to_string(++jobs_) + ".TMP"), error);
     }
 
     // False when a job wrote a file of its own instead of the link.

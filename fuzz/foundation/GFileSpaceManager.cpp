@@ -46,15 +46,17 @@ void run(const std::vector<uint8_t>& image, fuzz::FuzzInput script, bool setting
             key.push_back(0);
             uint8_t stored[48];
             int32_t value;
-            if (script.byte() & 1)
+            if (script.byte() & 1) {
                 tree.find(key.data(), stored, &value);
-            else
+            } else {
                 tree.remove(key.data(), stored, &value);
+            }
             break;
         }
         default:
-            if (manager.seekTo(someOffset(script)))
+            if (manager.seekTo(someOffset(script))) {
                 delete manager.readObjectBody();
+            }
             break;
         }
     }
@@ -68,8 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2)
+    if (size < 2) {
         return 0;
+    }
     fuzz::FuzzInput in(data, size);
     const size_t stated = in.word();
     const size_t length = std::min(stated, in.remaining());

@@ -3,11 +3,12 @@
 // objects are found and removed by the object ids and class ids of the records, and the store
 // is closed, which writes the index back.
 //
-// The files live in the run's scratch directory, the current directory while one input runs: the image is "in.pg", and a name read from it reaches only files beside it (the store
-// refuses names with a directory of their own).
+// The files live in the run's scratch directory, the current directory while one input runs: the
+// image is "in.pg", and a name read from it reaches only files beside it (the store refuses names
+// with a directory of their own).
+#include "foundation/MPersistentCompositeOnDiskImp.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistentCompositeOnDisk.h"
-#include "foundation/MPersistentCompositeOnDiskImp.h"
 #include "fuzz/support/FuzzSetup.h"
 
 #include <cstddef>

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GFileSettingsManager settings;
-    if (!settings.openImage(std::vector<uint8_t>(data, data + size)))
+    if (!settings.openImage(std::vector<uint8_t>(data, data + size))) {
         return 0;
+    }
     const char* names[] = {"Port", "Copies", "365", "", "aaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
     for (int pass = 0; pass < 2; ++pass) {
         for (const char* name : names) {
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settings.getBinary(name, nullptr, 0, length);
             delete settings.getObject(name);
         }
-        for (uint32_t key : {0u, 365u, 0x16Du})
+        for (uint32_t key : {0u, 365u, 0x16Du}) {
             delete settings.getObject(key);
+        }
         settings.setNumber("Copies", 4);
     }
     return 0;

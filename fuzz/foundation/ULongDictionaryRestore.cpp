@@ -28,8 +28,9 @@ int16_t replaceEven(MPersistent*, MPersistent* existing, int16_t operation) {
 void empty(GULongDictionary& dictionary) {
     std::unique_ptr<uint32_t[]> keys;
     const size_t count = dictionary.keys(keys);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         delete dictionary.remove(keys[i]);
+    }
 }
 
 } // namespace
@@ -48,14 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (short kind : {kKitPortableStream, kKitBinaryStream, kKitEndianTaggedStream}) {
         KitBufferSource source(data, size);
-        if (auto in = KitVIStream::make(kind, source))
+        if (auto in = KitVIStream::make(kind, source)) {
             dictionary.restoreFrom(*in);
+        }
     }
     KitBinaryFile out;
     dictionary.saveTo(out);
     KitVectorSink sink;
-    if (auto stream = KitVOStream::make(kKitPortableStream, sink))
+    if (auto stream = KitVOStream::make(kKitPortableStream, sink)) {
         dictionary.saveTo(*stream);
+    }
     empty(dictionary);
     return 0;
 }

@@ -48,7 +48,8 @@ std::vector<std::uint8_t> nextDevMode(fuzz::FuzzInput& in) {
 }
 
 std::int16_t enableWith(GWin16PrintDriver& driver, std::uint8_t style,
-                        const std::vector<std::uint8_t>& devMode, std::vector<std::uint8_t>& buffer) {
+                        const std::vector<std::uint8_t>& devMode,
+                        std::vector<std::uint8_t>& buffer) {
     const std::int16_t styles[] = {gdi::enable::kEnableDevice, gdi::enable::kInquire,
                                    gdi::enable::kEnableInformation,
                                    gdi::enable::kInquireInformation};

@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const FARREF stale = table.add(blocks[0].data(), pdevice::kDeviceBlockKind, 32);
     table.remove(stale);
-    const FARREF driverReference = table.add(static_cast<GDriver*>(&driver),
-                                             GDriverServer::kDriverReferenceKind);
+    const FARREF driverReference =
+        table.add(static_cast<GDriver*>(&driver), GDriverServer::kDriverReferenceKind);
     references.push_back(driverReference);
     for (int i = 0; i < kBlocks; ++i) {
         for (const std::size_t offset :
@@ -95,11 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint8_t choice = in.byte();
             FARREF reference = 0;
             switch (choice % 8) {
-            case 0: continue; // the block's own bytes
-            case 1: reference = driverReference; break;
-            case 2: reference = stale; break;
-            case 3: reference = bitsReferences[choice / 8 % kBlocks]; break;
-            default: reference = blockReferences[choice / 8 % kBlocks]; break;
+            case 0:
+                continue; // the block's own bytes
+            case 1:
+                reference = driverReference;
+                break;
+            case 2:
+                reference = stale;
+                break;
+            case 3:
+                reference = bitsReferences[choice / 8 % kBlocks];
+                break;
+            default:
+                reference = blockReferences[choice / 8 % kBlocks];
+                break;
             }
             kitEncodeU32(blocks[i].data() + offset, reference);
         }
@@ -149,21 +158,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             points[3].y, extra, nullptr, drawMode.data());
             break;
         case 1:
-            answer = OUTPUT(device, low, static_cast<INT16>(high % 8), points.data(),
-                            sizeof(points), nullptr, nullptr, drawMode.data(),
-                            (which & 8) != 0 ? &box : nullptr);
+            answer =
+                OUTPUT(device, low, static_cast<INT16>(high % 8), points.data(), sizeof(points),
+                       nullptr, nullptr, drawMode.data(), (which & 8) != 0 ? &box : nullptr);
             break;
-        case 2: answer = PIXEL(device, x, y, extra, drawMode.data()); break;
-        case 3: answer = SCANLR(device, x, y, extra, low); break;
-        case 4: answer = COLORINFO(device, extra, physical.data()); break;
+        case 2:
+            answer = PIXEL(device, x, y, extra, drawMode.data());
+            break;
+        case 3:
+            answer = SCANLR(device, x, y, extra, low);
+            break;
+        case 4:
+            answer = COLORINFO(device, extra, physical.data());
+            break;
         case 5:
             answer = STRBLT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
                             static_cast<INT16>(high % 9), nullptr, drawMode.data(), nullptr);
             break;
         case 6:
             answer = EXTTEXTOUT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
-                                static_cast<INT16>(high % 9), nullptr, drawMode.data(),
-                                nullptr, nullptr, nullptr, static_cast<UINT16>(low));
+                                static_cast<INT16>(high % 9), nullptr, drawMode.data(), nullptr,
+                                nullptr, nullptr, static_cast<UINT16>(low));
             break;
         case 7: {
             const auto first = static_cast<UINT16>(high);
@@ -176,8 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer = FASTBORDER(&box, x, y, extra, device, nullptr, drawMode.data(),
                                 (which & 8) != 0 ? &box : nullptr);
             break;
-        case 9: answer = SETATTRIBUTE(device, x, y, low); break;
-        case 10: answer = ENUMOBJ(device, x, nullptr, nullptr); break;
+        case 9:
+            answer = SETATTRIBUTE(device, x, y, low);
+            break;
+        case 10:
+            answer = ENUMOBJ(device, x, nullptr, nullptr);
+            break;
         case 11:
             answer = STRETCHDIB(device, x, y, points[0].x, points[0].y, points[1].x, points[1].y,
                                 points[2].x, points[2].y, points[3].x, nullptr, 0, nullptr, 0,

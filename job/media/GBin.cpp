@@ -6,25 +6,31 @@ GBin::GBin(std::string name, std::int16_t id, std::int32_t attributeId)
     : GPaperPathAttribute(attributeId, std::move(name), id, 0, 0, -1, -1, GDisplayString()) {}
 
 GBin::GBin(std::string name, std::int16_t id, std::int16_t firstWord, std::int16_t secondWord,
-           std::int32_t capacity, std::int32_t level, std::int16_t binKind,
-           std::int16_t fourthWord, std::int32_t attributeId)
-    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity,
-                          level, GDisplayString()),
+           std::int32_t capacity, std::int32_t level, std::int16_t binKind, std::int16_t fourthWord,
+           std::int32_t attributeId)
+    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity, level,
+                          GDisplayString()),
       binKind_(binKind), fourthWord_(fourthWord) {}
 
 GBin::GBin(std::int16_t displayResourceId, std::string name, std::int16_t id,
            std::int16_t firstWord, std::int16_t secondWord, std::int32_t capacity,
            std::int32_t level, std::int16_t binKind, std::int16_t fourthWord, const char* text,
            const char* moduleName, std::int32_t attributeId)
-    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity,
-                          level, GDisplayString(displayResourceId, text, moduleName)),
+    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity, level,
+                          GDisplayString(displayResourceId, text, moduleName)),
       binKind_(binKind), fourthWord_(fourthWord) {}
 
-GBin* GBin::newSpecies() const { return new (std::nothrow) GBin; }
+GBin* GBin::newSpecies() const {
+    return new (std::nothrow) GBin;
+}
 
-GBin* GBin::copy() const { return new (std::nothrow) GBin(*this); }
+GBin* GBin::copy() const {
+    return new (std::nothrow) GBin(*this);
+}
 
-std::uint32_t GBin::binaryStoreSize() const { return sharedStoreSize() + 4 + displayStoreSize(); }
+std::uint32_t GBin::binaryStoreSize() const {
+    return sharedStoreSize() + 4 + displayStoreSize();
+}
 
 template <class In> bool GBin::restoreFields(In& in) {
     std::uint32_t version;
@@ -45,13 +51,21 @@ template <class Out> void GBin::saveFields(Out& out) const {
     saveDisplayString(out);
 }
 
-bool GBin::restoreGuts(KitBinaryFile& file) { return restoreFields(file); }
+bool GBin::restoreGuts(KitBinaryFile& file) {
+    return restoreFields(file);
+}
 
-bool GBin::restoreGuts(KitVIStream& stream) { return restoreFields(stream); }
+bool GBin::restoreGuts(KitVIStream& stream) {
+    return restoreFields(stream);
+}
 
-void GBin::saveGuts(KitBinaryFile& file) const { saveFields(file); }
+void GBin::saveGuts(KitBinaryFile& file) const {
+    saveFields(file);
+}
 
-void GBin::saveGuts(KitVOStream& stream) const { saveFields(stream); }
+void GBin::saveGuts(KitVOStream& stream) const {
+    saveFields(stream);
+}
 
 bool GBin::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GAttribute::isKindOf(kindId);

@@ -22,10 +22,10 @@ public:
          std::int32_t capacity, std::int32_t level, std::int16_t binKind, std::int16_t fourthWord,
          std::int32_t attributeId);
     // A null text or module name gives an empty string.
-    GBin(std::int16_t displayResourceId, std::string name, std::int16_t id,
-         std::int16_t firstWord, std::int16_t secondWord, std::int32_t capacity,
-         std::int32_t level, std::int16_t binKind, std::int16_t fourthWord, const char* text,
-         const char* moduleName, std::int32_t attributeId);
+    GBin(std::int16_t displayResourceId, std::string name, std::int16_t id, std::int16_t firstWord,
+         std::int16_t secondWord, std::int32_t capacity, std::int32_t level, std::int16_t binKind,
+         std::int16_t fourthWord, const char* text, const char* moduleName,
+         std::int32_t attributeId);
     GBin(const GBin&) = default;
     GBin& operator=(const GBin&) = default;
 

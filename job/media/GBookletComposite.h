@@ -12,7 +12,8 @@ public:
     static constexpr std::uint16_t kKindId = kClassId;
 
     GBookletComposite() = default;
-    GBookletComposite(std::int16_t key, std::int16_t otherWord) : GIdListAttribute(key, otherWord) {}
+    GBookletComposite(std::int16_t key, std::int16_t otherWord)
+        : GIdListAttribute(key, otherWord) {}
 
     GBookletComposite* newSpecies() const override;
     GBookletComposite* copy() const override;

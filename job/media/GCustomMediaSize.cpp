@@ -52,10 +52,10 @@ GCustomMediaSize::GCustomMediaSize(std::int16_t sizeId, std::string name, std::u
     : GAttribute(attributeId), sizeId_(sizeId), name_(std::move(name)), unit_(unit),
       dimensions_{width, height} {}
 
-GCustomMediaSize::GCustomMediaSize(std::int16_t sizeId, std::string name,
-                                   std::uint16_t xResolution, std::uint16_t yResolution,
-                                   std::uint16_t unit, std::uint32_t widthInDots,
-                                   std::uint32_t heightInDots, std::int32_t attributeId)
+GCustomMediaSize::GCustomMediaSize(std::int16_t sizeId, std::string name, std::uint16_t xResolution,
+                                   std::uint16_t yResolution, std::uint16_t unit,
+                                   std::uint32_t widthInDots, std::uint32_t heightInDots,
+                                   std::int32_t attributeId)
     : GAttribute(attributeId), sizeId_(sizeId), name_(std::move(name)),
       dimensions_{hundredthsFromDots(widthInDots, xResolution),
                   hundredthsFromDots(heightInDots, yResolution)} {

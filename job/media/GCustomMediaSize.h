@@ -32,8 +32,8 @@ public:
     };
 
     explicit GCustomMediaSize(std::int32_t attributeId = 0) : GAttribute(attributeId) {}
-    GCustomMediaSize(std::int16_t sizeId, std::string name, std::uint16_t unit,
-                     std::uint32_t width, std::uint32_t height, std::int32_t attributeId);
+    GCustomMediaSize(std::int16_t sizeId, std::string name, std::uint16_t unit, std::uint32_t width,
+                     std::uint32_t height, std::int32_t attributeId);
     // From dots: hundredths of an inch (truncated; 0 for a resolution of 0), then setUnit.
     GCustomMediaSize(std::int16_t sizeId, std::string name, std::uint16_t xResolution,
                      std::uint16_t yResolution, std::uint16_t unit, std::uint32_t widthInDots,

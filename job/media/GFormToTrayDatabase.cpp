@@ -165,8 +165,8 @@ void GFormToTrayDatabase::collectForms(std::vector<std::int16_t>& forms) const {
     });
 }
 
-void GFormToTrayDatabase::assignNamed(std::int16_t form, std::int16_t tray,
-                                      std::int16_t mediaType, const std::string& name) {
+void GFormToTrayDatabase::assignNamed(std::int16_t form, std::int16_t tray, std::int16_t mediaType,
+                                      const std::string& name) {
     removeForm(form);
     associations_.insert(new (std::nothrow) GFormToTrayAssociation(form, tray, mediaType, name));
 }
@@ -185,4 +185,6 @@ void GFormToTrayDatabase::removeForm(std::int16_t form) {
     }
 }
 
-void GFormToTrayDatabase::clear() { associations_.clear(); }
+void GFormToTrayDatabase::clear() {
+    associations_.clear();
+}

@@ -4,9 +4,13 @@
 
 #include "foundation/StoredValue.h"
 
-GMarginPool* GMarginPool::newSpecies() const { return new (std::nothrow) GMarginPool; }
+GMarginPool* GMarginPool::newSpecies() const {
+    return new (std::nothrow) GMarginPool;
+}
 
-GMarginPool* GMarginPool::copy() const { return new (std::nothrow) GMarginPool(*this); }
+GMarginPool* GMarginPool::copy() const {
+    return new (std::nothrow) GMarginPool(*this);
+}
 
 std::uint32_t GMarginPool::binaryStoreSize() const {
     return MPersistent::binaryStoreSize() + 6 + 64 * std::uint32_t{entryCount()};

@@ -5,7 +5,9 @@
 #include "foundation/StoredValue.h"
 
 namespace {
-std::int16_t sum16(std::int32_t a, std::int32_t b) { return static_cast<std::int16_t>(a + b); }
+std::int16_t sum16(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int16_t>(a + b);
+}
 } // namespace
 
 GMedia::GMedia() : GAttribute(kMediaId) {}
@@ -20,9 +22,13 @@ GMedia::GMedia(std::string name, const GPoint& paperSize, const GPoint& imageabl
       auxName_(auxName != nullptr ? auxName : ""),
       mediaType_(mediaType != nullptr ? mediaType : ""), sizeId_(sizeId) {}
 
-GMedia* GMedia::newSpecies() const { return new (std::nothrow) GMedia; }
+GMedia* GMedia::newSpecies() const {
+    return new (std::nothrow) GMedia;
+}
 
-GMedia* GMedia::copy() const { return new (std::nothrow) GMedia(*this); }
+GMedia* GMedia::copy() const {
+    return new (std::nothrow) GMedia(*this);
+}
 
 std::uint32_t GMedia::binaryStoreSize() const {
     return GAttribute::binaryStoreSize() + 4 + kitStringStoreSize(name_) + 20 +
@@ -101,8 +107,7 @@ bool GMedia::isEqualTo(const MPersistent& other) const {
            imageableSize_ == media.imageableSize_ && imageableOrigin_ == media.imageableOrigin_ &&
            orientation_ == media.orientation_ && xResolution_ == media.xResolution_ &&
            yResolution_ == media.yResolution_ && auxValue_ == media.auxValue_ &&
-           auxName_ == media.auxName_ && mediaType_ == media.mediaType_ &&
-           sizeId_ == media.sizeId_;
+           auxName_ == media.auxName_ && mediaType_ == media.mediaType_ && sizeId_ == media.sizeId_;
 }
 
 std::uint16_t GMedia::applyToPeripheral(MAttributeVisitor& peripheral) {

@@ -30,13 +30,21 @@ bool GMediaPoolIterator::accepts(const GMedia& media) const {
            size.y >= minimumSize_.y && size.x <= maximumSize_.x && size.y <= maximumSize_.y;
 }
 
-GMediaPool* GMediaPool::newSpecies() const { return new (std::nothrow) GMediaPool; }
+GMediaPool* GMediaPool::newSpecies() const {
+    return new (std::nothrow) GMediaPool;
+}
 
-GMediaPool* GMediaPool::copy() const { return new (std::nothrow) GMediaPool(*this); }
+GMediaPool* GMediaPool::copy() const {
+    return new (std::nothrow) GMediaPool(*this);
+}
 
-std::uint32_t GMediaPool::binaryStoreSize() const { return GEnumAttribute::binaryStoreSize() + 4; }
+std::uint32_t GMediaPool::binaryStoreSize() const {
+    return GEnumAttribute::binaryStoreSize() + 4;
+}
 
-template <class In> bool GMediaPool::restoreFields(In& in) { return stored::skipU32(in); }
+template <class In> bool GMediaPool::restoreFields(In& in) {
+    return stored::skipU32(in);
+}
 
 bool GMediaPool::restoreGuts(KitBinaryFile& file) {
     return GEnumAttribute::restoreGuts(file) && restoreFields(file);
@@ -64,14 +72,12 @@ bool GMediaPool::isEqualTo(const MPersistent& other) const {
     return this == &other || (isA() == other.isA() && GEnumAttribute::isEqualTo(other));
 }
 
-std::unique_ptr<GMediaPoolIterator> GMediaPool::select(std::int16_t orientation,
-                                                       std::uint16_t xResolution,
-                                                       std::uint16_t yResolution,
-                                                       const GPoint& minimumSize,
-                                                       const GPoint& maximumSize) const {
-    return std::unique_ptr<GMediaPoolIterator>(new (std::nothrow) GMediaPoolIterator(
-        const_cast<GMediaPool&>(*this), orientation, xResolution, yResolution, minimumSize,
-        maximumSize));
+std::unique_ptr<GMediaPoolIterator>
+GMediaPool::select(std::int16_t orientation, std::uint16_t xResolution, std::uint16_t yResolution,
+                   const GPoint& minimumSize, const GPoint& maximumSize) const {
+    return std::unique_ptr<GMediaPoolIterator>(
+        new (std::nothrow) GMediaPoolIterator(const_cast<GMediaPool&>(*this), orientation,
+                                              xResolution, yResolution, minimumSize, maximumSize));
 }
 
 std::unique_ptr<GMediaPoolIterator> GMediaPool::select(std::int16_t orientation,

@@ -59,10 +59,8 @@ public:
     bool isEqualTo(const MPersistent& other) const override;
 
     // A new iterator, before the first medium (null when no memory can be had).
-    std::unique_ptr<GMediaPoolIterator> select(std::int16_t orientation,
-                                               std::uint16_t xResolution,
-                                               std::uint16_t yResolution,
-                                               const GPoint& minimumSize,
+    std::unique_ptr<GMediaPoolIterator> select(std::int16_t orientation, std::uint16_t xResolution,
+                                               std::uint16_t yResolution, const GPoint& minimumSize,
                                                const GPoint& maximumSize) const;
     std::unique_ptr<GMediaPoolIterator> select(std::int16_t orientation, std::uint16_t resolution,
                                                const GPoint& minimumSize,

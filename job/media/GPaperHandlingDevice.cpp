@@ -11,10 +11,9 @@ namespace {
 constexpr std::uint32_t kStoredVersion = 2;
 } // namespace
 
-GPaperHandlingDevice::GPaperHandlingDevice(std::string name, std::int16_t id,
-                                           std::int16_t optional, std::int16_t installed,
-                                           std::int16_t modelMatchRule, std::int16_t optionDetect,
-                                           std::int32_t attributeId)
+GPaperHandlingDevice::GPaperHandlingDevice(std::string name, std::int16_t id, std::int16_t optional,
+                                           std::int16_t installed, std::int16_t modelMatchRule,
+                                           std::int16_t optionDetect, std::int32_t attributeId)
     : GAttribute(attributeId), name_(std::move(name)), id_(id), optional_(optional),
       installed_(optional == 0 ? 1 : installed), modelMatchRule_(modelMatchRule),
       optionDetect_(optionDetect) {}
@@ -24,8 +23,8 @@ GPaperHandlingDevice::GPaperHandlingDevice(std::int16_t displayResourceId, std::
                                            std::int16_t installed, std::int16_t modelMatchRule,
                                            std::int16_t optionDetect, const char* text,
                                            const char* moduleName, std::int32_t attributeId)
-    : GPaperHandlingDevice(std::move(name), id, optional, installed, modelMatchRule,
-                           optionDetect, attributeId) {
+    : GPaperHandlingDevice(std::move(name), id, optional, installed, modelMatchRule, optionDetect,
+                           attributeId) {
     displayString_ = GDisplayString(displayResourceId, text, moduleName);
 }
 
@@ -64,9 +63,9 @@ template <class In> bool GPaperHandlingDevice::restoreFields(In& in) {
         return false;
     }
     clearMembers();
-    if (!stored::getString(in, name) || !stored::getI16(in, id) ||
-        !stored::getI16(in, optional) || !stored::getI16(in, installed) ||
-        !stored::getU16(in, defaultMember) || !stored::getU32(in, count)) {
+    if (!stored::getString(in, name) || !stored::getI16(in, id) || !stored::getI16(in, optional) ||
+        !stored::getI16(in, installed) || !stored::getU16(in, defaultMember) ||
+        !stored::getU32(in, count)) {
         return false;
     }
     name_ = std::move(name);

@@ -38,9 +38,9 @@ public:
                          std::int16_t installed, std::int16_t modelMatchRule,
                          std::int16_t optionDetect, std::int32_t attributeId);
     GPaperHandlingDevice(std::int16_t displayResourceId, std::string name, std::int16_t id,
-                         std::int16_t optional, std::int16_t installed,
-                         std::int16_t modelMatchRule, std::int16_t optionDetect,
-                         const char* text, const char* moduleName, std::int32_t attributeId);
+                         std::int16_t optional, std::int16_t installed, std::int16_t modelMatchRule,
+                         std::int16_t optionDetect, const char* text, const char* moduleName,
+                         std::int32_t attributeId);
     GPaperHandlingDevice(const GPaperHandlingDevice&) = default;
     GPaperHandlingDevice& operator=(const GPaperHandlingDevice&) = default;
 

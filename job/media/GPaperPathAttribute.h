@@ -101,8 +101,7 @@ template <class In> bool GPaperPathAttribute::restoreSharedPart(In& in, std::uin
     return true;
 }
 
-template <class In>
-bool GPaperPathAttribute::restoreDisplayString(In& in, std::uint32_t version) {
+template <class In> bool GPaperPathAttribute::restoreDisplayString(In& in, std::uint32_t version) {
     if (version != kStoredVersion) {
         return true;
     }

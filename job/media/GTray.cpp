@@ -14,16 +14,16 @@ GTray::GTray(std::string name, std::int16_t id, std::int32_t attributeId)
 GTray::GTray(std::string name, std::int16_t id, std::int16_t firstWord, std::int16_t secondWord,
              std::int32_t capacity, std::int32_t level, std::unique_ptr<GMedia> media,
              std::int32_t attributeId)
-    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity,
-                          level, GDisplayString()),
+    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity, level,
+                          GDisplayString()),
       media_(std::move(media)) {}
 
 GTray::GTray(std::int16_t displayResourceId, std::string name, std::int16_t id,
              std::int16_t firstWord, std::int16_t secondWord, std::int32_t capacity,
              std::int32_t level, std::unique_ptr<GMedia> media, const char* text,
              const char* moduleName, std::int32_t attributeId)
-    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity,
-                          level, GDisplayString(displayResourceId, text, moduleName)),
+    : GPaperPathAttribute(attributeId, std::move(name), id, firstWord, secondWord, capacity, level,
+                          GDisplayString(displayResourceId, text, moduleName)),
       media_(std::move(media)) {}
 
 GTray::GTray(const GTray& other) : GPaperPathAttribute(other), media_(copyOf(other.media_.get())) {}
@@ -36,9 +36,13 @@ GTray& GTray::operator=(const GTray& other) {
     return *this;
 }
 
-GTray* GTray::newSpecies() const { return new (std::nothrow) GTray; }
+GTray* GTray::newSpecies() const {
+    return new (std::nothrow) GTray;
+}
 
-GTray* GTray::copy() const { return new (std::nothrow) GTray(*this); }
+GTray* GTray::copy() const {
+    return new (std::nothrow) GTray(*this);
+}
 
 std::uint32_t GTray::binaryStoreSize() const {
     return sharedStoreSize() + 2 + (media_ != nullptr ? kitRecursiveStoreSize(media_.get()) : 0) +
@@ -71,13 +75,21 @@ template <class Out> void GTray::saveFields(Out& out) const {
     saveDisplayString(out);
 }
 
-bool GTray::restoreGuts(KitBinaryFile& file) { return restoreFields(file); }
+bool GTray::restoreGuts(KitBinaryFile& file) {
+    return restoreFields(file);
+}
 
-bool GTray::restoreGuts(KitVIStream& stream) { return restoreFields(stream); }
+bool GTray::restoreGuts(KitVIStream& stream) {
+    return restoreFields(stream);
+}
 
-void GTray::saveGuts(KitBinaryFile& file) const { saveFields(file); }
+void GTray::saveGuts(KitBinaryFile& file) const {
+    saveFields(file);
+}
 
-void GTray::saveGuts(KitVOStream& stream) const { saveFields(stream); }
+void GTray::saveGuts(KitVOStream& stream) const {
+    saveFields(stream);
+}
 
 bool GTray::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GAttribute::isKindOf(kindId);

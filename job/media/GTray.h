@@ -25,10 +25,10 @@ public:
           std::int32_t capacity, std::int32_t level, std::unique_ptr<GMedia> media,
           std::int32_t attributeId);
     // A null text or module name gives an empty string.
-    GTray(std::int16_t displayResourceId, std::string name, std::int16_t id,
-          std::int16_t firstWord, std::int16_t secondWord, std::int32_t capacity,
-          std::int32_t level, std::unique_ptr<GMedia> media, const char* text,
-          const char* moduleName, std::int32_t attributeId);
+    GTray(std::int16_t displayResourceId, std::string name, std::int16_t id, std::int16_t firstWord,
+          std::int16_t secondWord, std::int32_t capacity, std::int32_t level,
+          std::unique_ptr<GMedia> media, const char* text, const char* moduleName,
+          std::int32_t attributeId);
     GTray(const GTray& other);
     GTray& operator=(const GTray& other);
 

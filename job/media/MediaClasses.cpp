@@ -31,4 +31,6 @@ const KitClassRow rows[] = {
 };
 } // namespace
 
-std::span<const KitClassRow> mediaClassRows() { return rows; }
+std::span<const KitClassRow> mediaClassRows() {
+    return rows;
+}

@@ -43,8 +43,8 @@ void readMargins(const MPersistent* configuration, std::int16_t orientation,
     auto widened = [](std::int16_t v) { return static_cast<std::uint32_t>(std::int32_t{v}); };
     leftTop.setUnitAndDimensions(GCustomMediaSize::kTenThousandthsOfInch, widened(*margins[0]),
                                  widened(*margins[1]));
-    rightBottom.setUnitAndDimensions(GCustomMediaSize::kTenThousandthsOfInch,
-                                     widened(*margins[2]), widened(*margins[3]));
+    rightBottom.setUnitAndDimensions(GCustomMediaSize::kTenThousandthsOfInch, widened(*margins[2]),
+                                     widened(*margins[3]));
 }
 
 std::int16_t clampedDots(std::uint32_t dots) {

@@ -13,8 +13,8 @@ GPrintingLanguage::GPrintingLanguage(std::string name, GState* defaultState,
                                      GConfiguration* configuration, std::int32_t attributeId,
                                      std::int32_t addOnSettingId, std::int16_t addOnKind,
                                      std::int16_t addOnMode)
-    : GPeripheralComposite(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
-                  addOnKind, addOnMode) {}
+    : GPeripheralComposite(std::move(name), defaultState, configuration, attributeId,
+                           addOnSettingId, addOnKind, addOnMode) {}
 
 GPrintingLanguage::GPrintingLanguage(const GPrintingLanguage& other) : GPeripheralComposite(other) {
     copyJobWords(other);
@@ -76,10 +76,18 @@ template <class In> bool GPrintingLanguage::restorePart(In& in) {
     return true;
 }
 
-bool GPrintingLanguage::restoreGuts(KitBinaryFile& file) { return restorePart(file); }
-bool GPrintingLanguage::restoreGuts(KitVIStream& stream) { return restorePart(stream); }
-void GPrintingLanguage::saveGuts(KitBinaryFile& file) const { savePart(file); }
-void GPrintingLanguage::saveGuts(KitVOStream& stream) const { savePart(stream); }
+bool GPrintingLanguage::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPrintingLanguage::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPrintingLanguage::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GPrintingLanguage::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
 
 bool GPrintingLanguage::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GPeripheralComposite::isKindOf(kindId);
@@ -89,8 +97,8 @@ bool GPrintingLanguage::isEqualTo(const MPersistent& other) const {
     const auto* language = dynamic_cast<const GPrintingLanguage*>(&other);
     return language != nullptr && GPeripheralComposite::isEqualTo(other) &&
            documentStarted_ == language->documentStarted_ &&
-           inScanLineBlock_ == language->inScanLineBlock_ &&
-           pathDepth_ == language->pathDepth_ && clipPathMode_ == language->clipPathMode_ &&
+           inScanLineBlock_ == language->inScanLineBlock_ && pathDepth_ == language->pathDepth_ &&
+           clipPathMode_ == language->clipPathMode_ &&
            spoolPageBreaks_ == language->spoolPageBreaks_;
 }
 
@@ -106,16 +114,17 @@ std::uint32_t GPrintingLanguage::reservePrinterMemory(std::uint32_t bytes) {
     return memoryBudget_.reserve(bytes);
 }
 
-std::int16_t GPrintingLanguage::fontResourceQuery(const GFontSignature&, std::int16_t,
-                                                  std::int16_t, std::int32_t& value, std::int16_t,
-                                                  std::int16_t,
+std::int16_t GPrintingLanguage::fontResourceQuery(const GFontSignature&, std::int16_t, std::int16_t,
+                                                  std::int32_t& value, std::int16_t, std::int16_t,
                                                   const GDeviceFontDescription*& deviceFont) {
     value = 0;
     deviceFont = nullptr;
     return 1;
 }
 
-std::int16_t GPrintingLanguage::fontResourceCheck(GFont&) { return 1; }
+std::int16_t GPrintingLanguage::fontResourceCheck(GFont&) {
+    return 1;
+}
 
 std::int16_t GPrintingLanguage::rop3ForRop2(std::int16_t rop2) {
     static constexpr std::int16_t kRop3[16] = {0,   5,   10,  15,  80,  85,  90,  95,
@@ -123,9 +132,13 @@ std::int16_t GPrintingLanguage::rop3ForRop2(std::int16_t rop2) {
     return kRop3[(rop2 - 1) & 15];
 }
 
-std::int16_t GPrintingLanguage::checkCommentText(const std::string&) { return 0; }
+std::int16_t GPrintingLanguage::checkCommentText(const std::string&) {
+    return 0;
+}
 
-std::int16_t GPrintingLanguage::beginPage(GPageStart&) { return 0; }
+std::int16_t GPrintingLanguage::beginPage(GPageStart&) {
+    return 0;
+}
 
 std::uint16_t GPrintingLanguage::beginDocument(GDocumentStart& command) {
     documentStarted_ = 1;

@@ -5,9 +5,9 @@
 // the list of printer-resident fonts, the nesting depth of paths and the clip-path flag, and
 // translates two-operand raster operations into three-operand codes.
 //
-// Stored form after the peripheral-composite part: version 1, then documentStarted, inScanLineBlock,
-// pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters, the driver
-// and the budget are not stored.
+// Stored form after the peripheral-composite part: version 1, then documentStarted,
+// inScanLineBlock, pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters,
+// the driver and the budget are not stored.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,8 @@ public:
 
     GPrintingLanguage();
     GPrintingLanguage(std::string name, GState* defaultState, GConfiguration* configuration,
-                      std::int32_t attributeId, std::int32_t addOnSettingId,
-                      std::int16_t addOnKind, std::int16_t addOnMode);
+                      std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
+                      std::int16_t addOnMode);
     // The composite's copy with a fresh budget and font list; the job-state words are copied,
     // the pool, the mapper, the counters and the driver start empty.
     GPrintingLanguage(const GPrintingLanguage& other);

@@ -117,8 +117,7 @@ inline void store(std::uint8_t* p, std::uint32_t value) {
 
 // The bits of an element as they go into the stream: integers as they are, real32 as their
 // IEEE single bit pattern.
-template <typename T>
-inline std::uint32_t bitsOf(T value) {
+template <typename T> inline std::uint32_t bitsOf(T value) {
     if constexpr (std::is_same_v<T, float>) {
         return std::bit_cast<std::uint32_t>(value);
     } else {

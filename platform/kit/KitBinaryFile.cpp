@@ -44,8 +44,9 @@ KitBinaryFile::~KitBinaryFile() {
 
 std::int32_t KitBinaryFile::position() {
     if (inMemory_) {
-        return memoryPos_ > static_cast<std::size_t>(kMaxOffset) ? -1
-                                                                 : static_cast<std::int32_t>(memoryPos_);
+        return memoryPos_ > static_cast<std::size_t>(kMaxOffset)
+                   ? -1
+                   : static_cast<std::int32_t>(memoryPos_);
     }
     long pos = disk_ != nullptr ? std::ftell(disk_) : -1;
     if (pos < 0 || pos > kMaxOffset) {
@@ -187,7 +188,9 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
     return true;
 }
 
-bool KitBinaryFile::readU8(std::uint8_t& value) { return readRaw(&value, 1); }
+bool KitBinaryFile::readU8(std::uint8_t& value) {
+    return readRaw(&value, 1);
+}
 
 bool KitBinaryFile::readU16(std::uint16_t& value) {
     std::uint8_t b[2];
@@ -217,9 +220,13 @@ bool KitBinaryFile::readI32(std::int32_t& value) {
     return ok;
 }
 
-bool KitBinaryFile::readBytes(void* data, std::size_t count) { return readRaw(data, count); }
+bool KitBinaryFile::readBytes(void* data, std::size_t count) {
+    return readRaw(data, count);
+}
 
-bool KitBinaryFile::writeU8(std::uint8_t value) { return writeRaw(&value, 1); }
+bool KitBinaryFile::writeU8(std::uint8_t value) {
+    return writeRaw(&value, 1);
+}
 
 bool KitBinaryFile::writeU16(std::uint16_t value) {
     std::uint8_t b[2];

@@ -4,7 +4,9 @@
 
 #include "platform/kit/KitLittleEndian.h"
 
-bool KitBinaryIStream::getChar(char& c) { return take(&c, 1); }
+bool KitBinaryIStream::getChar(char& c) {
+    return take(&c, 1);
+}
 
 bool KitBinaryIStream::getI16(std::int16_t& value) {
     std::uint16_t u;
@@ -45,15 +47,17 @@ bool KitBinaryIStream::getFloat(float& value) {
     return ok;
 }
 
-bool KitBinaryIStream::getBytes(void* data, std::size_t count) { return take(data, count); }
+bool KitBinaryIStream::getBytes(void* data, std::size_t count) {
+    return take(data, count);
+}
 
 KitEndianIStream::KitEndianIStream(KitByteSource& source) : KitBinaryIStream(source) {
     std::uint8_t h[9];
     if (!take(h, sizeof h)) {
         return;
     }
-    bool valid = h[0] == 'e' && h[1] == 's' && h[2] == 1 && h[3] <= 1 && h[4] == 2 &&
-                 h[5] == 2 && h[6] == 4 && h[7] == 2 && h[8] == 2;
+    bool valid = h[0] == 'e' && h[1] == 's' && h[2] == 1 && h[3] <= 1 && h[4] == 2 && h[5] == 2 &&
+                 h[6] == 4 && h[7] == 2 && h[8] == 2;
     if (!valid) {
         setFailed();
     }

@@ -28,7 +28,9 @@ bool KitBufferSink::write(const void* data, std::size_t count) {
     return true;
 }
 
-std::int32_t KitBufferSink::position() { return static_cast<std::int32_t>(pos_); }
+std::int32_t KitBufferSink::position() {
+    return static_cast<std::int32_t>(pos_);
+}
 
 bool KitBufferSink::seek(std::int32_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) > capacity_) {
@@ -59,7 +61,9 @@ bool KitVectorSink::write(const void* data, std::size_t count) {
     return true;
 }
 
-std::int32_t KitVectorSink::position() { return static_cast<std::int32_t>(pos_); }
+std::int32_t KitVectorSink::position() {
+    return static_cast<std::int32_t>(pos_);
+}
 
 bool KitVectorSink::seek(std::int32_t offset) {
     if (offset < 0) {

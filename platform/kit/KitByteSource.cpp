@@ -20,7 +20,9 @@ bool KitBufferSource::read(void* data, std::size_t count) {
     return true;
 }
 
-std::int32_t KitBufferSource::position() { return static_cast<std::int32_t>(pos_); }
+std::int32_t KitBufferSource::position() {
+    return static_cast<std::int32_t>(pos_);
+}
 
 KitFileSource::KitFileSource(const std::string& name) : file_(std::fopen(name.c_str(), "rb")) {
     failed_ = file_ == nullptr;

@@ -51,10 +51,14 @@ KitClassRegistry& KitClassRegistry::active() {
     return activeRegistry != nullptr ? *activeRegistry : emptyRegistry();
 }
 
-void KitClassRegistry::setActive(KitClassRegistry* registry) { activeRegistry = registry; }
+void KitClassRegistry::setActive(KitClassRegistry* registry) {
+    activeRegistry = registry;
+}
 
 KitClassRegistry::Scope::Scope(KitClassRegistry& registry) : previous_(activeRegistry) {
     activeRegistry = &registry;
 }
 
-KitClassRegistry::Scope::~Scope() { activeRegistry = previous_; }
+KitClassRegistry::Scope::~Scope() {
+    activeRegistry = previous_;
+}

@@ -5,13 +5,21 @@
 
 KitCollectable::~KitCollectable() = default;
 
-KitCollectable* KitCollectable::newSpecies() const { return nullptr; }
+KitCollectable* KitCollectable::newSpecies() const {
+    return nullptr;
+}
 
-KitCollectable* KitCollectable::copy() const { return nullptr; }
+KitCollectable* KitCollectable::copy() const {
+    return nullptr;
+}
 
-std::uint16_t KitCollectable::isA() const { return kKitDefaultClassId; }
+std::uint16_t KitCollectable::isA() const {
+    return kKitDefaultClassId;
+}
 
-std::uint32_t KitCollectable::binaryStoreSize() const { return 0; }
+std::uint32_t KitCollectable::binaryStoreSize() const {
+    return 0;
+}
 
 int KitCollectable::compareTo(const KitCollectable* other) const {
     if (this == other) {
@@ -25,11 +33,17 @@ std::uint32_t KitCollectable::hash() const {
     return static_cast<std::uint32_t>(address ^ (address >> 32));
 }
 
-bool KitCollectable::isEqual(const KitCollectable* other) const { return this == other; }
+bool KitCollectable::isEqual(const KitCollectable* other) const {
+    return this == other;
+}
 
-bool KitCollectable::restoreGuts(KitBinaryFile&) { return true; }
+bool KitCollectable::restoreGuts(KitBinaryFile&) {
+    return true;
+}
 
-bool KitCollectable::restoreGuts(KitVIStream&) { return true; }
+bool KitCollectable::restoreGuts(KitVIStream&) {
+    return true;
+}
 
 void KitCollectable::saveGuts(KitBinaryFile&) const {}
 

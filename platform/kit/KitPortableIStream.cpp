@@ -7,7 +7,9 @@
 namespace {
 constexpr std::size_t kMaxToken = 32;
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -78,15 +80,33 @@ bool KitPortableIStream::getChar(char& c) {
         return false;
     }
     switch (code) {
-    case 'b': c = '\b'; return true;
-    case 't': c = '\t'; return true;
-    case 'n': c = '\n'; return true;
-    case 'f': c = '\f'; return true;
-    case 'r': c = '\r'; return true;
-    case '\\': c = '\\'; return true;
-    case '"': c = '"'; return true;
-    case '[': c = '{'; return true;
-    case ']': c = '}'; return true;
+    case 'b':
+        c = '\b';
+        return true;
+    case 't':
+        c = '\t';
+        return true;
+    case 'n':
+        c = '\n';
+        return true;
+    case 'f':
+        c = '\f';
+        return true;
+    case 'r':
+        c = '\r';
+        return true;
+    case '\\':
+        c = '\\';
+        return true;
+    case '"':
+        c = '"';
+        return true;
+    case '[':
+        c = '{';
+        return true;
+    case ']':
+        c = '}';
+        return true;
     case 'x': {
         char digits[2];
         if (!take(digits, 2)) {

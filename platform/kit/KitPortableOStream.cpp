@@ -9,15 +9,33 @@ constexpr int kLineLimit = 80;
 int escape(unsigned char c, char out[5]) {
     char named = 0;
     switch (c) {
-    case '\b': named = 'b'; break;
-    case '\t': named = 't'; break;
-    case '\n': named = 'n'; break;
-    case '\f': named = 'f'; break;
-    case '\r': named = 'r'; break;
-    case '\\': named = '\\'; break;
-    case '"': named = '"'; break;
-    case '{': named = '['; break;
-    case '}': named = ']'; break;
+    case '\b':
+        named = 'b';
+        break;
+    case '\t':
+        named = 't';
+        break;
+    case '\n':
+        named = 'n';
+        break;
+    case '\f':
+        named = 'f';
+        break;
+    case '\r':
+        named = 'r';
+        break;
+    case '\\':
+        named = '\\';
+        break;
+    case '"':
+        named = '"';
+        break;
+    case '{':
+        named = '[';
+        break;
+    case '}':
+        named = ']';
+        break;
     default:
         if (c > ' ' && c < 0x7F) {
             out[0] = static_cast<char>(c);
@@ -49,9 +67,13 @@ void KitPortableOStream::putLine(const char* text, int length) {
     column_ = 0;
 }
 
-void KitPortableOStream::putI16(std::int16_t value) { putI32(value); }
+void KitPortableOStream::putI16(std::int16_t value) {
+    putI32(value);
+}
 
-void KitPortableOStream::putU16(std::uint16_t value) { putU32(value); }
+void KitPortableOStream::putU16(std::uint16_t value) {
+    putU32(value);
+}
 
 void KitPortableOStream::putI32(std::int32_t value) {
     char text[16];

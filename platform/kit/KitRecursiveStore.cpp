@@ -286,7 +286,9 @@ bool openFile(KitBinaryFile& file) {
     return true;
 }
 
-bool openStream(KitVIStream& stream) { return !stream.failed(); }
+bool openStream(KitVIStream& stream) {
+    return !stream.failed();
+}
 } // namespace
 
 KitCollectable* kitRestore(KitBinaryFile& file, bool* created, KitHolding holding) {

@@ -31,7 +31,9 @@ class KitVOStream;
 constexpr std::uint32_t kKitStoreMagic = 0x8888;
 
 // Class ids that the kit keeps for classes stored by name, which this system never writes.
-inline bool kitIsNamedClassId(std::uint16_t id) { return id >= 0x9000 && id <= 0xF000; }
+inline bool kitIsNamedClassId(std::uint16_t id) {
+    return id >= 0x9000 && id <= 0xF000;
+}
 
 void kitStore(KitBinaryFile& file, const KitCollectable* object);
 void kitStore(KitVOStream& stream, const KitCollectable* object);

@@ -27,7 +27,9 @@ KitReplacementFile::KitReplacementFile(const std::filesystem::path& target, KitF
     }
 }
 
-KitReplacementFile::~KitReplacementFile() { discard(); }
+KitReplacementFile::~KitReplacementFile() {
+    discard();
+}
 
 bool KitReplacementFile::write(const void* data, std::size_t count) {
     const auto* bytes = static_cast<const char*>(data);

@@ -67,4 +67,6 @@ bool kitRestoreString(KitVIStream& stream, std::string& text) {
     return true;
 }
 
-std::uint32_t kitStringStoreSize(std::string_view text) { return 2u + storedLength(text); }
+std::uint32_t kitStringStoreSize(std::string_view text) {
+    return 2u + storedLength(text);
+}

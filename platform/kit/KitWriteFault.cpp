@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kKinds = 5;
 constexpr std::array<std::string_view, kKinds> kKindNames = {"spool", "profile", "registry",
-                                                              "record", "delivery"};
+                                                             "record", "delivery"};
 
 struct WriteFaults {
     // Writes counted since arming, and the number of the first that fails (0: none fails).
@@ -58,7 +58,9 @@ void kitFailWritesFrom(KitFileKind kind, std::size_t k) {
     faults().failFrom[i] = k;
 }
 
-void kitClearWriteFaults() { faults() = WriteFaults{}; }
+void kitClearWriteFaults() {
+    faults() = WriteFaults{};
+}
 
 bool kitWriteAllowed(KitFileKind kind) {
     const auto i = static_cast<std::size_t>(kind);

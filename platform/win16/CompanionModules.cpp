@@ -28,21 +28,36 @@ struct Converters {
 
 const char* iconvName(WORD codePage) {
     switch (codePage) {
-    case 874: return "CP874";
-    case 932: return "CP932";
-    case 936: return "CP936";
-    case 949: return "CP949";
-    case 950: return "CP950";
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1252: return "CP1252";
-    case 1253: return "CP1253";
-    case 1254: return "CP1254";
-    case 1255: return "CP1255";
-    case 1256: return "CP1256";
-    case 1257: return "CP1257";
-    case 1361: return "CP1361";
-    default: return nullptr;
+    case 874:
+        return "CP874";
+    case 932:
+        return "CP932";
+    case 936:
+        return "CP936";
+    case 949:
+        return "CP949";
+    case 950:
+        return "CP950";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1252:
+        return "CP1252";
+    case 1253:
+        return "CP1253";
+    case 1254:
+        return "CP1254";
+    case 1255:
+        return "CP1255";
+    case 1256:
+        return "CP1256";
+    case 1257:
+        return "CP1257";
+    case 1361:
+        return "CP1361";
+    default:
+        return nullptr;
     }
 }
 
@@ -86,7 +101,8 @@ bool convert(iconv_t descriptor, const char* in, std::size_t inLength, char*& ou
     iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     char* from = const_cast<char*>(in);
     std::size_t left = inLength;
-    const bool done = iconv(descriptor, &from, &left, &out, &outLeft) != static_cast<std::size_t>(-1);
+    const bool done =
+        iconv(descriptor, &from, &left, &out, &outLeft) != static_cast<std::size_t>(-1);
     if (consumed != nullptr) {
         *consumed = inLength - left;
     }
@@ -100,9 +116,13 @@ CompanionState& state() {
 
 } // namespace
 
-DWORD GETAPPFLAGS() { return state().appFlags; }
+DWORD GETAPPFLAGS() {
+    return state().appFlags;
+}
 
-void setAppFlagsAnswer(DWORD flags) { state().appFlags = flags; }
+void setAppFlagsAnswer(DWORD flags) {
+    state().appFlags = flags;
+}
 
 long DeviceService6(char* buffer, std::size_t size) {
     const std::optional<std::string>& text = state().serviceSixText;
@@ -119,8 +139,8 @@ void setDeviceService6Answer(std::optional<std::string> text) {
     state().serviceSixText = std::move(text);
 }
 
-WORD DeviceService3(WORD codePage, DWORD, const BYTE* source, WORD sourceLength,
-                    WORD* destination, WORD destinationLength) {
+WORD DeviceService3(WORD codePage, DWORD, const BYTE* source, WORD sourceLength, WORD* destination,
+                    WORD destinationLength) {
     const Converters* converters = convertersFor(codePage);
     if (!state().conversionsPresent || converters == nullptr || source == nullptr ||
         destination == nullptr || sourceLength == 0 || destinationLength == 0) {
@@ -141,9 +161,8 @@ WORD DeviceService3(WORD codePage, DWORD, const BYTE* source, WORD sourceLength,
     return static_cast<WORD>(written);
 }
 
-short DeviceService4(WORD codePage, DWORD, const WORD* source, WORD sourceLength,
-                     BYTE* destination, WORD destinationSize, const char* defaultCharacter,
-                     WORD* usedDefault) {
+short DeviceService4(WORD codePage, DWORD, const WORD* source, WORD sourceLength, BYTE* destination,
+                     WORD destinationSize, const char* defaultCharacter, WORD* usedDefault) {
     const Converters* converters = convertersFor(codePage);
     if (usedDefault != nullptr) {
         *usedDefault = 0;
@@ -186,19 +205,26 @@ short DeviceService4(WORD codePage, DWORD, const WORD* source, WORD sourceLength
 
 bool IsDBCSLeadByteEx(WORD codePage, BYTE byte) {
     switch (codePage) {
-    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 932:
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:
     case 949:
-    case 950: return byte >= 0x81 && byte <= 0xFE;
+    case 950:
+        return byte >= 0x81 && byte <= 0xFE;
     case 1361:
         return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) ||
                (byte >= 0xE0 && byte <= 0xF9);
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void setCompanionModulePresent(bool present) { state().conversionsPresent = present; }
+void setCompanionModulePresent(bool present) {
+    state().conversionsPresent = present;
+}
 
-void resetCompanionModules() { state() = CompanionState{}; }
+void resetCompanionModules() {
+    state() = CompanionState{};
+}
 
 } // namespace platform

@@ -26,7 +26,7 @@ void* FarReferenceTable::resolve(FARREF reference, std::uint16_t kind) const {
 }
 
 std::uint8_t* FarReferenceTable::resolveBlock(FARREF reference, std::uint16_t kind,
-                                             std::size_t& size) const {
+                                              std::size_t& size) const {
     auto found = entries_.find(reference);
     if (found == entries_.end() || found->second.kind != kind) {
         size = 0;

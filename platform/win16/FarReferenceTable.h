@@ -24,8 +24,7 @@ public:
     void* resolve(FARREF reference, std::uint16_t kind) const;
     // The block of a live reference of that kind and its size in bytes, else null and 0.
     std::uint8_t* resolveBlock(FARREF reference, std::uint16_t kind, std::size_t& size) const;
-    template <class T>
-    T* resolveAs(FARREF reference, std::uint16_t kind) const {
+    template <class T> T* resolveAs(FARREF reference, std::uint16_t kind) const {
         return static_cast<T*>(resolve(reference, kind));
     }
     // Ends a reference; false when it was not live.

@@ -22,8 +22,8 @@ constexpr std::size_t kMaxOpenFiles = 256;
 struct FileSystemState {
     // Mapped Windows directories, as lower-case component lists, with their host directories.
     std::vector<std::pair<std::vector<std::string>, std::filesystem::path>> mappings;
-    std::map<std::string, std::string, CaseInsensitiveLess> environment{
-        {"TEMP", kTempDirectory}, {"TMP", kTempDirectory}};
+    std::map<std::string, std::string, CaseInsensitiveLess> environment{{"TEMP", kTempDirectory},
+                                                                        {"TMP", kTempDirectory}};
     std::string moduleFileName = kModuleFileName;
     std::map<HFILE, std::FILE*> files;
     // Folders' entry names as last read, by host folder, with the folder's change time then.
@@ -120,7 +120,8 @@ const std::vector<std::string>& entryNames(const std::filesystem::path& director
 }
 
 // The host entry in `directory` named like `name` ignoring case, else `name` itself.
-std::filesystem::path matchingEntry(const std::filesystem::path& directory, const std::string& name) {
+std::filesystem::path matchingEntry(const std::filesystem::path& directory,
+                                    const std::string& name) {
     std::error_code error;
     if (std::filesystem::exists(directory / name, error)) {
         return directory / name;
@@ -248,7 +249,8 @@ DWORD GetFileAttributes(const std::string& windowsName) {
     if (error || !std::filesystem::exists(status)) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return std::filesystem::is_directory(status) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    return std::filesystem::is_directory(status) ? FILE_ATTRIBUTE_DIRECTORY
+                                                 : FILE_ATTRIBUTE_ARCHIVE;
 }
 
 HFILE OpenFile(const std::string& windowsName, OFSTRUCT& info, UINT style) {

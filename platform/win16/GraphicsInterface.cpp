@@ -33,7 +33,9 @@ template <class F> void take(F& into, F given) {
 
 } // namespace
 
-const GraphicsInterface& graphicsInterface() { return current(); }
+const GraphicsInterface& graphicsInterface() {
+    return current();
+}
 
 void setGraphicsInterface(const GraphicsInterface& routines) {
     GraphicsInterface& into = current();
@@ -46,6 +48,8 @@ void setGraphicsInterface(const GraphicsInterface& routines) {
     take(into.engineEnumerateFont, routines.engineEnumerateFont);
 }
 
-void resetGraphicsInterface() { current() = standIn(); }
+void resetGraphicsInterface() {
+    current() = standIn();
+}
 
 } // namespace platform

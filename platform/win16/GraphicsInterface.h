@@ -12,26 +12,26 @@ namespace platform {
 // Called by DMENUMOBJ with each logical pen or brush; 0 stops the enumeration.
 using EnumObjCallback = INT16 (*)(const BYTE* logicalObject, void* clientData);
 // Called by ENGINEENUMERATEFONT with each font; 0 stops the enumeration.
-using EnumFontCallback = INT16 (*)(const BYTE* logicalFont, const BYTE* textMetric,
-                                   UINT16 fontType, void* clientData);
+using EnumFontCallback = INT16 (*)(const BYTE* logicalFont, const BYTE* textMetric, UINT16 fontType,
+                                   void* clientData);
 
 struct GraphicsInterface {
     // The last answer of the callback, 0 when nothing was enumerated.
-    INT16 (*dmEnumObj)(BYTE* device, INT16 style, EnumObjCallback callback,
-                       void* clientData) = nullptr;
+    INT16 (*dmEnumObj)
+    (BYTE* device, INT16 style, EnumObjCallback callback, void* clientData) = nullptr;
     // The x of the next pixel of (style bit 1 clear) or not of the colour, -1 when none.
-    INT16 (*dmScanLR)(BYTE* device, INT16 x, INT16 y, DWORD physicalColor,
-                      INT16 style) = nullptr;
+    INT16 (*dmScanLR)(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style) = nullptr;
     // Without a physical object the size it needs, else the size realised (0: failure).
-    DWORD (*dmRealizeObject)(BYTE* device, INT16 style, const void* logicalObject,
-                             void* physicalObject, const void* textTransform) = nullptr;
-    DWORD (*engineRealizeFont)(const void* logicalFont, const void* textTransform,
-                               void* fontInfo) = nullptr;
-    DWORD (*engineRealizeFontEx)(const void* logicalFont, const void* textTransform,
-                                 void* fontInfo, DWORD flags) = nullptr;
+    DWORD (*dmRealizeObject)
+    (BYTE* device, INT16 style, const void* logicalObject, void* physicalObject,
+     const void* textTransform) = nullptr;
+    DWORD (*engineRealizeFont)
+    (const void* logicalFont, const void* textTransform, void* fontInfo) = nullptr;
+    DWORD (*engineRealizeFontEx)
+    (const void* logicalFont, const void* textTransform, void* fontInfo, DWORD flags) = nullptr;
     INT16 (*engineDeleteFont)(void* fontInfo) = nullptr;
-    INT16 (*engineEnumerateFont)(const char* faceName, EnumFontCallback callback,
-                                 void* clientData) = nullptr;
+    INT16 (*engineEnumerateFont)
+    (const char* faceName, EnumFontCallback callback, void* clientData) = nullptr;
 };
 
 // The routines in force; a null member of an installed set keeps the stand-in's.

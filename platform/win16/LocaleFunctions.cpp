@@ -30,8 +30,12 @@ int GetLocaleInfo(DWORD locale, DWORD type, char* data, int size) {
     return needed;
 }
 
-void setDefaultAnsiCodePage(std::optional<std::string> text) { ansiCodePage() = std::move(text); }
+void setDefaultAnsiCodePage(std::optional<std::string> text) {
+    ansiCodePage() = std::move(text);
+}
 
-void resetLocaleFunctions() { ansiCodePage() = "1252"; }
+void resetLocaleFunctions() {
+    ansiCodePage() = "1252";
+}
 
 } // namespace platform

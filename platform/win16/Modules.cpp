@@ -41,10 +41,12 @@ std::string lastComponent(const std::string& name) {
 }
 
 Module* byName(const std::string& fileName) {
-    for (Module& module : state().modules)
+    for (Module& module : state().modules) {
         if (equalsIgnoringCase(module.fileName, fileName) ||
-            equalsIgnoringCase(module.fileName, lastComponent(fileName)))
+            equalsIgnoringCase(module.fileName, lastComponent(fileName))) {
             return &module;
+        }
+    }
     return nullptr;
 }
 
@@ -56,29 +58,34 @@ Module* byHandle(HANDLE16 handle) {
 }
 
 std::vector<std::uint8_t> versionBlockOf(const std::string& fileName) {
-    if (const Module* module = byName(fileName))
+    if (const Module* module = byName(fileName)) {
         return module->image.versionBlock;
+    }
     const auto path = hostPath(fileName + ".ver");
-    if (!path)
+    if (!path) {
         return {};
+    }
     std::ifstream in(*path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     char c;
-    while (bytes.size() <= kMaxVersionBlock && in.get(c))
+    while (bytes.size() <= kMaxVersionBlock && in.get(c)) {
         bytes.push_back(std::uint8_t(c));
+    }
     return bytes.size() > kMaxVersionBlock ? std::vector<std::uint8_t>() : bytes;
 }
 
 // One node of a version block, its bounds checked against its parent.
 struct VersionNode {
-    std::size_t end = 0;      // first byte after the node
-    std::string key;          // the key's characters (a wide one outside ASCII as '?')
-    std::size_t value = 0;    // offset of the value
+    std::size_t end = 0;   // first byte after the node
+    std::string key;       // the key's characters (a wide one outside ASCII as '?')
+    std::size_t value = 0; // offset of the value
     std::size_t valueSize = 0;
     std::size_t children = 0; // offset of the first child
 };
 
-std::size_t align4(std::size_t at) { return (at + 3) & ~std::size_t(3); }
+std::size_t align4(std::size_t at) {
+    return (at + 3) & ~std::size_t(3);
+}
 
 class VersionBlock {
 public:
@@ -88,43 +95,51 @@ public:
 
     bool node(std::size_t at, std::size_t limit, VersionNode& out) const {
         const std::size_t header = wide_ ? 6 : 4;
-        if (at + header > limit)
+        if (at + header > limit) {
             return false;
+        }
         const std::size_t length = word(at);
-        if (length < header || at + length > limit)
+        if (length < header || at + length > limit) {
             return false;
+        }
         out.end = at + length;
         const std::size_t valueLength = word(at + 2);
         const bool text = wide_ && word(at + 4) == 1;
         std::size_t p = at + header;
         out.key.clear();
         for (;;) {
-            if (p + (wide_ ? 2 : 1) > out.end)
+            if (p + (wide_ ? 2 : 1) > out.end) {
                 return false; // no terminator inside the node
+            }
             const unsigned c = wide_ ? word(p) : bytes_[p];
             p += wide_ ? 2 : 1;
-            if (c == 0)
+            if (c == 0) {
                 break;
+            }
             out.key.push_back(c < 0x80 ? char(c) : '?');
         }
         out.value = std::min(align4(p), out.end);
         out.valueSize = text ? 2 * valueLength : valueLength;
-        if (out.valueSize > out.end - out.value)
+        if (out.valueSize > out.end - out.value) {
             return false;
+        }
         out.children = std::min(align4(out.value + out.valueSize), out.end);
         return true;
     }
 
     bool find(const std::string& path, VersionNode& found) const {
-        if (!node(0, size_, found))
+        if (!node(0, size_, found)) {
             return false;
+        }
         std::size_t from = 0;
         while (from < path.size()) {
             std::size_t to = path.find('\\', from);
-            if (to == std::string::npos)
+            if (to == std::string::npos) {
                 to = path.size();
-            if (to > from && !child(found, path.substr(from, to - from), found))
+            }
+            if (to > from && !child(found, path.substr(from, to - from), found)) {
                 return false;
+            }
             from = to + 1;
         }
         return true;
@@ -135,10 +150,10 @@ private:
 
     bool child(const VersionNode& parent, const std::string& key, VersionNode& out) const {
         VersionNode candidate;
-        for (std::size_t at = parent.children; at < parent.end;
-             at = align4(candidate.end)) {
-            if (!node(at, parent.end, candidate))
+        for (std::size_t at = parent.children; at < parent.end; at = align4(candidate.end)) {
+            if (!node(at, parent.end, candidate)) {
                 return false;
+            }
             if (equalsIgnoringCase(candidate.key, key)) {
                 out = candidate;
                 return true;
@@ -153,9 +168,14 @@ private:
 };
 
 const std::map<UINT, const char*> kLanguageNames = {
-    {0x0405, "Czech"},   {0x0407, "German"},           {0x0409, "English (United States)"},
-    {0x040C, "French"},  {0x040E, "Hungarian"},        {0x0415, "Polish"},
-    {0x0419, "Russian"}, {0x0809, "English (United Kingdom)"},
+    {0x0405, "Czech"},
+    {0x0407, "German"},
+    {0x0409, "English (United States)"},
+    {0x040C, "French"},
+    {0x040E, "Hungarian"},
+    {0x0415, "Polish"},
+    {0x0419, "Russian"},
+    {0x0809, "English (United Kingdom)"},
 };
 
 } // namespace
@@ -171,8 +191,9 @@ HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
 
 HANDLE16 LoadLibrary(const std::string& fileName) {
     Module* module = byName(fileName);
-    if (module == nullptr)
+    if (module == nullptr) {
         return ERROR_FILE_NOT_FOUND16;
+    }
     ++module->loads;
     ++state().counters.loads;
     return HANDLE16(kFirstModuleHandle + (module - state().modules.data()));
@@ -181,8 +202,9 @@ HANDLE16 LoadLibrary(const std::string& fileName) {
 const ModuleExport* GetProcAddress(HANDLE16 handle, const std::string& name) {
     ++state().counters.lookups;
     const Module* module = byHandle(handle);
-    if (module == nullptr || module->loads == 0)
+    if (module == nullptr || module->loads == 0) {
         return nullptr;
+    }
     const auto found = module->image.exports.find(name);
     return found == module->image.exports.end() ? nullptr : &found->second;
 }
@@ -196,15 +218,18 @@ void FreeLibrary(HANDLE16 handle) {
 }
 
 int LoadString(HANDLE16 instance, UINT id, char* buffer, int size) {
-    if (buffer == nullptr || size <= 0)
+    if (buffer == nullptr || size <= 0) {
         return 0;
+    }
     buffer[0] = 0;
     const Module* module = byHandle(instance);
-    if (module == nullptr)
+    if (module == nullptr) {
         return 0;
+    }
     const auto found = module->image.strings.find(id);
-    if (found == module->image.strings.end())
+    if (found == module->image.strings.end()) {
         return 0;
+    }
     const std::size_t count = std::min(found->second.size(), std::size_t(size - 1));
     std::memcpy(buffer, found->second.data(), count);
     buffer[count] = 0;
@@ -217,20 +242,23 @@ DWORD GetFileVersionInfoSize(const std::string& fileName) {
 
 BOOL GetFileVersionInfo(const std::string& fileName, DWORD length, void* data) {
     const std::vector<std::uint8_t> block = versionBlockOf(fileName);
-    if (data == nullptr || block.empty())
+    if (data == nullptr || block.empty()) {
         return FALSE16;
+    }
     std::memcpy(data, block.data(), std::min<std::size_t>(length, block.size()));
     return TRUE16;
 }
 
-BOOL VerQueryValue(const void* block, DWORD blockSize, const std::string& path,
-                   const void** value, UINT* length) {
-    if (block == nullptr || value == nullptr || length == nullptr)
+BOOL VerQueryValue(const void* block, DWORD blockSize, const std::string& path, const void** value,
+                   UINT* length) {
+    if (block == nullptr || value == nullptr || length == nullptr) {
         return FALSE16;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(block);
     VersionNode found;
-    if (!VersionBlock(bytes, blockSize).find(path, found) || found.valueSize > 0xFFFF)
+    if (!VersionBlock(bytes, blockSize).find(path, found) || found.valueSize > 0xFFFF) {
         return FALSE16;
+    }
     *value = bytes + found.value;
     *length = UINT(found.valueSize);
     return TRUE16;
@@ -238,10 +266,11 @@ BOOL VerQueryValue(const void* block, DWORD blockSize, const std::string& path,
 
 UINT VerLanguageName(UINT language, char* buffer, UINT size) {
     std::string name;
-    if (const auto set = state().languageNames.find(language); set != state().languageNames.end())
+    if (const auto set = state().languageNames.find(language); set != state().languageNames.end()) {
         name = set->second;
-    else if (const auto known = kLanguageNames.find(language); known != kLanguageNames.end())
+    } else if (const auto known = kLanguageNames.find(language); known != kLanguageNames.end()) {
         name = known->second;
+    }
     if (buffer != nullptr && size > 0) {
         const std::size_t count = std::min<std::size_t>(name.size(), size - 1);
         std::memcpy(buffer, name.data(), count);
@@ -254,8 +283,12 @@ void setLanguageName(UINT language, const std::string& name) {
     state().languageNames[language] = name;
 }
 
-ModuleCounters moduleCounters() { return state().counters; }
+ModuleCounters moduleCounters() {
+    return state().counters;
+}
 
-void resetModules() { state() = State(); }
+void resetModules() {
+    state() = State();
+}
 
 } // namespace platform

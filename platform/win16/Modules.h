@@ -57,8 +57,8 @@ BOOL GetFileVersionInfo(const std::string& fileName, DWORD length, void* data);
 // length, u16 type, UTF-16 key, value; a text value's length counts 16-bit characters). Keys
 // compare ignoring case; every length is checked against its node and the block. The value's
 // address and its length in bytes; false when the path is not there.
-BOOL VerQueryValue(const void* block, DWORD blockSize, const std::string& path,
-                   const void** value, UINT* length);
+BOOL VerQueryValue(const void* block, DWORD blockSize, const std::string& path, const void** value,
+                   UINT* length);
 // The name of a language, cut to size - 1 characters; its full length, 0 when unknown.
 UINT VerLanguageName(UINT language, char* buffer, UINT size);
 // Gives a language a name of its own (tests), in place of the stand-in's table.

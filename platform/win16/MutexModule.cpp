@@ -64,13 +64,21 @@ void installMutexModule(bool create, bool destroy, bool inUse) {
     registerModule(kMutexModuleName, std::move(image));
 }
 
-void holdMutexElsewhere(DWORD id, int yieldsUntilFree) { state().elsewhere[id] = yieldsUntilFree; }
+void holdMutexElsewhere(DWORD id, int yieldsUntilFree) {
+    state().elsewhere[id] = yieldsUntilFree;
+}
 
-std::vector<DWORD> mutexesHeld() { return {state().held.begin(), state().held.end()}; }
+std::vector<DWORD> mutexesHeld() {
+    return {state().held.begin(), state().held.end()};
+}
 
-const std::vector<std::string>& mutexLog() { return state().log; }
+const std::vector<std::string>& mutexLog() {
+    return state().log;
+}
 
-void clearMutexLog() { state().log.clear(); }
+void clearMutexLog() {
+    state().log.clear();
+}
 
 void Yield() {
     MutexState& s = state();
@@ -84,6 +92,8 @@ void Yield() {
     }
 }
 
-void resetMutexModule() { state() = MutexState{}; }
+void resetMutexModule() {
+    state() = MutexState{};
+}
 
 } // namespace platform

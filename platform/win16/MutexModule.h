@@ -18,7 +18,8 @@ namespace platform {
 inline constexpr const char* kMutexModuleName = "qxbfxmma.dll";
 
 // Registers the module with the functions asked for.
-void installMutexModule(bool createMutex = true, bool destroyMutex = true, bool isMutexInUse = true);
+void installMutexModule(bool createMutex = true, bool destroyMutex = true,
+                        bool isMutexInUse = true);
 // Another task holds the id; it frees it after that many Yield calls (a negative number:
 // never).
 void holdMutexElsewhere(DWORD id, int yieldsUntilFree = -1);

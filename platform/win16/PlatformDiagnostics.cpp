@@ -18,10 +18,11 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink) {
 }
 
 void reportDiagnostic(const std::string& text) {
-    if (const DiagnosticSink& sink = installedSink())
+    if (const DiagnosticSink& sink = installedSink()) {
         sink(text);
-    else
+    } else {
         std::fprintf(stderr, "%s\n", text.c_str());
+    }
 }
 
 } // namespace platform

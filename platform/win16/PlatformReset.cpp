@@ -13,9 +13,9 @@
 #include "platform/win16/ProcessExit.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/Spooler.h"
-#include "platform/win16/WindowFunctions.h"
 #include "platform/win16/SystemInfo.h"
 #include "platform/win16/ToolHelp.h"
+#include "platform/win16/WindowFunctions.h"
 
 namespace platform {
 

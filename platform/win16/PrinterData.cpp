@@ -74,8 +74,8 @@ DWORD DrvSetPrinterData(const char* printer, const char* name, DWORD type, const
     return status;
 }
 
-DWORD DrvGetPrinterData(const char* printer, const char* name, DWORD* type, BYTE* data,
-                        DWORD size, DWORD* needed) {
+DWORD DrvGetPrinterData(const char* printer, const char* name, DWORD* type, BYTE* data, DWORD size,
+                        DWORD* needed) {
     if (needed != nullptr) {
         *needed = 0;
     }

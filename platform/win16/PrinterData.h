@@ -32,12 +32,11 @@ DWORD DrvSetPrinterData(const char* printer, const char* name, DWORD type, const
                         DWORD size);
 // Reads a value: `*needed` receives its size; a `size` below it answers ERROR_MORE_DATA, also
 // when `data` is null; a missing value answers ERROR_FILE_NOT_FOUND.
-DWORD DrvGetPrinterData(const char* printer, const char* name, DWORD* type, BYTE* data,
-                        DWORD size, DWORD* needed);
+DWORD DrvGetPrinterData(const char* printer, const char* name, DWORD* type, BYTE* data, DWORD size,
+                        DWORD* needed);
 
 using DrvSetPrinterDataFunction = DWORD (*)(const char*, const char*, DWORD, const BYTE*, DWORD);
-using DrvGetPrinterDataFunction = DWORD (*)(const char*, const char*, DWORD*, BYTE*, DWORD,
-                                            DWORD*);
+using DrvGetPrinterDataFunction = DWORD (*)(const char*, const char*, DWORD*, BYTE*, DWORD, DWORD*);
 struct PrinterDataFunctions {
     DrvSetPrinterDataFunction set = nullptr;
     DrvGetPrinterDataFunction get = nullptr;

@@ -48,7 +48,9 @@ OpenFile& fileSlot(HPJOB job) {
     return files[index];
 }
 
-void closeFile(HPJOB job) { fileSlot(job).reset(); }
+void closeFile(HPJOB job) {
+    fileSlot(job).reset();
+}
 
 // Appends the bytes to the job's file, flushed before the call returns; on failure the file is
 // closed and cut back to what it held.
@@ -60,8 +62,8 @@ bool append(HPJOB handle, SpoolJob& job, const void* data, std::size_t count) {
             return false;
         }
     }
-    const bool written = kitWriteAllowed(KitFileKind::Spool) &&
-                         std::fwrite(data, 1, count, slot.get()) == count;
+    const bool written =
+        kitWriteAllowed(KitFileKind::Spool) && std::fwrite(data, 1, count, slot.get()) == count;
     if (written && std::fflush(slot.get()) == 0) {
         return true;
     }
@@ -85,7 +87,9 @@ SpoolJob* openJob(HPJOB job) {
     return found.closed || found.deleted ? nullptr : &found;
 }
 
-std::string text(const char* value) { return value != nullptr ? value : ""; }
+std::string text(const char* value) {
+    return value != nullptr ? value : "";
+}
 
 } // namespace
 
@@ -208,17 +212,25 @@ void setSpoolAnswer(SpoolCall call, std::optional<std::int16_t> answer) {
     state().answers[static_cast<std::size_t>(call)] = answer;
 }
 
-void setWriteSpoolLimit(std::optional<UINT16> limit) { state().writeLimit = limit; }
+void setWriteSpoolLimit(std::optional<UINT16> limit) {
+    state().writeLimit = limit;
+}
 
-void setSpoolDirectory(const std::filesystem::path& directory) { state().directory = directory; }
+void setSpoolDirectory(const std::filesystem::path& directory) {
+    state().directory = directory;
+}
 
 std::filesystem::path spoolDirectory() {
     return state().directory ? *state().directory : dataDirectory() / "spool";
 }
 
-const std::vector<SpoolJob>& spoolJobs() { return state().jobs; }
+const std::vector<SpoolJob>& spoolJobs() {
+    return state().jobs;
+}
 
-const std::vector<std::string>& spoolLog() { return state().log; }
+const std::vector<std::string>& spoolLog() {
+    return state().log;
+}
 
 void recordSpoolCalls(bool on) {
     state().recording = on;
@@ -227,6 +239,8 @@ void recordSpoolCalls(bool on) {
     }
 }
 
-void resetSpooler() { state() = SpoolerState{}; }
+void resetSpooler() {
+    state() = SpoolerState{};
+}
 
 } // namespace platform

@@ -29,8 +29,14 @@ std::optional<ClockReading> hostClock() {
     if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
         return std::nullopt;
     }
-    return ClockReading{static_cast<std::int64_t>(now), local.tm_year + 1900, local.tm_mon + 1,
-                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_wday};
+    return ClockReading{static_cast<std::int64_t>(now),
+                        local.tm_year + 1900,
+                        local.tm_mon + 1,
+                        local.tm_mday,
+                        local.tm_hour,
+                        local.tm_min,
+                        local.tm_sec,
+                        local.tm_wday};
 }
 
 } // namespace

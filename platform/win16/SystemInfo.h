@@ -14,9 +14,9 @@ namespace platform {
 // The calendar time and its breakdown into local time.
 struct ClockReading {
     std::int64_t calendarSeconds = 0;
-    int year = 0;   // four digits
-    int month = 0;  // 1 to 12
-    int day = 0;    // 1 to 31
+    int year = 0;  // four digits
+    int month = 0; // 1 to 12
+    int day = 0;   // 1 to 31
     int hour = 0;
     int minute = 0;
     int second = 0;

@@ -30,11 +30,12 @@ void copyCut(char* target, std::size_t capacity, const std::string& text) {
 
 } // namespace
 
-HANDLE16 GetCurrentTask() { return application() ? kTask : 0; }
+HANDLE16 GetCurrentTask() {
+    return application() ? kTask : 0;
+}
 
 BOOL TaskFindHandle(TASKENTRY* entry, HANDLE16 task) {
-    if (entry == nullptr || entry->dwSize != sizeof(TASKENTRY) || !application() ||
-        task != kTask) {
+    if (entry == nullptr || entry->dwSize != sizeof(TASKENTRY) || !application() || task != kTask) {
         return FALSE16;
     }
     entry->hTask = kTask;
@@ -58,6 +59,8 @@ void setCurrentApplication(const std::string& moduleName, const std::string& exe
     application() = Application{moduleName, exePath};
 }
 
-void resetToolHelp() { application().reset(); }
+void resetToolHelp() {
+    application().reset();
+}
 
 } // namespace platform

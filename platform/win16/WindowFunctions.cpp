@@ -42,23 +42,37 @@ UINT WinExec(const char* commandLine, UINT show) {
     return 33;
 }
 
-HWND GetFocus() { return state().focus; }
+HWND GetFocus() {
+    return state().focus;
+}
 
-HWND GetDesktopWindow() { return kDesktopWindow; }
+HWND GetDesktopWindow() {
+    return kDesktopWindow;
+}
 
-HWND GetTopWindow(HWND window) { return window == kDesktopWindow ? state().desktopTop : 0; }
+HWND GetTopWindow(HWND window) {
+    return window == kDesktopWindow ? state().desktopTop : 0;
+}
 
-void setFocusWindow(HWND window) { state().focus = window; }
+void setFocusWindow(HWND window) {
+    state().focus = window;
+}
 
-void setDesktopTopWindow(HWND window) { state().desktopTop = window; }
+void setDesktopTopWindow(HWND window) {
+    state().desktopTop = window;
+}
 
 HWND addWindow(const std::string& className) {
     state().classes.push_back(className);
     return static_cast<HWND>(state().classes.size());
 }
 
-const std::vector<std::string>& windowLog() { return state().log; }
+const std::vector<std::string>& windowLog() {
+    return state().log;
+}
 
-void resetWindows() { state() = WindowState{}; }
+void resetWindows() {
+    state() = WindowState{};
+}
 
 } // namespace platform

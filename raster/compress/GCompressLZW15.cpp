@@ -15,8 +15,8 @@ bool putByte(std::ostream& output, std::uint8_t byte) {
 } // namespace
 
 GCompressLZW15::GCompressLZW15()
-    : pages_(new (std::nothrow) std::unique_ptr<DictionaryEntry[]>[kPageCount]),
-      decodeStack_(new (std::nothrow) std::uint8_t[kTableSize]()) {}
+    : pages_(new(std::nothrow) std::unique_ptr<DictionaryEntry[]>[kPageCount]),
+      decodeStack_(new(std::nothrow) std::uint8_t[kTableSize]()) {}
 
 GCompressLZW15::~GCompressLZW15() = default;
 

@@ -15,7 +15,7 @@ GBitmap::GBitmap(std::uint16_t ownsBits, std::uint8_t* bits, std::uint32_t byteS
                  std::uint16_t masksGiven, std::uint32_t redMask, std::uint32_t greenMask,
                  std::uint32_t blueMask, std::uint16_t segmentStep, std::uint16_t scansPerSegment,
                  std::uint16_t fillBytes)
-    : imp_(new (std::nothrow)
+    : imp_(new(std::nothrow)
                GBitmapImp(ownsBits, bits, byteSize, scanlineAlignment, bounds, bitsPerPixel, planes,
                           rgbOrder, compression, palette, bottomUp, mirrored, masksGiven, redMask,
                           greenMask, blueMask, segmentStep, scansPerSegment, fillBytes)) {

@@ -365,8 +365,7 @@ void GReplicationScale::scaleOneBit(const std::uint8_t* in, std::uint8_t* out) c
                               ? std::uint64_t(table[in[k + I]]) << (32 - 8 * Bytes * I)
                               : std::uint64_t(table[in[k + I]]) >> (8 * Bytes * I - 32)),
                  ...);
-            }
-            (std::make_integer_sequence<unsigned, perWord>{});
+            }(std::make_integer_sequence<unsigned, perWord>{});
             if constexpr (std::endian::native == std::endian::little) {
                 word = __builtin_bswap64(word);
             }

@@ -1,5 +1,6 @@
 // What the command tests share: a class registry with the foundation, image, command and font
-// classes and the test font, a driver layer with one registered driver, and small attribute fixtures.
+// classes and the test font, a driver layer with one registered driver, and small attribute
+// fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,4 +37,6 @@ protected:
 };
 
 // A value attribute: id and 16-bit value.
-inline GValueAttribute* value(std::int32_t id, std::int16_t v) { return new GValueAttribute(v, id); }
+inline GValueAttribute* value(std::int32_t id, std::int16_t v) {
+    return new GValueAttribute(v, id);
+}

@@ -77,14 +77,16 @@ protected:
         return commands;
     }
 
-    static void store(GCommandCompositeOnDisk& composite, const std::vector<GCommandPtr>& commands) {
+    static void store(GCommandCompositeOnDisk& composite,
+                      const std::vector<GCommandPtr>& commands) {
         for (const GCommandPtr& command : commands) {
             composite.insertShared(GCountedSmrtPtr<MPersistent>(command));
             ASSERT_EQ(composite.error(), 0);
         }
     }
 
-    static std::vector<GCountedSmrtPtr<MPersistent>> replay(const GCommandCompositeOnDisk& composite) {
+    static std::vector<GCountedSmrtPtr<MPersistent>>
+    replay(const GCommandCompositeOnDisk& composite) {
         std::vector<GCountedSmrtPtr<MPersistent>> read;
         std::unique_ptr<MPersistentIterator> it = composite.createIterator();
         EXPECT_NE(dynamic_cast<GCommandCompositeOnDiskIterator*>(it.get()), nullptr);
@@ -166,7 +168,7 @@ TEST_F(OnDiskComposite, TheSetInTheFileIsTakenOutOnce) {
     composite.setState(set);
     EXPECT_EQ(set->objectId(), kStoredStateId);
     GCountedSmrtPtr<GState> replacing(new GState(kPageSetId));
-    composite.setState(replacing); // in place of the one stored
+    composite.setState(replacing);           // in place of the one stored
     EXPECT_EQ(replay(composite).size(), 3u); // the set is no command: the replay skips it
 
     GCountedSmrtPtr<GState> first = composite.getState();

@@ -48,19 +48,34 @@ TEST_F(CommandComposite, ChangedOnlyWhenMembersWereAddedRemovedOrReplaced) {
         {"insert itself", [](GCommandComposite& c) { c.insert(&c); }, 3, 0},
         {"removeById found", [](GCommandComposite& c) { delete c.removeById(2); }, 2, 1},
         {"removeById not found", [](GCommandComposite& c) { delete c.removeById(8); }, 3, 0},
-        {"removeByClassId found", [](GCommandComposite& c) { delete c.removeByClassId(709); }, 2, 1},
-        {"removeByClassId not found", [](GCommandComposite& c) { delete c.removeByClassId(714); }, 3, 0},
+        {"removeByClassId found", [](GCommandComposite& c) { delete c.removeByClassId(709); }, 2,
+         1},
+        {"removeByClassId not found", [](GCommandComposite& c) { delete c.removeByClassId(714); },
+         3, 0},
         {"remove a member", [](GCommandComposite& c) { delete c.remove(c.findById(3)); }, 2, 1},
-        {"remove a stranger", [](GCommandComposite& c) { GPageEnd other(3); c.remove(&other); }, 3, 0},
+        {"remove a stranger",
+         [](GCommandComposite& c) {
+             GPageEnd other(3);
+             c.remove(&other);
+         },
+         3, 0},
         {"replaceById found", [&](GCommandComposite& c) { c.replaceById(1, &replacement); }, 3, 1},
-        {"replaceById not found", [&](GCommandComposite& c) { c.replaceById(5, &replacement); }, 3, 0},
-        {"replaceByClassId found", [&](GCommandComposite& c) { c.replaceByClassId(610, &replacement); }, 3, 1},
-        {"replaceByKind found", [&](GCommandComposite& c) { c.replaceByKind(708, &replacement); }, 3, 1},
-        {"replaceByKind not found", [&](GCommandComposite& c) { c.replaceByKind(714, &replacement); }, 3, 0},
-        {"replace a member", [&](GCommandComposite& c) { c.replace(c.findById(2), &replacement); }, 3, 1},
+        {"replaceById not found", [&](GCommandComposite& c) { c.replaceById(5, &replacement); }, 3,
+         0},
+        {"replaceByClassId found",
+         [&](GCommandComposite& c) { c.replaceByClassId(610, &replacement); }, 3, 1},
+        {"replaceByKind found", [&](GCommandComposite& c) { c.replaceByKind(708, &replacement); },
+         3, 1},
+        {"replaceByKind not found",
+         [&](GCommandComposite& c) { c.replaceByKind(714, &replacement); }, 3, 0},
+        {"replace a member", [&](GCommandComposite& c) { c.replace(c.findById(2), &replacement); },
+         3, 1},
         {"clear keeps the leaf behaviour", [](GCommandComposite& c) { c.clear(); }, 3, 0},
         {"insertShared keeps the leaf behaviour",
-         [](GCommandComposite& c) { c.insertShared(GCountedSmrtPtr<MPersistent>(new GPageEnd(4))); }, 3, 0},
+         [](GCommandComposite& c) {
+             c.insertShared(GCountedSmrtPtr<MPersistent>(new GPageEnd(4)));
+         },
+         3, 0},
         {"removeSharedById keeps the leaf behaviour",
          [](GCommandComposite& c) { EXPECT_TRUE(c.removeSharedById(2).isNull()); }, 3, 0},
     };
@@ -174,8 +189,10 @@ TEST_F(CommandComposite, OwnDataReachesMembersAtEveryDepth) {
         outer.insert(middle);
         outer.ownData();
     }
-    EXPECT_EQ(static_cast<BorrowingCommand*>(outer.findById(1))->text(), "first buffer of the maker");
-    EXPECT_EQ(static_cast<BorrowingCommand*>(outer.findById(2))->text(), "second buffer of the maker");
+    EXPECT_EQ(static_cast<BorrowingCommand*>(outer.findById(1))->text(),
+              "first buffer of the maker");
+    EXPECT_EQ(static_cast<BorrowingCommand*>(outer.findById(2))->text(),
+              "second buffer of the maker");
     EXPECT_EQ(font->preparations.size(), 1u);
 }
 
@@ -223,14 +240,16 @@ std::unique_ptr<MPersistent> readComposite(const std::string& count, const std::
                                            bool* failed) {
     std::string record = "88 88 00 00 5D 02 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 "
                          "FF FF 00 00 01 00 00 00 F0 02 01 00 00 00 00 00 00 00 00 00 00 00 "
-                         "01 00 00 00 " + count + members;
+                         "01 00 00 00 " +
+                         count + members;
     return restoreAs(kBinaryFileKind, hexBytes(record), failed);
 }
 
 // A header command (610) with id 5, and a value attribute (763).
 const std::string kHeader = "62 02 01 00 00 00 05 00 00 00 00 00 00 00 01 00 00 00 FF FF 00 00 "
                             "01 00 00 00 13 00 ";
-const std::string kValue = "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 05 00 ";
+const std::string kValue =
+    "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 05 00 ";
 
 TEST_F(CommandComposite, MembersReadFromOutsideMustBeCommands) {
     bool failed = false;

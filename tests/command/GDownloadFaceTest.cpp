@@ -32,8 +32,7 @@ TEST_F(DownloadFace, ACopyOwnsAFontOfItsOwn) {
     const auto* copied = static_cast<const RecordingFont*>(copy->font());
     face.reset();
     copy.reset();
-    EXPECT_EQ(RecordingFont::destroyed(),
-              (std::vector<const RecordingFont*>{font, copied}));
+    EXPECT_EQ(RecordingFont::destroyed(), (std::vector<const RecordingFont*>{font, copied}));
 }
 
 TEST_F(DownloadFace, SetFontReleasesTheFontHeldBefore) {
@@ -51,8 +50,8 @@ TEST_F(DownloadFace, GlyphsArePreparedInTheModeOfTheFontTypeBeforeKeepingAndStor
         std::uint16_t type;
         std::uint16_t mode;
     };
-    for (const Case c : {Case{GFont::kBitmapFont, 1}, Case{GFont::kTrueTypeFont, 2},
-                         Case{3, 2}, Case{0, 2}}) {
+    for (const Case c :
+         {Case{GFont::kBitmapFont, 1}, Case{GFont::kTrueTypeFont, 2}, Case{3, 2}, Case{0, 2}}) {
         SCOPED_TRACE(c.type);
         auto* font = new RecordingFont(c.type);
         GDownloadFace face(font, 17);
@@ -99,10 +98,10 @@ TEST_F(DownloadFace, AStoredReferenceToAnotherKindLeavesTheCommandWithoutAFont) 
         "88 88 00 00 26 03 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 FF FF 00 00 "
         "01 00 00 00 ";
     // A value attribute where the font stands: deleted, no font, the encoding still read.
-    std::unique_ptr<MPersistent> back = restoreAs(
-        kBinaryFileKind,
-        hexBytes(record + "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 "
-                          "01 00 00 00 05 00 10 00"));
+    std::unique_ptr<MPersistent> back =
+        restoreAs(kBinaryFileKind,
+                  hexBytes(record + "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 "
+                                    "01 00 00 00 05 00 10 00"));
     auto* face = dynamic_cast<GDownloadFace*>(back.get());
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->font(), nullptr);

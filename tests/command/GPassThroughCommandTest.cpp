@@ -30,7 +30,8 @@ TEST_F(PassThrough, StoredFormWithAndWithoutBytes) {
     const std::uint8_t bytes[] = {0x1B, 0x45};
     GPassThroughCommand command(bytes, 2, 788, 0);
     command.clearSerialNumbers();
-    const char* root = "88 88 00 00 | 60 02 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 FF FF 00 00 |";
+    const char* root =
+        "88 88 00 00 | 60 02 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 FF FF 00 00 |";
     EXPECT_EQ(hexString(storeOnFile(&command)),
               hexString(hexBytes(std::string(root) + "01 00 00 00 | 02 00 | 14 03 | 1B 45")));
     EXPECT_EQ(kitRecursiveStoreSize(&command), storeOnFile(&command).size());

@@ -56,10 +56,10 @@ TEST_F(PeripheralComposite, ADocumentStartInsideACommandCompositeStartsTheJob) {
     send(composite);
     EXPECT_EQ(tree.jobChildren().size(), 3u);
     EXPECT_EQ(take(), (std::vector<std::string>{"a 605", "a 705", "a visit 705", "b 605", "b 705",
-                                                 "b visit 705", "c 605", "c 705", "c visit 705"}));
+                                                "b visit 705", "c 605", "c 705", "c visit 705"}));
     send(new GPageStart(0));
     EXPECT_EQ(take(), (std::vector<std::string>{"a 709", "a visit 709", "b 709", "b visit 709",
-                                                 "c 709", "c visit 709"}));
+                                                "c 709", "c visit 709"}));
 }
 
 TEST_F(PeripheralComposite, AChildThatLeavesDuringTheDocumentStartSeesNothingMoreOfTheJob) {
@@ -90,7 +90,7 @@ TEST_F(PeripheralComposite, ANoCommandOrAnErrorHidesTheCommandFromLaterChildren)
     ASSERT_EQ(refused->isA(), GErrorCommand::kClassId);
     EXPECT_EQ(static_cast<GErrorCommand*>(refused.get())->errorCode(), 3);
     EXPECT_EQ(take(), (std::vector<std::string>{"a 709", "a visit 709", "a 710", "a visit 710",
-                                                 "b 710", "b visit 710"}));
+                                                "b 710", "b visit 710"}));
 }
 
 TEST_F(PeripheralComposite, EachChildReceivesThePreviousChildsResult) {
@@ -105,9 +105,9 @@ TEST_F(PeripheralComposite, EachChildReceivesThePreviousChildsResult) {
 
 TEST_F(PeripheralComposite, AnEmptyCompositeReturnsEveryCommandUnchanged) {
     GPeripheralComposite empty;
-    for (GCommand* raw : {static_cast<GCommand*>(new GDocumentStart(0)),
-                          static_cast<GCommand*>(new GPageStart(0)),
-                          static_cast<GCommand*>(new GDocumentEnd(0))}) {
+    for (GCommand* raw :
+         {static_cast<GCommand*>(new GDocumentStart(0)), static_cast<GCommand*>(new GPageStart(0)),
+          static_cast<GCommand*>(new GDocumentEnd(0))}) {
         GCommandPtr command(raw);
         EXPECT_EQ(empty.processCommand(command), command);
     }
@@ -139,7 +139,8 @@ protected:
         names->insert(new GStringAttribute("missing", 0));
         names->insert(new GStringAttribute("beta", 0));
         configuration->insert(names);
-        addOnTree = std::make_unique<GPeripheralComposite>("Tree", nullptr, nullptr, 0, 64, 3, mode);
+        addOnTree =
+            std::make_unique<GPeripheralComposite>("Tree", nullptr, nullptr, 0, 64, 3, mode);
         addOnTree->setConfiguration(configuration);
         for (ChainPeripheral* child : children) {
             addOnTree->insert(new ChainPeripheral(*child));
@@ -160,8 +161,8 @@ protected:
 TEST_F(AddOns, ProxiesStandInFrontOfTheSameChildrenDuringTheJob) {
     hook.missing = {"missing"};
     nameAddOns(1);
-    for (GCommand* end : {static_cast<GCommand*>(new GDocumentEnd(0)),
-                          static_cast<GCommand*>(new GJobAbort(0))}) {
+    for (GCommand* end :
+         {static_cast<GCommand*>(new GDocumentEnd(0)), static_cast<GCommand*>(new GJobAbort(0))}) {
         SCOPED_TRACE(end->isA());
         const std::vector<GPeripheral*> before = current();
         hook.requests.clear();

@@ -471,7 +471,7 @@ TEST_F(PeripheralChildren, AReplacedMemberTakesItsPlaceInTheComposite) {
     EXPECT_EQ(page->members().members().at(1), end) << "an unchanged member keeps its place";
     EXPECT_EQ(composite->changed(), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"p 605", "p 709", "p emit 256", "p visit 709", "p 710",
-                                              "p emit 256", "p visit 710"}));
+                                             "p emit 256", "p visit 710"}));
 }
 
 TEST_F(PeripheralChildren, AReplacedMemberIsWrittenBackIntoAnOnDiskComposite) {

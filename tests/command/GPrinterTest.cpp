@@ -64,7 +64,10 @@ TEST_F(Printer, RoutesEachKindOfCommandAndFollowsTheJobWithTheChannel) {
     const Log passBoth246 = {"pjl emit 246", "pjl 705", "pjl emit 246", "pjl visit 705",
                              "xl emit 246",  "xl 705",  "xl emit 246",  "xl visit 705"};
     Step steps[] = {
-        {"document start", new GDocumentStart("Doc", "LPT1:", driver, 0), passBoth246, {705},
+        {"document start",
+         new GDocumentStart("Doc", "LPT1:", driver, 0),
+         passBoth246,
+         {705},
          {"open Doc"}},
         {"page start: the writer alone", new GPageStart(0), {"xl emit 256"}, {709}, {}},
         {"drawing without a set", new GNullCommand(0), {}, {}, {}},
@@ -191,10 +194,9 @@ TEST_F(Printer, WithoutChildrenTheRoutingStepsAreSkipped) {
     GPrinter alone;
     EXPECT_EQ(alone.jobWrapper(), nullptr);
     EXPECT_EQ(alone.languageWriter(), nullptr);
-    for (GCommand* raw : {static_cast<GCommand*>(new GDocumentStart(0)),
-                          static_cast<GCommand*>(new GPageStart(0)),
-                          static_cast<GCommand*>(new GPageEnd(0)),
-                          static_cast<GCommand*>(new GDocumentEnd(0))}) {
+    for (GCommand* raw :
+         {static_cast<GCommand*>(new GDocumentStart(0)), static_cast<GCommand*>(new GPageStart(0)),
+          static_cast<GCommand*>(new GPageEnd(0)), static_cast<GCommand*>(new GDocumentEnd(0))}) {
         GCommandPtr command(raw);
         EXPECT_EQ(alone.processCommand(command), command) << raw->isA();
     }

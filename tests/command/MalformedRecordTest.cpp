@@ -18,11 +18,12 @@ namespace {
 class MalformedRecords : public CommandTest {};
 
 // Pieces of hand-made records on the binary file.
-const std::string kRoot = "01 00 00 00 05 00 00 00 00 00 00 00 ";  // version, id 5, serial 0
+const std::string kRoot = "01 00 00 00 05 00 00 00 00 00 00 00 "; // version, id 5, serial 0
 const std::string kOne = "01 00 00 00 ";
 const std::string kNil = "FF FF 00 00 ";
 // GValueAttribute 763, id 1, flag 1, value 5.
-const std::string kValue = "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 05 00 ";
+const std::string kValue =
+    "FB 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 05 00 ";
 // An empty GState 758 with the given id.
 std::string emptySet(const char* id) {
     return std::string("F6 02 01 00 00 00 ") + id + " 00 00 00 00 00 00 " +
@@ -65,8 +66,8 @@ TEST_F(MalformedRecords, EveryCutOfARecordReadsBackAsNull) {
     set->insert(value(1, 2));
     GDocumentStart start("Report", "Job", "LPT1:", driver, set, 0);
     GErrorCommand error(4, new GPageEnd(0), 0);
-    for (const MPersistent* object : {static_cast<const MPersistent*>(&start),
-                                      static_cast<const MPersistent*>(&error)}) {
+    for (const MPersistent* object :
+         {static_cast<const MPersistent*>(&start), static_cast<const MPersistent*>(&error)}) {
         for (short kind : {kBinaryFileKind, short(0), short(1), short(2)}) {
             std::vector<std::uint8_t> bytes = storeAs(kind, object);
             for (std::size_t n = 0; n < bytes.size(); ++n) {
@@ -78,8 +79,8 @@ TEST_F(MalformedRecords, EveryCutOfARecordReadsBackAsNull) {
 }
 
 TEST_F(MalformedRecords, AStringLongerThanTheRecordReadsBackAsNull) {
-    std::string record = "C1 02 " + kRoot + kOne + emptySet("F6 00") + kOne + "FF 00 41 01 00 42 " +
-                         kOne + "00 00";
+    std::string record =
+        "C1 02 " + kRoot + kOne + emptySet("F6 00") + kOne + "FF 00 41 01 00 42 " + kOne + "00 00";
     bool failed = false;
     EXPECT_EQ(readFile(record, &failed), nullptr);
     EXPECT_TRUE(failed);
@@ -150,7 +151,8 @@ TEST_F(MalformedRecords, AnErrorCommandThatRefersToItselfIsNotRead) {
 }
 
 TEST_F(MalformedRecords, APresentFlagOtherThanOneReadsNoRefusedCommand) {
-    std::unique_ptr<MPersistent> object = readFile("CA 02 " + kRoot + kOne + kNil + kOne + "02 00 02 00");
+    std::unique_ptr<MPersistent> object =
+        readFile("CA 02 " + kRoot + kOne + kNil + kOne + "02 00 02 00");
     auto* error = dynamic_cast<GErrorCommand*>(object.get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->failedCommand(), nullptr);

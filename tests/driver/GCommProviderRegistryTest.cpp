@@ -21,7 +21,8 @@ struct NullStatusChannel : GStatusChannel {
 // A provider of a chosen mask that records what it is asked and makes a channel when told to.
 class RecordingProvider : public GCommProvider {
 public:
-    explicit RecordingProvider(std::uint32_t mask, bool makes = true) : mask_(mask), makes_(makes) {}
+    explicit RecordingProvider(std::uint32_t mask, bool makes = true)
+        : mask_(mask), makes_(makes) {}
     RecordingProvider* newSpecies() const override { return new RecordingProvider(mask_); }
     RecordingProvider* copy() const override { return new RecordingProvider(*this); }
     std::uint32_t kindMask() const override { return mask_; }
@@ -70,14 +71,17 @@ TEST_F(ProviderRegistry, AMaskWithBothHalvesLandsInBothLists) {
     ASSERT_EQ(registry.registerProvider(&both, "Both"), 0);
     ASSERT_EQ(registry.registerProvider(&status, "B"), 0);
     std::unique_ptr<GPrintChannel> output(registry.createOutputChannel(nullptr, "LPT1:", 1));
-    std::unique_ptr<GStatusChannel> channel(registry.createStatusChannel(nullptr, "LPT1:", 0x10000));
+    std::unique_ptr<GStatusChannel> channel(
+        registry.createStatusChannel(nullptr, "LPT1:", 0x10000));
     EXPECT_NE(output, nullptr);
     EXPECT_NE(channel, nullptr);
-    EXPECT_EQ(both.asked, (std::vector<std::string>{"output Both 1 LPT1:", "status Both 65536 LPT1:"}));
+    EXPECT_EQ(both.asked,
+              (std::vector<std::string>{"output Both 1 LPT1:", "status Both 65536 LPT1:"}));
     EXPECT_TRUE(status.asked.empty()) << "the first channel made is answered";
     EXPECT_EQ(registry.countSupporting(0x10000), 2);
     EXPECT_EQ(registry.countSupporting(3), 1);
-    EXPECT_EQ(registry.countSupporting(0x10001), 2) << "both lists, each provider with bit 0 and 16";
+    EXPECT_EQ(registry.countSupporting(0x10001), 2)
+        << "both lists, each provider with bit 0 and 16";
     EXPECT_EQ(registry.countSupporting(4), 0);
 }
 
@@ -123,10 +127,26 @@ TEST(CommProvider, PortClassification) {
         const char* port;
         std::int16_t kind;
     } table[] = {
-        {"\\\\server\\printer", 5}, {"\\\\", 5},   {"LPT1:", 3}, {"lpt2", 3},   {"LpT9", 3},
-        {"LPT1", 3},                {"LPTX:", 2},  {"LPT12", 2}, {"LPT1::", 2}, {"COM3:", 4},
-        {"com4", 4},                {"COM10", 2},  {"FILE:", 1}, {"file:", 1},  {"FILE:X", 2},
-        {"FILE", 2},                {"", 2},       {"\\", 2},    {"LPT", 2},    {"C:\\OUT.PRN", 2},
+        {"\\\\server\\printer", 5},
+        {"\\\\", 5},
+        {"LPT1:", 3},
+        {"lpt2", 3},
+        {"LpT9", 3},
+        {"LPT1", 3},
+        {"LPTX:", 2},
+        {"LPT12", 2},
+        {"LPT1::", 2},
+        {"COM3:", 4},
+        {"com4", 4},
+        {"COM10", 2},
+        {"FILE:", 1},
+        {"file:", 1},
+        {"FILE:X", 2},
+        {"FILE", 2},
+        {"", 2},
+        {"\\", 2},
+        {"LPT", 2},
+        {"C:\\OUT.PRN", 2},
     };
     for (const auto& row : table) {
         EXPECT_EQ(GCommProviderRegistry::classifyPort(row.port), row.kind) << row.port;

@@ -22,9 +22,12 @@
 
 namespace {
 
-GAttributeComposite* composite(std::int32_t id) { return new GAttributeComposite(id); }
+GAttributeComposite* composite(std::int32_t id) {
+    return new GAttributeComposite(id);
+}
 
-GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair<int, int>> values) {
+GAttributeComposite* withValues(std::int32_t id,
+                                std::initializer_list<std::pair<int, int>> values) {
     GAttributeComposite* result = composite(id);
     for (auto [attribute, value] : values) {
         result->insert(new GValueAttribute(static_cast<std::int16_t>(value), attribute));

@@ -56,7 +56,8 @@ TEST_F(FileChannel, AbortKeepsWhatWasWritten) {
 }
 
 TEST_F(FileChannel, AFileThatCannotBeOpenedLeavesTheChannelClosed) {
-    for (const char* name : {"C:\\NO\\SUCH\\DIR\\X.PRN", "C:\\..\\X.PRN", "", "C:\\OUT\\", "C:\\OUT"}) {
+    for (const char* name :
+         {"C:\\NO\\SUCH\\DIR\\X.PRN", "C:\\..\\X.PRN", "", "C:\\OUT\\", "C:\\OUT"}) {
         GFileChannel channel(name);
         EXPECT_EQ(channel.open("t"), 1) << name;
         EXPECT_EQ(channel.state(), GPrintChannel::kClosed);

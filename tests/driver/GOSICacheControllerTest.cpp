@@ -32,8 +32,8 @@ public:
     std::int16_t outputAnswer = 1;
 
     std::uint16_t makePassThroughCommand(const std::uint8_t* bytes, std::uint32_t length,
-                                         std::int16_t tag, std::int16_t marker,
-                                         std::int16_t hold, std::int16_t direct) override {
+                                         std::int16_t tag, std::int16_t marker, std::int16_t hold,
+                                         std::int16_t direct) override {
         pieces.push_back({length, tag, marker, hold, direct, bytes == callerBytes});
         return passThroughStatus;
     }
@@ -168,7 +168,8 @@ std::vector<GPoint> scanLine(std::int16_t row, std::vector<std::pair<int, int>> 
     return points;
 }
 
-std::set<std::pair<int, int>> cellsOf(const std::vector<std::pair<int, std::pair<int, int>>>& rows) {
+std::set<std::pair<int, int>>
+cellsOf(const std::vector<std::pair<int, std::pair<int, int>>>& rows) {
     std::set<std::pair<int, int>> cells;
     for (const auto& [row, span] : rows) {
         for (int x = span.first; x <= span.second; ++x) {
@@ -264,12 +265,12 @@ TEST(GScanLineCacheManagerTest, OutlinesCoverTheSpansUnderAlternateFill) {
     using Rows = std::vector<std::pair<int, std::pair<int, int>>>;
     const std::vector<Rows> shapes = {
         {{0, {0, 9}}, {1, {0, 9}}},
-        {{0, {0, 3}}, {0, {6, 9}}},                            // two apart
-        {{0, {0, 9}}, {1, {0, 2}}, {1, {7, 9}}, {2, {0, 9}}},  // a ring
-        {{0, {0, 2}}, {0, {6, 8}}, {1, {0, 8}}},               // a U
-        {{0, {0, 8}}, {1, {0, 2}}, {1, {6, 8}}},               // an upturned U
-        {{0, {4, 5}}, {1, {2, 7}}, {2, {0, 9}}, {3, {3, 4}}},  // widening, then narrow
-        {{0, {0, 1}}, {1, {2, 3}}, {2, {4, 5}}},               // diagonal, not touching
+        {{0, {0, 3}}, {0, {6, 9}}},                           // two apart
+        {{0, {0, 9}}, {1, {0, 2}}, {1, {7, 9}}, {2, {0, 9}}}, // a ring
+        {{0, {0, 2}}, {0, {6, 8}}, {1, {0, 8}}},              // a U
+        {{0, {0, 8}}, {1, {0, 2}}, {1, {6, 8}}},              // an upturned U
+        {{0, {4, 5}}, {1, {2, 7}}, {2, {0, 9}}, {3, {3, 4}}}, // widening, then narrow
+        {{0, {0, 1}}, {1, {2, 3}}, {2, {4, 5}}},              // diagonal, not touching
     };
     for (const Rows& rows : shapes) {
         std::vector<GScanLineCacheManager::Span> spans;
@@ -277,8 +278,8 @@ TEST(GScanLineCacheManagerTest, OutlinesCoverTheSpansUnderAlternateFill) {
             spans.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(span.first),
                              static_cast<std::int16_t>(span.second), 0, 0});
         }
-        const auto outline = GScanLineCacheManager::trace(
-            spans.data(), static_cast<std::uint16_t>(spans.size()));
+        const auto outline =
+            GScanLineCacheManager::trace(spans.data(), static_cast<std::uint16_t>(spans.size()));
         EXPECT_EQ(filledCells(outline.pointCounts, outline.points, 12, 6), cellsOf(rows))
             << "shape of " << rows.size() << " spans starting at row " << rows[0].first;
     }

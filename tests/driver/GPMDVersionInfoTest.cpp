@@ -30,15 +30,15 @@ TEST(GPMDVersionInfoTest, StoredFormPutsVersionTwoFirst) {
     KitBinaryFile file;
     info.saveGuts(file);
     const std::vector<std::uint8_t> expected = {
-        1, 0, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0, // root: version, object id, serial
-        1, 0, 0, 0,                         // format version
-        3, 0, 2, 0,                         // version 2
-        5, 0, 1, 0,                         // version 1
-        2, 1,                               // flags
-        0xFE, 0xFF, 0xFF, 0xFF,             // value 1
-        4, 3, 2, 1,                         // value 2
-        2, 0,                               // two strings
-        2, 0, 'A', 'B', 0, 0};
+        1,    0,    0,    0,    7, 0, 0, 0, 9, 0, 0, 0, // root: version, object id, serial
+        1,    0,    0,    0,                            // format version
+        3,    0,    2,    0,                            // version 2
+        5,    0,    1,    0,                            // version 1
+        2,    1,                                        // flags
+        0xFE, 0xFF, 0xFF, 0xFF,                         // value 1
+        4,    3,    2,    1,                            // value 2
+        2,    0,                                        // two strings
+        2,    0,    'A',  'B',  0, 0};
     EXPECT_EQ(file.contents(), expected);
     EXPECT_EQ(info.binaryStoreSize(), expected.size());
     EXPECT_EQ(info.binaryStoreSize(), 12u + 24u + (2 + 2) + (0 + 2));
@@ -72,8 +72,8 @@ TEST(GPMDVersionInfoTest, RoundTripsOnBothStreamKinds) {
 }
 
 TEST(GPMDVersionInfoTest, OtherFormatVersionRestoresOnlyTheBasePart) {
-    const std::vector<std::uint8_t> bytes = {1, 0, 0, 0, 42, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0,
-                                             3, 0, 2, 0};
+    const std::vector<std::uint8_t> bytes = {1, 0, 0, 0, 42, 0, 0, 0, 5, 0,
+                                             0, 0, 2, 0, 0,  0, 3, 0, 2, 0};
     KitBinaryFile file(bytes);
     GPMDVersionInfo info;
     info.setValue1(11);

@@ -50,8 +50,8 @@ struct PrintSetup : DocumentSettings {
     explicit PrintSetup(std::uint16_t writerClass = 767) {
         auto* own = new GConfiguration(kConfigurationId);
         auto* pool = new GMediaPool(189);
-        pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 9, 600, 600,
-                                190, 0, nullptr, nullptr));
+        pool->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 9, 600, 600, 190,
+                                0, nullptr, nullptr));
         own->insert(pool);
         own->insert(new GRangeAttribute(1, 99, 1, 1, 0xC7));
         const RecordingDeviceTree device(new RecordingWriter(writerClass), own);
@@ -131,10 +131,10 @@ TEST_F(PrintDriverFixture, RasterModeFromChoiceFlagsAndCapabilities) {
         {0, 0x400000, false, {}, 2},
         {0, 0x200000 | 0x400000, false, {}, 3},
         {2, 0x200000, false, {}, 2},
-        {1, 0x4000000, true, {2}, 3},       // bit 1 clear
+        {1, 0x4000000, true, {2}, 3}, // bit 1 clear
         {1, 0x4000000, true, {1}, 1},
-        {1, 0x8000000, true, {1}, 3},       // bit 2 clear
-        {1, 0x4000000, false, {}, 1},       // no capability set
+        {1, 0x8000000, true, {1}, 3}, // bit 2 clear
+        {1, 0x4000000, false, {}, 1}, // no capability set
         {5, 0, false, {}, 1},
     };
     for (const Case& c : cases) {
@@ -590,9 +590,9 @@ TEST_F(FitToSizeFixture, UnprintablePaperFitsToItsFallbackSize) {
         std::int16_t target; // 0x110 afterwards
         std::int16_t fit;    // 0x10E afterwards
     } cases[] = {
-        {9, 5, 0},  // printable: nothing changes
-        {22, 23, 1}, {39, 23, 1}, {44, 43, 1}, {7, 1, 1},
-        {77, 5, 0}, // no system id: nothing changes
+        {9, 5, 0}, // printable: nothing changes
+        {22, 23, 1}, {39, 23, 1}, {44, 43, 1},
+        {7, 1, 1},   {77, 5, 0}, // no system id: nothing changes
     };
     for (const Case& c : cases) {
         GState set(kJobOptionsId);

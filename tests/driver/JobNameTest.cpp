@@ -1,9 +1,9 @@
 #include "driver/JobName.h"
 
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
-#include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
 #include "tests/support/FontServicesDouble.h"
 #include "tests/support/RecordingDeviceTree.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-jobname::Units units(const std::string& text) { return jobname::Units(text.begin(), text.end()); }
+jobname::Units units(const std::string& text) {
+    return jobname::Units(text.begin(), text.end());
+}
 
 TEST(JobNameTest, DateStampHasFourteenDigits) {
     EXPECT_EQ(jobname::dateStamp(2026, 2, 9, 7, 5, 3), "20260209070503");
@@ -46,8 +48,8 @@ TEST(JobNameTest, AsciiCheckCapitalisesAndRejects) {
 
 TEST(JobNameTest, TableCheckUsesTheSegmentsAndItsLength) {
     // Two segments: 0x20-0x7E and 0x400-0x4FF; then the pad word and the start codes.
-    const std::uint8_t table[] = {0, 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x7E, 0, 0xFF, 0x04,
-                                  0, 0, 0x20, 0, 0x00, 0x04};
+    const std::uint8_t table[] = {0,    0, 4,    0,    4, 0, 1,    0, 0,    0,
+                                  0x7E, 0, 0xFF, 0x04, 0, 0, 0x20, 0, 0x00, 0x04};
     EXPECT_TRUE(jobname::checkTable(units("Name"), table, sizeof table));
     EXPECT_TRUE(jobname::checkTable({0x41F, 0x440}, table, sizeof table));
     EXPECT_FALSE(jobname::checkTable({0x41, 0x100}, table, sizeof table));
@@ -57,8 +59,7 @@ TEST(JobNameTest, TableCheckUsesTheSegmentsAndItsLength) {
 }
 
 TEST(JobNameTest, Utf8OfTheUnits) {
-    EXPECT_EQ(jobname::utf8({u'A', 0xE9, 0x41F, 0x20AC, 0, u'B'}),
-              "A\xC3\xA9\xD0\x9F\xE2\x82\xAC");
+    EXPECT_EQ(jobname::utf8({u'A', 0xE9, 0x41F, 0x20AC, 0, u'B'}), "A\xC3\xA9\xD0\x9F\xE2\x82\xAC");
 }
 
 TEST(JobNameTest, PrefixAndPathAreCut) {
@@ -140,15 +141,19 @@ TEST(JobNameTest, ACentralEuropeanNameGoesThroughTheSystemCodePage) {
     jobOptions->insert(new GValueAttribute(1, kUtf8Id));
     giveJobOptions(driver, jobOptions);
     // Segments 0x20-0x7E and 0x80-0x17F.
-    const char table[] = {0, 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x7E, 0, 0x7F, 0x01,
-                          0, 0, 0x20, 0, static_cast<char>(0x80), 0};
+    const char table[] = {
+        0, 0, 4, 0, 4, 0, 1, 0, 0, 0, 0x7E, 0, 0x7F, 0x01, 0, 0, 0x20, 0, static_cast<char>(0x80),
+        0};
     auto* own = new GConfiguration(kConfigurationId);
     own->insert(new GStringAttribute(std::string(table, sizeof table), 0x402));
     const RecordingDeviceTree device(new RecordingWriter(767), own);
     driver.setDeviceTree(device.tree);
-    driver.setDocumentName("\xA3\xF3""d\x9F"); // "Łódź" in code page 1250
+    driver.setDocumentName("\xA3\xF3"
+                           "d\x9F"); // "Łódź" in code page 1250
     driver.updateJobName();
-    EXPECT_EQ(driver.jobName(), "\xC5\x81\xC3\xB3""d\xC5\xBA");
-    EXPECT_EQ(driver.systemFormJobName(), "\xA3\xF3""d\x9F");
+    EXPECT_EQ(driver.jobName(), "\xC5\x81\xC3\xB3"
+                                "d\xC5\xBA");
+    EXPECT_EQ(driver.systemFormJobName(), "\xA3\xF3"
+                                          "d\x9F");
 }
 } // namespace

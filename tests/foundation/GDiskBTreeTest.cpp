@@ -66,8 +66,9 @@ TEST(GDiskBTree, NewTreeWritesItsHeaderAsTheFilesFirstChunk) {
     EXPECT_EQ(i32At(bytes, 314), 492);
     NodeView root{bytes, 318};
     EXPECT_EQ(root.count(), 2);
-    for (int i = 0; i <= 20; ++i)
+    for (int i = 0; i <= 20; ++i) {
         EXPECT_EQ(root.child(i), -1);
+    }
     EXPECT_EQ(root.key(0), "first");
     EXPECT_EQ(root.value(1), 11);
 }
@@ -75,8 +76,9 @@ TEST(GDiskBTree, NewTreeWritesItsHeaderAsTheFilesFirstChunk) {
 TEST(GDiskBTree, SplitsIntoARootOverTwoLeavesAndMergesBackOnRemoval) {
     auto manager = inMemoryRecordFile();
     auto tree = recordIndex(*manager);
-    for (int i = 0; i <= 20; ++i)
+    for (int i = 0; i <= 20; ++i) {
         ASSERT_TRUE(tree->insert(keyName(i).c_str(), 100 + i));
+    }
     const Bytes& bytes = manager->file().contents();
     NodeView root{bytes, tree->root()};
     ASSERT_EQ(root.count(), 1);
@@ -172,8 +174,9 @@ TEST(GDiskBTree, ComparisonCanBeReplaced) {
         return int16_t(-GDiskBTree::compareStringKeys(a, b, k));
     };
     EXPECT_EQ(tree->setComparison(reversed), &GDiskBTree::compareStringKeys);
-    for (int i = 0; i <= 20; ++i)
+    for (int i = 0; i <= 20; ++i) {
         tree->insert(keyName(i).c_str(), 100 + i);
+    }
     NodeView root{manager->file().contents(), tree->root()};
     NodeView left{manager->file().contents(), root.child(0)};
     EXPECT_EQ(left.key(0), "k20");
@@ -196,8 +199,9 @@ TEST(GDiskBTree, MatchesAMapThroughInsertionsRemovalsAndReopening) {
             std::string name = "key" + std::to_string(random() % 700);
             Bytes key(k, 0);
             std::copy(name.begin(), name.end(), key.begin());
-            if (binary)
+            if (binary) {
                 key[k - 1] = uint8_t(random() % 3);
+            }
             const int32_t value = int32_t(10 + random() % 200);
             const unsigned action = random() % 3;
             int32_t found = 0;
@@ -223,8 +227,9 @@ TEST(GDiskBTree, MatchesAMapThroughInsertionsRemovalsAndReopening) {
             EXPECT_EQ(found, value);
         }
         // Emptying the tree gives every node back: only the header chunk is left.
-        for (const auto& entry : model)
+        for (const auto& entry : model) {
             ASSERT_TRUE(tree->remove(entry.first.data(), nullptr, nullptr));
+        }
         EXPECT_EQ(tree->root(), -1);
         EXPECT_FALSE(manager->hasError());
     }
@@ -233,8 +238,9 @@ TEST(GDiskBTree, MatchesAMapThroughInsertionsRemovalsAndReopening) {
 TEST(GDiskBTree, ClearGivesEveryNodeBack) {
     auto manager = inMemoryRecordFile();
     auto tree = recordIndex(*manager);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         tree->insert(keyName(i).c_str(), 20);
+    }
     const int32_t end = manager->endOfData();
     EXPECT_TRUE(tree->clear());
     EXPECT_EQ(tree->root(), -1);
@@ -243,8 +249,9 @@ TEST(GDiskBTree, ClearGivesEveryNodeBack) {
     EXPECT_EQ(i32At(manager->file().contents(), 278 + 12), 0);
     EXPECT_FALSE(tree->find("k01", nullptr, nullptr));
     // All the nodes' space is free again: the same keys fit into it.
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         tree->insert(keyName(i).c_str(), 20);
+    }
     EXPECT_LE(manager->endOfData(), end);
     EXPECT_FALSE(manager->hasError());
 }
@@ -289,8 +296,9 @@ TEST(GDiskBTree, DamagedIndexesFailWithTheirMessage) {
     int32_t root = -1, leaf = -1;
     {
         auto tree = recordIndex(*original);
-        for (int i = 0; i <= 20; ++i)
+        for (int i = 0; i <= 20; ++i) {
             tree->insert(keyName(i).c_str(), 100 + i);
+        }
         root = tree->root();
         leaf = i32At(original->file().contents(), root + 2);
     }

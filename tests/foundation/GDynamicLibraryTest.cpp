@@ -104,9 +104,8 @@ TEST_F(DynamicLibrary, StoredFormIsTheFileName) {
     EXPECT_EQ(loaded.fileName(), "ADDON.DLL");
     EXPECT_EQ(platform::moduleCounters().frees, 1);
 
-    std::unique_ptr<MPersistent> read = restoreFromStream(kKitPortableStream,
-                                                          storeOnStream(kKitPortableStream,
-                                                                        &stored));
+    std::unique_ptr<MPersistent> read =
+        restoreFromStream(kKitPortableStream, storeOnStream(kKitPortableStream, &stored));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(static_cast<GDynamicLibrary&>(*read).fileName(), "ADDON.DLL");
 }

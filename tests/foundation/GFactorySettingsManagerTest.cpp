@@ -96,8 +96,9 @@ TEST(FactorySettings, ForwardsEveryOperationWithTheDriver) {
                                         "getString Port", "setBytes Block", "getBytes Block",
                                         "saveObject 4294967295", "saveObject Named",
                                         "loadObject 365 0", "loadObject Named 0"}));
-    for (GDriver* passed : values.drivers)
+    for (GDriver* passed : values.drivers) {
         EXPECT_EQ(passed, &driver);
+    }
 }
 
 } // namespace

@@ -66,8 +66,9 @@ TEST_F(FileSettings, KeysOfNamesAndNumbers) {
     EXPECT_EQ(GFileSettingsManager::numberKey(0xFFFFFFFFu),
               GFileSettingsManager::nameKey("4294967295"));
     const GFileSettingsManager::Key key = GFileSettingsManager::nameKey(std::string(30, 'n'));
-    for (size_t i = 0; i < key.size(); ++i)
+    for (size_t i = 0; i < key.size(); ++i) {
         EXPECT_EQ(key[i], i < 24 ? 'n' : 0) << i;
+    }
 
     GSelectionString first("first", 1, 0), second("second", 2, 0);
     ASSERT_TRUE(settings.setObject(365, &first));
@@ -139,8 +140,9 @@ TEST_F(FileSettings, FailedStoreKeepsTheOldValue) {
         store.file()->failWritesAfter(budget);
         const bool stored = store.setNumber("Copies", 4);
         failed += stored ? 0 : 1;
-        if (store.file())
+        if (store.file()) {
             store.file()->failWritesAfter(SIZE_MAX);
+        }
         EXPECT_EQ(store.getNumber("Copies", 0), stored ? 4u : 3u) << budget;
         EXPECT_EQ(store.getNumber("Other", 0), 9u) << budget;
         EXPECT_TRUE(store.setNumber("Copies", 5)) << budget;
@@ -174,8 +176,8 @@ TEST_F(FileSettings, ClosedStoreAnswersDefaults) {
 TEST_F(FileSettings, FileOnDiskKeepsItsValues) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("pd-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".psd");
+        ("pd-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(this)) + ".psd");
     std::filesystem::remove(path);
     {
         GFileSettingsManager disk(path.string());

@@ -51,12 +51,14 @@ struct FullBlock {
     int32_t spare = -1;
     int32_t afterSpare = -1;
     explicit FullBlock(uint32_t entrySize = 4) {
-        for (int i = 0; i < 65; ++i)
+        for (int i = 0; i < 65; ++i) {
             chunks.push_back(manager->allocate(entrySize));
+        }
         spare = manager->allocate(4);
         afterSpare = manager->allocate(4);
-        for (int i = 1; i < 64; i += 2)
+        for (int i = 1; i < 64; i += 2) {
             manager->deallocate(chunks[i]);
+        }
     }
 };
 
@@ -66,8 +68,9 @@ TEST(GFileSpaceManager, NewFileIsHeaderAndOneEmptyBlock) {
     auto manager = inMemoryRecordFile();
     Bytes expected = {0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x01, 0x00, 0x00, 0x08, 0x01, 0x35, 0x12};
     expected.resize(12 + 256, 0);
-    for (uint8_t byte : {0x00, 0x00, 0x0A, 0x00, 0x00, 0x00})
+    for (uint8_t byte : {0x00, 0x00, 0x0A, 0x00, 0x00, 0x00}) {
         expected.push_back(byte);
+    }
     EXPECT_EQ(contents(*manager), expected);
     EXPECT_FALSE(manager->existed());
     EXPECT_FALSE(manager->hasError());
@@ -85,12 +88,14 @@ TEST(GFileSpaceManager, ExistingEmptyFileGetsStructureAndCountsAsExisting) {
 TEST(GFileSpaceManager, AllocatesAtEndMergesFreedNeighboursAndTakesSmallRemainders) {
     auto manager = inMemoryRecordFile();
     std::vector<int32_t> payloads;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         payloads.push_back(manager->allocate(34));
+    }
     EXPECT_EQ(payloads, (std::vector<int32_t>{278, 318, 358, 398}));
     const Bytes& bytes = contents(*manager);
-    for (size_t chunk : {274, 314, 354, 394})
+    for (size_t chunk : {274, 314, 354, 394}) {
         EXPECT_EQ(i32At(bytes, chunk), 40) << chunk;
+    }
     EXPECT_EQ(i32At(bytes, 0), 278);
     EXPECT_EQ(i32At(bytes, 4), 434);
 
@@ -137,8 +142,9 @@ TEST(GFileSpaceManager, FirstFitKeepsRemaindersOfEightBytesOrMore) {
 TEST(GFileSpaceManager, FreeingMergesWithEntriesOnBothSides) {
     auto manager = inMemoryRecordFile();
     std::vector<int32_t> p;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         p.push_back(manager->allocate(12)); // chunks of 16
+    }
     manager->deallocate(p[1]);
     manager->deallocate(p[3]);
     EXPECT_EQ(entryCount(contents(*manager), 10), 2);
@@ -151,8 +157,9 @@ TEST(GFileSpaceManager, FreeingMergesWithEntriesOnBothSides) {
     // The chunk in front of an entry extends it downwards.
     auto other = inMemoryRecordFile();
     std::vector<int32_t> q;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         q.push_back(other->allocate(12));
+    }
     other->deallocate(q[2]);
     other->deallocate(q[1]);
     EXPECT_EQ(entryCount(contents(*other), 10), 1);
@@ -219,8 +226,9 @@ TEST(GFileSpaceManager, EmptiedFirstBlockTakesOverTheNextBlock) {
     const Bytes& bytes = contents(manager);
     const int32_t second = nextBlock(bytes, 10);
     // Requests of 16 do not fit the second block's entry: they empty the first block.
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(manager.allocate(12), full.chunks[2 * i + 1]);
+    }
     EXPECT_EQ(nextBlock(bytes, 10), 10);
     EXPECT_EQ(entryCount(bytes, 10), 1);
     EXPECT_EQ(entryOffset(bytes, 10, 0), full.spare - 4);
@@ -480,8 +488,9 @@ TEST_F(ObjectBodies, ReadsANewObjectOrIntoTheGivenTarget) {
 TEST_F(ObjectBodies, BadBodiesFailWithTheirMessage) {
     const std::string composite7 = "01 00 00 00 07 00 00 00 00 00 00 00 01 00 00 00";
     std::string deepNesting;
-    for (int level = 0; level < 300; ++level)
+    for (int level = 0; level < 300; ++level) {
         deepNesting += " F0 02 " + composite7 + " 01 00";
+    }
     struct Case {
         const char* name;
         std::string body;
@@ -543,8 +552,9 @@ TEST_F(ObjectBodies, SizeMatchesTheBytesWrittenForEveryRegisteredClass) {
     for (const KitClassRow& row : foundationClassRows()) {
         std::unique_ptr<KitCollectable> made(row.create ? row.create() : nullptr);
         auto* object = dynamic_cast<MPersistent*>(made.get());
-        if (!object)
+        if (!object) {
             continue; // a class that cannot be made (the counted pointer)
+        }
         SCOPED_TRACE(row.name);
         ++classes;
         const int32_t payload = writeBody(object);

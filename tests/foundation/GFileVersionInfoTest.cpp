@@ -108,7 +108,8 @@ TEST_F(FileVersionInfo, MissingResourceOrTranslationsIsNotLoaded) {
     EXPECT_FALSE(none.fixedInfo(fixed));
     EXPECT_EQ(none.fixedInfoAddress(), nullptr);
 
-    VersionNodeImage root{"VS_VERSION_INFO", Bytes(52, 1), false, {{"StringFileInfo", {}, false, {}}}};
+    VersionNodeImage root{
+        "VS_VERSION_INFO", Bytes(52, 1), false, {{"StringFileInfo", {}, false, {}}}};
     withBlock(versionNodeBytes(root, false), "NOTRANS.DLL");
     GFileVersionInfo noTranslations("NOTRANS.DLL");
     EXPECT_FALSE(noTranslations.isLoaded());
@@ -141,8 +142,11 @@ TEST_F(FileVersionInfo, DamagedBlocksAreReadWithinTheirBounds) {
         }
     }
     // A translation value whose length is no multiple of 4 counts whole pairs only.
-    VersionNodeImage odd{"VS_VERSION_INFO", {}, false,
-                         {{"VarFileInfo", {}, false, {{"Translation", {0x15, 0x04, 0xE2, 0x04, 9, 9}, false, {}}}}}};
+    VersionNodeImage odd{
+        "VS_VERSION_INFO",
+        {},
+        false,
+        {{"VarFileInfo", {}, false, {{"Translation", {0x15, 0x04, 0xE2, 0x04, 9, 9}, false, {}}}}}};
     withBlock(versionNodeBytes(odd, false), "ODD.DLL");
     GFileVersionInfo info("ODD.DLL");
     ASSERT_TRUE(info.isLoaded());

@@ -87,8 +87,8 @@ TEST_F(GStringAttributeTest, EmbeddedDisplayStringIsNestedAndReadInPlace) {
 TEST_F(GStringAttributeTest, ANestedObjectOfAnotherClassFailsAndKeepsTheDisplayString) {
     // The attribute part, version, then a value attribute where the display string belongs.
     GValueAttribute intruder(1, 1);
-    std::vector<std::uint8_t> bytes =
-        hexBytes("01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 88 88 00 00 FB 02");
+    std::vector<std::uint8_t> bytes = hexBytes(
+        "01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 88 88 00 00 FB 02");
     std::vector<std::uint8_t> fields = saveGutsOnFile(intruder);
     bytes.insert(bytes.end(), fields.begin(), fields.end());
     KitBinaryFile file(bytes);
@@ -99,8 +99,8 @@ TEST_F(GStringAttributeTest, ANestedObjectOfAnotherClassFailsAndKeepsTheDisplayS
     EXPECT_EQ(label.displayString().resourceId(), 9);
 
     // A back-reference in its place fails too.
-    KitBinaryFile reference(hexBytes(
-        "01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 00 00 88 88 00 00 FF FF 00 00"));
+    KitBinaryFile reference(hexBytes("01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 01 00 01 00 "
+                                     "00 00 88 88 00 00 FF FF 00 00"));
     EXPECT_FALSE(label.restoreGuts(reference));
     EXPECT_EQ(label.displayString().text(), "Keep");
 }

@@ -16,7 +16,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-GPersistableULong* number(uint32_t value) { return new GPersistableULong(value); }
+GPersistableULong* number(uint32_t value) {
+    return new GPersistableULong(value);
+}
 
 uint32_t valueAt(const GULongDictionary& dictionary, uint32_t key) {
     const auto* held = dynamic_cast<const GPersistableULong*>(dictionary.find(key));
@@ -27,8 +29,9 @@ uint32_t valueAt(const GULongDictionary& dictionary, uint32_t key) {
 void deleteAll(GULongDictionary& dictionary) {
     std::unique_ptr<uint32_t[]> keys;
     const size_t count = dictionary.keys(keys);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         delete dictionary.remove(keys[i]);
+    }
 }
 
 std::vector<std::string> calls;
@@ -159,8 +162,9 @@ TEST_F(ULongDictionary, MergeCallbackDecidesCollisions) {
 
 TEST_F(ULongDictionary, PurgeRemovesWhatTheCallbackChooses) {
     GULongDictionary pool(purgeOdd);
-    for (uint32_t i = 0; i < 6; ++i)
+    for (uint32_t i = 0; i < 6; ++i) {
         pool.insert(i, number(i));
+    }
     pool.purge();
     std::unique_ptr<uint32_t[]> keys;
     ASSERT_EQ(pool.keys(keys), 3u);
@@ -193,8 +197,9 @@ TEST_F(ULongDictionary, BadInputStopsAtTheFirstFailedEntry) {
         KitBinaryFile file(bad);
         EXPECT_FALSE(read.restoreFrom(file));
         std::unique_ptr<uint32_t[]> keys;
-        for (size_t i = 0, n = read.keys(keys); i < n; ++i)
+        for (size_t i = 0, n = read.keys(keys); i < n; ++i) {
             EXPECT_NE(read.find(keys[i]), nullptr);
+        }
         deleteAll(read);
     }
     const Bytes nullOnStream = hexBytes("01 00 01 00 00 00 40 00 00");

@@ -108,9 +108,9 @@ TEST_F(GValueAttributeTest, RangeCorrections) {
 
 TEST_F(GValueAttributeTest, StoredRangeFromOutsideIsCorrected) {
     // min 10, max 5, step 0, value 7 written as such.
-    std::vector<std::uint8_t> bytes = hexBytes(
-        "88 88 00 00 FA 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00"
-        "01 00 00 00 0A 00 05 00 00 00 07 00");
+    std::vector<std::uint8_t> bytes =
+        hexBytes("88 88 00 00 FA 02 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 01 00"
+                 "01 00 00 00 0A 00 05 00 00 00 07 00");
     std::unique_ptr<MPersistent> back = restoreFromFile(bytes);
     auto* range = dynamic_cast<GRangeAttribute*>(back.get());
     ASSERT_NE(range, nullptr);

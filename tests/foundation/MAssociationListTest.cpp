@@ -19,7 +19,8 @@ namespace {
 class MAssociationListTest : public FoundationRegistryTest {};
 
 MPersistentAssociation* pair(std::int16_t key, const char* value) {
-    return new MPersistentAssociation(new GValueAttribute(key, 1), new GSelectionString(value, 0, 0));
+    return new MPersistentAssociation(new GValueAttribute(key, 1),
+                                      new GSelectionString(value, 0, 0));
 }
 } // namespace
 

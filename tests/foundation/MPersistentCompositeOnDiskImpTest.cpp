@@ -28,7 +28,8 @@ protected:
     static bool hasKey(const Store& store, const std::string& key) {
         return store.keyIndex()->find(key.c_str(), nullptr, nullptr);
     }
-    static GCountedSmrtPtr<MPersistent> composite(std::int32_t id, std::vector<std::uint32_t> values) {
+    static GCountedSmrtPtr<MPersistent> composite(std::int32_t id,
+                                                  std::vector<std::uint32_t> values) {
         auto* object = new MPersistentComposite(id);
         for (std::uint32_t value : values) {
             object->insert(new GPersistableULong(value));
@@ -208,7 +209,8 @@ TEST_F(RecordStore, SearchesGoDepthFirstAndRemovalUnlinks) {
     EXPECT_TRUE(store.findEqualShared(*number(1, 7)).isNull()) << "equality is by serial number";
 
     // By class id: the composite record comes before its composite member.
-    GCountedSmrtPtr<MPersistent> removed = store.removeSharedByClassId(MPersistentComposite::kClassId);
+    GCountedSmrtPtr<MPersistent> removed =
+        store.removeSharedByClassId(MPersistentComposite::kClassId);
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->objectId(), 8);
     EXPECT_EQ(removed->entries(), 3) << "with all its members";
@@ -234,8 +236,8 @@ TEST_F(RecordStore, ReplacementKeepsThePlaceOfWhatItReplaced) {
     GCountedSmrtPtr<MPersistent> member(inner->asComposite()->members().at(1));
     EXPECT_TRUE(store.replaceShared(*member, number(99)));
     EXPECT_EQ(store.index().childCount(), 2);
-    const GRecordComposite& innerRecord = *store.index().children()[0]->asComposite()
-                                               ->children()[1]->asComposite();
+    const GRecordComposite& innerRecord =
+        *store.index().children()[0]->asComposite()->children()[1]->asComposite();
     ASSERT_EQ(innerRecord.childCount(), 2);
     GCountedSmrtPtr<MPersistent> back = store.readObject(*innerRecord.children()[1]);
     EXPECT_EQ(valueOf(back), 99u);
@@ -296,7 +298,8 @@ TEST_F(RecordStore, NestedOnDiskCompositeBecomesAProxy) {
     EXPECT_FALSE(store.replaceShared(*handle, number(3))) << "a proxy never replaces by equality";
 
     // The handle read back from its body is open on the nested file.
-    GCountedSmrtPtr<MPersistent> back = store.findByClassIdShared(MPersistentCompositeOnDisk::kClassId);
+    GCountedSmrtPtr<MPersistent> back =
+        store.findByClassIdShared(MPersistentCompositeOnDisk::kClassId);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->entries(), 1);
 }

@@ -262,7 +262,9 @@ TEST(MPersistentComposite, IteratorWalksAndReplaces) {
 
     EXPECT_EQ(composite.apply([](GCountedPtr*, std::uint32_t) { return 0; }, 0), 2);
     MPersistent* found = composite.firstThat(
-        [](GCountedPtr* p, std::uint32_t id) { return p->get()->objectId() == std::int32_t(id) ? 1 : 0; },
+        [](GCountedPtr* p, std::uint32_t id) {
+            return p->get()->objectId() == std::int32_t(id) ? 1 : 0;
+        },
         2);
     EXPECT_EQ(found, composite.members().at(1));
 }

@@ -23,7 +23,8 @@ void otherHandler() {}
 class FatalPaths : public ::testing::Test {
 protected:
     FatalPaths() {
-        platform::setEndProcessHook([this](UINT code) { events.push_back("end " + std::to_string(code)); });
+        platform::setEndProcessHook(
+            [this](UINT code) { events.push_back("end " + std::to_string(code)); });
         setDriverRegistryHooks({[this] {
                                     events.push_back("free, reserve " +
                                                      std::to_string(memoryReserveHeld()));
@@ -45,8 +46,9 @@ protected:
         explicit Lock(std::vector<std::string>& events) : events(events) {}
         void acquire() override { ++depth; }
         void release() override {
-            if (--depth != 0)
+            if (--depth != 0) {
                 events.push_back("unbalanced lock");
+            }
         }
         std::vector<std::string>& events;
         int depth = 0;
@@ -117,8 +119,7 @@ TEST_F(FatalPaths, HandlerEndsTheProcessWhenNothingCanBeFreed) {
     installMemoryReserve(1024);
     registryFrees = false;
     EXPECT_THROW(memoryHandler(), std::bad_alloc);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"free, reserve 0", "failed", "failed", "end 3"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"free, reserve 0", "failed", "failed", "end 3"}));
     EXPECT_EQ(diagnostics.texts, std::vector<std::string>{kCritical});
 
     // No reserve is left now: the next call reports at once.

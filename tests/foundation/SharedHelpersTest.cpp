@@ -30,9 +30,18 @@ TEST(GAngle, ReducesIntoZeroTo360) {
     struct Case {
         float in, out;
     } cases[] = {
-        {725, 5},  {-90, 270}, {-360, 0},     {-725, 355}, {359.5f, 359.5f}, {360, 0},
-        {0, 0},    {inf, 0},   {-inf, 0},     {std::numeric_limits<float>::quiet_NaN(), 0},
-        {1e30f, std::fmod(1e30f, 360.0f)},    {-1e-10f, 0},
+        {725, 5},
+        {-90, 270},
+        {-360, 0},
+        {-725, 355},
+        {359.5f, 359.5f},
+        {360, 0},
+        {0, 0},
+        {inf, 0},
+        {-inf, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1e30f, std::fmod(1e30f, 360.0f)},
+        {-1e-10f, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GAngle(c.in).degrees(), c.out) << c.in;

@@ -27,7 +27,8 @@ TEST(StreamManagers, MemoryBuffersOfEveryKind) {
         EXPECT_TRUE(in.stream()->getU16(value));
         EXPECT_EQ(value, 300);
         in.seek(0);
-        EXPECT_EQ(in.position(), static_cast<std::int32_t>(expected.size())) << "input does not seek";
+        EXPECT_EQ(in.position(), static_cast<std::int32_t>(expected.size()))
+            << "input does not seek";
     }
     char buffer[4];
     EXPECT_EQ(GBasicOStreamManager(buffer, 4, 3).stream(), nullptr);

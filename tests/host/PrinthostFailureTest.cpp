@@ -42,7 +42,8 @@ protected:
     }
 
     // Runs printhost with the arguments, with `environment` ("NAME=value") added to its own.
-    HostRun printhost(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
+    HostRun printhost(std::vector<std::string> arguments,
+                      const std::vector<std::string>& environment = {}) {
         arguments.insert(arguments.begin(), PD_PRINTHOST);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
@@ -83,14 +84,15 @@ protected:
     static std::vector<std::string> entries(const fs::path& folder) {
         std::vector<std::string> names;
         std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
             names.push_back(it->path().filename().string());
         }
         return names;
     }
     std::vector<std::string> job(int pages) const {
-        return {"sample", "-o", output_.string(), "--pages", std::to_string(pages), "--state",
-                state_.string()};
+        return {"sample",  "-o",           output_.string(), "--pages", std::to_string(pages),
+                "--state", state_.string()};
     }
 
     fs::path root_;
@@ -108,8 +110,8 @@ TEST_F(PrinthostFailure, ASpoolDiskThatFillsFailsTheJobAndDeliversNothing) {
         SCOPED_TRACE("pages " + std::to_string(pages) + ", failing write " +
                      std::to_string(failing));
         const std::string good = contents(output_);
-        const HostRun run = printhost(job(pages), {std::string(kFailWritesVariable) + "=spool:" +
-                                                   std::to_string(failing)});
+        const HostRun run = printhost(
+            job(pages), {std::string(kFailWritesVariable) + "=spool:" + std::to_string(failing)});
         if (run.status == 0) {
             return run;
         }
@@ -169,8 +171,8 @@ TEST_F(PrinthostFailure, OptionValuesLongerThanTheirLimitAreRefused) {
                           Case{"--port", kMaxTextOption}, Case{"-o", kMaxNameOption},
                           Case{"--state", kMaxNameOption}}) {
         SCOPED_TRACE(c.option);
-        const HostRun run = printhost({"sample", "-o", output_.string(), c.option,
-                                   std::string(c.limit + 1, 'x')});
+        const HostRun run =
+            printhost({"sample", "-o", output_.string(), c.option, std::string(c.limit + 1, 'x')});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find(std::string(c.option) + " takes at most " +
                                   std::to_string(c.limit) + " characters"),
@@ -178,7 +180,7 @@ TEST_F(PrinthostFailure, OptionValuesLongerThanTheirLimitAreRefused) {
             << run.errors;
     }
     const HostRun longest = printhost({"sample", "-o", output_.string(), "--state", state_.string(),
-                                   "--title", std::string(kMaxTextOption, 't')});
+                                       "--title", std::string(kMaxTextOption, 't')});
     EXPECT_TRUE(longest.status == 0 || longest.status == kSampleNotAvailable) << longest.errors;
 }
 

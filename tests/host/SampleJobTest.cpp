@@ -1,5 +1,5 @@
-#include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
+#include "host/DriverLibrary.h"
 #include "pclxl/XLEncode.h"
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/JobReader.h"

@@ -42,7 +42,8 @@ public:
     SampleDriver() { setNames(sample::kPrinterName, sample::kModelName, sample::kPortName); }
 };
 
-GAttributeComposite* withValues(std::int32_t id, std::initializer_list<std::pair<int, int>> values) {
+GAttributeComposite* withValues(std::int32_t id,
+                                std::initializer_list<std::pair<int, int>> values) {
     auto* composite = new GAttributeComposite(id);
     for (auto [attribute, value] : values) {
         composite->insert(new GValueAttribute(static_cast<std::int16_t>(value), attribute));
@@ -72,8 +73,8 @@ protected:
         }
         char text[128] = {};
         DWORD size = sizeof text;
-        const LONG status = platform::RegQueryValueEx(open, name, nullptr,
-                                                      reinterpret_cast<BYTE*>(text), &size);
+        const LONG status =
+            platform::RegQueryValueEx(open, name, nullptr, reinterpret_cast<BYTE*>(text), &size);
         platform::RegCloseKey(open);
         return status == 0 ? std::string(text) : "<no value>";
     }
@@ -108,9 +109,9 @@ TEST_F(SamplePrinterTest, InstallingPutsTheModelDataWhereTheDriverFindsIt) {
     ASSERT_TRUE(platform::loadRegistry(platform::registryFile()));
     EXPECT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, "Kept", &key), 0);
     platform::RegCloseKey(key);
-    EXPECT_EQ(registryText(std::string(platform::kPrintersKey) + "\\Second",
-                           platform::kPrinterPortValue),
-              "LPT2:");
+    EXPECT_EQ(
+        registryText(std::string(platform::kPrintersKey) + "\\Second", platform::kPrinterPortValue),
+        "LPT2:");
 }
 
 TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
@@ -193,7 +194,10 @@ TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
     EXPECT_NE(bytes.find("-PCL XL;2;0;", enter), std::string::npos);
     // The page: the media source of tray 1 (3, attribute 0x26) and the size by name (0x25).
     EXPECT_NE(bytes.find(std::string("\xC0\x03\xF8\x26", 4)), std::string::npos);
-    EXPECT_NE(bytes.find(std::string("\xC8\xC1\x02\x00" "A4\xF8\x25", 8)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\xC8\xC1\x02\x00"
+                                     "A4\xF8\x25",
+                                     8)),
+              std::string::npos);
     EXPECT_NE(bytes.find(uel + "@PJL EOJ"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - uel.size()), uel);
 

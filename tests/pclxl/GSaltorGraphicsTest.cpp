@@ -122,24 +122,89 @@ TEST_F(XLGraphicsTest, LineAttributesMapTheirCodes) {
         const char* hex;
     };
     const Case cases[] = {
-        {"round cap", [&] { GCap cap(0); writer->visitCap(cap); }, "C0 01 F8 47 71"},
-        {"square cap", [&] { GCap cap(1); writer->visitCap(cap); }, "C0 02 F8 47 71"},
-        {"flat cap", [&] { GCap cap(2); writer->visitCap(cap); }, "C0 00 F8 47 71"},
-        {"unknown cap", [&] { GCap cap(7); writer->visitCap(cap); }, ""},
-        {"bevel join", [&] { GJoint joint(2); writer->visitJoint(joint); }, "C0 02 F8 48 72"},
-        {"unknown join", [&] { GJoint joint(9); writer->visitJoint(joint); }, ""},
-        {"miter limit rounded", [&] { GMiterJoint joint(9.6f); writer->visitMiterJoint(joint); },
+        {"round cap",
+         [&] {
+             GCap cap(0);
+             writer->visitCap(cap);
+         },
+         "C0 01 F8 47 71"},
+        {"square cap",
+         [&] {
+             GCap cap(1);
+             writer->visitCap(cap);
+         },
+         "C0 02 F8 47 71"},
+        {"flat cap",
+         [&] {
+             GCap cap(2);
+             writer->visitCap(cap);
+         },
+         "C0 00 F8 47 71"},
+        {"unknown cap",
+         [&] {
+             GCap cap(7);
+             writer->visitCap(cap);
+         },
+         ""},
+        {"bevel join",
+         [&] {
+             GJoint joint(2);
+             writer->visitJoint(joint);
+         },
+         "C0 02 F8 48 72"},
+        {"unknown join",
+         [&] {
+             GJoint joint(9);
+             writer->visitJoint(joint);
+         },
+         ""},
+        {"miter limit rounded",
+         [&] {
+             GMiterJoint joint(9.6f);
+             writer->visitMiterJoint(joint);
+         },
          "C1 0A 00 F8 49 73 C0 00 F8 48 72"},
-        {"negative miter limit", [&] { GMiterJoint joint(-5.0f); writer->visitMiterJoint(joint); },
+        {"negative miter limit",
+         [&] {
+             GMiterJoint joint(-5.0f);
+             writer->visitMiterJoint(joint);
+         },
          "C1 00 00 F8 49 73 C0 00 F8 48 72"},
-        {"huge miter limit", [&] { GMiterJoint joint(1e9f); writer->visitMiterJoint(joint); },
+        {"huge miter limit",
+         [&] {
+             GMiterJoint joint(1e9f);
+             writer->visitMiterJoint(joint);
+         },
          "C1 FF FF F8 49 73 C0 00 F8 48 72"},
-        {"even-odd fill", [&] { GFillMode mode(0); writer->visitFillMode(mode); }, "C0 01 F8 46 6E"},
-        {"winding fill", [&] { GFillMode mode(1); writer->visitFillMode(mode); }, "C0 00 F8 46 6E"},
-        {"unset fill", [&] { GFillMode mode(2); writer->visitFillMode(mode); }, ""},
-        {"rop3", [&] { GRasterOperation rop(0x1234, 0, 0); writer->visitRasterOperation(rop); },
+        {"even-odd fill",
+         [&] {
+             GFillMode mode(0);
+             writer->visitFillMode(mode);
+         },
+         "C0 01 F8 46 6E"},
+        {"winding fill",
+         [&] {
+             GFillMode mode(1);
+             writer->visitFillMode(mode);
+         },
+         "C0 00 F8 46 6E"},
+        {"unset fill",
+         [&] {
+             GFillMode mode(2);
+             writer->visitFillMode(mode);
+         },
+         ""},
+        {"rop3",
+         [&] {
+             GRasterOperation rop(0x1234, 0, 0);
+             writer->visitRasterOperation(rop);
+         },
          "C0 34 F8 2C 7B"},
-        {"unset rop", [&] { GRasterOperation rop(0x1234, 2, 0); writer->visitRasterOperation(rop); },
+        {"unset rop",
+         [&] {
+             GRasterOperation rop(0x1234, 2, 0);
+             writer->visitRasterOperation(rop);
+         },
          ""},
         {"dashed pen",
          [&] {
@@ -164,7 +229,8 @@ TEST_F(XLGraphicsTest, LineAttributesMapTheirCodes) {
 TEST_F(XLGraphicsTest, ClippingToRectangles) {
     GClipToRectangle one({0, 0, 100, 100}, 0, 1, 0);
     writer->visitClipToRectangle(one);
-    EXPECT_EQ(written(), hexBytes("C0 00 F8 54 7F E3 00 00 00 00 64 00 64 00 F8 42 C0 00 F8 53 68"));
+    EXPECT_EQ(written(),
+              hexBytes("C0 00 F8 54 7F E3 00 00 00 00 64 00 64 00 F8 42 C0 00 F8 53 68"));
 
     GClipToRectangle two(std::vector<GBox>{{0, 0, 10, 10}, {20, 20, 30, 30}}, 1, 2, 0);
     writer->visitClipToRectangle(two);

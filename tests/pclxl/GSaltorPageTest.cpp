@@ -47,7 +47,9 @@ GMedia* media(std::int16_t width, std::int16_t height, std::int16_t orientation,
                       resolution, resolution, 259, 0, nullptr, type);
 }
 
-GMedia* letter() { return media(5100, 6600, 0, 1); }
+GMedia* letter() {
+    return media(5100, 6600, 0, 1);
+}
 
 // A page start of the settings (adopted).
 GCommandPtr pageStart(std::vector<MPersistent*> settings) {
@@ -163,7 +165,7 @@ TEST_F(WriterPageTest, MediaSourceAndTypeFromTheConfigurationMaps) {
         new MPersistentAssociation(new GValueAttribute(2, 0), new GValueAttribute(4, 0)));
     auto* types = new MAssociationList(1306);
     types->insertAssociation(new MPersistentAssociation(new GStringAttribute("Heavy", 0),
-                                             new GStringAttribute("CARD", 0)));
+                                                        new GStringAttribute("CARD", 0)));
     startWriter({mediaNames(), sources, types});
     const auto page = [](std::int16_t source, const char* type) {
         return pageStart(
@@ -197,7 +199,9 @@ TEST_F(WriterPageTest, DuplexModeOnlyWhereThePageChangesIt) {
                      {new GValueAttribute(1, kDuplexId)},
                      {1, 1, 1},
                      {"", "", ""}});
-    cases.push_back({"changes on even sides and to simplex", {}, {1, 1, 0, 2},
+    cases.push_back({"changes on even sides and to simplex",
+                     {},
+                     {1, 1, 0, 2},
                      {"C0 00 F8 35", "", "C0 00 F8 34", "C0 01 F8 35"}});
     cases.push_back({"no switch to duplex on a back side",
                      {new GValueAttribute(1, kDuplexId)},
@@ -219,8 +223,8 @@ TEST_F(WriterPageTest, DuplexModeOnlyWhereThePageChangesIt) {
             if (*c.modes[i] == '\0') {
                 EXPECT_FALSE(simplex || duplex) << c.name << " page " << i;
             } else {
-                EXPECT_TRUE(contains(bytes, std::string("C0 00 F8 28 ") + c.modes[i] +
-                                                " C8 C1 06 00"))
+                EXPECT_TRUE(
+                    contains(bytes, std::string("C0 00 F8 28 ") + c.modes[i] + " C8 C1 06 00"))
                     << c.name << " page " << i;
             }
             send(*writer, GCommandPtr(new GPageEnd()));
@@ -278,7 +282,8 @@ TEST_F(WriterPageTest, TheStateOfThePageBeforeGoesOutAgainAfterBeginPage) {
         return GCommandPtr(command);
     };
     const auto page = [&] {
-        EXPECT_EQ(send(*writer, pageStart({letter(), new GTransformAttribute(0, {50, 60}, {1.0F, 1.0F})})),
+        EXPECT_EQ(send(*writer,
+                       pageStart({letter(), new GTransformAttribute(0, {50, 60}, {1.0F, 1.0F})})),
                   0);
         written();
         EXPECT_EQ(send(*writer, box()), 0);

@@ -20,8 +20,8 @@
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/RecordingPeripheral.h"
-#include "tests/support/TestServicesFactory.h"
 #include "tests/support/TestPeripheral.h"
+#include "tests/support/TestServicesFactory.h"
 
 namespace {
 const std::string kHeader = ") QX-PCL XL;2;0;Comment Printer driver stream Version 4.2.1.8\n";
@@ -68,8 +68,8 @@ TEST_F(WriterJobTest, EmptyDocumentWritesHeaderSessionAndEnd) {
     ASSERT_EQ(sendEnd(*writer), 0);
     StandInChannel& channel = madeChannel();
     EXPECT_EQ(channel.bytes, concat(kHeader, hexBytes(std::string(kSessionStart) + " 49 42")));
-    EXPECT_EQ(channel.calls, (std::vector<std::string>{"open Report", kJobWrite, "pageBreak",
-                                                       "close"}));
+    EXPECT_EQ(channel.calls,
+              (std::vector<std::string>{"open Report", kJobWrite, "pageBreak", "close"}));
     EXPECT_EQ(layer.channelRequests, std::vector<std::string>{"7:LPT1:"});
     EXPECT_EQ(writer->documentStarted(), 0);
     EXPECT_EQ(writer->sideCounter(), 0);
@@ -81,7 +81,8 @@ TEST_F(WriterJobTest, WithoutPrintDriverTheHeaderAnnouncesClassTwo) {
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({}, &channel, false)), 0);
     sendEnd(*writer);
-    EXPECT_EQ(headerLine(channel.bytes), ") QX-PCL XL;3;0;Comment Printer driver stream Version 4.2.1.8\n");
+    EXPECT_EQ(headerLine(channel.bytes),
+              ") QX-PCL XL;3;0;Comment Printer driver stream Version 4.2.1.8\n");
     // The command's channel is neither opened nor closed by the writer.
     EXPECT_FALSE(writer->ownsOutputChannel());
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "close"), 0);
@@ -185,7 +186,8 @@ TEST_F(WriterJobTest, SessionAttributesFromDocumentSettings) {
     cases.push_back({"resolution without y",
                      {composite(249, {new GValueAttribute(300, kXResolutionId)})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
-    cases.push_back({"resolution without members", {composite(249, {})},
+    cases.push_back({"resolution without members",
+                     {composite(249, {})},
                      "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 03 F8 8F 41"});
     cases.push_back({"error report 0",
                      {new GValueAttribute(0, kErrorReportId)},
@@ -307,8 +309,8 @@ TEST_F(WriterJobTest, ALongRawStringGoesOutInPieces) {
     auto writer = makeWriter();
     StandInChannel channel;
     const std::string longText(70000, 'x');
-    ASSERT_EQ(send(*writer, documentStart({composite(986, {new GStringAttribute(longText, 0)})},
-                                          &channel)),
+    ASSERT_EQ(send(*writer,
+                   documentStart({composite(986, {new GStringAttribute(longText, 0)})}, &channel)),
               0);
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "rawWrite 65535"), 1);
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "rawWrite 4465"), 1);
@@ -530,7 +532,7 @@ TEST_F(WriterJobTest, WorkSpaceSettingSizesTheBudget) {
 TEST_F(WriterJobTest, Rop3ForRop2) {
     auto writer = makeWriter();
     const std::pair<std::int16_t, std::int16_t> cases[] = {
-        {1, 0},    {2, 5},    {4, 15},  {5, 80},  {9, 160}, {13, 240},
+        {1, 0},    {2, 5},    {4, 15},   {5, 80},  {9, 160}, {13, 240},
         {14, 245}, {15, 252}, {16, 255}, {0, 255}, {17, 0},  {-1, 252}};
     for (auto [rop2, rop3] : cases) {
         EXPECT_EQ(writer->GPrintingLanguage::rop3ForRop2(rop2), rop3) << rop2;
@@ -683,8 +685,8 @@ TEST_F(WriterJobTest, AddOnsSeeEndsFirstAndOtherCommandsOnlyWhenTheWriterAccepte
     addOn->answer = 5;
     EXPECT_EQ(send(*writer, GCommandPtr(new GPageEnd())), 5);
     EXPECT_EQ(sendEnd(*writer), 5);
-    EXPECT_EQ(addOn->names(), (std::vector<std::string>{"visitDocumentStart", "visitPageEnd",
-                                                        "visitDocumentEnd"}));
+    EXPECT_EQ(addOn->names(),
+              (std::vector<std::string>{"visitDocumentStart", "visitPageEnd", "visitDocumentEnd"}));
     EXPECT_EQ(writer->documentStarted(), 1);
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "close"), 0);
 }

@@ -27,8 +27,8 @@ protected:
     class TestPrintDriver : public TestDriverObject<TestPrintDriverFace> {
     public:
         TestPrintDriver()
-            : TestDriverObject<TestPrintDriverFace>(GWin16DriverIdentifier("Office", "Test Model",
-                                                                    "LPT1:")) {}
+            : TestDriverObject<TestPrintDriverFace>(
+                  GWin16DriverIdentifier("Office", "Test Model", "LPT1:")) {}
         void setFlags(std::uint32_t flags) { setAppFlags(flags); }
         bool applySettingPreset(GConfiguration&) override {
             ++presetsApplied;
@@ -57,8 +57,8 @@ protected:
         for (MPersistent* setting : settings) {
             set->insert(setting);
         }
-        auto* command = new GDocumentStart("Report", "job", "LPT1:",
-                                           withDriver ? printDriver : nullptr, set, 0);
+        auto* command = new GDocumentStart("Report", "job",
+                                           "LPT1:", withDriver ? printDriver : nullptr, set, 0);
         if (channel != nullptr) {
             command->setOutputChannel(StandInDriverLayer::channelAt(*channel));
         }
@@ -74,9 +74,7 @@ protected:
     std::int16_t send(GSaltor& writer, GCommandPtr command) {
         return statusOf(writer.processCommand(std::move(command)));
     }
-    std::int16_t sendEnd(GSaltor& writer) {
-        return send(writer, GCommandPtr(new GDocumentEnd()));
-    }
+    std::int16_t sendEnd(GSaltor& writer) { return send(writer, GCommandPtr(new GDocumentEnd())); }
     std::int16_t sendAbort(GSaltor& writer) { return send(writer, GCommandPtr(new GJobAbort())); }
 
     // The channel that the registry made for the writer.

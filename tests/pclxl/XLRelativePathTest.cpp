@@ -52,19 +52,23 @@ TEST(XLRelativePathTest, LineRunsFollowTheStretchesOfSmallSteps) {
     };
     const std::string word1 = lineRun("01", "03") + "FB 04 C8 00 00 00";
     const Case cases[] = {
-        {"five small steps stay in the word run", {200, 1, 1, 1, 1, 1, 200},
+        {"five small steps stay in the word run",
+         {200, 1, 1, 1, 1, 1, 200},
          lineRun("07", "03") + "FB 1C C8 00 00 00" + " 01 00 00 00" + " 01 00 00 00" +
              " 01 00 00 00" + " 01 00 00 00" + " 01 00 00 00" + " C8 00 00 00"},
-        {"six small steps go out in bytes", {200, 1, 1, 1, 1, 1, 1, 200},
-         word1 + " " + lineRun("06", "01") + "FB 0C 01 00 01 00 01 00 01 00 01 00 01 00 " +
-             word1},
-        {"a line of 2 to 5 small steps goes out in bytes", {1, 2, 3},
+        {"six small steps go out in bytes",
+         {200, 1, 1, 1, 1, 1, 1, 200},
+         word1 + " " + lineRun("06", "01") + "FB 0C 01 00 01 00 01 00 01 00 01 00 01 00 " + word1},
+        {"a line of 2 to 5 small steps goes out in bytes",
+         {1, 2, 3},
          lineRun("03", "01") + "FB 06 01 00 02 00 03 00"},
         {"a single small step stays in 16 bits", {5}, lineRun("01", "03") + "FB 04 05 00 00 00"},
-        {"-128 does not fit a byte", {-128, 1},
+        {"-128 does not fit a byte",
+         {-128, 1},
          lineRun("02", "03") + "FB 08 80 FF 00 00 01 00 00 00"},
         {"127 and -127 fit", {127, -127}, lineRun("02", "01") + "FB 04 7F 00 81 00"},
-        {"small steps at the end of a word run stay in it", {300, 1, 1},
+        {"small steps at the end of a word run stay in it",
+         {300, 1, 1},
          lineRun("03", "03") + "FB 0C 2C 01 00 00 01 00 00 00 01 00 00 00"},
     };
     for (const Case& c : cases) {
@@ -107,7 +111,7 @@ TEST(XLRelativePathTest, CurveSegmentsTakeTheirDeltasFromTheSegmentStart) {
     EXPECT_EQ(curvesFrom({10, 10}, one),
               hexBytes(curveRun("03", "03") + "FB 0C 01 00 02 00 03 00 04 00 06 00 06 00"));
     // A large segment between small ones keeps them all in 16 bits.
-    const std::vector<GPoint> mixed = {{11, 10}, {12, 10}, {13, 10}, {213, 10}, {213, 10},
+    const std::vector<GPoint> mixed = {{11, 10},  {12, 10},  {13, 10},  {213, 10}, {213, 10},
                                        {213, 10}, {214, 10}, {214, 10}, {214, 10}};
     EXPECT_EQ(curvesFrom({10, 10}, mixed),
               hexBytes(curveRun("09", "03") + "FB 24 01 00 00 00 02 00 00 00 03 00 00 00" +

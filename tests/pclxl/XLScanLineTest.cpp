@@ -1,5 +1,5 @@
-#include "pclxl/XLEncode.h"
 #include "pclxl/XLScanLine.h"
+#include "pclxl/XLEncode.h"
 #include "tests/pclxl/XLGolden.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +64,8 @@ TEST(XLScanLineTest, AccumulatorTakesLinesWhileTheyFitAndWritesOversizedLinesAlo
               (std::vector<std::uint16_t>{40, 5, 5, 1, 0}));
 
     xlScanLineAdd(stream.context, 2, 1, pairs.data(), 16, acc.data()); // 36 words of 35 free
-    expected.insert(expected.end(), {0xB6, 0xB9, 0xFB, 0x28, 0x03, 0x01, 0x00, 0x02, 0x00, 0x10,
-                                     0x00, 0x00});
+    expected.insert(expected.end(),
+                    {0xB6, 0xB9, 0xFB, 0x28, 0x03, 0x01, 0x00, 0x02, 0x00, 0x10, 0x00, 0x00});
     expected.insert(expected.end(), 32, 0x01);
     expected.push_back(0xB8);
     EXPECT_EQ(stream.bytes(), expected);
@@ -101,7 +101,7 @@ TEST(XLScanLineTest, LineThatDoesNotFitFlushesTheStoredLinesFirst) {
     std::vector<std::uint16_t> acc = freshAccumulator(40);
     XLTestStream stream;
     xlScanLineAdd(stream.context, 0, 0, pairs.data(), 1, acc.data());
-    xlScanLineAdd(stream.context, 1, 0, pairs.data(), 1, acc.data()); // 23 words left
+    xlScanLineAdd(stream.context, 1, 0, pairs.data(), 1, acc.data());  // 23 words left
     xlScanLineAdd(stream.context, 2, 0, pairs.data(), 10, acc.data()); // needs 24
     EXPECT_EQ(stream.bytes(), hexBytes("B6 C1 02 00 F8 73 B9 FB 13 03 "
                                        "00 00 00 00 01 00 00 07 07 "

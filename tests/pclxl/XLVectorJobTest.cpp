@@ -65,8 +65,8 @@ TEST_F(WriterPageTest, VectorPagesMakeAWellFormedStream) {
         auto* set = new GState(kPageSetId);
         set->insert(new GValueAttribute(28, kPaperSourceId));
         set->insert(new GValueAttribute(orientation, kOrientationId));
-        set->insert(new GMedia("paper", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 0x4001, 600,
-                               600, 259, 0, nullptr, "Plain"));
+        set->insert(new GMedia("paper", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 0x4001, 600, 600,
+                               259, 0, nullptr, "Plain"));
         ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart(set, 0))), 0);
         for (GCommand* command : pageCommands()) {
             ASSERT_EQ(send(*writer, GCommandPtr(command)), 0);

@@ -17,9 +17,11 @@ public:
 
     // True when some recorded text starts with the prefix.
     bool saw(const std::string& prefix) const {
-        for (const std::string& text : texts)
-            if (text.compare(0, prefix.size(), prefix) == 0)
+        for (const std::string& text : texts) {
+            if (text.compare(0, prefix.size(), prefix) == 0) {
                 return true;
+            }
+        }
         return false;
     }
 

@@ -40,7 +40,8 @@ inline void expectInterpreterAccepts([[maybe_unused]] const std::string& bytes,
     static int calls = 0;
     const std::string file = testing::TempDir() + std::to_string(getpid()) + "-pdl-" +
                              std::to_string(++calls) + "-" + fileName;
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::string report;
     if (FILE* check = popen((std::string(PD_PDLCHECK) + " " + file + " 2>&1").c_str(), "r")) {
         char line[256];

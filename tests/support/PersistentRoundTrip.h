@@ -59,9 +59,8 @@ inline std::unique_ptr<MPersistent> restoreFromFile(const std::vector<std::uint8
     return object;
 }
 
-inline std::unique_ptr<MPersistent> restoreFromStream(short kind,
-                                                      const std::vector<std::uint8_t>& bytes,
-                                                      bool* failed = nullptr) {
+inline std::unique_ptr<MPersistent>
+restoreFromStream(short kind, const std::vector<std::uint8_t>& bytes, bool* failed = nullptr) {
     KitBufferSource source(bytes.data(), bytes.size());
     auto in = KitVIStream::make(kind, source);
     std::unique_ptr<MPersistent> object(restorePersistent(*in));

@@ -18,8 +18,9 @@ inline std::uint16_t u16At(const std::vector<std::uint8_t>& bytes, std::size_t a
 }
 
 inline void putI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         bytes[at + i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    }
 }
 
 // A space manager over a file in memory holding `image` (empty: a new file).

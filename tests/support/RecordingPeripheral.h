@@ -22,8 +22,12 @@ public:
     std::uint32_t traits = 0;
     mutable int traitQueries = 0;
 
-    RecordingPeripheral* newSpecies() const override { return new (std::nothrow) RecordingPeripheral; }
-    RecordingPeripheral* copy() const override { return new (std::nothrow) RecordingPeripheral(*this); }
+    RecordingPeripheral* newSpecies() const override {
+        return new (std::nothrow) RecordingPeripheral;
+    }
+    RecordingPeripheral* copy() const override {
+        return new (std::nothrow) RecordingPeripheral(*this);
+    }
     std::uint32_t pipelineTraits() const override {
         ++traitQueries;
         return traits;
@@ -48,10 +52,10 @@ public:
         return out;
     }
 
-#define PD_RECORD_VISIT(Name, Class)                                                            \
-    std::uint16_t visit##Name(Class& object) override {                                       \
-        visits.push_back({"visit" #Name, &object});                                            \
-        return answer;                                                                         \
+#define PD_RECORD_VISIT(Name, Class)                                                               \
+    std::uint16_t visit##Name(Class& object) override {                                            \
+        visits.push_back({"visit" #Name, &object});                                                \
+        return answer;                                                                             \
     }
     PD_RECORD_VISIT(ArcGraphic, GArcGraphic)
     PD_RECORD_VISIT(ChordGraphic, GChordGraphic)

@@ -1,12 +1,12 @@
 // A driver layer for tests: drivers filed under keys the test chooses, the drivers that have a
-// per-job font store, and logs of the output channels deleted and of the font files loaded. Drivers and channels are opaque here, so tests use the addresses of their
-// own objects as stand-ins; nothing dereferences them.
+// per-job font store, and logs of the output channels deleted and of the font files loaded. Drivers
+// and channels are opaque here, so tests use the addresses of their own objects as stand-ins;
+// nothing dereferences them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <set>
 #include <string>
 #include <utility>
@@ -83,7 +83,9 @@ public:
         auto it = drivers.find(key);
         return it == drivers.end() ? nullptr : it->second;
     }
-    void deleteChannel(GPrintChannel* channel) const override { deletedChannels.push_back(channel); }
+    void deleteChannel(GPrintChannel* channel) const override {
+        deletedChannels.push_back(channel);
+    }
 
     GPrintChannel* createOutputChannel(GPrintDriver* driver,
                                        const std::string& outputName) const override {

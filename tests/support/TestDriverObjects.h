@@ -16,7 +16,8 @@ struct TestDriverCounts {
 
 template <class Face> class TestDriverObject : public Face {
 public:
-    explicit TestDriverObject(const GDriverIdentifier& identifier, TestDriverCounts* counts = nullptr)
+    explicit TestDriverObject(const GDriverIdentifier& identifier,
+                              TestDriverCounts* counts = nullptr)
         : counts_(counts) {
         takeNames(identifier);
     }

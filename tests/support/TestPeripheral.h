@@ -17,7 +17,8 @@ public:
     explicit TestPeripheral(std::int32_t attributeId = 0)
         : GPeripheral(attributeId), members_(std::make_unique<GAttributeComposite>(0)) {}
     TestPeripheral(const TestPeripheral& other)
-        : GPeripheral(other), members_(static_cast<GAttributeComposite*>(other.members_->deepCopy())) {}
+        : GPeripheral(other),
+          members_(static_cast<GAttributeComposite*>(other.members_->deepCopy())) {}
 
     TestPeripheral* newSpecies() const override { return new TestPeripheral(); }
     TestPeripheral* copy() const override { return new TestPeripheral(*this); }

@@ -1,8 +1,8 @@
 // The services-factory stand-in: the Windows 95 factory over the stand-in platform, with a
 // clock that can be fixed or made to fail, a fixed operating-system record, and a huge-memory
 // allocation that can be made to fail. When asked to, it makes test print and query drivers
-// and counts the input streams opened on files (the model data file among them). Making one (with new: the holder owns it) makes it the
-// current factory.
+// and counts the input streams opened on files (the model data file among them). Making one (with
+// new: the holder owns it) makes it the current factory.
 #pragma once
 
 #include "platform/win16/SystemInfo.h"

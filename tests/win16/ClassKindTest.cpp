@@ -25,8 +25,7 @@
 namespace {
 
 template <class T> void expectKindAgrees(const MPersistent& object, const std::string& name) {
-    EXPECT_EQ(kindCast<T>(&object) != nullptr, dynamic_cast<const T*>(&object) != nullptr)
-        << name;
+    EXPECT_EQ(kindCast<T>(&object) != nullptr, dynamic_cast<const T*>(&object) != nullptr) << name;
     if (const T* typed = kindCast<T>(&object)) {
         EXPECT_EQ(typed, dynamic_cast<const T*>(&object)) << name;
     }

@@ -46,8 +46,9 @@ TEST_F(CompanionProgram, ARunningProgramGetsTheMessage) {
     setDriverFile("D.DRV");
     const platform::HWND window = platform::addWindow("D.DRV");
     notifyCompanionProgram(driver);
-    EXPECT_EQ(log(), (std::vector<std::string>{
-                         "FindWindow D.DRV", "SendMessage " + std::to_string(window) + " 1024 2 0"}));
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"FindWindow D.DRV",
+                                        "SendMessage " + std::to_string(window) + " 1024 2 0"}));
 }
 
 TEST_F(CompanionProgram, NothingHappensWhileADeviceContextIsEnabled) {

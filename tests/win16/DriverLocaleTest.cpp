@@ -28,10 +28,10 @@ TEST_F(ServicesFactoryTest, DefaultPaperSizeFollowsTheCountry) {
         const char* country;
         std::int16_t paper;
     };
-    for (const Case& c : {Case{"0", 1}, Case{"1", 1}, Case{"2", 1}, Case{"50", 1}, Case{"55", 1},
-                          Case{"59", 1}, Case{"500", 1}, Case{"599", 1}, Case{"3", 23},
-                          Case{"44", 23}, Case{"49", 23}, Case{"60", 23}, Case{"499", 23},
-                          Case{"600", 23}}) {
+    for (const Case& c :
+         {Case{"0", 1}, Case{"1", 1}, Case{"2", 1}, Case{"50", 1}, Case{"55", 1}, Case{"59", 1},
+          Case{"500", 1}, Case{"599", 1}, Case{"3", 23}, Case{"44", 23}, Case{"49", 23},
+          Case{"60", 23}, Case{"499", 23}, Case{"600", 23}}) {
         platform::WriteProfileString("Intl", "iCountry", c.country);
         TestDriver fresh;
         EXPECT_EQ(fresh.defaultPaperSize(), c.paper) << c.country;

@@ -41,7 +41,8 @@ protected:
     void installDataFile(const std::string& model, const std::string& file) {
         platform::HKEY key = 0;
         const std::string path =
-            "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\" + model;
+            "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\" +
+            model;
         ASSERT_EQ(platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE, path.c_str(), &key), 0);
         ASSERT_EQ(platform::RegSetValueEx(key, "Data File", platform::REG_SZ,
                                           reinterpret_cast<const BYTE*>(file.c_str()),

@@ -29,8 +29,12 @@ Words words() {
     return w;
 }
 
-void setX87Control(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-std::uint16_t x87Control() { return words().x87Control; }
+void setX87Control(std::uint16_t word) {
+    asm volatile("fldcw %0" : : "m"(word));
+}
+std::uint16_t x87Control() {
+    return words().x87Control;
+}
 
 // x87 arithmetic (long double) and SSE arithmetic (double) that raise flags in one unit each.
 void x87DivideByZero() {
@@ -62,9 +66,13 @@ const Case kCases[] = {
     {"SSE flags raised inside", nothing, sseInexactAndDenormal},
     {"caller's flags pending", [] { std::feraiseexcept(FE_INEXACT | FE_OVERFLOW); }, nothing},
     {"caller's x87 flags pending", x87DivideByZero, nothing},
-    {"caller's SSE denormal flag", [] { _mm_setcsr(_mm_getcsr() | 0x0002); }, sseInexactAndDenormal},
+    {"caller's SSE denormal flag", [] { _mm_setcsr(_mm_getcsr() | 0x0002); },
+     sseInexactAndDenormal},
     {"caller rounds down, inside up", [] { std::fesetround(FE_DOWNWARD); },
-     [] { std::fesetround(FE_UPWARD); std::feraiseexcept(FE_DIVBYZERO); }},
+     [] {
+         std::fesetround(FE_UPWARD);
+         std::feraiseexcept(FE_DIVBYZERO);
+     }},
 };
 
 template <class Bracket> Words run(const Case& c, Words& entry) {

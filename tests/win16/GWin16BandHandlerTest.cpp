@@ -3,10 +3,10 @@
 #include "driver/GOSServicesFactory.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
-#include "win16/RasterEngineSeam.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/TestServicesFactory.h"
+#include "win16/RasterEngineSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ public:
     std::int16_t bitBlt(std::int16_t destX, std::int16_t destY, const std::uint8_t* source,
                         std::int16_t sourceX, std::int16_t sourceY, std::int16_t width,
                         std::int16_t height, std::uint32_t rop, const std::uint8_t* brush,
-                        const std::uint8_t* drawMode,
-                        const std::uint32_t* colourTable) override {
+                        const std::uint8_t* drawMode, const std::uint32_t* colourTable) override {
         const auto* bits = platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
             kitDecodeU32(source + pdevice::kBitsOffset), pdevice::kBitmapBitsReferenceKind);
         sends.push_back({destX, destY, source, sourceX, sourceY, width, height, rop, brush,
@@ -199,7 +198,8 @@ TEST_F(BandHandlerTest, BandInfoReportsTheCurrentBand) {
     walkLetterTo(3);
     std::uint8_t info[Handler::kBandInfoSize];
     handler->bandInfo(info);
-    EXPECT_EQ(std::vector<std::uint8_t>(info, info + 12), hexBytes("0100 0000 0000 F003 F609 E007"));
+    EXPECT_EQ(std::vector<std::uint8_t>(info, info + 12),
+              hexBytes("0100 0000 0000 F003 F609 E007"));
 }
 
 TEST_F(BandHandlerTest, ClearingEndsTheBanding) {
@@ -266,8 +266,7 @@ TEST_F(BandHandlerTest, SendsBandsAndedOntoThePageWithTheFormatsColourTable) {
     }
     const Case cases[] = {
         {1, 1, {0x000000, 0xFFFFFF}},
-        {1, 3,
-         {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}},
+        {1, 3, {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}},
         {8, 1, grays},
         {8, 3, grays},
         {24, 1, {}},
@@ -294,9 +293,9 @@ TEST_F(BandHandlerTest, SendsBandsAndedOntoThePageWithTheFormatsColourTable) {
             EXPECT_EQ(send.colourTable, nullptr);
         } else {
             ASSERT_NE(send.colourTable, nullptr);
-            EXPECT_EQ(std::vector<std::uint32_t>(send.colourTable,
-                                                 send.colourTable + c.colours.size()),
-                      c.colours);
+            EXPECT_EQ(
+                std::vector<std::uint32_t>(send.colourTable, send.colourTable + c.colours.size()),
+                c.colours);
         }
     }
 }
@@ -419,8 +418,8 @@ TEST_F(BandHandlerTest, ClipsPointsAndSpansToTheBand) {
         bool inside;
         std::int16_t relative;
     };
-    const Case cases[] = {{1007, false, 0}, {1008, true, 0}, {2015, true, 1007},
-                          {2016, false, 0}, {-5, false, 0}};
+    const Case cases[] = {
+        {1007, false, 0}, {1008, true, 0}, {2015, true, 1007}, {2016, false, 0}, {-5, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         std::int16_t x = 7, y = c.y;
@@ -479,8 +478,7 @@ TEST_F(BandHandlerTest, ClipsBlockTransfersToTheScaledBand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << " at " << c.scale.vertical);
         walkLetterTo(3, c.scale);
-        std::int16_t x = c.x, y = c.y, sourceY = c.sourceY, width = c.width,
-                     height = c.height;
+        std::int16_t x = c.x, y = c.y, sourceY = c.sourceY, width = c.width, height = c.height;
         bool scaled = false;
         ASSERT_EQ(handler->clipBlt(x, y, sourceY, width, height, scaled), c.inside);
         EXPECT_EQ(scaled, c.scale.vertical != 1.0f);

@@ -43,8 +43,10 @@ TEST_F(DriverIdentifier, OtherSystemsUseThePrinterName) {
     const struct {
         std::uint16_t type;
         const char* model;
-    } table[] = {{OSVersion::kWindows3, "Office"}, {OSVersion::kWindowsNT, "Office"},
-                 {0, "Office"}, {OSVersion::kWindows95, "Test Model"}};
+    } table[] = {{OSVersion::kWindows3, "Office"},
+                 {OSVersion::kWindowsNT, "Office"},
+                 {0, "Office"},
+                 {OSVersion::kWindows95, "Test Model"}};
     for (const auto& row : table) {
         forgetModelNameLookup();
         factory->setOSVersion(OSVersion{row.type, 0x0003005F, 0x00070000});

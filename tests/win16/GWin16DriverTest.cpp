@@ -101,9 +101,9 @@ TEST_F(GWin16DriverTest, CustomPaperIdsMapBothWaysBeyondTheMappingList) {
             EXPECT_EQ(id, c.to) << c.from;
         }
     }
-    for (const Case& c : {Case{0x402C, true, 300}, Case{0x4000, true, 256},
-                          Case{0x43E7, true, 1255}, Case{23, true, 9}, Case{0x43E8, false, 0},
-                          Case{0x1234, true, 0x43E8 - 0x3F00}}) {
+    for (const Case& c :
+         {Case{0x402C, true, 300}, Case{0x4000, true, 256}, Case{0x43E7, true, 1255},
+          Case{23, true, 9}, Case{0x43E8, false, 0}, Case{0x1234, true, 0x43E8 - 0x3F00}}) {
         id = 0;
         EXPECT_EQ(win16->mapDriverToSystemId(c.from, id), c.mapped) << c.from;
         if (c.mapped) {
@@ -138,7 +138,7 @@ TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
         {"QX Lumotype K4410 SERIES", 13},
         {"QX Lumotype K4410 pcl6", 13},
         {"QX Lumotype K4410 PCL 6 Series", -999}, // "series" is looked for first
-        {"Series 5", 14},                       // a match at the start leaves an empty name
+        {"Series 5", 14},                         // a match at the start leaves an empty name
         {"pcl", 14},
         {"QX Lumotype", -999},
     };
@@ -201,9 +201,8 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
     const MPersistent* sizes = document->findById(kCustomSizesId);
     ASSERT_NE(sizes, nullptr);
     ASSERT_EQ(sizes->entries(), 1);
-    const auto* custom = dynamic_cast<const GCustomMediaSize*>(sizes->createIterator()->advance()
-                                                                   ? sizes->findById(0)
-                                                                   : nullptr);
+    const auto* custom = dynamic_cast<const GCustomMediaSize*>(
+        sizes->createIterator()->advance() ? sizes->findById(0) : nullptr);
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->sizeId(), 0x4000);
     EXPECT_EQ(custom->unit(), GCustomMediaSize::kMicrometres);
@@ -446,10 +445,10 @@ TEST_F(DriverSettingsTest, UserFormsTakeTheFirstFreeIdAndReplaceTheirName) {
     GAttributeComposite list(kUserFormsId);
     list.insert(new GCustomMediaSize(16385, "A", GCustomMediaSize::kMillimetres, 100, 100, 0));
     list.insert(new GCustomMediaSize(16387, "Mine", GCustomMediaSize::kMillimetres, 100, 100, 0));
-    EXPECT_EQ(win16->addUserForm(new GCustomMediaSize(0, "Mine", GCustomMediaSize::kMillimetres,
-                                                      200, 200, 0),
-                                 list),
-              1);
+    EXPECT_EQ(
+        win16->addUserForm(
+            new GCustomMediaSize(0, "Mine", GCustomMediaSize::kMillimetres, 200, 200, 0), list),
+        1);
     ASSERT_EQ(list.entries(), 2);
     std::vector<std::int16_t> ids;
     forEachMember(&list, [&ids](const MPersistent& member) {
@@ -570,7 +569,8 @@ void writeFontFile(const std::string& windowsName, std::uint8_t stamp) {
     std::vector<char> bytes(40, 'f');
     bytes[8] = static_cast<char>(stamp);
     bytes[9] = bytes[10] = bytes[11] = 0;
-    std::ofstream(*host, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(*host, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 GBinaryData* fontData(std::int32_t key, std::uint8_t stamp) {
@@ -661,7 +661,8 @@ TEST_F(DriverSettingsTest, PaperAndMediaNamesComeFromTheResourceModule) {
     platform::registerModule(sample::kConfigurationString, std::move(image));
     // The second name stops the walk.
     EXPECT_EQ(win16->enumeratePaperNames(collectPaperName, &papers, 0, document), 2);
-    EXPECT_EQ(papers, (std::vector<PaperName>{{1, sample::kA4, "A4"}, {2, sample::kLetter, "Letter"}}));
+    EXPECT_EQ(papers,
+              (std::vector<PaperName>{{1, sample::kA4, "A4"}, {2, sample::kLetter, "Letter"}}));
     EXPECT_EQ(win16->enumerateMediaNames(collectMediaName, &media, 0, document), 1);
     EXPECT_EQ(media, (std::vector<std::string>{"A4", "Letter"}));
 }
@@ -669,8 +670,9 @@ TEST_F(DriverSettingsTest, PaperAndMediaNamesComeFromTheResourceModule) {
 TEST_F(DriverSettingsTest, PrinterDataFillTheInstalledOptions) {
     auto* names = new MAssociationList(0x3B6);
     const auto name = [names](int id, const char* valueName) {
-        names->insertAssociation(new MPersistentAssociation(
-            new GValueAttribute(static_cast<std::int16_t>(id), 0), new GStringAttribute(valueName, 0)));
+        names->insertAssociation(
+            new MPersistentAssociation(new GValueAttribute(static_cast<std::int16_t>(id), 0),
+                                       new GStringAttribute(valueName, 0)));
     };
     name(307, "TrayCount");
     name(316, "UpperName");

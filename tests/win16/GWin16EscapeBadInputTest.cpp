@@ -18,7 +18,9 @@ std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t fill = 0x41) {
 }
 
 // A 16-bit count followed by fewer bytes than it names.
-std::vector<std::uint8_t> countBeyondBuffer() { return {200, 0, 1, 2, 3}; }
+std::vector<std::uint8_t> countBeyondBuffer() {
+    return {200, 0, 1, 2, 3};
+}
 
 std::vector<std::uint8_t> formRecord(std::uint16_t size, std::size_t length, std::uint8_t fill) {
     std::vector<std::uint8_t> record(length, fill);

@@ -221,8 +221,8 @@ TEST_F(PclXlEscapeTest, LineCapCodesAndTheInvalidMark) {
         std::int16_t internal;
         std::int16_t reported;
     };
-    for (const Case& c : {Case{1, 0, 1}, Case{0, 2, 0}, Case{2, 1, 2}, Case{5, 0, -1},
-                          Case{-1, 0, -1}}) {
+    for (const Case& c :
+         {Case{1, 0, 1}, Case{0, 2, 0}, Case{2, 1, 2}, Case{5, 0, -1}, Case{-1, 0, -1}}) {
         EXPECT_EQ(call(escape::kSetLineCap, word(c.code)).answer, 1) << c.code;
         EXPECT_EQ(driver->lineCap(), c.internal) << c.code;
         EXPECT_EQ(old(), c.reported) << c.code;

@@ -19,7 +19,7 @@ namespace escape = gdi::escape;
 
 // The escape's answer and the two 16-bit values it wrote.
 std::pair<std::int16_t, std::array<std::int16_t, 2>> pageEscape(GWin16PrintDriver& driver,
-                                                                 std::int16_t number) {
+                                                                std::int16_t number) {
     std::array<std::uint8_t, 4> place{};
     GEscapeBuffers buffers;
     buffers.output = place.data();
@@ -53,8 +53,8 @@ TEST_F(Win16PrintDriverTest, EdgeToEdgeOffsetsComeFromTheMargins) {
 TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
     auto* pool = dynamic_cast<GMediaPool*>(printer.configuration->findById(kMediaPoolId));
     ASSERT_NE(pool, nullptr);
-    pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600,
-                            190, 0, nullptr, nullptr));
+    pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600, 190,
+                            0, nullptr, nullptr));
     printer.documentTemplate->insert(value(kEdgeToEdgeId, 1));
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);

@@ -209,8 +209,7 @@ protected:
         std::vector<std::string> out;
         for (const std::string& name : recorder.names()) {
             if (name == "visitDocumentStart" || name == "visitDocumentEnd" ||
-                name == "visitPageStart" || name == "visitPageEnd" ||
-                name == "visitJobAbort") {
+                name == "visitPageStart" || name == "visitPageEnd" || name == "visitJobAbort") {
                 out.push_back(name);
             }
         }
@@ -254,8 +253,7 @@ TEST_F(JobControlTest, AWholeJobGoesThroughTheChainIntoTheSpooler) {
     EXPECT_EQ(bytes.rfind(uel + "@PJL JOB NAME=\"REPORT1\"\r\n", 0), 0u);
     EXPECT_NE(bytes.find("@PJL ENTER LANGUAGE=PCLXL\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("-PCL XL;"), std::string::npos);
-    EXPECT_NE(bytes.rfind(uel + "@PJL EOJ NAME=\"REPORT1\"\r\n" + uel),
-              std::string::npos);
+    EXPECT_NE(bytes.rfind(uel + "@PJL EOJ NAME=\"REPORT1\"\r\n" + uel), std::string::npos);
     EXPECT_EQ(jobs[0].size, bytes.size());
 }
 
@@ -448,7 +446,8 @@ TEST_F(JobControlTest, OutputEndsAnOpenScanRunFirst) {
     EXPECT_EQ(draw(*driver), 0);
     std::vector<std::string> commands;
     for (const std::string& visit : recorder.names()) {
-        if (visit.find("Graphic") != std::string::npos || visit.find("ScanLine") != std::string::npos) {
+        if (visit.find("Graphic") != std::string::npos ||
+            visit.find("ScanLine") != std::string::npos) {
             commands.push_back(visit);
         }
     }
@@ -457,10 +456,9 @@ TEST_F(JobControlTest, OutputEndsAnOpenScanRunFirst) {
 
 TEST_F(JobControlTest, SystemCharacterSetOfTheCodePage) {
     const std::vector<std::pair<const char*, std::uint8_t>> cases = {
-        {"874", 222},  {"932", 128},  {"936", 134},  {"949", 129},  {"950", 136},
-        {"1250", 238}, {"1251", 204}, {"1252", 0},   {"1253", 161}, {"1254", 162},
-        {"1255", 177}, {"1256", 178}, {"1257", 186}, {"1361", 130}, {"437", 255},
-        {"", 255},     {"12x", 255}};
+        {"874", 222},  {"932", 128},  {"936", 134},  {"949", 129},  {"950", 136},  {"1250", 238},
+        {"1251", 204}, {"1252", 0},   {"1253", 161}, {"1254", 162}, {"1255", 177}, {"1256", 178},
+        {"1257", 186}, {"1361", 130}, {"437", 255},  {"", 255},     {"12x", 255}};
     for (const auto& [codePage, charSet] : cases) {
         platform::setDefaultAnsiCodePage(std::string(codePage));
         driver->charSets.clear();
@@ -481,9 +479,9 @@ protected:
                          const std::vector<BYTE>& data) {
         platform::HKEY key = 0;
         ASSERT_EQ(platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE, path, &key), 0);
-        ASSERT_EQ(platform::RegSetValueEx(key, name, type, data.data(),
-                                          static_cast<DWORD>(data.size())),
-                  0);
+        ASSERT_EQ(
+            platform::RegSetValueEx(key, name, type, data.data(), static_cast<DWORD>(data.size())),
+            0);
         platform::RegCloseKey(key);
     }
     static std::vector<BYTE> text(const std::string& value) {
@@ -575,9 +573,9 @@ TEST_F(JobInformationTest, MissingOrGarbledVersionInformationAddsNoApplicationTe
 
 TEST_F(JobControlTest, TextEncodingsOfCharacterSets) {
     const std::vector<std::pair<std::uint8_t, std::int16_t>> sets = {
-        {0, 4},   {1, 4},   {2, 3},    {128, 17}, {129, 21}, {130, 22}, {136, 23},
-        {161, 7}, {162, 6}, {177, 8},  {178, 9},  {179, 10}, {180, 11}, {186, 12},
-        {204, 14}, {222, 15}, {238, 5}, {77, 0}};
+        {0, 4},    {1, 4},    {2, 3},    {128, 17}, {129, 21}, {130, 22},
+        {136, 23}, {161, 7},  {162, 6},  {177, 8},  {178, 9},  {179, 10},
+        {180, 11}, {186, 12}, {204, 14}, {222, 15}, {238, 5},  {77, 0}};
     for (const auto& [charSet, encoding] : sets) {
         EXPECT_EQ(driver->codePageForCharSet(charSet, ""), encoding) << int(charSet);
     }
@@ -922,7 +920,8 @@ protected:
         ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&keeping, "Keeping"), 0);
         // A pen 8 wide, a gray brush; a transparent draw mode.
         const std::array<std::uint8_t, 10> logicalPen{0, 0, 8, 0, 8, 0, 0, 0, 0, 0};
-        const std::array<std::uint8_t, 12> logicalBrush{0, 0, 0x80, 0x80, 0x80, 0, 0, 0, 0, 0, 0, 0};
+        const std::array<std::uint8_t, 12> logicalBrush{0, 0, 0x80, 0x80, 0x80, 0,
+                                                        0, 0, 0,    0,    0,    0};
         ASSERT_EQ(driver->realizeObject(nullptr, 1, logicalPen.data(), pen.data(), nullptr), 12u);
         ASSERT_NE(driver->realizeObject(nullptr, 2, logicalBrush.data(), brush.data(), nullptr),
                   0u);
@@ -982,9 +981,9 @@ TEST_F(PageStateTest, PenBrushAndClipOfThePageBeforeGoOutAgainAfterBeginPage) {
     const std::vector<XLPage> pages = xlPages(job);
     ASSERT_EQ(pages.size(), 2u);
     const std::vector<std::uint8_t> state = stateBeforeFirstPath(pages[1]);
-    for (const std::uint16_t op : {kXLOpSetPageOrigin, kXLOpSetPenWidth, kXLOpSetPenSource,
-                                   kXLOpSetBrushSource, kXLOpSetClipRectangle, kXLOpSetROP,
-                                   kXLOpSetLineJoin}) {
+    for (const std::uint16_t op :
+         {kXLOpSetPageOrigin, kXLOpSetPenWidth, kXLOpSetPenSource, kXLOpSetBrushSource,
+          kXLOpSetClipRectangle, kXLOpSetROP, kXLOpSetLineJoin}) {
         EXPECT_EQ(std::count(state.begin(), state.end(), op), 1) << "operator " << op;
     }
     EXPECT_EQ(std::count(pages[1].operators.begin(), pages[1].operators.end(), kXLOpSetPenSource),
@@ -1064,8 +1063,10 @@ TEST_F(PageStateTest, AJobAbortedInsideAPageLeavesAWellFormedStream) {
         ASSERT_FALSE(job.empty());
         const std::vector<XLPage> pages = xlPages(job);
         ASSERT_EQ(pages.size(), 2u);
-        EXPECT_EQ(pages[0].bytes.substr(pages[0].bytes.size() - 6), std::string("\xC1\x01\x00\xF8\x31\x44", 6));
-        EXPECT_EQ(pages[1].bytes.substr(pages[1].bytes.size() - 6), std::string("\xC1\x00\x00\xF8\x31\x44", 6))
+        EXPECT_EQ(pages[0].bytes.substr(pages[0].bytes.size() - 6),
+                  std::string("\xC1\x01\x00\xF8\x31\x44", 6));
+        EXPECT_EQ(pages[1].bytes.substr(pages[1].bytes.size() - 6),
+                  std::string("\xC1\x00\x00\xF8\x31\x44", 6))
             << "EndPage with PageCopies 0";
         const std::string tail = "\x44\x49\x42"; // EndPage, CloseDataSource, EndSession
         EXPECT_NE(job.find(tail), std::string::npos);

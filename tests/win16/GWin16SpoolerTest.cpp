@@ -33,13 +33,14 @@ TEST_F(Spooler, WritesGoToTheJobInPiecesOfAtMost4096Bytes) {
     EXPECT_EQ(channel.write(data, written), 0);
     EXPECT_EQ(written, 10000u);
     EXPECT_EQ(channel.bytesWritten(), 10000u);
-    EXPECT_EQ(channel.state(), GPrintChannel::kInPage) << "a write on an open channel starts a page";
+    EXPECT_EQ(channel.state(), GPrintChannel::kInPage)
+        << "a write on an open channel starts a page";
     EXPECT_EQ(channel.close(), 0);
     EXPECT_EQ(channel.job(), 0);
-    EXPECT_EQ(log(), (std::vector<std::string>{"OpenJob LPT1: Report", "StartSpoolPage 1",
-                                               "WriteSpool 1 4096", "WriteSpool 1 4096",
-                                               "WriteSpool 1 1808", "EndSpoolPage 1",
-                                               "CloseJob 1"}));
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"OpenJob LPT1: Report", "StartSpoolPage 1",
+                                        "WriteSpool 1 4096", "WriteSpool 1 4096",
+                                        "WriteSpool 1 1808", "EndSpoolPage 1", "CloseJob 1"}));
     const platform::SpoolJob& job = platform::spoolJobs().at(0);
     EXPECT_TRUE(job.closed);
     EXPECT_EQ(job.deviceContext, 7);
@@ -103,7 +104,8 @@ TEST_F(Spooler, ASpoolDiskThatFillsIsReportedAsOutOfDisk) {
     kitFailWritesFrom(KitFileKind::Spool, 2);
     EXPECT_EQ(channel.write(std::string(10000, 'b'), written), 2) << "SP_OUTOFDISK's status";
     EXPECT_EQ(channel.bytesWritten(), 5000u) << "the failed write is not counted";
-    EXPECT_EQ(contents(platform::spoolJobs().at(0).file), std::string(5000, 'a') + std::string(4096, 'b'));
+    EXPECT_EQ(contents(platform::spoolJobs().at(0).file),
+              std::string(5000, 'a') + std::string(4096, 'b'));
 }
 
 TEST_F(Spooler, AbortDeletesTheJobWithoutPrintingIt) {
@@ -115,8 +117,7 @@ TEST_F(Spooler, AbortDeletesTheJobWithoutPrintingIt) {
     EXPECT_EQ(channel.state(), GPrintChannel::kFinished);
     EXPECT_FALSE(channel.isUsable());
     EXPECT_EQ(log(), (std::vector<std::string>{"OpenJob LPT1: t", "StartSpoolPage 1",
-                                               "WriteSpool 1 4", "EndSpoolPage 1",
-                                               "DeleteJob 1"}));
+                                               "WriteSpool 1 4", "EndSpoolPage 1", "DeleteJob 1"}));
     const platform::SpoolJob& job = platform::spoolJobs().at(0);
     EXPECT_TRUE(job.deleted);
     EXPECT_FALSE(job.closed);

@@ -178,10 +178,19 @@ TEST_F(MutexChain, EnableWalksHandOverHandAndTakesTheLastMutex) {
     platform::holdMutexElsewhere(103, 2); // a second task in the chain, gone after two yields
     chain.passEnableChain();
     const std::vector<std::string> expected = {
-        "CreateMutex 100 60000", "IsMutexInUse 101", "DestroyMutex 100",
-        "CreateMutex 101 60000", "IsMutexInUse 102", "DestroyMutex 101",
-        "CreateMutex 102 60000", "IsMutexInUse 103", "Yield", "IsMutexInUse 103", "Yield",
-        "IsMutexInUse 103",      "DestroyMutex 102",
+        "CreateMutex 100 60000",
+        "IsMutexInUse 101",
+        "DestroyMutex 100",
+        "CreateMutex 101 60000",
+        "IsMutexInUse 102",
+        "DestroyMutex 101",
+        "CreateMutex 102 60000",
+        "IsMutexInUse 103",
+        "Yield",
+        "IsMutexInUse 103",
+        "Yield",
+        "IsMutexInUse 103",
+        "DestroyMutex 102",
     };
     ASSERT_GE(log().size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(log().begin(), log().begin() + expected.size()), expected);
@@ -230,7 +239,7 @@ TEST_F(MutexChain, ExtDeviceModeWalksOnlyWhileTheAttemptIsPending) {
         {platform::REG_DWORD, {1, 0, 0, 0}, false},
         {platform::REG_DWORD, {0, 0, 0, 0}, true},
         {platform::REG_DWORD, {2, 0, 0, 0}, true},
-        {platform::REG_SZ, {'1', 0}, true},  // the wrong type reads as -1
+        {platform::REG_SZ, {'1', 0}, true}, // the wrong type reads as -1
         {platform::REG_BINARY, {1}, true},
     };
     for (const auto& row : table) {

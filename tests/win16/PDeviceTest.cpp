@@ -44,7 +44,7 @@ TEST_F(PDevice, BindingWritesKeyAndReferenceLittleEndian) {
     std::array<BYTE, pdevice::kSize> block{};
     pdevice::bind(block.data(), 0x11223344, 0xA1B2C3D4);
     EXPECT_EQ(block, (std::array<BYTE, pdevice::kSize>{0, 0, 0x44, 0x33, 0x22, 0x11, 0xD4, 0xC3,
-                                                        0xB2, 0xA1}));
+                                                       0xB2, 0xA1}));
     EXPECT_EQ(pdevice::key(block.data()), 0x11223344u);
     EXPECT_EQ(pdevice::driverReference(block.data()), 0xA1B2C3D4u);
 }

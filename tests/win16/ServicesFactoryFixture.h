@@ -41,8 +41,7 @@ protected:
     }
     bool hasValue(const std::string& name) {
         DWORD needed = 0;
-        return platform::DrvGetPrinterData("Office", name.c_str(), nullptr, nullptr, 0,
-                                           &needed) !=
+        return platform::DrvGetPrinterData("Office", name.c_str(), nullptr, nullptr, 0, &needed) !=
                static_cast<DWORD>(platform::ERROR_FILE_NOT_FOUND);
     }
     void setRaw(const std::string& name, DWORD type, const std::vector<BYTE>& bytes) {

@@ -53,8 +53,7 @@ TEST_F(ServicesFactoryTest, TempNamesFollowThePattern) {
         << "same seed, and the separator is not doubled";
     EXPECT_EQ(factory->tempName("", "AB&.X", false).substr(0, 2), "AB");
     EXPECT_EQ(factory->tempName("", "AB&.X", false).size(), 5u);
-    EXPECT_EQ(factory->tempName("D:", std::string(100, 'x'), false),
-              "D:\\" + std::string(79, 'x'));
+    EXPECT_EQ(factory->tempName("D:", std::string(100, 'x'), false), "D:\\" + std::string(79, 'x'));
 
     const std::string created = factory->tempName("C:\\TMP", "", true);
     EXPECT_TRUE(factory->fileExists(created));
@@ -76,9 +75,9 @@ TEST_F(ServicesFactoryTest, WindowsVersionClassReadsTheVersionNumber) {
         const char* number;
         std::int16_t expected;
     };
-    for (const Case& c : {Case{"4.00.950", 0}, Case{"4.10.1998", 1}, Case{"4.90.3000", 2},
-                          Case{"4.10", -1}, Case{"5.00.1", -1}, Case{"", -1}, Case{"..", -1},
-                          Case{"4.1.0", -1}}) {
+    for (const Case& c :
+         {Case{"4.00.950", 0}, Case{"4.10.1998", 1}, Case{"4.90.3000", 2}, Case{"4.10", -1},
+          Case{"5.00.1", -1}, Case{"", -1}, Case{"..", -1}, Case{"4.1.0", -1}}) {
         setMachineText(key, "VersionNumber", c.number);
         EXPECT_EQ(factory->windowsVersionClass(), c.expected) << c.number;
     }
@@ -151,10 +150,10 @@ TEST_F(ServicesFactoryTest, UniversalTimeCarriesAcrossDaysMonthsAndYears) {
         std::int16_t read = 99;
         ASSERT_TRUE(factory->currentTimes(local, universal, read));
         EXPECT_EQ(read, c.bias);
-        EXPECT_EQ(local, (DateTimeRecord{std::uint16_t(c.year), std::uint16_t(c.month),
-                                         std::uint16_t(c.day), std::uint16_t(c.hour),
-                                         std::uint16_t(c.minute), 15, 0,
-                                         std::uint16_t(c.weekday)}));
+        EXPECT_EQ(local,
+                  (DateTimeRecord{std::uint16_t(c.year), std::uint16_t(c.month),
+                                  std::uint16_t(c.day), std::uint16_t(c.hour),
+                                  std::uint16_t(c.minute), 15, 0, std::uint16_t(c.weekday)}));
         EXPECT_EQ(universal, c.universal) << c.year << "-" << c.month << "-" << c.day;
     }
 }

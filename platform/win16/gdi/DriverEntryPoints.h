@@ -19,13 +19,12 @@ PD_EXPORT INT16 BITBLT(BYTE* destination, INT16 destinationX, INT16 destinationY
                        DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode);
 // The physical colour (4 bytes) is written where given.
 PD_EXPORT DWORD COLORINFO(BYTE* device, DWORD color, BYTE* physicalColor);
-PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName,
-                           platform::EnumFontCallback callback, void* clientData);
+PD_EXPORT INT16 ENUMDFONTS(BYTE* device, const char* faceName, platform::EnumFontCallback callback,
+                           void* clientData);
 PD_EXPORT INT16 ENUMOBJ(BYTE* device, INT16 style, platform::EnumObjCallback callback,
                         void* clientData);
 PD_EXPORT INT16 OUTPUT(BYTE* device, INT16 style, INT16 count, GPoint* points, DWORD pointsSize,
-                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
-                       const GBox* clip);
+                       const BYTE* pen, const BYTE* brush, const BYTE* drawMode, const GBox* clip);
 PD_EXPORT DWORD PIXEL(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, const BYTE* drawMode);
 PD_EXPORT DWORD REALIZEOBJECT(BYTE* device, INT16 style, const BYTE* logicalObject,
                               BYTE* physicalObject, const BYTE* textTransform);
@@ -33,9 +32,8 @@ PD_EXPORT INT16 SCANLR(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT1
 PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
                        INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform);
 PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                           INT16 count, const BYTE* font, BYTE* drawMode,
-                           const BYTE* textTransform, const INT16* widths, const GBox* opaque,
-                           UINT16 options);
+                           INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform,
+                           const INT16* widths, const GBox* opaque, UINT16 options);
 PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, UINT16 first, UINT16 last,
                              const BYTE* font, const BYTE* drawMode, const BYTE* fontTransform);
 PD_EXPORT INT16 FASTBORDER(const GBox* rectangle, INT16 horizontalBorder, INT16 verticalBorder,
@@ -44,19 +42,17 @@ PD_EXPORT INT16 FASTBORDER(const GBox* rectangle, INT16 horizontalBorder, INT16 
 PD_EXPORT INT16 SETATTRIBUTE(BYTE* device, INT16 state, INT16 index, INT16 attribute);
 PD_EXPORT INT16 STRETCHDIB(BYTE* device, INT16 getSet, INT16 destinationX, INT16 destinationY,
                            INT16 destinationWidth, INT16 destinationHeight, INT16 sourceX,
-                           INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight,
-                           const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo,
-                           DWORD bitmapInfoSize, const BYTE* conversionInfo,
-                           DWORD rasterOperation, const BYTE* brush, const BYTE* drawMode,
-                           const GBox* clip);
+                           INT16 sourceY, INT16 sourceWidth, INT16 sourceHeight, const BYTE* bits,
+                           DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                           const BYTE* conversionInfo, DWORD rasterOperation, const BYTE* brush,
+                           const BYTE* drawMode, const GBox* clip);
 PD_EXPORT INT16 SETDIBITSTODEVICE(BYTE* device, INT16 x, INT16 y, UINT16 firstScan,
                                   UINT16 scanCount, const GBox* clip, const BYTE* drawMode,
                                   const BYTE* bits, DWORD bitsSize, const BYTE* bitmapInfo,
                                   DWORD bitmapInfoSize, const BYTE* conversionInfo);
 PD_EXPORT INT16 DEVICEBITMAPBITS(BYTE* bitmap, INT16 getSet, UINT16 firstScan, UINT16 scanCount,
-                                 BYTE* bits, DWORD bitsSize, BYTE* bitmapInfo,
-                                 DWORD bitmapInfoSize, const BYTE* drawMode,
-                                 const BYTE* conversionInfo);
+                                 BYTE* bits, DWORD bitsSize, BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                                 const BYTE* drawMode, const BYTE* conversionInfo);
 PD_EXPORT INT16 DEVICEBITMAP(BYTE* device, INT16 command, BYTE* bitmap, BYTE* bits);
 // Escapes: the input and output blocks with their sizes (0 with a null block).
 PD_EXPORT INT16 CONTROL(BYTE* device, INT16 escape, const BYTE* input, DWORD inputSize,

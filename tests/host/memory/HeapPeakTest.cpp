@@ -47,7 +47,9 @@ void uncount(void* block) {
 
 #define PD_ALLOCATOR extern "C" __attribute__((visibility("default")))
 
-PD_ALLOCATOR void* malloc(std::size_t size) { return counted(__libc_malloc(size)); }
+PD_ALLOCATOR void* malloc(std::size_t size) {
+    return counted(__libc_malloc(size));
+}
 PD_ALLOCATOR void* calloc(std::size_t count, std::size_t size) {
     return counted(__libc_calloc(count, size));
 }
@@ -115,8 +117,8 @@ TEST(HeapPeak, ALongJobNeedsNoMoreMemoryThanAShortOne) {
     RecordProperty("peak10", std::to_string(shortJob));
     RecordProperty("peak999", std::to_string(longJob));
     std::printf("heap peak: %zu bytes for 10 pages, %zu bytes for 999 pages\n", shortJob, longJob);
-    EXPECT_LE(longJob, shortJob + 4096) << "999 pages: " << longJob << " bytes, 10 pages: "
-                                        << shortJob << " bytes";
+    EXPECT_LE(longJob, shortJob + 4096)
+        << "999 pages: " << longJob << " bytes, 10 pages: " << shortJob << " bytes";
     fs::remove_all(root);
 }
 

@@ -77,7 +77,9 @@ public:
     KitCollectable* second = nullptr;
 };
 
-template <class T> KitCollectable* make() { return new (std::nothrow) T; }
+template <class T> KitCollectable* make() {
+    return new (std::nothrow) T;
+}
 
 class KitRestoreOwnership : public ::testing::Test {
 protected:

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitBinaryIStream.h"
 #include "platform/kit/KitBinaryOStream.h"
 #include "platform/kit/KitPortableIStream.h"
 #include "platform/kit/KitPortableOStream.h"
 #include "platform/kit/KitStreamKind.h"
 #include "platform/kit/KitStringStore.h"
-#include "platform/kit/KitBinaryFile.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
@@ -97,8 +97,8 @@ TEST(KitVStream, PortableBreaksLinesBefore80Columns) {
     KitVectorSink sink;
     KitPortableOStream out(sink);
     out.putBytes(std::string(79, 'a').data(), 79);
-    out.putChar('b');         // column 80: still fits
-    out.putChar('{');         // two more would pass 80
+    out.putChar('b'); // column 80: still fits
+    out.putChar('{'); // two more would pass 80
     out.putU16(5);
     out.putChar('c');
     EXPECT_EQ(text(sink), std::string(79, 'a') + "b\n\\[5\nc");
@@ -109,9 +109,9 @@ TEST(KitVStream, PortableRejectsBadNumbersAndEscapes) {
         const char* input;
         int read; // 0 u16, 1 i16, 2 char, 3 float
     } cases[] = {
-        {"65536\n", 0}, {"-1\n", 0},  {"12a\n", 0},  {"\n\n", 0},   {"+\n", 0},
-        {"40000\n", 1}, {"\\q", 2},   {"\\x4g", 2},  {"\\x4", 2},   {"\\", 2},
-        {"1.5.2\n", 3}, {"123456789012345678901234567890123\n", 0},
+        {"65536\n", 0}, {"-1\n", 0},    {"12a\n", 0},   {"\n\n", 0},
+        {"+\n", 0},     {"40000\n", 1}, {"\\q", 2},     {"\\x4g", 2},
+        {"\\x4", 2},    {"\\", 2},      {"1.5.2\n", 3}, {"123456789012345678901234567890123\n", 0},
     };
     for (const Case& c : cases) {
         KitBufferSource source(c.input, std::strlen(c.input));
@@ -120,8 +120,10 @@ TEST(KitVStream, PortableRejectsBadNumbersAndEscapes) {
         std::int16_t i16;
         char ch;
         float f;
-        bool ok = c.read == 0 ? in.getU16(u16) : c.read == 1 ? in.getI16(i16)
-                              : c.read == 2 ? in.getChar(ch) : in.getFloat(f);
+        bool ok = c.read == 0   ? in.getU16(u16)
+                  : c.read == 1 ? in.getI16(i16)
+                  : c.read == 2 ? in.getChar(ch)
+                                : in.getFloat(f);
         EXPECT_FALSE(ok) << c.input;
         EXPECT_TRUE(in.failed()) << c.input;
     }

@@ -14,7 +14,8 @@ using FileSystemTest = PlatformTest;
 TEST_F(FileSystemTest, WindowsNamesMapBelowTheDataDirectory) {
     EXPECT_EQ(GetWindowsDirectory(), "C:\\WINDOWS");
     EXPECT_EQ(GetSystemDirectory(), "C:\\WINDOWS\\SYSTEM");
-    EXPECT_EQ(hostPath("C:\\WINDOWS\\SYSTEM\\A.PMD"), home() / "c" / "WINDOWS" / "SYSTEM" / "A.PMD");
+    EXPECT_EQ(hostPath("C:\\WINDOWS\\SYSTEM\\A.PMD"),
+              home() / "c" / "WINDOWS" / "SYSTEM" / "A.PMD");
     EXPECT_EQ(hostPath("\\IFSHLP.SYS"), home() / "c" / "IFSHLP.SYS");
     EXPECT_EQ(hostPath("c:\\x\\.\\y\\\\z"), home() / "c" / "x" / "y" / "z");
 }

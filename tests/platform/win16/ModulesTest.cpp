@@ -12,7 +12,9 @@ namespace {
 
 using ModulesTest = PlatformTest;
 
-DWORD one(const void*) { return 1; }
+DWORD one(const void*) {
+    return 1;
+}
 
 TEST_F(ModulesTest, LoadingLooksUpAndFreesByHandle) {
     ModuleImage image;
@@ -52,12 +54,12 @@ TEST_F(ModulesTest, VersionBlockFromASideFile) {
         .write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
     ASSERT_EQ(GetFileVersionInfoSize("C:\\WINDOWS\\SYSTEM\\TOOL.DLL"), block.size());
     std::vector<uint8_t> read(block.size());
-    ASSERT_TRUE(GetFileVersionInfo("C:\\WINDOWS\\SYSTEM\\TOOL.DLL", DWORD(read.size()),
-                                   read.data()));
+    ASSERT_TRUE(
+        GetFileVersionInfo("C:\\WINDOWS\\SYSTEM\\TOOL.DLL", DWORD(read.size()), read.data()));
     const void* value = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValue(read.data(), DWORD(read.size()), "\\VarFileInfo\\Translation",
-                              &value, &length));
+    ASSERT_TRUE(VerQueryValue(read.data(), DWORD(read.size()), "\\VarFileInfo\\Translation", &value,
+                              &length));
     EXPECT_EQ(length, 4u);
     EXPECT_TRUE(VerQueryValue(read.data(), DWORD(read.size()), "\\", &value, &length));
     EXPECT_EQ(length, 52u);

@@ -169,13 +169,13 @@ TEST_F(RegistryTest, MalformedFileLinesAreSkipped) {
     const auto file = home() / "bad.txt";
     {
         std::ofstream out(file);
-        out << "Good=4:01000000\n"          // before any key: ignored
-            << "[HKXX\\Nowhere]\nA=1:41\n"   // unknown root: its values are ignored
+        out << "Good=4:01000000\n"         // before any key: ignored
+            << "[HKXX\\Nowhere]\nA=1:41\n" // unknown root: its values are ignored
             << "[HKLM\\Ok]\n"
-            << "B=1:4\n"                     // odd hex
-            << "C=x:41\n"                    // bad type
-            << "D%Z=1:41\n"                  // bad escape
-            << "E=99999999999:41\n"          // type too long
+            << "B=1:4\n"            // odd hex
+            << "C=x:41\n"           // bad type
+            << "D%Z=1:41\n"         // bad escape
+            << "E=99999999999:41\n" // type too long
             << "F=3:zz\n"
             << "G=1:4142\n";
     }

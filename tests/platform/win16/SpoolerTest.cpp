@@ -78,8 +78,8 @@ TEST_F(SpoolerTest, CallsAndPageOffsetsAreKeptOnlyWhileRecorded) {
     StartSpoolPage(job);
     WriteSpool(job, &byte, 1);
     EndSpoolPage(job);
-    EXPECT_EQ(spoolLog(), (std::vector<std::string>{"StartSpoolPage 1", "WriteSpool 1 1",
-                                                     "EndSpoolPage 1"}));
+    EXPECT_EQ(spoolLog(),
+              (std::vector<std::string>{"StartSpoolPage 1", "WriteSpool 1 1", "EndSpoolPage 1"}));
     EXPECT_EQ(spoolJobs().at(0).pages,
               (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{100, 101}}));
     recordSpoolCalls(false);
