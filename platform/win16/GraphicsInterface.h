@@ -15,23 +15,31 @@ using EnumObjCallback = INT16 (*)(const BYTE* logicalObject, void* clientData);
 using EnumFontCallback = INT16 (*)(const BYTE* logicalFont, const BYTE* textMetric, UINT16 fontType,
                                    void* clientData);
 
+// The routines' types.
+using DmEnumObjRoutine = INT16 (*)(BYTE* device, INT16 style, EnumObjCallback callback,
+                                   void* clientData);
+using DmScanLRRoutine = INT16 (*)(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style);
+using DmRealizeObjectRoutine = DWORD (*)(BYTE* device, INT16 style, const void* logicalObject,
+                                         void* physicalObject, const void* textTransform);
+using EngineRealizeFontRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
+                                           void* fontInfo);
+using EngineRealizeFontExRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
+                                             void* fontInfo, DWORD flags);
+using EngineDeleteFontRoutine = INT16 (*)(void* fontInfo);
+using EngineEnumerateFontRoutine = INT16 (*)(const char* faceName, EnumFontCallback callback,
+                                             void* clientData);
+
 struct GraphicsInterface {
     // The last answer of the callback, 0 when nothing was enumerated.
-    INT16 (*dmEnumObj)
-    (BYTE* device, INT16 style, EnumObjCallback callback, void* clientData) = nullptr;
+    DmEnumObjRoutine dmEnumObj = nullptr;
     // The x of the next pixel of (style bit 1 clear) or not of the colour, -1 when none.
-    INT16 (*dmScanLR)(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style) = nullptr;
+    DmScanLRRoutine dmScanLR = nullptr;
     // Without a physical object the size it needs, else the size realised (0: failure).
-    DWORD (*dmRealizeObject)
-    (BYTE* device, INT16 style, const void* logicalObject, void* physicalObject,
-     const void* textTransform) = nullptr;
-    DWORD (*engineRealizeFont)
-    (const void* logicalFont, const void* textTransform, void* fontInfo) = nullptr;
-    DWORD (*engineRealizeFontEx)
-    (const void* logicalFont, const void* textTransform, void* fontInfo, DWORD flags) = nullptr;
-    INT16 (*engineDeleteFont)(void* fontInfo) = nullptr;
-    INT16 (*engineEnumerateFont)
-    (const char* faceName, EnumFontCallback callback, void* clientData) = nullptr;
+    DmRealizeObjectRoutine dmRealizeObject = nullptr;
+    EngineRealizeFontRoutine engineRealizeFont = nullptr;
+    EngineRealizeFontExRoutine engineRealizeFontEx = nullptr;
+    EngineDeleteFontRoutine engineDeleteFont = nullptr;
+    EngineEnumerateFontRoutine engineEnumerateFont = nullptr;
 };
 
 // The routines in force; a null member of an installed set keeps the stand-in's.
