@@ -76,8 +76,6 @@ GSaltor::~GSaltor() {
 
 void GSaltor::copyWriterFields(const GSaltor& other) {
     reserved_ = other.reserved_;
-    writeStatus_ = other.writeStatus_;
-    writeEnabled_ = other.writeEnabled_;
     xResolution_ = other.xResolution_;
     yResolution_ = other.yResolution_;
     colorOutput_ = other.colorOutput_;
@@ -219,8 +217,7 @@ void GSaltor::collectAttributeSets(GPeripheral* source) {
 }
 
 std::uint16_t GSaltor::takeStatus() {
-    std::uint16_t status = writeStatus_;
-    writeStatus_ = 0;
+    std::uint16_t status = takeChannelStatus();
     if (status == 0 && stream_ != nullptr && stream_->errorCode != kXLNoError &&
         !streamErrorReported_) {
         streamErrorReported_ = true;
@@ -235,9 +232,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     }
     // A new job starts with a channel that has not failed and with a sound stream; the pen,
     // brush and transparency are the stream's defaults.
-    writeStatus_ = 0;
-    writeEnabled_ = 1;
-    lastPageBreakCount_ = 0;
+    resetChannelLatch();
     if (stream_ == nullptr || stream_->errorCode != kXLNoError) {
         renewStream();
     }
@@ -489,34 +484,9 @@ void GSaltor::writeBufferToChannel(XLStreamContext* context, std::uint32_t, std:
     if (count <= 0) {
         return;
     }
-    sendToChannel(buffer, static_cast<std::uint32_t>(count));
+    writeBufferToChannel(buffer, static_cast<std::uint32_t>(count));
     context->bytesLeft = context->size;
     context->writePosition = context->buffer;
-    // After a failure the channel is not asked for anything more.
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (spoolPageBreaks() == 1 && writeEnabled_ == 1 && layer != nullptr) {
-        const std::uint32_t written = layer->bytesWritten(*outputChannel());
-        if (written < kPageBreakBytes || written - lastPageBreakCount_ > kPageBreakBytes) {
-            layer->pageBreak(*outputChannel());
-            lastPageBreakCount_ = written;
-        }
-    }
-}
-
-void GSaltor::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
-    GDriverLayer* layer = GDriverLayer::installed();
-    while (writeEnabled_ == 1 && count > 0) {
-        const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
-        const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
-                                         ? kNoOutputChannel
-                                         : layer->rawWrite(*outputChannel(), bytes, piece);
-        if (status != 0) {
-            writeStatus_ = status;
-            writeEnabled_ = 0;
-        }
-        bytes += piece;
-        count -= piece;
-    }
 }
 
 // The font download gives this its output.

@@ -1,10 +1,8 @@
 // The PCL XL writer. All of its bytes go through one XL stream context (8192 bytes) whose
-// filled buffers it hands to the job's output channel, asking the spooler for a page break
-// after every buffer while the channel has written less than 100000 bytes and then after every
-// further 100000 bytes. The first failing channel write is latched: from then on nothing goes
-// to the channel, and the next visit answers the failure, so that the chain carries it as an
-// error command while the job runs to its end. A stream context that records an error is
-// reported the same way once, as kXLStreamFailedStatus.
+// filled buffers it hands to the base's channel latch (page breaks and the first failure, which
+// the next visit answers, so that the chain carries it as an error command while the job runs
+// to its end). A stream context that records an error is reported the same way once, as
+// kXLStreamFailedStatus.
 //
 // A job is: the stream header line, BeginSession, OpenDataSource, the pages, CloseDataSource,
 // EndSession.
@@ -28,8 +26,6 @@ class GSaltor : public GPrintingLanguage, public XLStreamClient {
 public:
     static constexpr std::uint16_t kClassId = 767;
     static constexpr std::uint32_t kStreamBufferSize = 8192;
-    // Channel byte counts between intermediate spooler page breaks.
-    static constexpr std::uint32_t kPageBreakBytes = 100000;
     // The notice at the head of the stream comment.
     static constexpr const char* kMakerNotice = " Printer driver stream";
 
@@ -135,7 +131,9 @@ public:
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
 
-    // The writer's own operations.
+    // The writer's own operations. The filled buffer through the channel latch, the stream
+    // context emptied.
+    using GPrintingLanguage::writeBufferToChannel;
     virtual void writeBufferToChannel(XLStreamContext* context, std::uint32_t userValue,
                                       std::uint8_t* buffer, std::int32_t count);
     // The header line; plain: with an empty comment.
@@ -150,8 +148,6 @@ public:
     std::uint16_t takeStatus();
 
     XLStreamContext* stream() const { return stream_; }
-    std::int16_t writeEnabled() const { return writeEnabled_; }
-    std::uint16_t writeStatus() const { return writeStatus_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
     std::int16_t colorOutput() const { return colorOutput_; }
@@ -163,7 +159,6 @@ public:
     std::int16_t currentDuplex() const { return currentDuplex_; }
     std::int16_t sideCounter() const { return sideCounter_; }
     std::int16_t currentMediaSource() const { return currentMediaSource_; }
-    std::uint32_t lastPageBreakCount() const { return lastPageBreakCount_; }
     std::int16_t transparentMode() const { return transparentMode_; }
     std::int16_t penKind() const { return penKind_; }
     std::int16_t brushKind() const { return brushKind_; }
@@ -195,8 +190,6 @@ protected:
     std::int16_t penKind_ = 0;
     std::int16_t brushKind_ = 0;
     std::int16_t reserved_ = 1;
-    std::uint16_t writeStatus_ = 0;
-    std::int16_t writeEnabled_ = 1;
     std::uint16_t xResolution_ = 0;
     std::uint16_t yResolution_ = 0;
     std::int16_t colorOutput_ = 0;
@@ -211,7 +204,6 @@ protected:
     std::int16_t pageCopies_ = 0;
     std::int16_t currentMediaSource_ = 0;
     std::string currentMediaType_;
-    std::uint32_t lastPageBreakCount_ = 0;
     std::int16_t sideCounter_ = -1;
     std::int16_t duplexAllowed_ = 1;
     std::int16_t currentDuplex_ = -1;
@@ -227,9 +219,6 @@ private:
     void readDocumentSettings(GDocumentStart& command);
     // The strings of setting 986, after a flush, raw to the channel.
     void writeRawStrings();
-    // The bytes to the channel in pieces of a 16-bit count, while writing is enabled; the
-    // first failure (601 without a channel) is latched and stops all later writes.
-    void sendToChannel(const std::uint8_t* bytes, std::uint32_t count);
     // The end of a page the job abandons: an open scan-line block ends, then EndPage with
     // PageCopies 0.
     void writeAbandonedPageEnd();

@@ -57,7 +57,8 @@ std::uint32_t expectedPageBreaks(std::uint32_t start, std::uint32_t size, std::u
     std::uint32_t breaks = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         count += size;
-        if (count < GSaltor::kPageBreakBytes || count - last > GSaltor::kPageBreakBytes) {
+        if (count < GPrintingLanguage::kPageBreakBytes ||
+            count - last > GPrintingLanguage::kPageBreakBytes) {
             ++breaks;
             last = count;
         }

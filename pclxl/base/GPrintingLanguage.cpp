@@ -1,6 +1,9 @@
 #include "pclxl/base/GPrintingLanguage.h"
 
+#include <algorithm>
+
 #include "command/GDocumentStart.h"
+#include "command/GDriverLayer.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "foundation/SettingIds.h"
@@ -40,6 +43,8 @@ void GPrintingLanguage::copyJobWords(const GPrintingLanguage& other) {
     pathDepth_ = other.pathDepth_;
     clipPathMode_ = other.clipPathMode_;
     spoolPageBreaks_ = other.spoolPageBreaks_;
+    writeStatus_ = other.writeStatus_;
+    writeEnabled_ = other.writeEnabled_;
 }
 
 std::uint32_t GPrintingLanguage::binaryStoreSize() const {
@@ -180,4 +185,48 @@ void GPrintingLanguage::clearDocumentState() {
     useCounter_ = 0;
     pathDepth_ = 0;
     clipPathMode_ = 0;
+}
+
+void GPrintingLanguage::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    while (writeEnabled_ == 1 && count > 0) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
+        const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
+                                         ? kNoOutputChannel
+                                         : layer->rawWrite(*outputChannel(), bytes, piece);
+        if (status != 0) {
+            writeStatus_ = status;
+            writeEnabled_ = 0;
+        }
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+void GPrintingLanguage::writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    sendToChannel(bytes, count);
+    // After a failure the channel is not asked for anything more.
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (spoolPageBreaks_ == 1 && writeEnabled_ == 1 && layer != nullptr) {
+        const std::uint32_t written = layer->bytesWritten(*outputChannel());
+        if (written < kPageBreakBytes || written - lastPageBreakCount_ > kPageBreakBytes) {
+            layer->pageBreak(*outputChannel());
+            lastPageBreakCount_ = written;
+        }
+    }
+}
+
+std::uint16_t GPrintingLanguage::takeChannelStatus() {
+    const std::uint16_t status = writeStatus_;
+    writeStatus_ = 0;
+    return status;
+}
+
+void GPrintingLanguage::resetChannelLatch() {
+    writeStatus_ = 0;
+    writeEnabled_ = 1;
+    lastPageBreakCount_ = 0;
 }

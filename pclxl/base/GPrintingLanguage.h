@@ -5,6 +5,12 @@
 // the list of printer-resident fonts, the nesting depth of paths and the clip-path flag, and
 // translates two-operand raster operations into three-operand codes.
 //
+// Every byte a writer sends goes through one channel latch: the first failing write is kept as
+// the channel status and silences the channel (writes and page breaks) for the rest of the job;
+// the writer answers the status once with its next visit. While the channel has taken less
+// than 100000 bytes every buffer written ends with a spooler page break, from then on only
+// every further 100000 bytes.
+//
 // Stored form after the peripheral-composite part: version 1, then documentStarted,
 // inScanLineBlock, pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters,
 // the driver and the budget are not stored.
@@ -36,6 +42,8 @@ public:
     static constexpr std::uint16_t kKindId = 765;
     // The unit of the configuration's driver work space (kWorkSpaceId), in bytes.
     static constexpr std::int32_t kWorkSpaceUnit = 10485;
+    // Channel byte counts between intermediate spooler page breaks.
+    static constexpr std::uint32_t kPageBreakBytes = 100000;
 
     GPrintingLanguage();
     GPrintingLanguage(std::string name, GState* defaultState, GConfiguration* configuration,
@@ -98,6 +106,9 @@ public:
     const GDriverWorkSpace& memoryBudget() const { return memoryBudget_; }
     GDriverWorkSpace& memoryBudget() { return memoryBudget_; }
     GPrintDriver* driver() const { return driver_; }
+    std::int16_t writeEnabled() const { return writeEnabled_; }
+    std::uint16_t writeStatus() const { return writeStatus_; }
+    std::uint32_t lastPageBreakCount() const { return lastPageBreakCount_; }
     GDLStatePool* downloadStatePool() const { return downloadStatePool_.get(); }
     GCompactMapper* codeMapper() const { return codeMapper_.get(); }
     // The media of the page being written, null outside a page.
@@ -111,6 +122,17 @@ protected:
     // Clears the job-state words of an ended or aborted document.
     void clearDocumentState();
 
+    // The bytes to the channel in pieces of a 16-bit count, while writing is enabled; the
+    // first failure (kNoOutputChannel without a channel) is latched and stops all later writes.
+    void sendToChannel(const std::uint8_t* bytes, std::uint32_t count);
+    // A filled buffer to the channel, then a spooler page break by the 100000-byte rule when
+    // the spooler takes them and the channel has not failed. An empty buffer does nothing.
+    void writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count);
+    // The latched channel status, cleared by the call; writing stays disabled.
+    std::uint16_t takeChannelStatus();
+    // A new job's channel: not failed, no page break counted.
+    void resetChannelLatch();
+
     std::int16_t inScanLineBlock_ = 0;
     std::int16_t deviceFontsConsulted_ = 0;
     std::int32_t downloadNameCounter_ = 0;
@@ -118,6 +140,9 @@ protected:
     std::int16_t pathDepth_ = 0;
     std::int16_t documentStarted_ = 0;
     std::int16_t clipPathMode_ = 0;
+    // The channel latch; both words are part of each writer's stored form.
+    std::uint16_t writeStatus_ = 0;
+    std::int16_t writeEnabled_ = 1;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -133,4 +158,5 @@ private:
     GDriverWorkSpace memoryBudget_;
     std::int16_t spoolPageBreaks_ = 1;
     GMedia* currentMedia_ = nullptr;
+    std::uint32_t lastPageBreakCount_ = 0;
 };
