@@ -733,8 +733,8 @@ GPageStart* GPrintDriver::makePageStart() {
             scalingAttributes_ = buildJobAttributes();
         }
         if (GPeripheral* tree = deviceTreePeripheral()) {
-            const std::int16_t query = 0;
-            pageScale_ = tree->pageScale(scalingAttributes_, page, pageCounter_, query);
+            std::int16_t flag = 0;
+            pageScale_ = tree->pageScale(scalingAttributes_, page, pageCounter_, flag);
         }
         scaledPage_ = pageCounter_;
         const bool unit = pageScale_.horizontal == 1.0f && pageScale_.vertical == 1.0f;
