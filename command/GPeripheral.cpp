@@ -392,7 +392,7 @@ GState* GPeripheral::findStateSet(std::int32_t setId) {
 }
 
 GPageScale GPeripheral::pageScale(const MPersistent*, const MPersistent*, std::int16_t,
-                                  const std::int16_t&) {
+                                  std::int16_t&) {
     return {};
 }
 

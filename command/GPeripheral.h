@@ -183,9 +183,10 @@ public:
     virtual bool isInDocument() const { return jobState_ == kInDocument; }
     virtual bool isInPage() const { return jobState_ == kInPage; }
     virtual bool isReady() const { return true; }
-    // The base does not scale: 1.0 and 1.0. The arguments belong to the filters that scale.
+    // The base does not scale: 1.0 and 1.0. The arguments belong to the filters that scale;
+    // the flag is a word the filters write (3: a filter answered for this page).
     virtual GPageScale pageScale(const MPersistent* settings, const MPersistent* secondSettings,
-                                 std::int16_t value, const std::int16_t& query);
+                                 std::int16_t value, std::int16_t& flag);
     // Flags that describe the peripheral to the driver (4: it holds pages back).
     virtual std::uint32_t pipelineTraits() const = 0;
 

@@ -309,14 +309,14 @@ bool GPeripheralComposite::isReady() const {
 
 GPageScale GPeripheralComposite::pageScale(const MPersistent* settings,
                                            const MPersistent* secondSettings, std::int16_t value,
-                                           const std::int16_t& query) {
+                                           std::int16_t& flag) {
     GPageScale product;
     for (std::uint16_t i = 0; i < entries(); ++i) {
         GPeripheral* next = child(i);
         if (!next->isActive()) {
             continue;
         }
-        GPageScale factors = next->pageScale(settings, secondSettings, value, query);
+        GPageScale factors = next->pageScale(settings, secondSettings, value, flag);
         product.horizontal *= factors.horizontal;
         product.vertical *= factors.vertical;
         if (product.horizontal == 0.0f && product.vertical == 0.0f) {

@@ -78,7 +78,7 @@ public:
     bool isReady() const override;
     // The product over the active children, stopping once both factors are 0.
     GPageScale pageScale(const MPersistent* settings, const MPersistent* secondSettings,
-                         std::int16_t value, const std::int16_t& query) override;
+                         std::int16_t value, std::int16_t& flag) override;
     // The union of the active children's traits.
     std::uint32_t pipelineTraits() const override;
 

@@ -103,6 +103,12 @@ public:
                                  std::uint16_t xResolution, std::uint16_t yResolution);
     // Replaces the media by one whose imageable area lies inside the configured margins.
     virtual void mediaWithMargins(GMedia*& media);
+    // Turns the media in place to the orientation (degrees): the same paper, name, size id,
+    // media type and ids. Each quarter turn is counter-clockwise, as a page's own frame turns on
+    // the sheet: the top margin becomes the left one, the left the bottom, the bottom the right
+    // and the right the top; paper and imageable sizes and the resolutions exchange x and y.
+    // Unchanged when the orientation already matches or either angle is no multiple of 90.
+    static void reorientMedia(GMedia& media, std::int16_t orientation);
     // Sends a pending page start; 0 or its status.
     virtual std::uint16_t emitPendingPageStart();
     // The platform's device-context check before any output; 0 to go on.

@@ -66,7 +66,7 @@ public:
         return GPeripheral::filterCommand(std::move(command));
     }
     GPageScale pageScale(const MPersistent*, const MPersistent*, std::int16_t,
-                         const std::int16_t&) override {
+                         std::int16_t&) override {
         note("scale");
         return scale;
     }

@@ -192,7 +192,7 @@ TEST_F(AddOns, ModeTwoNeverChangesTheChildren) {
 }
 
 TEST_F(PeripheralComposite, PageScaleIsTheProductOverActiveChildrenUpToZero) {
-    const std::int16_t query = 0;
+    std::int16_t query = 0;
     children[0]->scale = {2.0f, 0.5f};
     children[1]->deactivate();
     children[2]->scale = {3.0f, 4.0f};

@@ -277,6 +277,61 @@ TEST_F(PrintDriverFixture, PaperSizeBecomesAMediaTagged0x103) {
     EXPECT_EQ(set->findById(kDefaultMediaId), nullptr);
 }
 
+// Letter at 600 x 300 dpi with margins left 10, top 20, right 30, bottom 40.
+TEST(ReorientMediaTest, QuarterTurnsExchangeSizesAndResolutionsAndTurnTheMargins) {
+    const GMedia portrait("Letter", {5100, 6600}, {5060, 6540}, {10, 20}, 0, 1, 600, 300, 190, 7,
+                          "aux", "Plain");
+    struct Case {
+        std::int16_t to;
+        GPoint paper, imageable, origin, lowerRight;
+        std::uint16_t x, y;
+    };
+    const Case cases[] = {
+        {90, {6600, 5100}, {6540, 5060}, {40, 10}, {20, 30}, 300, 600},
+        {180, {5100, 6600}, {5060, 6540}, {30, 40}, {10, 20}, 600, 300},
+        {270, {6600, 5100}, {6540, 5060}, {20, 30}, {40, 10}, 300, 600},
+        {-90, {6600, 5100}, {6540, 5060}, {20, 30}, {40, 10}, 300, 600},
+    };
+    for (const Case& c : cases) {
+        GMedia media(portrait);
+        GPrintDriver::reorientMedia(media, c.to);
+        EXPECT_EQ(media.orientation(), normalizeDegrees(c.to)) << c.to;
+        EXPECT_EQ(media.paperSize(), c.paper) << c.to;
+        EXPECT_EQ(media.imageableSize(), c.imageable) << c.to;
+        EXPECT_EQ(media.imageableOrigin(), c.origin) << c.to;
+        EXPECT_EQ(media.lowerRightMargins(), c.lowerRight) << c.to;
+        EXPECT_EQ(media.xResolution(), c.x) << c.to;
+        EXPECT_EQ(media.yResolution(), c.y) << c.to;
+        EXPECT_EQ(media.name(), "Letter");
+        EXPECT_EQ(media.sizeId(), 1);
+        EXPECT_EQ(media.mediaType(), "Plain");
+        EXPECT_EQ(media.auxName(), "aux");
+        EXPECT_EQ(media.auxValue(), 7);
+        EXPECT_EQ(media.objectId(), 190);
+        EXPECT_EQ(media.serialNumber(), portrait.serialNumber());
+    }
+    // Turning on from 90 to 180 lands where turning 0 to 180 does.
+    GMedia twice(portrait);
+    GPrintDriver::reorientMedia(twice, 90);
+    GPrintDriver::reorientMedia(twice, 180);
+    EXPECT_EQ(twice.imageableOrigin(), (GPoint{30, 40}));
+    EXPECT_EQ(twice.paperSize(), (GPoint{5100, 6600}));
+}
+
+TEST(ReorientMediaTest, MatchingOrOddAnglesLeaveTheMedia) {
+    const GMedia landscape("A4", {7016, 4960}, {6816, 4760}, {100, 100}, 90, 9, 600, 600, 190, 0,
+                           nullptr, nullptr);
+    for (const std::int16_t to : {90, 450, -270, 45}) {
+        GMedia media(landscape);
+        GPrintDriver::reorientMedia(media, to);
+        EXPECT_TRUE(media.isEqualTo(landscape)) << to;
+    }
+    GMedia odd("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 30, 9, 600, 600, 190, 0, nullptr,
+               nullptr);
+    GPrintDriver::reorientMedia(odd, 90);
+    EXPECT_EQ(odd.orientation(), 30);
+}
+
 TEST_F(PrintDriverFixture, DuplexTwoUpTakesTheOtherSourceAfterTheFirstSheet) {
     jobOptions->insert(value(kDuplexId, 1));
     auto* nUp = new GAttributeComposite(kNUpId);
