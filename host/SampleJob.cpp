@@ -530,8 +530,8 @@ bool isSampleName(const std::string& name) {
 
 class SampleJob::Run {
 public:
-    Run(const DriverLibrary& driver, const SampleJobOptions& options)
-        : options(options), gdi(driver), player(gdi, options) {}
+    Run(const DriverLibrary& driver, const SampleJobOptions& given)
+        : options(withPrinter(given)), gdi(driver), player(gdi, options) {}
 
     // Ends what is begun, the document aborted.
     void end() {
@@ -562,7 +562,15 @@ public:
         return result;
     }
 
-    const SampleJobOptions& options;
+    // The options, the printer named after the language when none is given.
+    static SampleJobOptions withPrinter(SampleJobOptions options) {
+        if (options.printer.empty()) {
+            options.printer = sample::sampleModel(options.language).printerName;
+        }
+        return options;
+    }
+
+    const SampleJobOptions options;
     GraphicsInterfaceHost gdi;
     SampleJobPlayer player;
     std::optional<DataDirectory> data;
@@ -597,7 +605,14 @@ SampleJobResult SampleJob::begin() {
         fail(run.data->problem().c_str());
         return kSampleFailed;
     }
-    if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str())) {
+    if (!sample::hasSampleWriter(run.options.language)) {
+        std::fprintf(stderr, "printhost: the %s writer is not built yet; %s was not written\n",
+                     sample::sampleModel(run.options.language).option,
+                     run.options.outputFile.c_str());
+        return kSampleNotAvailable;
+    }
+    if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
+                                      run.options.language)) {
         fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }

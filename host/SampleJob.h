@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/DriverLibrary.h"
+#include "host/SampleModelData.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -13,7 +14,10 @@ struct SampleJobOptions {
     std::string outputFile;
     std::string title = "printhost sample";
     int pages = 1;
-    std::string printer = "Lumotype";
+    // The page language of the sample printer, and the printer to print on (empty: the
+    // language's sample printer).
+    sample::Language language = sample::Language::PclXl;
+    std::string printer;
     std::string port = "LPT1:";
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
     // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens

@@ -292,7 +292,32 @@ MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeForm
     return root;
 }
 
-GPrinter* newSamplePrinter() {
+const SampleModel& sampleModel(Language language) {
+    for (const SampleModel& model : kSampleModels) {
+        if (model.language == language) {
+            return model;
+        }
+    }
+    return kSampleModels[0];
+}
+
+const SampleModel* sampleModelNamed(std::string_view option) {
+    for (const SampleModel& model : kSampleModels) {
+        if (option == model.option) {
+            return &model;
+        }
+    }
+    return nullptr;
+}
+
+bool hasSampleWriter(Language language) {
+    return language == Language::PclXl;
+}
+
+GPrinter* newSamplePrinter(Language language) {
+    if (!hasSampleWriter(language)) {
+        return nullptr;
+    }
     auto* printer = new GPrinter("Printer", nullptr, nullptr, kPrinterPeripheralId);
     printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                              GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
@@ -301,8 +326,9 @@ GPrinter* newSamplePrinter() {
     return printer;
 }
 
-MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch) {
-    return buildModelRoot(newSamplePrinter(), treeFormSwitch);
+MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language) {
+    GPrinter* printer = newSamplePrinter(language);
+    return printer != nullptr ? buildModelRoot(printer, treeFormSwitch) : nullptr;
 }
 
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
@@ -321,27 +347,32 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
     return out.write(bytes.bytes().data(), bytes.bytes().size()) && out.commit();
 }
 
-bool installSamplePrinter(const char* printerName, const char* port) {
+bool installSamplePrinter(const char* printerName, const char* port, Language language) {
+    const SampleModel& model = sampleModel(language);
+    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language));
+    if (root == nullptr) {
+        return false;
+    }
     const std::filesystem::path registry = platform::registryFile();
     if (platform::fileExists(registry.string()) && !platform::loadRegistry(registry)) {
         return false;
     }
-    const auto dataFile = platform::hostPath(platform::GetSystemDirectory() + "\\" + kDataFileName);
-    std::unique_ptr<MPersistentComposite> root(printerModelRoot());
+    const auto dataFile =
+        platform::hostPath(platform::GetSystemDirectory() + "\\" + model.dataFileName);
     if (!dataFile || !writeModelDataFile(*dataFile, *root) ||
-        !platform::installPrinter(printerName, kModelName, port)) {
+        !platform::installPrinter(printerName, model.modelName, port)) {
         return false;
     }
     platform::HKEY key = 0;
-    const std::string driverKey = std::string(platform::kDriversKey) + kModelName;
+    const std::string driverKey = std::string(platform::kDriversKey) + model.modelName;
     if (platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE, driverKey.c_str(), &key) !=
         platform::ERROR_SUCCESS) {
         return false;
     }
     const bool named =
         platform::RegSetValueEx(
-            key, "Data File", platform::REG_SZ, reinterpret_cast<const BYTE*>(kDataFileName),
-            static_cast<DWORD>(std::strlen(kDataFileName) + 1)) == platform::ERROR_SUCCESS;
+            key, "Data File", platform::REG_SZ, reinterpret_cast<const BYTE*>(model.dataFileName),
+            static_cast<DWORD>(std::strlen(model.dataFileName) + 1)) == platform::ERROR_SUCCESS;
     platform::RegCloseKey(key);
     return named && platform::saveRegistry(registry);
 }

@@ -5,7 +5,8 @@
 // the source; add members to the area that holds them.
 //
 // The sample printer (printerModelRoot) is the real chain: the printer holding the PJL job
-// wrapper (106) and the PCL XL writer (101). Its configuration holds:
+// wrapper (106) and the page-language writer (101) of the sample's language, each language with
+// a model of its own. Its configuration holds:
 //   - media pool 189: A4 and Letter, portrait (0) and landscape (90), at 600 and 300 dpi, with
 //     a margin of 1/6 inch on every side;
 //   - paper-handling devices 90: the input side (trays 7 automatic, 15 tray 1, 1 tray 2,
@@ -16,9 +17,9 @@
 //   - margins 0x1F5/0x1F6 (1/10000 inch), the copy range 0xC7, pass-through 0x45B (1: taken
 //     unless the printer value says no), the resolution value 958, the cached setting 339, the
 //     configuration string 401, the named entries 369 and the settings-storage templates 359;
-//   - in the writer's configuration: the technology name 0x230 ("PCL XL"), the media names 192
-//     (size id to the name the writer sends) and the paper sources 85 (tray id to the writer's
-//     media source).
+//   - in the PCL XL writer's configuration: the technology name 0x230 ("PCL XL"), the media
+//     names 192 (size id to the name the writer sends) and the paper sources 85 (tray id to the
+//     writer's media source).
 #pragma once
 
 #include "command/GPeripheral.h"
@@ -29,12 +30,42 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace sample {
 
-// The model whose data file the sample is, and that file's name in the system directory.
+// The page languages the sample printer comes in. Each has its own model (name and data file)
+// and its own default printer name, so that one kept state holds all of them.
+enum class Language { PclXl, Pcl5e, PostScript };
+
+struct SampleModel {
+    Language language;
+    const char* option;       // the name printhost's --language takes
+    const char* modelName;    // the model whose data file the sample is
+    const char* dataFileName; // that file's name in the system directory
+    const char* printerName;  // the printer the host installs by default
+};
+
+// The PCL XL model, whose data file the sample is by default, and that file's name in the
+// system directory.
 inline constexpr const char* kModelName = "QX Lumotype K4410 Series PCL6";
 inline constexpr const char* kDataFileName = "qxbf3j20.PMD";
+// The printer the host installs by default, and its port.
+inline constexpr const char* kPrinterName = "Lumotype";
+inline constexpr const char* kPortName = "LPT1:";
+
+inline constexpr SampleModel kSampleModels[] = {
+    {Language::PclXl, "pclxl", kModelName, kDataFileName, kPrinterName},
+    {Language::Pcl5e, "pcl5e", "QX Lumotype K4410 Series PCL5e", "qxbf3j50.PMD", "Lumotype PCL5e"},
+    {Language::PostScript, "postscript", "QX Lumotype K4410 Series PS", "qxbf3jps.PMD",
+     "Lumotype PS"},
+};
+
+const SampleModel& sampleModel(Language language);
+// The model of a --language name; null for another name.
+const SampleModel* sampleModelNamed(std::string_view option);
+// Whether the language's writer is built, so that its sample printer can be made.
+bool hasSampleWriter(Language language);
 // The model name without its series and language words: the named entry of the base model.
 inline constexpr const char* kBaseModelName = "QX Lumotype K4410";
 
@@ -64,25 +95,24 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
 // builder gives it the sample configuration.
 MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch = 0);
 
-// The sample printer: a GPrinter (76) holding GPJL (106) and GSaltor (101) with the writer's
-// own configuration; the printer's own configuration is left to buildModelRoot.
-GPrinter* newSamplePrinter();
-// The root composite of the sample printer.
-MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0);
+// The sample printer: a GPrinter (76) holding GPJL (106) and the language's writer (101) with
+// the writer's own configuration; the printer's own configuration is left to buildModelRoot.
+// Null for a language whose writer is not built yet.
+GPrinter* newSamplePrinter(Language language = Language::PclXl);
+// The root composite of the sample printer; null as newSamplePrinter.
+MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0,
+                                       Language language = Language::PclXl);
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder; an
 // earlier file is replaced only once the new one is whole.
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root);
 
-// The printer the host installs by default, and its port.
-inline constexpr const char* kPrinterName = "Lumotype";
-inline constexpr const char* kPortName = "LPT1:";
-
 // Installs the sample printer into the platform's data directory, as the driver finds it once
 // its library starts: the model data file of printerModelRoot in the system directory, the
 // printer's key (model and port) and the model's driver key naming the data file. The registry
 // file of the data directory is read first and written back, so that what earlier runs kept
-// stays. False when a step fails.
-bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName);
+// stays. False when a step fails or the language's writer is not built yet.
+bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName,
+                          Language language = Language::PclXl);
 
 } // namespace sample

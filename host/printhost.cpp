@@ -15,7 +15,8 @@ namespace {
 void printUsage(std::FILE* to) {
     std::fprintf(
         to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
-            "                        [--printer NAME] [--port PORT] [--state DIR]\n"
+            "                        [--language LANGUAGE] [--printer NAME] [--port PORT]\n"
+            "                        [--state DIR]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "       printhost --help\n"
             "\n"
@@ -27,8 +28,11 @@ void printUsage(std::FILE* to) {
             "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
             "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
             "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
-            "  --printer NAME  the printer to print on (default \"Lumotype\"); installed with\n"
-            "                  the sample model when the state does not have it\n"
+            "  --language LANGUAGE  the printer's page language: \"pclxl\" (the default),\n"
+            "                  \"pcl5e\" or \"postscript\"; each has its own sample model\n"
+            "  --printer NAME  the printer to print on (default \"Lumotype\", \"Lumotype PCL5e\"\n"
+            "                  or \"Lumotype PS\" after the language); installed with the\n"
+            "                  language's sample model\n"
             "  --port PORT     the printer's port (default \"LPT1:\")\n"
             "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
             "                  kept between runs (default: a temporary one)\n"
@@ -98,6 +102,12 @@ int run(int argc, char** argv) {
                 return badArguments("--sample takes \"shapes\", \"cad\" or \"blank\"");
             }
             options.sample = value;
+        } else if (arg == "--language") {
+            const sample::SampleModel* model = sample::sampleModelNamed(value);
+            if (model == nullptr) {
+                return badArguments("--language takes \"pclxl\", \"pcl5e\" or \"postscript\"");
+            }
+            options.language = model->language;
         } else if (arg == "--printer") {
             if (*value == '\0') {
                 return badArguments("--printer takes a name");

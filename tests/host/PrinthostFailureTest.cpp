@@ -179,6 +179,9 @@ TEST_F(PrinthostFailure, OptionValuesLongerThanTheirLimitAreRefused) {
                   std::string::npos)
             << run.errors;
     }
+    const HostRun language = printhost({"sample", "-o", output_.string(), "--language", "pcl6"});
+    EXPECT_EQ(language.status, 2);
+    EXPECT_NE(language.errors.find("--language takes"), std::string::npos) << language.errors;
     const HostRun longest = printhost({"sample", "-o", output_.string(), "--state", state_.string(),
                                        "--title", std::string(kMaxTextOption, 't')});
     EXPECT_TRUE(longest.status == 0 || longest.status == kSampleNotAvailable) << longest.errors;
