@@ -175,34 +175,6 @@ std::uint16_t GSaltor::applyToPeripheral(MAttributeVisitor& target) {
     return peripheral != nullptr ? peripheral->visitSaltor(*this) : 0;
 }
 
-GCommandPtr GSaltor::processCommand(GCommandPtr command) {
-    if (command.isNull()) {
-        return command;
-    }
-    const auto passes = [](const GCommandPtr& answer) {
-        return !answer.isNull() && answer->isA() != GErrorCommand::kClassId &&
-               answer->isA() != GNoCommand::kClassId;
-    };
-    if (command->isA() == GDocumentEnd::kClassId || command->isA() == GPageEnd::kClassId) {
-        command = GPeripheralComposite::processCommand(std::move(command));
-        return passes(command) ? GPeripheral::processCommand(std::move(command)) : command;
-    }
-    command = GPeripheral::processCommand(std::move(command));
-    return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
-}
-
-GCommandPtr GSaltor::filterCommand(GCommandPtr command) {
-    std::uint16_t status = command->applyToPeripheral(*this);
-    if (status == 0) {
-        status = takeStatus();
-    }
-    if (status == 0) {
-        return command;
-    }
-    return GCommandPtr(new (std::nothrow)
-                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
-}
-
 void GSaltor::resetState() {
     GPrintingLanguage::resetState();
     renewDownloadState();
@@ -217,7 +189,7 @@ void GSaltor::collectAttributeSets(GPeripheral* source) {
 }
 
 std::uint16_t GSaltor::takeStatus() {
-    std::uint16_t status = takeChannelStatus();
+    std::uint16_t status = takeChannelError();
     if (status == 0 && stream_ != nullptr && stream_->errorCode != kXLNoError &&
         !streamErrorReported_) {
         streamErrorReported_ = true;
@@ -261,7 +233,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     }
     documentSet->setChangedFlag(0);
     enterDocument();
-    writeRawStrings();
+    writeRawStrings(stream_);
     return takeStatus();
 }
 
@@ -393,7 +365,7 @@ void GSaltor::writeSessionEnd() {
 }
 
 std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
-    writeRawStrings();
+    writeRawStrings(stream_);
     leaveJob();
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
@@ -402,14 +374,7 @@ std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
     clearFontState();
     outputBufferFlush(stream_);
     documentStarted_ = 0;
-    std::uint16_t status = takeStatus();
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (ownsOutputChannel() && outputChannel() != nullptr && layer != nullptr) {
-        if (std::uint16_t closed = layer->closeChannel(*outputChannel())) {
-            status = closed;
-        }
-    }
-    return status;
+    return closeOwnedChannel(takeStatus());
 }
 
 // Without a channel (the document start failed) there is nothing to end.
@@ -444,12 +409,7 @@ std::uint16_t GSaltor::visitManualDuplexFirstHalf(GManualDuplexFirstHalf&) {
     marker[5 + kMarkerLetters] = 0x47;
     outputBufferWrite(stream_, marker, sizeof marker);
     outputBufferFlush(stream_);
-    std::uint16_t status = takeStatus();
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (status == 0 && outputChannel() != nullptr && layer != nullptr) {
-        status = layer->endPage(*outputChannel());
-    }
-    return status;
+    return endManualDuplexHalf(takeStatus());
 }
 
 std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
@@ -458,20 +418,6 @@ std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
         xlPassThrough(stream_, command.data(), command.length());
     }
     return takeStatus();
-}
-
-void GSaltor::writeRawStrings() {
-    const MPersistent* list = findStateSet(kDocumentSetId)->findById(kRawStringsId);
-    if (list == nullptr) {
-        return;
-    }
-    outputBufferFlush(stream_);
-    for (auto members = list->createIterator(); members != nullptr && members->advance();) {
-        if (const auto* text = dynamic_cast<const GStringAttribute*>(members->current())) {
-            sendToChannel(reinterpret_cast<const std::uint8_t*>(text->value().data()),
-                          static_cast<std::uint32_t>(text->value().size()));
-        }
-    }
 }
 
 void GSaltor::flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,

@@ -51,13 +51,6 @@ public:
     bool isEqualTo(const MPersistent& other) const override;
     std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
     std::uint32_t pipelineTraits() const override { return 0; }
-    // A document end or a page end goes through the writer's add-ons first and is then
-    // visited; any other command is visited first and goes on to the add-ons only when the
-    // visit accepted it.
-    GCommandPtr processCommand(GCommandPtr command) override;
-    // The command's visit; a refusal, or a failure latched while the command was written,
-    // becomes an error command.
-    GCommandPtr filterCommand(GCommandPtr command) override;
     // New pool and mapper; no side counted and no duplex sent.
     void resetState() override;
     // As the printer: the configuration from the own and the add-ons', one current and one
@@ -145,7 +138,7 @@ public:
 
     // The status to answer: the latched channel failure, else a stream error not yet
     // reported; cleared by the call.
-    std::uint16_t takeStatus();
+    std::uint16_t takeStatus() override;
 
     XLStreamContext* stream() const { return stream_; }
     std::uint16_t xResolution() const { return xResolution_; }
@@ -217,8 +210,6 @@ private:
     void renewStream();
     void renewDownloadState();
     void readDocumentSettings(GDocumentStart& command);
-    // The strings of setting 986, after a flush, raw to the channel.
-    void writeRawStrings();
     // The end of a page the job abandons: an open scan-line block ends, then EndPage with
     // PageCopies 0.
     void writeAbandonedPageEnd();

@@ -94,32 +94,13 @@ const std::string& printerMediaType(const MPersistent* map, const std::string& n
 
 std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     GPrintingLanguage::visitPageStart(command);
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (layer != nullptr && outputChannel() != nullptr) {
-        if (sideCounter_ != 0) {
-            if (std::uint16_t status = layer->endPage(*outputChannel())) {
-                return status;
-            }
-        }
-        if (std::uint16_t status = layer->startPage(*outputChannel())) {
-            return status;
-        }
+    if (std::uint16_t status = startChannelPage(sideCounter_ == 0)) {
+        return status;
     }
     // Every page starts from the default graphics state.
-    if (const auto* defaults =
-            dynamic_cast<const GState*>(defaultState()->findById(kGraphicSetId))) {
-        currentState()->insert(defaults->deepCopy());
-        clearSetCaches();
-        collectAttributeSets(this);
-    }
+    startPageGraphicState();
     GState& page = *findStateSet(kPageSetId);
     GState& graphics = *findStateSet(kGraphicSetId);
-    // The page transform goes out with the next graphic command.
-    if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
-        if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
-            graphics.mergeFrom(copy);
-        }
-    }
     // BeginPage gives the printer its default graphics state: what the page before set goes
     // out again with the next graphic command, the transform first, even where it is the same.
     markAllChangedDeep(graphics);

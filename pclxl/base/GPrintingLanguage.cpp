@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+#include <new>
+
+#include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
+#include "command/GErrorCommand.h"
+#include "command/GNoCommand.h"
+#include "command/GPageEnd.h"
+#include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "pclxl/base/XLOutputBuffer.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
 
@@ -105,6 +115,34 @@ bool GPrintingLanguage::isEqualTo(const MPersistent& other) const {
            inScanLineBlock_ == language->inScanLineBlock_ && pathDepth_ == language->pathDepth_ &&
            clipPathMode_ == language->clipPathMode_ &&
            spoolPageBreaks_ == language->spoolPageBreaks_;
+}
+
+GCommandPtr GPrintingLanguage::processCommand(GCommandPtr command) {
+    if (command.isNull()) {
+        return command;
+    }
+    const auto passes = [](const GCommandPtr& answer) {
+        return !answer.isNull() && answer->isA() != GErrorCommand::kClassId &&
+               answer->isA() != GNoCommand::kClassId;
+    };
+    if (command->isA() == GDocumentEnd::kClassId || command->isA() == GPageEnd::kClassId) {
+        command = GPeripheralComposite::processCommand(std::move(command));
+        return passes(command) ? GPeripheral::processCommand(std::move(command)) : command;
+    }
+    command = GPeripheral::processCommand(std::move(command));
+    return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
+}
+
+GCommandPtr GPrintingLanguage::filterCommand(GCommandPtr command) {
+    std::uint16_t status = command->applyToPeripheral(*this);
+    if (status == 0) {
+        status = takeStatus();
+    }
+    if (status == 0) {
+        return command;
+    }
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
 }
 
 std::uint16_t GPrintingLanguage::visitDocumentStart(GDocumentStart& command) {
@@ -219,7 +257,7 @@ void GPrintingLanguage::writeBufferToChannel(const std::uint8_t* bytes, std::uin
     }
 }
 
-std::uint16_t GPrintingLanguage::takeChannelStatus() {
+std::uint16_t GPrintingLanguage::takeChannelError() {
     const std::uint16_t status = writeStatus_;
     writeStatus_ = 0;
     return status;
@@ -229,4 +267,68 @@ void GPrintingLanguage::resetChannelLatch() {
     writeStatus_ = 0;
     writeEnabled_ = 1;
     lastPageBreakCount_ = 0;
+}
+
+void GPrintingLanguage::writeRawStrings(XLStreamContext* buffer) {
+    const GState* document = findStateSet(kDocumentSetId);
+    const MPersistent* list = document != nullptr ? document->findById(kRawStringsId) : nullptr;
+    if (list == nullptr) {
+        return;
+    }
+    outputBufferFlush(buffer);
+    for (auto members = list->createIterator(); members != nullptr && members->advance();) {
+        if (const auto* text = dynamic_cast<const GStringAttribute*>(members->current())) {
+            sendToChannel(reinterpret_cast<const std::uint8_t*>(text->value().data()),
+                          static_cast<std::uint32_t>(text->value().size()));
+        }
+    }
+}
+
+std::uint16_t GPrintingLanguage::startChannelPage(bool firstPage) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (layer == nullptr || outputChannel() == nullptr) {
+        return 0;
+    }
+    if (!firstPage) {
+        if (std::uint16_t status = layer->endPage(*outputChannel())) {
+            return status;
+        }
+    }
+    return layer->startPage(*outputChannel());
+}
+
+void GPrintingLanguage::startPageGraphicState() {
+    if (const auto* defaults =
+            dynamic_cast<const GState*>(defaultState()->findById(kGraphicSetId))) {
+        currentState()->insert(defaults->deepCopy());
+        clearSetCaches();
+        collectAttributeSets(this);
+    }
+    GState* page = findStateSet(kPageSetId);
+    GState* graphics = findStateSet(kGraphicSetId);
+    const MPersistent* transform =
+        page != nullptr ? page->findByClassId(GTransformAttribute::kClassId) : nullptr;
+    if (graphics != nullptr && transform != nullptr) {
+        if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
+            graphics->mergeFrom(copy);
+        }
+    }
+}
+
+std::uint16_t GPrintingLanguage::closeOwnedChannel(std::uint16_t status) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (ownsOutputChannel() && outputChannel() != nullptr && layer != nullptr) {
+        if (std::uint16_t closed = layer->closeChannel(*outputChannel())) {
+            return closed;
+        }
+    }
+    return status;
+}
+
+std::uint16_t GPrintingLanguage::endManualDuplexHalf(std::uint16_t status) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (status == 0 && outputChannel() != nullptr && layer != nullptr) {
+        return layer->endPage(*outputChannel());
+    }
+    return status;
 }

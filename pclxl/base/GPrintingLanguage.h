@@ -36,6 +36,7 @@ class GFontSignature;
 class GMedia;
 class GPrintDriver;
 class GRasterPaint;
+struct XLStreamContext;
 
 class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter {
 public:
@@ -63,6 +64,13 @@ public:
     bool isKindOf(std::uint16_t kindId) const override;
     // The composite parts and the job-state words are equal.
     bool isEqualTo(const MPersistent& other) const override;
+    // A document end or a page end goes through the writer's add-ons first and is then
+    // visited; any other command is visited first and goes on to the add-ons only when the
+    // visit accepted it.
+    GCommandPtr processCommand(GCommandPtr command) override;
+    // The command's visit; a refusal, or a status the writer answers after it (takeStatus),
+    // becomes an error command.
+    GCommandPtr filterCommand(GCommandPtr command) override;
 
     // beginDocument.
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;
@@ -129,7 +137,25 @@ protected:
     // the spooler takes them and the channel has not failed. An empty buffer does nothing.
     void writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count);
     // The latched channel status, cleared by the call; writing stays disabled.
-    std::uint16_t takeChannelStatus();
+    std::uint16_t takeChannelError();
+    // The status the writer answers after a visit: the latched channel status.
+    virtual std::uint16_t takeStatus() { return takeChannelError(); }
+    // When the document set holds the strings of setting 986: the buffer flushed, then each
+    // string raw to the channel (members of other kinds are passed over).
+    void writeRawStrings(XLStreamContext* buffer);
+    // The start of a page on the channel: the end of the page before (not for the first page
+    // of the job), then the start; the first failing status.
+    std::uint16_t startChannelPage(bool firstPage);
+    // The page's graphics state: the default graphics set copied into the current state, the
+    // dependents refreshed, and the page's transform merged in so that it goes out with the
+    // next drawing.
+    void startPageGraphicState();
+    // At the end of a document: the status, or the failure of closing a channel the writer
+    // owns.
+    std::uint16_t closeOwnedChannel(std::uint16_t status);
+    // The channel's end of page after a flushed half of a manual-duplex job, unless the
+    // status already failed.
+    std::uint16_t endManualDuplexHalf(std::uint16_t status);
     // A new job's channel: not failed, no page break counted.
     void resetChannelLatch();
 
