@@ -2,10 +2,12 @@
 
 #include "command/GPeripheral.h"
 #include "command/GPrinter.h"
+#include "command/GState.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GExtensionHost.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GStatusChannel.h"
+#include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GRangeAttribute.h"
@@ -160,6 +162,33 @@ MPersistent* GDriver::paperHandlingDevices() const {
 
 std::int16_t GDriver::resolutionValue() const {
     return settingValue(printerConfiguration(), kResolutionValueId).value_or(0);
+}
+
+MPersistent* GDriver::templateSettings() {
+    const MPersistent* baseTemplate = findSetting(printerConfiguration(), kBaseTemplateId);
+    MPersistent* settings = baseTemplate != nullptr ? baseTemplate->deepCopy() : nullptr;
+    if (settings == nullptr) {
+        settings = new GAttributeComposite(kBaseSettingsId);
+    }
+    settings->setObjectId(kBaseSettingsId);
+    const GPeripheral* printer = printerPeripheral();
+    const MPersistent* defaults = printer != nullptr ? printer->defaultState() : nullptr;
+    if (const MPersistent* job = findSetting(defaults, kDocumentSetId)) {
+        if (MPersistent* options = job->deepCopy()) {
+            delete options->removeById(kDefaultMediaId);
+            options->insert(new GValueAttribute(defaultPaperSize(), kPaperSizeId));
+            setAttributeValue(options->findById(kSecondPaperSizeId), defaultPaperSize());
+            options->setObjectId(kJobOptionsId);
+            settings->insert(options);
+        }
+    }
+    if (const MPersistent* page = findSetting(defaults, kPageSetId)) {
+        if (MPersistent* options = page->deepCopy()) {
+            options->setObjectId(kPageOptionsId);
+            settings->insert(options);
+        }
+    }
+    return settings;
 }
 
 std::int16_t GDriver::cachedSettingValue() {

@@ -205,6 +205,11 @@ public:
     MPersistent* paperHandlingDevices() const;
     // The value of member 958 of the printer configuration, 0 when missing.
     std::int16_t resolutionValue() const;
+    // A new settings tree from the printer's templates, owned by the caller: the base
+    // template 359 as settings 360, with the printer's default document set as the job
+    // options 362 (no default media; paper size the default paper size) and its page set as
+    // the page options 363.
+    MPersistent* templateSettings();
 
     // Copies values between settings trees by the fixed table of (source composite, source
     // attribute, target composite, target attribute) rows.

@@ -212,29 +212,7 @@ void GWin16Driver::readInstalledOptions(const std::string& profile) {
 
 MPersistent* GWin16Driver::createBaseSettings() {
     const GConfiguration* configuration = printerConfiguration();
-    const MPersistent* baseTemplate = findSetting(configuration, kBaseTemplateId);
-    MPersistent* settings = baseTemplate != nullptr ? baseTemplate->deepCopy() : nullptr;
-    if (settings == nullptr) {
-        settings = new GAttributeComposite(kBaseSettingsId);
-    }
-    settings->setObjectId(kBaseSettingsId);
-    const GPeripheral* printer = printerPeripheral();
-    const MPersistent* defaults = printer != nullptr ? printer->defaultState() : nullptr;
-    if (const MPersistent* job = findSetting(defaults, kDocumentSetId)) {
-        if (MPersistent* options = job->deepCopy()) {
-            delete options->removeById(kDefaultMediaId);
-            options->insert(new GValueAttribute(defaultPaperSize(), kPaperSizeId));
-            setAttributeValue(options->findById(kSecondPaperSizeId), defaultPaperSize());
-            options->setObjectId(kJobOptionsId);
-            settings->insert(options);
-        }
-    }
-    if (const MPersistent* page = findSetting(defaults, kPageSetId)) {
-        if (MPersistent* options = page->deepCopy()) {
-            options->setObjectId(kPageOptionsId);
-            settings->insert(options);
-        }
-    }
+    MPersistent* settings = templateSettings();
     const bool windows95 = onWindows95();
     std::string stored = kNoBaseName;
     if (GOSServicesFactory* services = factory()) {
