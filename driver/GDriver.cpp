@@ -191,6 +191,16 @@ MPersistent* GDriver::templateSettings() {
     return settings;
 }
 
+std::int16_t GDriver::treeFormSwitch() const {
+    const MPersistent* level = printerConfiguration();
+    for (std::int32_t id : {kBaseTemplateId, kDriverSettingsId, kTreeFormSwitchId}) {
+        level = findSetting(level, id);
+    }
+    std::int16_t value = 0;
+    attributeValue(level, value);
+    return value;
+}
+
 std::int16_t GDriver::cachedSettingValue() {
     if (stale_ != 0) {
         cachedValue_ = settingValue(printerConfiguration(), kCachedSettingId).value_or(0);

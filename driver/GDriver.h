@@ -210,6 +210,9 @@ public:
     // options 362 (no default media; paper size the default paper size) and its page set as
     // the page options 363.
     MPersistent* templateSettings();
+    // Setting 940 in the stored settings 366 of the base template 359 of the printer
+    // configuration, 0 when missing: 1 keeps settings in the attribute-tree form.
+    std::int16_t treeFormSwitch() const;
 
     // Copies values between settings trees by the fixed table of (source composite, source
     // attribute, target composite, target attribute) rows.

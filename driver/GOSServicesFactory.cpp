@@ -5,8 +5,6 @@
 #include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
-#include "foundation/SettingIds.h"
-#include "foundation/SettingLookup.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStreamKind.h"
 #include "raster/image/HugeMemory.h"
@@ -140,15 +138,7 @@ void GOSServicesFactory::freeHuge(void*) {}
 
 std::int16_t GOSServicesFactory::storedObjectFormat(GDriver& driver) {
     if (storedObjectFormat_ == -1) {
-        storedObjectFormat_ = 0;
-        const MPersistent* level = driver.printerConfiguration();
-        for (std::int32_t id : {kBaseTemplateId, kDriverSettingsId, kTreeFormSwitchId}) {
-            level = findSetting(level, id);
-        }
-        std::int16_t value = 0;
-        if (attributeValue(level, value)) {
-            storedObjectFormat_ = value;
-        }
+        storedObjectFormat_ = driver.treeFormSwitch();
     }
     return storedObjectFormat_;
 }
