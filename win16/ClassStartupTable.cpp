@@ -3,6 +3,7 @@
 #include <span>
 
 #include "command/CommandClasses.h"
+#include "command/StateNodeType.h"
 #include "driver/DriverClasses.h"
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
@@ -40,7 +41,8 @@ namespace {
 // The seams of this library (win16/ManualDuplexSeam, TimedDialogSeam, DibTransferSeam,
 // RasterEngineSeam) sit above their owners and call them directly.
 // Besides seams, a library may plug the attribute-tree nodes of its classes into the shared
-// node table the same way (the raster library's colour settings).
+// node table the same way (the command model's state set, the raster library's colour
+// settings).
 struct StartupEntry {
     std::span<const KitClassRow> (*rows)();
     void (*install)() = nullptr;
@@ -49,7 +51,8 @@ struct StartupEntry {
 const StartupEntry startupTable[] = {
     {foundationClassRows},
     {imageClassRows},
-    {commandClassRows},
+    {commandClassRows, [] { addStateNodeType(GAttributeTreeNodeTable::shared()); },
+     [] { removeStateNodeType(GAttributeTreeNodeTable::shared()); }},
     {rasterClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {pclxlClassRows},

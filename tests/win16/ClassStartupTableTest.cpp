@@ -27,7 +27,8 @@ TEST(ClassStartupTable, RegistersEveryLibraryAndUnregistersAgain) {
 }
 
 // The raster library's rows come after the command model's, GHalftone before GHalftoneEnhanced,
-// and its colour settings' tree nodes are plugged in while it is registered.
+// and its colour settings' tree nodes, like the command model's state set node, are plugged in
+// while it is registered.
 TEST(ClassStartupTable, ColourClassesAndTheirTreeNodes) {
     KitClassRegistry registry;
     KitClassRegistry::Scope scope(registry);
@@ -41,7 +42,9 @@ TEST(ClassStartupTable, ColourClassesAndTheirTreeNodes) {
     for (std::uint16_t classId : {792, 797, 1201}) {
         EXPECT_EQ(nodes.forClass(classId).form, GAttributeTreeNodeTable::Form::Member) << classId;
     }
+    EXPECT_EQ(nodes.forClass(758).form, GAttributeTreeNodeTable::Form::Composite) << "state set";
     unregisterStartupClasses(registry);
+    EXPECT_EQ(nodes.forClass(758).form, GAttributeTreeNodeTable::Form::None);
     EXPECT_EQ(nodes.forClass(1201).form, GAttributeTreeNodeTable::Form::None);
     EXPECT_EQ(nodes.type(19).form, GAttributeTreeNodeTable::Form::None);
     // The other tests of this binary read trees with the shared nodes in place.
