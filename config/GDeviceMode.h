@@ -1,0 +1,143 @@
+// The device mode: the 1100-byte DEVMODE image in which a job's settings travel between
+// applications, the spooler and the driver, and the settings tree it stands for.
+//
+// Image (little-endian, written and read byte by byte):
+//   0    148  the public DEVMODE (specification version 0x400)
+//   148  2    image size 1100
+//   150  2    private header size 46
+//   152  32   model name, no terminator when it fills the field
+//   184  4    reserved, 0
+//   188  2    reserved, 0
+//   190  2    format number 4
+//   192  2    settings version 50
+//   194  2    data length: bytes of the data area in use
+//   196  2    data capacity: 902 once reset to defaults, 0 before
+//   198  902  data area: the settings tree, zlib-compressed; bytes behind the length stay
+// The settings tree is written in the compact attribute-tree form when the printer's
+// tree-form switch is 1, else as a persistent object on a portable stream. Older images may
+// hold the object form compressed with LZW; those are only read.
+//
+// Abstract: what the public fields mean belongs to the subclasses.
+#pragma once
+
+#include "foundation/GAttributeTreeCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+class GDriver;
+class MPersistent;
+
+class GDeviceMode {
+public:
+    static constexpr std::uint16_t kImageSize = 1100;
+    static constexpr std::uint16_t kPublicSize = 148;
+    static constexpr std::uint16_t kPrivateHeaderSize = 46;
+    static constexpr std::uint16_t kPrivateDataSize = 906;
+    static constexpr std::uint16_t kDataCapacity = 902;
+    static constexpr std::uint16_t kDriverExtra = kPrivateHeaderSize + kPrivateDataSize;
+    static constexpr std::uint16_t kFormatNumber = 4;
+    static constexpr std::uint16_t kSettingsVersion = 50;
+    static constexpr std::size_t kModelNameSize = 32;
+    // Each conversion of the data area streams through one buffer of this size.
+    static constexpr std::uint32_t kWorkBufferSize = 4096;
+
+    // Offsets in the image.
+    static constexpr std::size_t kImageSizeOffset = 148;
+    static constexpr std::size_t kHeaderSizeOffset = 150;
+    static constexpr std::size_t kModelNameOffset = 152;
+    static constexpr std::size_t kReservedLongOffset = 184;
+    static constexpr std::size_t kReservedWordOffset = 188;
+    static constexpr std::size_t kFormatOffset = 190;
+    static constexpr std::size_t kVersionOffset = 192;
+    static constexpr std::size_t kDataLengthOffset = 194;
+    static constexpr std::size_t kCapacityOffset = 196;
+    static constexpr std::size_t kDataOffset = 198;
+
+    // Flags of readSettingsData: 0 the current form; bit 1 the object form; bit 4 LZW in
+    // place of zlib.
+    static constexpr std::uint16_t kCurrentForm = 0;
+    static constexpr std::uint16_t kObjectForm = 1;
+    static constexpr std::uint16_t kLzwFlag = 4;
+    static constexpr std::uint16_t kLzwObjectForm = kObjectForm | kLzwFlag;
+
+    using Image = std::span<std::uint8_t, kImageSize>;
+    using ConstImage = std::span<const std::uint8_t, kImageSize>;
+
+    // A zeroed image with the header words written; capacity and public part 0.
+    explicit GDeviceMode(GDriver& driver);
+    // The same driver and the other's image and a deep copy of its tree.
+    GDeviceMode(const GDeviceMode& other);
+    GDeviceMode& operator=(const GDeviceMode&) = delete;
+    virtual ~GDeviceMode();
+
+    // Writes the driver's model name into the image unless it is held already; 1.
+    virtual std::int16_t setDriver(GDriver& driver);
+    // Makes the image stand for the tree (null: the held tree); a given tree is deep-copied
+    // first. 1; 0 when the compressed settings do not fit (the data length then unchanged);
+    // any other answer of settingsToFields, with nothing more done.
+    virtual std::int16_t storeSettings(const MPersistent* tree);
+    // Writes the public fields for the tree; 1 on success.
+    virtual std::int16_t settingsToFields(const MPersistent* tree, Image image) = 0;
+    // Applies the public fields of an application's DEVMODE of `size` bytes to the tree.
+    virtual std::int16_t fieldsToSettings(const std::uint8_t* devmode, std::uint32_t size,
+                                          MPersistent* tree) = 0;
+
+    virtual std::uint8_t* image() { return image_.get(); }
+    virtual const std::uint8_t* image() const { return image_.get(); }
+    // The held tree, borrowed; may be null.
+    virtual const MPersistent* settings() const { return settings_.get(); }
+    virtual std::uint16_t imageSize() const { return kImageSize; }
+    virtual std::uint16_t publicSize() const { return kPublicSize; }
+    virtual std::uint16_t privateHeaderSize() const { return kPrivateHeaderSize; }
+    virtual std::uint16_t privateDataSize() const { return kPrivateDataSize; }
+    virtual std::uint16_t totalSize() const { return imageSize(); }
+    virtual std::int16_t loadedFlag() const { return loaded_; }
+    // Settings 323 and 324 anywhere in the held tree; 0 when absent.
+    virtual std::int16_t xResolution() const;
+    virtual std::int16_t yResolution() const;
+    // Copies count bytes; 1.
+    virtual std::int16_t copyBytes(void* destination, const void* source, std::size_t count);
+    // Compresses the tree into the image's data area; the compressed length, or 0 with the
+    // area unchanged.
+    virtual std::uint16_t writeSettingsData(Image image, const MPersistent* tree);
+    // A new tree read from the image's data area (owned by the caller), or null.
+    virtual MPersistent* readSettingsData(ConstImage image, std::uint16_t flags);
+    // The 148 public bytes out of and into the image; 1 (0 for null).
+    virtual std::int16_t copyPublicTo(std::uint8_t* devmode);
+    virtual std::int16_t copyPublicFrom(const std::uint8_t* devmode);
+
+    // Copies min(length, 32) characters into the model-name field, without a terminator.
+    void setModelName(std::string_view name);
+    // 1 when the field holds the name: equal up to a zero in the field within 32 characters.
+    std::int16_t hasModelName(std::string_view name) const;
+
+    // The tree-form switch as this object uses it: resolved on first need and kept.
+    std::int16_t storageFormat();
+    // -1 until first needed.
+    std::int16_t storageFormatFlag() const { return storageFormat_; }
+
+    GDriver& driver() const { return *driver_; }
+    Image imageSpan() { return Image(image_.get(), kImageSize); }
+
+protected:
+    void setLoadedFlag(std::int16_t flag) { loaded_ = flag; }
+    // Expands an LZW-compressed data area (flag 4).
+    virtual bool expandLzw(std::istream& input, std::ostream& output);
+
+private:
+    std::uint16_t word(std::size_t offset) const;
+    void setWord(std::size_t offset, std::uint16_t value);
+
+    GDriver* driver_;
+    std::unique_ptr<std::uint8_t[]> image_;
+    std::int16_t loaded_ = 0;
+    std::int16_t storageFormat_ = -1;
+    GAttributeTreeCodec codec_;
+    std::unique_ptr<MPersistent> settings_;
+};
