@@ -8,7 +8,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
-#include "tests/support/SampleModelData.h"
+#include "tests/support/SampleModelDriver.h"
 
 #include <algorithm>
 
@@ -102,23 +102,21 @@ TEST_F(NamedObjectsTest, PlainFlagReadsAPortableStream) {
 
 namespace {
 
-// A driver of the sample model whose base settings are a small settings tree.
-class SampleModelDriver : public TestDriver {
-public:
-    explicit SampleModelDriver(std::int16_t treeFormSwitch) {
-        std::unique_ptr<MPersistentComposite> root(sample::modelRoot(treeFormSwitch));
-        takeSettingsComposites(*root);
-    }
-    MPersistent* createBaseSettings() override { return settings(); }
+// A small settings tree, the base settings of the sample-model drivers below.
+GAttributeComposite* smallSettings() {
+    auto* tree = new GAttributeComposite(kDocumentSettingsId);
+    tree->insert(new GValueAttribute(2, kOrientationId));
+    auto* resolution = new GAttributeComposite(kResolutionId);
+    resolution->insert(new GValueAttribute(600, kXResolutionId));
+    resolution->insert(new GValueAttribute(600, kYResolutionId));
+    tree->insert(resolution);
+    return tree;
+}
 
-    static GAttributeComposite* settings() {
-        auto* tree = new GAttributeComposite(kDocumentSettingsId);
-        tree->insert(new GValueAttribute(2, kOrientationId));
-        auto* resolution = new GAttributeComposite(kResolutionId);
-        resolution->insert(new GValueAttribute(600, kXResolutionId));
-        resolution->insert(new GValueAttribute(600, kYResolutionId));
-        tree->insert(resolution);
-        return tree;
+// A driver of the sample model with those base settings.
+struct SmallSettingsDriver : SampleModelDriver {
+    explicit SmallSettingsDriver(std::int16_t treeFormSwitch) : SampleModelDriver(treeFormSwitch) {
+        setBaseSettings(smallSettings());
     }
 };
 
@@ -127,8 +125,8 @@ bool startsWith(const std::vector<BYTE>& bytes, std::initializer_list<BYTE> pref
 }
 
 TEST_F(NamedObjectsTest, TreeFormWhenTheConfigurationAsksForIt) {
-    SampleModelDriver model(1);
-    std::unique_ptr<GAttributeComposite> tree(SampleModelDriver::settings());
+    SmallSettingsDriver model(1);
+    std::unique_ptr<GAttributeComposite> tree(smallSettings());
     static_cast<GValueAttribute*>(tree->findById(kOrientationId))->setValue(1);
     ASSERT_TRUE(factory->saveObject(model, "PhySetting", *tree));
     const std::vector<BYTE> stored = rawValue("PhySetting:0");
@@ -147,9 +145,9 @@ TEST_F(NamedObjectsTest, TreeFormWhenTheConfigurationAsksForIt) {
 }
 
 TEST_F(NamedObjectsTest, FormatIsDecidedOncePerFactory) {
-    SampleModelDriver plainModel(0);
-    SampleModelDriver treeModel(1);
-    std::unique_ptr<GAttributeComposite> tree(SampleModelDriver::settings());
+    SmallSettingsDriver plainModel(0);
+    SmallSettingsDriver treeModel(1);
+    std::unique_ptr<GAttributeComposite> tree(smallSettings());
     ASSERT_TRUE(factory->saveObject(plainModel, "First", *tree));
     ASSERT_TRUE(factory->saveObject(treeModel, "Second", *tree));
     EXPECT_TRUE(startsWith(rawValue("Second:0"), {':'})) << "still plain";
