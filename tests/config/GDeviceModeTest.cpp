@@ -348,6 +348,12 @@ TEST_F(DeviceModeTest, MalformedAreasReadAsNothing) {
         EXPECT_EQ(mode->readSettingsData(other.imageSpan(), 0), nullptr) << c.what;
     }
 
+    // A sound zlib stream whose bytes the codec or the object stream rejects.
+    TestDeviceMode rejected(*mode);
+    putArea(rejected, deflated(hexBytes("73 73 73 72 01 01 00 00 01 0F 00 00")));
+    EXPECT_EQ(mode->readSettingsData(rejected.imageSpan(), 0), nullptr);
+    EXPECT_EQ(mode->readSettingsData(rejected.imageSpan(), GDeviceMode::kObjectForm), nullptr);
+
     // More than the 4096-byte buffer once inflated.
     TestDeviceMode large(*mode);
     Bytes stream(4097, 0x73);
