@@ -6,6 +6,7 @@
 #include "command/GPeripheral.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GSettingsManager.h"
@@ -300,18 +301,20 @@ MPersistent* GDriver::refreshAddedFonts() {
     if (factory == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<MPersistent> list(factory->loadNamedObject(*this, kAddedFontsName, 0));
-    if (list != nullptr && !list->isComposite()) {
-        list.reset();
+    std::unique_ptr<MPersistent> loaded(factory->loadNamedObject(*this, kAddedFontsName, 0));
+    std::unique_ptr<GDeviceFontListComposite> list(
+        dynamic_cast<GDeviceFontListComposite*>(loaded.get()));
+    if (list != nullptr) {
+        loaded.release();
     }
-    if (!isMassStorageFontsEnabled(*this) && (list == nullptr || list->entries() == 0)) {
+    if (!isMassStorageFontsEnabled(*this) && (list == nullptr || list->count() == 0)) {
         return list.release();
     }
     bool removed = false;
     for (int slot = 0; slot < kStorageSlots; ++slot) {
         GMSDFontDataReader reader(slot, *this);
         std::int32_t key = 0;
-        const bool opened = reader.open(key);
+        const bool opened = reader.open(key) != nullptr;
         const std::int16_t state = massStorageDeviceState(*this, slot);
         if (!opened || !(state == 1 || (state == 0 && slot <= kFixedSlots))) {
             if (!opened) {
@@ -325,47 +328,41 @@ MPersistent* GDriver::refreshAddedFonts() {
         }
         setMassStorageDeviceState(*this, slot, 1);
         if (list == nullptr) {
-            list = std::make_unique<MPersistentComposite>(0);
+            list = std::make_unique<GDeviceFontListComposite>();
         }
-        std::unique_ptr<MPersistent> data(reader.read());
-        if (data == nullptr) {
+        std::unique_ptr<GDeviceFontList> fonts(reader.read());
+        if (fonts == nullptr) {
             continue;
         }
         const MPersistent* stored = list->findById(key);
         if (stored == nullptr) {
-            list->insert(data.release());
-        } else if (fontDataStamp(*stored) < reader.stamp()) {
+            list->insert(fonts.release());
+        } else if (fontDataStamp(*stored) < fonts->stamp()) {
             delete list->removeById(key);
-            list->insert(data.release());
+            list->insert(fonts.release());
         }
     }
     if (removed && list != nullptr) {
-        setMassStorageFontsEnabled(list->entries() > 0, *this);
+        setMassStorageFontsEnabled(list->count() > 0, *this);
         factory->saveObject(*this, kAddedFontsName, *list);
     }
     return list.release();
 }
 
 void GDriver::pruneAddedFonts(const MPersistent* list) {
-    MPersistent* fonts = findSetting(printerConfiguration(), kDeviceFontListId);
+    auto* fonts = dynamic_cast<GDeviceFontListComposite*>(
+        findSetting(printerConfiguration(), kDeviceFontListId));
     if (fonts == nullptr) {
         return;
     }
-    const bool empty = list == nullptr || list->entries() == 0 || !list->isComposite();
+    const auto* added = dynamic_cast<const GDeviceFontListComposite*>(list);
+    const bool empty = added == nullptr || added->count() == 0;
     for (const std::int32_t id : GMSDFontDataReader::kDeviceIds) {
-        if (fonts->findById(id) != nullptr && (empty || list->findById(id) == nullptr)) {
+        if (fonts->findById(id) != nullptr && (empty || added->findById(id) == nullptr)) {
             delete fonts->removeById(id);
         }
     }
-    if (empty) {
-        return;
+    if (!empty) {
+        fonts->mergeFrom(*added);
     }
-    forEachMember(list, [fonts](const MPersistent& entry) {
-        if (MPersistent* copy = entry.deepCopy()) {
-            // Some copies start with object id 0: the entry's id is its key.
-            copy->setObjectId(entry.objectId());
-            delete fonts->removeById(entry.objectId());
-            fonts->insert(copy);
-        }
-    });
 }

@@ -1,20 +1,21 @@
 #include "driver/MassStorageFonts.h"
 
 #include "driver/GOSServicesFactory.h"
-#include "foundation/GBinaryData.h"
-#include "platform/win16/FileSystem.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr const char* kEnabledName = "MassStorageFonts";
 constexpr const char* kStatesName = "DisabledMSDs";
+// Read as no state at all.
+constexpr std::uint32_t kStatesUnset = 0xFFFFFFFF;
 // The printer strings that name the slots' font files.
 constexpr const char* kSlotFileNames[kStorageSlots] = {
     "ROMAddOnFonts1", "ROMAddOnFonts2", "DiskFonts1", "DiskFonts2", "FlashFonts1",
     "FlashFonts2",    "DIMMFonts1",     "DIMMFonts2", "DIMMFonts3", "DIMMFonts4"};
+// Slots 0 to 5 are ROM, disk and flash; 6 to 9 the DIMMs.
+constexpr int kFirstDimmSlot = 6;
+// The state bit of a slot that the user switched off.
+constexpr std::uint32_t kSwitchedOffState = 2;
 
 bool validSlot(int slot) {
     return slot >= 0 && slot < kStorageSlots;
@@ -22,7 +23,13 @@ bool validSlot(int slot) {
 
 std::uint32_t states(GDriver& driver) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
-    return factory != nullptr ? factory->getPrinterNumber(driver, kStatesName, 0) : 0;
+    const std::uint32_t value =
+        factory != nullptr ? factory->getPrinterNumber(driver, kStatesName, 0) : 0;
+    return value == kStatesUnset ? 0 : value;
+}
+
+bool hasSeparator(const std::string& name) {
+    return name.find_first_of("\\/") != std::string::npos;
 }
 
 } // namespace
@@ -53,63 +60,58 @@ void setMassStorageDeviceState(GDriver& driver, int slot, std::int16_t state) {
     factory->setPrinterNumber(driver, kStatesName, value);
 }
 
-GMSDFontDataReader::GMSDFontDataReader(int slot, GDriver& driver) : slot_(slot), driver_(driver) {}
-
-bool GMSDFontDataReader::open(std::int32_t& key) {
+std::string fontDataFilePath(GDriver& driver, int slot) {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
-    if (!validSlot(slot_) || factory == nullptr) {
-        return false;
+    if (factory == nullptr || !validSlot(slot)) {
+        return {};
     }
-    key = kDeviceIds[slot_];
-    const std::string name = factory->getPrinterString(driver_, kSlotFileNames[slot_], "");
-    const auto host = name.empty() ? std::nullopt : platform::hostPath(name);
-    if (!host) {
-        return false;
+    std::string name = factory->getPrinterString(driver, kSlotFileNames[slot], "");
+    if (name.empty() || hasSeparator(name)) {
+        return name;
     }
-    std::ifstream file(*host, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes_.clear();
-    char chunk[4096];
-    while (bytes_.size() < kMaxDataSize + 1 && file.read(chunk, sizeof chunk).gcount() > 0) {
-        bytes_.insert(bytes_.end(), chunk, chunk + file.gcount());
-    }
-    open_ = true;
-    return true;
+    return factory->moduleDirectory() + "\\" + name;
 }
 
-MPersistent* GMSDFontDataReader::read() {
-    read_ = open_ && bytes_.size() > kEmptyFileSize && bytes_.size() <= kMaxDataSize;
-    if (!read_) {
-        return nullptr;
+bool setFontDataFilePath(GDriver& driver, int slot, const std::string& path) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory == nullptr || !validSlot(slot)) {
+        return false;
     }
-    auto* data = new std::uint8_t[bytes_.size()];
-    std::copy(bytes_.begin(), bytes_.end(), data);
-    return new GBinaryData(data, static_cast<std::uint32_t>(bytes_.size()), true,
-                           kDeviceIds[slot_]);
+    // Only a leading directory part is taken off: the module directory and its separator.
+    const std::string directory = factory->moduleDirectory();
+    const bool inDirectory = !directory.empty() && path.size() > directory.size() &&
+                             path.compare(0, directory.size(), directory) == 0 &&
+                             hasSeparator(path.substr(directory.size(), 1));
+    return factory->setPrinterString(driver, kSlotFileNames[slot],
+                                     inDirectory ? path.substr(directory.size() + 1) : path);
 }
 
-namespace {
-
-constexpr std::size_t kStampOffset = 8;
-
-std::uint32_t stampAt(const std::uint8_t* bytes, std::size_t length) {
-    if (bytes == nullptr || length < kStampOffset + 4) {
+std::int16_t updateMassStorageFontsFlag(GDriver& driver) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory == nullptr) {
         return 0;
     }
-    const std::uint8_t* at = bytes + kStampOffset;
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+    bool present = false;
+    for (int slot = 0; slot < kFirstDimmSlot && !present; ++slot) {
+        present = !fontDataFilePath(driver, slot).empty();
+    }
+    const std::uint32_t slotStates = states(driver);
+    for (int slot = kFirstDimmSlot; slot < kStorageSlots && !present; ++slot) {
+        present = !fontDataFilePath(driver, slot).empty() &&
+                  ((slotStates >> (2 * slot)) & kSwitchedOffState) == 0;
+    }
+    const std::uint32_t flag = present ? 1 : 0;
+    if (factory->getPrinterNumber(driver, kEnabledName, 0) == flag) {
+        return 0;
+    }
+    factory->setPrinterNumber(driver, kEnabledName, flag);
+    return 1;
 }
-
-} // namespace
 
 std::uint32_t fontDataStamp(const MPersistent& data) {
-    const auto* block = dynamic_cast<const GBinaryData*>(&data);
-    return block != nullptr ? stampAt(block->data(), block->length()) : 0;
+    const auto* list = dynamic_cast<const GDeviceFontList*>(&data);
+    return list != nullptr ? list->stamp() : 0;
 }
 
-std::uint32_t GMSDFontDataReader::stamp() const {
-    return read_ ? stampAt(bytes_.data(), bytes_.size()) : 0;
-}
+GMSDFontDataReader::GMSDFontDataReader(int slot, GDriver& driver)
+    : GMSDFontDataIO(slot, fontDataFilePath(driver, slot)) {}

@@ -5,6 +5,7 @@
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "driver/DriverClasses.h"
+#include "fonts/DeviceFontNodeTypes.h"
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeTreeNodeTable.h"
@@ -42,7 +43,7 @@ namespace {
 // RasterEngineSeam) sit above their owners and call them directly.
 // Besides seams, a library may plug the attribute-tree nodes of its classes into the shared
 // node table the same way (the command model's state set, the raster library's colour
-// settings).
+// settings, the font library's device font lists).
 struct StartupEntry {
     std::span<const KitClassRow> (*rows)();
     void (*install)() = nullptr;
@@ -56,7 +57,8 @@ const StartupEntry startupTable[] = {
     {rasterClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {pclxlClassRows},
-    {fontsClassRows},
+    {fontsClassRows, [] { addDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); },
+     [] { removeDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {mediaClassRows},
     {jobClassRows},
     {driverClassRows},

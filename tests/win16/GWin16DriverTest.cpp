@@ -3,7 +3,7 @@
 
 #include "command/GState.h"
 #include "driver/MassStorageFonts.h"
-#include "foundation/GBinaryData.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GFileSettingsManager.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
@@ -23,6 +23,7 @@
 #include "platform/win16/Modules.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/gdi/DevMode.h"
+#include "tests/support/MSDFontFile.h"
 #include "tests/support/SampleModelData.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
@@ -561,22 +562,21 @@ TEST_F(DriverSettingsTest, InstalledDataComparison) {
     EXPECT_EQ(win16->matchesInstalledData(&mine), 1);
 }
 
-// A font file of 40 bytes whose stamp (the word at byte 8) is given.
-void writeFontFile(const std::string& windowsName, std::uint8_t stamp) {
+// A font data file of one font whose stamp is given.
+void writeFontFile(const std::string& windowsName, std::uint32_t stamp) {
     const auto host = platform::hostPath(windowsName);
     ASSERT_TRUE(host);
     std::filesystem::create_directories(host->parent_path());
-    std::vector<char> bytes(40, 'f');
-    bytes[8] = static_cast<char>(stamp);
-    bytes[9] = bytes[10] = bytes[11] = 0;
+    const std::vector<std::uint8_t> bytes = msdFontFile(stamp, {{"Face", "S", 400}});
     std::ofstream(*host, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
-GBinaryData* fontData(std::int32_t key, std::uint8_t stamp) {
-    auto* bytes = new std::uint8_t[40]();
-    bytes[8] = stamp;
-    return new GBinaryData(bytes, 40, true, key);
+GDeviceFontList* fontData(std::int32_t key, std::uint32_t stamp) {
+    auto* list = new GDeviceFontList(key);
+    list->setStamp(stamp);
+    return list;
 }
 
 TEST_F(DriverSettingsTest, AddedFontsFollowTheSlotsAndTheirStamps) {
@@ -584,7 +584,7 @@ TEST_F(DriverSettingsTest, AddedFontsFollowTheSlotsAndTheirStamps) {
     writeFontFile("C:\\FONTS\\DIMM1.FNT", 7);
     ASSERT_TRUE(factory->setPrinterString(*win16, "DIMMFonts1", "C:\\FONTS\\DIMM1.FNT"));
     setMassStorageDeviceState(*win16, 6, 1);
-    MPersistentComposite stored(0);
+    GDeviceFontListComposite stored;
     stored.insert(fontData(416, 1));
     stored.insert(fontData(422, 9));
     ASSERT_TRUE(factory->saveObject(*win16, "AddedFonts", stored));
@@ -599,7 +599,7 @@ TEST_F(DriverSettingsTest, AddedFontsFollowTheSlotsAndTheirStamps) {
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->entries(), 1);
 
-    MPersistentComposite older(0);
+    GDeviceFontListComposite older;
     older.insert(fontData(422, 3));
     ASSERT_TRUE(factory->saveObject(*win16, "AddedFonts", older));
     list.reset(win16->refreshAddedFonts());
@@ -608,13 +608,13 @@ TEST_F(DriverSettingsTest, AddedFontsFollowTheSlotsAndTheirStamps) {
 }
 
 TEST_F(DriverSettingsTest, PruningKeepsOnlyTheStorageFontsOfTheList) {
-    auto* fonts = new MPersistentComposite(414);
+    auto* fonts = new GDeviceFontListComposite;
     fonts->insert(fontData(416, 1));
     fonts->insert(fontData(417, 1));
     fonts->insert(fontData(500, 1));
     configuration->insert(fonts);
     ASSERT_EQ(configuration->findById(kDeviceFontListId), fonts);
-    MPersistentComposite list(0);
+    GDeviceFontListComposite list;
     list.insert(fontData(417, 4));
     win16->pruneAddedFonts(&list);
     EXPECT_EQ(fonts->findById(416), nullptr);
