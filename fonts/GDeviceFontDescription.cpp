@@ -73,9 +73,9 @@ template <class Out> void GDeviceFontDescription::savePart(Out& out) const {
     for (ETextEncoding encoding : fields_.encodings) {
         stored::putI16(out, encoding);
     }
-    for (std::uint16_t field : {fields_.weight, fields_.italic, fields_.style,
-                                fields_.attributeFlag, fields_.scalableType, fields_.height,
-                                fields_.tableKey, fields_.storageType}) {
+    for (std::uint16_t field :
+         {fields_.weight, fields_.italic, fields_.style, fields_.attributeFlag,
+          fields_.scalableType, fields_.height, fields_.tableKey, fields_.storageType}) {
         stored::putU16(out, field);
     }
 }

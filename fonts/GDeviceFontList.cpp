@@ -102,11 +102,11 @@ template <class In> bool GDeviceFontList::restorePart(In& in) {
         return false;
     }
     for (std::uint16_t i = 0; i < count; ++i) {
-        if (!restoreObjectOf<GDeviceFontDescription>(in, [this](GDeviceFontDescription* read,
-                                                                bool) {
-                descriptions_.push_back(*read);
-                return false; // kept as a copy
-            })) {
+        if (!restoreObjectOf<GDeviceFontDescription>(in,
+                                                     [this](GDeviceFontDescription* read, bool) {
+                                                         descriptions_.push_back(*read);
+                                                         return false; // kept as a copy
+                                                     })) {
             return false;
         }
     }

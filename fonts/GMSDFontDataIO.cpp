@@ -280,7 +280,8 @@ GMSDFontDataIO::Read GMSDFontDataIO::readEntry(std::uint32_t offset, std::int64_
             return Read::Skipped;
         }
         std::string bytes(length, '\0');
-        if (!file_->seek(static_cast<std::int32_t>(at)) || !file_->readBytes(bytes.data(), length)) {
+        if (!file_->seek(static_cast<std::int32_t>(at)) ||
+            !file_->readBytes(bytes.data(), length)) {
             return Read::Failed;
         }
         if (bytes.back() != '\0') {
@@ -296,10 +297,11 @@ GMSDFontDataIO::Read GMSDFontDataIO::readEntry(std::uint32_t offset, std::int64_
     return readText(kSelectionLengthAt, kSelectionAt, entry.selectionString);
 }
 
-bool GMSDFontDataIO::readFonts(GDeviceFontList* list, FontCallback callback,
-                               std::uint32_t userData, std::int32_t& count) {
+bool GMSDFontDataIO::readFonts(GDeviceFontList* list, FontCallback callback, std::uint32_t userData,
+                               std::int32_t& count) {
     const std::int32_t fileSize = file_->size();
-    if (fileSize < 0 || !file_->seek(0) || !file_->seek(static_cast<std::int32_t>(header_.size()))) {
+    if (fileSize < 0 || !file_->seek(0) ||
+        !file_->seek(static_cast<std::int32_t>(header_.size()))) {
         file_->clearError();
         return false;
     }

@@ -14,16 +14,15 @@
 namespace {
 
 // Slot 7's file: "Alpha" (bold italic, scalable) and "Beta" (switched off, 12 high).
-const std::vector<std::uint8_t> kGolden = hexBytes(
-    "00 00 00 00 32 00 00 00 07 00 00 00 07 00 28 00"
-    "00 00 03 00 2F 00 00 00 00 00 01 00 02 00 00 00"
-    "32 00 00 00 59 00 00 00 44 49 4D 4D 20 41 00 51"
-    "58 00 1E 00 00 00 06 00 1E 00 00 00 03 00 24 00"
-    "00 00 BC 02 01 00 21 02 00 00 02 00 65 00 05 00"
-    "41 6C 70 68 61 00 53 31 00 1E 00 00 00 05 00 1E"
-    "00 00 00 03 00 23 00 00 00 90 01 00 00 04 83 0C"
-    "00 02 00 65 00 66 00 42 65 74 61 00 53 32 00 51"
-    "58 44");
+const std::vector<std::uint8_t> kGolden = hexBytes("00 00 00 00 32 00 00 00 07 00 00 00 07 00 28 00"
+                                                   "00 00 03 00 2F 00 00 00 00 00 01 00 02 00 00 00"
+                                                   "32 00 00 00 59 00 00 00 44 49 4D 4D 20 41 00 51"
+                                                   "58 00 1E 00 00 00 06 00 1E 00 00 00 03 00 24 00"
+                                                   "00 00 BC 02 01 00 21 02 00 00 02 00 65 00 05 00"
+                                                   "41 6C 70 68 61 00 53 31 00 1E 00 00 00 05 00 1E"
+                                                   "00 00 00 03 00 23 00 00 00 90 01 00 00 04 83 0C"
+                                                   "00 02 00 65 00 66 00 42 65 74 61 00 53 32 00 51"
+                                                   "58 44");
 const MSDFontRecord kAlpha{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}};
 const MSDFontRecord kBeta{"Beta", "S2", 400, 0, 0x04, 0x83, 12, {101, 102}};
 constexpr std::size_t kAlphaAt = 0x32;
@@ -108,8 +107,8 @@ TEST(GMSDFontDataIOTest, CallbackSeesEveryFontWithStyleSuffixesAndItsEntry) {
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[0].faceName, "Alpha -Bd -It");
     EXPECT_EQ(reported[0].selectionString, "S1");
-    EXPECT_EQ(reported[0].entry,
-              std::vector<std::uint8_t>(kGolden.begin() + kAlphaAt, kGolden.begin() + kAlphaAt + 30));
+    EXPECT_EQ(reported[0].entry, std::vector<std::uint8_t>(kGolden.begin() + kAlphaAt,
+                                                           kGolden.begin() + kAlphaAt + 30));
     EXPECT_EQ(reported[0].userData, 99u);
     EXPECT_EQ(reported[1].faceName, "Beta");
     EXPECT_EQ(reported[1].selectionString, "S2");
@@ -126,8 +125,8 @@ TEST(GMSDFontDataIOTest, DimmFlagGivesType7OnlyInADimmSlot) {
         std::uint16_t type;
         std::int32_t id;
     };
-    for (const Case& c : {Case{7, 7, 423}, Case{4, 3, 418}, Case{0, 1, 416}, Case{3, 2, 421},
-                          Case{9, 7, 429}}) {
+    for (const Case& c :
+         {Case{7, 7, 423}, Case{4, 3, 418}, Case{0, 1, 416}, Case{3, 2, 421}, Case{9, 7, 429}}) {
         SCOPED_TRACE(c.slot);
         auto list = fontsOf(c.slot, flagged);
         ASSERT_NE(list, nullptr);
@@ -150,12 +149,8 @@ TEST(GMSDFontDataIOTest, EncodingsFromTheSymbolSetCodes) {
         int primary;
     };
     const Case cases[] = {
-        {{101}, {4}, 4},
-        {{101, 5}, {4, 3}, 4},
-        {{101, 102}, {4, 4, 16}, 16},
-        {{101, 207}, {4, 16}, 16},
-        {{999}, {0}, 0},
-        {{5, 101, 55}, {3, 4, 7, 16}, 16},
+        {{101}, {4}, 4},           {{101, 5}, {4, 3}, 4}, {{101, 102}, {4, 4, 16}, 16},
+        {{101, 207}, {4, 16}, 16}, {{999}, {0}, 0},       {{5, 101, 55}, {3, 4, 7, 16}, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.codes));
@@ -208,13 +203,13 @@ TEST(GMSDFontDataIOTest, KindAndAttributesGiveTypeFlagAndStyle) {
         int style;
     };
     const Case cases[] = {
-        {0x00, 2, 1, 0, 0},  {0x01, 3, 2, 1, 0},   {0x10, 4, 5, 0, 16},
-        {0x50, 0, 0, 1, 80}, {0x60, 1, 0, 1, 0},   {0xF1, 5, 0, 1, 0},
-        {0x30, 0x7F, 0, 1, 48}, {0x40, 0x02, 1, 0, 64},
+        {0x00, 2, 1, 0, 0}, {0x01, 3, 2, 1, 0}, {0x10, 4, 5, 0, 16},    {0x50, 0, 0, 1, 80},
+        {0x60, 1, 0, 1, 0}, {0xF1, 5, 0, 1, 0}, {0x30, 0x7F, 0, 1, 48}, {0x40, 0x02, 1, 0, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.attributes) << " " << int(c.kind));
-        auto list = fontsOf(0, msdFontFile(1, {{"F", "S", 400, 0, c.attributes, c.kind, 9, {101}}}));
+        auto list =
+            fontsOf(0, msdFontFile(1, {{"F", "S", 400, 0, c.attributes, c.kind, 9, {101}}}));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->descriptions().size(), 1u);
         const GDeviceFontDescription& d = list->descriptions()[0];
@@ -234,8 +229,7 @@ TEST(GMSDFontDataIOTest, FilesWithoutFontsAndRefusedHeaders) {
         {"block size huge", [](std::vector<std::uint8_t>& b) { put32(b, 4, 0xFFFFFFF0); }},
         {"offset table past the block", [](std::vector<std::uint8_t>& b) { put16(b, 28, 5); }},
         {"device name past the block", [](std::vector<std::uint8_t>& b) { put16(b, 12, 11); }},
-        {"device name offset huge",
-         [](std::vector<std::uint8_t>& b) { put32(b, 14, 0xFFFFFFFF); }},
+        {"device name offset huge", [](std::vector<std::uint8_t>& b) { put32(b, 14, 0xFFFFFFFF); }},
         {"creator past the block", [](std::vector<std::uint8_t>& b) { put32(b, 20, 48); }},
         {"creator length huge", [](std::vector<std::uint8_t>& b) { put16(b, 18, 0xFFFF); }},
     };
@@ -266,13 +260,16 @@ TEST(GMSDFontDataIOTest, MalformedEntriesAreSkipped) {
     const std::pair<const char*, Patch> cases[] = {
         {"offset past the file",
          [](std::vector<std::uint8_t>& b, std::size_t) { put32(b, 32, 0x7FFFFFF0); }},
-        {"offset huge", [](std::vector<std::uint8_t>& b, std::size_t) { put32(b, 32, 0xFFFFFFFF); }},
+        {"offset huge",
+         [](std::vector<std::uint8_t>& b, std::size_t) { put32(b, 32, 0xFFFFFFFF); }},
         {"offset near the end",
          [](std::vector<std::uint8_t>& b, std::size_t) {
              put32(b, 32, static_cast<std::uint32_t>(b.size() - 10));
          }},
-        {"record length too short", [](std::vector<std::uint8_t>& b, std::size_t e) { put32(b, e, 28); }},
-        {"record length too long", [](std::vector<std::uint8_t>& b, std::size_t e) { put32(b, e, 32); }},
+        {"record length too short",
+         [](std::vector<std::uint8_t>& b, std::size_t e) { put32(b, e, 28); }},
+        {"record length too long",
+         [](std::vector<std::uint8_t>& b, std::size_t e) { put32(b, e, 32); }},
         {"no codes",
          [](std::vector<std::uint8_t>& b, std::size_t e) {
              put16(b, e + 24, 0);
@@ -289,7 +286,8 @@ TEST(GMSDFontDataIOTest, MalformedEntriesAreSkipped) {
          [](std::vector<std::uint8_t>& b, std::size_t e) { put32(b, e + 6, 0xFFF0); }},
         {"face name without its zero",
          [](std::vector<std::uint8_t>& b, std::size_t e) { put16(b, e + 4, 5); }},
-        {"empty face name", [](std::vector<std::uint8_t>& b, std::size_t e) { put16(b, e + 4, 0); }},
+        {"empty face name",
+         [](std::vector<std::uint8_t>& b, std::size_t e) { put16(b, e + 4, 0); }},
         {"selection without its zero",
          [](std::vector<std::uint8_t>& b, std::size_t e) { put16(b, e + 10, 2); }},
         {"selection past the file",
