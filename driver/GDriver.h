@@ -18,6 +18,7 @@
 #include <utility>
 
 class GCustomMediaSize;
+class GDeviceFontListComposite;
 class GDriverIdentifier;
 class GExtensionHost;
 class GMedia;
@@ -182,12 +183,12 @@ public:
     // 0 when the installed options differ from the stored "PhySetting" copy, or an update by
     // the administrator or automatic configuration left another configuration kind.
     std::int16_t matchesInstalledData(const MPersistent* settings);
-    // The stored device font list "AddedFonts" brought up to date with the printer's mass
-    // storage; owned by the caller, null when there is none.
-    MPersistent* refreshAddedFonts();
-    // Replaces the fixed storage font ids of the configuration's device font list by the
-    // entries of the list.
-    void pruneAddedFonts(const MPersistent* list);
+    // The stored device font lists "AddedFonts" brought up to date with the printer's mass
+    // storage (and stored again after a change); owned by the caller, null when there is none.
+    GDeviceFontListComposite* refreshAddedFonts();
+    // Replaces the storage devices' lists in the configuration's device font list by those of
+    // the given composite (none for null).
+    void pruneAddedFonts(const GDeviceFontListComposite* list);
 
     // Takes the stored composites out of the model data file's root: the device tree (353),
     // the id mappings (191), the tray map (84) and the user-form mappings (194). A member of

@@ -296,7 +296,7 @@ std::int16_t GDriver::matchesInstalledData(const MPersistent* settings) {
     return answer;
 }
 
-MPersistent* GDriver::refreshAddedFonts() {
+GDeviceFontListComposite* GDriver::refreshAddedFonts() {
     GOSServicesFactory* factory = GOSServicesFactory::instance();
     if (factory == nullptr) {
         return nullptr;
@@ -307,10 +307,11 @@ MPersistent* GDriver::refreshAddedFonts() {
     if (list != nullptr) {
         loaded.release();
     }
+    updateMassStorageFontsFlag(*this);
     if (!isMassStorageFontsEnabled(*this) && (list == nullptr || list->count() == 0)) {
         return list.release();
     }
-    bool removed = false;
+    bool changed = false;
     for (int slot = 0; slot < kStorageSlots; ++slot) {
         GMSDFontDataReader reader(slot, *this);
         std::int32_t key = 0;
@@ -322,7 +323,7 @@ MPersistent* GDriver::refreshAddedFonts() {
             }
             if (MPersistent* entry = list != nullptr ? list->removeById(key) : nullptr) {
                 delete entry;
-                removed = true;
+                changed = true;
             }
             continue;
         }
@@ -335,27 +336,25 @@ MPersistent* GDriver::refreshAddedFonts() {
             continue;
         }
         const MPersistent* stored = list->findById(key);
-        if (stored == nullptr) {
-            list->insert(fonts.release());
-        } else if (fontDataStamp(*stored) < fonts->stamp()) {
+        if (stored == nullptr || fontDataStamp(*stored) < fonts->stamp()) {
             delete list->removeById(key);
             list->insert(fonts.release());
+            changed = true;
         }
     }
-    if (removed && list != nullptr) {
+    if (changed) {
         setMassStorageFontsEnabled(list->count() > 0, *this);
         factory->saveObject(*this, kAddedFontsName, *list);
     }
     return list.release();
 }
 
-void GDriver::pruneAddedFonts(const MPersistent* list) {
+void GDriver::pruneAddedFonts(const GDeviceFontListComposite* added) {
     auto* fonts = dynamic_cast<GDeviceFontListComposite*>(
         findSetting(printerConfiguration(), kDeviceFontListId));
     if (fonts == nullptr) {
         return;
     }
-    const auto* added = dynamic_cast<const GDeviceFontListComposite*>(list);
     const bool empty = added == nullptr || added->count() == 0;
     for (const std::int32_t id : GMSDFontDataReader::kDeviceIds) {
         if (fonts->findById(id) != nullptr && (empty || added->findById(id) == nullptr)) {

@@ -2,6 +2,7 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
@@ -218,8 +219,9 @@ void addStateTemplates(GPeripheral& printer) {
     defaults->insert(page);
 }
 
-// The PCL XL writer's own configuration: its technology name (0x230), the media names (192)
-// and the paper sources (85).
+// The PCL XL writer's own configuration: its technology name (0x230), the media names (192),
+// the paper sources (85) and its device font lists (414, none until the driver adds the
+// printer's storage fonts).
 GConfiguration* newWriterConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
     configuration->insert(new GStringAttribute("PCL XL", kTechnologyTextId));
@@ -235,6 +237,7 @@ GConfiguration* newWriterConfiguration() {
             new MPersistentAssociation(key(tray.id), key(tray.writerSource)));
     }
     configuration->insert(sources);
+    configuration->insert(new GDeviceFontListComposite);
     return configuration;
 }
 

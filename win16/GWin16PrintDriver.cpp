@@ -4,6 +4,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintChannel.h"
 #include "driver/OSVersion.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GStringAttribute.h"
@@ -28,6 +29,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -248,7 +250,10 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
         bandHandler_.setup(this, pixelsX, pixelsY, static_cast<std::uint8_t>(bits),
                            static_cast<std::uint8_t>(planes));
     }
-    delete refreshAddedFonts();
+    // The fonts of the printer's storage devices, brought up to date, replace the storage
+    // lists of the writer's device font list.
+    const std::unique_ptr<GDeviceFontListComposite> addedFonts(refreshAddedFonts());
+    pruneAddedFonts(addedFonts.get());
     setJobState(kEnded);
     return 1;
 }

@@ -28,7 +28,7 @@
 namespace {
 
 GDeviceFontDescription alpha(std::vector<ETextEncoding> encodings = {kWesternEncoding,
-                                                                      kSymbolEncoding}) {
+                                                                     kSymbolEncoding}) {
     GDeviceFontDescription::Fields f;
     f.faceName = "Alpha";
     f.selectionString = "S1";
@@ -108,7 +108,7 @@ TEST_F(DeviceFontListTest, DescriptionStoredForm) {
     const std::vector<std::uint8_t> bytes = guts(d);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 12, bytes.end()),
               hexBytes("02 00 00 00 | 05 00 41 6C 70 68 61 | 02 00 53 31 | 04 00 |"
-                    "02 00 04 00 03 00 | BC 02 01 00 20 00 01 00 01 00 00 00 03 00 04 00"));
+                       "02 00 04 00 03 00 | BC 02 01 00 20 00 01 00 01 00 00 00 03 00 04 00"));
     EXPECT_EQ(bytes.size(), d.binaryStoreSize());
 }
 

@@ -8,6 +8,8 @@
 #include "command/GPageStart.h"
 #include "command/GPrinter.h"
 #include "driver/GDriverServer.h"
+#include "driver/MassStorageFonts.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
@@ -18,12 +20,14 @@
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "pclxl/GSaltor.h"
+#include "pclxl/base/GPrintingLanguage.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/JobReader.h"
+#include "tests/support/MSDFontFile.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
@@ -31,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -202,6 +208,55 @@ TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
     EXPECT_EQ(bytes.substr(bytes.size() - uel.size()), uel);
 
     expectWellFormedJob(bytes, "sample-job.prn");
+}
+
+} // namespace
+
+namespace {
+
+// The sample printer's settings preparation with a font DIMM in the second slot: its list
+// reaches "AddedFonts" and the PCL XL writer's device font list.
+TEST_F(SamplePrinterTest, StorageFontsReachTheWritersDeviceFontList) {
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+    auto* writer = dynamic_cast<GPrintingLanguage*>(
+        dynamic_cast<GPrinter*>(driver.printerPeripheral())->languageWriter());
+    ASSERT_NE(writer, nullptr);
+    const GDeviceFontListComposite* fonts = writer->deviceFontList();
+    ASSERT_EQ(writer->configuration()->findById(kDeviceFontListId), fonts)
+        << "the model data give the writer its list";
+    EXPECT_EQ(fonts->count(), 0);
+
+    const std::vector<std::uint8_t> file =
+        msdFontFile(7, {{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}}});
+    const auto host = platform::hostPath("C:\\FONTS\\DIMM2.FNT");
+    ASSERT_TRUE(host);
+    std::filesystem::create_directories(host->parent_path());
+    std::ofstream(*host, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "C:\\FONTS\\DIMM2.FNT"));
+    setMassStorageDeviceState(driver, 7, 1);
+
+    std::unique_ptr<GDeviceFontListComposite> added(driver.refreshAddedFonts());
+    ASSERT_NE(added, nullptr);
+    driver.pruneAddedFonts(added.get());
+    const auto* list = dynamic_cast<const GDeviceFontList*>(fonts->findById(423));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->descriptions().size(), 1u);
+    EXPECT_EQ(list->descriptions()[0].storageType(), GDeviceFontDescription::kDimmStorage);
+    std::unique_ptr<MPersistent> stored(factory->loadNamedObject(driver, "AddedFonts", 0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->isEqualTo(*added));
+
+    const std::unique_ptr<MPersistent> first(list->copy());
+    added.reset(driver.refreshAddedFonts());
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->isEqualTo(*stored)) << "the same stamp changes nothing";
+    driver.pruneAddedFonts(added.get());
+    EXPECT_EQ(fonts->count(), 1);
+    ASSERT_NE(fonts->findById(423), nullptr);
+    EXPECT_TRUE(fonts->findById(423)->isEqualTo(*first));
 }
 
 } // namespace

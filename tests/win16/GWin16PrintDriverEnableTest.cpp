@@ -1,17 +1,26 @@
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "driver/MassStorageFonts.h"
+#include "fonts/GDeviceFontListComposite.h"
 #include "foundation/SettingIds.h"
+#include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/MSDFontFile.h"
+#include "win16/ClassStartupTable.h"
 #include "win16/TimedDialogSeam.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -217,6 +226,61 @@ TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
                              devMode.data(), devMode.size()),
               0)
         << "driver data beyond the buffer";
+}
+
+} // namespace
+
+namespace {
+
+// Enabling a device context brings the printer's storage fonts into "AddedFonts" and into the
+// configuration's device font list; a second enable with the same file changes nothing.
+TEST_F(Win16PrintDriverTest, EnableBringsInTheFontsOfTheStorageDevices) {
+    KitClassRegistry classes;
+    registerStartupClasses(classes);
+    const KitClassRegistry::Scope scope(classes);
+    const std::vector<std::uint8_t> file =
+        msdFontFile(7, {{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}}});
+    const auto host = platform::hostPath("C:\\FONTS\\DIMM2.FNT");
+    ASSERT_TRUE(host);
+    std::filesystem::create_directories(host->parent_path());
+    std::ofstream(*host, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    auto* configured = new GDeviceFontListComposite;
+    configured->insert(new GDeviceFontList(416)); // a ROM add-on no longer there
+    configured->insert(new GDeviceFontList(500)); // not a storage device
+    printer.own->insert(configured);
+    auto driver = makeDriver();
+    ASSERT_TRUE(factory->setPrinterString(*driver, "DIMMFonts2", "C:\\FONTS\\DIMM2.FNT"));
+    setMassStorageDeviceState(*driver, 7, 1);
+
+    ASSERT_EQ(enableDevice(*driver), 1);
+    const MPersistent* fonts = driver->printerConfiguration()->findById(kDeviceFontListId);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_TRUE(isMassStorageFontsEnabled(*driver));
+    std::unique_ptr<MPersistent> added(factory->loadNamedObject(*driver, "AddedFonts", 0));
+    auto* stored = dynamic_cast<GDeviceFontListComposite*>(added.get());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->count(), 1);
+    const auto* list = dynamic_cast<const GDeviceFontList*>(stored->findById(423));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->stamp(), 7u);
+    ASSERT_EQ(list->descriptions().size(), 1u);
+    EXPECT_EQ(list->descriptions()[0].faceName(), "Alpha");
+    EXPECT_EQ(fonts->findById(416), nullptr);
+    EXPECT_NE(fonts->findById(500), nullptr);
+    ASSERT_NE(fonts->findById(423), nullptr);
+    EXPECT_TRUE(fonts->findById(423)->isEqualTo(*list));
+
+    const std::unique_ptr<MPersistent> before(fonts->deepCopy());
+    ASSERT_EQ(enableDevice(*driver), 1);
+    fonts = driver->printerConfiguration()->findById(kDeviceFontListId);
+    ASSERT_NE(fonts, nullptr);
+    const std::unique_ptr<MPersistent> again(factory->loadNamedObject(*driver, "AddedFonts", 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isEqualTo(*stored));
+    EXPECT_TRUE(fonts->isEqualTo(*before));
+    unregisterStartupClasses(classes);
 }
 
 } // namespace
