@@ -78,7 +78,6 @@ public:
     // 0 without a file or a header.
     virtual std::int32_t forEachFont(FontCallback callback, std::uint32_t userData);
 
-    int slot() const { return slot_; }
     const std::string& fileName() const { return fileName_; }
 
 private:

@@ -35,8 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -228,12 +226,7 @@ TEST_F(SamplePrinterTest, StorageFontsReachTheWritersDeviceFontList) {
 
     const std::vector<std::uint8_t> file =
         msdFontFile(7, {{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}}});
-    const auto host = platform::hostPath("C:\\FONTS\\DIMM2.FNT");
-    ASSERT_TRUE(host);
-    std::filesystem::create_directories(host->parent_path());
-    std::ofstream(*host, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(writeMSDFontFile("C:\\FONTS\\DIMM2.FNT", file));
     GOSServicesFactory* factory = GOSServicesFactory::instance();
     ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "C:\\FONTS\\DIMM2.FNT"));
     setMassStorageDeviceState(driver, 7, 1);

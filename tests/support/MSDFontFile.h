@@ -1,10 +1,15 @@
 // Font data files of the printer's storage devices, built for tests: the header block (table,
-// device name, creator), the entries one after another, and the closing "QXD".
+// device name, creator), the entries one after another, and the closing "QXD"; and writing one
+// where a Windows name puts it.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/win16/FileSystem.h"
 
 struct MSDFontRecord {
     std::string faceName;
@@ -81,4 +86,18 @@ inline std::vector<std::uint8_t> msdFontFile(std::uint32_t stamp,
     }
     out.insert(out.end(), {'Q', 'X', 'D'});
     return out;
+}
+
+// Writes the bytes as the file of the full Windows name; false when it has no host path.
+inline bool writeMSDFontFile(const std::string& windowsName,
+                             const std::vector<std::uint8_t>& bytes) {
+    const auto host = platform::hostPath(windowsName);
+    if (!host) {
+        return false;
+    }
+    std::filesystem::create_directories(host->parent_path());
+    std::ofstream out(*host, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
 }

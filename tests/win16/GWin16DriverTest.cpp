@@ -564,13 +564,7 @@ TEST_F(DriverSettingsTest, InstalledDataComparison) {
 
 // A font data file of one font whose stamp is given.
 void writeFontFile(const std::string& windowsName, std::uint32_t stamp) {
-    const auto host = platform::hostPath(windowsName);
-    ASSERT_TRUE(host);
-    std::filesystem::create_directories(host->parent_path());
-    const std::vector<std::uint8_t> bytes = msdFontFile(stamp, {{"Face", "S", 400}});
-    std::ofstream(*host, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(writeMSDFontFile(windowsName, msdFontFile(stamp, {{"Face", "S", 400}})));
 }
 
 GDeviceFontList* fontData(std::int32_t key, std::uint32_t stamp) {

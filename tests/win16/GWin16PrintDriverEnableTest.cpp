@@ -6,7 +6,6 @@
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
-#include "platform/win16/FileSystem.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DevMode.h"
@@ -18,9 +17,6 @@
 #include "win16/TimedDialogSeam.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -240,12 +236,7 @@ TEST_F(Win16PrintDriverTest, EnableBringsInTheFontsOfTheStorageDevices) {
     const KitClassRegistry::Scope scope(classes);
     const std::vector<std::uint8_t> file =
         msdFontFile(7, {{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}}});
-    const auto host = platform::hostPath("C:\\FONTS\\DIMM2.FNT");
-    ASSERT_TRUE(host);
-    std::filesystem::create_directories(host->parent_path());
-    std::ofstream(*host, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(writeMSDFontFile("C:\\FONTS\\DIMM2.FNT", file));
     auto* configured = new GDeviceFontListComposite;
     configured->insert(new GDeviceFontList(416)); // a ROM add-on no longer there
     configured->insert(new GDeviceFontList(500)); // not a storage device

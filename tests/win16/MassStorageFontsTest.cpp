@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "platform/win16/FileSystem.h"
 #include "platform/win16/Registry.h"
 #include "tests/support/MSDFontFile.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -26,7 +23,9 @@ protected:
         platform::setModuleFileName("QXDRV.DRV");
     }
     std::uint32_t states() { return factory->getPrinterNumber(driver, "DisabledMSDs", 0x12345); }
-    std::string text(const std::string& name) { return factory->getPrinterString(driver, name, "-"); }
+    std::string text(const std::string& name) {
+        return factory->getPrinterString(driver, name, "-");
+    }
 };
 
 TEST_F(MassStorageFontsTest, SlotStatesTwoBitsEach) {
@@ -109,12 +108,7 @@ TEST_F(MassStorageFontsTest, FlagFollowsTheSlotsThatNameAFile) {
 TEST_F(MassStorageFontsTest, ReaderOfTheFileTheSlotNames) {
     const std::vector<std::uint8_t> bytes =
         msdFontFile(7, {{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}}});
-    const auto host = platform::hostPath("C:\\WINDOWS\\SYSTEM\\DIMM2.FNT");
-    ASSERT_TRUE(host);
-    std::filesystem::create_directories(host->parent_path());
-    std::ofstream(*host, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(writeMSDFontFile("C:\\WINDOWS\\SYSTEM\\DIMM2.FNT", bytes));
     ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "DIMM2.FNT"));
 
     GMSDFontDataReader reader(7, driver);
