@@ -320,17 +320,12 @@ bool GMSDFontDataIO::readFonts(GDeviceFontList* list, FontCallback callback, std
         const std::span<const std::uint8_t> record(entry.record);
         const std::uint16_t codes = u16At(record, kCodeCountAt);
         GDeviceFontDescription::Fields fields;
+        bool unicodeListed = false;
         for (std::uint16_t c = 0; c < codes; ++c) {
-            fields.encodings.append(encodingOfCode(u16At(record, kFixedEntry + 2u * c)));
+            const std::uint16_t code = u16At(record, kFixedEntry + 2u * c);
+            unicodeListed = unicodeListed || code == kUnicodeCode;
+            fields.encodings.append(encodingOfCode(code));
         }
-        const bool unicodeListed = [&] {
-            for (std::uint16_t c = 0; c < codes; ++c) {
-                if (u16At(record, kFixedEntry + 2u * c) == kUnicodeCode) {
-                    return true;
-                }
-            }
-            return false;
-        }();
         if (codes == 1 || fields.encodings.at(1) == kSymbolEncoding) {
             fields.primaryEncoding = fields.encodings.at(0);
         } else {

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* list = dynamic_cast<const GDeviceFontList*>(object.get())) {
         exercise(*list);
         merged.insert(list->copy());
-    } else if (const auto* composite = dynamic_cast<const GDeviceFontListComposite*>(object.get())) {
+    } else if (const auto* composite =
+                   dynamic_cast<const GDeviceFontListComposite*>(object.get())) {
         for (auto it = composite->createIterator(); it->advance();) {
             exercise(static_cast<const GDeviceFontList&>(*it->current()));
         }

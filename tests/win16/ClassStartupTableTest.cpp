@@ -50,3 +50,27 @@ TEST(ClassStartupTable, ColourClassesAndTheirTreeNodes) {
     // The other tests of this binary read trees with the shared nodes in place.
     registerStartupClasses(registry);
 }
+
+namespace {
+
+// The font library's device font lists are registered with their tree nodes, the composite
+// as a list root of type 12 whose entries are type 14.
+TEST(ClassStartupTable, DeviceFontListsAndTheirTreeNodes) {
+    KitClassRegistry registry;
+    KitClassRegistry::Scope scope(registry);
+    const GAttributeTreeNodeTable& nodes = GAttributeTreeNodeTable::shared();
+    registerStartupClasses(registry);
+    for (const char* name :
+         {"GDeviceFontDescription", "GDeviceFontList", "GDeviceFontListComposite"}) {
+        EXPECT_TRUE(registry.hasName(name)) << name;
+    }
+    EXPECT_EQ(nodes.forClass(873).form, GAttributeTreeNodeTable::Form::List);
+    EXPECT_EQ(nodes.type(12).entryType, 14);
+    EXPECT_EQ(nodes.forClass(856).form, GAttributeTreeNodeTable::Form::Entry);
+    unregisterStartupClasses(registry);
+    EXPECT_EQ(nodes.type(12).form, GAttributeTreeNodeTable::Form::None);
+    EXPECT_EQ(nodes.forClass(856).form, GAttributeTreeNodeTable::Form::None);
+    registerStartupClasses(registry);
+}
+
+} // namespace
