@@ -299,7 +299,8 @@ TEST_F(DeviceFontListTest, CompositeCopiesShareTheirListsAndRefuseOthers) {
     composite.insert(new GStringAttribute("not a list", 1));
     composite.prepend(new GStringAttribute("not a list", 2));
     EXPECT_EQ(composite.count(), 1);
-    EXPECT_FALSE(composite.replaceById(416, new GStringAttribute("x", 416)));
+    const GStringAttribute stranger("x", 416);
+    EXPECT_FALSE(composite.replaceById(416, &stranger));
     GDeviceFontListComposite copy(composite);
     EXPECT_EQ(copy.findById(416), composite.findById(416));
     GDeviceFontListComposite assigned;
