@@ -9,7 +9,6 @@
 
 namespace {
 // Header block.
-constexpr std::size_t kBlockSizeAt = 4;
 constexpr std::size_t kStampAt = 8;
 constexpr std::size_t kDeviceNameLengthAt = 12;
 constexpr std::size_t kDeviceNameAt = 14;
