@@ -114,4 +114,26 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
     return bitmap.bits + result;
 }
 
+RowCursor::RowCursor(const EngineBitmap& bitmap, std::int32_t y)
+    : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)),
+      rowInSegment_(y % rowsPerSegment_), offset_(rowOffset(bitmap, y)) {}
+
+void RowCursor::step(int direction) {
+    if (direction > 0) {
+        if (++rowInSegment_ < rowsPerSegment_) {
+            offset_ += stride_;
+        } else {
+            rowInSegment_ = 0;
+            offset_ = (offset_ / kSegmentBytes + 1) * kSegmentBytes;
+        }
+    } else if (rowInSegment_ > 0) {
+        --rowInSegment_;
+        offset_ -= stride_;
+    } else {
+        rowInSegment_ = rowsPerSegment_ - 1;
+        offset_ =
+            (offset_ / kSegmentBytes - 1) * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
+    }
+}
+
 } // namespace rasterengine
