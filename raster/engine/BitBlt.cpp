@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 // A short pattern row is laid out as a run of at least this many words, so that the combiners
 // work in long stretches.
-constexpr std::uint32_t kRunWords = 32;
+constexpr std::uint32_t kRunWords = 64;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 
 // A zeroed block of the engine's that only grows, kept for the life of the library.
@@ -122,7 +122,8 @@ void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
     }
 }
 
-// The indices whose source is read where it lies when its bits line up with the destination's.
+// The indices whose source row, on the destination bitmap itself, is read where it lies when its
+// bits line up with the destination's.
 bool copiesInPlace(std::uint8_t index) {
     return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
 }
@@ -130,46 +131,52 @@ bool copiesInPlace(std::uint8_t index) {
 // The pattern rows of the brush in use, aligned to the destination's origin.
 class PatternRows {
 public:
-    explicit PatternRows(const std::uint8_t* brush)
-        : brush_(brush), planes_(brush[physbrush::kPlanes]),
-          rows_(kitDecodeU16(brush + physbrush::kRows)),
-          words_(kitDecodeU16(brush + physbrush::kWordsPerRow)) {}
+    // No rows without a brush.
+    explicit PatternRows(const std::uint8_t* brush) : brush_(brush) {
+        if (brush != nullptr) {
+            planes_ = brush[physbrush::kPlanes];
+            rows_ = kitDecodeU16(brush + physbrush::kRows);
+            words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
+        }
+    }
 
     // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
     // under destination word `first`, for a row of `count` words.
     PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count) {
         const std::uint32_t brushPlane = plane < planes_ ? std::uint32_t(plane) : 0;
-        const std::uint8_t* row = brush_ + physbrush::kPattern +
-                                  (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) *
-                                      words_ * 4;
+        const std::uint8_t* row =
+            brush_ + physbrush::kPattern +
+            (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) * words_ * 4;
         const std::uint32_t start = first % words_;
         if (words_ >= kRunWords || count <= words_ - start) {
             return {row, words_, start};
         }
         // Whole periods from the start word.
         const std::uint32_t length = words_ * ((std::min(count, kRunWords) + words_ - 1) / words_);
+        std::uint32_t at = start;
         for (std::uint32_t k = 0; k < length; ++k) {
-            std::memcpy(run_.data() + k * 4, row + (start + k) % words_ * 4, 4);
+            std::memcpy(run_.data() + std::size_t{k} * 4, row + std::size_t{at} * 4, 4);
+            at = at + 1 == words_ ? 0 : at + 1;
         }
         return {run_.data(), length, 0};
     }
 
 private:
     const std::uint8_t* brush_;
-    std::uint8_t planes_;
-    std::uint32_t rows_;
-    std::uint32_t words_;
-    std::array<std::uint8_t, kRunWords * 2 * 4> run_{};
+    std::uint8_t planes_ = 0;
+    std::uint32_t rows_ = 0;
+    std::uint32_t words_ = 0;
+    // Written before it is read, row by row.
+    std::array<std::uint8_t, kRunWords * 2 * 4> run_;
 };
 
 } // namespace
 
-std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
-                            std::int16_t destY, const std::uint8_t* source, std::int16_t sourceX,
-                            std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                            std::uint32_t rop, const std::uint8_t* brush,
-                            std::size_t brushBlockSize, const std::uint8_t* drawMode,
-                            std::int16_t flag) {
+std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, std::size_t brushBlockSize,
+                            const std::uint8_t* drawMode, std::int16_t flag) {
     const std::optional<EngineBitmap> target = readBitmapHeader(destination);
     const std::uint32_t ropIndex = rop >> 16;
     // Indices beyond 255 have no function: every row stays.
@@ -179,23 +186,23 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     const auto index = static_cast<std::uint8_t>(ropIndex);
     const DrawingMode mode = readDrawingMode(drawMode);
 
-    std::uint8_t* object = nullptr;
-    if (!chooseBrush(destination, *target, brush, brushBlockSize, object)) {
-        return 1;
-    }
     CopyMode copyMode = CopyMode::Plain;
     if (mode.backgroundMode == kBkModeMasked) {
         copyMode = CopyMode::Masked;
-    } else if (flag != 0 && mode.backgroundMode == platform::kBkModeTransparent &&
-               index == 0xCC && target->bitsPixel != 1) {
+    } else if (flag != 0 && mode.backgroundMode == platform::kBkModeTransparent && index == 0xCC &&
+               target->bitsPixel != 1) {
         copyMode = CopyMode::Transparent;
     }
-    if (object != nullptr) {
-        recolorBrush(object, mode);
-    }
+    // Only the operations that read the pattern need the brush; a hollow one, or none, draws
+    // nothing.
     const bool usesPattern = ropUsesPattern(index) != 0;
-    if (usesPattern && (object == nullptr || object[physbrush::kStyle] == physbrush::kStyleHollow)) {
-        return 1;
+    std::uint8_t* object = nullptr;
+    if (usesPattern) {
+        if (!chooseBrush(destination, *target, brush, brushBlockSize, object) ||
+            object == nullptr || object[physbrush::kStyle] == physbrush::kStyleHollow) {
+            return 1;
+        }
+        recolorBrush(object, mode);
     }
 
     // Clipping to the destination, then to the source.
@@ -231,7 +238,9 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
 
     const bool sameBitmap = from->bits == target->bits;
     const int direction = sameBitmap && dy > sy ? -1 : 1;
-    const bool forced = (sameBitmap && dx > sx && dy == sy) || !copiesInPlace(index);
+    // Copying the source row first matters only where it is the destination's: another
+    // bitmap's row is read where it lies whatever the operation, with the same result.
+    const bool forced = sameBitmap && ((dx > sx && dy == sy) || !copiesInPlace(index));
 
     // Word geometry of every row.
     const std::uint32_t bpp = target->bitsPixel;
@@ -271,10 +280,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     const bool inPlace = usesSource && copyMode == CopyMode::Plain && !forced &&
                          from->format() == target->format() && sourceBits % 32 == left % 32;
     const RowCombiner combine = rowCombiner(index);
-    std::optional<PatternRows> pattern;
-    if (usesPattern) {
-        pattern.emplace(object);
-    }
+    PatternRows pattern(object);
 
     const std::uint8_t* storageEnd = target->bits + target->bitsSize;
     const std::uint8_t* sourceEnd = from->bits + from->bitsSize;
@@ -290,8 +296,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             const bool spills = d + rowBytes > storageEnd;
             const std::size_t tailBytes = target->widthBytes - std::size_t{first} * 4;
             if (spills) {
-                std::uint8_t* copy =
-                    lastRowBuffer().reserve(std::uint32_t(target->widthBytes) + 4);
+                std::uint8_t* copy = lastRowBuffer().reserve(std::uint32_t(target->widthBytes) + 4);
                 if (copy == nullptr) {
                     return 1;
                 }
@@ -317,7 +322,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             if (copyMode != CopyMode::Plain) {
                 combineMasked(d, s, conversion.mask, count);
             } else {
-                combine(d, s, pattern ? pattern->run(plane, y, first, count) : PatternRun{},
+                combine(d, s, usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
                         count);
             }
 

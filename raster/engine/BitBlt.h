@@ -13,11 +13,10 @@ namespace rasterengine {
 // a SRCCOPY in background mode 1 onto 8 or 24 bits leaves the background colour's pixels. Bad
 // headers, empty rectangles, a pattern operation without a usable brush and formats the engine
 // cannot convert draw nothing. Answers 1.
-std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
-                            std::int16_t destY, const std::uint8_t* source, std::int16_t sourceX,
-                            std::int16_t sourceY, std::int16_t width, std::int16_t height,
-                            std::uint32_t rop, const std::uint8_t* brush,
-                            std::size_t brushBlockSize, const std::uint8_t* drawMode,
-                            std::int16_t flag);
+std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, std::size_t brushBlockSize,
+                            const std::uint8_t* drawMode, std::int16_t flag);
 
 } // namespace rasterengine

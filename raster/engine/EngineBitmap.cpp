@@ -17,6 +17,10 @@ std::int32_t rowsPerSegmentOf(const EngineBitmap& bitmap) {
 // Byte offset of plane 0 of row y from the bits.
 std::int64_t rowOffset(const EngineBitmap& bitmap, std::int32_t y) {
     const std::int32_t rows = rowsPerSegmentOf(bitmap);
+    // Most rows lie in the first segment: no division for them.
+    if (y >= 0 && y < rows) {
+        return std::int64_t{y} * bitmap.rowStride();
+    }
     return std::int64_t{y / rows} * kSegmentBytes + std::int64_t{y % rows} * bitmap.rowStride();
 }
 
@@ -116,7 +120,8 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
 
 RowCursor::RowCursor(const EngineBitmap& bitmap, std::int32_t y)
     : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)),
-      rowInSegment_(y % rowsPerSegment_), offset_(rowOffset(bitmap, y)) {}
+      rowInSegment_(y >= 0 && y < rowsPerSegment_ ? y : y % rowsPerSegment_),
+      offset_(rowOffset(bitmap, y)) {}
 
 void RowCursor::step(int direction) {
     if (direction > 0) {

@@ -91,24 +91,47 @@ constexpr bool usesDestination(unsigned index) {
     return ((index >> 1) & 0x55) != (index & 0x55);
 }
 
-// One contiguous stretch of `count` words, 64 bits at a time.
+// Words are combined a block at a time: all of a block's words are read before any is written,
+// which the compiler turns into vector moves. A source read where it lies on the destination's
+// own row lies at or right of it, so a block never overwrites source words still to be read.
+constexpr std::size_t kBlockWords = 2;
+
+template <unsigned Index, std::size_t Words>
+void combineBlock(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p) {
+    std::array<std::uint64_t, Words> pattern{}, source{}, destination{};
+    constexpr std::size_t bytes = Words * 8;
+    if constexpr (usesPattern(Index)) {
+        std::memcpy(pattern.data(), p, bytes);
+    }
+    if constexpr (usesSource(Index)) {
+        std::memcpy(source.data(), s, bytes);
+    }
+    if constexpr (usesDestination(Index)) {
+        std::memcpy(destination.data(), d, bytes);
+    }
+    for (std::size_t i = 0; i < Words; ++i) {
+        destination[i] = ternary<Index>(pattern[i], source[i], destination[i]);
+    }
+    std::memcpy(d, destination.data(), bytes);
+}
+
+// One contiguous stretch of `count` words.
 template <unsigned Index>
 void combineSpan(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p,
                  std::uint32_t count) {
     const std::size_t bytes = std::size_t{count} * 4;
     std::size_t i = 0;
-    const auto step = [&]<class Word>(Word) {
-        const Word pattern = usesPattern(Index) ? load<Word>(p + i) : Word{0};
-        const Word source = usesSource(Index) ? load<Word>(s + i) : Word{0};
-        const Word destination = usesDestination(Index) ? load<Word>(d + i) : Word{0};
-        store(d + i, ternary<Index>(pattern, source, destination));
-        i += sizeof(Word);
-    };
-    while (i + 8 <= bytes) {
-        step(std::uint64_t{});
+    for (; i + kBlockWords * 8 <= bytes; i += kBlockWords * 8) {
+        combineBlock<Index, kBlockWords>(d + i, s + i, p + i);
+    }
+    for (; i + 8 <= bytes; i += 8) {
+        combineBlock<Index, 1>(d + i, s + i, p + i);
     }
     if (i < bytes) {
-        step(std::uint32_t{});
+        const std::uint32_t pattern = usesPattern(Index) ? load<std::uint32_t>(p + i) : 0;
+        const std::uint32_t source = usesSource(Index) ? load<std::uint32_t>(s + i) : 0;
+        const std::uint32_t destination = usesDestination(Index) ? load<std::uint32_t>(d + i) : 0;
+        store(d + i, ternary<Index>(pattern, source, destination));
     }
 }
 
@@ -136,8 +159,7 @@ constexpr std::array<RowCombiner, 256> combinerTable(std::index_sequence<Indices
     return {&combineRow<Indices>...};
 }
 
-constexpr std::array<RowCombiner, 256> kCombiners =
-    combinerTable(std::make_index_sequence<256>{});
+constexpr std::array<RowCombiner, 256> kCombiners = combinerTable(std::make_index_sequence<256>{});
 
 } // namespace
 
@@ -149,16 +171,27 @@ void combineMasked(std::uint8_t* destination, const std::uint8_t* source, const 
                    std::uint32_t count) {
     const std::size_t bytes = std::size_t{count} * 4;
     std::size_t i = 0;
-    const auto step = [&]<class Word>(Word) {
-        const Word m = load<Word>(mask + i);
-        store(destination + i, (load<Word>(destination + i) & ~m) | (load<Word>(source + i) & m));
-        i += sizeof(Word);
+    const auto block = [&]<std::size_t Words>() {
+        std::array<std::uint64_t, Words> d{}, s{}, m{};
+        std::memcpy(d.data(), destination + i, Words * 8);
+        std::memcpy(s.data(), source + i, Words * 8);
+        std::memcpy(m.data(), mask + i, Words * 8);
+        for (std::size_t k = 0; k < Words; ++k) {
+            d[k] = (d[k] & ~m[k]) | (s[k] & m[k]);
+        }
+        std::memcpy(destination + i, d.data(), Words * 8);
+        i += Words * 8;
     };
+    while (i + kBlockWords * 8 <= bytes) {
+        block.template operator()<kBlockWords>();
+    }
     while (i + 8 <= bytes) {
-        step(std::uint64_t{});
+        block.template operator()<1>();
     }
     if (i < bytes) {
-        step(std::uint32_t{});
+        const std::uint32_t m = load<std::uint32_t>(mask + i);
+        store(destination + i,
+              (load<std::uint32_t>(destination + i) & ~m) | (load<std::uint32_t>(source + i) & m));
     }
 }
 

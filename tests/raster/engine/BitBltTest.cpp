@@ -86,9 +86,9 @@ std::vector<std::uint8_t> realize(const std::uint8_t* destination,
     const std::uint32_t size =
         realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), nullptr);
     std::vector<std::uint8_t> physical(size);
-    EXPECT_EQ(realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(),
-                                    physical.data()),
-              1u);
+    EXPECT_EQ(
+        realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), physical.data()),
+        1u);
     return physical;
 }
 
@@ -96,7 +96,8 @@ std::array<std::uint8_t, 32> drawMode(std::int16_t backgroundMode, std::uint32_t
                                       std::uint32_t text) {
     std::array<std::uint8_t, 32> mode{};
     kitEncodeU16(mode.data() + platform::kDrawModeRop2, kRop2CopyPen);
-    kitEncodeU16(mode.data() + platform::kDrawModeBkMode, static_cast<std::uint16_t>(backgroundMode));
+    kitEncodeU16(mode.data() + platform::kDrawModeBkMode,
+                 static_cast<std::uint16_t>(backgroundMode));
     kitEncodeU32(mode.data() + platform::kDrawModeLbkColor, background);
     kitEncodeU32(mode.data() + platform::kDrawModeLTextColor, text);
     return mode;
@@ -193,15 +194,15 @@ TEST_F(BitBltTest, CombinersWalkThePatternPeriodForEveryIndex) {
         for (std::uint32_t start : {0u, 3u}) {
             std::array<std::uint32_t, 10> out = d;
             const PatternRun run{reinterpret_cast<const std::uint8_t*>(p.data()), 4, start};
-            rowCombiner(static_cast<std::uint8_t>(index))(reinterpret_cast<std::uint8_t*>(out.data()),
-                                                         reinterpret_cast<const std::uint8_t*>(s.data()),
-                                                         run, 10);
+            rowCombiner(static_cast<std::uint8_t>(index))(
+                reinterpret_cast<std::uint8_t*>(out.data()),
+                reinterpret_cast<const std::uint8_t*>(s.data()), run, 10);
             for (int i = 0; i < 10; ++i) {
                 const std::uint32_t pattern = p[(start + i) % 4];
                 std::uint32_t expected = 0;
                 for (int bit = 0; bit < 32; ++bit) {
-                    const unsigned truth = (pattern >> bit & 1) << 2 | (s[i] >> bit & 1) << 1 |
-                                           (d[i] >> bit & 1);
+                    const unsigned truth =
+                        (pattern >> bit & 1) << 2 | (s[i] >> bit & 1) << 1 | (d[i] >> bit & 1);
                     expected |= std::uint32_t(index >> truth & 1) << bit;
                 }
                 ASSERT_EQ(out[i], expected) << "index " << index << " word " << i;
@@ -453,8 +454,8 @@ TEST_F(BitBltTest, ASolidRedBrushOnThreePlanesReadsBackAsRed) {
                                      static_cast<std::uint8_t>(entry >> 16), 255));
     }
     GBitmap read(0, bitmap.bits.data(), static_cast<std::uint32_t>(bitmap.bits.size()), 2,
-                 GBox{0, 0, 16, 2}, 1, 3, 0, 0, new GPaletteTable(colours), 0, 0, 0, 0, 0, 0, 0,
-                 0, 0);
+                 GBox{0, 0, 16, 2}, 1, 3, 0, 0, new GPaletteTable(colours), 0, 0, 0, 0, 0, 0, 0, 0,
+                 0);
     colours.clearAndDestroy();
     std::array<std::uint8_t, 8> row{};
     ASSERT_EQ(read.readRow(row.data(), 0, 2, 1, GBitmap::kReadGray), 1);
