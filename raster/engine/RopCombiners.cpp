@@ -96,23 +96,24 @@ constexpr bool usesDestination(unsigned index) {
 // own row lies at or right of it, so a block never overwrites source words still to be read.
 constexpr std::size_t kBlockWords = 2;
 
+// The block at byte `at` of each row; an operand the operation does not read may be null.
 template <unsigned Index, std::size_t Words>
-void combineBlock(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p) {
+void combineBlock(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p, std::size_t at) {
     std::array<std::uint64_t, Words> pattern{}, source{}, destination{};
     constexpr std::size_t bytes = Words * 8;
     if constexpr (usesPattern(Index)) {
-        std::memcpy(pattern.data(), p, bytes);
+        std::memcpy(pattern.data(), p + at, bytes);
     }
     if constexpr (usesSource(Index)) {
-        std::memcpy(source.data(), s, bytes);
+        std::memcpy(source.data(), s + at, bytes);
     }
     if constexpr (usesDestination(Index)) {
-        std::memcpy(destination.data(), d, bytes);
+        std::memcpy(destination.data(), d + at, bytes);
     }
     for (std::size_t i = 0; i < Words; ++i) {
         destination[i] = ternary<Index>(pattern[i], source[i], destination[i]);
     }
-    std::memcpy(d, destination.data(), bytes);
+    std::memcpy(d + at, destination.data(), bytes);
 }
 
 // One contiguous stretch of `count` words.
@@ -122,10 +123,10 @@ void combineSpan(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p,
     const std::size_t bytes = std::size_t{count} * 4;
     std::size_t i = 0;
     for (; i + kBlockWords * 8 <= bytes; i += kBlockWords * 8) {
-        combineBlock<Index, kBlockWords>(d + i, s + i, p + i);
+        combineBlock<Index, kBlockWords>(d, s, p, i);
     }
     for (; i + 8 <= bytes; i += 8) {
-        combineBlock<Index, 1>(d + i, s + i, p + i);
+        combineBlock<Index, 1>(d, s, p, i);
     }
     if (i < bytes) {
         const std::uint32_t pattern = usesPattern(Index) ? load<std::uint32_t>(p + i) : 0;
