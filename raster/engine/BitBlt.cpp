@@ -282,8 +282,6 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     const RowCombiner combine = rowCombiner(index);
     PatternRows pattern(object);
 
-    const std::uint8_t* storageEnd = target->bits + target->bitsSize;
-    const std::uint8_t* sourceEnd = from->bits + from->bitsSize;
     const std::size_t rowBytes = std::size_t{count} * 4;
     std::int32_t y = direction > 0 ? dy : dy + h - 1;
     RowCursor destinationRow(*target, y);
@@ -293,7 +291,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target->widthBytes;
             std::uint8_t* d = row + std::size_t{first} * 4;
             // Words past the storage are worked on in a copy of the row's tail.
-            const bool spills = d + rowBytes > storageEnd;
+            const bool spills = std::size_t(d - target->bits) + rowBytes > target->bitsSize;
             const std::size_t tailBytes = target->widthBytes - std::size_t{first} * 4;
             if (spills) {
                 std::uint8_t* copy = lastRowBuffer().reserve(std::uint32_t(target->widthBytes) + 4);
@@ -312,7 +310,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                     sourceRow.address() +
                     (from->planes == 3 ? std::size_t(plane) * from->widthBytes : 0);
                 const std::uint8_t* inSource = sourcePlane + std::size_t{sourceBits / 32} * 4;
-                if (inPlace && inSource + rowBytes <= sourceEnd) {
+                if (inPlace && std::size_t(inSource - from->bits) + rowBytes <= from->bitsSize) {
                     s = inSource;
                 } else {
                     converter(conversion, sourcePlane, plane);

@@ -265,15 +265,32 @@ TEST_F(BitBltTest, TheLastRowOfAnOddRowLengthStaysInsideTheStorage) {
 }
 
 TEST_F(BitBltTest, APatternStaysOnTheBitmapsColumns) {
-    for (const std::int16_t x : {0, 3}) {
+    // From x = 35 the row starts at word 1, which takes pattern word 1.
+    for (const std::int16_t x : {0, 3, 35}) {
         SCOPED_TRACE(x);
-        TestBitmap bitmap(40, 2, 6, 1, 1, 0xFF);
+        TestBitmap bitmap(80, 2, 10, 1, 1, 0xFF);
         const std::vector<std::uint8_t> hatch =
-            realize(bitmap.data(), logicalBrush(platform::kBrushHatched, 0, 1));
-        blt(bitmap, x, 0, nullptr, 0, 0, static_cast<std::int16_t>(40 - x), 2, kPatCopy, &hatch);
-        for (int column = 0; column < 40; ++column) {
-            EXPECT_EQ(bitAt(bitmap.bits, 6, column), !(column % 8 == 0 && column >= x)) << column;
+            realize(bitmap.data(), logicalBrush(platform::kBrushHatched, 0, 2));
+        blt(bitmap, x, 0, nullptr, 0, 0, static_cast<std::int16_t>(80 - x), 2, kPatCopy, &hatch);
+        for (int column = 0; column < 80; ++column) {
+            // The forward diagonal's row 1 has column 1 (mod 8) black.
+            EXPECT_EQ(bitAt(bitmap.bits, 10, column), !(column % 8 == 1 && column >= x)) << column;
         }
+    }
+}
+
+TEST_F(BitBltTest, APatternOfSixWordsARowStaysOnTheBitmapsPixels) {
+    // A vertical hatch on 24 bits: eight pixels, six words a row; x = 3 starts at word 2.
+    TestBitmap bitmap(24, 1, 72, 1, 24, 0x11);
+    const std::vector<std::uint8_t> hatch =
+        realize(bitmap.data(), logicalBrush(platform::kBrushHatched, 0, 1));
+    ASSERT_EQ(kitDecodeU16(hatch.data() + physbrush::kWordsPerRow), 6);
+    blt(bitmap, 3, 0, nullptr, 0, 0, 21, 1, kPatCopy, &hatch);
+    for (int x = 0; x < 24; ++x) {
+        const std::uint8_t expected = x < 3 ? 0x11 : x % 8 == 0 ? 0x00 : 0xFF;
+        EXPECT_EQ(bitmap.hex(std::size_t(x) * 3, 3),
+                  hexString(std::vector<std::uint8_t>(3, expected)))
+            << x;
     }
 }
 
