@@ -12,6 +12,7 @@
 #include "raster/image/GBitmap.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/LogicalBrush.h"
 #include "tests/support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +71,6 @@ struct TestBitmap {
     FARREF bitsReference = 0;
     FARREF headerReference = 0;
 };
-
-std::array<std::uint8_t, 8> logicalBrush(std::uint16_t style, std::uint32_t colour,
-                                         std::uint16_t hatch = 0) {
-    std::array<std::uint8_t, 8> brush{};
-    kitEncodeU16(brush.data() + platform::kLogBrushStyle, style);
-    kitEncodeU32(brush.data() + platform::kLogBrushColor, colour);
-    kitEncodeU16(brush.data() + platform::kLogBrushHatch, hatch);
-    return brush;
-}
 
 // The physical brush realised for the destination without a scale, as BitBlt does.
 std::vector<std::uint8_t> realize(const std::uint8_t* destination,
