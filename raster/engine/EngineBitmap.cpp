@@ -119,9 +119,11 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
 }
 
 RowCursor::RowCursor(const EngineBitmap& bitmap, std::int32_t y)
-    : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)),
-      rowInSegment_(y >= 0 && y < rowsPerSegment_ ? y : y % rowsPerSegment_),
-      offset_(rowOffset(bitmap, y)) {}
+    : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)) {
+    const std::int32_t segment = y >= 0 && y < rowsPerSegment_ ? 0 : y / rowsPerSegment_;
+    rowInSegment_ = y - segment * rowsPerSegment_;
+    offset_ = std::int64_t{segment} * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
+}
 
 void RowCursor::step(int direction) {
     if (direction > 0) {
