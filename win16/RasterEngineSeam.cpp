@@ -1,6 +1,8 @@
 #include "win16/RasterEngineSeam.h"
 
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
+#include "raster/engine/BitBlt.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/PhysicalBrush.h"
 #include "raster/engine/WorkBitmap.h"
@@ -54,12 +56,12 @@ std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::
                             std::int16_t width, std::int16_t height, std::uint32_t rop,
                             const std::uint8_t* brush, const std::uint8_t* drawMode,
                             std::int16_t flag) {
-    RasterEngineCall* call = record("bitBltOnBitmap", destination, drawMode);
-    if (call != nullptr) {
-        call->values = {destX, destY, sourceX, sourceY, width, height, rop, flag};
-        call->blocks = {source, brush};
-    }
-    return 1;
+    // The graphics interface keeps a physical brush in a block of the size its realisation
+    // answered, which the brush's size field holds.
+    const std::size_t brushBlockSize =
+        brush != nullptr ? kitDecodeU16(brush + rasterengine::physbrush::kSize) : 0;
+    return rasterengine::bitBltOnBitmap(destination, destX, destY, source, sourceX, sourceY, width,
+                                        height, rop, brush, brushBlockSize, drawMode, flag);
 }
 
 std::uint32_t colorInfoOnBitmap(const std::uint8_t* bitmap, std::uint32_t colour,

@@ -2,10 +2,10 @@
 // memory bitmaps and on the band bitmap, both given as the graphics interface's memory-bitmap
 // header (32 bytes; bits reference at offset 10, PDEVICE reference at offset 18).
 //
-// Colour information, the operand test, the device-independent copy and the realisation of pens
-// and brushes are the raster engine's. The drawing operations are stand-ins until it draws:
-// each answers a fixed value and, while a test has switched the record on, records its call,
-// so that callers can be checked through rasterEngineCalls().
+// BitBlt, colour information, the operand test, the device-independent copy and the realisation
+// of pens and brushes are the raster engine's. The other drawing operations are stand-ins until
+// it draws them: each answers a fixed value and, while a test has switched the record on,
+// records its call, so that callers can be checked through rasterEngineCalls().
 #pragma once
 
 #include "foundation/GBox.h"
@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-// BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0.
+// BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0. The
+// brush is a physical brush realised for the bitmap, in a block of the size it records.
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
                             const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
                             std::int16_t width, std::int16_t height, std::uint32_t rop,

@@ -17,6 +17,10 @@ std::int32_t rowsPerSegmentOf(const EngineBitmap& bitmap) {
 // Byte offset of plane 0 of row y from the bits.
 std::int64_t rowOffset(const EngineBitmap& bitmap, std::int32_t y) {
     const std::int32_t rows = rowsPerSegmentOf(bitmap);
+    // Most rows lie in the first segment: no division for them.
+    if (y >= 0 && y < rows) {
+        return std::int64_t{y} * bitmap.rowStride();
+    }
     return std::int64_t{y / rows} * kSegmentBytes + std::int64_t{y % rows} * bitmap.rowStride();
 }
 
@@ -112,6 +116,31 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
         return nullptr;
     }
     return bitmap.bits + result;
+}
+
+RowCursor::RowCursor(const EngineBitmap& bitmap, std::int32_t y)
+    : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)) {
+    const std::int32_t segment = y >= 0 && y < rowsPerSegment_ ? 0 : y / rowsPerSegment_;
+    rowInSegment_ = y - segment * rowsPerSegment_;
+    offset_ = std::int64_t{segment} * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
+}
+
+void RowCursor::step(int direction) {
+    if (direction > 0) {
+        if (++rowInSegment_ < rowsPerSegment_) {
+            offset_ += stride_;
+        } else {
+            rowInSegment_ = 0;
+            offset_ = (offset_ / kSegmentBytes + 1) * kSegmentBytes;
+        }
+    } else if (rowInSegment_ > 0) {
+        --rowInSegment_;
+        offset_ -= stride_;
+    } else {
+        rowInSegment_ = rowsPerSegment_ - 1;
+        offset_ =
+            (offset_ / kSegmentBytes - 1) * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
+    }
 }
 
 } // namespace rasterengine

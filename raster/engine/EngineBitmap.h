@@ -63,4 +63,21 @@ std::uint8_t* scanlineAddress(const EngineBitmap& bitmap, std::int16_t y);
 std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* address,
                            std::int32_t step);
 
+// Walks a bitmap's rows one at a time, as the drawing loops do, without dividing per row:
+// plane 0 of the current row. The rows visited must lie inside the bitmap.
+class RowCursor {
+public:
+    RowCursor(const EngineBitmap& bitmap, std::int32_t y);
+    std::uint8_t* address() const { return bits_ + offset_; }
+    // One row down (+1) or up (-1), into the neighbouring segment at its boundary.
+    void step(int direction);
+
+private:
+    std::uint8_t* bits_;
+    std::uint32_t stride_;
+    std::int32_t rowsPerSegment_;
+    std::int32_t rowInSegment_;
+    std::int64_t offset_;
+};
+
 } // namespace rasterengine

@@ -397,8 +397,9 @@ std::uint32_t realizeBrush(const std::uint8_t* destination, std::int32_t width, 
     return 1;
 }
 
-// The layout of a physical brush of the engine's, or null.
-std::optional<Layout> layoutOfObject(const std::uint8_t* brush) {
+// The layout of a physical brush of the engine's with `copies` copies of its pattern inside
+// its size, or null.
+std::optional<Layout> layoutOfObject(const std::uint8_t* brush, std::uint32_t copies = 2) {
     if (brush == nullptr || std::memcmp(brush + physbrush::kTag, kTag, sizeof kTag) != 0) {
         return std::nullopt;
     }
@@ -409,9 +410,10 @@ std::optional<Layout> layoutOfObject(const std::uint8_t* brush) {
     layout.rows = kitDecodeU16(brush + physbrush::kRows);
     layout.repeat = kitDecodeU16(brush + physbrush::kRepeat);
     layout.words = kitDecodeU16(brush + physbrush::kWordsPerRow);
-    layout.copies = 2;
+    layout.copies = copies;
     const std::uint16_t format = layout.format();
     if (!formatAllowed(format, HeaderUse::PhysicalObject) || layout.width == 0 ||
+        layout.rows == 0 || layout.words == 0 ||
         std::uint64_t{layout.expandedWidth()} * layout.bitsPixel >
             std::uint64_t{layout.words} * 32 ||
         layout.size() > kitDecodeU16(brush + physbrush::kSize)) {
@@ -481,6 +483,33 @@ void recolorMonoPattern(std::uint8_t* brush, std::uint32_t text, std::uint32_t b
     }
     writeColours(brush, background, text);
     recolor(brush, *layout, text, &background);
+}
+
+bool brushFits(const std::uint8_t* brush, std::size_t blockSize) {
+    if (brush == nullptr || blockSize < physbrush::kOverhead ||
+        kitDecodeU16(brush + physbrush::kSize) > blockSize) {
+        return false;
+    }
+    const bool masked = brush[physbrush::kStyle] == physbrush::kStyleHollow ||
+                        brush[physbrush::kStyle] == physbrush::kStyleHatched ||
+                        brush[physbrush::kMonochrome] == 1;
+    return layoutOfObject(brush, masked ? 2 : 1).has_value();
+}
+
+std::uint8_t* bufferedBrush(const std::uint8_t* brush) {
+    ObjectBuffer& buffer = objectBuffer();
+    const std::uint32_t serial = kitDecodeU32(brush + physbrush::kSerial);
+    if (buffer.block != nullptr && buffer.cachedSerial == serial) {
+        return buffer.block;
+    }
+    const std::uint16_t size = kitDecodeU16(brush + physbrush::kSize);
+    std::uint8_t* object = reserveObject(size);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(object, brush, size);
+    buffer.cachedSerial = serial;
+    return object;
 }
 
 } // namespace rasterengine

@@ -62,4 +62,14 @@ std::uint32_t realizeObjectOnBitmap(const std::uint8_t* destination, std::int16_
 void recolorHatch(std::uint8_t* brush, std::uint32_t background);
 void recolorMonoPattern(std::uint8_t* brush, std::uint32_t text, std::uint32_t background);
 
+// Whether a block of `blockSize` bytes that the graphics interface hands back holds a brush of
+// the engine's: the tag, a size field within the block, a format of physical objects, and rows,
+// words per row and planes whose pattern (with its mask copy for hollow, hatched and monochrome
+// pattern brushes) lies inside that size.
+bool brushFits(const std::uint8_t* brush, std::size_t blockSize);
+// The engine's own copy of a brush that fits, which drawing reads and re-colours: the
+// physical-object buffer as it is while it holds the brush's serial, else the brush copied
+// into it. Null when the buffer cannot be had.
+std::uint8_t* bufferedBrush(const std::uint8_t* brush);
+
 } // namespace rasterengine

@@ -18,6 +18,7 @@
 #include "win16/PDevice.h"
 #include "win16/RasterEngineSeam.h"
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <functional>
@@ -442,10 +443,17 @@ TEST_F(EntryPoints, ABitBltSourceWithoutBitsHasNoSource) {
                      nullptr, drawMode.data()),
               RecordingPrintDriver::kMark);
     EXPECT_EQ(driver->calls, (std::vector<std::string>{"bitBlt source", "bitBlt"}));
-    BITBLT(withBits.data(), 0, 0, withoutBits.data(), 0, 0, 4, 4, gdi::rop::kSourceCopy, nullptr,
-           drawMode.data());
-    ASSERT_EQ(rasterEngineCalls().size(), 1u);
-    EXPECT_EQ(rasterEngineCalls()[0].blocks[0], nullptr);
+    // On a memory bitmap of 16 x 4 the destination then counts as the source: S XOR D clears it.
+    kitEncodeU16(withBits.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(withBits.data() + pdevice::kHeightOffset, 4);
+    kitEncodeU16(withBits.data() + pdevice::kWidthBytesOffset, 2);
+    bitsMemory.fill(0xFF);
+    EXPECT_EQ(BITBLT(withBits.data(), 0, 0, withoutBits.data(), 0, 0, 16, 4,
+                     gdi::rop::kSourceInvert, nullptr, drawMode.data()),
+              1);
+    EXPECT_TRUE(
+        std::all_of(bitsMemory.begin(), bitsMemory.begin() + 8, [](BYTE b) { return b == 0; }));
+    EXPECT_EQ(bitsMemory[8], 0xFF);
 }
 
 TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphics) {

@@ -1,7 +1,9 @@
 #include "win16/RasterEngineSeam.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 
@@ -104,8 +106,6 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     const GPoint points[] = {{1, 2}, {3, 4}};
     const GBox clip{0, 0, 10, 10};
 
-    EXPECT_EQ(
-        bitBltOnBitmap(band.data(), 1, 2, nullptr, 3, 4, 5, 6, 0x8800C6, nullptr, drawMode, 1), 1);
     EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, drawMode, &clip), 1);
     EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode, nullptr,
                                  nullptr, &clip, 4, 2.0f, 3.0f),
@@ -116,19 +116,39 @@ TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
     EXPECT_EQ(bitmapBrushDescriptor(brush), logical) << "a bitmap without bits dithers nothing";
 
     const std::vector<RasterEngineCall>& calls = rasterEngineCalls();
-    ASSERT_EQ(calls.size(), 3u) << "brushes are realised, not recorded";
-    EXPECT_EQ(calls[0].operation, "bitBltOnBitmap");
+    ASSERT_EQ(calls.size(), 2u) << "brushes are realised, not recorded";
+    EXPECT_EQ(calls[0].operation, "outputOnBitmap");
     EXPECT_EQ(calls[0].bitmap, band.data());
-    EXPECT_EQ(calls[0].values, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 0x8800C6, 1}));
     EXPECT_EQ(calls[0].drawMode[0], 13);
-    EXPECT_EQ(calls[1].points, (std::vector<GPoint>{{1, 2}, {3, 4}}));
-    EXPECT_EQ(calls[1].clip, clip);
-    EXPECT_EQ(calls[2].text, "Hi");
-    EXPECT_EQ(calls[2].opaque, clip);
-    EXPECT_FALSE(calls[2].clip.has_value());
-    EXPECT_EQ(calls[2].xScale, 2.0f);
-    EXPECT_EQ(calls[2].yScale, 3.0f);
+    EXPECT_EQ(calls[0].points, (std::vector<GPoint>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(calls[0].clip, clip);
+    EXPECT_EQ(calls[1].text, "Hi");
+    EXPECT_EQ(calls[1].opaque, clip);
+    EXPECT_FALSE(calls[1].clip.has_value());
+    EXPECT_EQ(calls[1].xScale, 2.0f);
+    EXPECT_EQ(calls[1].yScale, 3.0f);
     recordRasterEngineCalls(false);
+}
+
+class SeamBitBltTest : public PlatformTest {};
+
+TEST_F(SeamBitBltTest, BitBltDrawsWithTheBrushRealisedForTheBitmap) {
+    std::vector<std::uint8_t> header = bitmapHeader(32, 2, 1, 1);
+    kitEncodeU16(header.data() + pdevice::kWidthBytesOffset, 4);
+    std::vector<std::uint8_t> bits(8, 0xAA);
+    platform::FarReferenceTable& table = platform::FarReferenceTable::global();
+    const FARREF reference = table.add(bits.data(), pdevice::kBitmapBitsReferenceKind, 8);
+    kitEncodeU32(header.data() + pdevice::kBitsOffset, reference);
+    // A vertical hatch, black on white.
+    const std::uint8_t logical[8] = {2, 0, 0, 0, 0, 0, 1, 0};
+    std::vector<std::uint8_t> brush(
+        realizeObjectOnBitmap(header.data(), 0, 0, 0, 2, logical, nullptr, nullptr));
+    ASSERT_EQ(realizeObjectOnBitmap(header.data(), 0, 0, 0, 2, logical, brush.data(), nullptr), 1u);
+    EXPECT_EQ(bitBltOnBitmap(header.data(), 0, 1, nullptr, 0, 0, 32, 1, 0xF00021, brush.data(),
+                             nullptr, 1),
+              1);
+    EXPECT_EQ(hexString(bits), hexString(hexBytes("AA AA AA AA 7F 7F 7F 7F")));
+    table.remove(reference);
 }
 
 } // namespace

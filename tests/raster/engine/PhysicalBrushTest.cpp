@@ -8,6 +8,7 @@
 #include "raster/engine/EngineBitmap.h"
 #include "raster/engine/WorkBitmap.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/LogicalBrush.h"
 #include "tests/support/PlatformTest.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,6 @@ using Header = std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)>;
 Header workBitmap(std::int16_t width, std::int16_t height, std::uint8_t bitsPixel,
                   std::uint8_t planes) {
     return Header(createWorkBitmap(width, height, bitsPixel, planes, 0), deleteWorkBitmap);
-}
-
-std::array<std::uint8_t, 8> logicalBrush(std::uint16_t style, std::uint32_t colour,
-                                         std::uint16_t hatch = 0) {
-    std::array<std::uint8_t, 8> brush{};
-    kitEncodeU16(brush.data() + platform::kLogBrushStyle, style);
-    kitEncodeU32(brush.data() + platform::kLogBrushColor, colour);
-    kitEncodeU16(brush.data() + platform::kLogBrushHatch, hatch);
-    return brush;
 }
 
 // The realised object, or empty when the size call answers 0.

@@ -1,6 +1,9 @@
 // Brush and pen realisation on a memory bitmap of fuzzed header and block size, with a fuzzed
 // logical object (a pattern brush may name a fuzzed pattern bitmap), pattern size and scale:
 // the brush record, the size call, the call with a buffer and the drawing-time re-colouring.
+// Then BitBlt onto that bitmap from a fuzzed source bitmap (or the bitmap itself, or none)
+// with fuzzed rectangle, raster operation, drawing mode and flag, and with the realised brush
+// (perhaps with a fuzzed byte), a fuzzed brush block of fuzzed size, or none.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
+#include "raster/engine/BitBlt.h"
 #include "raster/engine/BitmapBrush.h"
 #include "raster/engine/PhysicalBrush.h"
 
@@ -63,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     rasterengine::BitmapBrush record;
     const bool fill = (flags & 2) != 0;
+    std::vector<std::uint8_t> physical;
     if (rasterengine::buildBitmapBrush(record, destination.header.data(), object.data(), fill)) {
         const std::uint8_t* logical = kind == rasterengine::kObjectBrush
                                           ? rasterengine::bitmapBrushDescriptor(record)
@@ -70,15 +75,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t objectSize = rasterengine::realizeObjectOnBitmap(
             destination.header.data(), width, height, scale, kind, logical, nullptr);
         if (objectSize != 0 && objectSize <= 0xFFFF) {
-            std::vector<std::uint8_t> physical(objectSize);
+            physical.resize(objectSize);
             if (rasterengine::realizeObjectOnBitmap(destination.header.data(), width, height, scale,
                                                     kind, logical, physical.data()) == 1) {
                 rasterengine::recolorHatch(physical.data(), kitDecodeU32(object.data()));
                 rasterengine::recolorMonoPattern(physical.data(), kitDecodeU32(object.data() + 2),
                                                  kitDecodeU32(object.data() + 6));
+            } else {
+                physical.clear();
             }
         }
     }
     rasterengine::freeBitmapBrush(record);
+
+    FuzzedBitmap source(f);
+    const std::uint8_t choices = f.byte();
+    std::array<std::int16_t, 6> rectangle{};
+    for (std::int16_t& value : rectangle) {
+        value = f.signedWord();
+    }
+    const std::uint32_t rop = f.dword();
+    const std::int16_t bltFlag = f.signedWord();
+    std::array<std::uint8_t, 32> drawMode = f.bytes<32>();
+    // The brush: the realised one (perhaps with one byte changed), a fuzzed block that may
+    // carry the tag, or none.
+    std::vector<std::uint8_t> brush;
+    switch (choices & 3) {
+    case 0:
+        brush = physical;
+        if (!brush.empty() && (choices & 4) != 0) {
+            brush[f.word() % brush.size()] = f.byte();
+        }
+        break;
+    case 1:
+        brush = f.bytes(f.byte() * 2u);
+        if (brush.size() >= 10 && (choices & 4) != 0) {
+            brush[6] = 'H';
+            brush[7] = 'B';
+            brush[8] = 'M';
+            brush[9] = 'B';
+        }
+        break;
+    default:
+        break;
+    }
+    const std::uint8_t* sourceHeader = (choices & 8) != 0    ? nullptr
+                                       : (choices & 16) != 0 ? destination.header.data()
+                                                             : source.header.data();
+    rasterengine::bitBltOnBitmap(
+        destination.header.data(), rectangle[0], rectangle[1], sourceHeader, rectangle[2],
+        rectangle[3], rectangle[4], rectangle[5], rop, brush.empty() ? nullptr : brush.data(),
+        brush.size(), (choices & 32) != 0 ? nullptr : drawMode.data(), bltFlag);
     return 0;
 }

@@ -1,0 +1,343 @@
+#include "raster/engine/BitBlt.h"
+
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/LogicalObjects.h"
+#include "raster/engine/ColorModel.h"
+#include "raster/engine/DrawingMode.h"
+#include "raster/engine/EngineBitmap.h"
+#include "raster/engine/PhysicalBrush.h"
+#include "raster/engine/RopCombiners.h"
+#include "raster/engine/RowConverters.h"
+#include "raster/engine/WorkBitmap.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+namespace rasterengine {
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+// A short pattern row is laid out as a run of at least this many words, so that the combiners
+// work in long stretches.
+constexpr std::uint32_t kRunWords = 64;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
+
+// A zeroed block of the engine's that only grows, kept for the life of the library.
+class GrowingBlock {
+public:
+    // At least `size` bytes, or null when they cannot be had (the old block stays).
+    std::uint8_t* reserve(std::uint32_t size) {
+        if (size > size_) {
+            std::uint8_t* block = allocateEngineBlock(size);
+            if (block == nullptr) {
+                return nullptr;
+            }
+            freeEngineBlock(block_);
+            block_ = block;
+            size_ = size;
+        }
+        return block_;
+    }
+
+private:
+    std::uint8_t* block_ = nullptr;
+    std::uint32_t size_ = 0;
+};
+
+// The brush realised anew when the one given cannot be drawn with.
+GrowingBlock& reRealizationBuffer() {
+    static GrowingBlock block;
+    return block;
+}
+
+// The last row of a bitmap, whose words may run past the bitmap's storage.
+GrowingBlock& lastRowBuffer() {
+    static GrowingBlock block;
+    return block;
+}
+
+// A solid brush of the colour realised for the destination, or null.
+std::uint8_t* realizeSolid(const std::uint8_t* destination, std::uint32_t colour) {
+    std::array<std::uint8_t, platform::kLogBrushSize> logical{};
+    kitEncodeU16(logical.data() + platform::kLogBrushStyle, platform::kBrushSolid);
+    kitEncodeU32(logical.data() + platform::kLogBrushColor, colour);
+    const std::uint32_t size =
+        realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), nullptr);
+    if (size == 0) {
+        return nullptr;
+    }
+    std::uint8_t* block = reRealizationBuffer().reserve(size);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memset(block, 0, size);
+    return realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), block) == 1
+               ? block
+               : nullptr;
+}
+
+// The brush to draw with: the engine's copy of the one given, or a solid brush realised for the
+// destination when the block is no brush of the engine's (black) or when a uniformly white or
+// black brush was realised for another format. False when a needed buffer cannot be had.
+bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
+                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen) {
+    chosen = nullptr;
+    if (brush == nullptr) {
+        return true;
+    }
+    if (!brushFits(brush, blockSize)) {
+        chosen = realizeSolid(destination, 0);
+        return chosen != nullptr;
+    }
+    std::uint8_t* copy = bufferedBrush(brush);
+    if (copy == nullptr) {
+        return false;
+    }
+    const auto format = static_cast<std::uint16_t>(copy[physbrush::kPlanes] * 256 +
+                                                   kitDecodeU16(copy + physbrush::kBitsPixel));
+    const std::uint8_t solid = copy[physbrush::kSolidKind];
+    if (format != target.format() &&
+        (solid == physbrush::kSolidWhite || solid == physbrush::kSolidBlack)) {
+        chosen = realizeSolid(destination, solid == physbrush::kSolidWhite ? kWhite : 0);
+        return chosen != nullptr;
+    }
+    chosen = copy;
+    return true;
+}
+
+// Drawing-time colours of hatched and monochrome pattern brushes.
+void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
+    const std::uint32_t background = pixelOrder(mode.background);
+    if (brush[physbrush::kStyle] == physbrush::kStyleHatched &&
+        kitDecodeU32(brush + physbrush::kBackground) != background) {
+        recolorHatch(brush, mode.background);
+    }
+    if (brush[physbrush::kMonochrome] == 1 &&
+        (kitDecodeU32(brush + physbrush::kBackground) != background ||
+         kitDecodeU32(brush + physbrush::kForeground) != pixelOrder(mode.text))) {
+        recolorMonoPattern(brush, mode.text, mode.background);
+    }
+}
+
+// The indices whose source row, on the destination bitmap itself, is read where it lies when its
+// bits line up with the destination's.
+bool copiesInPlace(std::uint8_t index) {
+    return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
+}
+
+// The pattern rows of the brush in use, aligned to the destination's origin.
+class PatternRows {
+public:
+    // No rows without a brush.
+    explicit PatternRows(const std::uint8_t* brush) : brush_(brush) {
+        if (brush != nullptr) {
+            planes_ = brush[physbrush::kPlanes];
+            rows_ = kitDecodeU16(brush + physbrush::kRows);
+            words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
+        }
+    }
+
+    // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
+    // under destination word `first`, for a row of `count` words.
+    PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count) {
+        const std::uint32_t brushPlane = plane < planes_ ? std::uint32_t(plane) : 0;
+        const std::uint8_t* row =
+            brush_ + physbrush::kPattern +
+            (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) * words_ * 4;
+        const std::uint32_t start = first % words_;
+        if (words_ >= kRunWords || count <= words_ - start) {
+            return {row, words_, start};
+        }
+        // Whole periods from the start word.
+        const std::uint32_t length = words_ * ((std::min(count, kRunWords) + words_ - 1) / words_);
+        std::uint32_t at = start;
+        for (std::uint32_t k = 0; k < length; ++k) {
+            std::memcpy(run_.data() + std::size_t{k} * 4, row + std::size_t{at} * 4, 4);
+            at = at + 1 == words_ ? 0 : at + 1;
+        }
+        return {run_.data(), length, 0};
+    }
+
+private:
+    const std::uint8_t* brush_;
+    std::uint8_t planes_ = 0;
+    std::uint32_t rows_ = 0;
+    std::uint32_t words_ = 0;
+    // Written before it is read, row by row.
+    std::array<std::uint8_t, kRunWords * 2 * 4> run_;
+};
+
+} // namespace
+
+std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
+                            const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
+                            std::int16_t width, std::int16_t height, std::uint32_t rop,
+                            const std::uint8_t* brush, std::size_t brushBlockSize,
+                            const std::uint8_t* drawMode, std::int16_t flag) {
+    const std::optional<EngineBitmap> target = readBitmapHeader(destination);
+    const std::uint32_t ropIndex = rop >> 16;
+    // Indices beyond 255 have no function: every row stays.
+    if (!target || ropIndex > 0xFF) {
+        return 1;
+    }
+    const auto index = static_cast<std::uint8_t>(ropIndex);
+    const DrawingMode mode = readDrawingMode(drawMode);
+
+    CopyMode copyMode = CopyMode::Plain;
+    if (mode.backgroundMode == kBkModeMasked) {
+        copyMode = CopyMode::Masked;
+    } else if (flag != 0 && mode.backgroundMode == platform::kBkModeTransparent && index == 0xCC &&
+               target->bitsPixel != 1) {
+        copyMode = CopyMode::Transparent;
+    }
+    // Only the operations that read the pattern need the brush; a hollow one, or none, draws
+    // nothing.
+    const bool usesPattern = ropUsesPattern(index) != 0;
+    std::uint8_t* object = nullptr;
+    if (usesPattern) {
+        if (!chooseBrush(destination, *target, brush, brushBlockSize, object) ||
+            object == nullptr || object[physbrush::kStyle] == physbrush::kStyleHollow) {
+            return 1;
+        }
+        recolorBrush(object, mode);
+    }
+
+    // Clipping to the destination, then to the source.
+    std::int32_t dx = destX, dy = destY, sx = sourceX, sy = sourceY, w = width, h = height;
+    const auto clip = [](std::int32_t& to, std::int32_t& from, std::int32_t& extent,
+                         std::int32_t limit) {
+        if (to < 0) {
+            extent += to;
+            from -= to;
+            to = 0;
+        }
+        extent = std::min(extent, limit - to);
+    };
+    clip(dx, sx, w, target->width);
+    clip(dy, sy, h, target->height);
+    const bool usesSource = ropUsesSource(index) != 0 && source != nullptr;
+    std::optional<EngineBitmap> from = target;
+    if (usesSource) {
+        from = readBitmapHeader(source);
+        if (!from) {
+            return 1;
+        }
+        clip(sx, dx, w, from->width);
+        clip(sy, dy, h, from->height);
+    } else {
+        sx = dx;
+        sy = dy;
+    }
+    // The masked and transparent copies of the destination onto itself change nothing.
+    if (w <= 0 || h <= 0 || (copyMode != CopyMode::Plain && !usesSource)) {
+        return 1;
+    }
+
+    const bool sameBitmap = from->bits == target->bits;
+    const int direction = sameBitmap && dy > sy ? -1 : 1;
+    // Copying the source row first matters only where it is the destination's: another
+    // bitmap's row is read where it lies whatever the operation, with the same result.
+    const bool forced = sameBitmap && ((dx > sx && dy == sy) || !copiesInPlace(index));
+
+    // Word geometry of every row.
+    const std::uint32_t bpp = target->bitsPixel;
+    const std::uint32_t left = std::uint32_t(dx) * bpp;
+    const std::uint32_t right = std::uint32_t(dx + w) * bpp;
+    const std::uint32_t first = left / 32;
+    std::uint32_t last = right / 32;
+    const std::uint32_t leftMask = kEdgeMasks[left % 32];
+    std::uint32_t rightMask = kAllOnes;
+    if (right % 32 == 0) {
+        --last;
+    } else {
+        rightMask = kEdgeMasks[right % 32];
+    }
+    const std::uint32_t count = last - first + 1;
+    const std::uint32_t sourceBits = std::uint32_t(sx) * from->bitsPixel;
+
+    RowConverter converter = nullptr;
+    RowConversion conversion;
+    if (usesSource) {
+        converter = rowConverter(from->format(), target->format(), copyMode);
+        const std::uint32_t half = (count + 1) * 4;
+        const std::int32_t size = std::int32_t(copyMode == CopyMode::Plain ? half : 2 * half);
+        if (converter == nullptr || reserveRowBuffer(size) == 0) {
+            return 1;
+        }
+        conversion = {copyMode,
+                      sx,
+                      w,
+                      bpp == 1 ? left % 32 : left % 32 / 8,
+                      count,
+                      mode.background,
+                      mode.text,
+                      rowBuffer(),
+                      rowBufferMask()};
+    }
+    const bool inPlace = usesSource && copyMode == CopyMode::Plain && !forced &&
+                         from->format() == target->format() && sourceBits % 32 == left % 32;
+    const RowCombiner combine = rowCombiner(index);
+    PatternRows pattern(object);
+
+    const std::size_t rowBytes = std::size_t{count} * 4;
+    std::int32_t y = direction > 0 ? dy : dy + h - 1;
+    RowCursor destinationRow(*target, y);
+    RowCursor sourceRow(*from, direction > 0 ? sy : sy + h - 1);
+    for (std::int32_t n = 0; n < h; ++n, y += direction) {
+        for (int plane = 0; plane < target->planes; ++plane) {
+            std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target->widthBytes;
+            std::uint8_t* d = row + std::size_t{first} * 4;
+            // Words past the storage are worked on in a copy of the row's tail.
+            const bool spills = std::size_t(d - target->bits) + rowBytes > target->bitsSize;
+            const std::size_t tailBytes = target->widthBytes - std::size_t{first} * 4;
+            if (spills) {
+                std::uint8_t* copy = lastRowBuffer().reserve(std::uint32_t(target->widthBytes) + 4);
+                if (copy == nullptr) {
+                    return 1;
+                }
+                std::memcpy(copy, d, tailBytes);
+                d = copy;
+            }
+            const std::uint32_t firstWord = kitDecodeU32(d);
+            const std::uint32_t lastWord = kitDecodeU32(d + rowBytes - 4);
+
+            const std::uint8_t* s = d;
+            if (usesSource) {
+                const std::uint8_t* sourcePlane =
+                    sourceRow.address() +
+                    (from->planes == 3 ? std::size_t(plane) * from->widthBytes : 0);
+                const std::uint8_t* inSource = sourcePlane + std::size_t{sourceBits / 32} * 4;
+                if (inPlace && std::size_t(inSource - from->bits) + rowBytes <= from->bitsSize) {
+                    s = inSource;
+                } else {
+                    converter(conversion, sourcePlane, plane);
+                    s = conversion.row;
+                }
+            }
+            if (copyMode != CopyMode::Plain) {
+                combineMasked(d, s, conversion.mask, count);
+            } else {
+                combine(d, s, usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
+                        count);
+            }
+
+            // The bits outside the rectangle get their values back.
+            kitEncodeU32(d, (kitDecodeU32(d) & ~leftMask) | (firstWord & leftMask));
+            std::uint8_t* end = d + rowBytes - 4;
+            kitEncodeU32(end, (kitDecodeU32(end) & rightMask) | (lastWord & ~rightMask));
+            if (spills) {
+                std::memcpy(row + std::size_t{first} * 4, d, tailBytes);
+            }
+        }
+        destinationRow.step(direction);
+        if (usesSource) {
+            sourceRow.step(direction);
+        }
+    }
+    return 1;
+}
+
+} // namespace rasterengine
