@@ -1,5 +1,10 @@
 #include "fonts/FontsClasses.h"
 
+#include "fonts/GBitmapGlyphCacheNode.h"
+#include "fonts/GGlyphCache.h"
+#include "fonts/GGlyphCacheNode.h"
+#include "fonts/GTTFontFile.h"
+#include "fonts/GTTTableCache.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 
@@ -7,6 +12,12 @@ namespace {
 const KitClassRow rows[] = {
     {GTextString::kClassId, "GTextString", createPersistent<GTextString>},
     {GTextEscapements::kClassId, "GTextEscapements", createPersistent<GTextEscapements>},
+    {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
+    {GGlyphCache::kClassId, "GGlyphCache", createPersistent<GGlyphCache>},
+    {GGlyphCacheNode::kClassId, "GGlyphCacheNode", createPersistent<GGlyphCacheNode>},
+    {GBitmapGlyphCacheNode::kClassId, "GBitmapGlyphCacheNode",
+     createPersistent<GBitmapGlyphCacheNode>},
+    {GTTTableCache::kClassId, "GTTTableCache", createPersistent<GTTTableCache>},
 };
 } // namespace
 
