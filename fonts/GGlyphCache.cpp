@@ -117,8 +117,7 @@ template <class In> bool GGlyphCache::restoreCache(In& in) {
     std::uint16_t pages = 0;
     std::uint16_t slots = 0;
     std::uint32_t inserted = 0;
-    if (!stored::getU16(in, pages) || !stored::getU16(in, slots) ||
-        !stored::getU32(in, inserted)) {
+    if (!stored::getU16(in, pages) || !stored::getU16(in, slots) || !stored::getU32(in, inserted)) {
         return false;
     }
     if (pages > kPages || slots > kSlots) {

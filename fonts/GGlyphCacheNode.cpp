@@ -25,8 +25,8 @@ std::unique_ptr<GDataBlock> GGlyphCacheNode::view(const Buffer& buffer) {
     if (buffer.bytes == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<GDataBlock>(
-        new (std::nothrow) GDataBlock(buffer.bytes, buffer.length, false));
+    return std::unique_ptr<GDataBlock>(new (std::nothrow)
+                                           GDataBlock(buffer.bytes, buffer.length, false));
 }
 
 void GGlyphCacheNode::moveInto(Buffer& into, Buffer& from) {

@@ -218,8 +218,7 @@ bool GTTFontFileImp::readWord(const platform::FontInfo* font, std::uint8_t index
 }
 
 bool GTTFontFileImp::knownWord(const platform::FontInfo* font, std::uint8_t index,
-                               std::uint32_t offset, std::uint16_t& known,
-                               std::uint16_t& value) {
+                               std::uint32_t offset, std::uint16_t& known, std::uint16_t& value) {
     if (known == 0) {
         std::uint16_t word = 0;
         if (!readWord(font, index, offset, true, word)) {
@@ -290,8 +289,7 @@ std::uint32_t GTTFontFileImp::glyphData(const platform::FontInfo* font, bool cac
     return length;
 }
 
-std::uint32_t GTTFontFileImp::glyphDataOffset(const platform::FontInfo* font,
-                                              std::uint16_t glyph) {
+std::uint32_t GTTFontFileImp::glyphDataOffset(const platform::FontInfo* font, std::uint16_t glyph) {
     Location location;
     if (!ensureLocationFormat(font) || !glyphLocation(font, glyph, location)) {
         return 0;
@@ -404,8 +402,7 @@ std::int16_t GTTFontFileImp::preloadTables(const platform::FontInfo* font, std::
 }
 
 std::int16_t GTTFontFileImp::numGlyphs(const platform::FontInfo* font, std::uint16_t& value) {
-    if (!knownWord(font, kMaxp, kGlyphCountOffset, metrics_.glyphCountKnown,
-                   metrics_.glyphCount)) {
+    if (!knownWord(font, kMaxp, kGlyphCountOffset, metrics_.glyphCountKnown, metrics_.glyphCount)) {
         return 0;
     }
     value = metrics_.glyphCount;
@@ -442,17 +439,16 @@ std::int16_t GTTFontFileImp::metricsOf(const platform::FontInfo* font, std::uint
     return 1;
 }
 
-std::int16_t GTTFontFileImp::horizontalMetrics(const platform::FontInfo* font,
-                                               std::uint16_t glyph, std::uint16_t& advance,
-                                               std::int16_t& bearing) {
+std::int16_t GTTFontFileImp::horizontalMetrics(const platform::FontInfo* font, std::uint16_t glyph,
+                                               std::uint16_t& advance, std::int16_t& bearing) {
     return metricsOf(font, kHhea, kHmtx, metrics_.horizontalCountKnown, metrics_.horizontalCount,
                      glyph, advance, bearing);
 }
 
 std::int16_t GTTFontFileImp::verticalMetrics(const platform::FontInfo* font, std::uint16_t glyph,
                                              std::uint16_t& advance, std::int16_t& bearing) {
-    return metricsOf(font, kVhea, kVmtx, metrics_.verticalCountKnown, metrics_.verticalCount,
-                     glyph, advance, bearing);
+    return metricsOf(font, kVhea, kVmtx, metrics_.verticalCountKnown, metrics_.verticalCount, glyph,
+                     advance, bearing);
 }
 
 void GTTFontFileImp::addOwner(std::uint32_t owner) {
@@ -533,8 +529,8 @@ template <class Out> void GTTFontFileImp::saveBody(Out& out) const {
     const Metrics& m = metrics_;
     for (std::uint16_t value :
          {m.underlineKnown, static_cast<std::uint16_t>(m.underlinePosition),
-          static_cast<std::uint16_t>(m.underlineThickness), m.underlineUnitsPerEm,
-          m.strikeoutKnown, static_cast<std::uint16_t>(m.strikeoutPosition),
+          static_cast<std::uint16_t>(m.underlineThickness), m.underlineUnitsPerEm, m.strikeoutKnown,
+          static_cast<std::uint16_t>(m.strikeoutPosition),
           static_cast<std::uint16_t>(m.strikeoutWidth), m.strikeoutUnitsPerEm, m.glyphCountKnown,
           m.glyphCount, m.descenderKnown, static_cast<std::uint16_t>(m.descender),
           m.horizontalCountKnown, m.horizontalCount, m.verticalCountKnown, m.verticalCount}) {

@@ -175,9 +175,9 @@ private:
     // A word read once into its field.
     bool knownWord(const platform::FontInfo* font, std::uint8_t index, std::uint32_t offset,
                    std::uint16_t& known, std::uint16_t& value);
-    std::int16_t metricsOf(const platform::FontInfo* font, std::uint8_t header,
-                           std::uint8_t table, std::uint16_t& known, std::uint16_t& count,
-                           std::uint16_t glyph, std::uint16_t& advance, std::int16_t& bearing);
+    std::int16_t metricsOf(const platform::FontInfo* font, std::uint8_t header, std::uint8_t table,
+                           std::uint16_t& known, std::uint16_t& count, std::uint16_t glyph,
+                           std::uint16_t& advance, std::int16_t& bearing);
     // Caches the glyph's data and its components'; empty tells an empty glyph. The walk of a
     // composite ends at a cut record; components past the glyph count, beyond the depth
     // limit or already on the path are skipped.

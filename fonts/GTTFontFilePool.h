@@ -87,8 +87,7 @@ protected:
 private:
     static std::int16_t dictionaryCallback(MPersistent* newValue, MPersistent* existing,
                                            std::int16_t operation);
-    static std::int16_t saveFilter(MPersistent* value, std::int16_t operation,
-                                   std::uint32_t owner);
+    static std::int16_t saveFilter(MPersistent* value, std::int16_t operation, std::uint32_t owner);
     // Each body of the dictionary loses the dictionary's hold; those left unheld are destroyed.
     void dropDictionary();
     std::unique_ptr<GULongDictionary> newDictionary() const;

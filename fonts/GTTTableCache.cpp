@@ -38,8 +38,8 @@ std::unique_ptr<GDataBlock> GTTTableCache::get(std::uint8_t index) const {
     if (entry.bytes == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<GDataBlock>(
-        new (std::nothrow) GDataBlock(entry.bytes, entry.length, false));
+    return std::unique_ptr<GDataBlock>(new (std::nothrow)
+                                           GDataBlock(entry.bytes, entry.length, false));
 }
 
 void GTTTableCache::mergeFrom(GTTTableCache& other) {

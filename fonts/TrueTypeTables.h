@@ -47,13 +47,19 @@ constexpr std::uint32_t tagValue(const char (&tag)[5]) {
 
 // The tag of a table index; 0 for index 25 and any index past the table.
 constexpr std::uint32_t tagOf(std::uint8_t index) {
-    constexpr std::array<std::uint32_t, kTableCount> tags = {
-        tagValue("cmap"), tagValue("head"), tagValue("glyf"), tagValue("loca"), tagValue("maxp"),
-        tagValue("mort"), tagValue("name"), tagValue("OS/2"), tagValue("post"), tagValue("cvt "),
-        tagValue("edt0"), tagValue("edt1"), tagValue("cryp"), tagValue("fpgm"), tagValue("gdir"),
-        tagValue("hdmx"), tagValue("hhea"), tagValue("hmtx"), tagValue("vhea"), tagValue("vmtx"),
-        tagValue("kern"), tagValue("LTSH"), tagValue("GSUB"), tagValue("prep"), tagValue("PCLT"),
-        0};
+    constexpr std::array<std::uint32_t, kTableCount> tags = {tagValue("cmap"), tagValue("head"),
+                                                             tagValue("glyf"), tagValue("loca"),
+                                                             tagValue("maxp"), tagValue("mort"),
+                                                             tagValue("name"), tagValue("OS/2"),
+                                                             tagValue("post"), tagValue("cvt "),
+                                                             tagValue("edt0"), tagValue("edt1"),
+                                                             tagValue("cryp"), tagValue("fpgm"),
+                                                             tagValue("gdir"), tagValue("hdmx"),
+                                                             tagValue("hhea"), tagValue("hmtx"),
+                                                             tagValue("vhea"), tagValue("vmtx"),
+                                                             tagValue("kern"), tagValue("LTSH"),
+                                                             tagValue("GSUB"), tagValue("prep"),
+                                                             tagValue("PCLT"), 0};
     return index < kTableCount ? tags[index] : 0;
 }
 

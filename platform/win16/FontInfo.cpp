@@ -19,8 +19,8 @@ std::uint32_t FontInfo::u32At(std::size_t offset) const {
     if (offset >= size_ || size_ - offset < 4) {
         return 0;
     }
-    return static_cast<std::uint32_t>(u16At(offset)) |
-           static_cast<std::uint32_t>(u16At(offset + 2)) << 16;
+    return static_cast<std::uint32_t>(u16At(offset)) | static_cast<std::uint32_t>(u16At(offset + 2))
+                                                           << 16;
 }
 
 std::string_view FontInfo::faceName() const {

@@ -29,8 +29,8 @@ inline void set16(Bytes& out, std::size_t at, std::uint32_t value) {
 
 // A simple glyph: the header (contour count, box) and, for each contour, its points as on-curve
 // (x, y) pairs, with word coordinates and no instructions.
-inline Bytes simpleGlyph(const std::vector<std::vector<std::pair<std::int16_t, std::int16_t>>>&
-                             contours) {
+inline Bytes
+simpleGlyph(const std::vector<std::vector<std::pair<std::int16_t, std::int16_t>>>& contours) {
     Bytes out;
     std::int16_t xMin = 0x7FFF, yMin = 0x7FFF, xMax = -0x8000, yMax = -0x8000;
     std::size_t points = 0;
@@ -99,7 +99,10 @@ inline Bytes compositeGlyph(const std::vector<Component>& components) {
         put16(out, flags);
         put16(out, components[i].glyph);
         out.resize(out.size() + ((flags & 0x0001) ? 4 : 2));
-        out.resize(out.size() + ((flags & 0x0080) ? 8 : (flags & 0x0040) ? 4 : (flags & 0x0008) ? 2 : 0));
+        out.resize(out.size() + ((flags & 0x0080)   ? 8
+                                 : (flags & 0x0040) ? 4
+                                 : (flags & 0x0008) ? 2
+                                                    : 0));
     }
     return out;
 }
@@ -317,7 +320,9 @@ public:
             .post()
             .name("Sample")
             .cmap(4, {{0x41, 1}, {0x42, 2}, {0x43, 3}})
-            .glyphs({{}, rectangleGlyph(10, 0, 500, 700), rectangleGlyph(20, -200, 580, 800),
+            .glyphs({{},
+                     rectangleGlyph(10, 0, 500, 700),
+                     rectangleGlyph(20, -200, 580, 800),
                      compositeGlyph({{0x0001, 1}, {0x0001, 2}})},
                     longFormat);
         return font;

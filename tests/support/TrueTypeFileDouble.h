@@ -11,12 +11,30 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "fonts/GTTFontFileImp.h"
 #include "fonts/GTTFontFilePool95.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitClassRegistry.h"
+
+// The bytes of a FONTINFO with a face name, italic byte and weight, the name behind the fixed
+// part.
+struct FontInfoImage {
+    explicit FontInfoImage(const std::string& face, std::uint8_t italic = 0,
+                           std::uint16_t weight = 400)
+        : bytes(platform::FontInfo::kHeaderSize, 0) {
+        bytes[platform::FontInfo::kItalic] = italic;
+        bytes[platform::FontInfo::kWeight] = static_cast<std::uint8_t>(weight);
+        bytes[platform::FontInfo::kWeight + 1] = static_cast<std::uint8_t>(weight >> 8);
+        bytes[platform::FontInfo::kFace] = platform::FontInfo::kHeaderSize;
+        bytes.insert(bytes.end(), face.begin(), face.end());
+        bytes.push_back(0);
+    }
+    platform::FontInfo info() const { return {bytes.data(), bytes.size()}; }
+    std::vector<std::uint8_t> bytes;
+};
 
 class TrueTypeFileDouble : public GTTFontFileImp {
 public:
@@ -31,7 +49,13 @@ public:
         int total() const { return tableLength + readTable + loadWholeTable + glyphOutline; }
     };
 
-    explicit TrueTypeFileDouble(std::uint32_t key = 0) : GTTFontFileImp(key) {}
+    explicit TrueTypeFileDouble(std::uint32_t key = 0) : GTTFontFileImp(key) { ++live(); }
+    ~TrueTypeFileDouble() override { --live(); }
+    // Doubles alive now.
+    static int& live() {
+        static int count = 0;
+        return count;
+    }
 
     // The font every double reads, and what the doubles were asked since.
     static void useFont(std::vector<std::uint8_t> bytes) {
@@ -55,7 +79,9 @@ public:
         return {kClassId, "TrueTypeFileDouble", createPersistent<TrueTypeFileDouble>};
     }
 
-    TrueTypeFileDouble* newSpecies() const override { return new (std::nothrow) TrueTypeFileDouble; }
+    TrueTypeFileDouble* newSpecies() const override {
+        return new (std::nothrow) TrueTypeFileDouble;
+    }
     TrueTypeFileDouble* copy() const override { return nullptr; }
     std::uint16_t isA() const override { return kClassId; }
     bool isKindOf(std::uint16_t kindId) const override {
@@ -113,8 +139,8 @@ public:
     bool canLoadTables() const override { return true; }
     // A 12-byte outline: the glyph key and code, entered into the glyph cache when asked.
     std::uint32_t glyphOutline(const platform::FontInfo* info, bool cache, std::uint16_t glyphKey,
-                               std::uint16_t code, std::unique_ptr<GDataBlock>& block,
-                               std::int16_t, const GFontSignature*) override {
+                               std::uint16_t code, std::unique_ptr<GDataBlock>& block, std::int16_t,
+                               const GFontSignature*) override {
         ++calls().glyphOutline;
         block.reset();
         if (info == nullptr) {
@@ -156,8 +182,8 @@ private:
         const std::size_t count = std::size_t{bytes[4]} << 8 | bytes[5];
         for (std::size_t i = 0; i < count && 12 + 16 * (i + 1) <= bytes.size(); ++i) {
             const std::uint8_t* record = bytes.data() + 12 + 16 * i;
-            std::uint32_t recordTag = record[0] | record[1] << 8 | record[2] << 16 |
-                                      std::uint32_t{record[3]} << 24;
+            std::uint32_t recordTag =
+                record[0] | record[1] << 8 | record[2] << 16 | std::uint32_t{record[3]} << 24;
             if (recordTag != tag) {
                 continue;
             }
