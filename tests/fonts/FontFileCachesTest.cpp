@@ -83,7 +83,7 @@ TEST_F(FontFileCacheStore, NodesStoreBothBuffersAndTheBitmapNodeItsBox) {
     EXPECT_EQ(ownPart(node), (Bytes{1, 0, 0, 0, 2, 0, 0, 0, 0xAA, 0xBB, 1, 0, 0, 0, 0xCC}));
 
     GBitmapGlyphCacheNode bitmap(owned({0x55}).get(), {-1, 2, 300, -4});
-    EXPECT_EQ(ownPart(bitmap), (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0x55, 0, 0, 0, 0, //
+    EXPECT_EQ(ownPart(bitmap), (Bytes{1, 0, 0, 0, 1,    0,    0, 0, 0x55, 0, 0,    0,   0, //
                                       1, 0, 0, 0, 0xFF, 0xFF, 2, 0, 0x2C, 1, 0xFC, 0xFF}));
     for (short kind : kKinds) {
         bool failed = true;

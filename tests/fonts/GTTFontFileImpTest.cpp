@@ -23,7 +23,9 @@ using truetype_test::TrueTypeBuilder;
 
 class TrueTypeFontFile : public TextStoreTest {
 protected:
-    TrueTypeFontFile() { registry.addRows(std::vector<KitClassRow>{TrueTypeFileDouble::classRow()}); }
+    TrueTypeFontFile() {
+        registry.addRows(std::vector<KitClassRow>{TrueTypeFileDouble::classRow()});
+    }
 
     // A fresh body reading the font.
     TrueTypeFileDouble& use(const TrueTypeBuilder& font) {
@@ -96,8 +98,8 @@ TEST_F(TrueTypeFontFile, AFontWithoutVheaHasNoVerticalMetricsBeforeOrAfterAPrelo
 
 TEST_F(TrueTypeFontFile, EveryRequiredTableMustHaveALength) {
     EXPECT_EQ(use(TrueTypeBuilder::sample()).hasRequiredTables(font), 1);
-    for (const char* tag : {"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post",
-                            "OS/2"}) {
+    for (const char* tag :
+         {"cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "OS/2"}) {
         EXPECT_EQ(use(TrueTypeBuilder::sample().drop(tag)).hasRequiredTables(font), 0) << tag;
     }
     EXPECT_EQ(use(TrueTypeBuilder::sample()).hasRequiredTables(nullptr), 0) << "no realised font";
@@ -145,7 +147,9 @@ TEST_F(TrueTypeFontFile, ALongLocaReadsBothWords) {
 
 TEST_F(TrueTypeFontFile, CompositesCacheEveryComponentOnce) {
     TrueTypeBuilder chain = TrueTypeBuilder::sample();
-    chain.glyphs({{}, rectangleGlyph(0, 0, 10, 10), compositeGlyph({{0x0001, 1}}),
+    chain.glyphs({{},
+                  rectangleGlyph(0, 0, 10, 10),
+                  compositeGlyph({{0x0001, 1}}),
                   compositeGlyph({{0x0000, 2}})},
                  false);
     TrueTypeFileDouble& file = use(chain);
@@ -157,10 +161,12 @@ TEST_F(TrueTypeFontFile, CompositesCacheEveryComponentOnce) {
 TEST_F(TrueTypeFontFile, TheWalkSkipsEveryArgumentAndTransformSize) {
     // Each first component's flags ask for different argument and transform bytes; the second
     // component is found only when they are skipped exactly.
-    for (std::uint16_t flags : {0x0000, 0x0001, 0x0008, 0x0009, 0x0040, 0x0041, 0x0080, 0x0081,
-                                0x00C8}) {
+    for (std::uint16_t flags :
+         {0x0000, 0x0001, 0x0008, 0x0009, 0x0040, 0x0041, 0x0080, 0x0081, 0x00C8}) {
         TrueTypeBuilder font = TrueTypeBuilder::sample();
-        font.glyphs({{}, rectangleGlyph(0, 0, 10, 10), rectangleGlyph(0, 0, 20, 20),
+        font.glyphs({{},
+                     rectangleGlyph(0, 0, 10, 10),
+                     rectangleGlyph(0, 0, 20, 20),
                      compositeGlyph({{flags, 1}, {0x0000, 2}})},
                     false);
         TrueTypeFileDouble& file = use(font);
@@ -232,9 +238,9 @@ TEST_F(TrueTypeFontFile, LocationsPastGlyfAnswer0WithoutAllocating) {
         std::uint32_t start;
         std::uint32_t end;
     };
-    for (const Case& c : {Case{"end past glyf", false, 0, 0x8000},
-                          Case{"4 GB", true, 0, 0xFFFFFFF0u},
-                          Case{"start past glyf", true, 0xFFFFFF00u, 0xFFFFFFF0u}}) {
+    for (const Case& c :
+         {Case{"end past glyf", false, 0, 0x8000}, Case{"4 GB", true, 0, 0xFFFFFFF0u},
+          Case{"start past glyf", true, 0xFFFFFF00u, 0xFFFFFFF0u}}) {
         TrueTypeBuilder font = TrueTypeBuilder::sample(c.longFormat);
         Bytes loca = font.table("loca");
         if (c.longFormat) {
@@ -350,8 +356,8 @@ TEST_F(TrueTypeFontFile, OutlinesAreFetchedByGlyphOrByCodeAsTheEncodingAsks) {
     for (const Case& c : {Case{0, 1, 0, 0}, Case{4, 1, 1, 1}, Case{4, 16, 1, 1}, Case{4, 23, 1, 1},
                           Case{4, 4, 1, 0x41}, Case{4, 24, 1, 0x41}}) {
         TrueTypeFileDouble& file = use(TrueTypeBuilder::sample());
-        EXPECT_EQ(file.cacheGlyphWithComponents(font, 1, 0x41, c.textEncoding,
-                                                c.requestedEncoding, nullptr),
+        EXPECT_EQ(file.cacheGlyphWithComponents(font, 1, 0x41, c.textEncoding, c.requestedEncoding,
+                                                nullptr),
                   1);
         EXPECT_EQ(calls().glyphOutline, c.outlines) << c.requestedEncoding;
         std::unique_ptr<GDataBlock> outline;
