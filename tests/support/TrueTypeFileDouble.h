@@ -24,13 +24,12 @@
 struct FontInfoImage {
     explicit FontInfoImage(const std::string& face, std::uint8_t italic = 0,
                            std::uint16_t weight = 400)
-        : bytes(platform::FontInfo::kHeaderSize, 0) {
+        : bytes(platform::FontInfo::kHeaderSize + face.size() + 1, 0) {
         bytes[platform::FontInfo::kItalic] = italic;
         bytes[platform::FontInfo::kWeight] = static_cast<std::uint8_t>(weight);
         bytes[platform::FontInfo::kWeight + 1] = static_cast<std::uint8_t>(weight >> 8);
         bytes[platform::FontInfo::kFace] = platform::FontInfo::kHeaderSize;
-        bytes.insert(bytes.end(), face.begin(), face.end());
-        bytes.push_back(0);
+        std::copy(face.begin(), face.end(), bytes.begin() + platform::FontInfo::kHeaderSize);
     }
     platform::FontInfo info() const { return {bytes.data(), bytes.size()}; }
     std::vector<std::uint8_t> bytes;
