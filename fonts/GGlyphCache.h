@@ -39,6 +39,7 @@ public:
     // Page by page and slot by slot: the same page or node, or nodes equal by their own test.
     bool isEqualTo(const MPersistent& other) const override;
 
+    using MPersistent::insert;
     // Takes the node; a node already under the key absorbs it. Every insert is counted.
     void insert(std::uint16_t key, GGlyphCacheNode* node);
     GGlyphCacheNode* find(std::uint16_t key) const {

@@ -40,9 +40,9 @@ protected:
             GTEST_SKIP() << kDejaVuSans << " is absent (package fonts-dejavu-core)";
         }
         ASSERT_EQ(FT_Init_FreeType(&library), 0);
-        ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
-                                     &face),
-                  0);
+        ASSERT_EQ(
+            FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face),
+            0);
         TrueTypeFileDouble::useFont(bytes);
 #endif
     }
@@ -66,7 +66,8 @@ protected:
     FT_Face face = nullptr;
 
     std::vector<std::uint8_t> sfntTable(std::uint32_t tag) {
-        const FT_ULong sfntTag = FT_MAKE_TAG(tag & 0xFF, tag >> 8 & 0xFF, tag >> 16 & 0xFF, tag >> 24);
+        const FT_ULong sfntTag =
+            FT_MAKE_TAG(tag & 0xFF, tag >> 8 & 0xFF, tag >> 16 & 0xFF, tag >> 24);
         FT_ULong length = 0;
         if (FT_Load_Sfnt_Table(face, sfntTag, 0, nullptr, &length) != 0) {
             return {};
