@@ -53,7 +53,8 @@ void TrueTypeHorizontalMetrics(benchmark::State& state) {
     for (auto _ : state) {
         std::uint16_t advance = 0;
         std::int16_t bearing = 0;
-        benchmark::DoNotOptimize(font->handle->horizontalMetrics(&font->info, glyph, advance, bearing));
+        benchmark::DoNotOptimize(
+            font->handle->horizontalMetrics(&font->info, glyph, advance, bearing));
         benchmark::DoNotOptimize(advance + bearing);
         glyph = static_cast<std::uint16_t>(glyph + 1 == font->glyphs ? 0 : glyph + 1);
     }
@@ -89,8 +90,8 @@ void TrueTypeWholeTableFromTheCache(benchmark::State& state) {
     const std::uint32_t length = font->handle->cachedTableLength(&font->info, truetype::kHmtx);
     std::vector<std::uint8_t> destination(length);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(font->handle->readTableBytes(
-            &font->info, truetype::kHmtx, 0, true, destination.data(), length));
+        benchmark::DoNotOptimize(font->handle->readTableBytes(&font->info, truetype::kHmtx, 0, true,
+                                                              destination.data(), length));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int16_t descender = 0;
     file.numGlyphs(font, glyphs);
     file.typoDescender(font, descender);
-    for (std::uint16_t glyph : {std::uint16_t{0}, std::uint16_t{1}, glyphs, std::uint16_t{0xFFFF}}) {
+    for (std::uint16_t glyph :
+         {std::uint16_t{0}, std::uint16_t{1}, glyphs, std::uint16_t{0xFFFF}}) {
         std::uint16_t advance = 0;
         std::int16_t bearing = 0;
         file.horizontalMetrics(font, glyph, advance, bearing);

@@ -25,7 +25,8 @@ using truetype_test::TrueTypeBuilder;
 void write(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 class FontFileFuzzSeeds : public TextStoreTest {};
@@ -39,7 +40,9 @@ TEST_F(FontFileFuzzSeeds, AreWrittenOnRequest) {
     const std::filesystem::path fonts = std::filesystem::path(corpus) / "truetype_file";
     TrueTypeBuilder composite = TrueTypeBuilder::sample(true);
     composite
-        .glyphs({{}, rectangleGlyph(0, 0, 10, 10), compositeGlyph({{0x0081, 1}, {0x0008, 1}}),
+        .glyphs({{},
+                 rectangleGlyph(0, 0, 10, 10),
+                 compositeGlyph({{0x0081, 1}, {0x0008, 1}}),
                  compositeGlyph({{0x0041, 2}, {0x0000, 3}})},
                 false)
         .metricHeader("vhea", 2)
@@ -53,7 +56,8 @@ TEST_F(FontFileFuzzSeeds, AreWrittenOnRequest) {
     write(fonts / "sample-long", TrueTypeBuilder::sample(true).bytes());
     write(fonts / "composites", composite.bytes());
     write(fonts / "cmap-format0", TrueTypeBuilder::sample().cmap(0, {{0x41, 1}}).bytes());
-    write(fonts / "cmap-format6", TrueTypeBuilder::sample().cmap(6, {{0x41, 1}, {0x43, 3}}).bytes());
+    write(fonts / "cmap-format6",
+          TrueTypeBuilder::sample().cmap(6, {{0x41, 1}, {0x43, 3}}).bytes());
 
     // Records: the first byte chooses the record (0 pool part, 1 table cache, 2 glyph cache,
     // 3 handle) and the kind (0, the binary file).
