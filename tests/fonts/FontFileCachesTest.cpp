@@ -267,4 +267,25 @@ TEST_F(FontFileCacheStore, ATableCacheOfMoreThan26EntriesOrCutShortFailsTheRead)
     EXPECT_TRUE(failed);
 }
 
+// A length whose bytes could not be had (here a view without bytes, as a failed copy leaves
+// it) answers no block and is stored as length 0.
+TEST_F(FontFileCacheStore, LengthsWithoutBytesAnswerNoBlockAndStoreAsEmpty) {
+    GDataBlock lost(nullptr, 5, false);
+    GTTTableCache tables;
+    tables.put(2, lost);
+    EXPECT_TRUE(tables.has(2));
+    EXPECT_EQ(tables.get(2), nullptr);
+    Bytes own = ownPart(tables);
+    EXPECT_EQ(Bytes(own.begin() + 9 + 4, own.begin() + 9 + 10), (Bytes{1, 0, 0, 0, 0, 0}))
+        << "entry 2: present, length 0";
+    GGlyphCacheNode node(&lost, nullptr);
+    EXPECT_EQ(node.dataLength(), 5u);
+    EXPECT_EQ(node.dataBlock(), nullptr);
+    EXPECT_EQ(ownPart(node), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    GGlyphCacheNode present(owned({1, 2, 3, 4, 5}).get(), nullptr);
+    present.setSerialNumber(node.serialNumber());
+    present.setObjectId(node.objectId());
+    EXPECT_FALSE(node.isEqualTo(present)) << "a length without bytes is unequal to bytes";
+}
+
 } // namespace
