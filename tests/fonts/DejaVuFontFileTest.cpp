@@ -11,6 +11,7 @@
 
 #include "fonts/TrueTypeTables.h"
 #include "tests/fonts/TextStoreFixture.h"
+#include "tests/support/TrueTypeBuilder.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 #ifdef PD_HAVE_FREETYPE
@@ -138,6 +139,37 @@ TEST_F(DejaVuFontFile, EveryGlyphAndItsComponentsAreCachedFromGlyf) {
                 << glyph;
         }
     }
+#endif
+}
+
+// The builder's small fonts are sound TrueType for an independent reader too.
+TEST(TrueTypeBuilderFonts, FreeTypeReadsTheirMapsGlyphsAndAdvances) {
+#ifndef PD_HAVE_FREETYPE
+    GTEST_SKIP() << "FreeType is not available to read the fonts independently";
+#else
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (int format : {0, 2, 4, 6}) {
+        for (bool longFormat : {false, true}) {
+            const std::vector<std::uint8_t> bytes =
+                truetype_test::TrueTypeBuilder::sample(longFormat)
+                    .cmap(format, {{0x41, 1}, {0x42, 2}, {0x43, 3}})
+                    .bytes();
+            FT_Face face = nullptr;
+            ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()),
+                                         0, &face),
+                      0)
+                << format;
+            EXPECT_EQ(face->num_glyphs, 4) << format;
+            EXPECT_EQ(FT_Get_Char_Index(face, 0x42), 2u) << format;
+            EXPECT_EQ(FT_Get_Char_Index(face, 0x44), 0u) << format;
+            ASSERT_EQ(FT_Load_Glyph(face, 3, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0) << format;
+            EXPECT_EQ(face->glyph->outline.n_contours, 2) << "the composite's two rectangles";
+            EXPECT_EQ(face->glyph->metrics.horiAdvance, 1200) << format;
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
 #endif
 }
 

@@ -56,6 +56,7 @@ TEST_F(FontFileFuzzSeeds, AreWrittenOnRequest) {
     write(fonts / "sample-long", TrueTypeBuilder::sample(true).bytes());
     write(fonts / "composites", composite.bytes());
     write(fonts / "cmap-format0", TrueTypeBuilder::sample().cmap(0, {{0x41, 1}}).bytes());
+    write(fonts / "cmap-format2", TrueTypeBuilder::sample().cmap(2, {{0x41, 1}}).bytes());
     write(fonts / "cmap-format6",
           TrueTypeBuilder::sample().cmap(6, {{0x41, 1}, {0x43, 3}}).bytes());
 

@@ -185,7 +185,8 @@ public:
         }
         return raw("name", out);
     }
-    // "cmap" with one (3, 1) subtable of format 0, 4 or 6 mapping codes to glyphs.
+    // "cmap" with one (3, 1) subtable of format 0, 2 (single bytes only), 4 or 6 mapping codes
+    // to glyphs.
     TrueTypeBuilder& cmap(int format, const std::map<std::uint16_t, std::uint16_t>& map) {
         Bytes sub;
         if (format == 0) {
@@ -197,6 +198,15 @@ public:
                 }
             }
             sub.insert(sub.end(), glyphs.begin(), glyphs.end());
+        } else if (format == 2) {
+            // Every high byte takes subheader 0, which covers the 256 single-byte codes.
+            put16(sub, 2), put16(sub, 6 + 512 + 8 + 512), put16(sub, 0);
+            sub.resize(sub.size() + 512, 0);
+            put16(sub, 0), put16(sub, 256), put16(sub, 0), put16(sub, 2);
+            for (std::uint16_t code = 0; code < 256; ++code) {
+                auto found = map.find(code);
+                put16(sub, found != map.end() ? found->second : 0);
+            }
         } else if (format == 6) {
             const std::uint16_t first = map.empty() ? 0 : map.begin()->first;
             const std::uint16_t count =
@@ -323,7 +333,7 @@ public:
             .glyphs({{},
                      rectangleGlyph(10, 0, 500, 700),
                      rectangleGlyph(20, -200, 580, 800),
-                     compositeGlyph({{0x0001, 1}, {0x0001, 2}})},
+                     compositeGlyph({{0x0003, 1}, {0x0003, 2}})},
                     longFormat);
         return font;
     }
