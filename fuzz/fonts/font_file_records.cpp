@@ -11,9 +11,7 @@
 #include "fonts/GTTFontFile.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GTTTableCache.h"
-#include "fonts/MFontServices.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GSimpleSemaphore.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
 #include "platform/kit/KitBinaryFile.h"
@@ -21,21 +19,10 @@
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitVIStream.h"
 #include "platform/kit/KitVOStream.h"
+#include "tests/support/FontServicesDouble.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
-class Services : public MFontServices {
-public:
-    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
-    GFontMetrics* createFontMetrics() override { return nullptr; }
-    GUnicodeMapper* createUnicodeMapper() override { return nullptr; }
-    void ensureSemaphore(GSimpleSemaphore** place) override {
-        if (*place == nullptr) {
-            *place = new GDefSimpleSemaphore;
-        }
-    }
-};
-
 const KitClassRow doubleRow[] = {TrueTypeFileDouble::classRow()};
 
 // Restores the pool part, then a handle from the bytes that follow, and stores the part again
@@ -70,8 +57,7 @@ template <class In> void restoreRecord(In& in, std::uint8_t record) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows(), fontsClassRows(), doubleRow});
-    static Services services;
-    MFontServices::makeCurrent(&services);
+    static FontServicesDouble services;
     return 0;
 }
 

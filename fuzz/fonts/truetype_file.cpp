@@ -8,33 +8,19 @@
 #include <vector>
 
 #include "fonts/FontsClasses.h"
-#include "fonts/MFontServices.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GSimpleSemaphore.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
+#include "tests/support/FontServicesDouble.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
-class Services : public MFontServices {
-public:
-    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
-    GFontMetrics* createFontMetrics() override { return nullptr; }
-    GUnicodeMapper* createUnicodeMapper() override { return nullptr; }
-    void ensureSemaphore(GSimpleSemaphore** place) override {
-        if (*place == nullptr) {
-            *place = new GDefSimpleSemaphore;
-        }
-    }
-};
-
 const KitClassRow doubleRow[] = {TrueTypeFileDouble::classRow()};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows(), fontsClassRows(), doubleRow});
-    static Services services;
-    MFontServices::makeCurrent(&services);
+    static FontServicesDouble services;
     return 0;
 }
 
