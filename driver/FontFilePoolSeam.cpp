@@ -1,41 +1,21 @@
 #include "driver/FontFilePoolSeam.h"
 
-#include <optional>
-
-namespace {
-
-struct FontFilePool {
-    int resets = 0;
-};
-
-std::optional<FontFilePool>& pool() {
-    static std::optional<FontFilePool> instance;
-    return instance;
-}
-
-} // namespace
+#include "fonts/GTTFontFilePool.h"
 
 bool createFontFilePool() {
-    if (!pool()) {
-        pool().emplace();
-    }
-    return true;
+    return GTTFontFilePool::createGlobalPool();
 }
 
 bool fontFilePoolExists() {
-    return pool().has_value();
+    return GTTFontFilePool::instance() != nullptr;
 }
 
 void releaseFontFilePool() {
-    pool().reset();
+    GTTFontFilePool::destroyGlobalPool();
 }
 
 void resetFontFilePool() {
-    if (pool()) {
-        ++pool()->resets;
+    if (GTTFontFilePool* pool = GTTFontFilePool::instance()) {
+        pool->reset();
     }
-}
-
-int fontFilePoolResets() {
-    return pool() ? pool()->resets : 0;
 }

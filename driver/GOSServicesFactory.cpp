@@ -1,8 +1,8 @@
 #include "driver/GOSServicesFactory.h"
 
 #include "driver/GDriver.h"
-#include "driver/GSimpleSemaphore.h"
 #include "foundation/GAttributeTreeCodec.h"
+#include "foundation/GSimpleSemaphore.h"
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
 #include "platform/kit/KitRecursiveStore.h"

@@ -87,7 +87,7 @@ public:
     virtual GStreamManager<KitVOStream>* openOutputBuffer(char* buffer, std::uint32_t length,
                                                           short kind) = 0;
     // Stores a new semaphore in the place when the place holds none.
-    virtual void ensureSemaphore(GSimpleSemaphore** place);
+    void ensureSemaphore(GSimpleSemaphore** place) override;
     // The library's instance handle in the low word and its data segment in the high word.
     virtual std::uint32_t setInstance(std::uint32_t value) { return instance_ = value; }
     virtual std::uint32_t instanceHandle() { return instance_; }

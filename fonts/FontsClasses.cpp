@@ -1,8 +1,13 @@
 #include "fonts/FontsClasses.h"
 
+#include "fonts/GBitmapGlyphCacheNode.h"
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
+#include "fonts/GGlyphCache.h"
+#include "fonts/GGlyphCacheNode.h"
+#include "fonts/GTTFontFile.h"
+#include "fonts/GTTTableCache.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 
@@ -13,6 +18,12 @@ const KitClassRow rows[] = {
     {GDeviceFontDescription::kClassId, "GDeviceFontDescription",
      createPersistent<GDeviceFontDescription>},
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},
+    {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
+    {GGlyphCache::kClassId, "GGlyphCache", createPersistent<GGlyphCache>},
+    {GGlyphCacheNode::kClassId, "GGlyphCacheNode", createPersistent<GGlyphCacheNode>},
+    {GBitmapGlyphCacheNode::kClassId, "GBitmapGlyphCacheNode",
+     createPersistent<GBitmapGlyphCacheNode>},
+    {GTTTableCache::kClassId, "GTTTableCache", createPersistent<GTTTableCache>},
     {GDeviceFontListComposite::kClassId, "GDeviceFontListComposite",
      createPersistent<GDeviceFontListComposite>},
 };

@@ -4,6 +4,7 @@
 
 class GBitmapFontManager;
 class GFontMetrics;
+class GSimpleSemaphore;
 class GUnicodeMapper;
 
 class MFontServices {
@@ -17,6 +18,8 @@ public:
     virtual GBitmapFontManager* createBitmapFontManager() = 0;
     virtual GFontMetrics* createFontMetrics() = 0;
     virtual GUnicodeMapper* createUnicodeMapper() = 0;
+    // Stores a new semaphore, owned by the caller, in the place when the place holds none.
+    virtual void ensureSemaphore(GSimpleSemaphore** place) = 0;
 
     // The current services, or null.
     static MFontServices* currentServices();

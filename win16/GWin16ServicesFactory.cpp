@@ -1,10 +1,10 @@
 #include "win16/GWin16ServicesFactory.h"
 
 #include "driver/GDriver.h"
-#include "driver/GSimpleSemaphore.h"
 #include "foundation/GBasicIStreamManager.h"
 #include "foundation/GBasicOStreamManager.h"
 #include "foundation/GLocaleInfo.h"
+#include "foundation/GSimpleSemaphore.h"
 #include "foundation/GWin16ResourceMgr.h"
 #include "foundation/MProfileReader.h"
 #include "platform/win16/FileSystem.h"

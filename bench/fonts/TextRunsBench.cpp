@@ -10,6 +10,7 @@
 #include "fonts/GUnicodeMapper.h"
 #include "fonts/GUnicodeMapper95.h"
 #include "fonts/MFontServices.h"
+#include "foundation/GSimpleSemaphore.h"
 
 namespace {
 class Mapper : public GCompactMapper {
@@ -23,6 +24,11 @@ public:
     GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
     GFontMetrics* createFontMetrics() override { return nullptr; }
     GUnicodeMapper* createUnicodeMapper() override { return new GUnicodeMapper95; }
+    void ensureSemaphore(GSimpleSemaphore** place) override {
+        if (*place == nullptr) {
+            *place = new GDefSimpleSemaphore;
+        }
+    }
 };
 
 GUnicodeMapper& mapper() {

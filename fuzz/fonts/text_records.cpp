@@ -13,6 +13,7 @@
 #include "fonts/GUnicodeMapper95.h"
 #include "fonts/MFontServices.h"
 #include "foundation/FoundationClasses.h"
+#include "foundation/GSimpleSemaphore.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSink.h"
@@ -26,6 +27,11 @@ public:
     GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
     GFontMetrics* createFontMetrics() override { return nullptr; }
     GUnicodeMapper* createUnicodeMapper() override { return new GUnicodeMapper95; }
+    void ensureSemaphore(GSimpleSemaphore** place) override {
+        if (*place == nullptr) {
+            *place = new GDefSimpleSemaphore;
+        }
+    }
 };
 
 class Mapper : public GCompactMapper {

@@ -3,14 +3,18 @@
 // reset when it is made and when it goes, so no test depends on another's order.
 #pragma once
 
+#include "fonts/GTTFontFilePool.h"
 #include "fonts/GUnicodeMapper.h"
 #include "fonts/GUnicodeMapper95.h"
 #include "fonts/MFontServices.h"
+#include "foundation/GSimpleSemaphore.h"
 #include "platform/win16/CompanionModules.h"
 
-// Forgets the library's Unicode mapper and brings the companion module back.
+// Forgets the library's Unicode mapper and TrueType font file pool and brings the companion
+// module back.
 inline void resetFontModuleState() {
     GUnicodeMapper::releaseInstance();
+    GTTFontFilePool::destroyGlobalPool();
     platform::setCompanionModulePresent(true);
 }
 
@@ -31,8 +35,15 @@ public:
         ++mappersMade;
         return new GUnicodeMapper95;
     }
+    void ensureSemaphore(GSimpleSemaphore** place) override {
+        if (*place == nullptr) {
+            *place = new GDefSimpleSemaphore;
+            ++semaphoresMade;
+        }
+    }
 
     int mappersMade = 0;
+    int semaphoresMade = 0;
 
 private:
     MFontServices* previous_;

@@ -6,6 +6,8 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GSpoolerProvider.h"
 #include "driver/GStatusChannel.h"
+#include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFilePool.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
@@ -13,6 +15,7 @@
 #include "platform/win16/ProcessExit.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/SampleModelData.h"
+#include "tests/support/TrueTypeFileDouble.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/GWin16DriverIdentifier.h"
@@ -25,6 +28,21 @@
 namespace {
 
 using DriverServer = DriverServerTest;
+
+// Opens and closes a font in the pool, whose key numbering then shows whether the pool was
+// reset since: the next key is 0 after a reset.
+void openPooledFont() {
+    TrueTypeFileDouble::PoolScope doubles;
+    std::uint8_t info[platform::FontInfo::kHeaderSize + 8] = {};
+    info[platform::FontInfo::kFace] = platform::FontInfo::kHeaderSize;
+    info[platform::FontInfo::kHeaderSize] = 'A';
+    ASSERT_NE(GTTFontFilePool::instance(), nullptr);
+    GTTFontFilePool::instance()->open(platform::FontInfo(info, sizeof info));
+}
+
+std::uint32_t nextPoolKey() {
+    return GTTFontFilePool::instance() != nullptr ? GTTFontFilePool::instance()->nextKey() : 0;
+}
 
 TEST_F(DriverServer, KeysComeFromTheTwoHalvesOfTheReference) {
     const auto free = [](std::uint32_t) { return false; };
@@ -132,10 +150,12 @@ TEST_F(DriverServer, ASecondPrinterOfTheSameModelReusesTheCachedObject) {
     std::uint32_t key = 0;
     GPrintDriver* first = server->getPrintDriver(device("Office"), key);
     ASSERT_NE(first, nullptr);
+    openPooledFont();
+    ASSERT_EQ(nextPoolKey(), 1u);
     server->releasePrintDriver(key);
     EXPECT_EQ(factory->driverCounts.jobReleases, 1);
     EXPECT_EQ(server->cachedPrintDriver(), static_cast<GDriver*>(first));
-    EXPECT_EQ(fontFilePoolResets(), 1) << "the last print driver is gone";
+    EXPECT_EQ(nextPoolKey(), 0u) << "the last print driver is gone: the pool is reset";
 
     GPrintDriver* second = server->getPrintDriver(device("Upstairs"), key);
     EXPECT_EQ(second, first);
@@ -150,8 +170,9 @@ TEST_F(DriverServer, ASecondPrinterOfTheSameModelReusesTheCachedObject) {
     EXPECT_NE(other, first);
     EXPECT_NE(otherKey, key);
     EXPECT_EQ(factory->inputStreamOpens, 2);
+    openPooledFont();
     server->releasePrintDriver(otherKey);
-    EXPECT_EQ(fontFilePoolResets(), 1) << "a print driver is still filed";
+    EXPECT_EQ(nextPoolKey(), 1u) << "a print driver is still filed";
     server->releasePrintDriver(key);
     EXPECT_EQ(factory->driverCounts.deletions, 1) << "at most one object is cached";
     EXPECT_EQ(server->cachedPrintDriver(), static_cast<GDriver*>(first));
@@ -164,6 +185,7 @@ TEST_F(DriverServer, ASecondPrinterOfTheSameModelReusesTheCachedObject) {
 
 TEST_F(DriverServer, AFailedServerDeletesInsteadOfCaching) {
     createFontFilePool();
+    openPooledFont();
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     ASSERT_NE(server->getPrintDriver(device("A"), a), nullptr);
@@ -179,7 +201,7 @@ TEST_F(DriverServer, AFailedServerDeletesInsteadOfCaching) {
     EXPECT_EQ(factory->driverCounts.deletions, 2);
     EXPECT_EQ(server->cachedPrintDriver(), nullptr);
     EXPECT_FALSE(server->isFailed()) << "cleared with the last print driver";
-    EXPECT_EQ(fontFilePoolResets(), 1);
+    EXPECT_EQ(nextPoolKey(), 0u);
 }
 
 TEST_F(DriverServer, ReleasingAnUnknownKeyIsReported) {

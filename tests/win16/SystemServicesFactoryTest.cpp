@@ -1,7 +1,7 @@
 #include "ServicesFactoryFixture.h"
 
-#include "driver/GSimpleSemaphore.h"
 #include "foundation/GResourceMgr.h"
+#include "foundation/GSimpleSemaphore.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Registry.h"

@@ -1,0 +1,118 @@
+// TrueType font files on DejaVu Sans after a preload: metrics and glyph data from the caches,
+// and a whole table copied out of the table cache beside a plain copy of the same bytes.
+// Skipped when the font (fonts-dejavu-core) is absent.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "fonts/GTTFontFile.h"
+#include "fonts/TrueTypeTables.h"
+#include "tests/support/TrueTypeFileDouble.h"
+
+namespace {
+
+struct PreloadedFont {
+    PreloadedFont() {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+        if (bytes.empty()) {
+            return;
+        }
+        TrueTypeFileDouble::useFont(std::move(bytes));
+        handle = std::make_unique<GTTFontFile>(new TrueTypeFileDouble);
+        handle->preloadTables(&info, 4);
+        handle->numGlyphs(&info, glyphs);
+    }
+    FontInfoImage image{"DejaVu Sans"};
+    platform::FontInfo info = image.info();
+    std::unique_ptr<GTTFontFile> handle;
+    std::uint16_t glyphs = 0;
+};
+
+PreloadedFont* preloaded(benchmark::State& state) {
+    static PreloadedFont font;
+    if (font.handle == nullptr) {
+        state.SkipWithError("DejaVu Sans is absent (package fonts-dejavu-core)");
+        return nullptr;
+    }
+    return &font;
+}
+
+void TrueTypeHorizontalMetrics(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    std::uint16_t glyph = 0;
+    for (auto _ : state) {
+        std::uint16_t advance = 0;
+        std::int16_t bearing = 0;
+        benchmark::DoNotOptimize(
+            font->handle->horizontalMetrics(&font->info, glyph, advance, bearing));
+        benchmark::DoNotOptimize(advance + bearing);
+        glyph = static_cast<std::uint16_t>(glyph + 1 == font->glyphs ? 0 : glyph + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TrueTypeHorizontalMetrics);
+
+void TrueTypeGlyphDataFromTheCache(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    constexpr std::uint16_t kGlyphs = 256;
+    for (std::uint16_t glyph = 0; glyph < kGlyphs; ++glyph) {
+        font->handle->cacheGlyphWithComponents(&font->info, glyph, glyph, 0, 0, nullptr);
+    }
+    std::uint16_t glyph = 1;
+    for (auto _ : state) {
+        std::unique_ptr<GDataBlock> block;
+        benchmark::DoNotOptimize(font->handle->glyphData(&font->info, true, glyph, block));
+        glyph = static_cast<std::uint16_t>(glyph + 1 == kGlyphs ? 1 : glyph + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TrueTypeGlyphDataFromTheCache);
+
+// The whole "hmtx" table read out of the table cache, and a plain copy of as many bytes.
+void TrueTypeWholeTableFromTheCache(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    const std::uint32_t length = font->handle->cachedTableLength(&font->info, truetype::kHmtx);
+    std::vector<std::uint8_t> destination(length);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(font->handle->readTableBytes(&font->info, truetype::kHmtx, 0, true,
+                                                              destination.data(), length));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
+}
+BENCHMARK(TrueTypeWholeTableFromTheCache);
+
+void TrueTypeWholeTableMemcpy(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    const std::uint32_t length = font->handle->cachedTableLength(&font->info, truetype::kHmtx);
+    const std::vector<std::uint8_t> source(length, 1);
+    std::vector<std::uint8_t> destination(length);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), length);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
+}
+BENCHMARK(TrueTypeWholeTableMemcpy);
+
+} // namespace

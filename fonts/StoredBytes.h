@@ -1,0 +1,50 @@
+// Byte buffers of the font caches' stored forms: written byte by byte, and read back into a
+// new buffer that grows with the bytes that actually arrive, so that a stored length beyond
+// the input never allocates more than the input holds.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "foundation/StoredValue.h"
+
+namespace stored {
+
+template <class Out> void putBytes(Out& out, const std::uint8_t* bytes, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        putByte(out, bytes[i]);
+    }
+}
+
+// A new buffer of length bytes read from the input (the caller frees it with delete[]), or
+// null with the input failed when the input ends first or memory runs out.
+template <class In> std::uint8_t* getBytes(In& in, std::uint32_t length) {
+    constexpr std::uint32_t kChunk = 64 * 1024;
+    std::vector<std::uint8_t> bytes;
+    try {
+        while (bytes.size() < length) {
+            const std::size_t start = bytes.size();
+            bytes.resize(start + std::min<std::uint32_t>(kChunk, length - start));
+            for (std::size_t i = start; i < bytes.size(); ++i) {
+                if (!getByte(in, bytes[i])) {
+                    return nullptr;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        in.setFailed();
+        return nullptr;
+    }
+    auto* buffer = new (std::nothrow) std::uint8_t[length == 0 ? 1 : length];
+    if (buffer == nullptr) {
+        in.setFailed();
+        return nullptr;
+    }
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    return buffer;
+}
+
+} // namespace stored

@@ -1,0 +1,60 @@
+// Reads the input as a TrueType font file in memory through the body double, as the driver
+// reads a realised font: the preload for encodings 4, 16 and 17, the metric words, both
+// metrics of glyphs 0, 1, the glyph count and 0xFFFF, glyph data and glyphs with components
+// for 64 glyphs, then the body stored and read back.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fonts/FontsClasses.h"
+#include "foundation/FoundationClasses.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "fuzz/support/StoreRoundTrip.h"
+#include "tests/support/FontServicesDouble.h"
+#include "tests/support/TrueTypeFileDouble.h"
+
+namespace {
+const KitClassRow doubleRow[] = {TrueTypeFileDouble::classRow()};
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows(), fontsClassRows(), doubleRow});
+    static FontServicesDouble services;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TrueTypeFileDouble::useFont(std::vector<std::uint8_t>(data, data + size));
+    FontInfoImage image("Fuzzed");
+    const platform::FontInfo info = image.info();
+    const platform::FontInfo* font = &info;
+    for (std::int16_t encoding : {16, 17}) {
+        TrueTypeFileDouble other;
+        other.preloadTables(font, encoding);
+    }
+    TrueTypeFileDouble file;
+    file.hasRequiredTables(font);
+    file.preloadTables(font, 4);
+    std::uint16_t glyphs = 0;
+    std::int16_t descender = 0;
+    file.numGlyphs(font, glyphs);
+    file.typoDescender(font, descender);
+    for (std::uint16_t glyph :
+         {std::uint16_t{0}, std::uint16_t{1}, glyphs, std::uint16_t{0xFFFF}}) {
+        std::uint16_t advance = 0;
+        std::int16_t bearing = 0;
+        file.horizontalMetrics(font, glyph, advance, bearing);
+        file.verticalMetrics(font, glyph, advance, bearing);
+    }
+    std::int16_t box[4];
+    file.fontBox(font, box);
+    for (std::uint16_t glyph = 0; glyph < 64; ++glyph) {
+        std::unique_ptr<GDataBlock> block;
+        file.glyphData(font, glyph % 2 == 0, glyph, block);
+        file.glyphDataOffset(font, glyph);
+        file.cacheGlyphWithComponents(font, glyph, glyph, glyph % 3 == 0 ? 0 : 4, 4, nullptr);
+    }
+    fuzz::storeRoundTrip(&file);
+    return 0;
+}
