@@ -15,6 +15,7 @@
 #include "raster/compress/GCompressZLIB.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -55,6 +56,140 @@ std::int16_t GDeviceMode::setDriver(GDriver& driver) {
     }
     driver_ = &driver;
     return 1;
+}
+
+namespace {
+
+// The public fields behind the 68 bytes every device mode holds, by their dmFields bit and
+// the offset where each ends.
+struct PublicField {
+    std::uint32_t bit;
+    std::size_t end;
+};
+constexpr PublicField kLaterFields[] = {
+    {0x00008000, 70},  {0x00010000, 102}, {0x00020000, 104}, {0x00040000, 108},
+    {0x00080000, 112}, {0x00100000, 116}, {0x00200000, 120}, {0x00400000, 124},
+    {0x00800000, 128}, {0x01000000, 132}, {0x02000000, 136}, {0x04000000, 140},
+};
+
+std::uint16_t publicLength(const std::uint8_t* devmode) {
+    return std::min(kitDecodeU16(devmode + GDeviceMode::kSizeOffset), GDeviceMode::kPublicSize);
+}
+
+// The public part as the subclass reads it: the bytes given, zeros behind them, and the
+// dmFields bits of the fields that do not lie wholly inside cleared.
+std::array<std::uint8_t, GDeviceMode::kPublicSize> publicFields(const std::uint8_t* devmode) {
+    std::array<std::uint8_t, GDeviceMode::kPublicSize> fields{};
+    const std::uint16_t length = publicLength(devmode);
+    std::copy(devmode, devmode + length, fields.begin());
+    std::uint32_t bits = kitDecodeU32(fields.data() + GDeviceMode::kFieldsOffset);
+    for (const PublicField& field : kLaterFields) {
+        if (field.end > length) {
+            bits &= ~field.bit;
+        }
+    }
+    kitEncodeU32(fields.data() + GDeviceMode::kFieldsOffset, bits);
+    return fields;
+}
+
+} // namespace
+
+bool GDeviceMode::isWellFormed(const std::uint8_t* devmode, std::uint32_t size) {
+    if (devmode == nullptr || size < kMinimumPublicSize) {
+        return false;
+    }
+    const std::uint16_t publicSize = kitDecodeU16(devmode + kSizeOffset);
+    const std::uint32_t total =
+        std::uint32_t{publicSize} + kitDecodeU16(devmode + kDriverExtraOffset);
+    return publicSize >= kMinimumPublicSize && total <= size;
+}
+
+std::int16_t GDeviceMode::isCompatible(const std::uint8_t* devmode, std::uint32_t size) {
+    // The private part is looked at only when the whole image was given and announced.
+    if (!isWellFormed(devmode, size) || size < kImageSize ||
+        std::uint32_t{kitDecodeU16(devmode + kSizeOffset)} +
+                kitDecodeU16(devmode + kDriverExtraOffset) <
+            kImageSize) {
+        return 0;
+    }
+    if (kitDecodeU16(devmode + kDriverExtraOffset) < privateHeaderSize()) {
+        return 0;
+    }
+    // A zero in either field ends the comparison with agreement.
+    const std::uint8_t* own = image_.get() + kModelNameOffset;
+    const std::uint8_t* given = devmode + kModelNameOffset;
+    for (std::size_t i = 0; i < kModelNameSize && own[i] != 0 && given[i] != 0; ++i) {
+        if (own[i] != given[i]) {
+            return 0;
+        }
+    }
+    if (storageFormat() == 1) {
+        return 1;
+    }
+    for (std::size_t offset :
+         {kImageSizeOffset, kHeaderSizeOffset, kFormatOffset, kVersionOffset, kCapacityOffset}) {
+        if (kitDecodeU16(devmode + offset) != word(offset)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+std::int16_t GDeviceMode::importDevmode(const std::uint8_t* devmode, std::uint32_t size) {
+    if (!isWellFormed(devmode, size)) {
+        return 0;
+    }
+    std::unique_ptr<MPersistent> tree;
+    if (isCompatible(devmode, size) != 0) {
+        tree.reset(readSettingsData(ConstImage(devmode, kImageSize), kCurrentForm));
+        if (tree == nullptr) {
+            // The application's area is unreadable: this image may still hold an older form.
+            std::unique_ptr<MPersistent> old(readSettingsData(imageSpan(), kObjectForm));
+            if (old == nullptr) {
+                old.reset(readSettingsData(imageSpan(), kLzwObjectForm));
+            }
+            tree.reset(migrateSettings(old.release()));
+        }
+    }
+    const auto fields = publicFields(devmode);
+    if (tree != nullptr) {
+        fieldsToSettings(fields.data(), publicLength(devmode), tree.get());
+        settings_ = std::move(tree);
+    } else {
+        fieldsToSettings(fields.data(), publicLength(devmode), settings_.get());
+    }
+    storeSettings(nullptr);
+    return 1;
+}
+
+std::int16_t GDeviceMode::copyTo(std::uint8_t* devmode, std::uint32_t size) {
+    if (devmode == nullptr || size < kImageSize) {
+        return 0;
+    }
+    const std::int16_t copied = copyPublicTo(devmode);
+    if (copied != 1) {
+        return copied;
+    }
+    return copyPrivatePart(devmode, image_.get());
+}
+
+std::int16_t GDeviceMode::copyFrom(const GDeviceMode& other) {
+    const std::int16_t copied = copyPublicFrom(other.image());
+    if (copied != 1) {
+        return copied;
+    }
+    return copyPrivatePart(image_.get(), other.image());
+}
+
+std::int16_t GDeviceMode::copyPrivatePart(std::uint8_t* destination, const std::uint8_t* source) {
+    // Image size, header size, reserved long and word, model name, format, version, data
+    // length and capacity.
+    copyBytes(destination + kImageSizeOffset, source + kImageSizeOffset,
+              kDataOffset - kImageSizeOffset);
+    destination[kModelNameOffset + kModelNameSize - 1] = 0;
+    // A stored image can carry any capacity word; the area is never left.
+    const std::uint16_t count = std::min(kitDecodeU16(source + kCapacityOffset), kDataCapacity);
+    return copyBytes(destination + kDataOffset, source + kDataOffset, count);
 }
 
 void GDeviceMode::setModelName(std::string_view name) {
@@ -103,27 +238,12 @@ std::int16_t GDeviceMode::storeSettings(const MPersistent* tree) {
 }
 
 std::uint16_t GDeviceMode::writeSettingsData(Image image, const MPersistent* tree) {
-    GOSServicesFactory* factory = GOSServicesFactory::instance();
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWorkBufferSize]);
-    if (factory == nullptr || buffer == nullptr) {
+    if (buffer == nullptr) {
         return 0;
     }
-    const bool compact = storageFormat() == 1;
-    std::unique_ptr<GStreamManager<KitVOStream>> manager(factory->openOutputBuffer(
-        buffer.get(), kWorkBufferSize, compact ? kKitBinaryStream : kKitPortableStream));
-    KitVOStream* stream = manager != nullptr ? manager->stream() : nullptr;
-    if (stream == nullptr || stream->failed()) {
-        return 0;
-    }
-    // A tree the codec stops in is stored as far as it was written: the stream stays
-    // well-formed and the reader completes it from the defaults.
-    if (compact) {
-        codec_.write(tree, *stream, *manager, GAttributeTreeCodec::kCompactMode);
-    } else {
-        kitStore(*stream, tree);
-    }
-    const std::int32_t written = manager->position();
-    if (stream->failed() || written <= 0 || written > static_cast<std::int32_t>(kWorkBufferSize)) {
+    const std::int32_t written = writeTree(buffer.get(), tree, storageFormat() == 1);
+    if (written == 0) {
         return 0;
     }
     KitFixedBufferStream input(static_cast<const void*>(buffer.get()),
@@ -136,6 +256,31 @@ std::uint16_t GDeviceMode::writeSettingsData(Image image, const MPersistent* tre
     return static_cast<std::uint16_t>(output.tellp());
 }
 
+std::int32_t GDeviceMode::writeTree(char* buffer, const MPersistent* tree, bool compact) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<GStreamManager<KitVOStream>> manager(factory->openOutputBuffer(
+        buffer, kWorkBufferSize, compact ? kKitBinaryStream : kKitPortableStream));
+    KitVOStream* stream = manager != nullptr ? manager->stream() : nullptr;
+    if (stream == nullptr || stream->failed()) {
+        return 0;
+    }
+    // A tree the codec stops in is kept as far as it was written: the stream stays
+    // well-formed and the reader completes it from the defaults.
+    if (compact) {
+        codec_.write(tree, *stream, *manager, GAttributeTreeCodec::kCompactMode);
+    } else {
+        kitStore(*stream, tree);
+    }
+    const std::int32_t written = manager->position();
+    if (stream->failed() || written <= 0 || written > static_cast<std::int32_t>(kWorkBufferSize)) {
+        return 0;
+    }
+    return written;
+}
+
 MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags) {
     storageFormat();
     // An object never reset or loaded reads nothing; otherwise the image being read must be
@@ -145,9 +290,8 @@ MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags
         image[kDataOffset] == 0 || length == 0 || length > kDataCapacity) {
         return nullptr;
     }
-    GOSServicesFactory* factory = GOSServicesFactory::instance();
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWorkBufferSize]);
-    if (factory == nullptr || buffer == nullptr) {
+    if (buffer == nullptr) {
         return nullptr;
     }
     KitFixedBufferStream input(static_cast<const void*>(image.data() + kDataOffset), length);
@@ -158,10 +302,17 @@ MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags
     if (count <= 0 || count > static_cast<std::streamoff>(kWorkBufferSize)) {
         return nullptr;
     }
-    const bool compact = storageFormat_ == 1 && (flags & kObjectForm) == 0;
+    return readTree(buffer.get(), static_cast<std::uint32_t>(count),
+                    storageFormat_ == 1 && (flags & kObjectForm) == 0);
+}
+
+MPersistent* GDeviceMode::readTree(const char* buffer, std::uint32_t count, bool compact) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory == nullptr) {
+        return nullptr;
+    }
     std::unique_ptr<GStreamManager<KitVIStream>> manager(
-        factory->openInputBuffer(buffer.get(), static_cast<std::uint32_t>(count),
-                                 compact ? kKitBinaryStream : kKitPortableStream));
+        factory->openInputBuffer(buffer, count, compact ? kKitBinaryStream : kKitPortableStream));
     KitVIStream* stream = manager != nullptr ? manager->stream() : nullptr;
     if (stream == nullptr || stream->failed()) {
         return nullptr;
@@ -170,6 +321,30 @@ MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags
         return codec_.read(*stream, *manager, *driver_, GAttributeTreeCodec::kCompactMode);
     }
     return restorePersistentAs<GAttributeComposite>(*stream);
+}
+
+MPersistent* GDeviceMode::migrateSettings(MPersistent* old) {
+    std::unique_ptr<MPersistent> tree(old);
+    if (tree == nullptr) {
+        return nullptr;
+    }
+    const std::unique_ptr<MPersistent> copy(tree->deepCopy());
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kWorkBufferSize]);
+    if (copy == nullptr || buffer == nullptr) {
+        return nullptr;
+    }
+    const std::int32_t written = writeTree(buffer.get(), tree.get(), true);
+    tree.reset();
+    // An overflowed stream holds a cut-off tree: nothing is migrated from it.
+    if (written == 0) {
+        return nullptr;
+    }
+    std::unique_ptr<MPersistent> migrated(
+        readTree(buffer.get(), static_cast<std::uint32_t>(written), true));
+    if (migrated != nullptr) {
+        GDriver::copyValuesByTable(*copy, *migrated);
+    }
+    return migrated.release();
 }
 
 bool GDeviceMode::expandLzw(std::istream& input, std::ostream& output) {

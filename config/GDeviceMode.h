@@ -13,6 +13,7 @@
 //   194  2    data length: bytes of the data area in use
 //   196  2    data capacity: 902 once reset to defaults, 0 before
 //   198  902  data area: the settings tree, zlib-compressed; bytes behind the length stay
+// Of the public part the import looks at dmSize (36), dmDriverExtra (38) and dmFields (40).
 // The settings tree is written in the compact attribute-tree form when the printer's
 // tree-form switch is 1, else as a persistent object on a portable stream. Older images may
 // hold the object form compressed with LZW; those are only read.
@@ -58,6 +59,13 @@ public:
     static constexpr std::size_t kDataLengthOffset = 194;
     static constexpr std::size_t kCapacityOffset = 196;
     static constexpr std::size_t kDataOffset = 198;
+    // Offsets in the public part.
+    static constexpr std::size_t kSpecVersionOffset = 32;
+    static constexpr std::size_t kSizeOffset = 36;
+    static constexpr std::size_t kDriverExtraOffset = 38;
+    static constexpr std::size_t kFieldsOffset = 40;
+    // The public part of the oldest device modes taken: it ends after dmTTOption.
+    static constexpr std::uint16_t kMinimumPublicSize = 68;
 
     // Flags of readSettingsData: 0 the current form; bit 1 the object form; bit 4 LZW in
     // place of zlib.
@@ -78,15 +86,30 @@ public:
 
     // Writes the driver's model name into the image unless it is held already; 1.
     virtual std::int16_t setDriver(GDriver& driver);
+    // Copies the image into a caller's buffer of `size` bytes: 1; 0 with nothing written when
+    // the buffer is null or smaller than the image.
+    virtual std::int16_t copyTo(std::uint8_t* devmode, std::uint32_t size);
+    // Takes an application's device mode of `size` bytes: its settings when its private part
+    // is readable, else its public fields applied to the held tree; then rebuilds the image.
+    // 1; 0 with nothing changed for a device mode refused by isWellFormed.
+    virtual std::int16_t importDevmode(const std::uint8_t* devmode, std::uint32_t size);
+    // Takes the other's image; what copyPublicFrom answers when that is not 1.
+    virtual std::int16_t copyFrom(const GDeviceMode& other);
     // Makes the image stand for the tree (null: the held tree); a given tree is deep-copied
     // first. 1; 0 when the compressed settings do not fit (the data length then unchanged);
     // any other answer of settingsToFields, with nothing more done.
     virtual std::int16_t storeSettings(const MPersistent* tree);
     // Writes the public fields for the tree; 1 on success.
     virtual std::int16_t settingsToFields(const MPersistent* tree, Image image) = 0;
-    // Applies the public fields of an application's DEVMODE of `size` bytes to the tree.
+    // Applies the public fields of an application's DEVMODE to the tree. The import hands in
+    // 148 bytes of which the first `size` (68 to 148) were given; the bytes behind them are
+    // zero and dmFields has the bits of the fields not wholly inside them cleared.
     virtual std::int16_t fieldsToSettings(const std::uint8_t* devmode, std::uint32_t size,
                                           MPersistent* tree) = 0;
+    // 1 when this object can read the private part of the device mode: it holds the whole
+    // image, its private header is 46 bytes or more and carries this model's name, and in the
+    // object form its header words agree with this image's.
+    virtual std::int16_t isCompatible(const std::uint8_t* devmode, std::uint32_t size);
 
     virtual std::uint8_t* image() { return image_.get(); }
     virtual const std::uint8_t* image() const { return image_.get(); }
@@ -108,6 +131,10 @@ public:
     virtual std::uint16_t writeSettingsData(Image image, const MPersistent* tree);
     // A new tree read from the image's data area (owned by the caller), or null.
     virtual MPersistent* readSettingsData(ConstImage image, std::uint16_t flags);
+    // Brings a tree read in an older form up to the current driver: takes and deletes the old
+    // tree and answers a new one (owned by the caller) with the driver's defaults and the
+    // old values the driver carries over; null for null or a tree above the work buffer.
+    MPersistent* migrateSettings(MPersistent* old);
     // The 148 public bytes out of and into the image; 1 (0 for null).
     virtual std::int16_t copyPublicTo(std::uint8_t* devmode);
     virtual std::int16_t copyPublicFrom(const std::uint8_t* devmode);
@@ -122,6 +149,10 @@ public:
     // -1 until first needed.
     std::int16_t storageFormatFlag() const { return storageFormat_; }
 
+    // False for a device mode refused whole: null, shorter than 68 bytes, dmSize below 68, or
+    // dmSize + dmDriverExtra beyond the `size` bytes given.
+    static bool isWellFormed(const std::uint8_t* devmode, std::uint32_t size);
+
     GDriver& driver() const { return *driver_; }
     Image imageSpan() { return Image(image_.get(), kImageSize); }
 
@@ -133,6 +164,14 @@ protected:
 private:
     std::uint16_t word(std::size_t offset) const;
     void setWord(std::size_t offset, std::uint16_t value);
+    // Copies the private header and as many data bytes as the source's capacity word gives
+    // (at most the area); the destination's model name ends in a zero. copyBytes' answer.
+    std::int16_t copyPrivatePart(std::uint8_t* destination, const std::uint8_t* source);
+    // Writes the tree into a work buffer in the compact or the object form: the bytes
+    // written, 0 when the stream failed or there are no stream services.
+    std::int32_t writeTree(char* buffer, const MPersistent* tree, bool compact);
+    // The tree read out of `count` bytes of a work buffer, owned by the caller, or null.
+    MPersistent* readTree(const char* buffer, std::uint32_t count, bool compact);
 
     GDriver* driver_;
     std::unique_ptr<std::uint8_t[]> image_;

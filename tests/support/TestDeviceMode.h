@@ -1,6 +1,6 @@
 // A concrete device mode for tests: settingsToFields answers a chosen result and counts its
-// calls, fieldsToSettings records its calls, and the LZW expansion of old images can be
-// scripted.
+// calls, fieldsToSettings records its calls with a copy of the public bytes, and the LZW
+// expansion of old images can be scripted.
 #pragma once
 
 #include "config/GDeviceMode.h"
@@ -23,7 +23,8 @@ public:
     }
     std::int16_t fieldsToSettings(const std::uint8_t* devmode, std::uint32_t size,
                                   MPersistent* tree) override {
-        settingsCalls.push_back({devmode, size, tree});
+        settingsCalls.push_back(
+            {std::vector<std::uint8_t>(devmode, devmode + kPublicSize), size, tree});
         return 1;
     }
 
@@ -36,7 +37,7 @@ public:
     void markReset() { setWordAt(kCapacityOffset, kDataCapacity); }
 
     struct FieldsCall {
-        const std::uint8_t* devmode;
+        std::vector<std::uint8_t> fields; // the 148 public bytes handed in
         std::uint32_t size;
         MPersistent* tree;
     };
