@@ -2,16 +2,9 @@
 // that holds the sample job settings, then copies the image out.
 // Input: byte 0 picks the tree-form switch 940 (bit 0); the rest is the device mode, handed in
 // a block of exactly its length so that any read past it is caught.
-#include "command/CommandClasses.h"
-#include "command/StateNodeType.h"
-#include "foundation/FoundationClasses.h"
-#include "foundation/GAttributeTreeNodeTable.h"
+#include "fuzz/config/SampleDeviceMode.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "tests/support/SampleModelDriver.h"
-#include "tests/support/TestDeviceMode.h"
-#include "tests/support/TestServicesFactory.h"
 
 #include <algorithm>
 #include <array>
@@ -20,19 +13,15 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), commandClassRows()});
-    addStateNodeType(GAttributeTreeNodeTable::shared());
-    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    fuzz::setUpDeviceModes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
-    SampleModelDriver driver(in.byte() & 1);
-    TestDeviceMode mode(driver);
-    mode.setDriver(driver);
-    mode.markReset();
-    const std::unique_ptr<MPersistent> settings(driver.createBaseSettings());
+    fuzz::SampleDeviceMode sample(in.byte() & 1);
+    TestDeviceMode& mode = sample.mode;
+    const std::unique_ptr<MPersistent> settings(sample.driver.createBaseSettings());
     if (mode.storeSettings(settings.get()) != 1) {
         std::abort(); // the sample settings always fit
     }

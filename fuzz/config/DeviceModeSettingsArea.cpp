@@ -3,15 +3,8 @@
 // Input: byte 0 picks the tree-form switch 940 (bit 0) and the read flags (bits 1-2: 0, 1, 5,
 // 5); the rest becomes bytes 194-1099 of the image (data length, capacity, data area), zeros
 // past the input. A tree read is stored again through the same device mode.
-#include "command/CommandClasses.h"
-#include "command/StateNodeType.h"
-#include "foundation/FoundationClasses.h"
-#include "foundation/GAttributeTreeNodeTable.h"
+#include "fuzz/config/SampleDeviceMode.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/FuzzSetup.h"
-#include "tests/support/SampleModelDriver.h"
-#include "tests/support/TestDeviceMode.h"
-#include "tests/support/TestServicesFactory.h"
 
 #include <algorithm>
 #include <array>
@@ -25,19 +18,15 @@ constexpr std::uint16_t kFlags[] = {GDeviceMode::kCurrentForm, GDeviceMode::kObj
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), commandClassRows()});
-    addStateNodeType(GAttributeTreeNodeTable::shared());
-    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    fuzz::setUpDeviceModes();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
     const std::uint8_t choice = in.byte();
-    SampleModelDriver driver(choice & 1);
-    TestDeviceMode mode(driver);
-    mode.setDriver(driver);
-    mode.markReset();
+    fuzz::SampleDeviceMode sample(choice & 1);
+    TestDeviceMode& mode = sample.mode;
 
     std::array<std::uint8_t, GDeviceMode::kImageSize> image{};
     std::copy(mode.image(), mode.image() + GDeviceMode::kDataLengthOffset, image.begin());
