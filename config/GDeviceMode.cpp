@@ -60,8 +60,8 @@ std::int16_t GDeviceMode::setDriver(GDriver& driver) {
 
 namespace {
 
-// The public fields behind the 68 bytes every device mode holds, by their dmFields bit and
-// the offset where each ends.
+// The public fields behind the 68 bytes every device mode holds, dmCollate to dmDitherType,
+// by their dmFields bit and the offset where each ends.
 struct PublicField {
     std::uint32_t bit;
     std::size_t end;
@@ -71,6 +71,12 @@ constexpr PublicField kLaterFields[] = {
     {0x00080000, 112}, {0x00100000, 116}, {0x00200000, 120}, {0x00400000, 124},
     {0x00800000, 128}, {0x01000000, 132}, {0x02000000, 136}, {0x04000000, 140},
 };
+
+// dmSize + dmDriverExtra, in 32 bits.
+std::uint32_t announcedSize(const std::uint8_t* devmode) {
+    return std::uint32_t{kitDecodeU16(devmode + GDeviceMode::kSizeOffset)} +
+           kitDecodeU16(devmode + GDeviceMode::kDriverExtraOffset);
+}
 
 std::uint16_t publicLength(const std::uint8_t* devmode) {
     return std::min(kitDecodeU16(devmode + GDeviceMode::kSizeOffset), GDeviceMode::kPublicSize);
@@ -98,18 +104,13 @@ bool GDeviceMode::isWellFormed(const std::uint8_t* devmode, std::uint32_t size) 
     if (devmode == nullptr || size < kMinimumPublicSize) {
         return false;
     }
-    const std::uint16_t publicSize = kitDecodeU16(devmode + kSizeOffset);
-    const std::uint32_t total =
-        std::uint32_t{publicSize} + kitDecodeU16(devmode + kDriverExtraOffset);
-    return publicSize >= kMinimumPublicSize && total <= size;
+    return kitDecodeU16(devmode + kSizeOffset) >= kMinimumPublicSize &&
+           announcedSize(devmode) <= size;
 }
 
 std::int16_t GDeviceMode::isCompatible(const std::uint8_t* devmode, std::uint32_t size) {
     // The private part is looked at only when the whole image was given and announced.
-    if (!isWellFormed(devmode, size) || size < kImageSize ||
-        std::uint32_t{kitDecodeU16(devmode + kSizeOffset)} +
-                kitDecodeU16(devmode + kDriverExtraOffset) <
-            kImageSize) {
+    if (!isWellFormed(devmode, size) || size < kImageSize || announcedSize(devmode) < kImageSize) {
         return 0;
     }
     if (kitDecodeU16(devmode + kDriverExtraOffset) < privateHeaderSize()) {

@@ -23,8 +23,7 @@ inline void setUpDeviceModes() {
 }
 
 struct SampleDeviceMode {
-    explicit SampleDeviceMode(std::int16_t treeFormSwitch)
-        : driver(treeFormSwitch), mode(driver) {
+    explicit SampleDeviceMode(std::int16_t treeFormSwitch) : driver(treeFormSwitch), mode(driver) {
         mode.setDriver(driver);
         mode.markReset();
     }
