@@ -54,11 +54,10 @@ GTransformAttribute GCell::fitPage(const GCell& page) const {
     const int extentWidth = quarter ? page.size_.y : page.size_.x;
     const int extentHeight = quarter ? page.size_.x : page.size_.y;
     // A page without extent has nothing to fit: scale 0 rather than a division by zero.
-    const float sx = extentWidth != 0 ? static_cast<float>(lw) / static_cast<float>(extentWidth)
-                                      : 0.0f;
-    const float sy = extentHeight != 0
-                         ? static_cast<float>(lh) / static_cast<float>(extentHeight)
-                         : 0.0f;
+    const float sx =
+        extentWidth != 0 ? static_cast<float>(lw) / static_cast<float>(extentWidth) : 0.0f;
+    const float sy =
+        extentHeight != 0 ? static_cast<float>(lh) / static_cast<float>(extentHeight) : 0.0f;
     const float scale = sy < sx ? sy : sx;
     const float dx = (static_cast<float>(lw) - static_cast<float>(extentWidth) * scale) / 2.0f;
     const float dy = (static_cast<float>(lh) - static_cast<float>(extentHeight) * scale) / 2.0f;

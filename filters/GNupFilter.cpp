@@ -328,7 +328,7 @@ bool GNupFilter::layOut() {
     const bool pRows = choice == 1 || choice == 3;
     rows_ = to16(pRows ? p : q);
     columns_ = to16(pRows ? q : p);
-    sheetOrientation_ = choice < 2 ? static_cast<std::int16_t>(jobOrientation_ % 180)
+    sheetOrientation_ = choice < 2    ? static_cast<std::int16_t>(jobOrientation_ % 180)
                         : choice == 2 ? std::int16_t{0}
                                       : std::int16_t{90};
     if (choice >= 2) {
@@ -338,11 +338,10 @@ bool GNupFilter::layOut() {
         aH = to16(aH - (rows_ - 1) * gR);
         aW = to16(aW - (columns_ - 1) * gC);
     }
-    float scale = candidates_[choice] > target
-                      ? static_cast<float>(aH) / static_cast<float>(rows_) /
-                            static_cast<float>(height)
-                      : static_cast<float>(aW) / static_cast<float>(columns_) /
-                            static_cast<float>(width);
+    float scale =
+        candidates_[choice] > target
+            ? static_cast<float>(aH) / static_cast<float>(rows_) / static_cast<float>(height)
+            : static_cast<float>(aW) / static_cast<float>(columns_) / static_cast<float>(width);
     if (width == 0 || scale < 0.0f) {
         scale = 0.0f;
     }
@@ -355,13 +354,13 @@ bool GNupFilter::buildCells() {
     cells_.clear();
     const std::int64_t width = sheetMedia_.paperSize().x;
     const std::int64_t height = sheetMedia_.paperSize().y;
-    const auto cellWidth = to16(((width - leftMargin_ - rightMargin_) -
-                                 (columns_ - 1) * std::int64_t{columnGap_}) /
-                                    columns_ -
-                                kCellShrink);
-    const auto cellHeight = to16(
-        ((height - topMargin_ - bottomMargin_) - (rows_ - 1) * std::int64_t{rowGap_}) / rows_ -
-        kCellShrink);
+    const auto cellWidth =
+        to16(((width - leftMargin_ - rightMargin_) - (columns_ - 1) * std::int64_t{columnGap_}) /
+                 columns_ -
+             kCellShrink);
+    const auto cellHeight =
+        to16(((height - topMargin_ - bottomMargin_) - (rows_ - 1) * std::int64_t{rowGap_}) / rows_ -
+             kCellShrink);
     if (cellWidth <= 0 || cellHeight <= 0) {
         return false;
     }
@@ -544,10 +543,10 @@ GCommand* GNupFilter::cellBorder(const GCell& cell) const {
     const GPoint paper = sheetMedia_.paperSize();
     auto* bundle = new GGraphicBundle();
     bundle->insert(new GTransformAttribute(0, sheetOrigin, {1.0f, 1.0f}));
-    bundle->insert(new GClipToSingleRectangle(
-        {to16(-sheetOrigin.x), to16(-sheetOrigin.y), to16(paper.x - sheetOrigin.x),
-         to16(paper.y - sheetOrigin.y)},
-        0, 0, kClipId));
+    bundle->insert(
+        new GClipToSingleRectangle({to16(-sheetOrigin.x), to16(-sheetOrigin.y),
+                                    to16(paper.x - sheetOrigin.x), to16(paper.y - sheetOrigin.y)},
+                                   0, 0, kClipId));
     bundle->insert(new GFillMode(0, 0));
     bundle->insert(new GRasterOperation(kCopyRop, 0, 0));
     bundle->insert(new GNoBrush());
@@ -582,8 +581,8 @@ GPageScale GNupFilter::pageScale(const MPersistent* settings, const MPersistent*
     const GMedia* given = mediaOf(pageSettings);
     GMedia media(given != nullptr ? *given : jobMedia_);
     GPrintDriver::reorientMedia(media, orientation);
-    const auto i = static_cast<std::uint16_t>(pageIndex) %
-                   static_cast<std::uint16_t>(pagesPerSheet_);
+    const auto i =
+        static_cast<std::uint16_t>(pageIndex) % static_cast<std::uint16_t>(pagesPerSheet_);
     const GScalePair scale = cells_.at(i).fitPage(pageCell(media, orientation)).scale();
     return {scale.x, scale.y};
 }

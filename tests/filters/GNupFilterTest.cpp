@@ -155,7 +155,8 @@ PlacedPage placePage(GNupFilter& filter, std::int16_t orientation = 0) {
 }
 
 GCommandPtr startDocument(GNupFilter& filter, GState* settings, GPrintDriver* driver = nullptr) {
-    return filter.processCommand(GCommandPtr(new GDocumentStart("Doc", "", "", driver, settings, 0)));
+    return filter.processCommand(
+        GCommandPtr(new GDocumentStart("Doc", "", "", driver, settings, 0)));
 }
 
 TEST(NupPageTest, PagesFitTheirCellsAndOnlyTheFirstOpensTheSheet) {
@@ -239,8 +240,8 @@ TEST(NupInactiveTest, OnePagePerSheetDeactivates) {
     delete noMedia->removeById(kDefaultMediaId);
     GState* tiny = nupSettings(2);
     delete tiny->removeById(kDefaultMediaId);
-    tiny->insert(new GMedia("Tiny", {40, 40}, {20, 20}, {10, 10}, 0, 1, 600, 600,
-                            kDefaultMediaId, 0, nullptr, nullptr));
+    tiny->insert(new GMedia("Tiny", {40, 40}, {20, 20}, {10, 10}, 0, 1, 600, 600, kDefaultMediaId,
+                            0, nullptr, nullptr));
     const Case cases[] = {
         {"one per sheet", nupSettings(1), false},
         {"none per sheet", nupSettings(0), false},
@@ -262,6 +263,8 @@ TEST(NupInactiveTest, OnePagePerSheetDeactivates) {
         EXPECT_EQ(settingValue(start->state(), kNupOrientationId), 0);
         std::int16_t flag = 0;
         EXPECT_EQ(filter.pageScale(nullptr, nullptr, 0, flag).horizontal, 1.0f);
+        flag = GNupFilter::kAnsweredFlag;
+        EXPECT_EQ(filter.pageScale(nullptr, nullptr, 0, flag).vertical, 0.0f);
     }
 }
 
@@ -333,7 +336,8 @@ TEST_F(NupRecordTest, AnotherVersionKeepsTheFieldsAndTruncationReadsNothing) {
     filter.configure(settings.get());
     const std::vector<std::uint8_t> good = storeOnFile(&filter);
     // The filter's own part begins with the version and the margins.
-    const std::vector<std::uint8_t> ownPart = hexBytes("03 00 00 00 78 00 78 00 78 00 78 00 1E 00 00 00");
+    const std::vector<std::uint8_t> ownPart =
+        hexBytes("03 00 00 00 78 00 78 00 78 00 78 00 1E 00 00 00");
     const auto found = std::search(good.begin(), good.end(), ownPart.begin(), ownPart.end());
     ASSERT_NE(found, good.end());
     const auto version = static_cast<std::size_t>(found - good.begin());

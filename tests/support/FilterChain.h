@@ -29,6 +29,7 @@
 #include "job/media/GMediaPool.h"
 #include "pclxl/GSaltor.h"
 #include "raster/image/GRGBColor.h"
+#include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
@@ -41,8 +42,8 @@
 
 // Letter at 600 dpi with a margin of 120 dots on every side.
 inline GMedia* newLetterMedia(std::int16_t orientation = 0, std::int32_t id = kDefaultMediaId) {
-    auto* media = new GMedia("Letter", {5100, 6600}, {4860, 6360}, {120, 120}, 0, 1, 600, 600,
-                             id, 0, nullptr, "Plain");
+    auto* media = new GMedia("Letter", {5100, 6600}, {4860, 6360}, {120, 120}, 0, 1, 600, 600, id,
+                             0, nullptr, "Plain");
     GPrintDriver::reorientMedia(*media, orientation);
     return media;
 }
@@ -54,8 +55,7 @@ inline GCommand* newPageMarker(int page) {
     bundle->insert(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0));
     bundle->insert(new GNoPen());
     const auto left = static_cast<std::int16_t>(100 * page);
-    return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, bundle,
-                                 0);
+    return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, bundle, 0);
 }
 
 class FilterChain {
@@ -82,12 +82,12 @@ public:
         auto* printer = new GPrinter("Printer", nullptr, configuration, kPrinterPeripheralId);
         printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
-        printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId,
-                                    kAddOnSettingId, GPeripheral::kAddOnKind,
-                                    GPeripheral::kNoAddOns));
+        printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId, kAddOnSettingId,
+                                    GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
         tree->insert(printer);
         tree_ = tree;
         driver.setDeviceTree(tree);
+        layer.driverCores[&driver] = &driver;
         documentSet->insert(newLetterMedia());
         documentSet->insert(new GValueAttribute(0, kOrientationId));
     }
@@ -132,8 +132,7 @@ public:
             set->insert(new GValueAttribute(page.duplex, kDuplexId));
             set->insert(new GValueAttribute(static_cast<std::int16_t>(k + 1), 258));
             set->insert(new GValueAttribute(1, kPageCopiesId));
-            if (!send(new GPageStart(set, 0)) ||
-                !send(newPageMarker(static_cast<int>(k + 1)))) {
+            if (!send(new GPageStart(set, 0)) || !send(newPageMarker(static_cast<int>(k + 1)))) {
                 return channel.bytes;
             }
             if (extra) {
@@ -159,6 +158,7 @@ public:
 
     GPeripheralComposite& tree() { return *tree_; }
 
+    ChannelDriverLayer layer;
     // Filled by the test before run; adopted by the document start.
     GState* documentSet = new GState(kDocumentSetId);
     // More commands of page k, after its marker.
@@ -167,16 +167,20 @@ public:
     StandInPrintDriver driver;
     MemoryPrintChannel channel;
     bool aborted = false;
+    // The code of the error command that aborted the job.
+    std::int16_t errorCode = 0;
 
 private:
     bool send(GCommand* command) { return send(GCommandPtr(command)); }
     // False once the chain answered an error command: the job is aborted then.
     bool send(const GCommandPtr& command) {
         GCommandPtr answer = tree_->processCommand(command);
-        if (dynamic_cast<const GErrorCommand*>(answer.get()) == nullptr) {
+        const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+        if (error == nullptr) {
             return true;
         }
         aborted = true;
+        errorCode = error->errorCode();
         tree_->processCommand(GCommandPtr(new GJobAbort(0)));
         return false;
     }
