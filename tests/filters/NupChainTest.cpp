@@ -72,7 +72,8 @@ public:
         const GState* set = command->state();
         const auto* media = kindCast<GMedia>(findSetting(set, kDefaultMediaId));
         seen.push_back({command->isA(), settingValue(set, kOrientationId),
-                        settingValue(set, kDuplexId), media != nullptr ? media->paperSize() : GPoint{}});
+                        settingValue(set, kDuplexId),
+                        media != nullptr ? media->paperSize() : GPoint{}});
         return GPeripheral::filterCommand(std::move(command));
     }
     std::vector<Seen> of(std::uint16_t classId) const {
@@ -205,10 +206,10 @@ TEST(NupChainTest, OnePagePerSheetLeavesTheJobAsWithoutTheFilter) {
         bool postScript;
     };
     const auto job = [](GNupFilter* filter, const Case& c) {
-        auto chain = filter != nullptr ? std::make_unique<FilterChain>(
-                                             std::initializer_list<GPeripheral*>{filter})
-                                       : std::make_unique<FilterChain>(
-                                             std::initializer_list<GPeripheral*>{});
+        auto chain =
+            filter != nullptr
+                ? std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{filter})
+                : std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{});
         chain->services.setFixedClock(2026, 12, 21, 9, 5, 7, 1);
         chain->driver.postScriptOption = c.postScript ? 1 : 0;
         if (c.group) {
