@@ -23,8 +23,8 @@ constexpr double kDrawingStart = 255;
 
 std::string printSample(const std::string& options) {
     const std::string file = testing::TempDir() + std::to_string(getpid()) + "-nup.prn";
-    const std::string command = std::string(PD_PRINTHOST) + " sample --pages 5 -o " + file +
-                                " " + options + " > /dev/null 2>&1";
+    const std::string command = std::string(PD_PRINTHOST) + " sample --pages 5 -o " + file + " " +
+                                options + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
 }

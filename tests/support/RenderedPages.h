@@ -14,8 +14,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 // A box of pixels, right and bottom included.
 struct PixelBox {
@@ -49,8 +49,8 @@ public:
             return page;
         }
         for (int& field : fields) {
-            while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) ||
-                                         bytes[at] == '#')) {
+            while (at < bytes.size() &&
+                   (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
                 if (bytes[at] == '#') {
                     at = bytes.find('\n', at);
                     if (at == std::string::npos) {
@@ -85,8 +85,8 @@ public:
         if (x < 0 || y < 0 || x >= width_ || y >= height_) {
             return false;
         }
-        const auto byte = static_cast<unsigned char>(bits_[static_cast<std::size_t>(y) * stride_ +
-                                                           static_cast<std::size_t>(x) / 8]);
+        const auto byte = static_cast<unsigned char>(
+            bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) / 8]);
         return (byte & (0x80 >> (x % 8))) != 0;
     }
 
@@ -95,8 +95,9 @@ public:
         PixelBox ink;
         for (int y = std::max(0, region.top); y <= std::min(height_ - 1, region.bottom); ++y) {
             for (int x = std::max(0, region.left); x <= std::min(width_ - 1, region.right); ++x) {
-                if (black(x, y) && std::none_of(leftOut.begin(), leftOut.end(),
-                                                [&](const PixelBox& b) { return b.contains(x, y); })) {
+                if (black(x, y) &&
+                    std::none_of(leftOut.begin(), leftOut.end(),
+                                 [&](const PixelBox& b) { return b.contains(x, y); })) {
                     ink.add(x, y);
                 }
             }
@@ -161,8 +162,8 @@ inline std::optional<std::vector<RenderedPage>> renderJob([[maybe_unused]] const
                                                           [[maybe_unused]] int dpi) {
 #ifdef PD_PDLRENDER
     static int calls = 0;
-    const std::filesystem::path folder = testing::TempDir() + std::to_string(getpid()) +
-                                         "-render-" + std::to_string(++calls);
+    const std::filesystem::path folder =
+        testing::TempDir() + std::to_string(getpid()) + "-render-" + std::to_string(++calls);
     const std::string command = std::string(PD_PDLRENDER) + " " + job + " " + folder.string() +
                                 " " + std::to_string(dpi) + " pbm > /dev/null 2>&1";
     std::vector<RenderedPage> pages;
