@@ -30,8 +30,8 @@ void nupFilterCommand(benchmark::State& state) {
         auto* bundle = new GGraphicBundle();
         bundle->insert(new GTransformAttribute(0, {10, 20}, {1.0f, 1.0f}));
         bundle->insert(new GClipToPage());
-        GCommandPtr answer = filter.filterCommand(
-            GCommandPtr(new GRectangleGraphic({0, 0, 50, 50}, bundle, 0)));
+        GCommandPtr answer =
+            filter.filterCommand(GCommandPtr(new GRectangleGraphic({0, 0, 50, 50}, bundle, 0)));
         benchmark::DoNotOptimize(answer.get());
     }
     state.SetItemsProcessed(state.iterations());
