@@ -67,17 +67,16 @@ inline std::vector<double> numbers(const std::string& s, std::size_t at) {
 
 inline std::vector<XLListedPage> xlListing(const std::string& job) {
     std::vector<XLListedPage> pages;
-    const std::size_t header = job.find("-PCL XL;");
-    if (header == std::string::npos || job.find('\n', header) == std::string::npos) {
+    std::size_t at = xlpages::streamStart(job);
+    if (at == std::string::npos) {
         return pages;
     }
-    std::size_t at = job.find('\n', header) + 1;
     XLOperation pending;
     std::vector<double> value;
     XLListedPage* page = nullptr;
     while (at < job.size() && job[at] != '\x1B') {
         const auto tag = static_cast<std::uint8_t>(job[at]);
-        if (tag == 0x00 || (tag >= 0x09 && tag <= 0x0D) || tag == 0x20) {
+        if (xlpages::isSpace(tag)) {
             ++at;
             continue;
         }
