@@ -249,7 +249,7 @@ public:
     bool textAsBlack() const { return textAsBlack_ != 0; }
     std::int16_t postScriptOptionA() const { return postScriptOptionA_; }
     std::int16_t postScriptOptionB() const { return postScriptOptionB_; }
-    std::int16_t postScriptAppOption() const { return postScriptAppOption_; }
+    virtual std::int16_t postScriptAppOption() const { return postScriptAppOption_; }
     std::uint16_t languageClassId() const { return languageClassId_; }
     bool languageIsPostScript() const { return languageIsPostScript_ != 0; }
     std::int16_t pageCounter() const { return pageCounter_; }

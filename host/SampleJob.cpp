@@ -67,6 +67,8 @@ constexpr INT16 kMemoryBitmapSide = 64;
 constexpr int kShapesPageCalls = 8;
 // The brush style of a hollow brush.
 constexpr WORD kHollowBrush = 1;
+// The pen style that draws no outline.
+constexpr WORD kNullPenStyle = 5;
 
 // The platform's data directory of this run, temporary unless the caller keeps one.
 class DataDirectory {
@@ -264,7 +266,11 @@ public:
         return ended > 0 || escapeFailed("ENDDOC", ended);
     }
 
-    bool printPage() { return banding_ ? printBands() : printFrame(); }
+    bool printPage() {
+        const bool printed = banding_ ? printBands() : printFrame();
+        ++page_;
+        return printed;
+    }
 
     const std::vector<cad::Figure>& figures() const { return figures_; }
 
@@ -272,7 +278,7 @@ public:
         const int drawing = options_.sample == "shapes" ? kShapesPageCalls
                             : options_.sample == "cad"  ? cad::kShapesPerPage
                                                         : 0;
-        return drawing + 1;
+        return drawing + 2;
     }
 
 private:
@@ -308,6 +314,10 @@ private:
         kitEncodeU16(hatch.data() + 6, 5);
         kitEncodeU32(hatch.data() + 8, 0xFFFFFF);
         hatch_ = realize(gdi::object::kBrush, hatch);
+        std::vector<BYTE> nullPen(10, 0);
+        kitEncodeU16(nullPen.data(), kNullPenStyle);
+        nullPen_ = realize(gdi::object::kPen, nullPen);
+        markerBrush_ = realize(gdi::object::kBrush, std::vector<BYTE>(12, 0));
 
         drawMode_ = gdi_.block(platform::kDrawModeSize);
         kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
@@ -370,6 +380,16 @@ private:
         } else if (options_.sample == "cad") {
             drawFigures();
         }
+        drawMarker();
+    }
+
+    // The page's marker, which tells the pages apart wherever filters put them: a black
+    // rectangle without outline at (100k, 100) to (100k + 50, 150) on page k.
+    void drawMarker() {
+        const auto left = static_cast<INT16>(100 * page_);
+        std::array<GPoint, 2> box = {GPoint{left, 100}, GPoint{static_cast<INT16>(left + 50), 150}};
+        gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), nullPen_,
+                    markerBrush_, drawMode_, nullptr);
     }
 
     void drawShapes() {
@@ -464,6 +484,9 @@ private:
     BYTE* pen_ = nullptr;
     BYTE* brush_ = nullptr;
     BYTE* hatch_ = nullptr;
+    BYTE* nullPen_ = nullptr;
+    BYTE* markerBrush_ = nullptr;
+    int page_ = 1;
     BYTE* drawMode_ = nullptr;
     const BYTE* dibInfo_ = nullptr;
     const BYTE* dibBits_ = nullptr;
@@ -612,7 +635,7 @@ SampleJobResult SampleJob::begin() {
         return kSampleNotAvailable;
     }
     if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
-                                      run.options.language)) {
+                                      run.options.language, run.options.settings)) {
         fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }

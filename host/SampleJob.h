@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/DriverLibrary.h"
+#include "host/JobSettings.h"
 #include "host/SampleModelData.h"
 
 #include <cstddef>
@@ -28,6 +29,8 @@ struct SampleJobOptions {
     // The platform's data directory, where the registry, the profiles and the spool files are
     // kept between runs; empty: a temporary one for this run alone.
     std::filesystem::path state;
+    // Job settings and printer configuration values the sample printer is installed with.
+    JobSettings settings;
 };
 
 // Longest value of a text option (title, printer, port) and of a file or folder name option;

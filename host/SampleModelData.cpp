@@ -2,6 +2,7 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
+#include "filters/GNupFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -241,13 +242,17 @@ GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
-// The device tree (353): a peripheral composite holding the printer peripheral.
-void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch) {
+// The device tree (353): a peripheral composite holding the filters and the printer peripheral.
+void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch,
+                   const std::vector<GPeripheral*>& filters) {
     auto* configuration = new GConfiguration(kConfigurationId);
     fillConfiguration(*configuration, treeFormSwitch);
     printer->setConfiguration(configuration);
     addStateTemplates(*printer);
     auto* deviceTree = new GPeripheralComposite(kDeviceTreeId);
+    for (GPeripheral* filter : filters) {
+        deviceTree->insert(filter);
+    }
     deviceTree->insert(printer);
     root.insert(deviceTree);
 }
@@ -287,9 +292,10 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
     addBaseTemplate(configuration);
 }
 
-MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch) {
+MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch,
+                                     const std::vector<GPeripheral*>& filters) {
     auto* root = new MPersistentComposite(0);
-    addDeviceTree(*root, printer, treeFormSwitch);
+    addDeviceTree(*root, printer, treeFormSwitch, filters);
     addIdMappings(*root);
     addTrayAndFormMaps(*root);
     return root;
@@ -329,9 +335,23 @@ GPrinter* newSamplePrinter(Language language) {
     return printer;
 }
 
-MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language) {
+std::vector<GPeripheral*> newSampleFilters() {
+    return {
+        new GNupFilter(GNupFilter::kClassName, nullptr, nullptr, GNupFilter::kClassId, nullptr)};
+}
+
+MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language,
+                                       const JobSettings& settings) {
     GPrinter* printer = newSamplePrinter(language);
-    return printer != nullptr ? buildModelRoot(printer, treeFormSwitch) : nullptr;
+    if (printer == nullptr) {
+        return nullptr;
+    }
+    MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, newSampleFilters());
+    MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
+    if (document != nullptr && printer->configuration() != nullptr) {
+        applyJobSettings(settings, *document, *printer->configuration());
+    }
+    return root;
 }
 
 bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
@@ -350,9 +370,10 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
     return out.write(bytes.bytes().data(), bytes.bytes().size()) && out.commit();
 }
 
-bool installSamplePrinter(const char* printerName, const char* port, Language language) {
+bool installSamplePrinter(const char* printerName, const char* port, Language language,
+                          const JobSettings& settings) {
     const SampleModel& model = sampleModel(language);
-    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language));
+    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings));
     if (root == nullptr) {
         return false;
     }

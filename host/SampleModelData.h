@@ -27,10 +27,12 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/MPersistentComposite.h"
+#include "host/JobSettings.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace sample {
 
@@ -91,17 +93,23 @@ GAttributeComposite* namedEntry(const char* name, std::int16_t content);
 void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitch);
 
 // The root composite around the printer peripheral, which it adopts and stands at member 76 of
-// the device tree. The peripheral brings its own members (page-language writer, ...); the
-// builder gives it the sample configuration.
-MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch = 0);
+// the device tree after the filters (adopted, in order). The peripheral brings its own members
+// (page-language writer, ...); the builder gives it the sample configuration.
+MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch = 0,
+                                     const std::vector<GPeripheral*>& filters = {});
+
+// The page filters of the sample chain, driver end first: N-up.
+std::vector<GPeripheral*> newSampleFilters();
 
 // The sample printer: a GPrinter (76) holding GPJL (106) and the language's writer (101) with
 // the writer's own configuration; the printer's own configuration is left to buildModelRoot.
 // Null for a language whose writer is not built yet.
 GPrinter* newSamplePrinter(Language language = Language::PclXl);
-// The root composite of the sample printer; null as newSamplePrinter.
+// The root composite of the sample printer behind the sample filters, with the job settings
+// applied to the printer's default document set and configuration; null as newSamplePrinter.
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0,
-                                       Language language = Language::PclXl);
+                                       Language language = Language::PclXl,
+                                       const JobSettings& settings = {});
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder; an
 // earlier file is replaced only once the new one is whole.
@@ -113,6 +121,6 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 // file of the data directory is read first and written back, so that what earlier runs kept
 // stays. False when a step fails or the language's writer is not built yet.
 bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName,
-                          Language language = Language::PclXl);
+                          Language language = Language::PclXl, const JobSettings& settings = {});
 
 } // namespace sample

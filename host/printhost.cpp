@@ -18,6 +18,8 @@ void printUsage(std::FILE* to) {
             "                        [--language LANGUAGE] [--printer NAME] [--port PORT]\n"
             "                        [--state DIR]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
+            "                        [--set [GROUP/]ID=VALUE] [--text ID=TEXT]\n"
+            "                        [--config ID=VALUE]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -40,6 +42,12 @@ void printUsage(std::FILE* to) {
             "                  the library of this build)\n"
             "  --postscript FILE  also write the \"cad\" pages as PostScript, to time\n"
             "                  another PCL XL generator on the same drawing\n"
+            "  --set ID=VALUE  a job setting (16-bit value) of the sample printer's defaults;\n"
+            "                  GROUP/ID=VALUE sets a member of a group, made when missing\n"
+            "  --text ID=TEXT  a text job setting\n"
+            "  --config ID=VALUE  a value of the printer configuration\n"
+            "                  (ids and values are decimal or 0x hexadecimal; each option may\n"
+            "                  be given more than once, later ones win)\n"
             "\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
@@ -121,6 +129,19 @@ int run(int argc, char** argv) {
             options.postScriptFile = value;
         } else if (arg == "--driver") {
             driverPath = value;
+        } else if (arg == "--set" || arg == "--text" || arg == "--config") {
+            const JobSetting::Kind kind = arg == "--set"    ? JobSetting::Kind::Value
+                                          : arg == "--text" ? JobSetting::Kind::Text
+                                                            : JobSetting::Kind::Configuration;
+            const auto setting = parseJobSetting(kind, value);
+            if (!setting) {
+                return badArguments(
+                    (arg + (kind == JobSetting::Kind::Text    ? " takes ID=TEXT"
+                            : kind == JobSetting::Kind::Value ? " takes [GROUP/]ID=VALUE"
+                                                              : " takes ID=VALUE"))
+                        .c_str());
+            }
+            options.settings.push_back(*setting);
         } else {
             return badArguments(("unknown option " + arg).c_str());
         }

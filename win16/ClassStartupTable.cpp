@@ -5,6 +5,7 @@
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "driver/DriverClasses.h"
+#include "filters/FiltersClasses.h"
 #include "fonts/DeviceFontNodeTypes.h"
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
@@ -62,6 +63,7 @@ const StartupEntry startupTable[] = {
     {mediaClassRows},
     {jobClassRows},
     {driverClassRows},
+    {filtersClassRows},
 };
 } // namespace
 

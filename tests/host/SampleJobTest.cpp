@@ -39,6 +39,10 @@ const char* const kFirstSamplePage =
     " C0 00 F8 04 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
     " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
     " 00 00  84  86"
+    // The page's marker: null pen, black brush, miter joins, at (100, 100) to (150, 150).
+    " C0 00 F8 05 79  C0 01 F8 03 6A  C0 00 F8 09 63  C1 0A 00 F8 49 73  C0 00 F8 48 72"
+    " 85  E3 64 00 64 00 96 00 96 00 F8 42 A1"
+    " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
     // EndPage, one copy.
     " C1 01 00 F8 31 44";
 

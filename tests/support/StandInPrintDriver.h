@@ -41,6 +41,7 @@ public:
     std::uint16_t dataSegment() override { return 0; }
     MPersistent* platformOperation34() override { return nullptr; }
     std::int16_t systemCharSet() override { return charSet; }
+    std::int16_t postScriptAppOption() const override { return postScriptOption; }
     std::uint16_t checkDeviceContext() override { return deviceContextStatus; }
     // Records the finished path's member count and the argument.
     void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override {
@@ -62,6 +63,8 @@ public:
         return outputAnswer;
     }
 
+    // The PostScript application option the filters see.
+    std::int16_t postScriptOption = 0;
     // The encoding of the stand-in system's code page 1250.
     std::int16_t charSet = 5;
     std::uint16_t deviceContextStatus = 0;

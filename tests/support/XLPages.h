@@ -59,20 +59,32 @@ inline std::size_t itemLength(const std::string& s, std::size_t at) {
     return length <= left ? length : 0;
 }
 
+// Where the stream's operators begin, after its header line; npos without one.
+inline std::size_t streamStart(const std::string& job) {
+    const std::size_t header = job.find("-PCL XL;");
+    const std::size_t end =
+        header == std::string::npos ? std::string::npos : job.find('\n', header);
+    return end == std::string::npos ? std::string::npos : end + 1;
+}
+
+// White space between the items of the stream.
+inline bool isSpace(std::uint8_t tag) {
+    return tag == 0x00 || (tag >= 0x09 && tag <= 0x0D) || tag == 0x20;
+}
+
 } // namespace xlpages
 
 inline std::vector<XLPage> xlPages(const std::string& job) {
     std::vector<XLPage> pages;
-    const std::size_t header = job.find("-PCL XL;");
-    if (header == std::string::npos || job.find('\n', header) == std::string::npos) {
+    std::size_t at = xlpages::streamStart(job);
+    if (at == std::string::npos) {
         return pages;
     }
-    std::size_t at = job.find('\n', header) + 1;
     std::size_t itemStart = at; // where the current operator's attribute list began
     XLPage* page = nullptr;
     while (at < job.size() && job[at] != '\x1B') {
         const auto tag = static_cast<std::uint8_t>(job[at]);
-        if (tag == 0x00 || (tag >= 0x09 && tag <= 0x0D) || tag == 0x20) {
+        if (xlpages::isSpace(tag)) {
             ++at;
             continue;
         }

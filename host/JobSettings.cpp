@@ -1,0 +1,118 @@
+#include "host/JobSettings.h"
+
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GConfiguration.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+
+std::optional<long long> parseNumber(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.find_first_of(" \t") != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<std::int32_t> parseId(const std::string& text) {
+    const auto id = parseNumber(text, 1, std::numeric_limits<std::int32_t>::max());
+    return id ? std::optional<std::int32_t>(static_cast<std::int32_t>(*id)) : std::nullopt;
+}
+
+// The member with the id inside the tree is replaced when it is of another class; a value or
+// text member takes the new content in place.
+void putMember(MPersistent& tree, const JobSetting& setting) {
+    MPersistent* found = findSetting(&tree, setting.id);
+    if (setting.kind == JobSetting::Kind::Text) {
+        if (auto* text = dynamic_cast<GStringAttribute*>(found)) {
+            text->setValue(setting.text);
+            return;
+        }
+    } else if (auto* value = dynamic_cast<GValueAttribute*>(found)) {
+        value->setValue(setting.value);
+        return;
+    }
+    if (found != nullptr) {
+        std::unique_ptr<MPersistent> replaced(tree.removeById(setting.id));
+    }
+    if (setting.kind == JobSetting::Kind::Text) {
+        tree.insert(new GStringAttribute(setting.text, setting.id));
+    } else {
+        tree.insert(new GValueAttribute(setting.value, setting.id));
+    }
+}
+
+} // namespace
+
+std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    JobSetting setting;
+    setting.kind = kind;
+    std::string name = text.substr(0, equals);
+    const std::string content = text.substr(equals + 1);
+    const std::size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+        const auto group =
+            kind == JobSetting::Kind::Value ? parseId(name.substr(0, slash)) : std::nullopt;
+        if (!group) {
+            return std::nullopt;
+        }
+        setting.group = *group;
+        name = name.substr(slash + 1);
+    }
+    const auto id = parseId(name);
+    if (!id) {
+        return std::nullopt;
+    }
+    setting.id = *id;
+    if (kind == JobSetting::Kind::Text) {
+        setting.text = content;
+        return setting;
+    }
+    const auto value = parseNumber(content, std::numeric_limits<std::int16_t>::min(),
+                                   std::numeric_limits<std::int16_t>::max());
+    if (!value) {
+        return std::nullopt;
+    }
+    setting.value = static_cast<std::int16_t>(*value);
+    return setting;
+}
+
+void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
+                      GConfiguration& configuration) {
+    for (const JobSetting& setting : settings) {
+        if (setting.kind == JobSetting::Kind::Configuration) {
+            putMember(configuration, setting);
+            continue;
+        }
+        MPersistent* tree = &documentSet;
+        if (setting.group != 0) {
+            tree = findSetting(&documentSet, setting.group);
+            if (tree == nullptr || !tree->isComposite()) {
+                if (tree != nullptr) {
+                    std::unique_ptr<MPersistent> replaced(documentSet.removeById(setting.group));
+                }
+                documentSet.insert(new GAttributeComposite(setting.group));
+                tree = findSetting(&documentSet, setting.group);
+            }
+        }
+        if (tree != nullptr) {
+            putMember(*tree, setting);
+        }
+    }
+}

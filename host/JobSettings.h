@@ -1,0 +1,34 @@
+// The job settings the host changes before it installs the sample printer: the host writes
+// them into the model data, so the driver builds the job from them as from any model's
+// defaults. A value or text goes into the printer's default document set (the job options of
+// the base settings), a configuration value into the printer configuration.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GConfiguration;
+class MPersistent;
+
+struct JobSetting {
+    enum class Kind { Value, Text, Configuration };
+    Kind kind = Kind::Value;
+    // The group the setting is a member of (made when missing); 0 for none.
+    std::int32_t group = 0;
+    std::int32_t id = 0;
+    std::int16_t value = 0;
+    std::string text;
+};
+using JobSettings = std::vector<JobSetting>;
+
+// "ID=VALUE" or "GROUP/ID=VALUE" (a value; a group only for Kind::Value), "ID=TEXT" (a text).
+// Ids are decimal or 0x-prefixed hexadecimal numbers from 1 to 0x7FFFFFFF, values from -32768
+// to 32767. Empty when the text has another form.
+std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text);
+
+// Each setting in turn: a value member with the id (depth-first within the group, or within
+// the whole set without one) takes the value, or a new member is added; a text member likewise.
+void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
+                      GConfiguration& configuration);

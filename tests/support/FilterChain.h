@@ -1,0 +1,190 @@
+// A job through page filters and the real printer: a device tree [the filters under test,
+// GPrinter(GPJL, GSaltor)] over a stand-in print driver whose printer configuration holds a
+// Letter media pool (and a duplex unit when asked), a memory channel, a document start with
+// the document set the test fills, pages with page sets (media 259, orientation 265, duplex
+// 253, page number 258, copies 257) each drawing its marker, and a document end or a
+// manual-duplex first half. An error command from the chain aborts the job, as the driver does.
+#pragma once
+
+#include "command/GBrush.h"
+#include "command/GColorPaint.h"
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GErrorCommand.h"
+#include "command/GGraphicBundle.h"
+#include "command/GJobAbort.h"
+#include "command/GManualDuplexFirstHalf.h"
+#include "command/GPageEnd.h"
+#include "command/GPageStart.h"
+#include "command/GPen.h"
+#include "command/GPeripheralComposite.h"
+#include "command/GPrinter.h"
+#include "command/GRectangleGraphic.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GConfiguration.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
+#include "job/GPJL.h"
+#include "job/media/GMedia.h"
+#include "job/media/GMediaPool.h"
+#include "pclxl/GSaltor.h"
+#include "raster/image/GRGBColor.h"
+#include "tests/support/ChannelDriverLayer.h"
+#include "tests/support/MemoryPrintChannel.h"
+#include "tests/support/StandInPrintDriver.h"
+#include "tests/support/TestServicesFactory.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+// Letter at 600 dpi with a margin of 120 dots on every side.
+inline GMedia* newLetterMedia(std::int16_t orientation = 0, std::int32_t id = kDefaultMediaId) {
+    auto* media = new GMedia("Letter", {5100, 6600}, {4860, 6360}, {120, 120}, 0, 1, 600, 600, id,
+                             0, nullptr, "Plain");
+    GPrintDriver::reorientMedia(*media, orientation);
+    return media;
+}
+
+// The marker of page k (from 1): a filled black rectangle without outline at (100k, 100) to
+// (100k + 50, 150).
+inline GCommand* newPageMarker(int page) {
+    auto* bundle = new GGraphicBundle();
+    bundle->insert(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0));
+    bundle->insert(new GNoPen());
+    const auto left = static_cast<std::int16_t>(100 * page);
+    return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, bundle, 0);
+}
+
+class FilterChain {
+public:
+    struct Page {
+        std::int16_t orientation = 0;
+        std::int16_t duplex = 0;
+    };
+
+    // The filters are adopted and stand before the printer in the order given.
+    explicit FilterChain(std::initializer_list<GPeripheral*> filters, bool duplexUnit = false) {
+        auto* tree = new GPeripheralComposite(kDeviceTreeId);
+        for (GPeripheral* filter : filters) {
+            tree->insert(filter);
+        }
+        auto* configuration = new GConfiguration(kConfigurationId);
+        auto* pool = new GMediaPool(kMediaPoolId);
+        pool->insert(newLetterMedia(0, kMediaId));
+        pool->insert(newLetterMedia(90, kMediaId));
+        configuration->insert(pool);
+        if (duplexUnit) {
+            configuration->insert(new GValueAttribute(1, kDuplexUnitId));
+        }
+        auto* printer = new GPrinter("Printer", nullptr, configuration, kPrinterPeripheralId);
+        printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
+                                 GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+        printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId, kAddOnSettingId,
+                                    GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+        tree->insert(printer);
+        tree_ = tree;
+        driver.setDeviceTree(tree);
+        layer.driverCores[&driver] = &driver;
+        documentSet->insert(newLetterMedia());
+        documentSet->insert(new GValueAttribute(0, kOrientationId));
+    }
+    FilterChain(const FilterChain&) = delete;
+    FilterChain& operator=(const FilterChain&) = delete;
+    ~FilterChain() {
+        if (!sent_) {
+            delete documentSet;
+        }
+        driver.setDeviceTree(nullptr);
+        servicesFactoryHolderDestroy();
+    }
+
+    // The N-up group 329 of the document set, made when missing.
+    void setNup(std::int16_t perSheet, std::int16_t borders = 0, std::int16_t order = 0) {
+        auto* group = new GAttributeComposite(kNUpId);
+        group->insert(new GValueAttribute(perSheet, kPagesPerSheetId));
+        group->insert(new GValueAttribute(borders, kDrawBordersId));
+        group->insert(new GValueAttribute(order, kPageOrderId));
+        documentSet->insert(group);
+    }
+
+    // The job of the pages: each page's commands come from extra (after its marker) when set.
+    // The last command is a document end, or a first half and then a document end. The bytes
+    // the channel received.
+    const std::string& run(const std::vector<Page>& pages, bool firstHalf = false) {
+        sent_ = true;
+        auto* start = new GDocumentStart("Job", "job", "", &driver, documentSet, 0);
+        start->setOutputChannel(&channel);
+        channel.open("Job");
+        const GCommandPtr held(start);
+        const bool started = send(held);
+        start->takeOutputChannel();
+        if (!started) {
+            return channel.bytes;
+        }
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            const Page& page = pages[k];
+            auto* set = new GState(kPageSetId);
+            set->insert(newLetterMedia(page.orientation));
+            set->insert(new GValueAttribute(page.orientation, kOrientationId));
+            set->insert(new GValueAttribute(page.duplex, kDuplexId));
+            set->insert(new GValueAttribute(static_cast<std::int16_t>(k + 1), 258));
+            set->insert(new GValueAttribute(1, kPageCopiesId));
+            if (!send(new GPageStart(set, 0)) || !send(newPageMarker(static_cast<int>(k + 1)))) {
+                return channel.bytes;
+            }
+            if (extra) {
+                for (GCommand* command : extra(static_cast<int>(k + 1))) {
+                    if (!send(command)) {
+                        return channel.bytes;
+                    }
+                }
+            }
+            if (!send(new GPageEnd(new GState(kPageSetId), 0))) {
+                return channel.bytes;
+            }
+        }
+        if (firstHalf && !send(new GManualDuplexFirstHalf(0))) {
+            return channel.bytes;
+        }
+        send(new GDocumentEnd(0));
+        return channel.bytes;
+    }
+    const std::string& run(int pages, bool firstHalf = false) {
+        return run(std::vector<Page>(static_cast<std::size_t>(pages)), firstHalf);
+    }
+
+    GPeripheralComposite& tree() { return *tree_; }
+
+    ChannelDriverLayer layer;
+    // Filled by the test before run; adopted by the document start.
+    GState* documentSet = new GState(kDocumentSetId);
+    // More commands of page k, after its marker.
+    std::function<std::vector<GCommand*>(int)> extra;
+    TestServicesFactory& services = *new TestServicesFactory;
+    StandInPrintDriver driver;
+    MemoryPrintChannel channel;
+    bool aborted = false;
+    // The code of the error command that aborted the job.
+    std::int16_t errorCode = 0;
+
+private:
+    bool send(GCommand* command) { return send(GCommandPtr(command)); }
+    // False once the chain answered an error command: the job is aborted then.
+    bool send(const GCommandPtr& command) {
+        GCommandPtr answer = tree_->processCommand(command);
+        const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+        if (error == nullptr) {
+            return true;
+        }
+        aborted = true;
+        errorCode = error->errorCode();
+        tree_->processCommand(GCommandPtr(new GJobAbort(0)));
+        return false;
+    }
+
+    GPeripheralComposite* tree_ = nullptr;
+    bool sent_ = false;
+};

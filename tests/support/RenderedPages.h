@@ -1,0 +1,187 @@
+// Whole jobs as a person sees them: the independent interpreter (PD_PDLRENDER, where it is
+// found) renders the job into raw PBM pages, which this reader turns into black pixels, ink
+// boxes and the page markers of the sample job (small filled squares).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A box of pixels, right and bottom included.
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+
+    bool empty() const { return right < left || bottom < top; }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    void add(int x, int y) {
+        if (empty()) {
+            left = right = x;
+            top = bottom = y;
+            return;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+class RenderedPage {
+public:
+    // A raw PBM (P4) image; an empty page when the bytes are no such image.
+    static RenderedPage fromPbm(const std::string& bytes) {
+        RenderedPage page;
+        std::size_t at = 2;
+        int fields[2] = {};
+        if (bytes.compare(0, 2, "P4") != 0) {
+            return page;
+        }
+        for (int& field : fields) {
+            while (at < bytes.size() &&
+                   (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+                if (bytes[at] == '#') {
+                    at = bytes.find('\n', at);
+                    if (at == std::string::npos) {
+                        return page;
+                    }
+                }
+                ++at;
+            }
+            std::size_t used = 0;
+            try {
+                field = std::stoi(bytes.substr(at, 12), &used);
+            } catch (...) {
+                return page;
+            }
+            at += used;
+        }
+        const std::size_t stride = (static_cast<std::size_t>(fields[0]) + 7) / 8;
+        if (fields[0] <= 0 || fields[1] <= 0 ||
+            bytes.size() < at + 1 + stride * static_cast<std::size_t>(fields[1])) {
+            return page;
+        }
+        page.width_ = fields[0];
+        page.height_ = fields[1];
+        page.stride_ = stride;
+        page.bits_ = bytes.substr(at + 1, stride * static_cast<std::size_t>(fields[1]));
+        return page;
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool black(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            return false;
+        }
+        const auto byte = static_cast<unsigned char>(
+            bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) / 8]);
+        return (byte & (0x80 >> (x % 8))) != 0;
+    }
+
+    // The black pixels inside the region, less those inside any of the boxes left out.
+    PixelBox inkBox(const PixelBox& region, const std::vector<PixelBox>& leftOut = {}) const {
+        PixelBox ink;
+        for (int y = std::max(0, region.top); y <= std::min(height_ - 1, region.bottom); ++y) {
+            for (int x = std::max(0, region.left); x <= std::min(width_ - 1, region.right); ++x) {
+                if (black(x, y) &&
+                    std::none_of(leftOut.begin(), leftOut.end(),
+                                 [&](const PixelBox& b) { return b.contains(x, y); })) {
+                    ink.add(x, y);
+                }
+            }
+        }
+        return ink;
+    }
+
+    // Filled squares whose side lies between the bounds (in pixels), black on at least 80 %
+    // of their box: the page markers.
+    std::vector<PixelBox> filledSquares(int smallest, int largest) const {
+        std::vector<PixelBox> found;
+        std::vector<char> seen(static_cast<std::size_t>(width_) * height_, 0);
+        std::vector<std::pair<int, int>> stack;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (!black(x, y) || seen[index(x, y)] != 0) {
+                    continue;
+                }
+                PixelBox box;
+                int count = 0;
+                stack.push_back({x, y});
+                seen[index(x, y)] = 1;
+                while (!stack.empty()) {
+                    const auto [px, py] = stack.back();
+                    stack.pop_back();
+                    box.add(px, py);
+                    ++count;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        const int nx = px + dx;
+                        const int ny = py + dy;
+                        if (black(nx, ny) && seen[index(nx, ny)] == 0) {
+                            seen[index(nx, ny)] = 1;
+                            stack.push_back({nx, ny});
+                        }
+                    }
+                }
+                const bool sized = box.width() >= smallest && box.width() <= largest &&
+                                   box.height() >= smallest && box.height() <= largest;
+                if (sized && count * 5 >= box.width() * box.height() * 4) {
+                    found.push_back(box);
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::size_t stride_ = 0;
+    std::string bits_;
+};
+
+// The pages of the job file as the interpreter renders them at the resolution; empty without
+// the interpreter (the caller skips then) or when it fails (a failure of the test).
+inline std::optional<std::vector<RenderedPage>> renderJob([[maybe_unused]] const std::string& job,
+                                                          [[maybe_unused]] int dpi) {
+#ifdef PD_PDLRENDER
+    static int calls = 0;
+    const std::filesystem::path folder =
+        testing::TempDir() + std::to_string(getpid()) + "-render-" + std::to_string(++calls);
+    const std::string command = std::string(PD_PDLRENDER) + " " + job + " " + folder.string() +
+                                " " + std::to_string(dpi) + " pbm > /dev/null 2>&1";
+    std::vector<RenderedPage> pages;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        pages.push_back(RenderedPage::fromPbm(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+    }
+    std::filesystem::remove_all(folder, error);
+    return pages;
+#else
+    return std::nullopt;
+#endif
+}
