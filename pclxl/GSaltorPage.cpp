@@ -22,6 +22,7 @@
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLProtocol.h"
 #include "pclxl/XLVendorUnique.h"
+#include "pclxl/base/WriterMaps.h"
 
 namespace {
 // The two large-capacity trays and the names the printer knows them by.
@@ -66,30 +67,6 @@ void writeText(XLStreamContext* c, const std::string& text, std::uint16_t attrib
     xlAttribute(c, attribute);
 }
 
-// The value a map of the configuration gives for the key, or null.
-const MPersistent* mapped(const MPersistent* map, const MPersistent& key) {
-    const auto* list = dynamic_cast<const MAssociationList*>(map);
-    return list != nullptr ? list->findValue(&key) : nullptr;
-}
-
-// The printer's name of a media type: the first association whose key is the same text.
-const std::string& printerMediaType(const MPersistent* map, const std::string& name) {
-    if (map == nullptr) {
-        return name;
-    }
-    for (auto members = map->createIterator(); members != nullptr && members->advance();) {
-        const auto* association = dynamic_cast<const MPersistentAssociation*>(members->current());
-        if (association == nullptr) {
-            continue;
-        }
-        const auto* key = dynamic_cast<const GStringAttribute*>(association->key());
-        const auto* value = dynamic_cast<const GStringAttribute*>(association->value());
-        if (key != nullptr && key->value() == name) {
-            return value != nullptr ? value->value() : name;
-        }
-    }
-    return name;
-}
 } // namespace
 
 std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
@@ -130,7 +107,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             // The map's keys carry no attribute id.
             GValueAttribute key(*source, 0);
             std::int16_t value = 0;
-            if (!attributeValue(mapped(sources, key), value)) {
+            if (!attributeValue(writermaps::mappedValue(sources, key), value)) {
                 value = 0;
             }
             xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
@@ -172,7 +149,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
                                    std::uint16_t orientation) {
     if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
         const std::string& type =
-            printerMediaType(configuration()->findById(kMediaTypeMapId), media.mediaType());
+            writermaps::mappedText(configuration()->findById(kMediaTypeMapId), media.mediaType());
         writeText(stream_, type, kXLAttrMediaType);
         currentMediaType_ = type;
     }
@@ -180,8 +157,8 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
     const std::int16_t sizeId = media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId())
                                     ? kFirstUserPaperSize
                                     : media.sizeId();
-    const auto* name =
-        dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
+    const auto* name = dynamic_cast<const GSelectionString*>(
+        writermaps::mappedValue(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
         writeText(stream_, name->text(), kXLAttrMediaSize);
         return;
