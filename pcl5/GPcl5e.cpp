@@ -135,9 +135,9 @@ template <class In> bool GPcl5e::restorePart(In& in) {
     std::uint16_t y = 0;
     std::int16_t palette = 0;
     std::int16_t secondPalette = 0;
-    if (!stored::getI16(in, pattern) || !stored::getU16(in, error) ||
-        !stored::getI16(in, usable) || !stored::getU16(in, x) || !stored::getU16(in, y) ||
-        !stored::getI16(in, palette) || !stored::getI16(in, secondPalette)) {
+    if (!stored::getI16(in, pattern) || !stored::getU16(in, error) || !stored::getI16(in, usable) ||
+        !stored::getU16(in, x) || !stored::getU16(in, y) || !stored::getI16(in, palette) ||
+        !stored::getI16(in, secondPalette)) {
         return false;
     }
     renewJobObjects();
@@ -247,9 +247,10 @@ bool GPcl5e::capability(CapabilityBit bit) const {
 void GPcl5e::readCapabilities() {
     const MPersistent* capabilities =
         configuration() != nullptr ? configuration()->findById(kCapabilitiesId) : nullptr;
-    const auto* set = capabilities != nullptr ? dynamic_cast<const GCapabilities*>(
-                                                    capabilities->findById(kPcl5CapabilitiesId))
-                                              : nullptr;
+    const auto* set =
+        capabilities != nullptr
+            ? dynamic_cast<const GCapabilities*>(capabilities->findById(kPcl5CapabilitiesId))
+            : nullptr;
     if (set == nullptr) {
         return;
     }
@@ -357,10 +358,10 @@ void GPcl5e::chooseDitherMatrix(GDocumentStart& command, const GState& document)
             return settingValue(&document, id).value_or(0);
         };
         if (auto members = list->createIterator()) {
-            found = findDitherMatrix(
-                xResolution_, yResolution_, static_cast<std::uint8_t>(selector(kBitsPerPixelId)),
-                static_cast<std::uint8_t>(selector(kDitherSelectorId)), selector(kDitherMatrixId),
-                *members, exact);
+            found = findDitherMatrix(xResolution_, yResolution_,
+                                     static_cast<std::uint8_t>(selector(kBitsPerPixelId)),
+                                     static_cast<std::uint8_t>(selector(kDitherSelectorId)),
+                                     selector(kDitherMatrixId), *members, exact);
         }
     }
     ditherMatrix_ =

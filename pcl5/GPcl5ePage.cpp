@@ -131,9 +131,9 @@ void GPcl5e::writePaperSource(const GState& page) {
     currentTray_ = *tray;
     // The table's keys carry no attribute id.
     std::int16_t source = kAutomaticSource;
-    if (!attributeValue(
-            writermaps::mappedValue(configuration()->findById(kPdlTrayMapId), GValueAttribute(*tray, 0)),
-            source)) {
+    if (!attributeValue(writermaps::mappedValue(configuration()->findById(kPdlTrayMapId),
+                                                GValueAttribute(*tray, 0)),
+                        source)) {
         source = kAutomaticSource;
     }
     emit("#1B&l%fA%A0H", {source});
@@ -149,7 +149,7 @@ void GPcl5e::writePaper(const GState& page, std::uint16_t& index, std::int16_t& 
     setCurrentMedia(media);
     const std::int16_t sizeId =
         media->sizeId() > kCustomSize && media->sizeId() <= kLastUserPaperSize ? kCustomSize
-                                                                                : media->sizeId();
+                                                                               : media->sizeId();
     const auto* entry = dynamic_cast<const GSelectionString*>(
         writermaps::mappedValue(sizes, GValueAttribute(sizeId, 0)));
     isCustomPaper_ = entry == nullptr || static_cast<std::uint16_t>(entry->value()) >=
@@ -199,7 +199,8 @@ void GPcl5e::writeMediaType(const GMedia& media) {
             }
         }
     } else {
-        const std::string& sent = writermaps::mappedText(configuration()->findById(kMediaTypeMapId), name);
+        const std::string& sent =
+            writermaps::mappedText(configuration()->findById(kMediaTypeMapId), name);
         emit("#1B&n%fA%A0Wd", {static_cast<std::int32_t>(sent.size() + 1)});
         emitRaw(reinterpret_cast<const std::uint8_t*>(sent.data()),
                 static_cast<std::uint32_t>(sent.size()));
@@ -207,8 +208,8 @@ void GPcl5e::writeMediaType(const GMedia& media) {
     mediaTypeName_ = name;
 }
 
-void GPcl5e::writePageSize(const GMedia& media, std::int16_t sizeId,
-                           const GSelectionString* entry, bool custom, std::uint16_t index) {
+void GPcl5e::writePageSize(const GMedia& media, std::int16_t sizeId, const GSelectionString* entry,
+                           bool custom, std::uint16_t index) {
     if (sizeId != currentPaperSizeId_ || currentPaperSizeId_ == kCustomSize) {
         currentPaperSizeId_ = sizeId;
         if (custom && customFrame_ == 0 && customSize_ != 0) {
@@ -253,11 +254,12 @@ void GPcl5e::positionCustomPaper(const GMedia& media, std::int16_t degrees) {
     const GMedia* reference = nullptr;
     const MPersistent* printer = driver() != nullptr ? driver()->printerConfiguration() : nullptr;
     for (const MPersistent* where : {static_cast<const MPersistent*>(configuration()), printer}) {
-        const auto* pool =
-            where != nullptr ? dynamic_cast<const GMediaPool*>(where->findById(kMediaPoolId))
-                             : nullptr;
+        const auto* pool = where != nullptr
+                               ? dynamic_cast<const GMediaPool*>(where->findById(kMediaPoolId))
+                               : nullptr;
         if (reference == nullptr && pool != nullptr) {
-            reference = pool->findBySizeId(kReferenceSheetSize, degrees, xResolution_, yResolution_);
+            reference =
+                pool->findBySizeId(kReferenceSheetSize, degrees, xResolution_, yResolution_);
         }
     }
     if (reference == nullptr) {
@@ -274,8 +276,8 @@ void GPcl5e::positionCustomPaper(const GMedia& media, std::int16_t degrees) {
     const std::int32_t pw6 = decipoints(media.paperSize().x + xResolution_ / 6, xResolution_);
     const std::int32_t iw = decipoints(media.imageableSize().x, xResolution_);
     const std::int32_t il = decipoints(media.imageableSize().y, yResolution_);
-    const bool s = settingValue(printer, kManualDuplexEnabledId).value_or(0) != 0 &&
-                   currentDuplex_ != 0;
+    const bool s =
+        settingValue(printer, kManualDuplexEnabledId).value_or(0) != 0 && currentDuplex_ != 0;
     const bool c4 = placementSide_ != 0;
     const bool odd = sideCounter_ % 2 != 0;
     std::int32_t a = 0;
@@ -286,8 +288,7 @@ void GPcl5e::positionCustomPaper(const GMedia& media, std::int16_t degrees) {
     case 180:
         a = pw;
         b = il;
-        x = odd ? (c4 ? rw - pw6 : half(pw6 - rw))
-                : (c4 ? 0 : s ? half(pw6 - rw) : half(rw - pw6));
+        x = odd ? (c4 ? rw - pw6 : half(pw6 - rw)) : (c4 ? 0 : s ? half(pw6 - rw) : half(rw - pw6));
         y = odd ? pl - rl : (s ? pl - rl : 0);
         break;
     case 90:
@@ -305,8 +306,7 @@ void GPcl5e::positionCustomPaper(const GMedia& media, std::int16_t degrees) {
     default:
         a = pw;
         b = il;
-        x = odd ? (c4 ? 0 : half(rw - pw6))
-                : (c4 ? pw6 - rw : s ? half(rw - pw6) : half(pw6 - rw));
+        x = odd ? (c4 ? 0 : half(rw - pw6)) : (c4 ? pw6 - rw : s ? half(rw - pw6) : half(pw6 - rw));
         y = odd ? 0 : (s ? 0 : rl - pl);
         break;
     }
@@ -333,9 +333,10 @@ void GPcl5e::writePictureFrame(const GMedia& media, bool custom, std::uint16_t i
 // top one along it. A negative offset keeps its own sign.
 void GPcl5e::writeRegistration(const GMedia& media, std::uint16_t index) {
     const MPersistent* capabilities = configuration()->findById(kCapabilitiesId);
-    const auto* set = capabilities != nullptr ? dynamic_cast<const GCapabilities*>(
-                                                    capabilities->findById(kPcl5CapabilitiesId))
-                                              : nullptr;
+    const auto* set =
+        capabilities != nullptr
+            ? dynamic_cast<const GCapabilities*>(capabilities->findById(kPcl5CapabilitiesId))
+            : nullptr;
     if (set == nullptr) {
         return;
     }
