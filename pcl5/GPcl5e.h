@@ -21,6 +21,7 @@
 #include "pclxl/base/GPrintingLanguage.h"
 #include "pclxl/base/XLOutputBuffer.h"
 
+class GCapabilities;
 class GDitherMatrix;
 class GSelectionString;
 
@@ -149,6 +150,8 @@ private:
     template <class In> bool restorePart(In& in);
     template <class Out> void savePart(Out& out) const;
     void copyWriterFields(const GPcl5e& other);
+    // The set kPcl5CapabilitiesId in configuration member kCapabilitiesId, or null.
+    const GCapabilities* capabilitySet() const;
     // A fresh buffer, pattern cache, pool and mapper, the device font list and capabilities.
     void renewJobObjects();
 
@@ -162,7 +165,6 @@ private:
     void chooseDitherMatrix(GDocumentStart& command, const GState& document);
 
     // Page start steps (GPcl5ePage.cpp).
-    std::uint16_t orientationIndex(const GState& page) const;
     void resetPageCaches(std::uint16_t index);
     void writeDuplex(const GState& page);
     void writePaperSource(const GState& page);

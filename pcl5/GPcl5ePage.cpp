@@ -55,7 +55,7 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
     copies_ = 1;
     readPageCopies(&page);
 
-    std::uint16_t index = orientationIndex(page);
+    std::uint16_t index = orientationIndex(settingValue(&page, kOrientationId).value_or(0));
     std::int16_t degrees = static_cast<std::int16_t>(index * 90);
     resetPageCaches(index);
     setOrientation(index);
@@ -86,19 +86,6 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
     writeRegistration(media, index);
     enterPage();
     return takeChannelError();
-}
-
-std::uint16_t GPcl5e::orientationIndex(const GState& page) const {
-    switch (settingValue(&page, kOrientationId).value_or(0)) {
-    case 90:
-        return 1;
-    case 180:
-        return 2;
-    case 270:
-        return 3;
-    default:
-        return 0;
-    }
 }
 
 void GPcl5e::resetPageCaches(std::uint16_t index) {

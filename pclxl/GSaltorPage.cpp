@@ -48,19 +48,6 @@ void markAllChangedDeep(GAttributeComposite& set) {
     }
 }
 
-std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
-    switch (degrees.value_or(0)) {
-    case 90:
-        return 1;
-    case 180:
-        return 2;
-    case 270:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 void writeText(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
     xlUByteArray(c, reinterpret_cast<const std::uint8_t*>(text.data()),
                  static_cast<std::uint32_t>(text.size()));
@@ -99,7 +86,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     }
 
     const std::optional<std::int16_t> degrees = settingValue(&page, kOrientationId);
-    xldetail::ubyteAttr(stream_, orientationCode(degrees), kXLAttrOrientation);
+    xldetail::ubyteAttr(stream_, orientationIndex(degrees.value_or(0)), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
         currentMediaSource_ = *source;
@@ -116,7 +103,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     const MPersistent* names = configuration()->findById(kSupportedSizesId);
     if (media != nullptr && names != nullptr) {
         setCurrentMedia(const_cast<GMedia*>(media));
-        writeMediaAttributes(*media, *names, orientationCode(degrees));
+        writeMediaAttributes(*media, *names, orientationIndex(degrees.value_or(0)));
     }
     xlOperator(stream_, kXLOpBeginPage);
     xlSetClipMode(stream_, kNonZeroWinding);

@@ -21,15 +21,15 @@ const std::string kLetterFrame =
 
 MPersistent* trays(std::int16_t tray, std::int16_t source) {
     auto* list = new MAssociationList(kPdlTrayMapId);
-    list->insertAssociation(new MPersistentAssociation(new GValueAttribute(tray, 0),
-                                                       new GValueAttribute(source, 0)));
+    list->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(tray, 0), new GValueAttribute(source, 0)));
     return list;
 }
 
 MPersistent* mediaTypeNumbers(std::int16_t number, const char* name) {
     auto* list = new MAssociationList(kMediaTypeNumbersId);
-    list->insertAssociation(new MPersistentAssociation(new GValueAttribute(number, 0),
-                                                       new GStringAttribute(name, 0)));
+    list->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(number, 0), new GStringAttribute(name, 0)));
     return list;
 }
 
@@ -52,9 +52,9 @@ TEST_F(Pcl5WriterTest, FirstLetterPageAndItsEnd) {
     ASSERT_EQ(sendPageEnd(), 0);
     EXPECT_EQ(written(), pcl("ESC&l3X") + "\f");
     ASSERT_EQ(send(pageStart({letter()})), 0);
-    EXPECT_EQ(channel.calls, (std::vector<std::string>{"startPage", "rawWrite 67", "pageBreak",
-                                                       "rawWrite 6", "pageBreak", "endPage",
-                                                       "startPage"}))
+    EXPECT_EQ(channel.calls,
+              (std::vector<std::string>{"startPage", "rawWrite 67", "pageBreak", "rawWrite 6",
+                                        "pageBreak", "endPage", "startPage"}))
         << "the second page ends the first spool page before it starts";
     ASSERT_EQ(sendPageEnd(), 0);
     EXPECT_TRUE(readPcl5(channel.bytes).ok()) << readPcl5(channel.bytes).error;

@@ -25,8 +25,8 @@ std::string bytesOf(const char* hex) {
 }
 
 MPersistent* resolution(std::int16_t x, std::int16_t y) {
-    return composite(kResolutionId,
-                     {new GValueAttribute(x, kXResolutionId), new GValueAttribute(y, kYResolutionId)});
+    return composite(kResolutionId, {new GValueAttribute(x, kXResolutionId),
+                                     new GValueAttribute(y, kYResolutionId)});
 }
 
 long countOf(const std::vector<std::string>& calls, const std::string& call) {
@@ -44,17 +44,23 @@ TEST_F(Pcl5WriterTest, JobStartResetsAndSetsUnits) {
         std::string bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"no settings, no capability set", {}, {},
+    cases.push_back({"no settings, no capability set",
+                     {},
+                     {},
                      bytesOf("1B 45 1B 2A 6C 31 52 1B 26 75 36 30 30 44 1B 2A 74 36 30 30 52")});
     cases.push_back({"quality and vendor",
                      {},
                      {new GValueAttribute(2, kPrintQualityId), new GValueAttribute(1, kVendorId)},
                      kReset600 + pcl("ESC*o2M ESC&b1F")});
-    cases.push_back({"job information", {}, {new GValueAttribute(1, kJobInformationId)},
+    cases.push_back({"job information",
+                     {},
+                     {new GValueAttribute(1, kJobInformationId)},
                      kReset600 + bytesOf("1B 2A 6F 34 57 0A 06 00 01")});
-    cases.push_back({"1200 dpi", {}, {resolution(1200, 1200)},
-                     pcl("ESC E ESC*l1R ESC&u1200D ESC*t1200R")});
-    cases.push_back({"without bit 1", {capabilities({2})}, {resolution(1200, 1200)},
+    cases.push_back(
+        {"1200 dpi", {}, {resolution(1200, 1200)}, pcl("ESC E ESC*l1R ESC&u1200D ESC*t1200R")});
+    cases.push_back({"without bit 1",
+                     {capabilities({2})},
+                     {resolution(1200, 1200)},
                      pcl("ESC E ESC&u1200D ESC*t1200R")});
     for (std::int16_t bad : {0, -600}) {
         cases.push_back({"resolution at or below 0", {}, {resolution(bad, 600)}, kReset600});
@@ -65,8 +71,8 @@ TEST_F(Pcl5WriterTest, JobStartResetsAndSetsUnits) {
                      kReset600});
     cases.push_back({"the 986 strings raw, non-strings passed over",
                      {},
-                     {composite(kRawStringsId, {new GStringAttribute("@PJL X\n", 0),
-                                                new GValueAttribute(5, 0)})},
+                     {composite(kRawStringsId,
+                                {new GStringAttribute("@PJL X\n", 0), new GValueAttribute(5, 0)})},
                      kReset600 + "@PJL X\n"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,8 +165,8 @@ TEST_F(Pcl5WriterTest, PassThroughOnlyForThisWriter) {
         EXPECT_EQ(written(), "") << other;
     }
     ASSERT_EQ(send(GCommandPtr(new GPassThroughCommand(data, 4, 788, 0))), 0);
-    EXPECT_EQ(written(),
-              bytesOf("1B 2A 6F 34 57 0A 06 00 00") + "DATA" + bytesOf("1B 2A 6F 34 57 0A 06 00 01"));
+    EXPECT_EQ(written(), bytesOf("1B 2A 6F 34 57 0A 06 00 00") + "DATA" +
+                             bytesOf("1B 2A 6F 34 57 0A 06 00 01"));
 }
 
 TEST_F(Pcl5WriterTest, ManualDuplexFirstHalfEndsTheChannelPage) {
@@ -260,7 +266,9 @@ TEST_F(Pcl5WriterTest, KindsAndCommentText) {
         EXPECT_TRUE(writer->isKindOf(kind)) << kind;
     }
     EXPECT_FALSE(writer->isKindOf(767));
-    EXPECT_EQ(writer->checkCommentText("a\x1B" "b"), 1);
+    EXPECT_EQ(writer->checkCommentText("a\x1B"
+                                       "b"),
+              1);
     EXPECT_EQ(writer->checkCommentText("ab"), 0);
 }
 
@@ -303,7 +311,8 @@ TEST_F(Pcl5StoreTest, TruncatedOrOtherVersionsReadNothingMore) {
     const std::vector<std::uint8_t> guts = saveGutsOnFile(*writer);
     for (std::size_t cut = 1; cut <= 18; ++cut) {
         GPcl5e fresh;
-        KitBinaryFile file(std::vector<std::uint8_t>(guts.begin(), guts.end() - static_cast<long>(cut)));
+        KitBinaryFile file(
+            std::vector<std::uint8_t>(guts.begin(), guts.end() - static_cast<long>(cut)));
         EXPECT_FALSE(fresh.restoreGuts(file)) << cut;
         EXPECT_EQ(fresh.xResolution(), 600) << cut;
     }

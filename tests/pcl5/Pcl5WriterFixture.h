@@ -61,8 +61,8 @@ inline MPersistent* capabilities(std::initializer_list<std::uint16_t> bits,
 // Configuration 192: size id 1 (letter) selected by "#1B&l2A".
 inline MPersistent* letterSizes() {
     auto* sizes = new MAssociationList(kSupportedSizesId);
-    sizes->insertAssociation(new MPersistentAssociation(new GValueAttribute(1, 0),
-                                                        new GSelectionString("#1B&l2A", 2)));
+    sizes->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(1, 0), new GSelectionString("#1B&l2A", 2)));
     return sizes;
 }
 
