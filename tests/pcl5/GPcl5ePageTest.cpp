@@ -236,3 +236,35 @@ TEST_F(Pcl5WriterTest, PageSizeOnlyOnChange) {
     ASSERT_EQ(send(pageStart({new GValueAttribute(1, kDefaultMediaId)})), 0);
     EXPECT_EQ(written(), pcl("ESC&l0O ESC&l0E ESC*p1x14Y ESC*pR ESC*c0x0Y ESC*p0x0Y ESC*c0T"));
 }
+
+TEST_F(Pcl5WriterTest, OddMediaAndSettingsStillMakeAReadableJob) {
+    struct Case {
+        const char* name;
+        std::vector<MPersistent*> configuration;
+        std::vector<MPersistent*> page;
+    };
+    std::vector<Case> cases;
+    for (std::initializer_list<std::uint16_t> bits :
+         {std::initializer_list<std::uint16_t>{}, {9}, {10}, {9, 10}, {3, 4, 5, 6, 7}}) {
+        cases.push_back({"sizes at the limit",
+                         {letterSizes(), capabilities(bits)},
+                         {media({32767, 32767}, {32767, 32767}, {-32768, 32767}, 0x43E7, 270),
+                          new GValueAttribute(270, kOrientationId)}});
+        cases.push_back(
+            {"imageable area outside the paper",
+             {letterSizes(), capabilities(bits)},
+             {media({100, 100}, {5000, 7000}, {-200, 9000}, 0x4001, 0),
+              new GValueAttribute(-45, kOrientationId), new GValueAttribute(9, kDuplexId),
+              new GValueAttribute(-3, kPageCopiesId), new GValueAttribute(-1, kPaperSourceId)}});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetChannel();
+        startWriter(std::move(c.configuration), {new GValueAttribute(1, kEdgeToEdgeId)});
+        ASSERT_EQ(send(pageStart(std::move(c.page))), 0);
+        ASSERT_EQ(sendPageEnd(), 0);
+        const Pcl5Job job = readPcl5(channel.bytes);
+        EXPECT_TRUE(job.ok()) << job.error << " at " << job.errorOffset;
+        EXPECT_EQ(job.formFeeds, 1);
+    }
+}

@@ -62,6 +62,10 @@ TEST_F(Pcl5WriterTest, JobStartResetsAndSetsUnits) {
                      {capabilities({2})},
                      {resolution(1200, 1200)},
                      pcl("ESC E ESC&u1200D ESC*t1200R")});
+    cases.push_back({"the largest resolution",
+                     {},
+                     {resolution(32767, 32767)},
+                     pcl("ESC E ESC*l1R ESC&u32767D ESC*t32767R")});
     for (std::int16_t bad : {0, -600}) {
         cases.push_back({"resolution at or below 0", {}, {resolution(bad, 600)}, kReset600});
     }
