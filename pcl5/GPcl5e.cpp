@@ -244,13 +244,16 @@ bool GPcl5e::capability(CapabilityBit bit) const {
     }
 }
 
-void GPcl5e::readCapabilities() {
+const GCapabilities* GPcl5e::capabilitySet() const {
     const MPersistent* capabilities =
         configuration() != nullptr ? configuration()->findById(kCapabilitiesId) : nullptr;
-    const auto* set =
-        capabilities != nullptr
-            ? dynamic_cast<const GCapabilities*>(capabilities->findById(kPcl5CapabilitiesId))
-            : nullptr;
+    return capabilities != nullptr
+               ? dynamic_cast<const GCapabilities*>(capabilities->findById(kPcl5CapabilitiesId))
+               : nullptr;
+}
+
+void GPcl5e::readCapabilities() {
+    const GCapabilities* set = capabilitySet();
     if (set == nullptr) {
         return;
     }

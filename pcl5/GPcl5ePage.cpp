@@ -319,11 +319,7 @@ void GPcl5e::writePictureFrame(const GMedia& media, bool custom, std::uint16_t i
 // A printer that registers the page itself from a margin: the right one across the sheet, the
 // top one along it. A negative offset keeps its own sign.
 void GPcl5e::writeRegistration(const GMedia& media, std::uint16_t index) {
-    const MPersistent* capabilities = configuration()->findById(kCapabilitiesId);
-    const auto* set =
-        capabilities != nullptr
-            ? dynamic_cast<const GCapabilities*>(capabilities->findById(kPcl5CapabilitiesId))
-            : nullptr;
+    const GCapabilities* set = capabilitySet();
     if (set == nullptr) {
         return;
     }

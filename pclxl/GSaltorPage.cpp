@@ -10,7 +10,6 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
