@@ -176,6 +176,21 @@ inline constexpr std::int32_t kTrayKeywordsId = 930;   // 0x3A2
 inline constexpr std::int32_t kSourceTrayId = 931;     // 0x3A3
 inline constexpr std::int32_t kMediaTypeMapId = 1306;  // 0x51A
 
+// The PCL 5e writer's configuration and job settings.
+// Capability set inside kCapabilitiesId: page framing and drawing bits of the PCL 5e printer.
+inline constexpr std::int32_t kPcl5CapabilitiesId = 136; // 0x88
+// Media-type numbers: association of a number (value attribute) to a media-type name.
+inline constexpr std::int32_t kMediaTypeNumbersId = 196; // 0xC4
+// Halftone matrices (GDitherMatrix) of the printer.
+inline constexpr std::int32_t kDitherMatricesId = 330; // 0x14A
+// Second halftone selector and halftone matrix id of the document.
+inline constexpr std::int32_t kDitherSelectorId = 910; // 0x38E
+inline constexpr std::int32_t kDitherMatrixId = 911;   // 0x38F
+// 1: the halftone matrix must match exactly (with EconoMode on).
+inline constexpr std::int32_t kExactDitherId = 1005; // 0x3ED
+// 1: the job-information flag brackets the job's own data.
+inline constexpr std::int32_t kJobInformationId = 1305; // 0x519
+
 // Resolution.
 // Resolution group: 323, 324, 325.
 inline constexpr std::int32_t kResolutionId = 249; // 0xF9

@@ -13,6 +13,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/GPJL.h"
@@ -21,6 +22,7 @@
 #include "job/media/GMediaPool.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GTray.h"
+#include "pcl5/GPcl5e.h"
 #include "pclxl/GSaltor.h"
 #include "platform/kit/KitByteSink.h"
 #include "platform/kit/KitRecursiveStore.h"
@@ -30,6 +32,7 @@
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
+#include "raster/pipeline/GDitherMatrix.h"
 
 #include <cstring>
 #include <memory>
@@ -44,24 +47,38 @@ struct Paper {
     const char* writerName; // the name the PCL XL writer sends
     std::int16_t width;     // at 600 dpi, portrait
     std::int16_t height;
+    std::int16_t pclCode;   // the PCL 5e page-size code
+    const char* pclCommand; // and the command that selects it
 };
 constexpr Paper kPapers[] = {
-    {"A4", kA4, "A4", 4960, 7016},
-    {"Letter", kLetter, "LETTER", 5100, 6600},
+    {"A4", kA4, "A4", 4960, 7016, 26, "#1B&l26A"},
+    {"Letter", kLetter, "LETTER", 5100, 6600, 2, "#1B&l2A"},
 };
 constexpr std::uint16_t kResolutions[] = {600, 300};
 
-// Trays of the input side and the media source the writer sends for each.
+// Trays of the input side and the media source each writer sends for each.
 struct Tray {
     const char* name;
     std::int16_t id;
-    std::int16_t writerSource;
+    std::int16_t writerSource; // PCL XL
+    std::int16_t pclSource;    // PCL 5e
 };
 constexpr Tray kTrays[] = {
-    {"Automatically Select", 7, 1},
-    {"Tray 1", 15, 3},
-    {"Tray 2", 1, 4},
-    {"Manual Feed", 4, 2},
+    {"Automatically Select", 7, 1, 7},
+    {"Tray 1", 15, 3, 8},
+    {"Tray 2", 1, 4, 1},
+    {"Manual Feed", 4, 2, 2},
+};
+
+// The PCL 5e media-type numbers of the media-type names.
+struct MediaType {
+    std::int16_t number;
+    const char* name;
+};
+constexpr MediaType kMediaTypes[] = {
+    {0, "Plain"},
+    {1, "Bond"},
+    {4, "Transparency"},
 };
 
 GValueAttribute* key(std::int16_t value) {
@@ -242,6 +259,48 @@ GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
+// The PCL 5e writer's own configuration: the paper sources 85 (tray id to PCL source), the
+// page sizes 192 (size id to the PCL page-size code and command), the media-type numbers 196
+// and names 1306, the halftone matrices 330 (the shared 16 x 16 one at 600 and 300 dpi) and
+// the capability set 136 in 112: the reset with *l1R (bit 1) and merge control (bit 2).
+GConfiguration* newPcl5eConfiguration() {
+    auto* configuration = new GConfiguration(kConfigurationId);
+    auto* sources = new MAssociationList(kPdlTrayMapId);
+    for (const Tray& tray : kTrays) {
+        sources->insertAssociation(new MPersistentAssociation(key(tray.id), key(tray.pclSource)));
+    }
+    configuration->insert(sources);
+    auto* sizes = new MAssociationList(kSupportedSizesId);
+    for (const Paper& paper : kPapers) {
+        sizes->insertAssociation(new MPersistentAssociation(
+            key(paper.sizeId), new GSelectionString(paper.pclCommand, paper.pclCode)));
+    }
+    configuration->insert(sizes);
+    auto* types = new MAssociationList(kMediaTypeNumbersId);
+    for (const MediaType& type : kMediaTypes) {
+        types->insertAssociation(
+            new MPersistentAssociation(key(type.number), new GStringAttribute(type.name, 0)));
+    }
+    configuration->insert(types);
+    auto* names = new MAssociationList(kMediaTypeMapId);
+    names->insertAssociation(new MPersistentAssociation(new GStringAttribute("Heavy", 0),
+                                                        new GStringAttribute("Cardstock", 0)));
+    configuration->insert(names);
+    auto* matrices = new MPersistentComposite(kDitherMatricesId);
+    const GDitherMatrix& shared = GDitherMatrix::sharedDefault();
+    std::uint8_t cells[16 * 16];
+    shared.copyThresholds(cells, shared.width(), shared.height());
+    for (const std::uint16_t resolution : kResolutions) {
+        matrices->insert(new GDitherMatrix(shared.width(), shared.height(), cells, resolution));
+    }
+    configuration->insert(matrices);
+    auto* capabilities = new MPersistentComposite(kCapabilitiesId);
+    capabilities->insert(new GCapabilities(kPcl5CapabilitiesId, 16,
+                                           {GPcl5e::kPrinterResetBit, GPcl5e::kMergeControlBit}));
+    configuration->insert(capabilities);
+    return configuration;
+}
+
 // The device tree (353): a peripheral composite holding the filters and the printer peripheral.
 void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch,
                    const std::vector<GPeripheral*>& filters) {
@@ -320,7 +379,7 @@ const SampleModel* sampleModelNamed(std::string_view option) {
 }
 
 bool hasSampleWriter(Language language) {
-    return language == Language::PclXl;
+    return language == Language::PclXl || language == Language::Pcl5e;
 }
 
 GPrinter* newSamplePrinter(Language language) {
@@ -330,8 +389,16 @@ GPrinter* newSamplePrinter(Language language) {
     auto* printer = new GPrinter("Printer", nullptr, nullptr, kPrinterPeripheralId);
     printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                              GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
-    printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
-                                kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+    if (language == Language::Pcl5e) {
+        // The writer's name is the language PJL enters.
+        printer->insert(new GPcl5e("PCL", nullptr, newPcl5eConfiguration(), kLanguageWriterId,
+                                   kAddOnSettingId, GPeripheral::kAddOnKind,
+                                   GPeripheral::kNoAddOns));
+    } else {
+        printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
+                                    kAddOnSettingId, GPeripheral::kAddOnKind,
+                                    GPeripheral::kNoAddOns));
+    }
     return printer;
 }
 

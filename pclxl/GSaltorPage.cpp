@@ -10,7 +10,6 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
@@ -22,6 +21,7 @@
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLProtocol.h"
 #include "pclxl/XLVendorUnique.h"
+#include "pclxl/base/WriterMaps.h"
 
 namespace {
 // The two large-capacity trays and the names the printer knows them by.
@@ -47,49 +47,12 @@ void markAllChangedDeep(GAttributeComposite& set) {
     }
 }
 
-std::uint16_t orientationCode(std::optional<std::int16_t> degrees) {
-    switch (degrees.value_or(0)) {
-    case 90:
-        return 1;
-    case 180:
-        return 2;
-    case 270:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 void writeText(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
     xlUByteArray(c, reinterpret_cast<const std::uint8_t*>(text.data()),
                  static_cast<std::uint32_t>(text.size()));
     xlAttribute(c, attribute);
 }
 
-// The value a map of the configuration gives for the key, or null.
-const MPersistent* mapped(const MPersistent* map, const MPersistent& key) {
-    const auto* list = dynamic_cast<const MAssociationList*>(map);
-    return list != nullptr ? list->findValue(&key) : nullptr;
-}
-
-// The printer's name of a media type: the first association whose key is the same text.
-const std::string& printerMediaType(const MPersistent* map, const std::string& name) {
-    if (map == nullptr) {
-        return name;
-    }
-    for (auto members = map->createIterator(); members != nullptr && members->advance();) {
-        const auto* association = dynamic_cast<const MPersistentAssociation*>(members->current());
-        if (association == nullptr) {
-            continue;
-        }
-        const auto* key = dynamic_cast<const GStringAttribute*>(association->key());
-        const auto* value = dynamic_cast<const GStringAttribute*>(association->value());
-        if (key != nullptr && key->value() == name) {
-            return value != nullptr ? value->value() : name;
-        }
-    }
-    return name;
-}
 } // namespace
 
 std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
@@ -122,7 +85,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     }
 
     const std::optional<std::int16_t> degrees = settingValue(&page, kOrientationId);
-    xldetail::ubyteAttr(stream_, orientationCode(degrees), kXLAttrOrientation);
+    xldetail::ubyteAttr(stream_, orientationIndex(degrees.value_or(0)), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
         currentMediaSource_ = *source;
@@ -130,7 +93,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             // The map's keys carry no attribute id.
             GValueAttribute key(*source, 0);
             std::int16_t value = 0;
-            if (!attributeValue(mapped(sources, key), value)) {
+            if (!attributeValue(writermaps::mappedValue(sources, key), value)) {
                 value = 0;
             }
             xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
@@ -139,7 +102,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     const MPersistent* names = configuration()->findById(kSupportedSizesId);
     if (media != nullptr && names != nullptr) {
         setCurrentMedia(const_cast<GMedia*>(media));
-        writeMediaAttributes(*media, *names, orientationCode(degrees));
+        writeMediaAttributes(*media, *names, orientationIndex(degrees.value_or(0)));
     }
     xlOperator(stream_, kXLOpBeginPage);
     xlSetClipMode(stream_, kNonZeroWinding);
@@ -172,7 +135,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
                                    std::uint16_t orientation) {
     if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
         const std::string& type =
-            printerMediaType(configuration()->findById(kMediaTypeMapId), media.mediaType());
+            writermaps::mappedText(configuration()->findById(kMediaTypeMapId), media.mediaType());
         writeText(stream_, type, kXLAttrMediaType);
         currentMediaType_ = type;
     }
@@ -180,8 +143,8 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
     const std::int16_t sizeId = media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId())
                                     ? kFirstUserPaperSize
                                     : media.sizeId();
-    const auto* name =
-        dynamic_cast<const GSelectionString*>(mapped(&names, GValueAttribute(sizeId, 0)));
+    const auto* name = dynamic_cast<const GSelectionString*>(
+        writermaps::mappedValue(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
         writeText(stream_, name->text(), kXLAttrMediaSize);
         return;

@@ -12,6 +12,7 @@
 #include "foundation/GAttributeTreeNodeTable.h"
 #include "job/JobClasses.h"
 #include "job/media/MediaClasses.h"
+#include "pcl5/Pcl5Classes.h"
 #include "pclxl/PclxlClasses.h"
 #include "raster/color/ColorNodeTypes.h"
 #include "raster/image/ImageClasses.h"
@@ -58,6 +59,7 @@ const StartupEntry startupTable[] = {
     {rasterClassRows, [] { addColorNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {pclxlClassRows},
+    {pcl5ClassRows},
     {fontsClassRows, [] { addDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {mediaClassRows},

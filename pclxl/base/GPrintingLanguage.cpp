@@ -269,6 +269,19 @@ void GPrintingLanguage::resetChannelLatch() {
     lastPageBreakCount_ = 0;
 }
 
+std::uint16_t GPrintingLanguage::orientationIndex(std::int16_t degrees) {
+    switch (degrees) {
+    case 90:
+        return 1;
+    case 180:
+        return 2;
+    case 270:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 void GPrintingLanguage::writeRawStrings(XLStreamContext* buffer) {
     const GState* document = findStateSet(kDocumentSetId);
     const MPersistent* list = document != nullptr ? document->findById(kRawStringsId) : nullptr;

@@ -105,6 +105,10 @@ public:
     // The resident-font list of the configuration (id 414), else an empty list the writer owns.
     GDeviceFontListComposite* deviceFontList();
 
+    // The orientation code of a page's angle: 0, 1, 2, 3 for 0, 90, 180, 270 degrees; 0 for
+    // any other angle.
+    static std::uint16_t orientationIndex(std::int16_t degrees);
+
     bool isBuildingPath() const { return pathDepth_ > 0; }
     std::int16_t pathClipMode() const { return clipPathMode_; }
     void setPathClipMode(std::int16_t mode) { clipPathMode_ = mode; }

@@ -3,6 +3,7 @@
 #include "pclxl/XLEncode.h"
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/JobReader.h"
+#include "tests/support/Pcl5Reader.h"
 #include "tests/support/XLPages.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,25 @@ TEST_F(SampleJobTest, PrintsOneJobThroughTheDriversEntryPoints) {
     EXPECT_NE(job.find(kXLStreamIdentification), std::string::npos) << "a PCL XL stream inside";
     EXPECT_EQ(spoolFiles(), 0u) << "the one spool file became the output";
     expectWellFormedJob(job, "sample.prn");
+}
+
+TEST_F(SampleJobTest, PrintsThePcl5eSamplePrinterBesideThePclXlOne) {
+    options.language = sample::Language::Pcl5e;
+    options.pages = 2;
+    ASSERT_EQ(printSampleJob(driver, options), kSamplePrinted);
+    const std::string job = output();
+    const std::string header = "@PJL ENTER LANGUAGE=PCL\r\n\x1B";
+    const std::size_t language = job.find(header);
+    ASSERT_NE(language, std::string::npos);
+    EXPECT_EQ(job.compare(language + header.size(), 1, "E"), 0) << "a printer reset first";
+    const Pcl5Job read = readPcl5({reinterpret_cast<const std::uint8_t*>(job.data()), job.size()});
+    EXPECT_TRUE(read.ok()) << read.error << " at " << read.errorOffset;
+    EXPECT_EQ(read.formFeeds, 2);
+    expectInterpreterAccepts(job, "pcl5e.prn", 2);
+    // The PCL XL printer of the same state is still there, under its own name.
+    options.language = sample::Language::PclXl;
+    ASSERT_EQ(printSampleJob(driver, options), kSamplePrinted);
+    EXPECT_NE(output().find(kXLStreamIdentification), std::string::npos);
 }
 
 TEST_F(SampleJobTest, PrintsTheDrawingOfManyShapesAndItsPostScript) {

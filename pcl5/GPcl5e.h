@@ -1,0 +1,223 @@
+// The PCL 5e writer. Every byte it makes runs through its command-template engine into one
+// 8192-byte output buffer, whose filled contents go to the base's channel latch (spooler page
+// breaks and the first failure, which the next visit answers once).
+//
+// A job is: printer reset and units, then per page the orientation, duplex, paper source, media
+// type, page size (standard, or custom with its margins and placement), the pattern reference
+// point, the picture frame and registration, the drawing, the copy count and the form feed.
+// No reset is sent at the end of a job.
+//
+// Stored form after the printing-language part: version 1, then pattern id, channel error,
+// channel usable, x and y resolution and the two palette modes (16-bit each).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "job/media/GMedia.h"
+#include "pcl5/GP5PatternCache.h"
+#include "pcl5/PclTemplate.h"
+#include "pclxl/base/GPrintingLanguage.h"
+#include "pclxl/base/XLOutputBuffer.h"
+
+class GCapabilities;
+class GDitherMatrix;
+class GSelectionString;
+
+class GPcl5e : public GPrintingLanguage, public XLStreamClient {
+public:
+    static constexpr std::uint16_t kClassId = 788;
+    static constexpr const char* kClassName = "GPcl5e";
+    static constexpr std::uint32_t kOutputBufferSize = 8192;
+    static constexpr std::uint16_t kDefaultResolution = 600;
+    // Size ids from here to kLastUserPaperSize are one custom size for the page-size cache.
+    static constexpr std::int16_t kCustomSize = 0x4000;
+    // The reference sheet custom papers are placed in.
+    static constexpr std::int16_t kReferenceSheetSize = 17384;
+
+    // Capability bits of the set kPcl5CapabilitiesId.
+    enum CapabilityBit : std::uint16_t {
+        kLargeFontBit = 0,
+        kPrinterResetBit = 1,
+        kMergeControlBit = 2,
+        kPlacementSwapBit = 3,
+        kPlacementSideBit = 4,
+        kRegistrationBit = 5,
+        kRegistrationAcrossBit = 6,
+        kRegistrationAlongBit = 7,
+        kRectangleBit = 8,
+        kCustomFrameBit = 9,
+        kCustomSizeBit = 10,
+        kNoDuplexBit = 11,
+    };
+
+    GPcl5e();
+    // A writer with its pool, mapper and resident-font list.
+    GPcl5e(std::string name, GState* defaultState, GConfiguration* configuration,
+           std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
+           std::int16_t addOnMode);
+    // The persisted and job fields copied; a fresh buffer, pattern cache, pool and mapper; no
+    // media and an unknown cursor.
+    GPcl5e(const GPcl5e& other);
+    GPcl5e& operator=(const GPcl5e& other);
+    ~GPcl5e() override;
+
+    GPcl5e* newSpecies() const override { return new GPcl5e; }
+    GPcl5e* copy() const override { return new GPcl5e(*this); }
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    // The base parts, pattern id, palette modes and cursor are equal.
+    bool isEqualTo(const MPersistent& other) const override;
+    std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
+    std::uint32_t pipelineTraits() const override { return 0; }
+    void resetState() override;
+    // As the printer: the configuration from the own and the add-ons', one current and one
+    // default state merged from the own and the add-ons' and shared with them.
+    void collectAttributeSets(GPeripheral* source) override;
+
+    std::uint16_t visitDocumentStart(GDocumentStart& command) override;
+    std::uint16_t visitDocumentEnd(GDocumentEnd& command) override;
+    std::uint16_t visitPageStart(GPageStart& command) override;
+    std::uint16_t visitPageEnd(GPageEnd& command) override;
+    std::uint16_t visitJobAbort(GJobAbort& command) override;
+    std::uint16_t visitManualDuplexFirstHalf(GManualDuplexFirstHalf& command) override;
+    // Only data for this writer (flag 788) goes out, raw, with the job-information flag off.
+    std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override;
+    // The settings only lose their changed flag.
+    std::uint16_t visitValueAttribute(GValueAttribute& attribute) override;
+    std::uint16_t visitStringAttribute(GStringAttribute& attribute) override;
+    std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
+    std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
+
+    // The paints and fonts come with the drawing output; until then they select nothing.
+    std::int16_t deleteFont(const std::string& downloadName) override;
+    std::int16_t setPenColor(GColorPaint& paint) override;
+    std::int16_t setPenRaster(GRasterPaint& paint) override;
+    std::int16_t setBrushColor(GColorPaint& paint) override;
+    std::int16_t setBrushRaster(GRasterPaint& paint) override;
+    // 1 when the text holds an escape byte.
+    std::int16_t checkCommentText(const std::string& text) override;
+
+    // The output buffer's client: the bytes through the channel latch.
+    void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
+                     std::uint32_t length) override;
+
+    // The capability words from the set kPcl5CapabilitiesId of configuration member
+    // kCapabilitiesId; unchanged when either is missing.
+    void readCapabilities();
+    // PCL cursor positioning with a cache: GL/2 is left first; an unknown or forced axis goes
+    // out whatever the cache holds.
+    void moveCursor(std::int16_t x, std::int16_t y, bool forceX, bool forceY);
+    // The same commands appended to the caller's text at the position, which moves on; the
+    // text grows as needed.
+    void appendCursorMove(std::int16_t x, std::int16_t y, bool forceX, bool forceY,
+                          std::string& text, std::size_t& position);
+    // The orientation command for the index (0 to 3) when it differs from the one sent.
+    void setOrientation(std::uint16_t index);
+    // The latched channel error, cleared.
+    std::uint16_t takeChannelError() { return GPrintingLanguage::takeChannelError(); }
+    // With setting kJobInformationId at 1: the job-information flag on or off.
+    void sendJobInfoFlag(bool on);
+    // Setting kPageCopiesId of the page state, when present, into the copy count.
+    void readPageCopies(const GState* page);
+
+    XLStreamContext* outputBuffer() const { return outputBuffer_; }
+    std::uint16_t xResolution() const { return xResolution_; }
+    std::uint16_t yResolution() const { return yResolution_; }
+    std::int16_t patternId() const { return patternId_; }
+    std::int16_t paletteMode() const { return paletteMode_; }
+    std::int16_t secondPaletteMode() const { return secondPaletteMode_; }
+    std::int16_t sideCounter() const { return sideCounter_; }
+    std::int16_t currentDuplex() const { return currentDuplex_; }
+    std::int16_t currentPaperSizeId() const { return currentPaperSizeId_; }
+    std::int16_t copies() const { return copies_; }
+    bool capability(CapabilityBit bit) const;
+    const GDitherMatrix* ditherMatrix() const { return ditherMatrix_.get(); }
+
+protected:
+    // Leaves GL/2 when in it; the cursor is then unknown.
+    void leaveGL2();
+    // The page's colour set-up; palettes and colour treatment come with the raster output.
+    void setupPageColor() {}
+
+private:
+    template <class In> bool restorePart(In& in);
+    template <class Out> void savePart(Out& out) const;
+    void copyWriterFields(const GPcl5e& other);
+    // The set kPcl5CapabilitiesId in configuration member kCapabilitiesId, or null.
+    const GCapabilities* capabilitySet() const;
+    // A fresh buffer, pattern cache, pool and mapper, the device font list and capabilities.
+    void renewJobObjects();
+
+    // Runs the template into the output buffer with slots A, B, ... set to the values.
+    void emit(const char* text, std::initializer_list<std::int32_t> slots = {});
+    // The bytes as they are through the output buffer.
+    void emitRaw(const std::uint8_t* bytes, std::uint32_t count);
+
+    // Job start steps (GPcl5e.cpp).
+    void readResolution(const GState& document);
+    void chooseDitherMatrix(GDocumentStart& command, const GState& document);
+
+    // Page start steps (GPcl5ePage.cpp).
+    void resetPageCaches(std::uint16_t index);
+    void writeDuplex(const GState& page);
+    void writePaperSource(const GState& page);
+    // Paper, media type, page size and margins, when the page names a media and the
+    // configuration its page sizes; may turn the orientation for a custom paper.
+    void writePaper(const GState& page, std::uint16_t& index, std::int16_t& degrees);
+    void writeMediaType(const GMedia& media);
+    void writePageSize(const GMedia& media, std::int16_t sizeId, const GSelectionString* entry,
+                       bool custom, std::uint16_t index);
+    void writeCustomMargins(const GMedia& media, std::uint16_t index);
+    void positionCustomPaper(const GMedia& media, std::int16_t degrees);
+    void writePictureFrame(const GMedia& media, bool custom, std::uint16_t index);
+    void writeRegistration(const GMedia& media, std::uint16_t index);
+
+    XLStreamContext* outputBuffer_ = nullptr;
+    PclTemplateContext templates_{};
+    std::unique_ptr<GP5PatternCache> patternCache_;
+    std::int16_t inGL2_ = 0;
+    std::int16_t gl2SetUp_ = 0;
+    std::int16_t currentPaperSizeId_ = -1;
+    std::int16_t sideCounter_ = -1;
+    std::int16_t currentDuplex_ = -1;
+    std::int16_t edgeToEdge_ = 0;
+    // Capability words.
+    std::int16_t largeFont_ = 0;
+    std::int16_t mergeControl_ = 1;
+    std::int16_t rectangles_ = 0;
+    std::int16_t printerReset_ = 1;
+    std::int16_t placementSide_ = 0;
+    std::int16_t placementSwap_ = 0;
+    std::int16_t customFrame_ = 0;
+    std::int16_t customSize_ = 0;
+    std::int16_t duplexAllowed_ = 1;
+    std::int16_t patternId_ = 1;
+    std::uint8_t orientationSent_ = 0;
+    std::int16_t cursorXUnknown_ = 1;
+    std::int16_t cursorYUnknown_ = 1;
+    std::int16_t cursorX_ = 0;
+    std::int16_t cursorY_ = 0;
+    // The page's media turned to the page's orientation.
+    GMedia mediaCopy_;
+    std::uint16_t xResolution_ = kDefaultResolution;
+    std::uint16_t yResolution_ = kDefaultResolution;
+    std::int16_t paletteMode_ = 2;
+    std::int16_t secondPaletteMode_ = 2;
+    std::int16_t scaledResolution_ = 1;
+    std::int16_t highResolution_ = 0;
+    std::int16_t compression_ = 1;
+    // The job's private copy of the halftone matrix (thresholds inverted where the job asks).
+    std::unique_ptr<GDitherMatrix> ditherMatrix_;
+    std::int16_t currentTray_ = 0;
+    std::string mediaTypeName_;
+    std::int16_t copies_ = 1;
+    // The page's paper has no standard page-size code.
+    bool isCustomPaper_ = false;
+};
