@@ -1,0 +1,89 @@
+#include "raster/compress/GAdaptiveCompress.h"
+
+#include <algorithm>
+#include <cstring>
+
+GAdaptiveCompress::GAdaptiveCompress(std::uint16_t padMultiple, std::uint16_t invert)
+    : GBitmapCompress(padMultiple, invert), rleEncoder_(padMultiple, invert),
+      deltaEncoder_(padMultiple, invert, 0) {}
+
+GAdaptiveCompress::~GAdaptiveCompress() = default;
+
+std::uint16_t GAdaptiveCompress::start() {
+    rleEncoder_.setNext(next_);
+    deltaEncoder_.setNext(next_);
+    if (!computeRowSize() || rleEncoder_.start() == 0 || deltaEncoder_.start() == 0) {
+        return refuseStart();
+    }
+    allocateRowBuffer();
+    seedRow_ = deltaEncoder_.seedRow();
+    seedValid_ = 0;
+    threshold_ = static_cast<std::uint16_t>(rowBytes_ / 3);
+    // A block header, the largest payload, and the duplicate-row block.
+    const std::uint32_t payload =
+        std::max({std::uint32_t(rowBytes_) + padBytes_, std::uint32_t(rleEncoder_.maxRowBytes()),
+                  std::uint32_t(deltaEncoder_.maxRowBytes())});
+    return finishStart(payload + 6);
+}
+
+void GAdaptiveCompress::resetSeedRow() {
+    deltaEncoder_.resetSeedRow();
+    seedValid_ = 0;
+}
+
+std::uint16_t GAdaptiveCompress::nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                                         std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                                         std::uint8_t& rowsPerUse) {
+    std::uint16_t status = kRowDone;
+    if (!pullRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse, status)) {
+        return status;
+    }
+    byteCount = encodeBlock(buffer.data());
+    if (repeatCount > 1 && rowsPerUse == 1) {
+        std::uint8_t* duplicate = buffer.data() + byteCount;
+        duplicate[0] = kDuplicateRow;
+        duplicate[1] = 0;
+        duplicate[2] = static_cast<std::uint8_t>(repeatCount - 1);
+        byteCount = static_cast<std::uint16_t>(byteCount + 3);
+        rowsPerUse = repeatCount;
+        repeatCount = 1;
+    }
+    return status;
+}
+
+std::uint16_t GAdaptiveCompress::encodeBlock(std::uint8_t* out) {
+    std::uint8_t* row = rowBuffer_.data();
+    const std::size_t n = rowBytes_;
+    std::uint32_t seedMatches = 0;
+    std::uint32_t repeats = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        seedMatches += row[i] == seedRow_[i];
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        repeats += row[i] == row[i - 1];
+    }
+    if (seedValid_ == 0) {
+        seedValid_ = 1;
+        seedMatches = 0;
+    }
+    std::uint8_t mode;
+    std::uint16_t length;
+    if (repeats < threshold_ && seedMatches < threshold_) {
+        mode = kUnencoded;
+        copyData(row, n, out + 3);
+        std::memset(out + 3 + n, 0, padBytes_);
+        length = static_cast<std::uint16_t>(n + padBytes_);
+        std::memcpy(seedRow_, row, n);
+    } else if (repeats > seedMatches) {
+        mode = kPackBits;
+        length = rleEncoder_.encodeRow(row, out + 3);
+        std::memcpy(seedRow_, row, n);
+    } else {
+        mode = kDeltaRow;
+        length = deltaEncoder_.encodeRow(row, out + 3);
+    }
+    out[0] = mode;
+    out[1] = static_cast<std::uint8_t>(length >> 8);
+    out[2] = static_cast<std::uint8_t>(length);
+    return static_cast<std::uint16_t>(length + 3);
+}
