@@ -26,8 +26,8 @@ bool GBitmapCompress::computeRowSize() {
 
 void GBitmapCompress::allocateRowBuffer() {
     // A stage below with shorter rows than its box leaves the rest of the row zero.
-    rowBuffer_.assign(std::max<std::size_t>(next_->maxRowBytes(), std::size_t(rowBytes_) + padBytes_),
-                      0);
+    rowBuffer_.assign(
+        std::max<std::size_t>(next_->maxRowBytes(), std::size_t(rowBytes_) + padBytes_), 0);
 }
 
 std::uint16_t GBitmapCompress::finishStart(std::uint32_t bound) {

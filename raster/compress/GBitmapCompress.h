@@ -33,9 +33,8 @@ protected:
     std::uint16_t refuseStart() { return finishStart(0x10000); }
     // Pulls the next row of the stage below into rowBuffer_. False, with byteCount 0 or the
     // stage's refusal, when there is no row to encode; status is the answer to give either way.
-    bool pullRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
-                 std::uint16_t& byteCount, std::uint8_t& repeatCount, std::uint8_t& rowsPerUse,
-                 std::uint16_t& status);
+    bool pullRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex, std::uint16_t& byteCount,
+                 std::uint8_t& repeatCount, std::uint8_t& rowsPerUse, std::uint16_t& status);
     // Writes count bytes of row to out, each inverted when invert is set.
     void copyData(const std::uint8_t* row, std::size_t count, std::uint8_t* out) const;
 

@@ -46,9 +46,8 @@ void termDestination(j_compress_ptr compressor) {
 
 void installJpegDestination(j_compress_ptr compressor, JpegSink sink, void* context) {
     if (compressor->dest == nullptr) {
-        compressor->dest = static_cast<jpeg_destination_mgr*>(
-            compressor->mem->alloc_small(reinterpret_cast<j_common_ptr>(compressor),
-                                         JPOOL_PERMANENT, sizeof(JpegDestination)));
+        compressor->dest = static_cast<jpeg_destination_mgr*>(compressor->mem->alloc_small(
+            reinterpret_cast<j_common_ptr>(compressor), JPOOL_PERMANENT, sizeof(JpegDestination)));
     }
     JpegDestination& destination = destinationOf(compressor);
     destination.manager.init_destination = initDestination;

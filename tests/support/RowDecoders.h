@@ -160,7 +160,8 @@ public:
     void resetSeedRow() { seed_.assign(seed_.size(), 0); }
 
     // The rows that the blocks stand for, in order (duplicates included).
-    std::optional<std::vector<std::vector<std::uint8_t>>> decode(std::span<const std::uint8_t> data) {
+    std::optional<std::vector<std::vector<std::uint8_t>>>
+    decode(std::span<const std::uint8_t> data) {
         std::vector<std::vector<std::uint8_t>> rows;
         std::size_t i = 0;
         while (i < data.size()) {

@@ -178,9 +178,10 @@ TEST(GNoCompress, InvertsInPlaceAndAppendsZeroPad) {
         std::uint16_t invert;
         const char* expected;
     };
-    for (const Case& c : {Case{4, 0, "01 02 03 04 05 00 00 00"}, Case{4, 1, "FE FD FC FB FA 00 00 00"},
-                          Case{1, 0, "01 02 03 04 05"}, Case{5, 0, "01 02 03 04 05"},
-                          Case{0, 0, "01 02 03 04 05"}, Case{2, 1, "FE FD FC FB FA 00"}}) {
+    for (const Case& c :
+         {Case{4, 0, "01 02 03 04 05 00 00 00"}, Case{4, 1, "FE FD FC FB FA 00 00 00"},
+          Case{1, 0, "01 02 03 04 05"}, Case{5, 0, "01 02 03 04 05"}, Case{0, 0, "01 02 03 04 05"},
+          Case{2, 1, "FE FD FC FB FA 00"}}) {
         GNoCompress encoder(c.padMultiple, c.invert);
         ScriptedRowSource source = sourceOf({{hexBytes("01 02 03 04 05")}});
         const std::vector<RecordedRow> rows = encode(encoder, source);
@@ -225,7 +226,8 @@ TEST(GDeltaRowCompress, EncodesChangesAgainstTheSeedRow) {
 TEST(GDeltaRowCompress, SeedRowFollowsEveryRowSent) {
     GDeltaRowCompress encoder(4, 0, 1);
     const Bytes changed = hexBytes("00 FF 00 00 00 00 00 01");
-    ScriptedRowSource source = sourceOf({{Bytes(8)}, {changed}, {changed}, {hexBytes("00 FF 00 00 00 00 00 00")}});
+    ScriptedRowSource source =
+        sourceOf({{Bytes(8)}, {changed}, {changed}, {hexBytes("00 FF 00 00 00 00 00 00")}});
     const std::vector<RecordedRow> rows = encode(encoder, source);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(hexString(rows[0].bytes), "00 00");
