@@ -30,7 +30,19 @@ std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::s
 // The first i in from ... n - 1 where a and b are equal, else n.
 std::size_t firstMatch(const std::uint8_t* a, const std::uint8_t* b, std::size_t from,
                        std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     std::size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        // The lowest zero byte of x ^ y is flagged exactly.
+        const std::uint64_t v = x ^ y;
+        const std::uint64_t zero = (v - kOnes) & ~v & (kOnes << 7);
+        if (zero != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+        }
+    }
     while (i < n && a[i] != b[i]) {
         ++i;
     }
@@ -101,7 +113,11 @@ std::uint16_t GDeltaRowCompress::encodeRow(const std::uint8_t* row, std::uint8_t
                 }
                 *w++ = static_cast<std::uint8_t>(rest);
             }
-            copyData(row + at, count, w);
+            if (count == kMostChanged && invert_ == 0) {
+                std::memcpy(w, row + at, kMostChanged);
+            } else {
+                copyData(row + at, count, w);
+            }
             w += count;
             offset = 0;
         }

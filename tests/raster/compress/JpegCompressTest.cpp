@@ -31,8 +31,8 @@ struct Call {
 
 Call callOnce(GBitmapStrategy& top, Bytes& output) {
     Call call;
-    call.status = top.nextRow(output, call.rowIndex, call.byteCount, call.repeatCount,
-                              call.rowsPerUse);
+    call.status =
+        top.nextRow(output, call.rowIndex, call.byteCount, call.repeatCount, call.rowsPerUse);
     return call;
 }
 
@@ -94,8 +94,8 @@ Decoded decode(const Bytes& stream) {
         out.components = decompressor.output_components;
         out.pixels.resize(std::size_t(out.width) * out.height * out.components);
         while (decompressor.output_scanline < decompressor.output_height) {
-            JSAMPROW row = &out.pixels[std::size_t(decompressor.output_scanline) * out.width *
-                                       out.components];
+            JSAMPROW row =
+                &out.pixels[std::size_t(decompressor.output_scanline) * out.width * out.components];
             jpeg_read_scanlines(&decompressor, &row, 1);
         }
         jpeg_finish_decompress(&decompressor);
@@ -128,8 +128,9 @@ struct JpegChain {
         : encoder(new GJPEGCompress(4, 0)),
           processor(new GBitmapRead(GBitmap::kReadRedFirst, 0, 0, width, height,
                                     bitmapOver(bits, width, height, depth)),
-                    outHeight != 0 ? new GReplicationScale(GPoint{0, 0}, GPoint{outWidth, outHeight})
-                                   : nullptr,
+                    outHeight != 0
+                        ? new GReplicationScale(GPoint{0, 0}, GPoint{outWidth, outHeight})
+                        : nullptr,
                     nullptr, nullptr, nullptr, encoder) {}
     GJPEGCompress* encoder;
     GBitmapProcessor processor;
