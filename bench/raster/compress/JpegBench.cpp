@@ -41,9 +41,8 @@ const std::vector<std::uint8_t>& photoBytes() {
 
 void JpegThroughChain(benchmark::State& state) {
     std::vector<std::uint8_t> bits = photoBytes();
-    const GBitmap bitmap(0, bits.data(), std::uint32_t(bits.size()), 1,
-                         GBox{0, 0, kWidth, kHeight}, 24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                         0, 0);
+    const GBitmap bitmap(0, bits.data(), std::uint32_t(bits.size()), 1, GBox{0, 0, kWidth, kHeight},
+                         24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     std::vector<std::uint8_t> output(kRowBytes * kHeight);
     std::uint32_t total = 0;
     for (auto _ : state) {

@@ -64,8 +64,8 @@ std::vector<std::uint8_t> photoPage() {
             std::uint8_t byte = 0;
             for (unsigned b = 0; b < 8; ++b) {
                 seed = seed * 1103515245u + 12345u;
-                const unsigned level = unsigned((x * 8 + b) * 255 / 4000 + (y % 256)) / 2 +
-                                       (seed >> 27);
+                const unsigned level =
+                    unsigned((x * 8 + b) * 255 / 4000 + (y % 256)) / 2 + (seed >> 27);
                 const unsigned threshold = ((x * 8 + b) % 4) * 64 + (y % 4) * 16;
                 byte = static_cast<std::uint8_t>(byte << 1 | (level > threshold));
             }
@@ -204,8 +204,8 @@ void ReadDitherPackBits8BitPage(benchmark::State& state) {
     for (std::uint32_t i = 0; i < size; ++i) {
         bits[i] = static_cast<std::uint8_t>(i % kWidth / 20 + i / kWidth / 26);
     }
-    const GBitmap bitmap(1, bits, size, 1, GBox{0, 0, kWidth, kHeight}, 8, 1, 0, 0, nullptr, 0,
-                         0, 0, 0, 0, 0, 0, 0, 0);
+    const GBitmap bitmap(1, bits, size, 1, GBox{0, 0, kWidth, kHeight}, 8, 1, 0, 0, nullptr, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0);
     for (auto _ : state) {
         GBox destination{0, 0, kWidth, kHeight};
         GBitmapProcessor processor(0, 0, kWidth, kHeight, &destination, nullptr, bitmap,
