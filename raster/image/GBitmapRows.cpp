@@ -376,6 +376,45 @@ void mirrorRow(const RowJob& job, std::uint16_t depth, std::uint8_t* out,
 
 } // namespace
 
+GBitmap::RowPlace GBitmap::placeOf(std::int16_t x1, std::int16_t x2, std::int16_t row) const {
+    const GBitmapImp& b = *imp_;
+    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
+    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
+    RowPlace place;
+    place.rowStart = r * rowStride;
+    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
+        place.rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
+    }
+    const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
+    place.first = firstBit / 8;
+    place.span =
+        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - place.first);
+    place.subByte = static_cast<unsigned>(firstBit % 8);
+    return place;
+}
+
+const std::uint8_t* GBitmap::straightSource(const RowPlace& place) const {
+    const GBitmapImp& b = *imp_;
+    const StoredFormat format = formatOf(b.bitsPerPixel_, b.planes_);
+    const std::int64_t start = place.rowStart + place.first;
+    const bool straight =
+        b.mirrored_ == 0 && (format == StoredFormat::Mono || format == StoredFormat::Nibble ||
+                             format == StoredFormat::Index8);
+    return straight && b.bits_ != nullptr && start >= 0 &&
+                   start + std::int64_t(place.span) <= std::int64_t(b.byteSize_)
+               ? b.bits_ + start
+               : nullptr;
+}
+
+const std::uint8_t* GBitmap::storedRow(std::int16_t x1, std::int16_t x2, std::int16_t row) const {
+    if (imp_ == nullptr || x1 < 0 || x2 <= x1 ||
+        (std::int64_t(x2 - x1) * bitsPerPixel() + 7) / 8 > 0xFFFF) {
+        return nullptr;
+    }
+    const RowPlace place = placeOf(x1, x2, row);
+    return place.subByte == 0 ? straightSource(place) : nullptr;
+}
+
 std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
                                std::int16_t row, std::uint16_t readKind) const {
     if (imp_ == nullptr || buffer == nullptr || x1 < 0 || x2 <= x1) {
@@ -395,32 +434,18 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
         return delivered;
     }
 
-    // Where the bytes of pixels x1 .. x2 - 1 lie in each plane.
-    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
-    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
-    std::int64_t rowStart = r * rowStride;
-    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
-        rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
-    }
-    const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
-    const std::int64_t first = firstBit / 8;
-    const auto span =
-        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
-    const auto subByte = static_cast<unsigned>(firstBit % 8);
-
-    // Indices of one plane inside the data, not mirrored: straight from the bits.
-    if (b.mirrored_ == 0 && (format == StoredFormat::Mono || format == StoredFormat::Nibble ||
-                             format == StoredFormat::Index8)) {
-        const std::int64_t start = rowStart + first;
-        if (b.bits_ != nullptr && start >= 0 &&
-            start + std::int64_t(span) <= std::int64_t(b.byteSize_)) {
-            if (subByte == 0) {
-                std::memcpy(buffer, b.bits_ + start, delivered);
-            } else {
-                shiftedCopy(buffer, b.bits_ + start, delivered, span, subByte);
-            }
-            return delivered;
+    const RowPlace place = placeOf(x1, x2, row);
+    const std::int64_t rowStart = place.rowStart;
+    const std::int64_t first = place.first;
+    const std::size_t span = place.span;
+    const unsigned subByte = place.subByte;
+    if (const std::uint8_t* source = straightSource(place)) {
+        if (subByte == 0) {
+            std::memcpy(buffer, source, delivered);
+        } else {
+            shiftedCopy(buffer, source, delivered, span, subByte);
         }
+        return delivered;
     }
 
     // Out of line, so that the straight copies above keep a short entry and exit.
