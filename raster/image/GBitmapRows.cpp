@@ -259,6 +259,34 @@ __attribute__((noinline, cold)) void gatherSource(RowJob& job, const std::uint8_
     }
 }
 
+// Triples with their first and third bytes exchanged: four at a time as three 32-bit words
+// (b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, byte 0 lowest), then one by one.
+void swapTriples(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t w0, w1, w2;
+            std::memcpy(&w0, in + 3 * i, 4);
+            std::memcpy(&w1, in + 3 * i + 4, 4);
+            std::memcpy(&w2, in + 3 * i + 8, 4);
+            const std::uint32_t o0 =
+                (w0 >> 16 & 0xFFu) | (w0 & 0xFF00u) | (w0 & 0xFFu) << 16 | (w1 & 0xFF00u) << 16;
+            const std::uint32_t o1 =
+                (w1 & 0xFFu) | (w0 >> 16 & 0xFF00u) | (w2 & 0xFFu) << 16 | (w1 & 0xFF000000u);
+            const std::uint32_t o2 =
+                (w1 >> 16 & 0xFFu) | (w2 >> 16 & 0xFF00u) | (w2 & 0xFF0000u) | (w2 & 0xFF00u) << 16;
+            std::memcpy(out + 3 * i, &o0, 4);
+            std::memcpy(out + 3 * i + 4, &o1, 4);
+            std::memcpy(out + 3 * i + 8, &o2, 4);
+        }
+    }
+    for (; i < count; ++i) {
+        out[3 * i] = in[3 * i + 2];
+        out[3 * i + 1] = in[3 * i + 1];
+        out[3 * i + 2] = in[3 * i];
+    }
+}
+
 void convertRow(const RowJob& job, std::uint8_t* out) {
     const std::size_t n = job.count;
     const GrayOf& grayOf = job.grayOf;
@@ -324,11 +352,7 @@ void convertRow(const RowJob& job, std::uint8_t* out) {
                 out[i] = job.redFirst ? grayOf(p[0], p[1], p[2]) : grayOf(p[2], p[1], p[0]);
             }
         } else if (job.swap) {
-            for (std::size_t i = 0; i < n; ++i) {
-                out[3 * i] = s[3 * i + 2];
-                out[3 * i + 1] = s[3 * i + 1];
-                out[3 * i + 2] = s[3 * i];
-            }
+            swapTriples(out, s, n);
         } else {
             std::memcpy(out, s, 3 * n);
         }

@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(seed == sent);
             continue;
         }
-        sent.resize(kind == 0 && padMultiple > 1 ? (rowBytes + padMultiple - 1) / padMultiple *
-                                                       padMultiple
-                                                 : padded,
+        sent.resize(kind == 0 && padMultiple > 1
+                        ? (rowBytes + padMultiple - 1) / padMultiple * padMultiple
+                        : padded,
                     0);
         if (kind == 0) {
             check(out == sent);
@@ -125,9 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             const auto decoded = decoder.decode(out);
             check(decoded.has_value());
-            const std::size_t uses = script.repeatCount > 1 && script.rowsPerUse == 1
-                                         ? script.repeatCount
-                                         : 1;
+            const std::size_t uses =
+                script.repeatCount > 1 && script.rowsPerUse == 1 ? script.repeatCount : 1;
             check(decoded->size() == uses);
             for (const Bytes& row : *decoded) {
                 check(row == sent);
