@@ -3,6 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// How many of the n bytes of a equal those of b at the same place.
+std::uint32_t countEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    std::uint32_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Byte counters take up to 255 steps before they are summed.
+    while (i + 16 <= n) {
+        const std::size_t steps = std::min<std::size_t>((n - i) / 16, 255);
+        __m128i counters = _mm_setzero_si128();
+        for (std::size_t k = 0; k < steps; ++k, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(x, y));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) +
+                                            _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < n; ++i) {
+        count += a[i] == b[i];
+    }
+    return count;
+}
+
+} // namespace
+
 GAdaptiveCompress::GAdaptiveCompress(std::uint16_t padMultiple, std::uint16_t invert)
     : GBitmapCompress(padMultiple, invert), rleEncoder_(padMultiple, invert),
       deltaEncoder_(padMultiple, invert, 0) {}
@@ -54,14 +87,8 @@ std::uint16_t GAdaptiveCompress::nextRow(std::span<std::uint8_t> buffer, std::ui
 std::uint16_t GAdaptiveCompress::encodeBlock(std::uint8_t* out) {
     std::uint8_t* row = rowBuffer_.data();
     const std::size_t n = rowBytes_;
-    std::uint32_t seedMatches = 0;
-    std::uint32_t repeats = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        seedMatches += row[i] == seedRow_[i];
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        repeats += row[i] == row[i - 1];
-    }
+    std::uint32_t seedMatches = countEqual(row, seedRow_, n);
+    const std::uint32_t repeats = n > 1 ? countEqual(row + 1, row, n - 1) : 0;
     if (seedValid_ == 0) {
         seedValid_ = 1;
         seedMatches = 0;

@@ -122,7 +122,14 @@ std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::u
             }
         }
         *w++ = static_cast<std::uint8_t>(length - 1);
-        std::memcpy(w, in + i, length);
+        if (length < 16) {
+            // Short literals, most of them in text, are not worth a call.
+            for (std::size_t k = 0; k < length; ++k) {
+                w[k] = in[i + k];
+            }
+        } else {
+            std::memcpy(w, in + i, length);
+        }
         w += length;
         i += length;
     }
