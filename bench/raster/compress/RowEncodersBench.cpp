@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/RowPages.h"
 #include "raster/compress/GAdaptiveCompress.h"
 #include "raster/compress/GDeltaRowCompress.h"
 #include "raster/compress/GNoCompress.h"
@@ -102,36 +103,8 @@ private:
     std::uint16_t row_ = 0;
 };
 
-// Pulls every row of the top stage; the encoded bytes.
-std::int64_t pullAll(GBitmapStrategy& top) {
-    std::vector<std::uint8_t> buffer(top.maxRowBytes());
-    const GBox box = top.bounds();
-    std::int64_t bytes = 0;
-    for (std::int32_t rows = 0; rows < box.bottom - box.top;) {
-        std::uint16_t rowIndex, byteCount;
-        std::uint8_t repeatCount, rowsPerUse;
-        top.nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
-        benchmark::DoNotOptimize(buffer.data());
-        bytes += byteCount;
-        rows += repeatCount * rowsPerUse;
-    }
-    return bytes;
-}
-
-void copyPage(benchmark::State& state, std::size_t rowBytes, std::size_t rows) {
-    std::vector<std::uint8_t> page(rowBytes * rows, 0x5A);
-    std::vector<std::uint8_t> row(rowBytes);
-    for (auto _ : state) {
-        for (std::size_t y = 0; y < rows; ++y) {
-            std::memcpy(row.data(), page.data() + y * rowBytes, rowBytes);
-            benchmark::DoNotOptimize(row.data());
-        }
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * rowBytes * rows));
-}
-
 void MemcpyOneBitPage(benchmark::State& state) {
-    copyPage(state, kRowBytes, kHeight);
+    copyRows(state, kWidth, kHeight, 1);
 }
 
 template <class Encoder, class... Arguments>
@@ -146,14 +119,7 @@ void encodePage(benchmark::State& state, const std::vector<std::uint8_t>& page,
         encoder.start();
         std::vector<std::uint8_t> buffer(encoder.maxRowBytes());
         const std::uint64_t before = gAllocations;
-        for (std::int32_t rows = 0; rows < kHeight;) {
-            std::uint16_t rowIndex, byteCount;
-            std::uint8_t repeatCount, rowsPerUse;
-            encoder.nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
-            benchmark::DoNotOptimize(buffer.data());
-            encoded += byteCount;
-            rows += repeatCount * rowsPerUse;
-        }
+        encoded += pullPage(encoder, buffer);
         allocations += gAllocations - before;
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * page.size()));
@@ -194,7 +160,7 @@ void AdaptivePhoto(benchmark::State& state) {
 }
 
 void Memcpy8BitPage(benchmark::State& state) {
-    copyPage(state, kWidth, kHeight);
+    copyRows(state, kWidth, kHeight, 8);
 }
 
 // read -> dither (the shared 600-dpi matrix) -> PackBits of an 8-bit gray page.
@@ -211,7 +177,7 @@ void ReadDitherPackBits8BitPage(benchmark::State& state) {
         GBitmapProcessor processor(0, 0, kWidth, kHeight, &destination, nullptr, bitmap,
                                    GBitmap::kReadGray, 1, nullptr, new GRLECompress(4, 0), 0,
                                    nullptr);
-        benchmark::DoNotOptimize(pullAll(processor));
+        benchmark::DoNotOptimize(pullPage(processor));
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * size);
 }
