@@ -113,17 +113,22 @@ std::uint16_t GDeltaRowCompress::encodeRow(const std::uint8_t* row, std::uint8_t
                 }
                 *w++ = static_cast<std::uint8_t>(rest);
             }
-            if (count == kMostChanged && invert_ == 0) {
+            if (invert_ != 0) {
+                copyData(row + at, count, w);
+            } else if (count == kMostChanged) {
                 std::memcpy(w, row + at, kMostChanged);
             } else {
-                copyData(row + at, count, w);
+                for (std::size_t k = 0; k < count; ++k) {
+                    w[k] = row[at + k];
+                }
             }
             w += count;
             offset = 0;
         }
-        std::memcpy(seed + i, row + i, end - i);
         lastEnd = end;
         i = end;
     }
+    // The bytes left alone equal the row's already.
+    std::memcpy(seed, row, n);
     return static_cast<std::uint16_t>(w - out);
 }
