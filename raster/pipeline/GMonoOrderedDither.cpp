@@ -204,6 +204,9 @@ constexpr std::array<std::uint8_t, 256> reversedBits = [] {
     return table;
 }();
 
+// How far ahead of the compares source bytes are asked for.
+constexpr std::uint32_t kPrefetchAhead = 1024;
+
 // The bits of each byte of v in reverse order.
 std::uint64_t reverseBitsOfBytes(std::uint64_t v) {
     v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
@@ -235,6 +238,8 @@ void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint
     std::uint32_t x = 0;
     // 64 pixels a step, so that many loads are under way at once.
     for (; x + 64 <= width; x += 64) {
+        // The row may come straight from the bitmap: ask for it ahead of the compares.
+        _mm_prefetch(reinterpret_cast<const char*>(gray + x + kPrefetchAhead), _MM_HINT_T0);
         const std::uint64_t mask =
             passMask(gray, thresholds, x) | passMask(gray, thresholds, x + 16) << 16 |
             passMask(gray, thresholds, x + 32) << 32 | passMask(gray, thresholds, x + 48) << 48;
@@ -255,6 +260,7 @@ void GMonoOrderedDither::ditherIndexRow(const std::uint8_t* index, const std::ui
                                         std::uint8_t* out) {
     std::uint32_t x = 0;
     for (; x + 64 <= width; x += 64) {
+        _mm_prefetch(reinterpret_cast<const char*>(index + x + kPrefetchAhead), _MM_HINT_T0);
         const std::uint64_t mask = insideMask(index, lower, upper, x) |
                                    insideMask(index, lower, upper, x + 16) << 16 |
                                    insideMask(index, lower, upper, x + 32) << 32 |
