@@ -98,12 +98,28 @@ public:
     // before the row, empty, or wider than 65535 bytes delivers nothing and answers 0.
     std::uint16_t readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2, std::int16_t row,
                           std::uint16_t readKind) const;
+    // Where the bytes that readRow delivers for pixels x1 .. x2 - 1 of a row lie in the bits,
+    // when it delivers them as stored there (indices of one plane, not mirrored, starting on a
+    // byte, inside the data); else null. Valid while the bits are.
+    const std::uint8_t* storedRow(std::int16_t x1, std::int16_t x2, std::int16_t row) const;
     // A copy of this bitmap with fewer bits per pixel where that can be had: an 8-bit bitmap
     // of at most 256 colours from a colour bitmap of at most 32767 pixels, and a 1-bit bitmap
     // from an 8-bit one with fewer than three palette entries; else a copy of the handle.
     GBitmap reduceColorDepth() const;
 
 private:
+    // Where pixels x1 .. x2 - 1 of a row lie in the bits (plane 0): the row's first byte, the
+    // pixels' first byte within the row, their span and the bit at which they start.
+    struct RowPlace {
+        std::int64_t rowStart = 0;
+        std::int64_t first = 0;
+        std::size_t span = 0;
+        unsigned subByte = 0;
+    };
+    RowPlace placeOf(std::int16_t x1, std::int16_t x2, std::int16_t row) const;
+    // The pixels' first byte in the bits when readRow copies them from there; else null.
+    const std::uint8_t* straightSource(const RowPlace& place) const;
+
     void releaseBody();
     template <class In> bool restoreHandle(In& in);
     template <class Out> void saveHandle(Out& out) const;

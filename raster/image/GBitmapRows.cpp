@@ -259,6 +259,34 @@ __attribute__((noinline, cold)) void gatherSource(RowJob& job, const std::uint8_
     }
 }
 
+// Triples with their first and third bytes exchanged: four at a time as three 32-bit words
+// (b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, byte 0 lowest), then one by one.
+void swapTriples(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t w0, w1, w2;
+            std::memcpy(&w0, in + 3 * i, 4);
+            std::memcpy(&w1, in + 3 * i + 4, 4);
+            std::memcpy(&w2, in + 3 * i + 8, 4);
+            const std::uint32_t o0 =
+                (w0 >> 16 & 0xFFu) | (w0 & 0xFF00u) | (w0 & 0xFFu) << 16 | (w1 & 0xFF00u) << 16;
+            const std::uint32_t o1 =
+                (w1 & 0xFFu) | (w0 >> 16 & 0xFF00u) | (w2 & 0xFFu) << 16 | (w1 & 0xFF000000u);
+            const std::uint32_t o2 =
+                (w1 >> 16 & 0xFFu) | (w2 >> 16 & 0xFF00u) | (w2 & 0xFF0000u) | (w2 & 0xFF00u) << 16;
+            std::memcpy(out + 3 * i, &o0, 4);
+            std::memcpy(out + 3 * i + 4, &o1, 4);
+            std::memcpy(out + 3 * i + 8, &o2, 4);
+        }
+    }
+    for (; i < count; ++i) {
+        out[3 * i] = in[3 * i + 2];
+        out[3 * i + 1] = in[3 * i + 1];
+        out[3 * i + 2] = in[3 * i];
+    }
+}
+
 void convertRow(const RowJob& job, std::uint8_t* out) {
     const std::size_t n = job.count;
     const GrayOf& grayOf = job.grayOf;
@@ -324,11 +352,7 @@ void convertRow(const RowJob& job, std::uint8_t* out) {
                 out[i] = job.redFirst ? grayOf(p[0], p[1], p[2]) : grayOf(p[2], p[1], p[0]);
             }
         } else if (job.swap) {
-            for (std::size_t i = 0; i < n; ++i) {
-                out[3 * i] = s[3 * i + 2];
-                out[3 * i + 1] = s[3 * i + 1];
-                out[3 * i + 2] = s[3 * i];
-            }
+            swapTriples(out, s, n);
         } else {
             std::memcpy(out, s, 3 * n);
         }
@@ -376,6 +400,45 @@ void mirrorRow(const RowJob& job, std::uint16_t depth, std::uint8_t* out,
 
 } // namespace
 
+GBitmap::RowPlace GBitmap::placeOf(std::int16_t x1, std::int16_t x2, std::int16_t row) const {
+    const GBitmapImp& b = *imp_;
+    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
+    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
+    RowPlace place;
+    place.rowStart = r * rowStride;
+    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
+        place.rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
+    }
+    const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
+    place.first = firstBit / 8;
+    place.span =
+        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - place.first);
+    place.subByte = static_cast<unsigned>(firstBit % 8);
+    return place;
+}
+
+const std::uint8_t* GBitmap::straightSource(const RowPlace& place) const {
+    const GBitmapImp& b = *imp_;
+    const StoredFormat format = formatOf(b.bitsPerPixel_, b.planes_);
+    const std::int64_t start = place.rowStart + place.first;
+    const bool straight =
+        b.mirrored_ == 0 && (format == StoredFormat::Mono || format == StoredFormat::Nibble ||
+                             format == StoredFormat::Index8);
+    return straight && b.bits_ != nullptr && start >= 0 &&
+                   start + std::int64_t(place.span) <= std::int64_t(b.byteSize_)
+               ? b.bits_ + start
+               : nullptr;
+}
+
+const std::uint8_t* GBitmap::storedRow(std::int16_t x1, std::int16_t x2, std::int16_t row) const {
+    if (imp_ == nullptr || x1 < 0 || x2 <= x1 ||
+        (std::int64_t(x2 - x1) * bitsPerPixel() + 7) / 8 > 0xFFFF) {
+        return nullptr;
+    }
+    const RowPlace place = placeOf(x1, x2, row);
+    return place.subByte == 0 ? straightSource(place) : nullptr;
+}
+
 std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16_t x2,
                                std::int16_t row, std::uint16_t readKind) const {
     if (imp_ == nullptr || buffer == nullptr || x1 < 0 || x2 <= x1) {
@@ -395,32 +458,18 @@ std::uint16_t GBitmap::readRow(std::uint8_t* buffer, std::int16_t x1, std::int16
         return delivered;
     }
 
-    // Where the bytes of pixels x1 .. x2 - 1 lie in each plane.
-    const std::int64_t r = b.bottomUp_ != 0 ? std::int64_t(b.bounds_.bottom) - 1 - row : row;
-    const std::int64_t rowStride = std::int64_t(b.paddedRowBytes_) * b.planes_;
-    std::int64_t rowStart = r * rowStride;
-    if (b.segmentStep_ != 0 && b.scansPerSegment_ != 0) {
-        rowStart = (r / b.scansPerSegment_) * 65536 + (r % b.scansPerSegment_) * rowStride;
-    }
-    const std::int64_t firstBit = std::int64_t(x1) * b.bitsPerPixel_;
-    const std::int64_t first = firstBit / 8;
-    const auto span =
-        static_cast<std::size_t>((std::int64_t(x2) * b.bitsPerPixel_ + 7) / 8 - first);
-    const auto subByte = static_cast<unsigned>(firstBit % 8);
-
-    // Indices of one plane inside the data, not mirrored: straight from the bits.
-    if (b.mirrored_ == 0 && (format == StoredFormat::Mono || format == StoredFormat::Nibble ||
-                             format == StoredFormat::Index8)) {
-        const std::int64_t start = rowStart + first;
-        if (b.bits_ != nullptr && start >= 0 &&
-            start + std::int64_t(span) <= std::int64_t(b.byteSize_)) {
-            if (subByte == 0) {
-                std::memcpy(buffer, b.bits_ + start, delivered);
-            } else {
-                shiftedCopy(buffer, b.bits_ + start, delivered, span, subByte);
-            }
-            return delivered;
+    const RowPlace place = placeOf(x1, x2, row);
+    const std::int64_t rowStart = place.rowStart;
+    const std::int64_t first = place.first;
+    const std::size_t span = place.span;
+    const unsigned subByte = place.subByte;
+    if (const std::uint8_t* source = straightSource(place)) {
+        if (subByte == 0) {
+            std::memcpy(buffer, source, delivered);
+        } else {
+            shiftedCopy(buffer, source, delivered, span, subByte);
         }
+        return delivered;
     }
 
     // Out of line, so that the straight copies above keep a short entry and exit.

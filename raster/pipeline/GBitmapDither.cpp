@@ -93,7 +93,8 @@ std::uint16_t GBitmapDither::nextRow(std::span<std::uint8_t> buffer, std::uint16
         repeatCount = 1;
         rowsPerUse = 1;
     } else {
-        status = next_->nextRow(rowBuffer_, rowIndex, byteCount, repeatCount, rowsPerUse);
+        heldRow_ =
+            next_->nextRowInPlace(rowBuffer_, rowIndex, byteCount, repeatCount, rowsPerUse, status);
         if (byteCount == 0) {
             return status;
         }
@@ -103,7 +104,7 @@ std::uint16_t GBitmapDither::nextRow(std::span<std::uint8_t> buffer, std::uint16
             repeatCount = 1;
         }
     }
-    convertRow(rowBuffer_.data(), buffer.data(), rowIndex);
+    convertRow(heldRow_, buffer.data(), rowIndex);
     byteCount = maxRowBytes_;
     return status;
 }

@@ -47,6 +47,8 @@ protected:
     std::uint8_t maskedPixel(const std::uint8_t* in, std::uint32_t x) const;
 
     std::vector<std::uint8_t> rowBuffer_;
+    // The row being converted: in rowBuffer_, or where the stage below holds it.
+    const std::uint8_t* heldRow_ = nullptr;
     std::uint8_t depth_ = 0;
     std::int16_t sourceLeft_ = 0;
     std::int16_t sourceTop_ = 0;

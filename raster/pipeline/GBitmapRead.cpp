@@ -64,6 +64,27 @@ std::uint16_t GBitmapRead::nextRow(std::span<std::uint8_t> buffer, std::uint16_t
     return kRowDone;
 }
 
+const std::uint8_t* GBitmapRead::nextRowInPlace(std::span<std::uint8_t> buffer,
+                                                std::uint16_t& rowIndex, std::uint16_t& byteCount,
+                                                std::uint8_t& repeatCount, std::uint8_t& rowsPerUse,
+                                                std::uint16_t& status) {
+    const std::uint8_t* stored = nullptr;
+    if (!invertBytes_ && buffer.size() >= maxRowBytes_ && currentRow_ < endRow_) {
+        stored = bitmap_.storedRow(x1_, x2_, currentRow_);
+    }
+    if (stored == nullptr) {
+        status = nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+        return buffer.data();
+    }
+    repeatCount = 1;
+    rowsPerUse = 1;
+    rowIndex = outputRow_++;
+    ++currentRow_;
+    byteCount = maxRowBytes_;
+    status = kRowDone;
+    return stored;
+}
+
 void GBitmapRead::skipRows(std::uint16_t count) {
     if (count == 0) {
         return;

@@ -24,6 +24,10 @@ public:
     std::uint16_t nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                           std::uint16_t& byteCount, std::uint8_t& repeatCount,
                           std::uint8_t& rowsPerUse) override;
+    // The row where it lies in the bitmap when it is delivered as stored there.
+    const std::uint8_t* nextRowInPlace(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                                       std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                                       std::uint8_t& rowsPerUse, std::uint16_t& status) override;
     void skipRows(std::uint16_t count) override;
     std::uint16_t maxRowBytes() const override { return maxRowBytes_; }
     GBox bounds() const override { return source_; }

@@ -28,4 +28,8 @@ public:
     std::uint16_t nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                           std::uint16_t& byteCount, std::uint8_t& repeatCount,
                           std::uint8_t& rowsPerUse) override;
+    // The stage below's row, in place where it can be.
+    const std::uint8_t* nextRowInPlace(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                                       std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                                       std::uint8_t& rowsPerUse, std::uint16_t& status) override;
 };

@@ -2,6 +2,14 @@
 
 GBitmapStrategy::~GBitmapStrategy() = default;
 
+const std::uint8_t*
+GBitmapStrategy::nextRowInPlace(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
+                                std::uint16_t& byteCount, std::uint8_t& repeatCount,
+                                std::uint8_t& rowsPerUse, std::uint16_t& status) {
+    status = nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
+    return buffer.data();
+}
+
 void GBitmapStrategy::skipRows(std::uint16_t) {}
 
 std::uint16_t GBitmapStrategy::start() {

@@ -32,6 +32,14 @@ public:
     virtual std::uint16_t nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                                   std::uint16_t& byteCount, std::uint8_t& repeatCount,
                                   std::uint8_t& rowsPerUse) = 0;
+    // The next row as nextRow delivers it (status the answer), except that a stage whose row
+    // already lies in memory that stays put until its next call may answer that memory instead
+    // of copying the row into buffer. The answer is where the row's bytes are (buffer unless
+    // in place), to be read and not written. The base copies through nextRow.
+    virtual const std::uint8_t* nextRowInPlace(std::span<std::uint8_t> buffer,
+                                               std::uint16_t& rowIndex, std::uint16_t& byteCount,
+                                               std::uint8_t& repeatCount, std::uint8_t& rowsPerUse,
+                                               std::uint16_t& status);
     // Drops the next count output rows; the base does nothing.
     virtual void skipRows(std::uint16_t count);
     // TRUE when the stage can work; the base is always ready.

@@ -1,6 +1,7 @@
 #include "raster/pipeline/GMonoOrderedDither.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -202,17 +203,52 @@ constexpr std::array<std::uint8_t, 256> reversedBits = [] {
     }
     return table;
 }();
+
+// How far ahead of the compares source bytes are asked for.
+constexpr std::uint32_t kPrefetchAhead = 1024;
+
+// The bits of each byte of v in reverse order.
+std::uint64_t reverseBitsOfBytes(std::uint64_t v) {
+    v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
+    v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
+    return (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
+}
+
+// Pixel i of the 16 at x in bit i: gray >= threshold exactly where max(gray, threshold) is gray.
+std::uint64_t passMask(const std::uint8_t* gray, const std::uint8_t* thresholds, std::uint32_t x) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + x));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(g, t), g)));
+}
+// Pixel i of the 16 at x in bit i: lower <= v <= upper exactly where max(v, lower) and
+// min(v, upper) are both v.
+std::uint64_t insideMask(const std::uint8_t* index, const std::uint8_t* lower,
+                         const std::uint8_t* upper, std::uint32_t x) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + x));
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+    const __m128i inside = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, lo), v),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, hi), v));
+    return static_cast<unsigned>(_mm_movemask_epi8(inside));
+}
 } // namespace
 
 void GMonoOrderedDither::ditherGrayRow(const std::uint8_t* gray, const std::uint8_t* thresholds,
                                        std::uint32_t width, std::uint8_t* out) {
     std::uint32_t x = 0;
+    // 64 pixels a step, so that many loads are under way at once.
+    for (; x + 64 <= width; x += 64) {
+        // The row may come straight from the bitmap: ask for it ahead of the compares.
+        _mm_prefetch(reinterpret_cast<const char*>(gray + x + kPrefetchAhead), _MM_HINT_T0);
+        const std::uint64_t mask =
+            passMask(gray, thresholds, x) | passMask(gray, thresholds, x + 16) << 16 |
+            passMask(gray, thresholds, x + 32) << 32 | passMask(gray, thresholds, x + 48) << 48;
+        // Little-endian bytes: pixel 0 lands in the first byte's most significant bit.
+        const std::uint64_t bytes = reverseBitsOfBytes(mask);
+        std::memcpy(out + x / 8, &bytes, sizeof bytes);
+    }
     for (; x + 16 <= width; x += 16) {
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + x));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x));
-        // g >= t exactly where max(g, t) is g.
-        const unsigned mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(g, t), g)));
+        const unsigned mask = static_cast<unsigned>(passMask(gray, thresholds, x));
         out[x / 8] = reversedBits[mask & 0xFF];
         out[x / 8 + 1] = reversedBits[mask >> 8];
     }
@@ -223,14 +259,17 @@ void GMonoOrderedDither::ditherIndexRow(const std::uint8_t* index, const std::ui
                                         const std::uint8_t* upper, std::uint32_t width,
                                         std::uint8_t* out) {
     std::uint32_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        _mm_prefetch(reinterpret_cast<const char*>(index + x + kPrefetchAhead), _MM_HINT_T0);
+        const std::uint64_t mask = insideMask(index, lower, upper, x) |
+                                   insideMask(index, lower, upper, x + 16) << 16 |
+                                   insideMask(index, lower, upper, x + 32) << 32 |
+                                   insideMask(index, lower, upper, x + 48) << 48;
+        const std::uint64_t bytes = reverseBitsOfBytes(mask);
+        std::memcpy(out + x / 8, &bytes, sizeof bytes);
+    }
     for (; x + 16 <= width; x += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + x));
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
-        // lower <= v <= upper exactly where max(v, lower) and min(v, upper) are both v.
-        const __m128i inside = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, lo), v),
-                                             _mm_cmpeq_epi8(_mm_min_epu8(v, hi), v));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(inside));
+        const unsigned mask = static_cast<unsigned>(insideMask(index, lower, upper, x));
         out[x / 8] = reversedBits[mask & 0xFF];
         out[x / 8 + 1] = reversedBits[mask >> 8];
     }

@@ -6,9 +6,9 @@
 // page). A discarding final stage pulls the rows, as an encoder would.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "bench/support/RowPages.h"
 #include "command/GClipToSingleRectangle.h"
 #include "raster/image/GBitmap.h"
 #include "raster/image/GPaletteTable.h"
@@ -40,37 +40,6 @@ GBitmap page(std::int16_t width, std::int16_t height, std::uint8_t bitsPerPixel,
     }
     return GBitmap(1, bits, size, 4, GBox{0, 0, width, height}, bitsPerPixel, 1, 0, 0, palette, 0,
                    0, 0, 0, 0, 0, 0, 0, 0);
-}
-
-// Pulls the rows of the top stage's box into one buffer and drops them; the bytes delivered.
-std::int64_t pullPage(GBitmapStrategy& top) {
-    std::vector<std::uint8_t> buffer(top.maxRowBytes());
-    const GBox box = top.bounds();
-    std::int64_t bytes = 0;
-    for (std::int32_t rows = 0; rows < box.bottom - box.top;) {
-        std::uint16_t rowIndex, byteCount;
-        std::uint8_t repeatCount, rowsPerUse;
-        top.nextRow(buffer, rowIndex, byteCount, repeatCount, rowsPerUse);
-        benchmark::DoNotOptimize(buffer.data());
-        bytes += byteCount;
-        rows += repeatCount * rowsPerUse;
-    }
-    return bytes;
-}
-
-// memcpy of each row of a page of the size and depth into one row buffer.
-void copyRows(benchmark::State& state, std::int16_t width, std::int16_t height,
-              std::uint8_t depth) {
-    const std::size_t rowBytes = (std::size_t(width) * depth + 7) / 8;
-    std::vector<std::uint8_t> pageBytes(rowBytes * height, 0x5A);
-    std::vector<std::uint8_t> row(rowBytes);
-    for (auto _ : state) {
-        for (std::int16_t y = 0; y < height; ++y) {
-            std::memcpy(row.data(), pageBytes.data() + y * rowBytes, rowBytes);
-            benchmark::DoNotOptimize(row.data());
-        }
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * rowBytes * height);
 }
 
 // The 600-dpi 1-bit page: the output of the scale stage and the input of the clip stage.

@@ -293,3 +293,30 @@ TEST(ReadRow, MonoRowsMatchBitByBitReading) {
         }
     }
 }
+
+namespace {
+
+// Blue-first triples read red first, over widths that end at every place of the four-pixel
+// steps and from every start.
+TEST(ReadRow, RedFirstTriplesOfEveryWidth) {
+    std::vector<std::uint8_t> bytes(3 * 40);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    }
+    GBitmap bitmap(0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 1, GBox{0, 0, 40, 1},
+                   24, 1, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (std::int16_t x1 = 0; x1 < 5; ++x1) {
+        for (std::int16_t x2 = std::int16_t(x1 + 1); x2 <= 40; ++x2) {
+            std::vector<std::uint8_t> out(3 * 40, 0xEE), expected(3 * 40, 0xEE);
+            for (std::int16_t x = x1; x < x2; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    expected[3 * (x - x1) + c] = bytes[3 * x + 2 - c];
+                }
+            }
+            ASSERT_EQ(bitmap.readRow(out.data(), x1, x2, 0, GBitmap::kReadRedFirst), 3 * (x2 - x1));
+            ASSERT_EQ(out, expected) << x1 << " .. " << x2;
+        }
+    }
+}
+
+} // namespace

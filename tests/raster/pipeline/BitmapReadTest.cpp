@@ -147,3 +147,47 @@ TEST(BitmapRead, RowsBeyondSixteenBitSizesAreNotDelivered) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows handed in place are the rows nextRow copies, and only stored rows are handed so.
+TEST(BitmapRead, HandsStoredRowsInPlaceAndCopiesTheRest) {
+    struct Case {
+        const char* name;
+        std::uint16_t readKind;
+        std::int16_t left;
+        std::uint8_t depth;
+        bool inPlace;
+    };
+    std::vector<std::uint8_t> bits = hexBytes("01 02 03 04 | 05 06 07 08 | 09 0A 0B 0C");
+    for (const Case& c :
+         {Case{"8-bit", GBitmap::kReadGray, 1, 8, true},
+          Case{"1-bit from a byte", GBitmap::kReadGray, 8, 1, true},
+          Case{"1-bit shifted", GBitmap::kReadGray, 3, 1, false},
+          Case{"inverted bytes", GBitmapRead::kReadInverted, 1, 8, false},
+          Case{"inverted palette keeps indices", GBitmapRead::kReadInvertedGray, 1, 8, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::int16_t width = static_cast<std::int16_t>(32 / c.depth);
+        GBitmapRead copying(c.readKind, c.left, 0, width, 3, bitmapOver(bits, width, 3, c.depth));
+        GBitmapRead inPlace(c.readKind, c.left, 0, width, 3, bitmapOver(bits, width, 3, c.depth));
+        std::vector<std::uint8_t> copy(copying.maxRowBytes()), buffer(inPlace.maxRowBytes());
+        for (int row = 0; row < 4; ++row) {
+            std::uint16_t rowIndex = 9, byteCount = 9, inPlaceIndex = 9, inPlaceCount = 9,
+                          status = 9;
+            std::uint8_t repeat = 9, perUse = 9, inPlaceRepeat = 9, inPlacePerUse = 9;
+            copying.nextRow(copy, rowIndex, byteCount, repeat, perUse);
+            const std::uint8_t* held = inPlace.nextRowInPlace(buffer, inPlaceIndex, inPlaceCount,
+                                                              inPlaceRepeat, inPlacePerUse, status);
+            EXPECT_EQ(status, GBitmapStrategy::kRowDone);
+            EXPECT_EQ(inPlaceIndex, rowIndex);
+            EXPECT_EQ(inPlaceCount, byteCount);
+            EXPECT_EQ(inPlaceRepeat, repeat);
+            EXPECT_EQ(inPlacePerUse, perUse);
+            EXPECT_EQ(std::vector<std::uint8_t>(held, held + inPlaceCount),
+                      std::vector<std::uint8_t>(copy.begin(), copy.begin() + byteCount));
+            EXPECT_EQ(held != buffer.data(), c.inPlace && row < 3) << "row " << row;
+        }
+    }
+}
+
+} // namespace

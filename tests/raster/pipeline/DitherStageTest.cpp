@@ -199,7 +199,7 @@ TEST(MonoOrderedDither, PalettedSourcesGoThroughTheGrayMap) {
 }
 
 TEST(MonoOrderedDither, WideAndPortablePathsGiveTheSameBits) {
-    std::vector<std::uint8_t> gray(77), thresholds(77);
+    std::vector<std::uint8_t> gray(200), thresholds(200);
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < gray.size(); ++i) {
         seed = seed * 1103515245 + 12345;
@@ -207,8 +207,8 @@ TEST(MonoOrderedDither, WideAndPortablePathsGiveTheSameBits) {
         thresholds[i] = static_cast<std::uint8_t>(seed >> 8);
     }
     thresholds[3] = gray[3]; // equal prints white
-    for (std::uint32_t width : {1u, 15u, 16u, 17u, 77u}) {
-        std::vector<std::uint8_t> wide(10, 0xEE), portable(10, 0xEE);
+    for (std::uint32_t width = 1; width <= 200; ++width) {
+        std::vector<std::uint8_t> wide(26, 0xEE), portable(26, 0xEE);
         GMonoOrderedDither::ditherGrayRow(gray.data(), thresholds.data(), width, wide.data());
         GMonoOrderedDither::ditherGrayRowPortable(gray.data(), thresholds.data(), width,
                                                   portable.data());
@@ -296,7 +296,7 @@ TEST(MonoOrderedDither, MappedEightBitRowsGiveThePlainBits) {
 }
 
 TEST(MonoOrderedDither, WideAndPortableIndexPathsGiveTheSameBits) {
-    std::vector<std::uint8_t> index(70), lower(70), upper(70);
+    std::vector<std::uint8_t> index(200), lower(200), upper(200);
     std::uint32_t seed = 777;
     for (std::size_t i = 0; i < index.size(); ++i) {
         seed = seed * 1103515245 + 12345;
@@ -307,8 +307,8 @@ TEST(MonoOrderedDither, WideAndPortableIndexPathsGiveTheSameBits) {
     lower[2] = upper[2] = index[2]; // both ends are inside
     lower[5] = 1;                   // the empty interval
     upper[5] = 0;
-    for (std::uint32_t width = 1; width <= 70; ++width) {
-        std::vector<std::uint8_t> wide(9, 0xEE), portable(9, 0xEE);
+    for (std::uint32_t width = 1; width <= 200; ++width) {
+        std::vector<std::uint8_t> wide(26, 0xEE), portable(26, 0xEE);
         GMonoOrderedDither::ditherIndexRow(index.data(), lower.data(), upper.data(), width,
                                            wide.data());
         GMonoOrderedDither::ditherIndexRowPortable(index.data(), lower.data(), upper.data(), width,
