@@ -19,10 +19,15 @@ using ModuleProcedure = DWORD (*)(const void* arguments);
 // 16-bit result.
 using ModuleApiProcedure = WORD (*)(WORD value, void* pointer);
 
-// What GetProcAddress finds under a name: a procedure of one shape or the other.
+// The plain shape, for modules whose exports are ours: a native entry address that the caller
+// casts back to the entry's declared type.
+using ModuleEntry = void (*)();
+
+// What GetProcAddress finds under a name: a procedure of one of the three shapes.
 struct ModuleExport {
     ModuleProcedure procedure = nullptr;
     ModuleApiProcedure apiProcedure = nullptr;
+    ModuleEntry entry = nullptr;
 };
 
 struct ModuleImage {
