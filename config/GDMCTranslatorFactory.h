@@ -1,0 +1,19 @@
+// Makes the translator of a library feature name: the names are compared exactly in a fixed
+// order and the first equal one decides. A name that matches none, or whose class is not
+// built, gives null. The caller owns the translator and destroys it after one call.
+#pragma once
+
+class GDMCLibrary;
+class GDMCTranslator;
+class GDriver;
+class MPersistent;
+
+// What the converter hands its translators: its library, its driver and the settings root of
+// the run (the "Stapling" choice depends on the job settings).
+struct DMCTranslatorContext {
+    GDMCLibrary* library = nullptr;
+    GDriver* driver = nullptr;
+    const MPersistent* settings = nullptr;
+};
+
+GDMCTranslator* createTranslator(const DMCTranslatorContext& context, const char16_t* featureName);
