@@ -96,3 +96,7 @@ GDMCTranslator* createTranslator(const DMCTranslatorContext& context, const char
     }
     return nullptr;
 }
+
+const char16_t* translatorFeatureName(std::size_t index) {
+    return index < std::size(kRows) ? kRows[index].name : nullptr;
+}

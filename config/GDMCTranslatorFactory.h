@@ -3,6 +3,8 @@
 // built, gives null. The caller owns the translator and destroys it after one call.
 #pragma once
 
+#include <cstddef>
+
 class GDMCLibrary;
 class GDMCTranslator;
 class GDriver;
@@ -17,3 +19,7 @@ struct DMCTranslatorContext {
 };
 
 GDMCTranslator* createTranslator(const DMCTranslatorContext& context, const char16_t* featureName);
+
+// The feature name of the factory's row at the index, in the factory's order; null past the
+// last row.
+const char16_t* translatorFeatureName(std::size_t index);

@@ -1,0 +1,141 @@
+// Runs the translator of every factory feature name over values of the configuration library
+// from outside (an administrator's configuration): each imports and then exports on a sample
+// settings tree. Input: byte 0 picks which composites the tree holds (bit per composite 362,
+// 364, 365, 366, and bit 4 a text setting in place of 308); then length-prefixed UTF-16 texts
+// (u16 unit count, then the units, little-endian), taken in turn as the value of each path
+// below and then as each path's "lock" attribute. Afterwards every member of the tree and of
+// the changed list must be an attribute.
+#include "config/GDMCLibrary.h"
+#include "config/GDMCTranslator.h"
+#include "config/GDMCTranslatorFactory.h"
+#include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "platform/maker/DmcLibraryStandIn.h"
+
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The paths the translators read; each later translator group adds its own.
+constexpr const char16_t* kPaths[] = {
+    u"physical/DuplexUnit",
+    u"physical/BinderUnit",
+    u"physical/PrinterHardDisk",
+    u"physical/ScannerChoice",
+    u"physical/CollationUnit",
+    u"physical/DeviceIsQuorix",
+    u"physical/DriverWorkSpaceSetting",
+    u"physical/JobRetentionAvailable",
+    u"physical/JobRetention",
+    u"physical/EnvFeeder",
+    u"physical/MonoChromeChoice",
+    u"printing/EdgeToEdge",
+    u"printing/EconoMode",
+    u"printing/Resolution",
+    u"printing/RasterizationChoice",
+    u"printing/MetChoice",
+    u"printing/RetChoice",
+    u"printing/PatternScalingChoice",
+    u"printing/TextAsBlack",
+    u"printing/JobRetentionModeChoice",
+    u"printing/Copies",
+    u"printing/Orientation",
+};
+
+std::u16string text(fuzz::FuzzInput& in) {
+    std::u16string out(in.word() % 1024, u' ');
+    for (char16_t& unit : out) {
+        unit = in.word();
+    }
+    return out;
+}
+
+GAttributeComposite* composite(std::int32_t id, std::initializer_list<std::int32_t> members) {
+    auto* node = new GAttributeComposite(id);
+    for (std::int32_t member : members) {
+        node->insert(new GValueAttribute(1, member));
+    }
+    return node;
+}
+
+std::unique_ptr<GAttributeComposite> sampleTree(std::uint8_t choice) {
+    auto tree = std::make_unique<GAttributeComposite>(0);
+    if (choice & 1) {
+        GAttributeComposite* job = composite(362, {251, 250, 255, 277, 442, 252, 265, 287});
+        job->insert(composite(249, {325, 323, 324}));
+        tree->insert(job);
+    }
+    if (choice & 2) {
+        tree->insert(composite(364, {291, 585}));
+    }
+    if (choice & 4) {
+        GAttributeComposite* installed =
+            composite(365, {613, 239, 918, 310, 202, 441, 520, 275, 518});
+        if (choice & 16) {
+            installed->insert(new GStringAttribute("Installed", 308));
+        } else {
+            installed->insert(new GValueAttribute(0, 308));
+        }
+        tree->insert(installed);
+    }
+    if (choice & 8) {
+        GAttributeComposite* internal = composite(366, {});
+        internal->insert(new GAttributeComposite(1102));
+        tree->insert(internal);
+    }
+    return tree;
+}
+
+// Every member below the node is an attribute.
+void checkWellFormed(const GAttributeComposite& node) {
+    for (std::uint16_t i = 0; i < node.entries(); ++i) {
+        const auto* member = dynamic_cast<const GAttribute*>(node.members().at(i));
+        if (member == nullptr) {
+            std::abort();
+        }
+        if (const auto* child = dynamic_cast<const GAttributeComposite*>(member)) {
+            checkWellFormed(*child);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows()});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInput in(data, size);
+    maker::resetDmcStandIns();
+    maker::registerDmcLibrary("");
+    maker::DmcLibraryTable& table = maker::dmcLibrary();
+    auto tree = sampleTree(in.byte());
+    for (const char16_t* path : kPaths) {
+        table.values[path] = text(in);
+    }
+    for (const char16_t* path : kPaths) {
+        table.attributes[{path, u"lock"}] = text(in);
+    }
+    static GDMCLibrary library; // one registration of the companion for the whole run
+    GAttributeComposite changed(1101);
+    for (std::size_t i = 0; const char16_t* name = translatorFeatureName(i); ++i) {
+        std::unique_ptr<GDMCTranslator> translator(
+            createTranslator({&library, nullptr, tree.get()}, name));
+        if (translator) {
+            translator->importValue(tree.get(), &changed);
+            translator->exportValue(tree.get());
+        }
+    }
+    checkWellFormed(*tree);
+    checkWellFormed(changed);
+    return 0;
+}
