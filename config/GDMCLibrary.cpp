@@ -14,6 +14,18 @@ template <class Unit> void terminate(Unit* buffer, std::uint32_t capacity) {
     }
 }
 
+// Forwards a call that fills the buffer through a bound entry and ends the buffer again; 0
+// when the entry is not bound.
+template <class Entry, class Unit, class Call>
+std::int32_t forwardFilling(Entry entry, Unit* buffer, std::uint32_t capacity, Call call) {
+    if (entry == nullptr) {
+        return 0;
+    }
+    const std::int32_t result = call();
+    terminate(buffer, capacity);
+    return result;
+}
+
 } // namespace
 
 std::int16_t wideEquals(const char16_t* a, const char16_t* b) {
@@ -124,12 +136,8 @@ std::int32_t GDMCLibrary::getNamedOptionAttribute(std::uint32_t a, std::uint32_t
 
 std::int32_t GDMCLibrary::getNamedFeatureAttribute(const char16_t* path, const char16_t* name,
                                                    char16_t* buffer, std::uint32_t capacity) {
-    if (!getNamedFeatureAttribute_) {
-        return 0;
-    }
-    const std::int32_t result = getNamedFeatureAttribute_(path, name, buffer, capacity);
-    terminate(buffer, capacity);
-    return result;
+    return forwardFilling(getNamedFeatureAttribute_, buffer, capacity,
+                          [&] { return getNamedFeatureAttribute_(path, name, buffer, capacity); });
 }
 
 std::int32_t GDMCLibrary::getListSeparator(std::uint32_t value) {
@@ -145,12 +153,7 @@ std::int32_t GDMCLibrary::getContext(std::uint32_t value) {
 }
 
 std::int32_t GDMCLibrary::get(const char16_t* option, char16_t* buffer, std::uint32_t capacity) {
-    if (!get_) {
-        return 0;
-    }
-    const std::int32_t result = get_(option, buffer, capacity);
-    terminate(buffer, capacity);
-    return result;
+    return forwardFilling(get_, buffer, capacity, [&] { return get_(option, buffer, capacity); });
 }
 
 std::int32_t GDMCLibrary::getPRV(std::uint32_t a, std::uint32_t b) {
@@ -166,22 +169,14 @@ std::int32_t GDMCLibrary::enumOptionAttributes(std::uint32_t a, std::uint32_t b)
 }
 
 std::int32_t GDMCLibrary::enumListToken(char16_t* token, char16_t* list, std::uint32_t capacity) {
-    if (!enumListToken_) {
-        return 0;
-    }
-    const std::int32_t result = enumListToken_(token, list, capacity);
-    terminate(token, capacity);
-    return result;
+    return forwardFilling(enumListToken_, token, capacity,
+                          [&] { return enumListToken_(token, list, capacity); });
 }
 
 std::int32_t GDMCLibrary::enumFeatures(const char16_t* group, char16_t* list,
                                        std::uint32_t capacity) {
-    if (!enumFeatures_) {
-        return 0;
-    }
-    const std::int32_t result = enumFeatures_(group, list, capacity);
-    terminate(list, capacity);
-    return result;
+    return forwardFilling(enumFeatures_, list, capacity,
+                          [&] { return enumFeatures_(group, list, capacity); });
 }
 
 std::int32_t GDMCLibrary::enumFeatureAttributes(std::uint32_t a, std::uint32_t b) {
@@ -190,22 +185,14 @@ std::int32_t GDMCLibrary::enumFeatureAttributes(std::uint32_t a, std::uint32_t b
 
 std::int32_t GDMCLibrary::charToWide(char16_t* destination, const char* source,
                                      std::uint32_t capacity) {
-    if (!charToWide_) {
-        return 0;
-    }
-    const std::int32_t result = charToWide_(destination, source, capacity);
-    terminate(destination, capacity);
-    return result;
+    return forwardFilling(charToWide_, destination, capacity,
+                          [&] { return charToWide_(destination, source, capacity); });
 }
 
 std::int32_t GDMCLibrary::wideToChar(char* destination, const char16_t* source,
                                      std::uint32_t capacity) {
-    if (!wideToChar_) {
-        return 0;
-    }
-    const std::int32_t result = wideToChar_(destination, source, capacity);
-    terminate(destination, capacity);
-    return result;
+    return forwardFilling(wideToChar_, destination, capacity,
+                          [&] { return wideToChar_(destination, source, capacity); });
 }
 
 void GDMCLibrary::endConfig() {
