@@ -1,7 +1,10 @@
-// The PCL XL writer's pool of font download states. Its states come with the writer's font
-// download; until then it is the base pool.
+// The PCL XL writer's pool of font download states. Its states and their matching rule come
+// with the writer's font download; until then it finds no state.
 #pragma once
 
 #include "fonts/GDLStatePool.h"
 
-class GXLDLStatePool : public GDLStatePool {};
+class GXLDLStatePool : public GDLStatePool {
+public:
+    GDLState* findState(GFont&) override { return nullptr; }
+};

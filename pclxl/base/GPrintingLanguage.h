@@ -26,6 +26,7 @@
 #include "fonts/GDLStatePool.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "fonts/GDriverWorkSpace.h"
+#include "fonts/MDownloadOwner.h"
 #include "foundation/SettingIds.h"
 
 class GColorPaint;
@@ -38,7 +39,7 @@ class GPrintDriver;
 class GRasterPaint;
 struct XLStreamContext;
 
-class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter {
+class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter, public MDownloadOwner {
 public:
     static constexpr std::uint16_t kKindId = 765;
     // The unit of the configuration's driver work space (kWorkSpaceId), in bytes.
@@ -78,10 +79,11 @@ public:
     std::uint16_t visitPageStart(GPageStart&) override { return 0; }
 
     // The writer operations, in their fixed order; a pen's or brush's paint calls the four
-    // paint operations (MPaintWriter).
-    virtual std::uint32_t releasePrinterMemory(std::uint32_t bytes);
-    virtual std::uint32_t reservePrinterMemory(std::uint32_t bytes);
-    virtual std::int16_t deleteFont(const std::string& downloadName) = 0;
+    // paint operations (MPaintWriter); a font's download state calls the first three
+    // (MDownloadOwner).
+    std::uint32_t releasePrinterMemory(std::uint32_t bytes) override;
+    std::uint32_t reservePrinterMemory(std::uint32_t bytes) override;
+    std::int16_t deleteFont(const std::string& downloadName) override = 0;
     std::int16_t setPenColor(GColorPaint& paint) override = 0;
     std::int16_t setPenRaster(GRasterPaint& paint) override = 0;
     std::int16_t setBrushColor(GColorPaint& paint) override = 0;

@@ -15,6 +15,11 @@ TEST(GDriverWorkSpace, ReservationsFillTheBudgetAndReleasesStopAtZero) {
     EXPECT_EQ(over.reserve(0x100001), 0u);
     EXPECT_EQ(over.used(), 0x100000u);
 
+    GDriverWorkSpace used4;
+    EXPECT_EQ(used4.reserve(4), 0x100000u - 4);
+    EXPECT_EQ(used4.release(10), 0x100000u);
+    EXPECT_EQ(used4.used(), 0u);
+
     GDriverWorkSpace small(100);
     EXPECT_EQ(small.reserve(4), 96u);
     EXPECT_EQ(small.release(10), 100u);
