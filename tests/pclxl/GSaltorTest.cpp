@@ -17,6 +17,7 @@
 #include "pclxl/XLVendorUnique.h"
 #include "tests/pclxl/WriterJobFixture.h"
 #include "tests/pclxl/XLGolden.h"
+#include "tests/support/DownloadStateDoubles.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/RecordingPeripheral.h"
@@ -48,6 +49,17 @@ GAttributeComposite* composite(std::int32_t id, std::vector<MPersistent*> member
     }
     return list;
 }
+
+// A writer that records the fonts it is asked to delete on the printer.
+class FontDeletingWriter : public GSaltor {
+public:
+    using GSaltor::GSaltor;
+    std::int16_t deleteFont(const std::string& downloadName) override {
+        deleted.push_back(downloadName);
+        return GSaltor::deleteFont(downloadName);
+    }
+    std::vector<std::string> deleted;
+};
 
 std::string headerLine(const std::vector<std::uint8_t>& bytes) {
     const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0x0A});
@@ -707,4 +719,32 @@ TEST_F(WriterJobTest, AddOnsShareTheWritersStateAndFeedItsConfiguration) {
     writer->languageVersion(major, minor);
     EXPECT_EQ(major, 3);
     EXPECT_EQ(minor, 0);
+}
+
+// The document end releases every download of the job through the writer, in the pool's order.
+TEST_F(WriterJobTest, DocumentEndDeletesTheDownloadedFonts) {
+    FontDeletingWriter writer("XL", nullptr, new GConfiguration(kConfigurationId), 101,
+                              kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+    ASSERT_EQ(send(writer, documentStart()), 0);
+    struct Download {
+        const char* name;
+        std::int16_t type;
+        std::uint32_t bytes;
+    };
+    const Download downloads[] = {
+        {"0TT", 3, 9000}, {"1BM", 2, 300}, {"resident", 1, 50}, {"2TT", 3, 0}};
+    std::vector<std::unique_ptr<GDLState>> fontHandles;
+    for (const Download& download : downloads) {
+        auto state = std::make_unique<TestDLState>(&writer);
+        state->setType(download.type);
+        state->setName(download.name);
+        state->addDownloadedBytes(download.bytes);
+        writer.downloadStatePool()->addState(GFontSignature{}, GFontTransform{}, state->clone());
+        fontHandles.push_back(std::move(state));
+    }
+    EXPECT_EQ(writer.memoryBudget().used(), 9350u);
+    ASSERT_EQ(sendEnd(writer), 0);
+    EXPECT_EQ(writer.deleted, (std::vector<std::string>{"0TT", "1BM"}));
+    EXPECT_EQ(writer.memoryBudget().used(), 0u);
+    EXPECT_EQ(writer.downloadStatePool()->totalDownloadedBytes(), 0u);
 }
