@@ -1,7 +1,7 @@
 #include "raster/engine/BitBlt.h"
 
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/gdi/LogicalObjects.h"
+#include "raster/engine/BrushInUse.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/DrawingMode.h"
 #include "raster/engine/EngineBitmap.h"
@@ -11,7 +11,6 @@
 #include "raster/engine/WorkBitmap.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 
@@ -19,39 +18,7 @@ namespace rasterengine {
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-// A short pattern row is laid out as a run of at least this many words, so that the combiners
-// work in long stretches.
-constexpr std::uint32_t kRunWords = 64;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
-
-// A zeroed block of the engine's that only grows, kept for the life of the library.
-class GrowingBlock {
-public:
-    // At least `size` bytes, or null when they cannot be had (the old block stays).
-    std::uint8_t* reserve(std::uint32_t size) {
-        if (size > size_) {
-            std::uint8_t* block = allocateEngineBlock(size);
-            if (block == nullptr) {
-                return nullptr;
-            }
-            freeEngineBlock(block_);
-            block_ = block;
-            size_ = size;
-        }
-        return block_;
-    }
-
-private:
-    std::uint8_t* block_ = nullptr;
-    std::uint32_t size_ = 0;
-};
-
-// The brush realised anew when the one given cannot be drawn with.
-GrowingBlock& reRealizationBuffer() {
-    static GrowingBlock block;
-    return block;
-}
 
 // The last row of a bitmap, whose words may run past the bitmap's storage.
 GrowingBlock& lastRowBuffer() {
@@ -59,116 +26,11 @@ GrowingBlock& lastRowBuffer() {
     return block;
 }
 
-// A solid brush of the colour realised for the destination, or null.
-std::uint8_t* realizeSolid(const std::uint8_t* destination, std::uint32_t colour) {
-    std::array<std::uint8_t, platform::kLogBrushSize> logical{};
-    kitEncodeU16(logical.data() + platform::kLogBrushStyle, platform::kBrushSolid);
-    kitEncodeU32(logical.data() + platform::kLogBrushColor, colour);
-    const std::uint32_t size =
-        realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), nullptr);
-    if (size == 0) {
-        return nullptr;
-    }
-    std::uint8_t* block = reRealizationBuffer().reserve(size);
-    if (block == nullptr) {
-        return nullptr;
-    }
-    std::memset(block, 0, size);
-    return realizeObjectOnBitmap(destination, 0, 0, 0, kObjectBrush, logical.data(), block) == 1
-               ? block
-               : nullptr;
-}
-
-// The brush to draw with: the engine's copy of the one given, or a solid brush realised for the
-// destination when the block is no brush of the engine's (black) or when a uniformly white or
-// black brush was realised for another format. False when a needed buffer cannot be had.
-bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
-                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen) {
-    chosen = nullptr;
-    if (brush == nullptr) {
-        return true;
-    }
-    if (!brushFits(brush, blockSize)) {
-        chosen = realizeSolid(destination, 0);
-        return chosen != nullptr;
-    }
-    std::uint8_t* copy = bufferedBrush(brush);
-    if (copy == nullptr) {
-        return false;
-    }
-    const auto format = static_cast<std::uint16_t>(copy[physbrush::kPlanes] * 256 +
-                                                   kitDecodeU16(copy + physbrush::kBitsPixel));
-    const std::uint8_t solid = copy[physbrush::kSolidKind];
-    if (format != target.format() &&
-        (solid == physbrush::kSolidWhite || solid == physbrush::kSolidBlack)) {
-        chosen = realizeSolid(destination, solid == physbrush::kSolidWhite ? kWhite : 0);
-        return chosen != nullptr;
-    }
-    chosen = copy;
-    return true;
-}
-
-// Drawing-time colours of hatched and monochrome pattern brushes.
-void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
-    const std::uint32_t background = pixelOrder(mode.background);
-    if (brush[physbrush::kStyle] == physbrush::kStyleHatched &&
-        kitDecodeU32(brush + physbrush::kBackground) != background) {
-        recolorHatch(brush, mode.background);
-    }
-    if (brush[physbrush::kMonochrome] == 1 &&
-        (kitDecodeU32(brush + physbrush::kBackground) != background ||
-         kitDecodeU32(brush + physbrush::kForeground) != pixelOrder(mode.text))) {
-        recolorMonoPattern(brush, mode.text, mode.background);
-    }
-}
-
 // The indices whose source row, on the destination bitmap itself, is read where it lies when its
 // bits line up with the destination's.
 bool copiesInPlace(std::uint8_t index) {
     return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
 }
-
-// The pattern rows of the brush in use, aligned to the destination's origin.
-class PatternRows {
-public:
-    // No rows without a brush.
-    explicit PatternRows(const std::uint8_t* brush) : brush_(brush) {
-        if (brush != nullptr) {
-            planes_ = brush[physbrush::kPlanes];
-            rows_ = kitDecodeU16(brush + physbrush::kRows);
-            words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
-        }
-    }
-
-    // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
-    // under destination word `first`, for a row of `count` words.
-    PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count) {
-        const std::uint32_t brushPlane = plane < planes_ ? std::uint32_t(plane) : 0;
-        const std::uint8_t* row =
-            brush_ + physbrush::kPattern +
-            (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) * words_ * 4;
-        const std::uint32_t start = first % words_;
-        if (words_ >= kRunWords || count <= words_ - start) {
-            return {row, words_, start};
-        }
-        // Whole periods from the start word.
-        const std::uint32_t length = words_ * ((std::min(count, kRunWords) + words_ - 1) / words_);
-        std::uint32_t at = start;
-        for (std::uint32_t k = 0; k < length; ++k) {
-            std::memcpy(run_.data() + std::size_t{k} * 4, row + std::size_t{at} * 4, 4);
-            at = at + 1 == words_ ? 0 : at + 1;
-        }
-        return {run_.data(), length, 0};
-    }
-
-private:
-    const std::uint8_t* brush_;
-    std::uint8_t planes_ = 0;
-    std::uint32_t rows_ = 0;
-    std::uint32_t words_ = 0;
-    // Written before it is read, row by row.
-    std::array<std::uint8_t, kRunWords * 2 * 4> run_;
-};
 
 } // namespace
 

@@ -1,0 +1,59 @@
+// The brush that a drawing operation of the engine works with: the engine's own copy of the
+// physical brush, re-coloured for the drawing mode, and its pattern rows aligned to the
+// destination's words.
+#pragma once
+
+#include "raster/engine/DrawingMode.h"
+#include "raster/engine/EngineBitmap.h"
+#include "raster/engine/RopCombiners.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace rasterengine {
+
+// A zeroed block of the engine's that only grows, kept for the life of the library.
+class GrowingBlock {
+public:
+    // At least `size` bytes, or null when they cannot be had (the old block stays).
+    std::uint8_t* reserve(std::uint32_t size);
+
+private:
+    std::uint8_t* block_ = nullptr;
+    std::uint32_t size_ = 0;
+};
+
+// The brush to draw with: the engine's copy of the one given, or a solid brush realised for the
+// destination when the block is no brush of the engine's (black) or when a uniformly white or
+// black brush was realised for another format. False when a needed buffer cannot be had.
+bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
+                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen);
+
+// Drawing-time colours of hatched and monochrome pattern brushes.
+void recolorBrush(std::uint8_t* brush, const DrawingMode& mode);
+
+// The pattern rows of the brush in use, aligned to the destination's origin.
+class PatternRows {
+public:
+    // A short pattern row is laid out as a run of at least this many words, so that the
+    // combiners work in long stretches.
+    static constexpr std::uint32_t kRunWords = 64;
+
+    // No rows without a brush.
+    explicit PatternRows(const std::uint8_t* brush);
+
+    // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
+    // under destination word `first`, for a row of `count` words.
+    PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count);
+
+private:
+    const std::uint8_t* brush_;
+    std::uint8_t planes_ = 0;
+    std::uint32_t rows_ = 0;
+    std::uint32_t words_ = 0;
+    // Written before it is read, row by row.
+    std::array<std::uint8_t, kRunWords * 2 * 4> run_;
+};
+
+} // namespace rasterengine
