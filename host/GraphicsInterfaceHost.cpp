@@ -1,5 +1,6 @@
 #include "host/GraphicsInterfaceHost.h"
 
+#include "host/CellTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
@@ -117,6 +118,8 @@ void GraphicsInterfaceHost::installRoutines() const {
     routines.dmEnumObj = enumObjects;
     routines.dmScanLR = scanBitmap;
     routines.dmRealizeObject = realizeDeviceIndependent;
+    routines.dmExtTextOut = celltext::extTextOut;
+    routines.dmColorInfo = celltext::colorInfo;
     routines.engineRealizeFont = realizeNoFont;
     routines.engineRealizeFontEx = realizeNoFontEx;
     routines.engineDeleteFont = deleteNoFont;

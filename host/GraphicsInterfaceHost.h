@@ -25,7 +25,8 @@ public:
 
     // The entry points the host calls that the library does not export.
     std::vector<std::string> missing() const;
-    // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT, font engine).
+    // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT,
+    // DMEXTTEXTOUT, DMCOLORINFO, font engine).
     void installRoutines() const;
 
     // A zero-filled block that lives as long as the host.

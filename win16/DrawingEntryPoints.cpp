@@ -129,8 +129,8 @@ INT16 outputOnBand(GWin16BandHandler& band, BYTE* bitmap, INT16 style, INT16 cou
     return result;
 }
 
-// Text forced to black for the raster engine: a text colour other than white becomes 0 while
-// the call runs.
+// Text forced to black for the raster engine: a text colour other than white becomes black
+// while the call runs, both the physical colour and the logical one that the engine draws with.
 class BlackText {
 public:
     BlackText(const GWin16PrintDriver& driver, BYTE* drawMode) {
@@ -139,13 +139,16 @@ public:
             if ((colour & kWhite) != kWhite) {
                 drawMode_ = drawMode;
                 colour_ = colour;
+                logicalColour_ = kitDecodeU32(drawMode + platform::kDrawModeLTextColor);
                 kitEncodeU32(drawMode + platform::kDrawModeTextColor, 0);
+                kitEncodeU32(drawMode + platform::kDrawModeLTextColor, 0);
             }
         }
     }
     ~BlackText() {
         if (drawMode_ != nullptr) {
             kitEncodeU32(drawMode_ + platform::kDrawModeTextColor, colour_);
+            kitEncodeU32(drawMode_ + platform::kDrawModeLTextColor, logicalColour_);
         }
     }
     BlackText(const BlackText&) = delete;
@@ -154,6 +157,7 @@ public:
 private:
     BYTE* drawMode_ = nullptr;
     DWORD colour_ = 0;
+    DWORD logicalColour_ = 0;
 };
 
 // The physical colour of the raster engine, written as 4 bytes where given.

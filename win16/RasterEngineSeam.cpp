@@ -1,67 +1,32 @@
 #include "win16/RasterEngineSeam.h"
 
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/win16/gdi/DrawMode.h"
 #include "raster/engine/BitBlt.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/PhysicalBrush.h"
+#include "raster/engine/PixelOnBitmap.h"
+#include "raster/engine/ScanlineOutput.h"
+#include "raster/engine/TextOnBitmap.h"
 #include "raster/engine/WorkBitmap.h"
 
 namespace {
 
-struct CallRecord {
-    bool on = false;
-    std::vector<RasterEngineCall> calls;
-};
-
-CallRecord& callRecord() {
-    static CallRecord record;
-    return record;
-}
-
-// The record of a call, or null while calls are not recorded.
-RasterEngineCall* record(const char* operation, const std::uint8_t* bitmap,
-                         const std::uint8_t* drawMode) {
-    if (!callRecord().on) {
-        return nullptr;
-    }
-    RasterEngineCall call;
-    call.operation = operation;
-    call.bitmap = bitmap;
-    if (drawMode != nullptr) {
-        call.drawMode.assign(drawMode, drawMode + platform::kDrawModeSize);
-    }
-    return &callRecord().calls.emplace_back(std::move(call));
-}
-
-std::optional<GBox> boxOf(const GBox* box) {
-    return box != nullptr ? std::optional<GBox>(*box) : std::nullopt;
+// The graphics interface keeps a physical brush or pen in a block of the size its realisation
+// answered, which the object's size field holds.
+std::size_t physicalBlockSize(const std::uint8_t* object) {
+    return object != nullptr ? kitDecodeU16(object + rasterengine::physbrush::kSize) : 0;
 }
 
 } // namespace
-
-void recordRasterEngineCalls(bool on) {
-    callRecord().on = on;
-    if (!on) {
-        callRecord().calls = {};
-    }
-}
-
-std::vector<RasterEngineCall>& rasterEngineCalls() {
-    return callRecord().calls;
-}
 
 std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
                             const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
                             std::int16_t width, std::int16_t height, std::uint32_t rop,
                             const std::uint8_t* brush, const std::uint8_t* drawMode,
                             std::int16_t flag) {
-    // The graphics interface keeps a physical brush in a block of the size its realisation
-    // answered, which the brush's size field holds.
-    const std::size_t brushBlockSize =
-        brush != nullptr ? kitDecodeU16(brush + rasterengine::physbrush::kSize) : 0;
     return rasterengine::bitBltOnBitmap(destination, destX, destY, source, sourceX, sourceY, width,
-                                        height, rop, brush, brushBlockSize, drawMode, flag);
+                                        height, rop, brush, physicalBlockSize(brush), drawMode,
+                                        flag);
 }
 
 std::uint32_t colorInfoOnBitmap(const std::uint8_t* bitmap, std::uint32_t colour,
@@ -73,25 +38,13 @@ std::int16_t outputOnBitmap(std::uint8_t* bitmap, std::int16_t style, std::int16
                             const GPoint* points, const std::uint8_t* pen,
                             const std::uint8_t* brush, const std::uint8_t* drawMode,
                             const GBox* clip) {
-    RasterEngineCall* call = record("outputOnBitmap", bitmap, drawMode);
-    if (call != nullptr) {
-        call->values = {style, count};
-        call->blocks = {pen, brush};
-        if (points != nullptr && count > 0) {
-            call->points.assign(points, points + count);
-        }
-        call->clip = boxOf(clip);
-    }
-    return 1;
+    return rasterengine::outputOnBitmap(bitmap, style, count, points, pen, physicalBlockSize(pen),
+                                        brush, physicalBlockSize(brush), drawMode, clip);
 }
 
 std::uint32_t pixelOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int16_t y,
                             std::uint32_t colour, const std::uint8_t* drawMode) {
-    RasterEngineCall* call = record("pixelOnBitmap", bitmap, drawMode);
-    if (call != nullptr) {
-        call->values = {x, y, colour};
-    }
-    return 0;
+    return rasterengine::pixelOnBitmap(bitmap, x, y, colour, drawMode);
 }
 
 std::uint32_t extTextOutOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int16_t y,
@@ -100,19 +53,8 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int1
                                  const std::uint8_t* textTransform, const std::int16_t* widths,
                                  const GBox* opaque, std::uint16_t options, float xScale,
                                  float yScale) {
-    RasterEngineCall* call = record("extTextOutOnBitmap", bitmap, drawMode);
-    if (call != nullptr) {
-        call->values = {x, y, count, options};
-        call->blocks = {font, textTransform, widths};
-        if (text != nullptr && count > 0) {
-            call->text.assign(text, static_cast<std::size_t>(count));
-        }
-        call->clip = boxOf(clip);
-        call->opaque = boxOf(opaque);
-        call->xScale = xScale;
-        call->yScale = yScale;
-    }
-    return 1;
+    return rasterengine::extTextOutOnBitmap(bitmap, x, y, clip, text, count, font, drawMode,
+                                            textTransform, widths, opaque, options, xScale, yScale);
 }
 
 std::uint32_t realizeObjectOnBitmap(std::uint8_t* bitmap, std::int16_t patternWidth,

@@ -2,10 +2,8 @@
 // memory bitmaps and on the band bitmap, both given as the graphics interface's memory-bitmap
 // header (32 bytes; bits reference at offset 10, PDEVICE reference at offset 18).
 //
-// BitBlt, colour information, the operand test, the device-independent copy and the realisation
-// of pens and brushes are the raster engine's. The other drawing operations are stand-ins until
-// it draws them: each answers a fixed value and, while a test has switched the record on,
-// records its call, so that callers can be checked through rasterEngineCalls().
+// Every operation is the raster engine's; physical brushes and pens come in blocks of the size
+// that their realisation recorded in them.
 #pragma once
 
 #include "foundation/GBox.h"
@@ -13,9 +11,6 @@
 #include "raster/engine/BitmapBrush.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 // BITBLT onto a memory or band bitmap; the entry points pass flag 1, the stretch code 0. The
 // brush is a physical brush realised for the bitmap, in a block of the size it records.
@@ -31,16 +26,18 @@ std::int16_t bitBltOnBitmap(std::uint8_t* destination, std::int16_t destX, std::
 std::uint32_t colorInfoOnBitmap(const std::uint8_t* bitmap, std::uint32_t colour,
                                 std::uint32_t* physical);
 
-// OUTPUT; the point array is not kept.
+// OUTPUT: scan lines (style 4) only, -1 for the other styles; the point array is not kept.
 std::int16_t outputOnBitmap(std::uint8_t* bitmap, std::int16_t style, std::int16_t count,
                             const GPoint* points, const std::uint8_t* pen,
                             const std::uint8_t* brush, const std::uint8_t* drawMode,
                             const GBox* clip);
 
+// PIXEL: the colour read with a null drawing mode, else 1 once written.
 std::uint32_t pixelOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int16_t y,
                             std::uint32_t colour, const std::uint8_t* drawMode);
 
-// EXTTEXTOUT, drawn with the scales from page coordinates to bitmap pixels.
+// EXTTEXTOUT and STRBLT, drawn with the scales from page coordinates to bitmap pixels: the
+// extent for a negative count, else 0.
 std::uint32_t extTextOutOnBitmap(std::uint8_t* bitmap, std::int16_t x, std::int16_t y,
                                  const GBox* clip, const char* text, std::int16_t count,
                                  const std::uint8_t* font, const std::uint8_t* drawMode,
@@ -74,24 +71,3 @@ bool ropUsesSource(std::uint8_t index);
 // 52 bytes in, where bits points. Answers the block (its header is the bitmap info), or null.
 std::uint8_t* copyBitmapToDib(const std::uint8_t* bitmap, std::uint8_t*& bits);
 void freeDibCopy(std::uint8_t* block);
-
-// One recorded call of the stand-in drawing operations.
-struct RasterEngineCall {
-    std::string operation;
-    const std::uint8_t* bitmap = nullptr;
-    // Integer arguments and pointer arguments, each in the order of the call.
-    std::vector<std::int64_t> values;
-    std::vector<const void*> blocks;
-    std::vector<GPoint> points;
-    // The draw mode's bytes at the time of the call (empty without one).
-    std::vector<std::uint8_t> drawMode;
-    std::optional<GBox> clip;
-    std::optional<GBox> opaque;
-    std::string text;
-    float xScale = 0.0f;
-    float yScale = 0.0f;
-};
-// Off by default: a driver that draws on memory bitmaps keeps nothing per call. Switching it off
-// forgets the record.
-void recordRasterEngineCalls(bool on);
-std::vector<RasterEngineCall>& rasterEngineCalls();

@@ -11,6 +11,16 @@ GraphicsInterface standIn() {
     routines.dmRealizeObject = [](BYTE*, INT16, const void*, void*, const void*) -> DWORD {
         return 0;
     };
+    routines.dmExtTextOut = [](BYTE*, INT16, INT16, const void*, const char*, INT16, const BYTE*,
+                               const BYTE*, const BYTE*, const INT16*, const void*,
+                               UINT16) -> DWORD { return 0; };
+    routines.dmColorInfo = [](BYTE*, DWORD colour, DWORD* physical) -> DWORD {
+        const DWORD logical = colour & 0xFFFFFF;
+        if (physical != nullptr) {
+            *physical = logical;
+        }
+        return logical;
+    };
     routines.engineRealizeFont = [](const void*, const void*, void*) -> DWORD { return 0; };
     routines.engineRealizeFontEx = [](const void*, const void*, void*, DWORD) -> DWORD {
         return 0;
@@ -42,6 +52,8 @@ void setGraphicsInterface(const GraphicsInterface& routines) {
     take(into.dmEnumObj, routines.dmEnumObj);
     take(into.dmScanLR, routines.dmScanLR);
     take(into.dmRealizeObject, routines.dmRealizeObject);
+    take(into.dmExtTextOut, routines.dmExtTextOut);
+    take(into.dmColorInfo, routines.dmColorInfo);
     take(into.engineRealizeFont, routines.engineRealizeFont);
     take(into.engineRealizeFontEx, routines.engineRealizeFontEx);
     take(into.engineDeleteFont, routines.engineDeleteFont);

@@ -1,8 +1,9 @@
 // The graphics interface's routines that the driver calls back: the device-independent
-// routines for memory bitmaps (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT) and the font engine's
-// hooks. The host that plays the graphics interface installs its own; until then each answers
-// what a graphics interface with nothing to offer would: no objects, no scan, no realisation,
-// no fonts.
+// routines for memory bitmaps (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT, DMEXTTEXTOUT,
+// DMCOLORINFO) and the font engine's hooks. The host that plays the graphics interface installs
+// its own; until then each answers what a graphics interface with nothing to offer would: no
+// objects, no scan, no realisation, text of no extent that draws nothing, colours as given, no
+// fonts.
 #pragma once
 
 #include "platform/win16/Win16Types.h"
@@ -21,6 +22,12 @@ using DmEnumObjRoutine = INT16 (*)(BYTE* device, INT16 style, EnumObjCallback ca
 using DmScanLRRoutine = INT16 (*)(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style);
 using DmRealizeObjectRoutine = DWORD (*)(BYTE* device, INT16 style, const void* logicalObject,
                                          void* physicalObject, const void* textTransform);
+// Rectangles are RECTs: left, top, right, bottom, 16 bits each.
+using DmExtTextOutRoutine = DWORD (*)(BYTE* device, INT16 x, INT16 y, const void* clip,
+                                      const char* string, INT16 count, const BYTE* font,
+                                      const BYTE* drawMode, const BYTE* textTransform,
+                                      const INT16* widths, const void* opaque, UINT16 options);
+using DmColorInfoRoutine = DWORD (*)(BYTE* device, DWORD colour, DWORD* physical);
 using EngineRealizeFontRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
                                            void* fontInfo);
 using EngineRealizeFontExRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
@@ -36,6 +43,11 @@ struct GraphicsInterface {
     DmScanLRRoutine dmScanLR = nullptr;
     // Without a physical object the size it needs, else the size realised (0: failure).
     DmRealizeObjectRoutine dmRealizeObject = nullptr;
+    // Draws the string into the 1-bit bitmap; with a negative count only measures it. Answers
+    // the extent: width in the low word, height in the high word.
+    DmExtTextOutRoutine dmExtTextOut = nullptr;
+    // The physical colour of the colour for the bitmap, stored where given.
+    DmColorInfoRoutine dmColorInfo = nullptr;
     EngineRealizeFontRoutine engineRealizeFont = nullptr;
     EngineRealizeFontExRoutine engineRealizeFontEx = nullptr;
     EngineDeleteFontRoutine engineDeleteFont = nullptr;

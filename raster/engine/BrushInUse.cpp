@@ -95,19 +95,21 @@ void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
     }
 }
 
-PatternRows::PatternRows(const std::uint8_t* brush) : brush_(brush) {
+PatternRows::PatternRows(const std::uint8_t* brush, bool mask) {
     if (brush != nullptr) {
         planes_ = brush[physbrush::kPlanes];
         rows_ = kitDecodeU16(brush + physbrush::kRows);
         words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
+        // The mask copy begins one word after the pattern's end.
+        rows0_ = brush + physbrush::kPattern +
+                 (mask ? std::size_t{planes_} * rows_ * words_ * 4 + 4 : 0);
     }
 }
 
 PatternRun PatternRows::run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count) {
     const std::uint32_t brushPlane = plane < planes_ ? std::uint32_t(plane) : 0;
     const std::uint8_t* row =
-        brush_ + physbrush::kPattern +
-        (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) * words_ * 4;
+        rows0_ + (std::size_t{brushPlane} * rows_ + std::uint32_t(y) % rows_) * words_ * 4;
     const std::uint32_t start = first % words_;
     if (words_ >= kRunWords || count <= words_ - start) {
         return {row, words_, start};

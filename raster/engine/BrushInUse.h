@@ -40,15 +40,15 @@ public:
     // combiners work in long stretches.
     static constexpr std::uint32_t kRunWords = 64;
 
-    // No rows without a brush.
-    explicit PatternRows(const std::uint8_t* brush);
+    // No rows without a brush. With `mask` the rows are those of the brush's mask copy.
+    explicit PatternRows(const std::uint8_t* brush, bool mask = false);
 
     // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
     // under destination word `first`, for a row of `count` words.
     PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count);
 
 private:
-    const std::uint8_t* brush_;
+    const std::uint8_t* rows0_ = nullptr;
     std::uint8_t planes_ = 0;
     std::uint32_t rows_ = 0;
     std::uint32_t words_ = 0;

@@ -3,14 +3,18 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
+#include "host/CellTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FontInfo.h"
+#include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/ToolHelp.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "platform/win16/gdi/RasterOperations.h"
+#include "tests/support/HexBytes.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DibTransferSeam.h"
 #include "win16/DriverModule.h"
@@ -163,11 +167,9 @@ protected:
         driverModule().enabledContextCount = 0;
         RecordingPrintDriver::enableAnswer = 1;
         RecordingPrintDriver::flags = 0;
-        recordRasterEngineCalls(true);
         recordDibTransferCalls(true);
     }
     void TearDown() override {
-        recordRasterEngineCalls(false);
         recordDibTransferCalls(false);
         setDibTransferHook({});
         for (FARREF reference : references) {
@@ -214,12 +216,34 @@ protected:
         ASSERT_EQ(handler.currentBand(), band);
         ASSERT_TRUE(handler.hasBandMemory());
     }
-    std::vector<std::string> engineCalls() const {
-        std::vector<std::string> names;
-        for (const RasterEngineCall& call : rasterEngineCalls()) {
-            names.push_back(call.operation);
+    // A black pen realised for the bitmap, and a drawing mode that copies it; text transparent.
+    std::vector<BYTE> blackPen(BYTE* bitmap) {
+        const std::array<BYTE, 10> logical{};
+        std::vector<BYTE> pen(realizeObjectOnBitmap(bitmap, 0, 0, 0, gdi::object::kPen,
+                                                    logical.data(), nullptr, nullptr));
+        EXPECT_EQ(realizeObjectOnBitmap(bitmap, 0, 0, 0, gdi::object::kPen, logical.data(),
+                                        pen.data(), nullptr),
+                  1u);
+        kitEncodeU16(drawMode.data() + platform::kDrawModeRop2, 13);
+        kitEncodeU16(drawMode.data() + platform::kDrawModeBkMode, platform::kBkModeTransparent);
+        return pen;
+    }
+    // The host's text routine: every character an 8 x 16 cell.
+    static void installCellText() {
+        platform::GraphicsInterface routines;
+        routines.dmExtTextOut = celltext::extTextOut;
+        routines.dmColorInfo = celltext::colorInfo;
+        platform::setGraphicsInterface(routines);
+    }
+    // The black pixels of the bitmap in [0, width) x [0, height).
+    static int blackPixels(BYTE* bitmap, int width, int height) {
+        int black = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                black += pixelOnBitmap(bitmap, INT16(x), INT16(y), 0, nullptr) == 0 ? 1 : 0;
+            }
         }
-        return names;
+        return black;
     }
 
     Block device{};
@@ -315,7 +339,6 @@ TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
             << "a PDEVICE with an unknown driver reference";
         EXPECT_EQ(entry.call(nullptr, drawMode.data()), defaultOf(entry.name)) << "no PDEVICE";
     }
-    EXPECT_TRUE(rasterEngineCalls().empty());
     EXPECT_TRUE(dibTransferCalls().empty());
     for (const DrawingCall& entry : drawingCalls()) {
         SCOPED_TRACE(entry.name);
@@ -391,7 +414,6 @@ TEST_F(EntryPoints, VectorJobsGoToTheDriverObject) {
     }
     EXPECT_EQ(driver->calls.size(), 11u);
     EXPECT_EQ(driver->calls.back(), "escape 1 0 0");
-    EXPECT_TRUE(rasterEngineCalls().empty());
 }
 
 TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
@@ -404,13 +426,41 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
         bitmap.data(), pdevice::kDeviceBlockKind, bitmap.size());
     references.push_back(toBitmap);
     kitEncodeU32(outer.data() + pdevice::kDeviceOffset, toBitmap);
-    for (Block* target : {&bitmap, &outer}) {
-        rasterEngineCalls().clear();
-        static GPoint points[2] = {{1, 1}, {5, 5}};
-        EXPECT_EQ(OUTPUT(target->data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,
-                         nullptr, drawMode.data(), nullptr),
+    // 16 x 32 pixels at 1 bit per pixel over bitsMemory.
+    kitEncodeU16(bitmap.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(bitmap.data() + pdevice::kHeightOffset, 32);
+    kitEncodeU16(bitmap.data() + pdevice::kWidthBytesOffset, 2);
+    const std::vector<BYTE> pen = blackPen(bitmap.data());
+    installCellText();
+    const std::array<BYTE, platform::FontInfo::kHeaderSize> font{};
+    static GPoint points[2] = {{0, 1}, {0, 16}};
+    // A header whose device is a memory bitmap is drawn on itself: without bits it has no row.
+    EXPECT_EQ(OUTPUT(outer.data(), gdi::output::kScanLines, 2, points, sizeof(points), pen.data(),
+                     nullptr, drawMode.data(), nullptr),
+              0);
+    EXPECT_EQ(PIXEL(outer.data(), 1, 0, 0, nullptr), 1u);
+    {
+        Block* target = &bitmap;
+        bitsMemory.fill(0xFF);
+        EXPECT_EQ(OUTPUT(target->data(), gdi::output::kScanLines, 2, points, sizeof(points),
+                         pen.data(), nullptr, drawMode.data(), nullptr),
                   1);
-        EXPECT_EQ(PIXEL(target->data(), 1, 1, 0, drawMode.data()), 0u);
+        EXPECT_EQ(hexString({bitsMemory.begin(), bitsMemory.begin() + 4}),
+                  hexString(hexBytes("FF FF 00 00")));
+        EXPECT_EQ(OUTPUT(target->data(), gdi::output::kPolyline, 2, points, sizeof(points),
+                         pen.data(), nullptr, drawMode.data(), nullptr),
+                  -1)
+            << "the graphics interface breaks polylines into scan lines";
+        EXPECT_EQ(PIXEL(target->data(), 1, 0, 0, drawMode.data()), 1u);
+        EXPECT_EQ(bitsMemory[0], 0xBF);
+        EXPECT_EQ(PIXEL(target->data(), 1, 0, 0, nullptr), 0u);
+        EXPECT_EQ(PIXEL(target->data(), 2, 0, 0, nullptr), 0xFFFFFFu);
+        EXPECT_EQ(EXTTEXTOUT(target->data(), 0, 8, nullptr, "a", 1, font.data(), drawMode.data(),
+                             nullptr, nullptr, nullptr, 0),
+                  0u);
+        // Row 2 of the cell, columns 1 to 6.
+        EXPECT_EQ(bitsMemory[20], 0x81);
+        EXPECT_EQ(blackPixels(bitmap.data(), 16, 32), 16 + 1 + 12 * 6);
         static const GBox box{0, 0, 10, 10};
         EXPECT_EQ(FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, target->data(), nullptr,
                              drawMode.data(), nullptr),
@@ -422,9 +472,10 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
         EXPECT_EQ(SETATTRIBUTE(target->data(), 0, 0, 0), 0);
         EXPECT_EQ(REALIZEOBJECT(target->data(), gdi::object::kPen, nullptr, nullptr, nullptr),
                   static_cast<DWORD>(RecordingPrintDriver::kMark));
-        EXPECT_EQ(engineCalls(), (std::vector<std::string>{"outputOnBitmap", "pixelOnBitmap"}));
-        EXPECT_EQ(rasterEngineCalls().front().bitmap, target->data());
+        EXPECT_EQ(blackPixels(bitmap.data(), 16, 32), 16 + 1 + 12 * 6);
     }
+    EXPECT_EQ(REALIZEOBJECT(outer.data(), gdi::object::kPen, nullptr, nullptr, nullptr),
+              static_cast<DWORD>(RecordingPrintDriver::kMark));
     EXPECT_EQ(driver->calls,
               (std::vector<std::string>{"realizeBitmapObject", "realizeBitmapObject"}));
 }
@@ -460,30 +511,33 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
     RecordingPrintDriver* driver = enable(device);
     ASSERT_NE(driver, nullptr);
     driver->decide(2, false);
-    static GPoint points[2] = {{1, 1}, {5, 5}};
+    // Row 1, pixels 1 to 4.
+    static GPoint points[2] = {{1, 1}, {1, 5}};
+    std::vector<BYTE> pen;
     const auto text = [&] {
         return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
                           nullptr, nullptr, 0);
     };
     const auto graphics = [&] {
-        return OUTPUT(device.data(), gdi::output::kPolyline, 2, points, sizeof(points), nullptr,
+        return OUTPUT(device.data(), gdi::output::kScanLines, 2, points, sizeof(points), pen.data(),
                       nullptr, drawMode.data(), nullptr);
     };
 
     bandTo(*driver, 1);
+    pen = blackPen(driver->bandDevice());
     driver->calls.clear();
     EXPECT_EQ(text(), static_cast<DWORD>(RecordingPrintDriver::kMark));
     EXPECT_EQ(graphics(), 1) << "dropped";
     EXPECT_EQ(driver->calls, std::vector<std::string>{"extTextOut"});
-    EXPECT_TRUE(rasterEngineCalls().empty());
+    EXPECT_EQ(blackPixels(driver->bandDevice(), 8, 2), 0);
 
     bandTo(*driver, 2);
+    pen = blackPen(driver->bandDevice());
     driver->calls.clear();
     EXPECT_EQ(text(), 1u) << "dropped";
     EXPECT_EQ(graphics(), 1);
     EXPECT_TRUE(driver->calls.empty());
-    ASSERT_EQ(engineCalls(), std::vector<std::string>{"outputOnBitmap"});
-    EXPECT_EQ(rasterEngineCalls()[0].bitmap, driver->bandDevice());
+    EXPECT_EQ(blackPixels(driver->bandDevice(), 8, 2), 4);
 }
 
 TEST_F(EntryPoints, BandsOfARasterJob) {
@@ -493,22 +547,27 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
     bandTo(*driver, 2); // rows 0 to 1007
     driver->calls.clear();
 
-    static GPoint crossing[2] = {{10, 1200}, {10, 10}};
-    EXPECT_EQ(OUTPUT(device.data(), gdi::output::kPolyline, 2, crossing, sizeof(crossing), nullptr,
-                     nullptr, drawMode.data(), nullptr),
-              1);
-    EXPECT_TRUE(rasterEngineCalls().empty()) << "the first point lies below the band";
-    static GPoint inside[2] = {{10, 100}, {10, 2000}};
+    BYTE* band = driver->bandDevice();
+    const std::vector<BYTE> pen = blackPen(band);
+    const auto scanLine = [&](GPoint* points, INT16 count, DWORD size) {
+        return OUTPUT(device.data(), gdi::output::kScanLines, count, points, size, pen.data(),
+                      nullptr, drawMode.data(), nullptr);
+    };
+    static GPoint crossing[2] = {{10, 1200}, {10, 20}};
+    EXPECT_EQ(scanLine(crossing, 2, sizeof(crossing)), 1);
+    EXPECT_EQ(blackPixels(band, 32, 1), 0) << "the first point lies below the band";
+    static GPoint inside[2] = {{10, 100}, {10, 20}};
     for (const INT16 count : {INT16{3}, INT16{-1}}) {
-        EXPECT_EQ(OUTPUT(device.data(), gdi::output::kPolyline, count, inside, sizeof(inside),
-                         nullptr, nullptr, drawMode.data(), nullptr),
-                  1);
+        EXPECT_EQ(scanLine(inside, count, sizeof(inside)), 1);
     }
-    EXPECT_TRUE(rasterEngineCalls().empty()) << "counts beyond the points draw nothing";
-    OUTPUT(device.data(), gdi::output::kPolyline, 2, inside, sizeof(inside), nullptr, nullptr,
-           drawMode.data(), nullptr);
-    ASSERT_EQ(rasterEngineCalls().size(), 1u);
+    EXPECT_EQ(pixelOnBitmap(band, 10, 100, 0, nullptr), 0xFFFFFFu)
+        << "counts beyond the points draw nothing";
+    EXPECT_EQ(scanLine(inside, 2, sizeof(inside)), 1);
     EXPECT_EQ(inside[0].y, 100) << "the caller's point is given back";
+    EXPECT_EQ(pixelOnBitmap(band, 9, 100, 0, nullptr), 0xFFFFFFu);
+    EXPECT_EQ(pixelOnBitmap(band, 10, 100, 0, nullptr), 0u);
+    EXPECT_EQ(pixelOnBitmap(band, 19, 100, 0, nullptr), 0u);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 100, 0, nullptr), 0xFFFFFFu);
 
     static const GBox box{0, 0, 10, 10};
     EXPECT_EQ(FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, device.data(), nullptr,
@@ -518,11 +577,20 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
     EXPECT_EQ(GETCHARWIDTH(device.data(), widths, 65, 66, nullptr, drawMode.data(), nullptr), 0);
     EXPECT_EQ(SETATTRIBUTE(device.data(), 0, 0, 0), 0);
     EXPECT_EQ(PIXEL(device.data(), 5, 2000, 0, drawMode.data()), 1u) << "below the band";
+    EXPECT_EQ(PIXEL(device.data(), 5, 200, 0, drawMode.data()), 1u);
+    EXPECT_EQ(PIXEL(device.data(), 5, 200, 0, nullptr), 0u) << "drawn, and read back";
     EXPECT_EQ(SCANLR(device.data(), 5, 2000, 0, 0), -1);
     EXPECT_EQ(REALIZEOBJECT(device.data(), gdi::object::kBrush, nullptr, nullptr, nullptr),
               static_cast<DWORD>(RecordingPrintDriver::kMark));
     EXPECT_EQ(driver->calls, std::vector<std::string>{"realizeBitmapObject band"});
-    EXPECT_EQ(engineCalls().size(), 1u);
+
+    installCellText();
+    const std::array<BYTE, platform::FontInfo::kHeaderSize> font{};
+    EXPECT_EQ(EXTTEXTOUT(device.data(), 40, 300, nullptr, "ab", 2, font.data(), drawMode.data(),
+                         nullptr, nullptr, nullptr, 0),
+              0u);
+    EXPECT_EQ(pixelOnBitmap(band, 41, 302, 0, nullptr), 0u) << "row 2, column 1 of the cell";
+    EXPECT_EQ(pixelOnBitmap(band, 40, 302, 0, nullptr), 0xFFFFFFu);
 }
 
 TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
@@ -530,17 +598,33 @@ TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
     ASSERT_NE(driver, nullptr);
     driver->decide(3, true);
     bandTo(*driver, 2);
+    BYTE* band = driver->bandDevice();
+    const std::vector<BYTE> pen = blackPen(band);
+    installCellText();
+    const std::array<BYTE, platform::FontInfo::kHeaderSize> font{};
     for (const DWORD colour : {0x00FF0000u, 0x01FFFFFFu, 0x00FFFFFFu, 0x00000000u}) {
-        rasterEngineCalls().clear();
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        // The graphics interface gives the colour both as physical and as logical colour.
         kitEncodeU32(drawMode.data() + platform::kDrawModeTextColor, colour);
-        EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
+        kitEncodeU32(drawMode.data() + platform::kDrawModeLTextColor, colour & 0xFFFFFF);
+        // The band's corner white again: scan lines of ROP2 16.
+        std::array<BYTE, platform::kDrawModeSize> whiteMode{};
+        kitEncodeU16(whiteMode.data() + platform::kDrawModeRop2, 16);
+        for (INT16 y = 0; y < 32; ++y) {
+            static GPoint row[2];
+            row[0] = {0, y};
+            row[1] = {0, 32};
+            OUTPUT(device.data(), gdi::output::kScanLines, 2, row, sizeof(row), pen.data(), nullptr,
+                   whiteMode.data(), nullptr);
+        }
+        kitEncodeU16(drawMode.data() + platform::kDrawModeRop2, 13);
+        EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, font.data(), drawMode.data(), nullptr,
                    nullptr, nullptr, 0);
-        ASSERT_EQ(rasterEngineCalls().size(), 1u);
-        const DWORD drawn =
-            kitDecodeU32(rasterEngineCalls()[0].drawMode.data() + platform::kDrawModeTextColor);
-        EXPECT_EQ(drawn, (colour & 0xFFFFFF) == 0xFFFFFF ? colour : 0u) << std::hex << colour;
+        const bool white = (colour & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_EQ(blackPixels(band, 32, 32), white ? 0 : 2 * 12 * 6);
         EXPECT_EQ(kitDecodeU32(drawMode.data() + platform::kDrawModeTextColor), colour)
             << "restored";
+        EXPECT_EQ(kitDecodeU32(drawMode.data() + platform::kDrawModeLTextColor), colour & 0xFFFFFF);
     }
     driver->setTextHook(1);
     EXPECT_EQ(EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,

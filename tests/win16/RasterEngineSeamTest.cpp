@@ -85,51 +85,6 @@ TEST_F(DibCopyTest, NoCopyWithoutMemory) {
     EXPECT_EQ(bits, nullptr);
 }
 
-TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandInsOnlyWhileSwitchedOn) {
-    std::vector<std::uint8_t> band = bitmapHeader(64, 16, 1, 1);
-    const GPoint points[] = {{1, 2}, {3, 4}};
-    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_TRUE(rasterEngineCalls().empty()) << "off by default";
-    recordRasterEngineCalls(true);
-    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_EQ(rasterEngineCalls().size(), 1u);
-    recordRasterEngineCalls(false);
-    EXPECT_TRUE(rasterEngineCalls().empty()) << "switching off forgets the record";
-    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_TRUE(rasterEngineCalls().empty());
-}
-
-TEST(RasterEngineSeamTest, RecordsTheCallsOfTheStandIns) {
-    recordRasterEngineCalls(true);
-    std::vector<std::uint8_t> band = bitmapHeader(64, 16, 1, 1);
-    std::uint8_t drawMode[32] = {13};
-    const GPoint points[] = {{1, 2}, {3, 4}};
-    const GBox clip{0, 0, 10, 10};
-
-    EXPECT_EQ(outputOnBitmap(band.data(), 18, 2, points, nullptr, nullptr, drawMode, &clip), 1);
-    EXPECT_EQ(extTextOutOnBitmap(band.data(), 7, 8, nullptr, "Hi", 2, nullptr, drawMode, nullptr,
-                                 nullptr, &clip, 4, 2.0f, 3.0f),
-              1u);
-    BitmapBrush brush;
-    const std::uint8_t logical[8] = {};
-    buildBitmapBrush(brush, band.data(), logical, true);
-    EXPECT_EQ(bitmapBrushDescriptor(brush), logical) << "a bitmap without bits dithers nothing";
-
-    const std::vector<RasterEngineCall>& calls = rasterEngineCalls();
-    ASSERT_EQ(calls.size(), 2u) << "brushes are realised, not recorded";
-    EXPECT_EQ(calls[0].operation, "outputOnBitmap");
-    EXPECT_EQ(calls[0].bitmap, band.data());
-    EXPECT_EQ(calls[0].drawMode[0], 13);
-    EXPECT_EQ(calls[0].points, (std::vector<GPoint>{{1, 2}, {3, 4}}));
-    EXPECT_EQ(calls[0].clip, clip);
-    EXPECT_EQ(calls[1].text, "Hi");
-    EXPECT_EQ(calls[1].opaque, clip);
-    EXPECT_FALSE(calls[1].clip.has_value());
-    EXPECT_EQ(calls[1].xScale, 2.0f);
-    EXPECT_EQ(calls[1].yScale, 3.0f);
-    recordRasterEngineCalls(false);
-}
-
 class SeamBitBltTest : public PlatformTest {};
 
 TEST_F(SeamBitBltTest, BitBltDrawsWithTheBrushRealisedForTheBitmap) {

@@ -1,0 +1,361 @@
+#include "raster/engine/TextOnBitmap.h"
+
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FontInfo.h"
+#include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/gdi/DrawMode.h"
+#include "platform/win16/gdi/LogicalObjects.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
+#include "raster/engine/BitBlt.h"
+#include "raster/engine/BitmapBrush.h"
+#include "raster/engine/BrushInUse.h"
+#include "raster/engine/ColorModel.h"
+#include "raster/engine/EngineBitmap.h"
+#include "raster/engine/PhysicalBrush.h"
+#include "raster/engine/WorkBitmap.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace rasterengine {
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kPatCopy = 0x00F00021;
+constexpr std::uint32_t kBlackness = 0x00000042;
+// PSDPxax: the pattern where the source is 0, the destination where it is 1.
+constexpr std::uint32_t kGlyphLayDown = 0x00B8074A;
+// The text brush's pattern: 8 x 8 at scale 1.
+constexpr std::int16_t kTextBrushPattern = 8;
+constexpr std::int32_t kMaxExtent = 32767;
+// Offsets of a TEXTXFORM's flags.
+constexpr std::size_t kTextXformUnderline = 11;
+constexpr std::size_t kTextXformStrikeOut = 12;
+
+// The engine's glyph bitmap: its header, and storage filed in the far-reference table.
+struct GlyphBitmap {
+    std::array<std::uint8_t, pdevice::kBitmapHeaderSize> header{};
+    std::uint8_t* storage = nullptr;
+    std::uint32_t size = 0;
+    FARREF reference = 0;
+};
+
+GlyphBitmap& glyphBitmap() {
+    static GlyphBitmap glyphs;
+    return glyphs;
+}
+
+// The physical brush of a solid colour for the destination, written into `block` (zeroed
+// first); without a block the size it needs. 0 when it cannot be realised.
+std::uint32_t realizeSolidBrush(std::uint8_t* destination, std::uint32_t colour,
+                                std::uint8_t* block, std::uint32_t blockSize) {
+    std::array<std::uint8_t, platform::kLogBrushSize> logical{};
+    kitEncodeU16(logical.data() + platform::kLogBrushStyle, platform::kBrushSolid);
+    kitEncodeU32(logical.data() + platform::kLogBrushColor, colour);
+    BitmapBrush record;
+    if (!buildBitmapBrush(record, destination, logical.data(), block != nullptr)) {
+        return 0;
+    }
+    if (block != nullptr) {
+        std::memset(block, 0, blockSize);
+    }
+    return realizeObjectOnBitmap(destination, kTextBrushPattern, kTextBrushPattern, 1,
+                                 kObjectBrush, bitmapBrushDescriptor(record), block);
+}
+
+// A brush block of its own for one call.
+class BrushBlock {
+public:
+    explicit BrushBlock(std::uint32_t size) : block_(allocateEngineBlock(size)), size_(size) {}
+    ~BrushBlock() { freeEngineBlock(block_); }
+    BrushBlock(const BrushBlock&) = delete;
+    BrushBlock& operator=(const BrushBlock&) = delete;
+
+    std::uint8_t* data() const { return block_; }
+    std::uint32_t size() const { return size_; }
+    // The solid brush of the colour for the destination; false when it cannot be realised.
+    bool realize(std::uint8_t* destination, std::uint32_t colour) {
+        return realizeSolidBrush(destination, colour, block_, size_) == 1;
+    }
+
+private:
+    std::uint8_t* block_;
+    std::uint32_t size_;
+};
+
+void fillBox(std::uint8_t* destination, const GBox& box, const BrushBlock& brush,
+             const std::uint8_t* drawMode) {
+    if (box.left < box.right && box.top < box.bottom) {
+        bitBltOnBitmap(destination, box.left, box.top, nullptr, 0, 0,
+                       static_cast<std::int16_t>(box.right - box.left),
+                       static_cast<std::int16_t>(box.bottom - box.top), kPatCopy, brush.data(),
+                       brush.size(), drawMode, 0);
+    }
+}
+
+// Rows [top, top + rows) of the glyph bitmap turned black, cut to it.
+void blackenRows(std::uint8_t* glyphs, std::int32_t width, std::int32_t height, std::int32_t top,
+                 std::int32_t rows) {
+    const std::int32_t end = std::min(top + rows, height);
+    top = std::max(top, 0);
+    if (top < end) {
+        bitBltOnBitmap(glyphs, 0, static_cast<std::int16_t>(top), nullptr, 0, 0,
+                       static_cast<std::int16_t>(width), static_cast<std::int16_t>(end - top),
+                       kBlackness, nullptr, 0, nullptr, 0);
+    }
+}
+
+// The colour's physical value for the bitmap through the routine, as a drawing mode holds it:
+// logical at `logical`, physical at `physical`.
+template <class ColorInfo>
+void putColour(std::uint8_t* drawMode, std::size_t logical, std::size_t physical,
+               std::uint32_t colour, ColorInfo colorInfo) {
+    std::uint32_t value = 0;
+    colorInfo(colour, &value);
+    kitEncodeU32(drawMode + logical, colour);
+    kitEncodeU32(drawMode + physical, value);
+}
+
+std::int32_t scaled(std::int32_t extent, float scale) {
+    const double value = std::round(double(extent) * double(scale));
+    return value > kMaxExtent ? kMaxExtent + 1 : static_cast<std::int32_t>(value);
+}
+
+std::int16_t clamp16(std::int32_t value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+} // namespace
+
+std::uint8_t* prepareGlyphBitmap(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) {
+        return nullptr;
+    }
+    const std::uint32_t widthBytes = (std::uint32_t(width) + 15) / 16 * 2;
+    std::uint32_t increment = 0;
+    std::uint32_t rowsPerSegment = std::uint32_t(height);
+    std::uint32_t fill = 0;
+    std::uint32_t storage = kSegmentBytes;
+    if (std::uint32_t(height) * widthBytes >= kSegmentBytes) {
+        increment = kSegmentIncrement;
+        rowsPerSegment = kSegmentBytes / widthBytes;
+        fill = kSegmentBytes - rowsPerSegment * widthBytes;
+        storage = (std::uint32_t(height) + rowsPerSegment - 1) / rowsPerSegment * kSegmentBytes;
+    }
+    GlyphBitmap& glyphs = glyphBitmap();
+    if (storage > glyphs.size) {
+        std::uint8_t* grown = allocateEngineBlock(storage);
+        if (grown == nullptr) {
+            return nullptr;
+        }
+        platform::FarReferenceTable& table = platform::FarReferenceTable::global();
+        if (glyphs.storage != nullptr) {
+            table.remove(glyphs.reference);
+            freeEngineBlock(glyphs.storage);
+        }
+        glyphs.storage = grown;
+        glyphs.size = storage;
+        glyphs.reference = table.add(grown, pdevice::kBitmapBitsReferenceKind, storage);
+    }
+    std::memset(glyphs.storage, 0xFF, storage);
+    std::uint8_t* header = glyphs.header.data();
+    std::memset(header, 0, glyphs.header.size());
+    kitEncodeU16(header + pdevice::kWidthOffset, static_cast<std::uint16_t>(width));
+    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(height));
+    kitEncodeU16(header + pdevice::kWidthBytesOffset, static_cast<std::uint16_t>(widthBytes));
+    header[pdevice::kPlanesOffset] = 1;
+    header[pdevice::kBitsPixelOffset] = 1;
+    kitEncodeU32(header + pdevice::kBitsOffset, glyphs.reference);
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset, std::uint32_t(height) * widthBytes);
+    kitEncodeU16(header + pdevice::kSegmentIndexOffset, static_cast<std::uint16_t>(increment));
+    kitEncodeU16(header + pdevice::kScanSegmentOffset, static_cast<std::uint16_t>(rowsPerSegment));
+    kitEncodeU16(header + pdevice::kFillBytesOffset, static_cast<std::uint16_t>(fill));
+    return header;
+}
+
+void stretchMonoBits(const std::uint8_t* source, std::int32_t sourceWidth,
+                     std::int32_t sourceHeight, std::uint8_t* destination,
+                     std::int32_t destinationWidth, std::int32_t destinationHeight,
+                     float xScale, float yScale) {
+    const std::optional<EngineBitmap> from = readBitmapHeader(source);
+    const std::optional<EngineBitmap> to = readBitmapHeader(destination);
+    if (!from || !to || from->format() != kFormat1Bit || to->format() != kFormat1Bit) {
+        return;
+    }
+    const std::int32_t columns = std::min({sourceWidth, std::int32_t{from->width}});
+    const std::int32_t rows = std::min({sourceHeight, std::int32_t{from->height}});
+    const std::int32_t width = std::min(destinationWidth, std::int32_t{to->width});
+    const std::int32_t height = std::min(destinationHeight, std::int32_t{to->height});
+    if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    const auto xStep = std::max<std::uint32_t>(1, std::uint32_t(65536.0 / double(xScale)));
+    const auto yStep = std::max<std::uint32_t>(1, std::uint32_t(65536.0 / double(yScale)));
+    std::uint64_t fy = yStep / 2;
+    RowCursor out(*to, 0);
+    for (std::int32_t j = 0; j < height; ++j, fy += yStep) {
+        const auto sy = static_cast<std::int32_t>(std::min<std::uint64_t>(fy >> 16, rows - 1));
+        const std::uint8_t* in = RowCursor(*from, sy).address();
+        std::uint8_t* row = out.address();
+        std::uint64_t fx = xStep / 2;
+        std::uint32_t byte = 0;
+        std::uint32_t at = 0;
+        std::int32_t i = 0;
+        for (; i < width; ++i, fx += xStep) {
+            const auto sx = static_cast<std::uint32_t>(std::min<std::uint64_t>(fx >> 16, columns - 1));
+            byte = byte << 1 | ((in[sx / 8] >> (7 - sx % 8)) & 1);
+            if (i % 8 == 7) {
+                row[at++] = static_cast<std::uint8_t>(byte);
+                byte = 0;
+            }
+        }
+        if (i % 8 != 0) {
+            row[at++] = static_cast<std::uint8_t>(byte << (8 - i % 8));
+        }
+        std::memset(row + at, 0, to->widthBytes - at);
+        if (j + 1 < height) {
+            out.step(1);
+        }
+    }
+}
+
+std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std::int16_t y,
+                                 const GBox* clip, const char* text, std::int16_t count,
+                                 const std::uint8_t* font, const std::uint8_t* drawMode,
+                                 const std::uint8_t* textTransform, const std::int16_t* widths,
+                                 const GBox* opaque, std::uint16_t options, float xScale,
+                                 float yScale) {
+    const platform::GraphicsInterface& gdi = platform::graphicsInterface();
+    if (text == nullptr || font == nullptr) {
+        return 0;
+    }
+    if (count < 0) {
+        return gdi.dmExtTextOut(destination, x, y, clip, text, count, font, drawMode,
+                                textTransform, widths, opaque, options);
+    }
+    const std::optional<EngineBitmap> target = readBitmapHeader(destination);
+    if (!target || !std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 ||
+        yScale <= 0) {
+        return 0;
+    }
+    // 1. The string's extent.
+    const std::uint32_t extent =
+        gdi.dmExtTextOut(destination, x, y, clip, text, static_cast<std::int16_t>(-count), font,
+                         drawMode, textTransform, widths, opaque, options);
+    const std::int32_t width = extent & 0xFFFF;
+    const std::int32_t height = extent >> 16;
+
+    // 2. The clip box.
+    GBox clipBox = clip != nullptr ? *clip : GBox{0, 0, target->width, target->height};
+    if ((options & kTextClipped) != 0 && opaque != nullptr) {
+        clipBox = GBox::intersection(clipBox, *opaque);
+    }
+    // 3. The text-colour brush, in a block that also holds the background brush.
+    const DrawingMode mode = readDrawingMode(drawMode);
+    const bool opaquing =
+        (options & kTextOpaque) != 0 || mode.backgroundMode == platform::kBkModeOpaque;
+    std::uint32_t blockSize = realizeSolidBrush(destination, mode.text, nullptr, 0);
+    if (opaquing) {
+        blockSize = std::max(blockSize, realizeSolidBrush(destination, mode.background, nullptr, 0));
+    }
+    BrushBlock brush(blockSize);
+    if (blockSize == 0 || brush.data() == nullptr) {
+        return 0;
+    }
+    // 4. The text box, cut to the clip box; the cut-off parts offset into the glyphs.
+    const GBox box = GBox::intersection(
+        GBox{x, y, clamp16(x + scaled(width, xScale)), clamp16(y + scaled(height, yScale))},
+        clipBox);
+    const bool boxEmpty = box.left >= box.right || box.top >= box.bottom;
+    // 5. Opaquing with the background colour.
+    if (opaquing) {
+        if (!brush.realize(destination, mode.background)) {
+            return 0;
+        }
+        if ((options & kTextOpaque) != 0 && opaque != nullptr) {
+            fillBox(destination, GBox::intersection(*opaque, clipBox), brush, drawMode);
+        }
+        if (mode.backgroundMode == platform::kBkModeOpaque) {
+            fillBox(destination, box, brush, drawMode);
+        }
+    }
+    if (!brush.realize(destination, mode.text)) {
+        return 0;
+    }
+    // 6. The glyph bitmap.
+    std::uint8_t* glyphs = prepareGlyphBitmap(width, height);
+    if (glyphs == nullptr) {
+        return 0;
+    }
+    // 7. The string drawn black on white into it.
+    std::array<std::uint8_t, platform::kDrawModeSize> glyphMode{};
+    if (drawMode != nullptr) {
+        std::memcpy(glyphMode.data(), drawMode, glyphMode.size());
+    }
+    const auto glyphColour = [&](std::uint32_t colour, std::uint32_t* physical) {
+        return gdi.dmColorInfo(glyphs, colour, physical);
+    };
+    putColour(glyphMode.data(), platform::kDrawModeLTextColor, platform::kDrawModeTextColor, 0,
+              glyphColour);
+    putColour(glyphMode.data(), platform::kDrawModeLbkColor, platform::kDrawModeBkColor, kWhite,
+              glyphColour);
+    gdi.dmExtTextOut(glyphs, 0, 0, nullptr, text, count, font, glyphMode.data(), textTransform,
+                     widths, nullptr, 0);
+    // 8. Underline and strike-out.
+    const platform::FontInfo metrics(font, platform::FontInfo::kHeaderSize);
+    const std::int32_t ascent = metrics.ascent();
+    const std::int32_t pixelHeight = metrics.pixHeight();
+    const std::int32_t thickness = std::max(pixelHeight / 15, 1);
+    if (textTransform != nullptr && textTransform[kTextXformUnderline] != 0) {
+        blackenRows(glyphs, width, height, ascent + std::max(pixelHeight / 10, 2), thickness);
+    }
+    if (textTransform != nullptr && textTransform[kTextXformStrikeOut] != 0) {
+        blackenRows(glyphs, width, height, ascent * 2 / 3, thickness);
+    }
+    // 9. Black and white again, for the destination; the glyphs are laid down opaquely.
+    const auto targetColour = [&](std::uint32_t colour, std::uint32_t* physical) {
+        return colorInfoOnBitmap(destination, colour, physical);
+    };
+    putColour(glyphMode.data(), platform::kDrawModeLTextColor, platform::kDrawModeTextColor, 0,
+              targetColour);
+    putColour(glyphMode.data(), platform::kDrawModeLbkColor, platform::kDrawModeBkColor, kWhite,
+              targetColour);
+    kitEncodeU16(glyphMode.data() + platform::kDrawModeBkMode,
+                 static_cast<std::uint16_t>(platform::kBkModeOpaque));
+    if (boxEmpty) {
+        return 0;
+    }
+    // 10. The glyphs laid onto the destination in the text colour.
+    const auto offsetX = static_cast<std::int16_t>(box.left - x);
+    const auto offsetY = static_cast<std::int16_t>(box.top - y);
+    const auto boxWidth = static_cast<std::int16_t>(box.right - box.left);
+    const auto boxHeight = static_cast<std::int16_t>(box.bottom - box.top);
+    if (xScale == 1.0f && yScale == 1.0f) {
+        bitBltOnBitmap(destination, box.left, box.top, glyphs, offsetX, offsetY, boxWidth,
+                       boxHeight, kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
+        return 0;
+    }
+    const std::int32_t scaledWidth = scaled(width, xScale);
+    const std::int32_t scaledHeight = scaled(height, yScale);
+    if (scaledWidth > kMaxExtent || scaledHeight > kMaxExtent) {
+        return 0;
+    }
+    std::uint8_t* work = createWorkBitmap(static_cast<std::int16_t>(scaledWidth),
+                                          static_cast<std::int16_t>(scaledHeight), 1, 1, 0);
+    if (work == nullptr) {
+        return 0;
+    }
+    stretchMonoBits(glyphs, width, height, work, scaledWidth, scaledHeight, xScale, yScale);
+    bitBltOnBitmap(destination, box.left, box.top, work, offsetX, offsetY, boxWidth, boxHeight,
+                   kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
+    deleteWorkBitmap(work);
+    // 11. The brush block goes with the call.
+    return 0;
+}
+
+} // namespace rasterengine

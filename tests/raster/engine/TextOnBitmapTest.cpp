@@ -1,0 +1,191 @@
+#include "raster/engine/TextOnBitmap.h"
+
+#include "host/CellTextDouble.h"
+#include "platform/win16/FontInfo.h"
+#include "platform/win16/GraphicsInterface.h"
+#include "raster/engine/EngineBitmap.h"
+#include "raster/engine/PixelOnBitmap.h"
+#include "raster/engine/WorkBitmap.h"
+#include "tests/support/EngineTestBitmap.h"
+#include "tests/support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace rasterengine;
+using namespace enginetest;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+class TextOnBitmapTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        platform::GraphicsInterface routines;
+        routines.dmExtTextOut = celltext::extTextOut;
+        routines.dmColorInfo = celltext::colorInfo;
+        platform::setGraphicsInterface(routines);
+        kitEncodeU16(font.data() + platform::FontInfo::kAscent, 12);
+        kitEncodeU16(font.data() + platform::FontInfo::kPixHeight, 16);
+    }
+    std::uint32_t text(const TestBitmap& bitmap, std::int16_t x, std::int16_t y, const char* string,
+                       std::int16_t count, std::int16_t backgroundMode, float scale = 1.0f,
+                       const std::uint8_t* transform = nullptr, const GBox* clip = nullptr) {
+        const auto mode = drawMode(backgroundMode, kWhite, 0);
+        return extTextOutOnBitmap(const_cast<std::uint8_t*>(bitmap.data()), x, y, clip, string,
+                                  count, font.data(), mode.data(), transform, nullptr, nullptr, 0,
+                                  scale, scale);
+    }
+    static bool black(const TestBitmap& bitmap, int x, int y) {
+        return pixelOnBitmap(bitmap.data(), std::int16_t(x), std::int16_t(y), 0, nullptr) == 0;
+    }
+
+    std::array<std::uint8_t, platform::FontInfo::kHeaderSize> font{};
+};
+
+TEST_F(TextOnBitmapTest, ANegativeCountAnswersTheExtentAndDrawsNothing) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0xFF);
+    EXPECT_EQ(text(bitmap, 0, 0, "abcde", -5, platform::kBkModeOpaque), 40u | 16u << 16);
+    EXPECT_TRUE(std::all_of(bitmap.bits.begin(), bitmap.bits.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST_F(TextOnBitmapTest, TransparentTextChangesOnlyGlyphPixels) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0xFF);
+    EXPECT_EQ(text(bitmap, 4, 3, "ab", 2, platform::kBkModeTransparent), 0u);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool glyph = x >= 4 && x < 20 && y >= 3 && y < 19 &&
+                               celltext::cellPixel((x - 4) % 8, y - 3);
+            ASSERT_EQ(black(bitmap, x, y), glyph) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(TextOnBitmapTest, OpaqueTextFillsTheTextBoxWithTheBackgroundFirst) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0x00);
+    EXPECT_EQ(text(bitmap, 4, 3, "ab", 2, platform::kBkModeOpaque), 0u);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool inBox = x >= 4 && x < 20 && y >= 3 && y < 19;
+            const bool glyph = inBox && celltext::cellPixel((x - 4) % 8, y - 3);
+            ASSERT_EQ(black(bitmap, x, y), !inBox || glyph) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(TextOnBitmapTest, ClippedTextStartsInsideTheGlyphs) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0x00);
+    const GBox clip{6, 5, 64, 32};
+    text(bitmap, 4, 3, "ab", 2, platform::kBkModeOpaque, 1.0f, nullptr, &clip);
+    EXPECT_TRUE(black(bitmap, 5, 10)) << "left of the clip";
+    EXPECT_TRUE(black(bitmap, 6, 10)) << "glyph column 2";
+    EXPECT_FALSE(black(bitmap, 11, 10)) << "glyph column 7";
+    EXPECT_TRUE(black(bitmap, 6, 5)) << "glyph row 2";
+    EXPECT_FALSE(black(bitmap, 6, 18)) << "glyph row 15";
+    EXPECT_TRUE(black(bitmap, 6, 4)) << "above the clip";
+}
+
+TEST_F(TextOnBitmapTest, ScalesOfTwoMakeTheTextBoxTwiceTheExtent) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0x00);
+    EXPECT_EQ(text(bitmap, 0, 0, "ab", 2, platform::kBkModeOpaque, 2.0f), 0u);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool glyph = x < 32 && celltext::cellPixel(x / 2 % 8, y / 2);
+            ASSERT_EQ(black(bitmap, x, y), x >= 32 || glyph) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(TextOnBitmapTest, ScalesThatCannotBeDrawnDrawNothing) {
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0xFF);
+    for (const float scale : {0.0f, -1.0f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), 5000.0f}) {
+        EXPECT_EQ(text(bitmap, 0, 0, "ab", 2, platform::kBkModeTransparent, scale), 0u) << scale;
+    }
+    EXPECT_TRUE(std::all_of(bitmap.bits.begin(), bitmap.bits.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_EQ(text(bitmap, 0, 0, nullptr, 2, platform::kBkModeOpaque), 0u);
+}
+
+TEST_F(TextOnBitmapTest, UnderlineAndStrikeOutAreBlackRowsOfTheGlyphBitmap) {
+    // The text routine measures but draws nothing.
+    platform::GraphicsInterface measuring;
+    measuring.dmExtTextOut = [](BYTE*, INT16, INT16, const void*, const char*, INT16 count,
+                                const BYTE*, const BYTE*, const BYTE*, const INT16*, const void*,
+                                UINT16) -> DWORD { return DWORD(std::abs(count) * 8) | 16u << 16; };
+    platform::setGraphicsInterface(measuring);
+    kitEncodeU16(font.data() + platform::FontInfo::kAscent, 8);
+    kitEncodeU16(font.data() + platform::FontInfo::kPixHeight, 30);
+    struct Case {
+        std::uint8_t underline, strikeOut;
+        std::vector<int> rows;
+    };
+    // Underline from row 8 + 3, 2 rows; strike-out from row 8 * 2 / 3.
+    const Case cases[] = {{1, 0, {11, 12}}, {0, 1, {5, 6}}, {0, 0, {}}};
+    for (const Case& c : cases) {
+        TestBitmap bitmap(64, 32, 8, 1, 1, 0xFF);
+        std::array<std::uint8_t, 19> transform{};
+        transform[11] = c.underline;
+        transform[12] = c.strikeOut;
+        text(bitmap, 0, 0, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+        for (int y = 0; y < 32; ++y) {
+            const bool line = std::find(c.rows.begin(), c.rows.end(), y) != c.rows.end();
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(black(bitmap, x, y), line && x < 16) << x << ", " << y;
+            }
+        }
+    }
+    // Rows past the glyph bitmap are cut.
+    kitEncodeU16(font.data() + platform::FontInfo::kAscent, 0xFFFF);
+    TestBitmap bitmap(64, 32, 8, 1, 1, 0xFF);
+    std::array<std::uint8_t, 19> transform{};
+    transform[11] = 1;
+    transform[12] = 1;
+    text(bitmap, 0, 0, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+    EXPECT_TRUE(std::all_of(bitmap.bits.begin(), bitmap.bits.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST_F(TextOnBitmapTest, TheGlyphBitmapHasRowsOfWholeWordsInSegments) {
+    struct Case {
+        std::int32_t width, height;
+        std::uint16_t widthBytes, increment;
+        std::int16_t rowsPerSegment;
+    };
+    const Case cases[] = {{17, 3, 4, 0, 3}, {32767, 20, 4096, 8, 16}, {16, 4096, 2, 0, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::uint8_t* header = prepareGlyphBitmap(c.width, c.height);
+        ASSERT_NE(header, nullptr);
+        const std::optional<EngineBitmap> glyphs = readBitmapHeader(header);
+        ASSERT_TRUE(glyphs.has_value());
+        EXPECT_EQ(glyphs->widthBytes, c.widthBytes);
+        EXPECT_EQ(glyphs->segmentIncrement, c.increment);
+        EXPECT_EQ(glyphs->rowsPerSegment, c.rowsPerSegment);
+        EXPECT_EQ(glyphs->bitsSize % 65536, 0u);
+        EXPECT_EQ(RowCursor(*glyphs, c.height - 1).address()[0], 0xFF);
+    }
+    EXPECT_EQ(prepareGlyphBitmap(0, 16), nullptr);
+    EXPECT_EQ(prepareGlyphBitmap(32768, 16), nullptr);
+}
+
+TEST_F(TextOnBitmapTest, StretchingStartsHalfAStepInAndZeroFillsTheRowTail) {
+    TestBitmap source(3, "A0 00", 2);
+    std::uint8_t* work = createWorkBitmap(40, 3, 1, 1, 0);
+    ASSERT_NE(work, nullptr);
+    stretchMonoBits(source.data(), 3, 2, work, 9, 3, 3.0f, 1.5f);
+    const std::optional<EngineBitmap> out = readBitmapHeader(work);
+    ASSERT_TRUE(out.has_value());
+    for (int y = 0; y < 3; ++y) {
+        const std::uint8_t* row = RowCursor(*out, y).address();
+        EXPECT_EQ(hexString({row, row + 6}), spaced("E3 80 00 00 00 00")) << y;
+    }
+    deleteWorkBitmap(work);
+}
+
+} // namespace
