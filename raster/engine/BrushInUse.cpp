@@ -114,12 +114,14 @@ PatternRun PatternRows::run(int plane, std::int32_t y, std::uint32_t first, std:
     if (words_ >= kRunWords || count <= words_ - start) {
         return {row, words_, start};
     }
-    // Whole periods from the start word.
+    // Whole periods from the start word: one period rotated to it, then doubled.
     const std::uint32_t length = words_ * ((std::min(count, kRunWords) + words_ - 1) / words_);
-    std::uint32_t at = start;
-    for (std::uint32_t k = 0; k < length; ++k) {
-        std::memcpy(run_.data() + std::size_t{k} * 4, row + std::size_t{at} * 4, 4);
-        at = at + 1 == words_ ? 0 : at + 1;
+    std::memcpy(run_.data(), row + std::size_t{start} * 4, std::size_t{words_ - start} * 4);
+    std::memcpy(run_.data() + std::size_t{words_ - start} * 4, row, std::size_t{start} * 4);
+    for (std::uint32_t filled = words_; filled < length;) {
+        const std::uint32_t more = std::min(filled, length - filled);
+        std::memcpy(run_.data() + std::size_t{filled} * 4, run_.data(), std::size_t{more} * 4);
+        filled += more;
     }
     return {run_.data(), length, 0};
 }

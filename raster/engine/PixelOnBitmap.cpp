@@ -63,8 +63,7 @@ std::uint32_t pixelOnBitmap(const std::uint8_t* destination, std::int16_t x, std
         }
     }
     const std::uint16_t rop2 = readDrawingMode(drawMode).rop2;
-    const std::uint8_t threshold =
-        kThresholdTable16[(column % 16) * 16 + std::uint32_t(y) % 16];
+    const std::uint8_t threshold = kThresholdTable16[(column % 16) * 16 + std::uint32_t(y) % 16];
     switch (format) {
     case kFormat1Bit:
         putBit(row + column / 8, column, bitmapGray(colour) >= threshold);

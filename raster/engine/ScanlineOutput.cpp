@@ -72,11 +72,10 @@ constexpr std::uint16_t kRop2Nop = 11;
 
 } // namespace
 
-std::int16_t outputOnBitmap(const std::uint8_t* destination, std::int16_t style,
-                            std::int16_t count, const GPoint* points, const std::uint8_t* pen,
-                            std::size_t penBlockSize, const std::uint8_t* brush,
-                            std::size_t brushBlockSize, const std::uint8_t* drawMode,
-                            const GBox* clip) {
+std::int16_t outputOnBitmap(const std::uint8_t* destination, std::int16_t style, std::int16_t count,
+                            const GPoint* points, const std::uint8_t* pen, std::size_t penBlockSize,
+                            const std::uint8_t* brush, std::size_t brushBlockSize,
+                            const std::uint8_t* drawMode, const GBox* clip) {
     if (style != gdi::output::kScanLines) {
         return -1;
     }
@@ -132,11 +131,12 @@ std::int16_t outputOnBitmap(const std::uint8_t* destination, std::int16_t style,
             const std::uint32_t first = leftBit / 32;
             const std::uint32_t words = (rightBit + 31) / 32 - first;
             const PatternRun patternRun = pattern.run(plane, y, first, words);
-            const PatternRun maskRun = transparent ? mask.run(plane, y, first, words) : PatternRun{};
+            const PatternRun maskRun =
+                transparent ? mask.run(plane, y, first, words) : PatternRun{};
             // The bits before x1 and from x2 on keep their values.
             const std::uint8_t keepFirst = static_cast<std::uint8_t>(0xFF00u >> (leftBit % 8));
-            const std::uint8_t keepLast = static_cast<std::uint8_t>(
-                rightBit % 8 == 0 ? 0 : 0xFFu >> (rightBit % 8));
+            const std::uint8_t keepLast =
+                static_cast<std::uint8_t>(rightBit % 8 == 0 ? 0 : 0xFFu >> (rightBit % 8));
             const std::uint8_t oldFirst = bytes[firstByte];
             const std::uint8_t oldLast = bytes[lastByte];
             fill(bytes + firstByte, patternRun, maskRun, patternRun.start * 4 + firstByte % 4,

@@ -15,10 +15,9 @@ namespace rasterengine {
 // The brush (else the pen) is a physical brush of the engine's in a block of the given size.
 // 0 when the row lies outside the bitmap (or the header is no bitmap's); 1 after drawing, and
 // when there are no runs, no points, or neither a brush nor a pen.
-std::int16_t outputOnBitmap(const std::uint8_t* destination, std::int16_t style,
-                            std::int16_t count, const GPoint* points, const std::uint8_t* pen,
-                            std::size_t penBlockSize, const std::uint8_t* brush,
-                            std::size_t brushBlockSize, const std::uint8_t* drawMode,
-                            const GBox* clip);
+std::int16_t outputOnBitmap(const std::uint8_t* destination, std::int16_t style, std::int16_t count,
+                            const GPoint* points, const std::uint8_t* pen, std::size_t penBlockSize,
+                            const std::uint8_t* brush, std::size_t brushBlockSize,
+                            const std::uint8_t* drawMode, const GBox* clip);
 
 } // namespace rasterengine

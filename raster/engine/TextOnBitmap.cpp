@@ -64,8 +64,8 @@ std::uint32_t realizeSolidBrush(std::uint8_t* destination, std::uint32_t colour,
     if (block != nullptr) {
         std::memset(block, 0, blockSize);
     }
-    return realizeObjectOnBitmap(destination, kTextBrushPattern, kTextBrushPattern, 1,
-                                 kObjectBrush, bitmapBrushDescriptor(record), block);
+    return realizeObjectOnBitmap(destination, kTextBrushPattern, kTextBrushPattern, 1, kObjectBrush,
+                                 bitmapBrushDescriptor(record), block);
 }
 
 // A brush block of its own for one call.
@@ -180,8 +180,8 @@ std::uint8_t* prepareGlyphBitmap(std::int32_t width, std::int32_t height) {
 
 void stretchMonoBits(const std::uint8_t* source, std::int32_t sourceWidth,
                      std::int32_t sourceHeight, std::uint8_t* destination,
-                     std::int32_t destinationWidth, std::int32_t destinationHeight,
-                     float xScale, float yScale) {
+                     std::int32_t destinationWidth, std::int32_t destinationHeight, float xScale,
+                     float yScale) {
     const std::optional<EngineBitmap> from = readBitmapHeader(source);
     const std::optional<EngineBitmap> to = readBitmapHeader(destination);
     if (!from || !to || from->format() != kFormat1Bit || to->format() != kFormat1Bit) {
@@ -207,7 +207,8 @@ void stretchMonoBits(const std::uint8_t* source, std::int32_t sourceWidth,
         std::uint32_t at = 0;
         std::int32_t i = 0;
         for (; i < width; ++i, fx += xStep) {
-            const auto sx = static_cast<std::uint32_t>(std::min<std::uint64_t>(fx >> 16, columns - 1));
+            const auto sx =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(fx >> 16, columns - 1));
             byte = byte << 1 | ((in[sx / 8] >> (7 - sx % 8)) & 1);
             if (i % 8 == 7) {
                 row[at++] = static_cast<std::uint8_t>(byte);
@@ -235,12 +236,11 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
         return 0;
     }
     if (count < 0) {
-        return gdi.dmExtTextOut(destination, x, y, clip, text, count, font, drawMode,
-                                textTransform, widths, opaque, options);
+        return gdi.dmExtTextOut(destination, x, y, clip, text, count, font, drawMode, textTransform,
+                                widths, opaque, options);
     }
     const std::optional<EngineBitmap> target = readBitmapHeader(destination);
-    if (!target || !std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 ||
-        yScale <= 0) {
+    if (!target || !std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 || yScale <= 0) {
         return 0;
     }
     // 1. The string's extent.
@@ -261,7 +261,8 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
         (options & kTextOpaque) != 0 || mode.backgroundMode == platform::kBkModeOpaque;
     std::uint32_t blockSize = realizeSolidBrush(destination, mode.text, nullptr, 0);
     if (opaquing) {
-        blockSize = std::max(blockSize, realizeSolidBrush(destination, mode.background, nullptr, 0));
+        blockSize =
+            std::max(blockSize, realizeSolidBrush(destination, mode.background, nullptr, 0));
     }
     BrushBlock brush(blockSize);
     if (blockSize == 0 || brush.data() == nullptr) {

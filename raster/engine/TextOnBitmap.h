@@ -35,7 +35,7 @@ std::uint8_t* prepareGlyphBitmap(std::int32_t width, std::int32_t height);
 // its tail bytes are zero-filled. Headers that are not 1-bit bitmaps are left alone.
 void stretchMonoBits(const std::uint8_t* source, std::int32_t sourceWidth,
                      std::int32_t sourceHeight, std::uint8_t* destination,
-                     std::int32_t destinationWidth, std::int32_t destinationHeight,
-                     float xScale, float yScale);
+                     std::int32_t destinationWidth, std::int32_t destinationHeight, float xScale,
+                     float yScale);
 
 } // namespace rasterengine

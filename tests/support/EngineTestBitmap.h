@@ -78,7 +78,7 @@ inline std::vector<std::uint8_t> realize(const std::uint8_t* destination,
 }
 
 inline std::array<std::uint8_t, 32> drawMode(std::int16_t backgroundMode, std::uint32_t background,
-                                      std::uint32_t text) {
+                                             std::uint32_t text) {
     std::array<std::uint8_t, 32> mode{};
     kitEncodeU16(mode.data() + platform::kDrawModeRop2, kRop2CopyPen);
     kitEncodeU16(mode.data() + platform::kDrawModeBkMode,

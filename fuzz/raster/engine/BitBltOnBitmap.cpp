@@ -11,6 +11,7 @@
 
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
+#include "fuzz/support/FuzzedBitmap.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/LogicalObjects.h"
@@ -24,34 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-namespace {
-
-// A 32-byte header over a bits block of fuzzed size, both filed in the reference table.
-struct FuzzedBitmap {
-    explicit FuzzedBitmap(fuzz::FuzzInput& f) {
-        header = f.bytes<32>();
-        bits.resize(f.word() % 8192);
-        bitsReference = table().add(bits.data(), pdevice::kBitmapBitsReferenceKind, bits.size());
-        if ((f.byte() & 1) != 0) {
-            kitEncodeU32(header.data() + pdevice::kBitsOffset, bitsReference);
-        }
-        headerReference =
-            table().add(header.data(), pdevice::kDeviceBlockKind, pdevice::kBitmapHeaderSize);
-    }
-    ~FuzzedBitmap() {
-        table().remove(bitsReference);
-        table().remove(headerReference);
-    }
-    static platform::FarReferenceTable& table() { return platform::FarReferenceTable::global(); }
-
-    std::array<std::uint8_t, 32> header{};
-    std::vector<std::uint8_t> bits;
-    FARREF bitsReference = 0;
-    FARREF headerReference = 0;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput f(data, size);
     const auto kind = static_cast<std::int16_t>(static_cast<std::int8_t>(f.byte()) % 4);
@@ -60,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto scale = static_cast<std::int16_t>(static_cast<std::int8_t>(f.byte()));
     const auto flags = f.byte();
     std::array<std::uint8_t, platform::kLogPenSize> object = f.bytes<platform::kLogPenSize>();
-    FuzzedBitmap destination(f);
-    FuzzedBitmap pattern(f);
+    fuzz::FuzzedBitmap destination(f);
+    fuzz::FuzzedBitmap pattern(f);
     if ((flags & 1) != 0) {
         kitEncodeU32(object.data() + platform::kLogBrushPattern, pattern.headerReference);
     }
@@ -88,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     rasterengine::freeBitmapBrush(record);
 
-    FuzzedBitmap source(f);
+    fuzz::FuzzedBitmap source(f);
     const std::uint8_t choices = f.byte();
     std::array<std::int16_t, 6> rectangle{};
     for (std::int16_t& value : rectangle) {

@@ -31,8 +31,8 @@ TEST_F(PixelOnBitmapTest, ColoursReadBackAsWrittenInEveryFormat) {
         {3, 1, 2, 0x000000FF, 0x000000FF},   {3, 1, 2, 0x00FF00FF, 0x00FF00FF},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.planes) << " x " << int(c.bitsPixel) << " "
-                                        << std::hex << c.written);
+        SCOPED_TRACE(testing::Message()
+                     << int(c.planes) << " x " << int(c.bitsPixel) << " " << std::hex << c.written);
         TestBitmap bitmap(4, 2, c.widthBytes, c.planes, c.bitsPixel, 0);
         const auto drawing = mode();
         EXPECT_EQ(pixelOnBitmap(bitmap.data(), 1, 1, c.written, drawing.data()), 1u);
@@ -76,7 +76,7 @@ TEST_F(PixelOnBitmapTest, ByteWritesGoThroughTheRop2) {
         const char* pixel;
     };
     // Destination 0F 0F 0F; colour 0x00112233 (stored 11 22 33).
-    const Case cases[] = {{13, "11 22 33"}, {7, "1E 2D 3C"}, {11, "0F 0F 0F"},
+    const Case cases[] = {{13, "11 22 33"}, {7, "1E 2D 3C"},  {11, "0F 0F 0F"},
                           {1, "00 00 00"},  {16, "FF FF FF"}, {99, "0F 0F 0F"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rop2);

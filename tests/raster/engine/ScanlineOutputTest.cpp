@@ -42,8 +42,8 @@ TEST_F(ScanlineOutputTest, RunsChangeExactlyTheirPixelsOfTheRow) {
         const char* row;
     };
     const Case cases[] = {
-        {0, 64, "00 00 00 00 00 00 00 00"},  {-5, 4, "0F FF FF FF FF FF FF FF"},
-        {9, 9, "FF FF FF FF FF FF FF FF"},   {3, 13, "E0 07 FF FF FF FF FF FF"},
+        {0, 64, "00 00 00 00 00 00 00 00"},   {-5, 4, "0F FF FF FF FF FF FF FF"},
+        {9, 9, "FF FF FF FF FF FF FF FF"},    {3, 13, "E0 07 FF FF FF FF FF FF"},
         {60, 200, "FF FF FF FF FF FF FF F0"}, {20, 10, "FF FF FF FF FF FF FF FF"},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST_F(TextOnBitmapTest, TransparentTextChangesOnlyGlyphPixels) {
     EXPECT_EQ(text(bitmap, 4, 3, "ab", 2, platform::kBkModeTransparent), 0u);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const bool glyph = x >= 4 && x < 20 && y >= 3 && y < 19 &&
-                               celltext::cellPixel((x - 4) % 8, y - 3);
+            const bool glyph =
+                x >= 4 && x < 20 && y >= 3 && y < 19 && celltext::cellPixel((x - 4) % 8, y - 3);
             ASSERT_EQ(black(bitmap, x, y), glyph) << x << ", " << y;
         }
     }
