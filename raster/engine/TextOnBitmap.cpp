@@ -136,17 +136,10 @@ std::uint8_t* prepareGlyphBitmap(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0 || width > kMaxExtent || height > kMaxExtent) {
         return nullptr;
     }
-    const std::uint32_t widthBytes = (std::uint32_t(width) + 15) / 16 * 2;
-    std::uint32_t increment = 0;
-    std::uint32_t rowsPerSegment = std::uint32_t(height);
-    std::uint32_t fill = 0;
-    std::uint32_t storage = kSegmentBytes;
-    if (std::uint32_t(height) * widthBytes >= kSegmentBytes) {
-        increment = kSegmentIncrement;
-        rowsPerSegment = kSegmentBytes / widthBytes;
-        fill = kSegmentBytes - rowsPerSegment * widthBytes;
-        storage = (std::uint32_t(height) + rowsPerSegment - 1) / rowsPerSegment * kSegmentBytes;
-    }
+    const BitmapLayout layout = bitmapLayout(std::uint32_t(width), std::uint32_t(height), 1, 1);
+    // Whole segments, even for one.
+    const std::uint32_t storage =
+        (layout.storage + kSegmentBytes - 1) / kSegmentBytes * kSegmentBytes;
     GlyphBitmap& glyphs = glyphBitmap();
     if (storage > glyphs.size) {
         std::uint8_t* grown = allocateEngineBlock(storage);
@@ -163,19 +156,8 @@ std::uint8_t* prepareGlyphBitmap(std::int32_t width, std::int32_t height) {
         glyphs.reference = table.add(grown, pdevice::kBitmapBitsReferenceKind, storage);
     }
     std::memset(glyphs.storage, 0xFF, storage);
-    std::uint8_t* header = glyphs.header.data();
-    std::memset(header, 0, glyphs.header.size());
-    kitEncodeU16(header + pdevice::kWidthOffset, static_cast<std::uint16_t>(width));
-    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(height));
-    kitEncodeU16(header + pdevice::kWidthBytesOffset, static_cast<std::uint16_t>(widthBytes));
-    header[pdevice::kPlanesOffset] = 1;
-    header[pdevice::kBitsPixelOffset] = 1;
-    kitEncodeU32(header + pdevice::kBitsOffset, glyphs.reference);
-    kitEncodeU32(header + pdevice::kPlaneBytesOffset, std::uint32_t(height) * widthBytes);
-    kitEncodeU16(header + pdevice::kSegmentIndexOffset, static_cast<std::uint16_t>(increment));
-    kitEncodeU16(header + pdevice::kScanSegmentOffset, static_cast<std::uint16_t>(rowsPerSegment));
-    kitEncodeU16(header + pdevice::kFillBytesOffset, static_cast<std::uint16_t>(fill));
-    return header;
+    writeBitmapHeader(glyphs.header.data(), layout, glyphs.reference, 0);
+    return glyphs.header.data();
 }
 
 void stretchMonoBits(const std::uint8_t* source, std::int32_t sourceWidth,

@@ -54,6 +54,46 @@ void freeEngineBlock(std::uint8_t* block) {
     }
 }
 
+BitmapLayout bitmapLayout(std::uint32_t width, std::uint32_t height, std::uint8_t bitsPixel,
+                          std::uint8_t planes) {
+    BitmapLayout layout;
+    layout.width = static_cast<std::uint16_t>(width);
+    layout.height = static_cast<std::uint16_t>(height);
+    layout.widthBytes = static_cast<std::uint16_t>((bitsPixel * width + 15) / 16 * 2);
+    layout.planes = planes;
+    layout.bitsPixel = bitsPixel;
+    const std::uint32_t stride = planes * std::uint32_t{layout.widthBytes};
+    layout.rowsPerSegment = height;
+    layout.storage = height * stride;
+    if (layout.storage >= kSegmentBytes) {
+        layout.increment = kSegmentIncrement;
+        layout.rowsPerSegment = kSegmentBytes / stride;
+        layout.fill = kSegmentBytes - layout.rowsPerSegment * stride;
+        layout.storage =
+            (height + layout.rowsPerSegment - 1) / layout.rowsPerSegment * kSegmentBytes;
+    }
+    return layout;
+}
+
+void writeBitmapHeader(std::uint8_t* header, const BitmapLayout& layout, FARREF bits,
+                       std::uint32_t deviceReference) {
+    std::memset(header, 0, pdevice::kBitmapHeaderSize);
+    kitEncodeU16(header + pdevice::kWidthOffset, layout.width);
+    kitEncodeU16(header + pdevice::kHeightOffset, layout.height);
+    kitEncodeU16(header + pdevice::kWidthBytesOffset, layout.widthBytes);
+    header[pdevice::kPlanesOffset] = layout.planes;
+    header[pdevice::kBitsPixelOffset] = layout.bitsPixel;
+    kitEncodeU32(header + pdevice::kBitsOffset, bits);
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset,
+                 std::uint32_t{layout.height} * layout.widthBytes);
+    kitEncodeU32(header + pdevice::kDeviceOffset, deviceReference);
+    kitEncodeU16(header + pdevice::kSegmentIndexOffset,
+                 static_cast<std::uint16_t>(layout.increment));
+    kitEncodeU16(header + pdevice::kScanSegmentOffset,
+                 static_cast<std::uint16_t>(layout.rowsPerSegment));
+    kitEncodeU16(header + pdevice::kFillBytesOffset, static_cast<std::uint16_t>(layout.fill));
+}
+
 std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uint8_t bitsPixel,
                                std::uint8_t planes, std::uint32_t deviceReference) {
     if (width < 0 || height < 0) {
@@ -61,45 +101,25 @@ std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uin
     }
     const std::uint32_t pixels = width == 0 ? 1 : width;
     const std::uint32_t rows = height == 0 ? 1 : height;
-    const std::uint32_t widthBytes = (bitsPixel * pixels + 15) / 16 * 2;
-    const std::uint32_t stride = planes * widthBytes;
+    const std::uint32_t stride = planes * ((bitsPixel * pixels + 15) / 16 * 2);
     const std::uint16_t format = static_cast<std::uint16_t>(planes * 256 + bitsPixel);
     if (stride > 0xFFFF || !formatAllowed(format, HeaderUse::Drawing)) {
         return nullptr;
     }
-    const std::uint32_t planeBytes = rows * widthBytes;
-    std::uint32_t increment = 0;
-    std::uint32_t rowsPerSegment = rows;
-    std::uint32_t fill = 0;
-    std::uint32_t storage = planes * planeBytes;
-    if (storage >= kSegmentBytes) {
-        increment = kSegmentIncrement;
-        rowsPerSegment = kSegmentBytes / stride;
-        fill = kSegmentBytes - rowsPerSegment * stride;
-        storage = (rows + rowsPerSegment - 1) / rowsPerSegment * kSegmentBytes;
-    }
+    const BitmapLayout layout = bitmapLayout(pixels, rows, bitsPixel, planes);
     std::uint8_t* header = allocateEngineBlock(pdevice::kBitmapHeaderSize);
     if (header == nullptr) {
         return nullptr;
     }
-    std::uint8_t* bits = allocateEngineBlock(storage + kStorageSlack);
+    std::uint8_t* bits = allocateEngineBlock(layout.storage + kStorageSlack);
     if (bits == nullptr) {
         freeEngineBlock(header);
         return nullptr;
     }
     const FARREF reference = platform::FarReferenceTable::global().add(
-        bits, pdevice::kBitmapBitsReferenceKind, storage + kStorageSlack);
-    kitEncodeU16(header + pdevice::kWidthOffset, static_cast<std::uint16_t>(pixels));
-    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(rows));
-    kitEncodeU16(header + pdevice::kWidthBytesOffset, static_cast<std::uint16_t>(widthBytes));
-    header[pdevice::kPlanesOffset] = planes;
-    header[pdevice::kBitsPixelOffset] = bitsPixel;
-    kitEncodeU32(header + pdevice::kBitsOffset, reference);
-    kitEncodeU32(header + pdevice::kPlaneBytesOffset, planeBytes);
-    kitEncodeU32(header + pdevice::kDeviceOffset, deviceReference);
-    kitEncodeU16(header + pdevice::kSegmentIndexOffset, static_cast<std::uint16_t>(increment));
-    kitEncodeU16(header + pdevice::kScanSegmentOffset, static_cast<std::uint16_t>(rowsPerSegment));
-    kitEncodeU16(header + pdevice::kFillBytesOffset, static_cast<std::uint16_t>(fill));
+        bits, pdevice::kBitmapBitsReferenceKind, layout.storage + kStorageSlack);
+    writeBitmapHeader(header, layout, reference, deviceReference);
+    const std::uint32_t rowsPerSegment = layout.rowsPerSegment;
     for (std::uint32_t y = 0; y < rows; ++y) {
         const std::uint32_t offset =
             y / rowsPerSegment * kSegmentBytes + y % rowsPerSegment * stride;

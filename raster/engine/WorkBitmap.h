@@ -10,6 +10,26 @@ namespace rasterengine {
 std::uint8_t* allocateEngineBlock(std::uint32_t bytes, bool shareable = false);
 void freeEngineBlock(std::uint8_t* block);
 
+// The 64 KB segment layout of a bitmap of that size and format: rows of whole 16-bit words,
+// all in one segment while they take less than 65536 bytes, else as many rows per segment as
+// fit, the rest of each segment fill. The storage is the rows' bytes, or whole segments.
+struct BitmapLayout {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint16_t widthBytes = 0;
+    std::uint8_t planes = 1;
+    std::uint8_t bitsPixel = 1;
+    std::uint32_t increment = 0;
+    std::uint32_t rowsPerSegment = 0;
+    std::uint32_t fill = 0;
+    std::uint32_t storage = 0;
+};
+BitmapLayout bitmapLayout(std::uint32_t width, std::uint32_t height, std::uint8_t bitsPixel,
+                          std::uint8_t planes);
+// The 32-byte header (type 0) of the layout over the bits reference.
+void writeBitmapHeader(std::uint8_t* header, const BitmapLayout& layout, std::uint32_t bits,
+                       std::uint32_t deviceReference);
+
 // A new 32-byte header (type 0) of that format over zeroed global storage whose rows are then
 // all set to 0xFF (white); its bits are filed in the far-reference table while it lives. A
 // width or height of 0 counts as 1. Null for a negative size, a format the engine does not

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-constexpr std::array<std::array<std::uint8_t, 2>, 4> kFormats = {
-    {{1, 1}, {3, 1}, {1, 8}, {1, 24}}};
+constexpr std::array<std::array<std::uint8_t, 2>, 4> kFormats = {{{1, 1}, {3, 1}, {1, 8}, {1, 24}}};
 
 // Plausible sizes and format over the fuzzed header, with bits that fit it unless told not to.
 void makePlausible(fuzz::FuzzedBitmap& bitmap, fuzz::FuzzInput& f) {
@@ -101,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto kind = static_cast<std::int16_t>((objectChoice & 2) != 0 ? 1 : 2);
         rasterengine::BitmapBrush record;
         if (rasterengine::buildBitmapBrush(record, header, logical.data(), true)) {
-            const std::uint8_t* from =
-                kind == rasterengine::kObjectBrush ? rasterengine::bitmapBrushDescriptor(record)
-                                                   : logical.data();
+            const std::uint8_t* from = kind == rasterengine::kObjectBrush
+                                           ? rasterengine::bitmapBrushDescriptor(record)
+                                           : logical.data();
             const std::uint32_t objectSize =
                 rasterengine::realizeObjectOnBitmap(header, 8, 8, 1, kind, from, nullptr);
             if (objectSize != 0 && objectSize <= 0xFFFF) {
@@ -157,10 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The string holds at least the count's characters.
     std::vector<char> text(string.begin(), string.end());
     text.resize(std::max<std::size_t>(text.size(), 17), 'x');
-    rasterengine::extTextOutOnBitmap(header, f.signedWord(), f.signedWord(),
-                                     (options & 0x100) != 0 ? &clip : nullptr, text.data(),
-                                     textCount, font.data(), drawMode.data(), transform.data(),
-                                     nullptr, (options & 0x200) != 0 ? &opaque : nullptr, options,
-                                     xScale, yScale);
+    rasterengine::extTextOutOnBitmap(
+        header, f.signedWord(), f.signedWord(), (options & 0x100) != 0 ? &clip : nullptr,
+        text.data(), textCount, font.data(), drawMode.data(), transform.data(), nullptr,
+        (options & 0x200) != 0 ? &opaque : nullptr, options, xScale, yScale);
     return 0;
 }
