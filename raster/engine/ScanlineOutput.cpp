@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -15,23 +14,12 @@ namespace rasterengine {
 
 namespace {
 
-// D = f(P, D) over `n` bytes; transparent fills keep D where the mask copy is set.
+// D = f(P, D) over `n` bytes; transparent fills keep D where the mask copy is set. The rows do
+// not overlap, so the loop vectorises.
 template <std::uint16_t Rop2, bool Transparent>
-void combineBytes(std::uint8_t* d, const std::uint8_t* p, const std::uint8_t* m, std::uint32_t n) {
-    std::uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t pw, dw;
-        std::memcpy(&pw, p + i, 8);
-        std::memcpy(&dw, d + i, 8);
-        std::uint64_t r = rop2Of<Rop2>(pw, dw);
-        if constexpr (Transparent) {
-            std::uint64_t mw;
-            std::memcpy(&mw, m + i, 8);
-            r = (dw & mw) | (r & ~mw);
-        }
-        std::memcpy(d + i, &r, 8);
-    }
-    for (; i < n; ++i) {
+void combineBytes(std::uint8_t* __restrict d, const std::uint8_t* __restrict p,
+                  const std::uint8_t* __restrict m, std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) {
         std::uint8_t r = rop2Of<Rop2>(p[i], d[i]);
         if constexpr (Transparent) {
             r = static_cast<std::uint8_t>((d[i] & m[i]) | (r & ~m[i]));
