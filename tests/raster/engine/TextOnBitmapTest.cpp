@@ -90,6 +90,28 @@ TEST_F(TextOnBitmapTest, ClippedTextStartsInsideTheGlyphs) {
     EXPECT_TRUE(black(bitmap, 6, 4)) << "above the clip";
 }
 
+TEST_F(TextOnBitmapTest, TheOpaqueRectangleIsFilledWithOptionTwoAndClipsWithOptionFour) {
+    const GBox opaque{0, 0, 10, 32};
+    const auto mode = drawMode(platform::kBkModeTransparent, kWhite, 0);
+    const auto draw = [&](const TestBitmap& bitmap, std::uint16_t options) {
+        return extTextOutOnBitmap(const_cast<std::uint8_t*>(bitmap.data()), 4, 3, nullptr, "ab", 2,
+                                  font.data(), mode.data(), nullptr, nullptr, &opaque, options,
+                                  1.0f, 1.0f);
+    };
+    TestBitmap filled(64, 32, 8, 1, 1, 0x00);
+    EXPECT_EQ(draw(filled, kTextOpaque), 0u);
+    EXPECT_FALSE(black(filled, 0, 0));
+    EXPECT_FALSE(black(filled, 9, 31));
+    EXPECT_TRUE(black(filled, 10, 0));
+    EXPECT_TRUE(black(filled, 5, 5)) << "a glyph pixel";
+
+    TestBitmap clipped(64, 32, 8, 1, 1, 0xFF);
+    EXPECT_EQ(draw(clipped, kTextClipped), 0u);
+    EXPECT_TRUE(black(clipped, 9, 5)) << "cell column 5";
+    EXPECT_FALSE(black(clipped, 10, 5)) << "cell column 6, clipped";
+    EXPECT_FALSE(black(clipped, 13, 5)) << "the second cell, clipped";
+}
+
 TEST_F(TextOnBitmapTest, ScalesOfTwoMakeTheTextBoxTwiceTheExtent) {
     TestBitmap bitmap(64, 32, 8, 1, 1, 0x00);
     EXPECT_EQ(text(bitmap, 0, 0, "ab", 2, platform::kBkModeOpaque, 2.0f), 0u);
