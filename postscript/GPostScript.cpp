@@ -1,0 +1,284 @@
+#include "postscript/GPostScript.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "command/GDocumentEnd.h"
+#include "command/GDriverLayer.h"
+#include "command/GErrorCommand.h"
+#include "command/GNoCommand.h"
+#include "command/GPageEnd.h"
+#include "foundation/StoredValue.h"
+#include "postscript/GPSCompactMapper.h"
+#include "postscript/GPSDLStatePool.h"
+#include "postscript/PSLibStructure.h"
+
+GPostScript::GPostScript() {
+    renewLibrary();
+}
+
+GPostScript::GPostScript(std::string name, GState* defaultState, GConfiguration* configuration,
+                         std::int32_t attributeId, std::int32_t addOnSettingId,
+                         std::int16_t addOnKind, std::int16_t addOnMode)
+    : GPrintingLanguage(std::move(name), defaultState, configuration, attributeId, addOnSettingId,
+                        addOnKind, addOnMode) {
+    renewLibrary();
+    renewDownloadState();
+    deviceFontList();
+}
+
+GPostScript::GPostScript(const GPostScript& other) : GPrintingLanguage(other), MPSLibClient() {
+    renewLibrary();
+    renewDownloadState();
+    copyWriterFields(other);
+    deviceFontList();
+}
+
+GPostScript& GPostScript::operator=(const GPostScript& other) {
+    if (this != &other) {
+        GPrintingLanguage::operator=(other);
+        renewLibrary();
+        renewDownloadState();
+        copyWriterFields(other);
+        deviceFontList();
+        if (ownsOutputChannel()) {
+            dropOutputChannel();
+        }
+    }
+    return *this;
+}
+
+GPostScript::~GPostScript() {
+    psLibDestroy(library_, 1);
+}
+
+// The fields a job does not make: what the settings chose and the channel's state. The media,
+// the application mode and flags and the strings belong to the job.
+void GPostScript::copyWriterFields(const GPostScript& other) {
+    storedWord_ = other.storedWord_;
+    outputError_ = other.outputError_;
+    outputEnabled_ = other.outputEnabled_;
+    xResolution_ = other.xResolution_;
+    yResolution_ = other.yResolution_;
+    colorMode_ = other.colorMode_;
+    patternScaling_ = other.patternScaling_;
+    enhancedQuality_ = other.enhancedQuality_;
+    ascii85Data_ = other.ascii85Data_;
+    ditherMatrix_ = other.ditherMatrix_;
+    currentX_ = other.currentX_;
+    currentY_ = other.currentY_;
+    residentFontRestriction_ = other.residentFontRestriction_;
+    setCurrentMedia(nullptr);
+    applicationMode_ = 0;
+    wrapApplicationPostScript_ = 0;
+    forceBitmapFonts_ = 0;
+    outputMode_ = kNoOutput;
+    defaultCoordinates_ = 0;
+    lastMediaType_.clear();
+    textState_ = GPSTextState();
+}
+
+void GPostScript::renewLibrary() {
+    psLibDestroy(library_, 1);
+    library_ = psLibCreate(nullptr, this);
+}
+
+void GPostScript::renewDownloadState() {
+    setDownloadState(std::make_unique<GPSDLStatePool>(), std::make_unique<GPSCompactMapper>());
+}
+
+void GPostScript::clearProcSetFlags() {
+    type1ProcSetSent_ = 0;
+    type3ProcSetSent_ = 0;
+    type42ProcSetSent_ = 0;
+}
+
+std::uint32_t GPostScript::binaryStoreSize() const {
+    return GPrintingLanguage::binaryStoreSize() + 16;
+}
+
+template <class Out> void GPostScript::savePart(Out& out) const {
+    GPrintingLanguage::saveGuts(out);
+    stored::putU32(out, version());
+    stored::putI16(out, storedWord_);
+    stored::putU16(out, outputError_);
+    stored::putI16(out, outputEnabled_);
+    stored::putU16(out, xResolution_);
+    stored::putU16(out, yResolution_);
+    stored::putI16(out, colorMode_);
+}
+
+// Another version keeps the defaults; the pool, the mapper and the font list are made anew
+// whatever was read.
+template <class In> bool GPostScript::restorePart(In& in) {
+    if (!GPrintingLanguage::restoreGuts(in)) {
+        return false;
+    }
+    renewDownloadState();
+    deviceFontList();
+    std::uint32_t storedVersion = 0;
+    if (!stored::getU32(in, storedVersion)) {
+        return false;
+    }
+    if (storedVersion != version()) {
+        return true;
+    }
+    std::int16_t word = 0;
+    std::uint16_t error = 0;
+    std::int16_t enabled = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::int16_t color = 0;
+    if (!stored::getI16(in, word) || !stored::getU16(in, error) || !stored::getI16(in, enabled) ||
+        !stored::getU16(in, x) || !stored::getU16(in, y) || !stored::getI16(in, color)) {
+        return false;
+    }
+    storedWord_ = word;
+    outputError_ = error;
+    outputEnabled_ = enabled;
+    xResolution_ = x;
+    yResolution_ = y;
+    colorMode_ = color;
+    return true;
+}
+
+bool GPostScript::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPostScript::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPostScript::saveGuts(KitBinaryFile& file) const {
+    savePart(file);
+}
+void GPostScript::saveGuts(KitVOStream& stream) const {
+    savePart(stream);
+}
+
+bool GPostScript::isKindOf(std::uint16_t kindId) const {
+    return kindId == kClassId || GPrintingLanguage::isKindOf(kindId);
+}
+
+bool GPostScript::isEqualTo(const MPersistent& other) const {
+    if (this == &other) {
+        return true;
+    }
+    const auto* writer = dynamic_cast<const GPostScript*>(&other);
+    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
+           storedWord_ == writer->storedWord_ && colorMode_ == writer->colorMode_ &&
+           currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+}
+
+std::uint16_t GPostScript::applyToPeripheral(MAttributeVisitor& target) {
+    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
+    return peripheral != nullptr ? peripheral->visitPostScript(*this) : 0;
+}
+
+GCommandPtr GPostScript::processCommand(GCommandPtr command) {
+    if (command.isNull()) {
+        return command;
+    }
+    const auto passes = [](const GCommandPtr& answer) {
+        return !answer.isNull() && answer->isA() != GErrorCommand::kClassId &&
+               answer->isA() != GNoCommand::kClassId;
+    };
+    if (command->isA() == GDocumentEnd::kClassId || command->isA() == GPageEnd::kClassId) {
+        command = GPeripheralComposite::processCommand(std::move(command));
+        return passes(command) ? GPeripheral::processCommand(std::move(command)) : command;
+    }
+    command = GPeripheral::processCommand(std::move(command));
+    return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
+}
+
+GCommandPtr GPostScript::filterCommand(GCommandPtr command) {
+    std::uint16_t status = command->applyToPeripheral(*this);
+    if (status == 0) {
+        status = takeError();
+    }
+    if (status == 0) {
+        return command;
+    }
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
+}
+
+void GPostScript::resetState() {
+    GPrintingLanguage::resetState();
+    if (library_ != nullptr) {
+        psLibReset(library_);
+    }
+    renewDownloadState();
+    applicationMode_ = 0;
+    wrapApplicationPostScript_ = 0;
+    forceBitmapFonts_ = 0;
+    outputMode_ = kNoOutput;
+    defaultCoordinates_ = 0;
+}
+
+void GPostScript::collectAttributeSets(GPeripheral* source) {
+    collectConfiguration();
+    shareStatesWithChildren();
+    GPeripheral::collectAttributeSets(source);
+}
+
+std::uint16_t GPostScript::takeError() {
+    const std::uint16_t error = outputError_;
+    outputError_ = 0;
+    return error;
+}
+
+bool GPostScript::procSetName(std::string& name) const {
+    return library_ != nullptr && psLibProcSetName(library_, 0, name) == kPSLibOk;
+}
+
+void GPostScript::writeBuffer(const std::uint8_t* bytes, std::uint32_t count) {
+    writeBufferToChannel(bytes, count);
+}
+
+void GPostScript::writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count) {
+    sendToChannel(bytes, count);
+    // After a failure the channel is not asked for anything more.
+    GDriverLayer* layer = GDriverLayer::installed();
+    if (spoolPageBreaks() == 1 && outputEnabled_ == 1 && layer != nullptr &&
+        outputChannel() != nullptr) {
+        const std::uint32_t written = layer->bytesWritten(*outputChannel());
+        if (written < kPageBreakBytes || written - bytesAtLastBreak_ > kPageBreakBytes) {
+            layer->pageBreak(*outputChannel());
+            bytesAtLastBreak_ = written;
+        }
+    }
+}
+
+void GPostScript::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
+    GDriverLayer* layer = GDriverLayer::installed();
+    while (outputEnabled_ == 1 && count > 0) {
+        const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
+        const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
+                                         ? kNoOutputChannel
+                                         : layer->rawWrite(*outputChannel(), bytes, piece);
+        if (status != 0) {
+            outputError_ = status;
+            outputEnabled_ = 0;
+        }
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+// Font downloads and paints come with the writer's fonts and graphics.
+std::int16_t GPostScript::deleteFont(const std::string&) {
+    return 0;
+}
+std::int16_t GPostScript::setPenColor(GColorPaint&) {
+    return 0;
+}
+std::int16_t GPostScript::setPenRaster(GRasterPaint&) {
+    return 0;
+}
+std::int16_t GPostScript::setBrushColor(GColorPaint&) {
+    return 0;
+}
+std::int16_t GPostScript::setBrushRaster(GRasterPaint&) {
+    return 0;
+}
