@@ -1,11 +1,9 @@
 #include "postscript/GPostScript.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
 #include "command/GDocumentEnd.h"
-#include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
@@ -57,8 +55,6 @@ GPostScript::~GPostScript() {
 // the application mode and flags and the strings belong to the job.
 void GPostScript::copyWriterFields(const GPostScript& other) {
     storedWord_ = other.storedWord_;
-    outputError_ = other.outputError_;
-    outputEnabled_ = other.outputEnabled_;
     xResolution_ = other.xResolution_;
     yResolution_ = other.yResolution_;
     colorMode_ = other.colorMode_;
@@ -102,8 +98,8 @@ template <class Out> void GPostScript::savePart(Out& out) const {
     GPrintingLanguage::saveGuts(out);
     stored::putU32(out, version());
     stored::putI16(out, storedWord_);
-    stored::putU16(out, outputError_);
-    stored::putI16(out, outputEnabled_);
+    stored::putU16(out, writeStatus_);
+    stored::putI16(out, writeEnabled_);
     stored::putU16(out, xResolution_);
     stored::putU16(out, yResolution_);
     stored::putI16(out, colorMode_);
@@ -135,8 +131,8 @@ template <class In> bool GPostScript::restorePart(In& in) {
         return false;
     }
     storedWord_ = word;
-    outputError_ = error;
-    outputEnabled_ = enabled;
+    writeStatus_ = error;
+    writeEnabled_ = enabled;
     xResolution_ = x;
     yResolution_ = y;
     colorMode_ = color;
@@ -222,48 +218,12 @@ void GPostScript::collectAttributeSets(GPeripheral* source) {
     GPeripheral::collectAttributeSets(source);
 }
 
-std::uint16_t GPostScript::takeError() {
-    const std::uint16_t error = outputError_;
-    outputError_ = 0;
-    return error;
-}
-
 bool GPostScript::procSetName(std::string& name) const {
     return library_ != nullptr && psLibProcSetName(library_, 0, name) == kPSLibOk;
 }
 
 void GPostScript::writeBuffer(const std::uint8_t* bytes, std::uint32_t count) {
-    writeBufferToChannel(bytes, count);
-}
-
-void GPostScript::writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count) {
-    sendToChannel(bytes, count);
-    // After a failure the channel is not asked for anything more.
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (spoolPageBreaks() == 1 && outputEnabled_ == 1 && layer != nullptr &&
-        outputChannel() != nullptr) {
-        const std::uint32_t written = layer->bytesWritten(*outputChannel());
-        if (written < kPageBreakBytes || written - bytesAtLastBreak_ > kPageBreakBytes) {
-            layer->pageBreak(*outputChannel());
-            bytesAtLastBreak_ = written;
-        }
-    }
-}
-
-void GPostScript::sendToChannel(const std::uint8_t* bytes, std::uint32_t count) {
-    GDriverLayer* layer = GDriverLayer::installed();
-    while (outputEnabled_ == 1 && count > 0) {
-        const auto piece = static_cast<std::uint16_t>(std::min<std::uint32_t>(count, 0xFFFF));
-        const std::uint16_t status = outputChannel() == nullptr || layer == nullptr
-                                         ? kNoOutputChannel
-                                         : layer->rawWrite(*outputChannel(), bytes, piece);
-        if (status != 0) {
-            outputError_ = status;
-            outputEnabled_ = 0;
-        }
-        bytes += piece;
-        count -= piece;
-    }
+    GPrintingLanguage::writeBufferToChannel(bytes, count);
 }
 
 // Font downloads and paints come with the writer's fonts and graphics.

@@ -5,11 +5,12 @@
 // trailer. Application PostScript passes through unchanged, and a job the application makes
 // whole (setting 600) passes without any of the writer's structure.
 //
-// The first failing channel write is latched: from then on nothing goes to the channel, and
-// the next visit answers the failure, which the chain carries as an error command.
+// Bytes reach the channel through the writers' shared latch: after the first failing write
+// nothing more does, and the next visit answers the failure, which the chain carries as an
+// error command.
 //
-// Stored form after the printing-language part: version 1, then storedWord, outputError,
-// outputEnabled, x and y resolution and colorMode (16-bit each).
+// Stored form after the printing-language part: version 1, then storedWord, the latch's status
+// and enabled words, x and y resolution and colorMode (16-bit each).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,6 @@ class GTransformAttribute;
 class GPostScript : public GPrintingLanguage, public MPSLibClient {
 public:
     static constexpr std::uint16_t kClassId = 768;
-    // Channel byte counts between intermediate spooler page breaks.
-    static constexpr std::uint32_t kPageBreakBytes = 100000;
 
     // What the output stands in: nothing yet, the writer's graphics, the application's data.
     static constexpr std::int16_t kNoOutput = 0;
@@ -91,22 +90,17 @@ public:
     std::int16_t setBrushColor(GColorPaint& paint) override;
     std::int16_t setBrushRaster(GRasterPaint& paint) override;
 
-    // The library's client.
+    // The library's client: its buffers go through the channel latch.
     GDitherMatrix* ditherMatrix() override { return ditherMatrix_; }
     void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override;
-    // The bytes to the channel while output is enabled, then the spooler's page break by the
-    // 100000-byte rule.
-    virtual void writeBufferToChannel(const std::uint8_t* bytes, std::uint32_t count);
 
-    // The latched channel failure, cleared by the call.
-    std::uint16_t takeError();
+    // The latched channel failure, cleared by the call: every visit answers it.
+    std::uint16_t takeError() { return takeChannelStatus(); }
     // The name of the standard procedure set; false when the library has none.
     bool procSetName(std::string& name) const;
 
     PSLibContext* library() const { return library_; }
     std::int16_t storedWord() const { return storedWord_; }
-    std::uint16_t outputError() const { return outputError_; }
-    std::int16_t outputEnabled() const { return outputEnabled_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
     std::int16_t colorMode() const { return colorMode_; }
@@ -135,8 +129,6 @@ protected:
 
     PSLibContext* library_ = nullptr;
     std::int16_t storedWord_ = 1;
-    std::uint16_t outputError_ = 0;
-    std::int16_t outputEnabled_ = 1;
     std::uint16_t xResolution_ = 0;
     std::uint16_t yResolution_ = 0;
     std::int16_t colorMode_ = 0;
@@ -154,7 +146,6 @@ protected:
     std::int16_t currentY_ = 0;
     std::int16_t lastTray_ = 0;
     std::string lastMediaType_;
-    std::uint32_t bytesAtLastBreak_ = 0;
     std::int16_t type1ProcSetSent_ = 0;
     std::int16_t type3ProcSetSent_ = 0;
     std::int16_t type42ProcSetSent_ = 0;
@@ -184,7 +175,4 @@ private:
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
     // header the application asks for, the encoding vectors), " end"; both flags set after.
     void writeFontProcSets();
-    // The bytes to the channel in pieces of a 16-bit count while output is enabled; the first
-    // failure is latched and stops all later writes.
-    void sendToChannel(const std::uint8_t* bytes, std::uint32_t count);
 };

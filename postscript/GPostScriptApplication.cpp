@@ -36,9 +36,9 @@ void GPostScript::switchOutputMode(std::int16_t mode) {
             psLibGRestore(c);
         } else if (coordinates) {
             psLibScale(c, 72.0f / xResolution_, -72.0f / yResolution_);
-            psLibTranslate(c, media->imageableOrigin().x,
-                           static_cast<std::int16_t>(media->imageableOrigin().y -
-                                                     media->paperSize().y));
+            psLibTranslate(
+                c, media->imageableOrigin().x,
+                static_cast<std::int16_t>(media->imageableOrigin().y - media->paperSize().y));
         }
     } else if (mode == kApplicationData && outputMode_ == kNoOutput) {
         defaultCoordinates_ = 1;
@@ -48,9 +48,9 @@ void GPostScript::switchOutputMode(std::int16_t mode) {
             psLibInitClip(c);
         }
         if (coordinates) {
-            psLibTranslate(c, static_cast<std::int16_t>(-media->imageableOrigin().x),
-                           static_cast<std::int16_t>(media->paperSize().y -
-                                                     media->imageableOrigin().y));
+            psLibTranslate(
+                c, static_cast<std::int16_t>(-media->imageableOrigin().x),
+                static_cast<std::int16_t>(media->paperSize().y - media->imageableOrigin().y));
             psLibScale(c, xResolution_ / 72.0f, yResolution_ / -72.0f);
         }
         if (applicationMode_ != 0) {

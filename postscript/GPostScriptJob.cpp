@@ -91,9 +91,7 @@ std::uint16_t GPostScript::visitDocumentStart(GDocumentStart& command) {
         return status;
     }
     // A new channel: nothing has failed on it yet.
-    outputError_ = 0;
-    outputEnabled_ = 1;
-    bytesAtLastBreak_ = 0;
+    resetChannelLatch();
     const std::uint32_t flags = driver() != nullptr ? driver()->appFlags() : 0;
     wrapApplicationPostScript_ = (flags & kAppFlagWrap) != 0 ? 1 : 0;
     forceBitmapFonts_ = (flags & kAppFlagForceBitmaps) != 0 ? 1 : 0;
@@ -195,7 +193,8 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
     } else {
         psLibSetPreRenderingEnhance(c, 1);
     }
-    psLibSetEconoMode(c, static_cast<std::uint16_t>(settingValue(settings, kEconomodeId).value_or(0)));
+    psLibSetEconoMode(c,
+                      static_cast<std::uint16_t>(settingValue(settings, kEconomodeId).value_or(0)));
     if (driver() != nullptr && driver()->postScriptAppOption() != 0) {
         psLibSetTumbleInverted(c);
     }
