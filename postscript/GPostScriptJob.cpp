@@ -167,9 +167,7 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
     if (forceBitmapFonts_ != 0) {
         trueTypeDownloadMode_ = kTrueTypeAsType1;
     } else if (download == 0) {
-        const MPersistent* printer =
-            driver() != nullptr ? driver()->printerConfiguration() : nullptr;
-        trueTypeDownloadMode_ = settingValue(printer, kResolutionValueId).value_or(0) != 0
+        trueTypeDownloadMode_ = driver() != nullptr && driver()->resolutionValue() != 0
                                     ? kTrueTypeAsType1
                                     : kTrueTypeAsType42Whole;
     } else if (download == 2) {
