@@ -47,8 +47,7 @@ long count(const std::string& text, const std::string& part) {
 std::string setupBlock(const std::string& job) {
     const std::size_t start = job.find("[{\r\n<<", job.find("%%BeginSetup"));
     const std::size_t end = job.find("} stopped cleartomark\r\n", start);
-    return start == std::string::npos ? std::string()
-                                      : job.substr(start, end + 23 - start);
+    return start == std::string::npos ? std::string() : job.substr(start, end + 23 - start);
 }
 
 // The text of a page from its %%Page line to its %%EndPageSetup.
@@ -60,7 +59,8 @@ std::string pageSetup(const std::string& job, int page) {
 }
 
 // An association list of the configuration: value keys (id 0) to the values (adopted).
-MAssociationList* associations(std::int32_t id, std::vector<std::pair<std::int16_t, MPersistent*>> rows) {
+MAssociationList* associations(std::int32_t id,
+                               std::vector<std::pair<std::int16_t, MPersistent*>> rows) {
     auto* list = new MAssociationList(id);
     for (auto& [key, value] : rows) {
         list->insert(new MPersistentAssociation(new GValueAttribute(key, 0), value));
@@ -81,8 +81,9 @@ TEST_F(PostScriptWriterTest, OnePageJobHasItsSetupPageAndTrailer) {
     EXPECT_EQ(job.rfind("%!PS-Adobe-3.0\r\n", 0), 0u);
     EXPECT_EQ(setupBlock(job), kSetupBlock);
     EXPECT_TRUE(has(job, "%%Title: Report\r\n"));
-    EXPECT_TRUE(has(job, "/pagegstatesave gstate def\r\n%%EndSetup\r\n" + kPageOne + "%%Trailer\r\n"
-                         "%%BoundingBox: 0 0 612 792\r\n"));
+    EXPECT_TRUE(has(job, "/pagegstatesave gstate def\r\n%%EndSetup\r\n" + kPageOne +
+                             "%%Trailer\r\n"
+                             "%%BoundingBox: 0 0 612 792\r\n"));
     const std::string end = "end\r\nend\r\n" + kTrailerEnd;
     EXPECT_EQ(job.substr(job.size() - end.size()), end);
     EXPECT_EQ(dsc::problems(job), std::vector<std::string>{});
@@ -127,16 +128,20 @@ TEST_F(PostScriptWriterTest, ControlDAroundTheJobAndBinaryQuotingStart) {
     std::vector<Case> cases;
     cases.push_back({"no Ctrl-D", {}, "%!PS", false});
     cases.push_back({"577 = 1", {new GValueAttribute(1, kLeadingCtrlDId)}, "\x04%!PS", false});
-    cases.push_back({"binary after Ctrl-D",
-                     {new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(0, kAsciiOnlyId)},
-                     "\x04\x01M%!PS", false});
-    cases.push_back({"574 = 1 stays ASCII",
-                     {new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(1, kAsciiOnlyId)},
-                     "\x04%!PS", false});
+    cases.push_back(
+        {"binary after Ctrl-D",
+         {new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(0, kAsciiOnlyId)},
+         "\x04\x01M%!PS",
+         false});
+    cases.push_back(
+        {"574 = 1 stays ASCII",
+         {new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(1, kAsciiOnlyId)},
+         "\x04%!PS",
+         false});
     cases.push_back({"578 = 1", {new GValueAttribute(1, kTrailingCtrlDId)}, "%!PS", true});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel = StandInChannel();
+        newChannel();
         const std::string job = onePageJob(c.settings);
         EXPECT_EQ(job.rfind(c.start, 0), 0u);
         EXPECT_EQ(job.back() == '\x04', c.trailingCtrlD);
@@ -157,12 +162,11 @@ TEST_F(PostScriptWriterTest, SetupStringsFromTheConfigurationOrTheNegativeImage)
                            "<</ProcessColorModel /DeviceGray>> setpagedevice\r\n"));
     EXPECT_FALSE(has(plain, "settransfer"));
 
-    channel = StandInChannel();
-    const std::string negative =
-        onePageJob({new GValueAttribute(1, kFirstSetupLineId),
-                    new GValueAttribute(4, kSecondSetupLineId), new GValueAttribute(0, kColorSpaceId),
-                    new GValueAttribute(1, kNegativeImageId)},
-                   configuration());
+    newChannel();
+    const std::string negative = onePageJob(
+        {new GValueAttribute(1, kFirstSetupLineId), new GValueAttribute(4, kSecondSetupLineId),
+         new GValueAttribute(0, kColorSpaceId), new GValueAttribute(1, kNegativeImageId)},
+        configuration());
     EXPECT_TRUE(has(negative, "%%BeginSetup\r\n<< /CMYKInkSet 0 >> setpagedevice\r\n"
                               "<< /SpotColorMatching false >> setpagedevice\r\n"
                               "<</ProcessColorModel /DeviceGray>> setpagedevice\r\n"));
@@ -187,7 +191,10 @@ TEST_F(PostScriptWriterTest, DocumentSettingsBecomeOptionsAndRequests) {
                      {new GValueAttribute(1, kErrorHandlerId)},
                      {"%%BeginResource: file QX_PS_ErrorHandler", "languagelevel where"},
                      {}});
-    cases.push_back({"mirror", {new GValueAttribute(1, kMirrorImageId)}, {"AF\r\n[-1 0 0 1 612 0] concat\r\n"}, {}});
+    cases.push_back({"mirror",
+                     {new GValueAttribute(1, kMirrorImageId)},
+                     {"AF\r\n[-1 0 0 1 612 0] concat\r\n"},
+                     {}});
     cases.push_back({"quality, EconoMode, duplex, REt",
                      {new GValueAttribute(2, kBitsPerPixelId), new GValueAttribute(1, kEconomodeId),
                       new GValueAttribute(1, kDuplexId), new GValueAttribute(0, kEnhancementId)},
@@ -198,26 +205,33 @@ TEST_F(PostScriptWriterTest, DocumentSettingsBecomeOptionsAndRequests) {
                      {new GValueAttribute(3, kCopiesId)},
                      {"/NumCopies 3\r\n/Collate true\r\n"},
                      {}});
-    cases.push_back({"negative copies", {new GValueAttribute(-2, kCopiesId)}, {"/Collate false"}, {"/NumCopies"}});
-    cases.push_back({"edge to edge",
-                     {new GValueAttribute(1, kEdgeToEdgeId)},
-                     {"/ExtendedPrintArea true"},
-                     {}});
-    cases.push_back({"edge to edge negative", {new GValueAttribute(-1, kEdgeToEdgeId)}, {}, {"/ExtendedPrintArea"}});
-    cases.push_back({"printer halftone", {new GValueAttribute(1, kPrinterHalftoneId)}, {}, {"setscreen"}});
-    cases.push_back({"halftone of the job",
-                     {new GValueAttribute(0, kPrinterHalftoneId), new GValueAttribute(300, kScreenAngleId),
-                      new GValueAttribute(850, kScreenFrequencyId)},
-                     {"85.0 30.0 currentscreen exch pop exch pop setscreen\r\n"},
-                     {}});
-    cases.push_back({"halftone at the limits",
-                     {new GValueAttribute(2, kPrinterHalftoneId), new GValueAttribute(-1, kScreenAngleId),
-                      new GValueAttribute(32767, kScreenFrequencyId)},
-                     {"3276.7 6553.5 currentscreen"},
-                     {}});
+    cases.push_back({"negative copies",
+                     {new GValueAttribute(-2, kCopiesId)},
+                     {"/Collate false"},
+                     {"/NumCopies"}});
+    cases.push_back(
+        {"edge to edge", {new GValueAttribute(1, kEdgeToEdgeId)}, {"/ExtendedPrintArea true"}, {}});
+    cases.push_back({"edge to edge negative",
+                     {new GValueAttribute(-1, kEdgeToEdgeId)},
+                     {},
+                     {"/ExtendedPrintArea"}});
+    cases.push_back(
+        {"printer halftone", {new GValueAttribute(1, kPrinterHalftoneId)}, {}, {"setscreen"}});
+    cases.push_back(
+        {"halftone of the job",
+         {new GValueAttribute(0, kPrinterHalftoneId), new GValueAttribute(300, kScreenAngleId),
+          new GValueAttribute(850, kScreenFrequencyId)},
+         {"85.0 30.0 currentscreen exch pop exch pop setscreen\r\n"},
+         {}});
+    cases.push_back(
+        {"halftone at the limits",
+         {new GValueAttribute(2, kPrinterHalftoneId), new GValueAttribute(-1, kScreenAngleId),
+          new GValueAttribute(32767, kScreenFrequencyId)},
+         {"3276.7 6553.5 currentscreen"},
+         {}});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel = StandInChannel();
+        newChannel();
         const std::string job = onePageJob(c.settings);
         for (const std::string& part : c.present) {
             EXPECT_TRUE(has(job, part)) << part;
@@ -241,19 +255,36 @@ TEST_F(PostScriptWriterTest, ResolutionsOfZeroOrBelowCountAsAbsent) {
     std::vector<Case> cases;
     cases.push_back({"absent", {}, false, 600, 600, ".1199 -.1199 AC"});
     cases.push_back({"without members", {}, true, 600, 600, ".1199 -.1199 AC"});
-    cases.push_back({"300 x 300",
-                     {new GValueAttribute(300, kXResolutionId), new GValueAttribute(300, kYResolutionId)},
-                     true, 300, 300, ".2399 -.2399 AC"});
-    cases.push_back({"without y", {new GValueAttribute(300, kXResolutionId)}, true, 600, 600, ".1199 -.1199 AC"});
-    cases.push_back({"x of 0",
-                     {new GValueAttribute(0, kXResolutionId), new GValueAttribute(300, kYResolutionId)},
-                     true, 600, 600, ".1199 -.1199 AC"});
-    cases.push_back({"negative y",
-                     {new GValueAttribute(300, kXResolutionId), new GValueAttribute(-300, kYResolutionId)},
-                     true, 600, 600, ".1199 -.1199 AC"});
+    cases.push_back(
+        {"300 x 300",
+         {new GValueAttribute(300, kXResolutionId), new GValueAttribute(300, kYResolutionId)},
+         true,
+         300,
+         300,
+         ".2399 -.2399 AC"});
+    cases.push_back({"without y",
+                     {new GValueAttribute(300, kXResolutionId)},
+                     true,
+                     600,
+                     600,
+                     ".1199 -.1199 AC"});
+    cases.push_back(
+        {"x of 0",
+         {new GValueAttribute(0, kXResolutionId), new GValueAttribute(300, kYResolutionId)},
+         true,
+         600,
+         600,
+         ".1199 -.1199 AC"});
+    cases.push_back(
+        {"negative y",
+         {new GValueAttribute(300, kXResolutionId), new GValueAttribute(-300, kYResolutionId)},
+         true,
+         600,
+         600,
+         ".1199 -.1199 AC"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel = StandInChannel();
+        newChannel();
         std::vector<MPersistent*> settings;
         if (c.group) {
             settings.push_back(composite(kResolutionId, c.members));
@@ -261,7 +292,8 @@ TEST_F(PostScriptWriterTest, ResolutionsOfZeroOrBelowCountAsAbsent) {
         const std::string job = onePageJob(settings);
         EXPECT_EQ(writer->xResolution(), c.x);
         EXPECT_EQ(writer->yResolution(), c.y);
-        EXPECT_TRUE(has(job, "/HWResolution [" + std::to_string(c.x) + " " + std::to_string(c.y) + "]"));
+        EXPECT_TRUE(
+            has(job, "/HWResolution [" + std::to_string(c.x) + " " + std::to_string(c.y) + "]"));
         EXPECT_TRUE(has(job, std::string("AE\r\n") + c.scale + "\r\n150 100 AE"));
     }
 }
@@ -275,11 +307,13 @@ TEST_F(PostScriptWriterTest, TrueTypeDownloadModeAndOtherFontSettings) {
     };
     std::vector<Case> cases;
     cases.push_back({"absent: the table's other", {}, 0, 1});
-    cases.push_back({"0 without a resolution value", {new GValueAttribute(0, kTrueTypeDownloadId)}, 0, 8});
+    cases.push_back(
+        {"0 without a resolution value", {new GValueAttribute(0, kTrueTypeDownloadId)}, 0, 8});
     cases.push_back({"2", {new GValueAttribute(2, kTrueTypeDownloadId)}, 0, 2});
     cases.push_back({"8 is other", {new GValueAttribute(8, kTrueTypeDownloadId)}, 0, 1});
     cases.push_back({"negative", {new GValueAttribute(-7, kTrueTypeDownloadId)}, 0, 1});
-    cases.push_back({"force bitmaps", {new GValueAttribute(0, kTrueTypeDownloadId)}, 0x40000000, 1});
+    cases.push_back(
+        {"force bitmaps", {new GValueAttribute(0, kTrueTypeDownloadId)}, 0x40000000, 1});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         core.setFlags(c.flags);
@@ -349,9 +383,11 @@ TEST_F(PostScriptWriterTest, PageCopiesOrientationAndTray) {
     EXPECT_TRUE(has(setupBlock(job),
                     "/ManualFeed false\r\n/MediaPosition 2\r\n/NumCopies 3\r\n/Collate true\r\n"));
     EXPECT_FALSE(has(pageSetup(job, 1), "setpagedevice"));
-    EXPECT_TRUE(has(pageSetup(job, 2), "[{\r\n<</NumCopies 2\r\n/Collate false\r\n>> setpagedevice"));
-    EXPECT_TRUE(has(pageSetup(job, 3), "/PageSize [792 612] /ImagingBBox null\r\n/ManualFeed true\r\n"
-                                       "/MediaPosition 3\r\n"));
+    EXPECT_TRUE(
+        has(pageSetup(job, 2), "[{\r\n<</NumCopies 2\r\n/Collate false\r\n>> setpagedevice"));
+    EXPECT_TRUE(has(pageSetup(job, 3),
+                    "/PageSize [792 612] /ImagingBBox null\r\n/ManualFeed true\r\n"
+                    "/MediaPosition 3\r\n"));
     // The landscape PageSize turns the sheet: no rotation.
     EXPECT_TRUE(has(job, "%%EndPageSetup\r\nAF\r\n0 612 AE\r\n.1199 -.1199 AC\r\n"));
     EXPECT_TRUE(has(pageSetup(job, 4), "/PageSize [612 792]"));
@@ -378,7 +414,8 @@ TEST_F(PostScriptWriterTest, MediaTypeOnChangeAndPageSizeFromTheMedia) {
     // The first page's requests go out with the document setup.
     EXPECT_TRUE(has(setupBlock(job), "/MediaType (Glossy \\(heavy\\))\r\n"));
     EXPECT_FALSE(has(pageSetup(job, 2), "MediaType"));
-    EXPECT_TRUE(has(pageSetup(job, 3), "/PageSize [595 842] /ImagingBBox null\r\n/MediaType (Plain)\r\n"));
+    EXPECT_TRUE(
+        has(pageSetup(job, 3), "/PageSize [595 842] /ImagingBBox null\r\n/MediaType (Plain)\r\n"));
     EXPECT_EQ(writer->lastMediaType(), "Plain");
     EXPECT_TRUE(has(job, "%%BoundingBox: 0 0 612 842\r\n"));
     EXPECT_EQ(dsc::problems(job), std::vector<std::string>{});
@@ -398,13 +435,13 @@ TEST_F(PostScriptWriterTest, PortraitPageSizeByTheSizeList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel = StandInChannel();
-        startWriter({}, {associations(kSupportedSizesId,
-                                      {{1, new GSelectionString("LETTER", 2)},
-                                       {7, new GSelectionString("CUSTOM", 0x4000)},
-                                       {0x4000, new GValueAttribute(12, 0)}})});
-        GMedia* media = new GMedia("sheet", {5100, 6600}, {4800, 6400}, {150, 100}, 0, c.sizeId, 600,
-                                   600, kDefaultMediaId, 0, nullptr, nullptr);
+        newChannel();
+        startWriter({},
+                    {associations(kSupportedSizesId, {{1, new GSelectionString("LETTER", 2)},
+                                                      {7, new GSelectionString("CUSTOM", 0x4000)},
+                                                      {0x4000, new GValueAttribute(12, 0)}})});
+        GMedia* media = new GMedia("sheet", {5100, 6600}, {4800, 6400}, {150, 100}, 0, c.sizeId,
+                                   600, 600, kDefaultMediaId, 0, nullptr, nullptr);
         ASSERT_EQ(send(pageStart({media, new GValueAttribute(1, kPortraitPageSizeId),
                                   new GValueAttribute(270, kOrientationId)})),
                   0);
@@ -437,7 +474,7 @@ TEST_F(PostScriptWriterTest, PageStringsOfTheColourControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        channel = StandInChannel();
+        newChannel();
         startWriter({control(kTintwiseSettingsId, 1), control(kColourControlDefaultId, 9),
                      new GValueAttribute(c.choice, kColourControlChoiceId)},
                     configuration());
@@ -471,7 +508,8 @@ TEST_F(PostScriptWriterTest, FailingSecondWriteIsAnsweredOnceAndSilencesTheChann
 TEST_F(PostScriptWriterTest, AbortFlushesAStartedDocumentAndAbortsTheChannel) {
     StandInChannel& own = channel;
     writer = makeWriter();
-    auto* start = new GDocumentStart("Report", "job", "LPT1:", &core, new GState(kDocumentSetId), 0);
+    auto* start =
+        new GDocumentStart("Report", "job", "LPT1:", &core, new GState(kDocumentSetId), 0);
     ASSERT_EQ(send(GCommandPtr(start)), 0);
     ASSERT_EQ(send(pageStart()), 0);
     ASSERT_EQ(send(GCommandPtr(new GJobAbort())), 0);

@@ -127,6 +127,12 @@ protected:
         return fresh;
     }
 
+    // A fresh channel for the next job.
+    void newChannel() {
+        channel = StandInChannel();
+        mark_ = 0;
+    }
+
     std::string text() const { return std::string(channel.bytes.begin(), channel.bytes.end()); }
 
     TestPrintDriver core;
