@@ -1,12 +1,7 @@
 #include "postscript/GPostScript.h"
 
 #include <memory>
-#include <new>
 
-#include "command/GDocumentEnd.h"
-#include "command/GErrorCommand.h"
-#include "command/GNoCommand.h"
-#include "command/GPageEnd.h"
 #include "foundation/StoredValue.h"
 #include "postscript/GPSCompactMapper.h"
 #include "postscript/GPSDLStatePool.h"
@@ -169,34 +164,6 @@ bool GPostScript::isEqualTo(const MPersistent& other) const {
 std::uint16_t GPostScript::applyToPeripheral(MAttributeVisitor& target) {
     auto* peripheral = dynamic_cast<GPeripheral*>(&target);
     return peripheral != nullptr ? peripheral->visitPostScript(*this) : 0;
-}
-
-GCommandPtr GPostScript::processCommand(GCommandPtr command) {
-    if (command.isNull()) {
-        return command;
-    }
-    const auto passes = [](const GCommandPtr& answer) {
-        return !answer.isNull() && answer->isA() != GErrorCommand::kClassId &&
-               answer->isA() != GNoCommand::kClassId;
-    };
-    if (command->isA() == GDocumentEnd::kClassId || command->isA() == GPageEnd::kClassId) {
-        command = GPeripheralComposite::processCommand(std::move(command));
-        return passes(command) ? GPeripheral::processCommand(std::move(command)) : command;
-    }
-    command = GPeripheral::processCommand(std::move(command));
-    return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
-}
-
-GCommandPtr GPostScript::filterCommand(GCommandPtr command) {
-    std::uint16_t status = command->applyToPeripheral(*this);
-    if (status == 0) {
-        status = takeError();
-    }
-    if (status == 0) {
-        return command;
-    }
-    return GCommandPtr(new (std::nothrow)
-                           GErrorCommand(static_cast<std::int16_t>(status), command.get(), 0));
 }
 
 void GPostScript::resetState() {

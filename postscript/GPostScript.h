@@ -55,13 +55,6 @@ public:
     bool isEqualTo(const MPersistent& other) const override;
     std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
     std::uint32_t pipelineTraits() const override { return 0; }
-    // A document end or a page end goes through the writer's add-ons first and is then
-    // visited; any other command is visited first and goes on to the add-ons only when the
-    // visit accepted it.
-    GCommandPtr processCommand(GCommandPtr command) override;
-    // The command's visit; a refusal, or a failure latched while it was written, becomes an
-    // error command.
-    GCommandPtr filterCommand(GCommandPtr command) override;
     void resetState() override;
     void collectAttributeSets(GPeripheral* source) override;
 
@@ -95,7 +88,7 @@ public:
     void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override;
 
     // The latched channel failure, cleared by the call: every visit answers it.
-    std::uint16_t takeError() { return takeChannelStatus(); }
+    std::uint16_t takeError() { return takeChannelError(); }
     // The name of the standard procedure set; false when the library has none.
     bool procSetName(std::string& name) const;
 

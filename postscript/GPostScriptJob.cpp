@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "command/GDocumentStart.h"
-#include "command/GDriverLayer.h"
 #include "command/GJobAbort.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
@@ -233,32 +232,13 @@ std::uint16_t GPostScript::visitPageStart(GPageStart& command) {
     if (std::uint16_t status = beginPage(command)) {
         return status;
     }
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (layer != nullptr && outputChannel() != nullptr) {
-        if (pagesStarted_ != 0) {
-            if (std::uint16_t status = layer->endPage(*outputChannel())) {
-                return status;
-            }
-        }
-        if (std::uint16_t status = layer->startPage(*outputChannel())) {
-            return status;
-        }
+    if (std::uint16_t status = startChannelPage(pagesStarted_ == 0)) {
+        return status;
     }
     // Every page starts from the default graphics state, and its transform goes out again.
-    if (const auto* defaults =
-            dynamic_cast<const GState*>(defaultState()->findById(kGraphicSetId))) {
-        currentState()->insert(defaults->deepCopy());
-        clearSetCaches();
-        collectAttributeSets(this);
-    }
+    startPageGraphicState();
     GState& page = *findStateSet(kPageSetId);
     GState& graphics = *findStateSet(kGraphicSetId);
-    if (const MPersistent* transform = page.findByClassId(GTransformAttribute::kClassId)) {
-        if (auto* copy = dynamic_cast<GAttribute*>(transform->deepCopy())) {
-            copy->setChangedFlag(1);
-            graphics.mergeFrom(copy);
-        }
-    }
     textState_ = GPSTextState();
     PSLibContext* c = library_;
     if (applicationMode_ == 0) {
@@ -441,13 +421,7 @@ std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
     textState_ = GPSTextState();
     psLibFlush(library_);
     documentStarted_ = 0;
-    std::uint16_t status = takeError();
-    GDriverLayer* layer = GDriverLayer::installed();
-    if (ownsOutputChannel() && outputChannel() != nullptr && layer != nullptr) {
-        if (std::uint16_t closed = layer->closeChannel(*outputChannel())) {
-            status = closed;
-        }
-    }
+    const std::uint16_t status = closeOwnedChannel(takeError());
     outputMode_ = kNoOutput;
     return status;
 }

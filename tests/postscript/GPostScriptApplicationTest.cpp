@@ -12,10 +12,6 @@
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 class ApplicationPostScriptTest : public PostScriptWriterTest {
 protected:
     std::int16_t passThrough(const std::string& data, std::int16_t tag = GPostScript::kClassId) {
@@ -32,8 +28,9 @@ protected:
 };
 
 TEST_F(ApplicationPostScriptTest, ApplicationJobIsTheApplicationsBytesAlone) {
-    startWriter({new GValueAttribute(1, kApplicationPostScriptId), new GValueAttribute(0, kAsciiOnlyId),
-                 new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(1, kTrailingCtrlDId)});
+    startWriter({new GValueAttribute(1, kApplicationPostScriptId),
+                 new GValueAttribute(0, kAsciiOnlyId), new GValueAttribute(1, kLeadingCtrlDId),
+                 new GValueAttribute(1, kTrailingCtrlDId)});
     EXPECT_FALSE(writer->library()->binaryMode);
     ASSERT_EQ(send(pageStart()), 0);
     EXPECT_EQ(writer->outputMode(), GPostScript::kApplicationData);
@@ -116,8 +113,9 @@ TEST_F(ApplicationPostScriptTest, DefaultCoordinatesForApplicationData) {
     ASSERT_EQ(passThrough("A\r\n"), 0);
     drawing();
     // Letter at 600 dpi with the imageable area at (150, 100): 6600 - 100 dots up.
-    EXPECT_EQ(written(), "QX_Standard_Proc begin\r\n\r\n end\r\n-150 6500 AE\r\n8.3333 -8.3333 AC\r\n"
-                         "A\r\n.1199 -.1199 AC\r\n150 -6500 AE\r\n");
+    EXPECT_EQ(written(),
+              "QX_Standard_Proc begin\r\n\r\n end\r\n-150 6500 AE\r\n8.3333 -8.3333 AC\r\n"
+              "A\r\n.1199 -.1199 AC\r\n150 -6500 AE\r\n");
     GValueAttribute other(0, kEncapsulatedPostScriptId);
     writer->visitValueAttribute(other);
     EXPECT_EQ(writer->defaultCoordinates(), 0);
