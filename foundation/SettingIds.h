@@ -335,8 +335,6 @@ inline constexpr std::int32_t kLeadingCtrlDId = 577;  // 0x241
 inline constexpr std::int32_t kTrailingCtrlDId = 578; // 0x242
 // The second output-bin value, in the current state.
 inline constexpr std::int32_t kOutputBinOptionId = 213; // 0xD5
-// Configuration: the dither matrices, one per resolution.
-inline constexpr std::int32_t kDitherMatricesId = 330; // 0x14A
 // Page set: the page size is sent short side first whatever the orientation.
 inline constexpr std::int32_t kPortraitPageSizeId = 954; // 0x3BA
 // Document set: the colour-control choice and the device's default colour control.

@@ -348,7 +348,7 @@ TEST_F(PostScriptWriterTest, DitherMatrixOfTheJobsResolutionElseTheLast) {
     const auto matrices = [](std::vector<std::uint16_t> resolutions) {
         auto* list = new MPersistentComposite(kDitherMatricesId);
         for (std::uint16_t resolution : resolutions) {
-            list->insert(new GDitherMatrix(1, 1, cells, resolution, resolution));
+            list->insert(new GDitherMatrix(1, 1, cells, resolution));
         }
         return list;
     };
