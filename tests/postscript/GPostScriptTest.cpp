@@ -45,7 +45,8 @@ TEST_F(PostScriptStoreTest, StoredFormIsTheBaseThenVersionAndSixWords) {
     EXPECT_EQ(writer->binaryStoreSize(), writer->GPrintingLanguage::binaryStoreSize() + 16);
     for (short kind : {short{0}, short{1}}) {
         SCOPED_TRACE(kind);
-        std::unique_ptr<MPersistent> back = restoreFromStream(kind, storeOnStream(kind, writer.get()));
+        std::unique_ptr<MPersistent> back =
+            restoreFromStream(kind, storeOnStream(kind, writer.get()));
         auto* restored = dynamic_cast<GPostScript*>(back.get());
         ASSERT_NE(restored, nullptr);
         EXPECT_EQ(restored->xResolution(), 300);
@@ -96,7 +97,8 @@ TEST_F(PostScriptWriterTest, KindsAndComparison) {
 
 TEST_F(PostScriptWriterTest, CopiesTakeTheListedFieldsAndANewLibrary) {
     core.setFlags(1);
-    startWriter({new GValueAttribute(1, kApplicationPostScriptId), new GValueAttribute(0, kColorSpaceId),
+    startWriter({new GValueAttribute(1, kApplicationPostScriptId),
+                 new GValueAttribute(0, kColorSpaceId),
                  new GValueAttribute(3, kResidentFontsOnlyId), new GValueAttribute(0, kAscii85Id)});
     ASSERT_EQ(send(pageStart()), 0);
     ASSERT_EQ(writer->applicationMode(), 1);
@@ -126,7 +128,8 @@ TEST_F(PostScriptWriterTest, CopiesTakeTheListedFieldsAndANewLibrary) {
 
 TEST_F(PostScriptWriterTest, ResetStateClearsTheJobsModes) {
     core.setFlags(0x40000001);
-    startWriter({new GValueAttribute(1, kApplicationPostScriptId), new GValueAttribute(1, kMirrorImageId)});
+    startWriter(
+        {new GValueAttribute(1, kApplicationPostScriptId), new GValueAttribute(1, kMirrorImageId)});
     ASSERT_EQ(send(pageStart()), 0);
     writer->resetState();
     EXPECT_EQ(writer->applicationMode(), 0);
@@ -146,8 +149,8 @@ TEST_F(PostScriptWriterTest, AddOnsSeeEndsFirstAndOtherCommandsAfterTheWriter) {
     // The page's trailer comes after the add-on saw the end.
     const std::size_t before = channel.bytes.size();
     ASSERT_EQ(sendPageEnd(), 0);
-    EXPECT_EQ(addOn->names(), (std::vector<std::string>{"visitDocumentStart", "visitPageStart",
-                                                        "visitPageEnd"}));
+    EXPECT_EQ(addOn->names(),
+              (std::vector<std::string>{"visitDocumentStart", "visitPageStart", "visitPageEnd"}));
     EXPECT_GT(channel.bytes.size(), before);
     ASSERT_EQ(sendEnd(), 0);
     EXPECT_EQ(addOn->names().back(), "visitDocumentEnd");
