@@ -2,18 +2,21 @@
 
 #include "driver/PostScriptHeaderSeam.h"
 #include "postscript/GPostScript.h"
+#include "postscript/PSLibProcSets.h"
+#include "postscript/PSLibStructure.h"
 
 namespace {
 const KitClassRow rows[] = {
     {GPostScript::kClassId, "GPostScript", createPersistent<GPostScript>},
 };
 
-// A PostScript writer names its standard procedure set; any other writer has no header.
+// A PostScript writer (an object of its class, whatever the subclass) names its standard
+// procedure set; any other writer has no header.
 class WriterHeaderSeam : public PostScriptHeaderSeam {
 public:
     bool headerName(const MPersistent* writer, std::int16_t, std::string& name) const override {
-        const auto* postScript = dynamic_cast<const GPostScript*>(writer);
-        return postScript != nullptr && postScript->procSetName(name);
+        return writer != nullptr && writer->isKindOf(GPostScript::kClassId) &&
+               psLibProcSetName(nullptr, kPSLibStandardProcSet, name) == kPSLibOk;
     }
 };
 const WriterHeaderSeam headerSeam;

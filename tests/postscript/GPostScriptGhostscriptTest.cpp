@@ -30,7 +30,8 @@ protected:
     }
 
     // A job of two letter pages, each drawing the data (adopted settings).
-    std::vector<std::uint8_t> twoPages(std::vector<MPersistent*> settings, const std::string& data) {
+    std::vector<std::uint8_t> twoPages(std::vector<MPersistent*> settings,
+                                       const std::string& data) {
         newChannel();
         startWriter(std::move(settings));
         for (int page = 0; page < 2; ++page) {
@@ -57,10 +58,11 @@ TEST_F(PostScriptWriterGhostscriptTest, TwoPagesRenderInTextAndBinaryMode) {
                       new GValueAttribute(1, kTrailingCtrlDId)},
                      2});
     // Three copies of each page.
-    cases.push_back({"error handler, halftone and copies",
-                     {new GValueAttribute(1, kErrorHandlerId),
-                      new GValueAttribute(0, kPrinterHalftoneId), new GValueAttribute(3, kCopiesId)},
-                     6});
+    cases.push_back(
+        {"error handler, halftone and copies",
+         {new GValueAttribute(1, kErrorHandlerId), new GValueAttribute(0, kPrinterHalftoneId),
+          new GValueAttribute(3, kCopiesId)},
+         6});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> job = twoPages(std::move(c.settings), kRectangle);
