@@ -134,6 +134,8 @@ TEST_F(PostScriptWriterTest, ControlDAroundTheJobAndBinaryQuotingStart) {
          "\x04\x01M%!PS",
          false});
     cases.push_back(
+        {"binary without Ctrl-D", {new GValueAttribute(0, kAsciiOnlyId)}, "\x01M%!PS", false});
+    cases.push_back(
         {"574 = 1 stays ASCII",
          {new GValueAttribute(1, kLeadingCtrlDId), new GValueAttribute(1, kAsciiOnlyId)},
          "\x04%!PS",
