@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         object.reset(restorePersistent(file));
     } else {
         KitBufferSource source(data + 1, size - 1);
-        std::unique_ptr<KitVIStream> stream = KitVIStream::make(static_cast<short>(kind - 1), source);
+        std::unique_ptr<KitVIStream> stream =
+            KitVIStream::make(static_cast<short>(kind - 1), source);
         if (stream != nullptr) {
             object.reset(restorePersistent(*stream));
         }

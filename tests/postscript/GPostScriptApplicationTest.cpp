@@ -34,7 +34,7 @@ TEST_F(ApplicationPostScriptTest, ApplicationJobIsTheApplicationsBytesAlone) {
     EXPECT_FALSE(writer->library()->binaryMode);
     ASSERT_EQ(send(pageStart()), 0);
     EXPECT_EQ(writer->outputMode(), GPostScript::kApplicationData);
-    const std::string data = std::string("%!PS\r\n(\x01\x04\\) show\n", 19) + "showpage\r\n";
+    const std::string data = std::string("%!PS\r\n(\x01\x04\\) show\nshowpage\r\n");
     ASSERT_EQ(passThrough(data.substr(0, 10)), 0);
     ASSERT_EQ(passThrough(data.substr(10)), 0);
     // Data for the other writers.
