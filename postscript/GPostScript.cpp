@@ -179,12 +179,6 @@ void GPostScript::resetState() {
     defaultCoordinates_ = 0;
 }
 
-void GPostScript::collectAttributeSets(GPeripheral* source) {
-    collectConfiguration();
-    shareStatesWithChildren();
-    GPeripheral::collectAttributeSets(source);
-}
-
 bool GPostScript::procSetName(std::string& name) const {
     return library_ != nullptr && psLibProcSetName(library_, 0, name) == kPSLibOk;
 }

@@ -56,7 +56,6 @@ public:
     std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
     std::uint32_t pipelineTraits() const override { return 0; }
     void resetState() override;
-    void collectAttributeSets(GPeripheral* source) override;
 
     // Job and page (GPostScriptJob.cpp).
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;
