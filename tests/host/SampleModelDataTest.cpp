@@ -89,6 +89,20 @@ protected:
         return status == 0 ? std::string(text) : "<no value>";
     }
 
+    // The driver's settings, read from the installed model, for a job of these job options at
+    // 600 dpi from tray 1 (0x102 = 15).
+    void setJobSettings(std::initializer_list<std::pair<int, int>> options) {
+        ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+        auto* root = new GAttributeComposite(0);
+        auto* jobOptions = withValues(kJobOptionsId, options);
+        jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
+        root->insert(jobOptions);
+        root->insert(new GAttributeComposite(kPageOptionsId));
+        root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
+        root->insert(new GAttributeComposite(kInstalledOptionsId));
+        driver.setSettings(root);
+    }
+
     KitClassRegistry classes;
     KitClassRegistry::Scope scope{classes};
     SampleDriver driver;
@@ -173,15 +187,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
 }
 
 TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
-    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
-    auto* root = new GAttributeComposite(0);
-    auto* jobOptions = withValues(kJobOptionsId, {{0x109, 0}, {0x104, sample::kA4}});
-    jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
-    root->insert(jobOptions);
-    root->insert(new GAttributeComposite(kPageOptionsId));
-    root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
-    root->insert(new GAttributeComposite(kInstalledOptionsId));
-    driver.setSettings(root);
+    setJobSettings({{0x109, 0}, {0x104, sample::kA4}});
     ChannelDriverLayer layer;
 
     driver.startJob();
@@ -230,17 +236,8 @@ protected:
 
 TEST_F(PostScriptSamplePrinterTest, ABinaryJobThroughTheRestoredChainRenders) {
     GHOSTSCRIPT_OR_SKIP();
-    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
-    auto* root = new GAttributeComposite(0);
     // Letter, tray 1, binary data allowed (574 = 0).
-    auto* jobOptions =
-        withValues(kJobOptionsId, {{0x109, 0}, {0x104, sample::kLetter}, {kAsciiOnlyId, 0}});
-    jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
-    root->insert(jobOptions);
-    root->insert(new GAttributeComposite(kPageOptionsId));
-    root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
-    root->insert(new GAttributeComposite(kInstalledOptionsId));
-    driver.setSettings(root);
+    setJobSettings({{0x109, 0}, {0x104, sample::kLetter}, {kAsciiOnlyId, 0}});
     ChannelDriverLayer layer;
 
     driver.startJob();
