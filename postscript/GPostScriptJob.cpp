@@ -13,10 +13,10 @@
 #include "foundation/GSelectionString.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
-#include "foundation/MAssociationList.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/media/GMedia.h"
+#include "pclxl/base/WriterMaps.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibEmitters.h"
 #include "postscript/PSLibOutput.h"
@@ -48,25 +48,6 @@ constexpr std::int16_t kDefaultColourLaterPages = 9;
 constexpr std::int16_t kTrueTypeAsType1 = 1;
 constexpr std::int16_t kTrueTypeAsType42 = 2;
 constexpr std::int16_t kTrueTypeAsType42Whole = 8;
-
-std::uint8_t orientationCode(std::int16_t degrees) {
-    switch (degrees) {
-    case 90:
-        return 1;
-    case 180:
-        return 2;
-    case 270:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-// The value a map of the configuration gives for the key, or null.
-const MPersistent* mapped(const MPersistent* map, const MPersistent& key) {
-    const auto* list = dynamic_cast<const MAssociationList*>(map);
-    return list != nullptr ? list->findValue(&key) : nullptr;
-}
 
 // A resolution of 0 or below counts as absent.
 std::uint16_t resolutionOf(const MPersistent* group, std::int32_t id, bool& valid) {
@@ -253,8 +234,8 @@ std::uint16_t GPostScript::visitPageStart(GPageStart& command) {
             if (sizeId > kFirstUserPaperSize && sizeId <= kLastUserPaperSize) {
                 sizeId = kFirstUserPaperSize;
             }
-            const MPersistent* size =
-                mapped(configuration()->findById(kSupportedSizesId), GValueAttribute(sizeId, 0));
+            const MPersistent* size = writermaps::mappedValue(
+                configuration()->findById(kSupportedSizesId), GValueAttribute(sizeId, 0));
             std::int16_t code = 0;
             if (const auto* selection = dynamic_cast<const GSelectionString*>(size)) {
                 code = selection->value();
@@ -305,14 +286,16 @@ void GPostScript::readPageSettings(GState& page) {
         psLibSetNumCopies(c, static_cast<std::uint16_t>(*copies));
         psLibSetCollate(c, 0);
     }
-    psLibSetOrientation(c, orientationCode(settingValue(&page, kOrientationId).value_or(0)));
+    psLibSetOrientation(c, static_cast<std::uint8_t>(
+                               orientationIndex(settingValue(&page, kOrientationId).value_or(0))));
     const std::optional<std::int16_t> tray = settingValue(&page, kPaperSourceId);
     if (!tray || *tray == lastTray_) {
         return;
     }
     lastTray_ = *tray;
     std::int16_t position = kAnyPosition;
-    if (!attributeValue(mapped(configuration()->findById(kPdlTrayMapId), GValueAttribute(*tray, 0)),
+    if (!attributeValue(writermaps::mappedValue(configuration()->findById(kPdlTrayMapId),
+                                                GValueAttribute(*tray, 0)),
                         position)) {
         position = kAnyPosition;
     }
