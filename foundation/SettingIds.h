@@ -311,6 +311,36 @@ inline constexpr std::int32_t kWidthSensorModeId = 1238;   // 0x4D6
 inline constexpr std::int32_t kWidthThresholdId = 1239;    // 0x4D7
 inline constexpr std::int32_t kEdgeControlSwitchId = 1304; // 0x518
 
+// The PostScript writer's job settings (document set) and configuration.
+// 1: the application makes the whole PostScript job.
+inline constexpr std::int32_t kApplicationPostScriptId = 600; // 0x258
+inline constexpr std::int32_t kErrorHandlerId = 581;          // 0x245
+// Choices of the two job-setup lines, and the configuration's string tables they choose from.
+inline constexpr std::int32_t kFirstSetupLineId = 605;     // 0x25D
+inline constexpr std::int32_t kFirstSetupStringsId = 607;  // 0x25F
+inline constexpr std::int32_t kSecondSetupLineId = 608;    // 0x260
+inline constexpr std::int32_t kSecondSetupStringsId = 609; // 0x261
+inline constexpr std::int32_t kMirrorImageId = 575;        // 0x23F
+inline constexpr std::int32_t kNegativeImageId = 576;      // 0x240
+// 0: binary data allowed.
+inline constexpr std::int32_t kAsciiOnlyId = 574;         // 0x23E
+inline constexpr std::int32_t kAscii85Id = 580;           // 0x244
+inline constexpr std::int32_t kPrinterHalftoneId = 582;   // 0x246
+inline constexpr std::int32_t kScreenFrequencyId = 583;   // 0x247
+inline constexpr std::int32_t kScreenAngleId = 584;       // 0x248
+inline constexpr std::int32_t kTrueTypeDownloadId = 570;  // 0x23A
+inline constexpr std::int32_t kResidentFontsOnlyId = 571; // 0x23B
+// Ctrl-D before the job header and after the job trailer.
+inline constexpr std::int32_t kLeadingCtrlDId = 577;  // 0x241
+inline constexpr std::int32_t kTrailingCtrlDId = 578; // 0x242
+// The second output-bin value, in the current state.
+inline constexpr std::int32_t kOutputBinOptionId = 213; // 0xD5
+// Page set: the page size is sent short side first whatever the orientation.
+inline constexpr std::int32_t kPortraitPageSizeId = 954; // 0x3BA
+// Document set: the colour-control choice and the device's default colour control.
+inline constexpr std::int32_t kColourControlChoiceId = 304;  // 0x130
+inline constexpr std::int32_t kColourControlDefaultId = 208; // 0xD0
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;

@@ -32,6 +32,7 @@
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
+#include "postscript/GPostScript.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 #include <cstring>
@@ -47,7 +48,7 @@ struct Paper {
     const char* writerName; // the name the PCL XL writer sends
     std::int16_t width;     // at 600 dpi, portrait
     std::int16_t height;
-    std::int16_t pclCode;   // the PCL 5e page-size code
+    std::int16_t pclCode;   // the PCL 5e page-size code, also the PostScript writer's
     const char* pclCommand; // and the command that selects it
 };
 constexpr Paper kPapers[] = {
@@ -60,14 +61,15 @@ constexpr std::uint16_t kResolutions[] = {600, 300};
 struct Tray {
     const char* name;
     std::int16_t id;
-    std::int16_t writerSource; // PCL XL
-    std::int16_t pclSource;    // PCL 5e
+    std::int16_t writerSource;  // PCL XL
+    std::int16_t pclSource;     // PCL 5e
+    std::int16_t mediaPosition; // PostScript (254: the printer chooses, 253: manual feed)
 };
 constexpr Tray kTrays[] = {
-    {"Automatically Select", 7, 1, 7},
-    {"Tray 1", 15, 3, 8},
-    {"Tray 2", 1, 4, 1},
-    {"Manual Feed", 4, 2, 2},
+    {"Automatically Select", 7, 1, 7, 254},
+    {"Tray 1", 15, 3, 8, 1},
+    {"Tray 2", 1, 4, 1, 2},
+    {"Manual Feed", 4, 2, 2, 253},
 };
 
 // The PCL 5e media-type numbers of the media-type names.
@@ -301,6 +303,49 @@ GConfiguration* newPcl5eConfiguration() {
     return configuration;
 }
 
+// A string table of the PostScript writer's configuration: one value's PostScript line.
+MAssociationList* postScriptLines(std::int32_t id, std::int16_t value, const char* line) {
+    auto* table = new MAssociationList(id);
+    table->insertAssociation(new MPersistentAssociation(key(value), new GStringAttribute(line, 0)));
+    return table;
+}
+
+// The PostScript writer's own configuration: its technology name (0x230), the size codes (192:
+// every sample size below 0x4000, so that the page size follows the orientation), the media
+// positions of the trays (85), one line each for the two job-setup choices (607, 609) and
+// for colour map and halftone code 0 (537, 533), and the dither matrices (330) for 600 and
+// 300 dpi.
+GConfiguration* newPostScriptConfiguration() {
+    auto* configuration = new GConfiguration(kConfigurationId);
+    configuration->insert(new GStringAttribute("PostScript", kTechnologyTextId));
+    auto* sizes = new MAssociationList(kSupportedSizesId);
+    for (const Paper& paper : kPapers) {
+        sizes->insertAssociation(new MPersistentAssociation(
+            key(paper.sizeId), new GSelectionString(paper.writerName, paper.pclCode)));
+    }
+    configuration->insert(sizes);
+    auto* positions = new MAssociationList(kPdlTrayMapId);
+    for (const Tray& tray : kTrays) {
+        positions->insertAssociation(
+            new MPersistentAssociation(key(tray.id), key(tray.mediaPosition)));
+    }
+    configuration->insert(positions);
+    configuration->insert(postScriptLines(
+        kFirstSetupStringsId, 1, "{<< /Policies << /PageSize 3 >> >> setpagedevice} stopped pop"));
+    configuration->insert(
+        postScriptLines(kSecondSetupStringsId, 1,
+                        "{<< /Policies << /MediaType 0 >> >> setpagedevice} stopped pop"));
+    configuration->insert(postScriptLines(kColourMapListId, 0, "/QXColourMap 0 def"));
+    configuration->insert(postScriptLines(kHalftoneListId, 0, "/QXHalftone 0 def"));
+    auto* matrices = new MPersistentComposite(kDitherMatricesId);
+    matrices->insert(new GDitherMatrix(GDitherMatrix::sharedDefault()));
+    static constexpr std::uint8_t kBayer4[16] = {0,  128, 32, 160, 192, 64,  224, 96,
+                                                 48, 176, 16, 144, 240, 112, 208, 80};
+    matrices->insert(new GDitherMatrix(4, 4, kBayer4, 300));
+    configuration->insert(matrices);
+    return configuration;
+}
+
 // The device tree (353): a peripheral composite holding the filters and the printer peripheral.
 void addDeviceTree(MPersistentComposite& root, GPeripheral* printer, std::int16_t treeFormSwitch,
                    const std::vector<GPeripheral*>& filters) {
@@ -378,8 +423,8 @@ const SampleModel* sampleModelNamed(std::string_view option) {
     return nullptr;
 }
 
-bool hasSampleWriter(Language language) {
-    return language == Language::PclXl || language == Language::Pcl5e;
+bool hasSampleWriter(Language) {
+    return true;
 }
 
 GPrinter* newSamplePrinter(Language language) {
@@ -394,6 +439,10 @@ GPrinter* newSamplePrinter(Language language) {
         printer->insert(new GPcl5e("PCL", nullptr, newPcl5eConfiguration(), kLanguageWriterId,
                                    kAddOnSettingId, GPeripheral::kAddOnKind,
                                    GPeripheral::kNoAddOns));
+    } else if (language == Language::PostScript) {
+        printer->insert(new GPostScript("POSTSCRIPT", nullptr, newPostScriptConfiguration(),
+                                        kLanguageWriterId, kAddOnSettingId, GPeripheral::kAddOnKind,
+                                        GPeripheral::kNoAddOns));
     } else {
         printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
                                     kAddOnSettingId, GPeripheral::kAddOnKind,

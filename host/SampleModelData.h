@@ -20,6 +20,11 @@
 //   - in the PCL XL writer's configuration: the technology name 0x230 ("PCL XL"), the media
 //     names 192 (size id to the name the writer sends) and the paper sources 85 (tray id to the
 //     writer's media source).
+// The PostScript writer ("POSTSCRIPT", the language the job wrapper announces) has its own:
+// the technology name 0x230 ("PostScript"), the size codes 192, the trays' media positions 85,
+// one line each in the string tables 607, 609 (job setup), 537 and 533 (colour control), and
+// the dither matrices 330 for 600 and 300 dpi; setting 958 of the printer configuration lets
+// TrueType fonts go as Type 1 fonts.
 #pragma once
 
 #include "command/GPeripheral.h"

@@ -213,12 +213,6 @@ void GPcl5e::resetState() {
     setDownloadState(std::make_unique<GP5DLStatePool>(), std::make_unique<GP5CompactMapper>());
 }
 
-void GPcl5e::collectAttributeSets(GPeripheral* source) {
-    collectConfiguration();
-    shareStatesWithChildren();
-    GPeripheral::collectAttributeSets(source);
-}
-
 bool GPcl5e::capability(CapabilityBit bit) const {
     switch (bit) {
     case kLargeFontBit:

@@ -77,9 +77,6 @@ public:
     std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
     std::uint32_t pipelineTraits() const override { return 0; }
     void resetState() override;
-    // As the printer: the configuration from the own and the add-ons', one current and one
-    // default state merged from the own and the add-ons' and shared with them.
-    void collectAttributeSets(GPeripheral* source) override;
 
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;
     std::uint16_t visitDocumentEnd(GDocumentEnd& command) override;

@@ -180,12 +180,6 @@ void GSaltor::resetState() {
     currentDuplex_ = -1;
 }
 
-void GSaltor::collectAttributeSets(GPeripheral* source) {
-    collectConfiguration();
-    shareStatesWithChildren();
-    GPeripheral::collectAttributeSets(source);
-}
-
 std::uint16_t GSaltor::takeStatus() {
     std::uint16_t status = takeChannelError();
     if (status == 0 && stream_ != nullptr && stream_->errorCode != kXLNoError &&

@@ -11,7 +11,6 @@
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
-#include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"

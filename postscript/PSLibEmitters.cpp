@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "postscript/PSLibData.h"
+#include "postscript/PSLibOutput.h"
 #include "postscript/PSLibTokens.h"
 
 namespace {
@@ -305,6 +306,14 @@ std::uint16_t psLibEndImage(PSLibContext* context) {
 }
 std::uint16_t psLibNoOp(PSLibContext* context) {
     return Call(context).end("AO");
+}
+
+std::uint16_t psLibGSave(PSLibContext* context) {
+    return psLibWriteString(context, "gsave\r\n");
+}
+
+std::uint16_t psLibGRestore(PSLibContext* context) {
+    return psLibWriteString(context, "grestore\r\n");
 }
 
 std::uint16_t psLibSetRop(PSLibContext* context, std::uint16_t rop) {

@@ -97,6 +97,9 @@ std::uint16_t psLibPatternBlock(PSLibContext* context, std::int16_t startLine,
 void psLibSetDataLength(PSLibContext* context, std::uint32_t length);
 std::uint16_t psLibEndImage(PSLibContext* context);
 std::uint16_t psLibNoOp(PSLibContext* context);
+// The system's gsave and grestore, around application PostScript; CR LF after each.
+std::uint16_t psLibGSave(PSLibContext* context);
+std::uint16_t psLibGRestore(PSLibContext* context);
 // Remembers the whole code; the procedure set sees its low byte.
 std::uint16_t psLibSetRop(PSLibContext* context, std::uint16_t rop);
 // The ROP3 codes that paint a 1-bit image as a mask in the brush colour.

@@ -97,8 +97,14 @@ std::uint16_t psLibWriteJobHeader(PSLibContext* context, bool leadingCtrlD) {
     context->boundingWidth = 0;
     context->boundingHeight = 0;
     if (leadingCtrlD) {
-        const std::string_view start = context->binaryMode ? "\x04\x01M" : "\x04";
-        if (const std::uint16_t status = psLibWriteString(context, start)) {
+        if (const std::uint16_t status = psLibWriteString(context, "\x04")) {
+            return status;
+        }
+    }
+    // Quoted data means nothing to an interpreter that was not told: binary mode always starts
+    // the tagged binary communications, with or without the Ctrl-D.
+    if (context->binaryMode) {
+        if (const std::uint16_t status = psLibWriteString(context, "\x01M")) {
             return status;
         }
     }

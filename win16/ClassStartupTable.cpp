@@ -14,6 +14,7 @@
 #include "job/media/MediaClasses.h"
 #include "pcl5/Pcl5Classes.h"
 #include "pclxl/PclxlClasses.h"
+#include "postscript/PostScriptClasses.h"
 #include "raster/color/ColorNodeTypes.h"
 #include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
@@ -60,6 +61,7 @@ const StartupEntry startupTable[] = {
      [] { removeColorNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {pclxlClassRows},
     {pcl5ClassRows},
+    {postScriptClassRows, installPostScriptSeams, removePostScriptSeams},
     {fontsClassRows, [] { addDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); },
      [] { removeDeviceFontNodeTypes(GAttributeTreeNodeTable::shared()); }},
     {mediaClassRows},

@@ -133,6 +133,12 @@ GCommandPtr GPrintingLanguage::processCommand(GCommandPtr command) {
     return passes(command) ? GPeripheralComposite::processCommand(std::move(command)) : command;
 }
 
+void GPrintingLanguage::collectAttributeSets(GPeripheral* source) {
+    collectConfiguration();
+    shareStatesWithChildren();
+    GPeripheral::collectAttributeSets(source);
+}
+
 GCommandPtr GPrintingLanguage::filterCommand(GCommandPtr command) {
     std::uint16_t status = command->applyToPeripheral(*this);
     if (status == 0) {

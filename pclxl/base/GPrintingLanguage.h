@@ -72,6 +72,10 @@ public:
     // The command's visit; a refusal, or a status the writer answers after it (takeStatus),
     // becomes an error command.
     GCommandPtr filterCommand(GCommandPtr command) override;
+    // As the printer: the configuration from the own and the add-ons', one current and one
+    // default state merged from the own and the add-ons' and shared with them; then the
+    // dependents.
+    void collectAttributeSets(GPeripheral* source) override;
 
     // beginDocument.
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;

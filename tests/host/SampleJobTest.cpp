@@ -2,6 +2,8 @@
 #include "host/DriverLibrary.h"
 #include "pclxl/XLEncode.h"
 #include "tests/pclxl/XLGolden.h"
+#include "tests/support/DscChecker.h"
+#include "tests/support/Ghostscript.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/Pcl5Reader.h"
 #include "tests/support/XLPages.h"
@@ -134,6 +136,32 @@ TEST_F(SampleJobTest, PrintsTheDrawingOfManyShapesAndItsPostScript) {
     }
     EXPECT_EQ(pages, 2u);
     EXPECT_EQ(figures, 2u * 1000u) << "every figure stroked once on each page";
+}
+
+TEST_F(SampleJobTest, PrintsOnThePostScriptSamplePrinter) {
+    GHOSTSCRIPT_OR_SKIP();
+    options.language = sample::Language::PostScript;
+    options.pages = 2;
+    ASSERT_EQ(printSampleJob(driver, options), kSamplePrinted);
+    const std::string job = output();
+    EXPECT_EQ(job.rfind("\x1B%-12345X@PJL", 0), 0u) << "the job starts with the PJL wrapper";
+    EXPECT_NE(job.find("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS-Adobe-3.0\r\n"), std::string::npos);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(job.data()), job.size());
+    const std::optional<std::vector<std::uint8_t>> document = ghostscript::interpretable(bytes);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(dsc::problems(std::string(document->begin(), document->end())),
+              std::vector<std::string>{});
+    ghostscript::Run run;
+    const std::vector<ghostscript::Page> pages = ghostscript::render(bytes, &run);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.errors, std::vector<std::string>{});
+    ASSERT_EQ(pages.size(), 2u);
+    for (const ghostscript::Page& page : pages) {
+        // Letter, blank until the writer draws.
+        EXPECT_EQ(page.width, 850);
+        EXPECT_EQ(page.height, 1100);
+        EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 0, 0}));
+    }
 }
 
 TEST_F(SampleJobTest, KeepsTheStateOfEarlierRuns) {

@@ -25,7 +25,10 @@
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
+#include "postscript/GPostScript.h"
 #include "tests/support/ChannelDriverLayer.h"
+#include "tests/support/DscChecker.h"
+#include "tests/support/Ghostscript.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/MSDFontFile.h"
 #include "tests/support/PlatformTest.h"
@@ -44,6 +47,9 @@ namespace {
 class SampleDriver : public StandInPrintDriver {
 public:
     SampleDriver() { setNames(sample::kPrinterName, sample::kModelName, sample::kPortName); }
+    void useModel(const sample::SampleModel& model) {
+        setNames(model.printerName, model.modelName, sample::kPortName);
+    }
 };
 
 GAttributeComposite* withValues(std::int32_t id,
@@ -81,6 +87,20 @@ protected:
             platform::RegQueryValueEx(open, name, nullptr, reinterpret_cast<BYTE*>(text), &size);
         platform::RegCloseKey(open);
         return status == 0 ? std::string(text) : "<no value>";
+    }
+
+    // The driver's settings, read from the installed model, for a job of these job options at
+    // 600 dpi from tray 1 (0x102 = 15).
+    void setJobSettings(std::initializer_list<std::pair<int, int>> options) {
+        ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+        auto* root = new GAttributeComposite(0);
+        auto* jobOptions = withValues(kJobOptionsId, options);
+        jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
+        root->insert(jobOptions);
+        root->insert(new GAttributeComposite(kPageOptionsId));
+        root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
+        root->insert(new GAttributeComposite(kInstalledOptionsId));
+        driver.setSettings(root);
     }
 
     KitClassRegistry classes;
@@ -167,15 +187,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
 }
 
 TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
-    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
-    auto* root = new GAttributeComposite(0);
-    auto* jobOptions = withValues(kJobOptionsId, {{0x109, 0}, {0x104, sample::kA4}});
-    jobOptions->insert(withValues(kResolutionId, {{0x143, 600}, {0x144, 600}}));
-    root->insert(jobOptions);
-    root->insert(new GAttributeComposite(kPageOptionsId));
-    root->insert(withValues(kDocumentSettingsId, {{0x102, 15}}));
-    root->insert(new GAttributeComposite(kInstalledOptionsId));
-    driver.setSettings(root);
+    setJobSettings({{0x109, 0}, {0x104, sample::kA4}});
     ChannelDriverLayer layer;
 
     driver.startJob();
@@ -206,6 +218,51 @@ TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {
     EXPECT_EQ(bytes.substr(bytes.size() - uel.size()), uel);
 
     expectWellFormedJob(bytes, "sample-job.prn");
+}
+
+// The PostScript sample printer, installed beside the PCL XL one.
+class PostScriptSamplePrinterTest : public SamplePrinterTest {
+protected:
+    void SetUp() override {
+        SamplePrinterTest::SetUp();
+        const sample::SampleModel& model = sample::sampleModel(sample::Language::PostScript);
+        ASSERT_TRUE(sample::installSamplePrinter(model.printerName, sample::kPortName,
+                                                 sample::Language::PostScript));
+        platform::clearRegistry();
+        ASSERT_TRUE(platform::loadRegistry(platform::registryFile()));
+        driver.useModel(model);
+    }
+};
+
+TEST_F(PostScriptSamplePrinterTest, ABinaryJobThroughTheRestoredChainRenders) {
+    GHOSTSCRIPT_OR_SKIP();
+    // Letter, tray 1, binary data allowed (574 = 0).
+    setJobSettings({{0x109, 0}, {0x104, sample::kLetter}, {kAsciiOnlyId, 0}});
+    ChannelDriverLayer layer;
+
+    driver.startJob();
+    EXPECT_EQ(driver.languageClassId(), GPostScript::kClassId);
+    driver.setDocumentPending();
+    ASSERT_EQ(driver.beginOutput(), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_EQ(driver.processCommand(driver.makePageStart()), 0);
+        ASSERT_EQ(driver.processCommand(driver.makePageEnd()), 0);
+    }
+    ASSERT_EQ(driver.processCommand(driver.makeDocumentEnd()), 0);
+    ASSERT_EQ(layer.channels.size(), 1u);
+    const std::string& bytes = layer.channels[0]->bytes;
+    // The binary quoting starts the document; tray 1 is MediaPosition 1.
+    EXPECT_NE(bytes.find("@PJL ENTER LANGUAGE=POSTSCRIPT\r\n\x01M%!PS-Adobe-3.0\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("/MediaPosition 1\r\n"), std::string::npos);
+    const std::span job(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::optional<std::vector<std::uint8_t>> document = ghostscript::interpretable(job);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(dsc::problems(std::string(document->begin(), document->end())),
+              std::vector<std::string>{});
+    ghostscript::Run run;
+    EXPECT_EQ(ghostscript::render(job, &run).size(), 2u);
+    EXPECT_EQ(run.errors, std::vector<std::string>{});
 }
 
 } // namespace

@@ -61,7 +61,8 @@ inline std::optional<std::vector<std::uint8_t>> interpretable(std::span<const st
             enter == std::string_view::npos ? enter : text.find('\n', enter);
         text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
     }
-    if (const std::size_t trailer = text.rfind(kExit); trailer != std::string_view::npos) {
+    // The interpreter leaves the language at the first exit: the PJL trailer starts there.
+    if (const std::size_t trailer = text.find(kExit); trailer != std::string_view::npos) {
         text = text.substr(0, trailer);
     }
     while (!text.empty() && text.front() == '\x04') {

@@ -1,6 +1,7 @@
 // The escape dispatch and the device query escapes: which escapes the driver takes in which
 // raster mode, the answers of the query and line-style escapes, and the escapes that only the
 // PostScript writer knows.
+#include "postscript/PostScriptClasses.h"
 #include "tests/win16/EscapeFixture.h"
 
 #include "foundation/SettingIds.h"
@@ -402,6 +403,21 @@ TEST_F(PostScriptEscapeTest, DownloadHeaderSendsTheHeaderAndAnswersItsName) {
     driver->setJobState(GPrintDriver::kFailed);
     EXPECT_EQ(call(escape::kDownloadHeader, word(6), 10).answer, 0);
     EXPECT_EQ(writer->headers.size(), 2u);
+}
+
+// The header the PostScript writer library installs: the standard procedure set's name for a
+// PostScript writer, none for the PCL XL one.
+TEST_F(PostScriptEscapeTest, DownloadHeaderNamesTheStandardProcSetOfThePostScriptWriter) {
+    installPostScriptSeams();
+    const EscapeCall result = call(escape::kDownloadHeader, word(1), 17);
+    EXPECT_EQ(result.answer, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(result.output.data())), "QX_Standard_Proc");
+    EXPECT_EQ(writer->headers, std::vector<std::int16_t>{1});
+    EXPECT_EQ(call(escape::kDownloadHeader, word(1), 16).answer, 0) << "no room for the name";
+    makeDriver(767);
+    EXPECT_EQ(call(escape::kDownloadHeader, word(1), 17).answer, 0);
+    EXPECT_TRUE(writer->headers.empty());
+    removePostScriptSeams();
 }
 
 } // namespace

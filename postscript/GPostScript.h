@@ -1,0 +1,170 @@
+// The PostScript writer: turns a job's commands into PostScript level 2 through the PostScript
+// output library, whose context it owns and whose filled buffers it hands to the job's output
+// channel. The document's settings become library options and setpagedevice requests; the job
+// header goes out with the first page; every page has its header, coordinate transform and
+// trailer. Application PostScript passes through unchanged, and a job the application makes
+// whole (setting 600) passes without any of the writer's structure.
+//
+// Bytes reach the channel through the writers' shared latch: after the first failing write
+// nothing more does, and the next visit answers the failure, which the chain carries as an
+// error command.
+//
+// Stored form after the printing-language part: version 1, then storedWord, the latch's status
+// and enabled words, x and y resolution and colorMode (16-bit each).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pclxl/base/GPrintingLanguage.h"
+#include "postscript/MPSLibClient.h"
+#include "postscript/PSLibContext.h"
+
+class GDitherMatrix;
+class GTransformAttribute;
+
+class GPostScript : public GPrintingLanguage, public MPSLibClient {
+public:
+    static constexpr std::uint16_t kClassId = 768;
+
+    // What the output stands in: nothing yet, the writer's graphics, the application's data.
+    static constexpr std::int16_t kNoOutput = 0;
+    static constexpr std::int16_t kDriverGraphics = 1;
+    static constexpr std::int16_t kApplicationData = 2;
+
+    GPostScript();
+    // A writer with its pool, mapper and resident-font list.
+    GPostScript(std::string name, GState* defaultState, GConfiguration* configuration,
+                std::int32_t attributeId, std::int32_t addOnSettingId, std::int16_t addOnKind,
+                std::int16_t addOnMode);
+    // A new library, pool and mapper; the job-independent fields copied; no media, no
+    // application mode, empty strings.
+    GPostScript(const GPostScript& other);
+    GPostScript& operator=(const GPostScript& other);
+    ~GPostScript() override;
+
+    GPostScript* newSpecies() const override { return new GPostScript; }
+    GPostScript* copy() const override { return new GPostScript(*this); }
+    std::uint16_t isA() const override { return kClassId; }
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    bool isKindOf(std::uint16_t kindId) const override;
+    bool isEqualTo(const MPersistent& other) const override;
+    std::uint16_t applyToPeripheral(MAttributeVisitor& target) override;
+    std::uint32_t pipelineTraits() const override { return 0; }
+    void resetState() override;
+
+    // Job and page (GPostScriptJob.cpp).
+    std::uint16_t visitDocumentStart(GDocumentStart& command) override;
+    std::uint16_t visitDocumentEnd(GDocumentEnd& command) override;
+    std::uint16_t visitJobAbort(GJobAbort& command) override;
+    std::uint16_t visitPageStart(GPageStart& command) override;
+    std::uint16_t visitPageEnd(GPageEnd& command) override;
+    // Only inside a page: the page's base transform again, then the attribute's origin,
+    // rotation and scale. Outside a page nothing happens and the attribute stays changed.
+    std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
+
+    // Application PostScript (GPostScriptApplication.cpp).
+    std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override;
+    std::uint16_t visitDownloadHeaderCommand(GDownloadHeaderCommand& command) override;
+    // Setting 601 chooses PostScript's default coordinates for application data.
+    std::uint16_t visitValueAttribute(GValueAttribute& attribute) override;
+    // Moves between the writer's graphics and application data (kDriverGraphics,
+    // kApplicationData); nothing when the mode is already in force.
+    void switchOutputMode(std::int16_t mode);
+
+    std::int16_t deleteFont(const std::string& downloadName) override;
+    std::int16_t setPenColor(GColorPaint& paint) override;
+    std::int16_t setPenRaster(GRasterPaint& paint) override;
+    std::int16_t setBrushColor(GColorPaint& paint) override;
+    std::int16_t setBrushRaster(GRasterPaint& paint) override;
+
+    // The library's client: its buffers go through the channel latch.
+    GDitherMatrix* ditherMatrix() override { return ditherMatrix_; }
+    void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override;
+
+    // The latched channel failure, cleared by the call: every visit answers it.
+    std::uint16_t takeError() { return takeChannelError(); }
+    // The name of the standard procedure set; false when the library has none.
+    bool procSetName(std::string& name) const;
+
+    PSLibContext* library() const { return library_; }
+    std::int16_t storedWord() const { return storedWord_; }
+    std::uint16_t xResolution() const { return xResolution_; }
+    std::uint16_t yResolution() const { return yResolution_; }
+    std::int16_t colorMode() const { return colorMode_; }
+    std::int16_t patternScaling() const { return patternScaling_; }
+    std::int16_t enhancedQuality() const { return enhancedQuality_; }
+    std::int16_t ascii85Data() const { return ascii85Data_; }
+    std::int16_t headerPending() const { return headerPending_; }
+    std::uint32_t pagesStarted() const { return pagesStarted_; }
+    std::int16_t wrapApplicationPostScript() const { return wrapApplicationPostScript_; }
+    std::int16_t forceBitmapFonts() const { return forceBitmapFonts_; }
+    std::int16_t outputMode() const { return outputMode_; }
+    std::int16_t defaultCoordinates() const { return defaultCoordinates_; }
+    std::int16_t lastTray() const { return lastTray_; }
+    const std::string& lastMediaType() const { return lastMediaType_; }
+    std::int16_t residentFontRestriction() const { return residentFontRestriction_; }
+    std::int16_t trueTypeDownloadMode() const { return trueTypeDownloadMode_; }
+    std::int16_t applicationMode() const { return applicationMode_; }
+
+protected:
+    // The font and text state of the page; reset at every page start and at document end.
+    struct GPSTextState {
+        std::string fontName;
+        float xScale = 1.0f;
+        float yScale = 1.0f;
+    };
+
+    PSLibContext* library_ = nullptr;
+    std::int16_t storedWord_ = 1;
+    std::uint16_t xResolution_ = 0;
+    std::uint16_t yResolution_ = 0;
+    std::int16_t colorMode_ = 0;
+    std::int16_t patternScaling_ = 1;
+    std::int16_t enhancedQuality_ = 0;
+    std::int16_t ascii85Data_ = 1;
+    GDitherMatrix* ditherMatrix_ = nullptr;
+    std::int16_t headerPending_ = 0;
+    std::uint32_t pagesStarted_ = 0;
+    std::int16_t wrapApplicationPostScript_ = 0;
+    std::int16_t forceBitmapFonts_ = 0;
+    std::int16_t outputMode_ = kNoOutput;
+    std::int16_t defaultCoordinates_ = 0;
+    std::int16_t currentX_ = 0;
+    std::int16_t currentY_ = 0;
+    std::int16_t lastTray_ = 0;
+    std::string lastMediaType_;
+    std::int16_t type1ProcSetSent_ = 0;
+    std::int16_t type3ProcSetSent_ = 0;
+    std::int16_t type42ProcSetSent_ = 0;
+    std::int16_t residentFontRestriction_ = 2;
+    std::int16_t trueTypeDownloadMode_ = 1;
+    std::int16_t firstDownloadDone_ = 0;
+    std::int16_t textEncoding_ = 0;
+    std::int16_t applicationMode_ = 0;
+    GPSTextState textState_;
+
+private:
+    template <class In> bool restorePart(In& in);
+    template <class Out> void savePart(Out& out) const;
+    void copyWriterFields(const GPostScript& other);
+    // A new library context in place of the old one, and a new pool and mapper.
+    void renewLibrary();
+    void renewDownloadState();
+    void clearProcSetFlags();
+
+    // Job start (GPostScriptJob.cpp).
+    void readDocumentSettings(GDocumentStart& command);
+    void readPageSettings(GState& page);
+    void readMedia(GState& page, std::uint16_t& width, std::uint16_t& height);
+    void readPageSnippets();
+    void chooseDitherMatrix();
+
+    // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
+    // header the application asks for, the encoding vectors), " end"; both flags set after.
+    void writeFontProcSets();
+};
