@@ -113,12 +113,9 @@ TEST_F(DmcTranslatorTest, StaplePositionsFollowTheAccessory) {
         const char* accessory;
         int expected;
     };
-    const Case cases[] = {{u"2parallel", "QXACC-04", 9},
-                          {u"2parallel", "QXACC-03", 3},
-                          {u"2parallel", nullptr, 3},
-                          {u"1parallel", "QXACC-04", 8},
-                          {u"6parallel", "QXACC-04", 5},
-                          {u"None", nullptr, 7}};
+    const Case cases[] = {{u"2parallel", "QXACC-04", 9}, {u"2parallel", "QXACC-03", 3},
+                          {u"2parallel", nullptr, 3},    {u"1parallel", "QXACC-04", 8},
+                          {u"6parallel", "QXACC-04", 5}, {u"None", nullptr, 7}};
     for (const Case& c : cases) {
         auto tree = root({composite(362, {{289, 0}, {982, 0}}), installed(c.accessory)});
         EXPECT_EQ(importOne(u"Stapling", kStapling, c.stapling, tree.get(), nullptr), 1);
@@ -149,10 +146,9 @@ TEST_F(DmcTranslatorTest, StitchingExportsTwoValues) {
     EXPECT_EQ(exportOne(u"Stapling", tree.get()), 1);
     findSettingAs<GValueAttribute>(tree.get(), 289)->setValue(6);
     EXPECT_EQ(exportOne(u"Stapling", tree.get()), 0);
-    EXPECT_EQ(exports(),
-              (std::vector<std::string>{"printing/StaplerChoice TRUE",
-                                        "printing/StaplerChoice/Stapling Stitching",
-                                        "printing/StaplerChoice/Stapling None"}));
+    EXPECT_EQ(exports(), (std::vector<std::string>{"printing/StaplerChoice TRUE",
+                                                   "printing/StaplerChoice/Stapling Stitching",
+                                                   "printing/StaplerChoice/Stapling None"}));
 }
 
 TEST_F(DmcTranslatorTest, WithoutTheStaplingFeatureAChosenStaplerStaplesOnce) {
@@ -172,9 +168,8 @@ TEST_F(DmcTranslatorTest, TheStaplingFactoryRowFollowsSetting1200) {
     auto none = root({composite(365, {})});
     EXPECT_NE(dynamic_cast<GDMCNewStaplerChoiceTranslator*>(make(u"Stapling", newer.get()).get()),
               nullptr);
-    EXPECT_NE(
-        dynamic_cast<GDMCStapleOptionChoiceTranslator*>(make(u"Stapling", older.get()).get()),
-        nullptr);
+    EXPECT_NE(dynamic_cast<GDMCStapleOptionChoiceTranslator*>(make(u"Stapling", older.get()).get()),
+              nullptr);
     EXPECT_EQ(make(u"Stapling", none.get()), nullptr);
 }
 
