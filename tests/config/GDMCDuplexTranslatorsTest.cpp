@@ -103,8 +103,8 @@ TEST_F(DmcDuplexTest, LayoutWithDuplexOffPreservesTheLayout) {
 
 TEST_F(DmcDuplexTest, ManualDuplexEnabledIsThree) {
     auto tree = root({composite(365, {{245, 0}})});
-    EXPECT_EQ(
-        importOne(u"ManualDuplex", u"physical/ManualDuplex", u"Enabled", tree.get(), nullptr), 1);
+    EXPECT_EQ(importOne(u"ManualDuplex", u"physical/ManualDuplex", u"Enabled", tree.get(), nullptr),
+              1);
     EXPECT_EQ(value(tree.get(), 245), 3);
     findSettingAs<GValueAttribute>(tree.get(), 245)->setValue(1);
     EXPECT_EQ(exportOne(u"ManualDuplex", tree.get()), 0);

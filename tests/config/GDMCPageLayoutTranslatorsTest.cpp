@@ -42,10 +42,10 @@ TEST_F(DmcTranslatorTest, NUpExportsItsOrderAndBordersBeyondOneUp) {
     EXPECT_EQ(exports(), std::vector<std::string>{"printing/NUpChoice OneUp"});
     findSettingAs<GValueAttribute>(tree.get(), 266)->setValue(4);
     EXPECT_EQ(exportOne(u"NUpChoice", tree.get()), 1);
-    EXPECT_EQ(exports(), (std::vector<std::string>{
-                             "printing/NUpChoice FourUp",
-                             "printing/NUpChoice/NUpPageOrderChoice LeftThenDown",
-                             "printing/NUpChoice/NUpBordersChoice PrintBorders"}));
+    EXPECT_EQ(exports(),
+              (std::vector<std::string>{"printing/NUpChoice FourUp",
+                                        "printing/NUpChoice/NUpPageOrderChoice LeftThenDown",
+                                        "printing/NUpChoice/NUpBordersChoice PrintBorders"}));
 }
 
 TEST_F(DmcTranslatorTest, BookletPrintingForcesOnePagePerSheet) {
