@@ -12,16 +12,17 @@ constexpr const char16_t* kDuplexEdgePath = u"printing/Duplex/DuplexEdge";
 constexpr const char16_t* kScalingPath = u"printing/Duplex/QXAutoDuplexScaling";
 
 constexpr DMCRow kDuplexRows[] = {{0, u"FALSE"}, {1, u"ShortEdge"}, {2, u"LongEdge"}};
-const DMCRowRule kDuplexRule{
-    kDuplexPath, kDuplexEdgePath, kDMCJobSettings, 253, 255, DMCRecordKind::copy};
+const DMCRowRule kDuplexRule{kDuplexPath, kDuplexEdgePath,    kDMCJobSettings, 253,
+                             255,         DMCRecordKind::copy};
 
 constexpr DMCRow kPreserveLytRows[] = {{1, u"FALSE"}, {0, u"TRUE"}};
-const DMCRowRule kPreserveLytRule{
-    kScalingPath, kScalingPath, kDMCJobSettings, 983, 255, DMCRecordKind::copy};
+const DMCRowRule kPreserveLytRule{kScalingPath, kScalingPath, kDMCJobSettings,
+                                  983,          255,          DMCRecordKind::copy};
 
 constexpr DMCRow kManualDuplexRows[] = {{0, u"Disabled"}, {3, u"Enabled"}};
-const DMCRowRule kManualDuplexRule{u"physical/ManualDuplex", u"physical/ManualDuplex",
-                                   kDMCInstalledOptions, 245, 255, DMCRecordKind::copy};
+const DMCRowRule kManualDuplexRule{
+    u"physical/ManualDuplex", u"physical/ManualDuplex", kDMCInstalledOptions, 245, 255,
+    DMCRecordKind::copy};
 
 constexpr DMCRow kMarginRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kEmulateZQMarginsRule{u"printing/QXEmulateZQMargins",
@@ -49,7 +50,8 @@ bool duplexAvailable(const MPersistent* root, bool& available) {
     }
     const auto* manual = findSettingAs<GValueAttribute>(installed, 245);
     const auto* unit = findSettingAs<GValueAttribute>(installed, 308);
-    available = (manual != nullptr && manual->value() != 0) || (unit != nullptr && unit->value() == 1);
+    available =
+        (manual != nullptr && manual->value() != 0) || (unit != nullptr && unit->value() == 1);
     return true;
 }
 

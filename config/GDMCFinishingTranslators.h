@@ -20,8 +20,7 @@ public:
     explicit GDMCFoldChoiceTranslator(GDMCLibrary* library);
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };
 
 class GDMCImageShiftChoiceTranslator : public GDMCRowTranslator {

@@ -15,24 +15,16 @@ const DMCRowRule kIgnoreCollationRule{u"printing/IgnoreCollationChoice",
                                       DMCRecordKind::none};
 
 constexpr DMCRow kPageOrderRows[] = {{0, u"FrontToBack"}, {1, u"BackToFront"}};
-const DMCRowRule kPageOrderRule{u"printing/PageOrder",       u"printing/PageOrder",
-                                kDMCJobSettings,             710,
-                                255,                         DMCRecordKind::fresh,
-                                DMCMemberScope::composite,   false,
-                                true};
+const DMCRowRule kPageOrderRule{
+    u"printing/PageOrder", u"printing/PageOrder",     kDMCJobSettings, 710, 255,
+    DMCRecordKind::fresh,  DMCMemberScope::composite, false,           true};
 
-const DMCRowRule kStPaperPathRule{u"printing/StraightPaperPath",
-                                  u"printing/StraightPaperPath",
-                                  kDMCJobSettings,
-                                  905,
-                                  255,
-                                  DMCRecordKind::copy,
-                                  DMCMemberScope::composite,
-                                  false,
-                                  true};
+const DMCRowRule kStPaperPathRule{
+    u"printing/StraightPaperPath", u"printing/StraightPaperPath", kDMCJobSettings, 905, 255,
+    DMCRecordKind::copy,           DMCMemberScope::composite,     false,           true};
 
-const DMCNumericRule kDryTimeRule{
-    u"printing/DryTime", u"printing/DryTime", kDMCJobSettings, 1133, 255};
+const DMCNumericRule kDryTimeRule{u"printing/DryTime", u"printing/DryTime", kDMCJobSettings, 1133,
+                                  255};
 // The library's number of each step 1 to 10.
 constexpr std::int32_t kDryTimeNumbers[] = {-15, -10, -5, 0, 5, 10, 15, 20, 25, 30};
 

@@ -17,8 +17,8 @@ constexpr const char16_t* kOutputBinPath = u"printing/OutputBin";
 constexpr DMCRow kStapleOptionRows[] = {
     {0, u"Default"},   {1, u"1parallel"}, {2, u"1diagonal"}, {3, u"2parallel"}, {4, u"3parallel"},
     {5, u"6parallel"}, {1, u"Stitching"}, {8, u"1parallel"}, {9, u"2parallel"}, {7, u"None"}};
-const DMCRowRule kStapleOptionRule{
-    kStaplingPath, kStaplingPath, kDMCJobSettings, 289, 255, DMCRecordKind::copy};
+const DMCRowRule kStapleOptionRule{kStaplingPath, kStaplingPath, kDMCJobSettings,
+                                   289,           255,           DMCRecordKind::copy};
 
 constexpr DMCRow kStaplerChoiceRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kStaplerChoiceRule{
@@ -49,10 +49,12 @@ constexpr DMCRow kOutputBinRows[] = {
     {17, u"OutputBin2"},
     {18, u"OutputBin3"},
 };
-const DMCRowRule kOutputBinRule{
-    kOutputBinPath, kOutputBinPath, kDMCJobSettings, 248, 255, DMCRecordKind::copy};
+const DMCRowRule kOutputBinRule{kOutputBinPath,     kOutputBinPath, kDMCJobSettings, 248, 255,
+                                DMCRecordKind::copy};
 
-constexpr unsigned part(int number) { return 1u << number; }
+constexpr unsigned part(int number) {
+    return 1u << number;
+}
 
 // How the installed accessory moves a bin: with one of the parts the bin becomes the value,
 // with any other text the other value (0: unchanged). Applied in order, each on its own.
@@ -75,8 +77,9 @@ constexpr DMCBinAdjustment kBinAdjustments[] = {
 
 constexpr DMCRow kBindChoiceRows[] = {
     {0, u"DontBindThisJob"}, {1, u"BindThisJob"}, {3, u"BindStacker"}};
-const DMCRowRule kBindChoiceRule{u"printing/BinderChoice", u"printing/BindChoice",
-                                 kDMCJobSettings, 612, 255, DMCRecordKind::copy};
+const DMCRowRule kBindChoiceRule{
+    u"printing/BinderChoice", u"printing/BindChoice", kDMCJobSettings, 612, 255,
+    DMCRecordKind::copy};
 
 // The part number (1 to 6) of the installed output accessory, 0 for another text; false when
 // no accessory text is installed.

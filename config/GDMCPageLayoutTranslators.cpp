@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr DMCRow kNUpRows[] = {{1, u"OneUp"},  {2, u"TwoUp"},    {4, u"FourUp"},
-                               {6, u"SixUp"},  {9, u"NineUp"},   {16, u"SixteenUp"}};
-const DMCRowRule kNUpRule{
-    u"printing/NUpChoice", u"printing/NUpChoice", kDMCJobSettings, 266, 128, DMCRecordKind::copy};
+constexpr DMCRow kNUpRows[] = {{1, u"OneUp"}, {2, u"TwoUp"},  {4, u"FourUp"},
+                               {6, u"SixUp"}, {9, u"NineUp"}, {16, u"SixteenUp"}};
+const DMCRowRule kNUpRule{u"printing/NUpChoice", u"printing/NUpChoice", kDMCJobSettings, 266, 128,
+                          DMCRecordKind::copy};
 
 constexpr DMCRow kNUpPageOrderRows[] = {
     {0, u"RightThenDown"}, {1, u"DownThenRight"}, {2, u"LeftThenDown"}, {3, u"DownThenLeft"}};
@@ -86,8 +86,8 @@ std::int16_t GDMCBookletPrintingChoiceTranslator::afterImport(MPersistent* root,
         return result;
     }
     pages->setValue(1);
-    if (auto* recorded = changed != nullptr ? dynamic_cast<GValueAttribute*>(changed->findById(266))
-                                            : nullptr) {
+    if (auto* recorded =
+            changed != nullptr ? dynamic_cast<GValueAttribute*>(changed->findById(266)) : nullptr) {
         recorded->setValue(1);
     }
     return result;

@@ -12,8 +12,7 @@ public:
     std::int16_t exportValue(MPersistent* root) override;
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };
 
 class GDMCNUpPageOrderChoiceTranslator : public GDMCRowTranslator {
@@ -31,6 +30,5 @@ public:
     explicit GDMCBookletPrintingChoiceTranslator(GDMCLibrary* library);
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };

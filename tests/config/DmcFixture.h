@@ -49,6 +49,12 @@ protected:
         }
         return node;
     }
+    // The driver-internal settings with an empty lock list.
+    static GAttributeComposite* lockList() {
+        auto* internal = new GAttributeComposite(366);
+        internal->insert(new GAttributeComposite(1102));
+        return internal;
+    }
     static std::unique_ptr<GAttributeComposite>
     root(std::initializer_list<GAttributeComposite*> parts) {
         auto tree = std::make_unique<GAttributeComposite>(0);

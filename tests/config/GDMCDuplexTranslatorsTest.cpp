@@ -11,11 +11,6 @@ constexpr const char16_t* kScaling = u"printing/Duplex/QXAutoDuplexScaling";
 
 class DmcDuplexTest : public DmcTranslatorTest {
 protected:
-    static GAttributeComposite* lockList() {
-        auto* internal = new GAttributeComposite(366);
-        internal->insert(new GAttributeComposite(1102));
-        return internal;
-    }
     // Manual two-sided printing (245) and the duplex unit (308) as given.
     static std::unique_ptr<GAttributeComposite> duplexTree(int manual, int unit) {
         return root({composite(362, {{253, 0}, {710, 0}, {983, 0}, {713, 0}}),

@@ -39,10 +39,10 @@ TEST_F(DmcTranslatorTest, PunchShiftAndInterleaveRecordANewValue) {
         const char16_t* text;
         std::int32_t setting;
     };
-    const Case cases[] = {{u"Punching", u"printing/Punching", u"Top", 1201},
-                          {u"QXImageShift", u"printing/QXImageShift", u"Installed", 1202},
-                          {u"TransparencyInterleave", u"printing/TransparencyInterleave",
-                           u"BLANK", 1204}};
+    const Case cases[] = {
+        {u"Punching", u"printing/Punching", u"Top", 1201},
+        {u"QXImageShift", u"printing/QXImageShift", u"Installed", 1202},
+        {u"TransparencyInterleave", u"printing/TransparencyInterleave", u"BLANK", 1204}};
     for (const Case& c : cases) {
         auto tree = root({composite(362, {{c.setting, 0}})});
         GAttributeComposite changed(1101);
@@ -64,8 +64,7 @@ TEST_F(DmcTranslatorTest, AnyFoldSetsTheFolderTo3) {
 }
 
 TEST_F(DmcTranslatorTest, FinishingExportsTheLibraryNames) {
-    auto tree =
-        root({composite(362, {{1200, 6}, {1201, 0}, {1209, 2}, {1202, 1}, {1204, 1}})});
+    auto tree = root({composite(362, {{1200, 6}, {1201, 0}, {1209, 2}, {1202, 1}, {1204, 1}})});
     calls();
     for (const char16_t* feature :
          {u"Stapling", u"Punching", u"Folding", u"QXImageShift", u"TransparencyInterleave"}) {

@@ -20,8 +20,8 @@ TEST_F(DmcTranslatorTest, IgnoreCollationRecordsNothing) {
 TEST_F(DmcTranslatorTest, PageOrderRecordsANewValueAndNeedsAcceptance) {
     auto tree = root({composite(362, {{710, 0}})});
     GAttributeComposite changed(1101);
-    EXPECT_EQ(
-        importOne(u"PageOrder", u"printing/PageOrder", u"BackToFront", tree.get(), &changed), 1);
+    EXPECT_EQ(importOne(u"PageOrder", u"printing/PageOrder", u"BackToFront", tree.get(), &changed),
+              1);
     ASSERT_EQ(changed.entries(), 1);
     EXPECT_NE(changed.findById(710), findSetting(tree.get(), 710));
     EXPECT_EQ(value(&changed, 710), 1);
@@ -32,8 +32,9 @@ TEST_F(DmcTranslatorTest, PageOrderRecordsANewValueAndNeedsAcceptance) {
 
 TEST_F(DmcTranslatorTest, ExportUntilAcceptedTriesEveryRowOfTheValue) {
     static constexpr DMCRow rows[] = {{1, u"First"}, {2, u"Other"}, {1, u"Second"}, {1, u"Third"}};
-    static const DMCRowRule rule{u"printing/X", u"printing/X", 362, 710, 32, DMCRecordKind::none,
-                                 DMCMemberScope::composite, false, true};
+    static const DMCRowRule rule{
+        u"printing/X", u"printing/X", 362, 710, 32, DMCRecordKind::none, DMCMemberScope::composite,
+        false,         true};
     GDMCRowTranslator translator(library_.get(), rule, rows);
     auto tree = root({composite(362, {{710, 1}})});
     table().refusedExportValues = {u"First"};
@@ -65,9 +66,9 @@ TEST_F(DmcTranslatorTest, TheStraightPaperPathNeedsManualDuplex) {
 }
 
 TEST_F(DmcTranslatorTest, DryTimeMapsNumbersToSteps) {
-    const std::pair<const char16_t*, int> imports[] = {
-        {u"-5", 3}, {u"-15", 1}, {u"30", 10}, {u" +25x", 9},
-        {u"0", 0},  {u"7", 0},   {u"65531", 0}, {u"", 0}};
+    const std::pair<const char16_t*, int> imports[] = {{u"-5", 3},    {u"-15", 1}, {u"30", 10},
+                                                       {u" +25x", 9}, {u"0", 0},   {u"7", 0},
+                                                       {u"65531", 0}, {u"", 0}};
     for (const auto& [text, step] : imports) {
         auto tree = root({composite(362, {{1133, 6}})});
         GAttributeComposite changed(1101);
@@ -83,17 +84,17 @@ TEST_F(DmcTranslatorTest, DryTimeMapsNumbersToSteps) {
         findSettingAs<GValueAttribute>(tree.get(), 1133)->setValue(std::int16_t(step));
         EXPECT_EQ(exportOne(u"DryTime", tree.get()), 1);
     }
-    EXPECT_EQ(exports(), (std::vector<std::string>{
-                             "printing/DryTime -15", "printing/DryTime -5", "printing/DryTime 0",
-                             "printing/DryTime 30", "printing/DryTime 0", "printing/DryTime 0",
-                             "printing/DryTime 0"}));
+    EXPECT_EQ(exports(), (std::vector<std::string>{"printing/DryTime -15", "printing/DryTime -5",
+                                                   "printing/DryTime 0", "printing/DryTime 30",
+                                                   "printing/DryTime 0", "printing/DryTime 0",
+                                                   "printing/DryTime 0"}));
 }
 
 TEST_F(DmcTranslatorTest, BookletSizeRows) {
     auto tree = root({composite(362, {{280, 1}})});
-    EXPECT_EQ(importOne(u"BookletTargetSize", u"printing/BookletTargetSize", u"A4", tree.get(),
-                        nullptr),
-              1);
+    EXPECT_EQ(
+        importOne(u"BookletTargetSize", u"printing/BookletTargetSize", u"A4", tree.get(), nullptr),
+        1);
     EXPECT_EQ(value(tree.get(), 280), 23);
     calls();
     findSettingAs<GValueAttribute>(tree.get(), 280)->setValue(39);

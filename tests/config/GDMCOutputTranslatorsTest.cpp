@@ -25,12 +25,6 @@ GAttributeComposite* installed(const char* accessory,
     return node;
 }
 
-GAttributeComposite* lockList() {
-    auto* internal = new GAttributeComposite(366);
-    internal->insert(new GAttributeComposite(1102));
-    return internal;
-}
-
 TEST_F(DmcTranslatorTest, OutputBinFollowsTheInstalledAccessory) {
     struct Case {
         const char16_t* bin;
