@@ -20,9 +20,13 @@ std::array<char, GDMCNumericTranslator::kNarrowBytes> narrowBuffer() {
     return narrow;
 }
 
+std::int16_t low16(std::int32_t number) {
+    return std::int16_t(std::uint16_t(std::uint32_t(number) & 0xFFFF));
+}
+
 } // namespace
 
-std::int16_t dmcDecimalValue(const char* text) {
+std::int32_t dmcDecimalNumber(const char* text) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
         ++text;
     }
@@ -39,9 +43,17 @@ std::int16_t dmcDecimalValue(const char* text) {
         }
     }
     number = negative ? -number : number;
-    number = std::clamp<std::int64_t>(number, std::numeric_limits<std::int32_t>::min(),
-                                      std::numeric_limits<std::int32_t>::max());
-    return std::int16_t(std::uint16_t(std::uint32_t(std::int32_t(number)) & 0xFFFF));
+    return std::int32_t(std::clamp<std::int64_t>(number, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int16_t dmcDecimalValue(const char* text) {
+    return low16(dmcDecimalNumber(text));
+}
+
+bool GDMCNumericTranslator::settingForNumber(std::int32_t number, std::int16_t& value) const {
+    value = low16(number);
+    return value != 0;
 }
 
 std::int16_t GDMCNumericTranslator::importValue(MPersistent* root, MPersistent* changed) {
@@ -56,11 +68,11 @@ std::int16_t GDMCNumericTranslator::importValue(MPersistent* root, MPersistent* 
     library()->get(nullptr, buffer.data(), buffer.capacity());
     std::array<char, kNarrowBytes> narrow = narrowBuffer();
     library()->wideToChar(narrow.data(), buffer.data(), kNarrowBytes);
-    const std::int16_t number = dmcDecimalValue(narrow.data());
-    if (number == 0) {
+    std::int16_t value = 0;
+    if (!settingForNumber(dmcDecimalNumber(narrow.data()), value)) {
         return 0;
     }
-    member->setValue(number);
+    member->setValue(value);
     if (changed != nullptr) {
         changed->insert(member->deepCopy());
     }
@@ -74,7 +86,7 @@ std::int16_t GDMCNumericTranslator::exportValue(MPersistent* root) {
         return 0;
     }
     std::array<char, kNarrowBytes> narrow = narrowBuffer();
-    std::snprintf(narrow.data(), narrow.size(), "%d", int(member->value()));
+    std::snprintf(narrow.data(), narrow.size(), "%ld", long(numberForSetting(member->value())));
     std::array<char16_t, kWideUnits> wide;
     wide.fill(char16_t(0x2020));
     wide.back() = 0;

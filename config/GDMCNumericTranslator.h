@@ -1,5 +1,5 @@
 // A translator of a number: the library's text is read as a decimal number, the setting is
-// written in decimal. A number of 0 is never taken.
+// written in decimal. A number of 0 is never taken; a subclass may map numbers to settings.
 #pragma once
 
 #include "config/GDMCTranslator.h"
@@ -29,10 +29,18 @@ public:
     std::int16_t importValue(MPersistent* root, MPersistent* changed) override;
     std::int16_t exportValue(MPersistent* root) override;
 
+protected:
+    // The setting value of the library's number; false: the number is not taken.
+    virtual bool settingForNumber(std::int32_t number, std::int16_t& value) const;
+    // The library's number of the setting value.
+    virtual std::int32_t numberForSetting(std::int16_t value) const { return value; }
+
 private:
     const DMCNumericRule& rule_;
 };
 
-// Optional leading blanks and a sign, then digits up to the first non-digit (none: 0). The
-// number is clamped to the 32-bit range and kept as its low 16 bits.
+// Optional leading blanks and a sign, then digits up to the first non-digit (none: 0),
+// clamped to the 32-bit range.
+std::int32_t dmcDecimalNumber(const char* text);
+// The decimal number kept as its low 16 bits.
 std::int16_t dmcDecimalValue(const char* text);

@@ -27,9 +27,13 @@ const DMCRow* GDMCRowTranslator::rowValued(std::int16_t value) const {
     return nullptr;
 }
 
+std::int16_t GDMCRowTranslator::afterImport(MPersistent*, MPersistent*, std::int16_t result) {
+    return result;
+}
+
 std::int16_t GDMCRowTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    GValueAttribute* member = findMember(root);
-    if (member == nullptr) {
+    GValueAttribute* member = nullptr;
+    if (!rule_.readsLibraryFirst && (member = findMember(root)) == nullptr) {
         return 0;
     }
     DMCValueBuffer buffer(rule_.bufferUnits);
@@ -37,27 +41,36 @@ std::int16_t GDMCRowTranslator::importValue(MPersistent* root, MPersistent* chan
         return 0;
     }
     library()->get(nullptr, buffer.data(), buffer.capacity());
-    const DMCRow* row = rowNamed(buffer.data());
-    if (row == nullptr) {
+    if (rule_.readsLibraryFirst && (member = findMember(root)) == nullptr) {
         return 0;
     }
-    member->setValue(row->value);
-    if (changed != nullptr) {
-        if (rule_.record == DMCRecordKind::copy) {
-            changed->insert(member->deepCopy());
-        } else if (rule_.record == DMCRecordKind::fresh) {
-            changed->insert(new GValueAttribute(row->value, rule_.settingId));
+    const DMCRow* row = rowNamed(buffer.data());
+    if (row != nullptr) {
+        member->setValue(row->value);
+        if (changed != nullptr) {
+            if (rule_.record == DMCRecordKind::copy) {
+                changed->insert(member->deepCopy());
+            } else if (rule_.record == DMCRecordKind::fresh) {
+                changed->insert(new GValueAttribute(row->value, rule_.settingId));
+            }
         }
     }
-    return 1;
+    return afterImport(root, changed, row != nullptr ? 1 : 0);
 }
 
 std::int16_t GDMCRowTranslator::exportValue(MPersistent* root) {
     const GValueAttribute* member = findMember(root);
-    const DMCRow* row = member != nullptr ? rowValued(member->value()) : nullptr;
-    if (row == nullptr) {
+    if (member == nullptr) {
         return 0;
     }
-    library()->setExport(rule_.exportPath, row->name);
-    return 1;
+    for (const DMCRow& row : rows_) {
+        if (row.value != member->value()) {
+            continue;
+        }
+        const std::int32_t accepted = library()->setExport(rule_.exportPath, row.name);
+        if (!rule_.exportsUntilAccepted || accepted != 0) {
+            return 1;
+        }
+    }
+    return 0;
 }

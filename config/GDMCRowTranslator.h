@@ -28,6 +28,10 @@ struct DMCRowRule {
     std::uint16_t bufferUnits;
     DMCRecordKind record;
     DMCMemberScope scope = DMCMemberScope::composite;
+    // The import reads the library before it looks up M (a refused context ends it first).
+    bool readsLibraryFirst = false;
+    // The export offers every row of M's value in turn until the library accepts one.
+    bool exportsUntilAccepted = false;
 };
 
 class GDMCRowTranslator : public GDMCTranslator {
@@ -46,6 +50,9 @@ protected:
     const DMCRow* rowNamed(const char16_t* name) const;
     const DMCRow* rowValued(std::int16_t value) const;
     const DMCRowRule& rule() const { return rule_; }
+    // Runs once the library's value was looked up in the rows, matched or not; answers the
+    // import's result.
+    virtual std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result);
 
 private:
     GValueAttribute* findMember(const MPersistent* root) const;

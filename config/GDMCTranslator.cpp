@@ -23,13 +23,15 @@ GValueAttribute* GDMCTranslator::findValue(const MPersistent* root, std::int32_t
     return findSettingAs<GValueAttribute>(inRoot ? root : composite, settingId);
 }
 
-void GDMCTranslator::recordLock(MPersistent* root, const char16_t* path, std::int16_t settingId,
-                                DMCValueBuffer& buffer) {
+std::int16_t GDMCTranslator::recordLock(MPersistent* root, const char16_t* path,
+                                        std::int16_t settingId, DMCValueBuffer& buffer) {
     buffer.refill();
     if (library_->getNamedFeatureAttribute(path, u"lock", buffer.data(), buffer.capacity()) == 1 &&
         (wideEquals(buffer.data(), u"TRUE") || wideEquals(buffer.data(), u"true"))) {
         addDMCLockEntry(root, settingId);
+        return 1;
     }
+    return 0;
 }
 
 void addDMCLockEntry(MPersistent* root, std::int16_t settingId) {

@@ -52,9 +52,9 @@ protected:
     static GValueAttribute* findValue(const MPersistent* root, std::int32_t compositeId,
                                       std::int32_t settingId, bool inRoot = false);
     // An administrator's lock of the feature: when its attribute "lock" reads "TRUE" or
-    // "true", the locked setting's id joins the lock list (refills the buffer).
-    void recordLock(MPersistent* root, const char16_t* path, std::int16_t settingId,
-                    DMCValueBuffer& buffer);
+    // "true", the locked setting's id joins the lock list (refills the buffer). 1 when locked.
+    std::int16_t recordLock(MPersistent* root, const char16_t* path, std::int16_t settingId,
+                            DMCValueBuffer& buffer);
 
 private:
     std::int16_t reserved_ = 0;

@@ -1,9 +1,17 @@
 #include "config/GDMCTranslatorFactory.h"
 
+#include "config/GDMCDuplexTranslators.h"
+#include "config/GDMCFinishingTranslators.h"
 #include "config/GDMCInstalledOptionTranslators.h"
+#include "config/GDMCJobFlowTranslators.h"
 #include "config/GDMCJobOptionTranslators.h"
 #include "config/GDMCLibrary.h"
+#include "config/GDMCOutputTranslators.h"
+#include "config/GDMCPageLayoutTranslators.h"
 #include "config/GDMCPrintRenderingTranslators.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
 
 #include <iterator>
 
@@ -14,6 +22,19 @@ using Maker = GDMCTranslator* (*)(const DMCTranslatorContext&, const char16_t*);
 template <class Translator>
 GDMCTranslator* make(const DMCTranslatorContext& context, const char16_t*) {
     return new Translator(context.library);
+}
+
+// Job settings with setting 1200 take the newer stapling positions; without job settings no
+// stapling translator is made.
+GDMCTranslator* makeStapling(const DMCTranslatorContext& context, const char16_t*) {
+    const auto* job = findSettingAs<GAttributeComposite>(context.settings, kDMCJobSettings);
+    if (job == nullptr) {
+        return nullptr;
+    }
+    if (findSettingAs<GValueAttribute>(job, 1200) != nullptr) {
+        return new GDMCNewStaplerChoiceTranslator(context.library);
+    }
+    return new GDMCStapleOptionChoiceTranslator(context.library);
 }
 
 struct FactoryRow {
@@ -32,7 +53,7 @@ constexpr FactoryRow kRows[] = {
     {u"PrintQuality", nullptr},
     {u"PaperSize", nullptr},
     {u"DuplexUnit", make<GDMCDuplexerTranslator>},
-    {u"Duplex", nullptr},
+    {u"Duplex", make<GDMCDuplexTranslator>},
     {u"Memory", nullptr},
     {u"PrinterHardDisk", make<GDMCHDiskTranslator>},
     {u"DeviceIsQuorix", make<GDMCDeviceIsQuorixTranslator>},
@@ -43,18 +64,18 @@ constexpr FactoryRow kRows[] = {
     {u"AccessoryOutputBins", nullptr},
     {u"EconoMode", make<GDMCEconomodeChoiceTranslator>},
     {u"Orientation", make<GDMCOrientationChoiceTranslator>},
-    {u"StaplerChoice", nullptr},
-    {u"Stapling", nullptr}, // chosen by setting 1200 of the job settings
-    {u"OutputBin", nullptr},
+    {u"StaplerChoice", make<GDMCStaplerChoiceTranslator>},
+    {u"Stapling", makeStapling},
+    {u"OutputBin", make<GDMCDestinationTrayChoiceTranslator>},
     {u"Copies", make<GDMCCopiesChoiceTranslator>},
     {u"TextAsBlack", make<GDMCPrintTextAsBlackTranslator>},
-    {u"NUpChoice", nullptr},
+    {u"NUpChoice", make<GDMCNUpChoiceTranslator>},
     {u"FitToOtherSizeChoice", nullptr},
     {u"ScalePageChoice", nullptr},
     {u"ScaleChoice", nullptr},
-    {u"BookletPrintingChoice", nullptr},
+    {u"BookletPrintingChoice", make<GDMCBookletPrintingChoiceTranslator>},
     {u"TTAsBitmapSetting", nullptr},
-    {u"BookletTargetSize", nullptr},
+    {u"BookletTargetSize", make<GDMCBookletTargetSizeTranslator>},
     {u"BinderUnit", make<GDMCBinderTranslator>},
     {u"ScannerChoice", make<GDMCScannerChoiceTranslator>},
     {u"CollationUnit", make<GDMCCollationUnitSettingTranslator>},
@@ -67,21 +88,21 @@ constexpr FactoryRow kRows[] = {
     {u"RetChoice", make<GDMCRetChoiceTranslator>},
     {u"PatternScalingChoice", make<GDMCPatternScalingChoiceTranslator>},
     {u"UseDiffFirstPageChoice", nullptr},
-    {u"BinderChoice", nullptr},
-    {u"IgnoreCollationChoice", nullptr},
-    {u"PageOrder", nullptr},
+    {u"BinderChoice", make<GDMCBindChoiceTranslator>},
+    {u"IgnoreCollationChoice", make<GDMCIgnoreCollationChoiceTranslator>},
+    {u"PageOrder", make<GDMCOrderedPrintingTranslator>},
     {u"Tray1", nullptr},
-    {u"ManualDuplex", nullptr},
-    {u"StraightPaperPath", nullptr},
-    {u"DryTime", nullptr},
-    {u"QXEmulateZQMargins", nullptr},
-    {u"QXSymmetricalMargins", nullptr},
-    {u"QXAutoDuplexScaling", nullptr},
-    {u"Punching", nullptr},
+    {u"ManualDuplex", make<GDMCManualDuplexTranslator>},
+    {u"StraightPaperPath", make<GDMCStPaperPathTranslator>},
+    {u"DryTime", make<GDMCDryTimeTranslator>},
+    {u"QXEmulateZQMargins", make<GDMCEmulateZQMarginsTranslator>},
+    {u"QXSymmetricalMargins", make<GDMCSymmetricalMarginsTranslator>},
+    {u"QXAutoDuplexScaling", make<GDMCPreserveLytTranslator>},
+    {u"Punching", make<GDMCPunchChoiceTranslator>},
     {u"QXPostInsertionKit", nullptr},
-    {u"Folding", nullptr},
-    {u"QXImageShift", nullptr},
-    {u"TransparencyInterleave", nullptr},
+    {u"Folding", make<GDMCFoldChoiceTranslator>},
+    {u"QXImageShift", make<GDMCImageShiftChoiceTranslator>},
+    {u"TransparencyInterleave", make<GDMCTransparencyInterleaveTranslator>},
     {u"QXPunchUnitType", nullptr},
 };
 static_assert(std::size(kRows) == 61);

@@ -1,7 +1,9 @@
 // Runs the translator of every factory feature name over values of the configuration library
 // from outside (an administrator's configuration): each imports and then exports on a sample
 // settings tree. Input: byte 0 picks which composites the tree holds (bit per composite 362,
-// 364, 365, 366, and bit 4 a text setting in place of 308); then length-prefixed UTF-16 texts
+// 364, 365, 366, bit 4 a text setting in place of 308, bit 5 an accessory text 316, bit 6 the
+// stapling positions 1200); then, with bit 5, the accessory text (u16 byte count, then the
+// bytes); then length-prefixed UTF-16 texts
 // (u16 unit count, then the units, little-endian), taken in turn as the value of each path
 // below and then as each path's "lock" attribute. Afterwards every member of the tree and of
 // the changed list must be an attribute.
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,30 @@ constexpr const char16_t* kPaths[] = {
     u"printing/JobRetentionModeChoice",
     u"printing/Copies",
     u"printing/Orientation",
+    u"printing/StaplerChoice",
+    u"printing/StaplerChoice/Stapling",
+    u"printing/OutputBin",
+    u"printing/BinderChoice",
+    u"printing/NUpChoice",
+    u"printing/NUpChoice/NUpPageOrderChoice",
+    u"printing/NUpChoice/NUpBordersChoice",
+    u"printing/BookletPrintingChoice",
+    u"printing/Duplex",
+    u"printing/Duplex/DuplexEdge",
+    u"printing/Duplex/QXAutoDuplexScaling",
+    u"physical/ManualDuplex",
+    u"printing/QXEmulateZQMargins",
+    u"printing/QXSymmetricalMargins",
+    u"printing/Stapling",
+    u"printing/Punching",
+    u"printing/Folding",
+    u"printing/QXImageShift",
+    u"printing/TransparencyInterleave",
+    u"printing/IgnoreCollationChoice",
+    u"printing/PageOrder",
+    u"printing/StraightPaperPath",
+    u"printing/DryTime",
+    u"printing/BookletTargetSize",
 };
 
 std::u16string text(fuzz::FuzzInput& in) {
@@ -65,19 +92,31 @@ GAttributeComposite* composite(std::int32_t id, std::initializer_list<std::int32
     return node;
 }
 
-std::unique_ptr<GAttributeComposite> sampleTree(std::uint8_t choice) {
+std::unique_ptr<GAttributeComposite> sampleTree(std::uint8_t choice, fuzz::FuzzInput& in) {
     auto tree = std::make_unique<GAttributeComposite>(0);
     if (choice & 1) {
-        GAttributeComposite* job = composite(362, {251, 250, 255, 277, 442, 252, 265, 287});
+        GAttributeComposite* job = composite(
+            362, {251, 250, 255, 277, 442, 252, 265, 287,  289,  982,  278,  248, 612,  266, 268,
+                  267, 279, 253, 710, 983, 713, 711, 1201, 1209, 1202, 1204, 905, 1133, 280});
         job->insert(composite(249, {325, 323, 324}));
+        if (choice & 64) {
+            job->insert(new GValueAttribute(1, 1200));
+        }
         tree->insert(job);
     }
     if (choice & 2) {
-        tree->insert(composite(364, {291, 585}));
+        tree->insert(composite(364, {291, 585, 451}));
     }
     if (choice & 4) {
         GAttributeComposite* installed =
-            composite(365, {613, 239, 918, 310, 202, 441, 520, 275, 518});
+            composite(365, {613, 239, 918, 310, 202, 441, 520, 275, 518, 311, 245, 1004});
+        if (choice & 32) {
+            std::string accessory(in.word() % 64, ' ');
+            for (char& byte : accessory) {
+                byte = char(in.byte());
+            }
+            installed->insert(new GStringAttribute(std::move(accessory), 316));
+        }
         if (choice & 16) {
             installed->insert(new GStringAttribute("Installed", 308));
         } else {
@@ -118,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     maker::resetDmcStandIns();
     maker::registerDmcLibrary("");
     maker::DmcLibraryTable& table = maker::dmcLibrary();
-    auto tree = sampleTree(in.byte());
+    auto tree = sampleTree(in.byte(), in);
     for (const char16_t* path : kPaths) {
         table.values[path] = text(in);
     }

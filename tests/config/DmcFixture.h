@@ -1,9 +1,11 @@
 // The stand-in platform with the driver module in C:\WINDOWS\SYSTEM, the stand-in services
 // factory, and the stand-in configuration library registered there (all 23 entries) with an
-// empty table. Helpers build small settings trees.
+// empty table. Helpers build small settings trees; DmcTranslatorTest adds the bridge.
 #pragma once
 
 #include "config/GDMCLibrary.h"
+#include "config/GDMCTranslator.h"
+#include "config/GDMCTranslatorFactory.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingLookup.h"
@@ -47,6 +49,12 @@ protected:
         }
         return node;
     }
+    // The driver-internal settings with an empty lock list.
+    static GAttributeComposite* lockList() {
+        auto* internal = new GAttributeComposite(366);
+        internal->insert(new GAttributeComposite(1102));
+        return internal;
+    }
     static std::unique_ptr<GAttributeComposite>
     root(std::initializer_list<GAttributeComposite*> parts) {
         auto tree = std::make_unique<GAttributeComposite>(0);
@@ -60,4 +68,45 @@ protected:
     }
     // The calls the library got since the last look, then forgets them.
     static std::vector<std::string> calls() { return std::exchange(table().calls, {}); }
+};
+
+// The bridge over the stand-in library, and translators made by the factory.
+class DmcTranslatorTest : public DmcTest {
+protected:
+    // The bridge is made once the stand-in library is registered.
+    void SetUp() override {
+        DmcTest::SetUp();
+        library_ = std::make_unique<GDMCLibrary>();
+    }
+    void TearDown() override {
+        library_.reset();
+        DmcTest::TearDown();
+    }
+    std::unique_ptr<GDMCTranslator> make(const char16_t* name, const MPersistent* settings) {
+        return std::unique_ptr<GDMCTranslator>(
+            createTranslator({library_.get(), nullptr, settings}, name));
+    }
+    // Imports the library's value of the path through the named translator.
+    int importOne(const char16_t* name, const char16_t* path, const char16_t* text,
+                  MPersistent* tree, MPersistent* changed) {
+        table().values[path] = text;
+        auto translator = make(name, tree);
+        return translator ? translator->importValue(tree, changed) : -1;
+    }
+    int exportOne(const char16_t* name, MPersistent* tree) {
+        auto translator = make(name, tree);
+        return translator ? translator->exportValue(tree) : -1;
+    }
+    // The SetExport calls the library got, then forgets every call.
+    static std::vector<std::string> exports() {
+        std::vector<std::string> out;
+        for (const std::string& call : calls()) {
+            if (call.rfind("DMCSetExport ", 0) == 0) {
+                out.push_back(call.substr(13));
+            }
+        }
+        return out;
+    }
+
+    std::unique_ptr<GDMCLibrary> library_;
 };

@@ -13,46 +13,6 @@
 
 namespace {
 
-class DmcTranslatorTest : public DmcTest {
-protected:
-    // The bridge is made once the stand-in library is registered.
-    void SetUp() override {
-        DmcTest::SetUp();
-        library_ = std::make_unique<GDMCLibrary>();
-    }
-    void TearDown() override {
-        library_.reset();
-        DmcTest::TearDown();
-    }
-    std::unique_ptr<GDMCTranslator> make(const char16_t* name, const MPersistent* settings) {
-        return std::unique_ptr<GDMCTranslator>(
-            createTranslator({library_.get(), nullptr, settings}, name));
-    }
-    // Imports the library's value of the path through the named translator.
-    int importOne(const char16_t* name, const char16_t* path, const char16_t* text,
-                  MPersistent* tree, MPersistent* changed) {
-        table().values[path] = text;
-        auto translator = make(name, tree);
-        return translator ? translator->importValue(tree, changed) : -1;
-    }
-    int exportOne(const char16_t* name, MPersistent* tree) {
-        auto translator = make(name, tree);
-        return translator ? translator->exportValue(tree) : -1;
-    }
-    // The SetExport calls the library got, then forgets every call.
-    static std::vector<std::string> exports() {
-        std::vector<std::string> out;
-        for (const std::string& call : calls()) {
-            if (call.rfind("DMCSetExport ", 0) == 0) {
-                out.push_back(call.substr(13));
-            }
-        }
-        return out;
-    }
-
-    std::unique_ptr<GDMCLibrary> library_;
-};
-
 TEST_F(DmcTranslatorTest, TheFactoryComparesNamesExactly) {
     auto tree = root({composite(362, {{1200, 1}})});
     EXPECT_NE(dynamic_cast<GDMCDuplexerTranslator*>(make(u"DuplexUnit", tree.get()).get()),
@@ -64,7 +24,7 @@ TEST_F(DmcTranslatorTest, TheFactoryComparesNamesExactly) {
               nullptr);
     EXPECT_NE(dynamic_cast<GDMCCopiesChoiceTranslator*>(make(u"Copies", tree.get()).get()),
               nullptr);
-    for (const char16_t* none : {u"duplexunit", u"DuplexUnit ", u"", u"Memory", u"Stapling"}) {
+    for (const char16_t* none : {u"duplexunit", u"DuplexUnit ", u"", u"Memory", u"Tray1"}) {
         EXPECT_EQ(make(none, tree.get()), nullptr) << maker::utf8(none);
     }
     EXPECT_EQ(static_cast<GDMCRowTranslator*>(make(u"MetChoice", tree.get()).get())->rowCount(), 9);
