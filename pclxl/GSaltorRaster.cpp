@@ -135,9 +135,8 @@ std::int16_t GSaltor::downloadRasterPattern(GRasterPaint& paint, std::int16_t id
         paint.isResolutionScaled() || (patternScaling_ == 1 && !paint.isDriverPattern());
     const std::int32_t factor =
         enlarge ? std::max<std::int32_t>(yResolution_ / kPatternBaseResolution, 1) : 1;
-    const std::int32_t side =
-        std::min<std::int32_t>(factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top),
-                               kLargestSide);
+    const std::int32_t side = std::min<std::int32_t>(
+        factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top), kLargestSide);
     const GBox destination{0, 0, std::int16_t(side), std::int16_t(side)};
     return rasterImage(pattern, nullptr, bounds, destination, true, id) ? 1 : 0;
 }
@@ -145,8 +144,8 @@ std::int16_t GSaltor::downloadRasterPattern(GRasterPaint& paint, std::int16_t id
 bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, const GBox& source,
                           const GBox& destination, bool pattern, std::int16_t patternId) {
     const bool color = colorOutput_ == 1;
-    const bool halftones = !color && highResolutionRaster_ != 1 && xResolution_ != 1200 &&
-                           yResolution_ != 1200;
+    const bool halftones =
+        !color && highResolutionRaster_ != 1 && xResolution_ != 1200 && yResolution_ != 1200;
     std::int16_t compression = pattern ? 0 : rasterCompression_;
     if (compression != 0 && compression != 1 && supportsLanguageVersion(2, 1) == 0) {
         compression = 1;
@@ -243,8 +242,7 @@ bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, co
     return true;
 }
 
-bool GSaltor::suitsJpeg(const GBitmap& bitmap, const GBox& source,
-                        const GBox& destination) const {
+bool GSaltor::suitsJpeg(const GBitmap& bitmap, const GBox& source, const GBox& destination) const {
     const std::int32_t destinationWidth = destination.right - destination.left;
     const std::int32_t destinationHeight = destination.bottom - destination.top;
     const std::int32_t sourceWidth = source.right - source.left;

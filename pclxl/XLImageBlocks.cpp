@@ -79,9 +79,8 @@ bool xlSendImageBlocks(XLStreamContext* c, GBitmapStrategy& source, bool pattern
         std::uint16_t byteCount = 0;
         std::uint8_t repeatCount = 0;
         std::uint8_t rowsPerUse = 0;
-        const std::uint16_t status =
-            source.nextRow(std::span(block.get() + used, blockSize - used), rowIndex, byteCount,
-                           repeatCount, rowsPerUse);
+        const std::uint16_t status = source.nextRow(std::span(block.get() + used, blockSize - used),
+                                                    rowIndex, byteCount, repeatCount, rowsPerUse);
         if (status == GBitmapStrategy::kCallAgain) {
             const std::uint32_t wanted = source.maxRowBytes();
             if (wanted <= blockSize - used) {
