@@ -4,6 +4,7 @@
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/Pcl5Reader.h"
+#include "tests/support/RenderedPages.h"
 #include "tests/support/XLPages.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,25 @@ TEST_F(SampleJobTest, EveryPageRepeatsTheFirstPagesOperators) {
     }
     expectWellFormedJob(job, "sample-3.prn");
     expectInterpreterAccepts(job, "sample-3.prn", 3);
+}
+
+TEST_F(SampleJobTest, TheHatchedPolygonPrintsItsDiagonalCross) {
+    const SampleJobResult result = printSampleJob(driver, options);
+    if (result == kSampleNotAvailable) {
+        GTEST_SKIP() << "the driver does not print yet";
+    }
+    ASSERT_EQ(result, kSamplePrinted);
+    const auto pages = renderJob(options.outputFile, 600);
+    if (!pages) {
+        GTEST_SKIP() << "no interpreter to render with";
+    }
+    ASSERT_EQ(pages->size(), 1u);
+    // The polygon's rectangular part at 600 dpi, clear of its outline, shows the diagonal
+    // cross: rows 27 8F 8F 27 72 F8 F8 72, each bit four pixels wide.
+    static const std::uint8_t kDiagonalCross[8] = {0x27, 0x8F, 0x8F, 0x27, 0x72, 0xF8, 0xF8, 0x72};
+    const PixelBox inside{3600, 420, 4440, 1000};
+    EXPECT_TRUE(
+        texturesAgree(pages->front().texture(inside), patternTexture(kDiagonalCross, 4), 0.05));
 }
 
 } // namespace

@@ -40,8 +40,8 @@ std::vector<Block> readBlocks(const std::vector<std::uint8_t>& b) {
         block.mode = b[at + 11];
         block.op = b[at + 14];
         EXPECT_EQ(b[at + 15], 0xFA);
-        const std::uint32_t length = b[at + 16] | b[at + 17] << 8 | b[at + 18] << 16 |
-                                     std::uint32_t(b[at + 19]) << 24;
+        const std::uint32_t length =
+            b[at + 16] | b[at + 17] << 8 | b[at + 18] << 16 | std::uint32_t(b[at + 19]) << 24;
         at += 20;
         if (at + length > b.size()) {
             ADD_FAILURE() << "data cut short";
