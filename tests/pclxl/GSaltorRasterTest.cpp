@@ -38,8 +38,8 @@ using Bytes = std::vector<std::uint8_t>;
 // The writer with its raster operations open to the tests.
 class RasterWriter : public GSaltor {
 public:
-    using GSaltor::GSaltor;
     using GSaltor::downloadRasterPattern;
+    using GSaltor::GSaltor;
     using GSaltor::rasterImage;
 };
 
@@ -61,7 +61,8 @@ GBitmap photograph(std::int16_t width, std::int16_t height) {
     Bytes bits(stride(width, 24) * static_cast<std::uint32_t>(height));
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* pixel = &bits[stride(width, 24) * std::uint32_t(y) + std::uint32_t(x) * 3];
+            std::uint8_t* pixel =
+                &bits[stride(width, 24) * std::uint32_t(y) + std::uint32_t(x) * 3];
             pixel[0] = std::uint8_t(x * 255 / width);
             pixel[1] = std::uint8_t(y * 255 / height);
             pixel[2] = std::uint8_t((x + y) / 4);
@@ -132,8 +133,8 @@ protected:
     // A Letter page at 600 dpi.
     void startPage() {
         auto* set = new GState(kPageSetId);
-        set->insert(new GMedia("LETTER", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 1, 600, 600,
-                               259, 0, nullptr, "Plain"));
+        set->insert(new GMedia("LETTER", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 1, 600, 600, 259,
+                               0, nullptr, "Plain"));
         ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart(set, 0))), 0);
         written();
     }
@@ -150,12 +151,13 @@ protected:
 TEST_F(RasterWriterTest, OneBitGrayWithoutPaletteIsDirectGray) {
     start(false, 0);
     const GBitmap bitmap = bitmapOf(Bytes(8 * 4, 0x0F), 8, 8, 1);
-    ASSERT_TRUE(raster().rasterImage(bitmap, nullptr, {0, 0, 8, 8}, {100, 200, 108, 208}, false, 0));
-    Bytes expected = hexBytes("C0 01 F8 03 6A"                  // SetColorSpace gray
-                              " D3 64 00 C8 00 F8 4C 6B"        // SetCursor (100, 200)
-                              " C0 00 F8 64 C0 00 F8 62"        // ColorMapping 0, ColorDepth 0
-                              " C1 08 00 F8 6C C1 08 00 F8 6B"  // SourceWidth, SourceHeight 8
-                              " D1 08 00 08 00 F8 67 B0"        // DestinationSize; BeginImage
+    ASSERT_TRUE(
+        raster().rasterImage(bitmap, nullptr, {0, 0, 8, 8}, {100, 200, 108, 208}, false, 0));
+    Bytes expected = hexBytes("C0 01 F8 03 6A"                 // SetColorSpace gray
+                              " D3 64 00 C8 00 F8 4C 6B"       // SetCursor (100, 200)
+                              " C0 00 F8 64 C0 00 F8 62"       // ColorMapping 0, ColorDepth 0
+                              " C1 08 00 F8 6C C1 08 00 F8 6B" // SourceWidth, SourceHeight 8
+                              " D1 08 00 08 00 F8 67 B0"       // DestinationSize; BeginImage
                               " C1 00 00 F8 6D C1 08 00 F8 63 C0 00 F8 65 B1 FA 20 00 00 00");
     for (int row = 0; row < 8; ++row) {
         const Bytes padded = hexBytes("0F 00 00 00");
@@ -233,10 +235,9 @@ TEST_F(RasterWriterTest, CompressionFollowsTheValueAndTheProtocolClass) {
         std::uint8_t mode;
     };
     const Case cases[] = {
-        {false, 0, true, 0},   {false, 1, true, 1},   {false, 2, true, 1},
-        {false, 4, true, 3},   {false, 4, false, 1},  {false, 8, true, 5},
-        {false, 16, false, 1}, {true, 512, true, 2},  {false, 512, true, 3},
-        {true, 512, false, 1}, {false, 3, true, 0},
+        {false, 0, true, 0},   {false, 1, true, 1},   {false, 2, true, 1},   {false, 4, true, 3},
+        {false, 4, false, 1},  {false, 8, true, 5},   {false, 16, false, 1}, {true, 512, true, 2},
+        {false, 512, true, 3}, {true, 512, false, 1}, {false, 3, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.compression << (c.color ? " colour" : " gray")
@@ -334,8 +335,8 @@ TEST_F(RasterWriterTest, PatternFactorFollowsTheFlagsAndStaysAtLeastOne) {
         {300, 1, 0, 0, 16}, {100, 1, 0, 0, 8},  {0, 1, 0, 0, 8},   {1200, 1, 1, 0, 64},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.resolution << " " << c.scaled << c.driverPattern
-                                        << c.scaling);
+        SCOPED_TRACE(testing::Message()
+                     << c.resolution << " " << c.scaled << c.driverPattern << c.scaling);
         start(false, 0, true,
               {new GValueAttribute(c.scaling, kScaledResolutionId),
                composite(kResolutionId, {new GValueAttribute(c.resolution, kXResolutionId),
@@ -343,8 +344,7 @@ TEST_F(RasterWriterTest, PatternFactorFollowsTheFlagsAndStaysAtLeastOne) {
         GRasterPaint paint(GHatchPattern(0, {0, 0, 0, 0}, {255, 255, 255, 0}), c.scaled,
                            c.driverPattern);
         ASSERT_EQ(raster().downloadRasterPattern(paint, 7), 1);
-        EXPECT_TRUE(
-            contains(written(), Bytes{0xD1, c.side, 0, c.side, 0, 0xF8, 0x67, 0xC3, 7, 0}));
+        EXPECT_TRUE(contains(written(), Bytes{0xD1, c.side, 0, c.side, 0, 0xF8, 0x67, 0xC3, 7, 0}));
     }
     GRasterPaint empty;
     EXPECT_EQ(raster().downloadRasterPattern(empty, 1), 0);
@@ -353,9 +353,12 @@ TEST_F(RasterWriterTest, PatternFactorFollowsTheFlagsAndStaysAtLeastOne) {
 
 // The rows of hatch styles 0-5 (bit 0 the line colour).
 constexpr std::uint8_t kHatchRows[6][8] = {
-    {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F},
-    {0x3F, 0x9F, 0xCF, 0xE7, 0xF3, 0xF9, 0xFC, 0x7E}, {0xFC, 0xF9, 0xF3, 0xE7, 0xCF, 0x9F, 0x3F, 0x7E},
-    {0x27, 0x8F, 0x8F, 0x27, 0x72, 0xF8, 0xF8, 0x72}, {0x00, 0x00, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F},
+    {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F},
+    {0x3F, 0x9F, 0xCF, 0xE7, 0xF3, 0xF9, 0xFC, 0x7E},
+    {0xFC, 0xF9, 0xF3, 0xE7, 0xCF, 0x9F, 0x3F, 0x7E},
+    {0x27, 0x8F, 0x8F, 0x27, 0x72, 0xF8, 0xF8, 0x72},
+    {0x00, 0x00, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F},
 };
 
 TEST_F(RasterWriterTest, EachHatchDownloadsItsRows) {
@@ -442,7 +445,8 @@ TEST_F(RasterWriterTest, HatchedRectanglesRenderWithTheirLines) {
         SCOPED_TRACE(style);
         const GBox& box = boxes[style];
         const PixelBox inside{box.left + 40, box.top + 40, box.right - 40, box.bottom - 40};
-        EXPECT_TRUE(texturesAgree(page.texture(inside), patternTexture(kHatchRows[style], 4), 0.05));
+        EXPECT_TRUE(
+            texturesAgree(page.texture(inside), patternTexture(kHatchRows[style], 4), 0.05));
     }
 }
 
