@@ -45,8 +45,8 @@ GBitmap letterPage(std::uint8_t depth) {
     for (std::uint32_t y = 0; y < std::uint32_t(kPageHeight); y += 3) {
         std::memset(bits + y * stride + (y % 97), depth == 1 ? 0xF0 : 0x80, stride / 3);
     }
-    return GBitmap(1, bits, size, 4, GBox{0, 0, kPageWidth, kPageHeight}, depth, 1, 0, 0,
-                   nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return GBitmap(1, bits, size, 4, GBox{0, 0, kPageWidth, kPageHeight}, depth, 1, 0, 0, nullptr,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 // The page through the pipeline with the encoder and the block rules; the counter "memcpy"
@@ -61,18 +61,20 @@ void pageThroughPipeline(benchmark::State& state, std::uint8_t depth, std::uint1
     double copySeconds = 0;
     for (auto _ : state) {
         GBox box{0, 0, kPageWidth, kPageHeight};
-        GBitmapProcessor pipeline(0, 0, kPageWidth, kPageHeight, &box, nullptr, page, 0,
-                                  ditherMode, nullptr, new Encoder(4, 0), 0, &defaultGray);
+        GBitmapProcessor pipeline(0, 0, kPageWidth, kPageHeight, &box, nullptr, page, 0, ditherMode,
+                                  nullptr, new Encoder(4, 0), 0, &defaultGray);
         xlSendImageBlocks(stream, pipeline, false, compressMode);
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(copy.data(), page.bits(), copy.size());
         benchmark::DoNotOptimize(copy.data());
-        copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        copySeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
     outputBufferDestroy(stream);
-    state.counters["memcpy_ms"] = benchmark::Counter(copySeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["memcpy_ms"] =
+        benchmark::Counter(copySeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void XLRasterPageRunLength(benchmark::State& state) {

@@ -74,7 +74,8 @@ template <class Black> Texture textureOf(const PixelBox& box, Black black) {
 
 // The texture of an 8 x 8 one-bit pattern (0 bits black) tiled with each bit scale pixels wide.
 inline Texture patternTexture(const std::uint8_t (&rows)[8], int scale) {
-    return textureOf(PixelBox{0, 0, 639, 639}, [&](int x, int y) {
+    // Away from 0, so that every offset stays at non-negative pixels.
+    return textureOf(PixelBox{64, 64, 703, 703}, [&](int x, int y) {
         return (rows[(y / scale) % 8] & (0x80 >> ((x / scale) % 8))) == 0;
     });
 }
