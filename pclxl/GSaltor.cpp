@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/FoundationVersion.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
@@ -22,6 +24,7 @@
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLVendorUnique.h"
+#include "raster/pipeline/GDitherMatrix.h"
 
 namespace {
 constexpr std::uint32_t kAppFlagClass20 = 0x2000;
@@ -281,12 +284,21 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
             rasterCompression_ = 512;
         }
     }
-    // The dither matrices (configuration 330, chosen by 325, 910, 911, 1005 and 252) come
-    // with the raster output; the preset may replace them, so it is applied here all the same.
+    // The preset may replace the dither matrices, so it comes before they are read.
     if (command.driver() != nullptr) {
         command.driver()->applySettingPreset(*configuration());
     }
     ditherMatrix_ = nullptr;
+    if (const MPersistent* matrices = configuration()->findById(kDitherMatricesId)) {
+        const bool exact = settingValue(settings, kExactDitherId) == 1 &&
+                           settingValue(settings, kEconomodeId) == 1;
+        const std::unique_ptr<MPersistentIterator> members = matrices->createIterator();
+        ditherMatrix_ = findDitherMatrix(
+            xResolution_, yResolution_,
+            static_cast<std::uint8_t>(settingValue(settings, kBitsPerPixelId).value_or(0)),
+            static_cast<std::uint8_t>(settingValue(settings, kDitherSelectorId).value_or(0)),
+            settingValue(settings, kDitherMatrixId).value_or(0), *members, exact);
+    }
 }
 
 void GSaltor::writeStreamHeader(std::int16_t plain) {

@@ -18,8 +18,11 @@
 #include "pclxl/base/GPrintingLanguage.h"
 #include "pclxl/base/XLOutputBuffer.h"
 
+class GBitmap;
 class GClippingRegion;
 class GDitherMatrix;
+class GRasterGraphic;
+struct GBox;
 class GVectorGraphic;
 
 class GSaltor : public GPrintingLanguage, public XLStreamClient {
@@ -82,6 +85,10 @@ public:
     std::uint16_t visitStartScanLine(GStartScanLine& command) override;
     std::uint16_t visitScanLineGraphic(GScanLineGraphic& line) override;
     std::uint16_t visitEndScanLine(GEndScanLine& command) override;
+    // The bitmap's part inside the page and the clip (an exterior clip is not applied here),
+    // as an image at the destination's corner; nothing when no part is visible or there is no
+    // current media.
+    std::uint16_t visitRasterGraphic(GRasterGraphic& graphic) override;
 
     // The graphics state. Every visit clears the attribute's changed flag (the page transform
     // only when it was written).
@@ -170,9 +177,14 @@ protected:
     };
 
     void clearFontState() { fontState_ = FontState(); }
-    // Downloads the paint's pattern under the id; 0 when it could not be downloaded. Raster
-    // patterns come with the raster output; until then none is downloaded.
-    virtual std::int16_t downloadRasterPattern(GRasterPaint&, std::int16_t) { return 0; }
+    // Downloads the paint's pattern under the id, enlarged to the device resolution where
+    // the paint asks for it; 0 when the paint has no pattern.
+    virtual std::int16_t downloadRasterPattern(GRasterPaint& paint, std::int16_t id);
+    // The source part of the bitmap through the row pipeline to the destination: the colour
+    // space, SetCursor, BeginImage (or BeginRastPattern under the id), the data, the end;
+    // false, with nothing written, when the pipeline delivers no rows.
+    virtual bool rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, const GBox& source,
+                             const GBox& destination, bool pattern, std::int16_t patternId);
 
     XLStreamContext* stream_ = nullptr;
     std::int16_t transparentMode_ = 0;
@@ -240,6 +252,10 @@ private:
     // MediaType, then MediaSize by name or CustomMediaSize in inches.
     void writeMediaAttributes(const GMedia& media, const MPersistent& names,
                               std::uint16_t orientation);
+
+    // Raster output (GSaltorRaster.cpp).
+    // Whether the image may go out as one JPEG block.
+    bool suitsJpeg(const GBitmap& bitmap, const GBox& source, const GBox& destination) const;
 
     // Set once the error held by the stream context has been answered.
     bool streamErrorReported_ = false;

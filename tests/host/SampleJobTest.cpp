@@ -6,6 +6,7 @@
 #include "tests/support/Ghostscript.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/Pcl5Reader.h"
+#include "tests/support/RenderedPages.h"
 #include "tests/support/XLPages.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,15 @@ const char* const kFirstSamplePage =
     // The ellipse: round joins again.
     " C0 01 F8 48 72  85  E3 92 09 C9 04 3A 11 9D 08 F8 42 99"
     " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
-    // The hatched polygon (its pattern is not downloaded: a null brush), even-odd.
-    " C0 00 F8 04 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
+    // The hatched polygon: its 8 x 8 pattern in gray with a two-entry palette, enlarged to
+    // 32 x 32 at 600 dpi and downloaded as pattern 1, which the brush selects; even-odd.
+    " C0 01 F8 03  C0 02 F8 02 C8 C1 02 00 00 FF F8 06 6A  D3 00 00 00 00 F8 4C 6B"
+    " C0 01 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 08 00 F8 6B D1 20 00 20 00 F8 67"
+    " C3 01 00 F8 69 C0 00 F8 68 B3"
+    " C1 00 00 F8 6D C1 08 00 F8 63 C0 00 F8 65 B4"
+    " FA 20 00 00 00 27 00 00 00 8F 00 00 00 8F 00 00 00 27 00 00 00 72 00 00 00 F8 00 00 00"
+    " F8 00 00 00 72 00 00 00  B5"
+    " C3 01 00 F8 08 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
     " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
     " 00 00  84  86"
     // The page's marker: null pen, black brush, miter joins, at (100, 100) to (150, 150).
@@ -194,6 +202,25 @@ TEST_F(SampleJobTest, EveryPageRepeatsTheFirstPagesOperators) {
     }
     expectWellFormedJob(job, "sample-3.prn");
     expectInterpreterAccepts(job, "sample-3.prn", 3);
+}
+
+TEST_F(SampleJobTest, TheHatchedPolygonPrintsItsDiagonalCross) {
+    const SampleJobResult result = printSampleJob(driver, options);
+    if (result == kSampleNotAvailable) {
+        GTEST_SKIP() << "the driver does not print yet";
+    }
+    ASSERT_EQ(result, kSamplePrinted);
+    const auto pages = renderJob(options.outputFile, 600);
+    if (!pages) {
+        GTEST_SKIP() << "no interpreter to render with";
+    }
+    ASSERT_EQ(pages->size(), 1u);
+    // The polygon's rectangular part at 600 dpi, clear of its outline, shows the diagonal
+    // cross: rows 27 8F 8F 27 72 F8 F8 72, each bit four pixels wide.
+    static const std::uint8_t kDiagonalCross[8] = {0x27, 0x8F, 0x8F, 0x27, 0x72, 0xF8, 0xF8, 0x72};
+    const PixelBox inside{3600, 420, 4440, 1000};
+    EXPECT_TRUE(
+        texturesAgree(pages->front().texture(inside), patternTexture(kDiagonalCross, 4), 0.05));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,64 @@ struct PixelBox {
     }
     bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
+
+// What a filled area looks like, sampled every fifth pixel: its share of black pixels and,
+// for the offsets of kTextureOffsets, the share of pixels equal to the one at that offset.
+// Lines along an offset keep its share near 1; a pattern is told by the four shares.
+struct Texture {
+    double black = 0;
+    double same[4] = {};
+};
+inline constexpr int kTextureOffsets[4][2] = {{8, 0}, {0, 8}, {8, 8}, {8, -8}};
+
+// The texture of any pixel function over the box.
+template <class Black> Texture textureOf(const PixelBox& box, Black black) {
+    Texture texture;
+    int samples = 0;
+    for (int y = box.top; y <= box.bottom; y += 5) {
+        for (int x = box.left; x <= box.right; x += 5) {
+            ++samples;
+            const bool here = black(x, y);
+            texture.black += here;
+            for (int i = 0; i < 4; ++i) {
+                texture.same[i] +=
+                    here == black(x + kTextureOffsets[i][0], y + kTextureOffsets[i][1]);
+            }
+        }
+    }
+    if (samples != 0) {
+        texture.black /= samples;
+        for (double& share : texture.same) {
+            share /= samples;
+        }
+    }
+    return texture;
+}
+
+// The texture of an 8 x 8 one-bit pattern (0 bits black) tiled with each bit scale pixels wide.
+inline Texture patternTexture(const std::uint8_t (&rows)[8], int scale) {
+    // Away from 0, so that every offset stays at non-negative pixels.
+    return textureOf(PixelBox{64, 64, 703, 703}, [&](int x, int y) {
+        return (rows[(y / scale) % 8] & (0x80 >> ((x / scale) % 8))) == 0;
+    });
+}
+
+// Whether two textures agree within the tolerance in every share.
+inline ::testing::AssertionResult texturesAgree(const Texture& seen, const Texture& expected,
+                                                double tolerance) {
+    bool agree = std::abs(seen.black - expected.black) <= tolerance;
+    for (int i = 0; i < 4; ++i) {
+        agree = agree && std::abs(seen.same[i] - expected.same[i]) <= tolerance;
+    }
+    if (agree) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "black " << seen.black << " (" << expected.black << "), same at offsets "
+           << seen.same[0] << " " << seen.same[1] << " " << seen.same[2] << " " << seen.same[3]
+           << " (" << expected.same[0] << " " << expected.same[1] << " " << expected.same[2] << " "
+           << expected.same[3] << ")";
+}
 
 class RenderedPage {
 public:
@@ -88,6 +147,10 @@ public:
         const auto byte = static_cast<unsigned char>(
             bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) / 8]);
         return (byte & (0x80 >> (x % 8))) != 0;
+    }
+
+    Texture texture(const PixelBox& box) const {
+        return textureOf(box, [this](int x, int y) { return black(x, y); });
     }
 
     // The black pixels inside the region, less those inside any of the boxes left out.
