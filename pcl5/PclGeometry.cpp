@@ -145,7 +145,8 @@ PclBezierPoints pclArcBezier(std::int32_t cx, std::int32_t cy, std::int32_t rx, 
     for (std::int32_t j = 0; j < count; ++j) {
         GPoint* p = &result.points[static_cast<std::size_t>(3 * j)];
         const GPoint out = tangent(s, c);
-        p[1] = {static_cast<std::int16_t>(p[0].x + out.x), static_cast<std::int16_t>(p[0].y + out.y)};
+        p[1] = {static_cast<std::int16_t>(p[0].x + out.x),
+                static_cast<std::int16_t>(p[0].y + out.y)};
         angle -= segments.sweep;
         if (angle < 0) {
             angle += 3600;

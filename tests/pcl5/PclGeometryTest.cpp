@@ -14,9 +14,9 @@ TEST(PclGeometryTest, SineFollowsTheTableAndItsFolds) {
     const struct {
         std::int32_t angle;
         std::int32_t sine;
-    } cases[] = {{0, 0},        {300, 16384},   {450, 23170}, {150, 8480},  {900, 32768},
-                 {895, 32765},  {899, 32767},   {2700, -32768}, {-900, -32768}, {3600, 0},
-                 {1800, 0},     {-3600 * 9, 0}, {1350, 23170}};
+    } cases[] = {{0, 0},       {300, 16384},   {450, 23170},   {150, 8480},    {900, 32768},
+                 {895, 32765}, {899, 32767},   {2700, -32768}, {-900, -32768}, {3600, 0},
+                 {1800, 0},    {-3600 * 9, 0}, {1350, 23170}};
     for (const auto& c : cases) {
         EXPECT_EQ(pclSine(c.angle), c.sine) << c.angle;
     }
@@ -29,9 +29,9 @@ TEST(PclGeometryTest, AngleOfVectorsWithYDown) {
         std::int32_t dx;
         std::int32_t dy;
         std::int16_t angle;
-    } cases[] = {{1, 0, 0},     {0, -1, 900},   {-1, 0, 1800},    {0, 1, 2700},
-                 {1, -1, 450},  {0, 0, 0},      {3, -4, 532},     {-1, -1, 1350},
-                 {-1, 1, 2250}, {1, 1, 3150},   {100, -50, 265},  {2000000000, -2000000000, 450}};
+    } cases[] = {{1, 0, 0},     {0, -1, 900}, {-1, 0, 1800},   {0, 1, 2700},
+                 {1, -1, 450},  {0, 0, 0},    {3, -4, 532},    {-1, -1, 1350},
+                 {-1, 1, 2250}, {1, 1, 3150}, {100, -50, 265}, {2000000000, -2000000000, 450}};
     for (const auto& c : cases) {
         EXPECT_EQ(pclAngleOf(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
     }
@@ -56,9 +56,9 @@ TEST(PclGeometryTest, ArcSegmentsCoverAtMostAQuarterEach) {
 
 TEST(PclGeometryTest, WholeEllipseRunsOnceAroundFromTheTop) {
     const GBox box{0, 0, 200, 100};
-    const std::vector<GPoint> expected = {{100, 0},  {155, 0},  {200, 23}, {200, 50}, {200, 77},
+    const std::vector<GPoint> expected = {{100, 0},   {155, 0},   {200, 23}, {200, 50}, {200, 77},
                                           {155, 100}, {100, 100}, {45, 100}, {0, 77},   {0, 50},
-                                          {0, 23},   {45, 0},   {100, 0}};
+                                          {0, 23},    {45, 0},    {100, 0}};
     EXPECT_EQ(pointsOf(pclEllipseArc(box, {100, 0}, {100, 0}, 0)), expected);
 }
 
