@@ -82,9 +82,9 @@ void GPcl5e::enterGL2(std::uint16_t flags) {
                 emit("IR0,100,0,100");
             }
             // The fill anchor corner sits on the PCL halftone grid.
-            const std::int32_t cell =
-                ditherMatrix_ != nullptr && ditherMatrix_->width() != 0 ? ditherMatrix_->width()
-                                                                        : 16;
+            const std::int32_t cell = ditherMatrix_ != nullptr && ditherMatrix_->width() != 0
+                                          ? ditherMatrix_->width()
+                                          : 16;
             const std::int32_t originX =
                 currentMedia() != nullptr ? currentMedia()->imageableOrigin().x : 0;
             emit(capability(kPrinterResetBit) ? "WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW"
@@ -172,8 +172,7 @@ void GPcl5e::setGL2Mode(std::int16_t mode) {
 void GPcl5e::setPatternTransparency(std::int16_t value) {
     const bool differs = value != patternTransparency_;
     std::uint16_t& pending = inGL2_ != 0 ? pendingGL2_ : pendingPcl_;
-    const std::uint16_t bit =
-        inGL2_ != 0 ? kPendingTransparency : kPendingPatternTransparency;
+    const std::uint16_t bit = inGL2_ != 0 ? kPendingTransparency : kPendingPatternTransparency;
     if ((pending & bit) != 0) {
         if (differs) {
             return;
@@ -574,10 +573,11 @@ std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& sha
     emit("PU%fAE+%A0,%fB%A0", {box.left, box.top, box.right, box.bottom, e, f});
     beginPolygon(true);
     if (corner.x == corner.y) {
-        emit("PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+"
-             "%A0,%fD%A0AA%fAE+%A0,%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%"
-             "A0",
-             {box.left, box.top, box.right, box.bottom, e, f});
+        emit(
+            "PD%fCE-%A0,%fB%A0AA%fCE-%A0,%fBF+%A0,90PD%fC%A0,%fDF-%A0AA%fCE-%A0,%fDF-%A0,90PD%fAE+"
+            "%A0,%fD%A0AA%fAE+%A0,%fDF-%A0,90PD%fA%A0,%fBF+%A0AA%fAE+%A0,%fBF+%A0,90PD%fCE-%A0,%fB%"
+            "A0",
+            {box.left, box.top, box.right, box.bottom, e, f});
     } else {
         emit("PD%fCE-%A0,%fB%A0BZ%fCE0.46*-%A0,%fB%A0,%fC%A0,%fBF0.46*+%A0,%fC%A0,%fBF+%A0PD%fC%"
              "A0,%fDF-%A0BZ%fC%A0,%fDF0.46*-%A0,%fCE0.46*-%A0,%fD%A0,%fCE-%A0,%fD%A0PD%fAE+%A0,%"
@@ -604,8 +604,7 @@ std::uint16_t GPcl5e::visitScanLineGraphic(GScanLineGraphic& line) {
         return takeChannelError();
     }
     enterGL2(0);
-    setPatternTransparency(brushPaintKind_ == 1 || brushPaintKind_ == 3 ? patternTransparency_
-                                                                         : 0);
+    setPatternTransparency(brushPaintKind_ == 1 || brushPaintKind_ == 3 ? patternTransparency_ : 0);
     if (clipKindSent_ == 1) {
         emit("IW");
         clipKindSent_ = 0;

@@ -197,10 +197,9 @@ void GPcl5e::selectPaint(std::int16_t kind, std::int16_t use, bool keep) {
         return;
     }
     const std::int16_t mode =
-        inGL2_ == 0 ? 1
-                    : (paletteFlag_ != 0 || ((isBlack(rgb) || isWhite(rgb)) && paintMode_ == 1)
-                           ? 1
-                           : 2);
+        inGL2_ == 0
+            ? 1
+            : (paletteFlag_ != 0 || ((isBlack(rgb) || isWhite(rgb)) && paintMode_ == 1) ? 1 : 2);
     ColorCache& cache = use == 1 ? penColorCache_ : brushColorCache_;
     bool changed = false;
     if (mode != cache.mode) {
