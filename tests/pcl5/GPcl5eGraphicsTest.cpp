@@ -39,7 +39,8 @@ const std::string kSetUp =
     pcl("ESC%B SC0,1.6934,0,-1.6934,2 RO0 IR0,100,0,100 WUAC14,4SP1PP1PW0TD1IW");
 
 bool readable(const std::string& bytes) {
-    const Pcl5Job job = readPcl5({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const Pcl5Job job =
+        readPcl5({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_TRUE(job.ok()) << job.error << " at " << job.errorOffset;
     return job.ok();
 }
