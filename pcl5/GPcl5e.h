@@ -248,6 +248,7 @@ private:
     void writeBezierTo(const GVectorGraphic& shape);
     void writeCurve(const GVectorGraphic& shape, bool closed, bool pie);
     void writeBox(GBox box);
+    void applyPen(GPen& pen);
     bool penActive() const { return (paintBits_ & 1) != 0; }
     bool brushActive() const { return (paintBits_ & 2) != 0; }
     std::int16_t colorPatternId(const GRGBColor& rgb);

@@ -611,7 +611,8 @@ std::uint16_t GPcl5e::visitScanLineGraphic(GScanLineGraphic& line) {
         pendingGL2_ = clipKind_ == 1 ? (pendingGL2_ | kPendingInputWindow)
                                      : (pendingGL2_ & ~kPendingInputWindow);
     }
-    const auto height = static_cast<std::int32_t>(scaleY_ * 100);
+    const auto height =
+        static_cast<std::int32_t>(std::clamp(static_cast<double>(scaleY_) * 100, -1e9, 1e9));
     for (std::uint16_t i = 1; i <= line.runCount(); ++i) {
         std::int32_t start = line.runAt(i)->x;
         std::int32_t end = line.runAt(i)->y;
@@ -638,13 +639,19 @@ std::uint16_t GPcl5e::visitPen(GPen& pen) {
         emit("LT");
         dashed_ = 0;
     }
+    applyPen(pen);
+    pen.setChangedFlag(0);
+    return takeChannelError();
+}
+
+// The pen's paint and its width scaled by the transform, held to 0 ... 32766 dots.
+void GPcl5e::applyPen(GPen& pen) {
     paintBits_ |= 1;
     if (GPaint* paint = pen.paint()) {
         paint->applyAsPen(*this);
     }
-    setPenWidth(static_cast<std::int16_t>(pen.width() * scaleX_));
-    pen.setChangedFlag(0);
-    return takeChannelError();
+    const double width = std::clamp(static_cast<double>(pen.width()) * scaleX_, 0.0, 32766.0);
+    setPenWidth(static_cast<std::int16_t>(width));
 }
 
 // A pattern GL/2 cannot take (no lengths, a negative one or a sum of 0) draws solid; more than
@@ -660,11 +667,7 @@ std::uint16_t GPcl5e::visitDashedPen(GDashedPen& pen) {
     if (!usable || sum <= 0) {
         return visitPen(pen);
     }
-    paintBits_ |= 1;
-    if (GPaint* paint = pen.paint()) {
-        paint->applyAsPen(*this);
-    }
-    setPenWidth(static_cast<std::int16_t>(pen.width() * scaleX_));
+    applyPen(pen);
     enterGL2(0);
     std::string text = "UL1";
     for (std::uint16_t i = 0; i < count; ++i) {
