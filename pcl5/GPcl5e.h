@@ -158,6 +158,19 @@ public:
     void selectPaintFor(std::int16_t kind, std::int16_t use);
     void selectPaintForText(std::int16_t kind, std::int16_t use);
 
+    // The page transform for the text output: scale (zero or non-finite factors count as 1),
+    // origin turned to the page's orientation, angle; the identity without a transform.
+    struct PageTransform {
+        double scaleX = 1.0;
+        double scaleY = 1.0;
+        double originX = 0.0;
+        double originY = 0.0;
+        std::int16_t angle = 0;
+    };
+    PageTransform pageTransform();
+    GPoint toPagePoint(std::int16_t x, std::int16_t y);
+    GPoint toPageVector(std::int16_t x, std::int16_t y);
+
     bool inGL2() const { return inGL2_ != 0; }
     std::int16_t paintMode() const { return paintMode_; }
     std::uint16_t pendingPcl() const { return pendingPcl_; }

@@ -29,7 +29,9 @@
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
+#include "command/GState.h"
 #include "foundation/GTransformAttribute.h"
+#include "foundation/SettingIds.h"
 #include "pcl5/GPcl5e.h"
 #include "pcl5/PclGeometry.h"
 #include "raster/pipeline/GDitherMatrix.h"
@@ -830,4 +832,62 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     emit("IR0,100,0,100");
     transform.setChangedFlag(0);
     return takeChannelError();
+}
+
+GPcl5e::PageTransform GPcl5e::pageTransform() {
+    PageTransform result;
+    const GState* graphics = findStateSet(kGraphicSetId);
+    const auto* transform = graphics != nullptr
+                                ? dynamic_cast<const GTransformAttribute*>(
+                                      graphics->findByClassId(GTransformAttribute::kClassId))
+                                : nullptr;
+    if (transform == nullptr) {
+        return result;
+    }
+    result.scaleX = usableScale(transform->scale().x);
+    result.scaleY = usableScale(transform->scale().y);
+    result.angle = transform->angle();
+    const GMedia none;
+    const GMedia& media = currentMedia() != nullptr ? *currentMedia() : none;
+    const double x = transform->origin().x;
+    const double y = transform->origin().y;
+    const double iox = media.imageableOrigin().x;
+    const double isx = media.imageableSize().x;
+    const double isy = media.imageableSize().y;
+    result.originX = x;
+    result.originY = y;
+    switch (result.angle) {
+    case 90:
+        result.originY = x - iox;
+        result.originX = media.paperSize().y - y + iox + 1;
+        break;
+    case 180:
+        result.originX = isx + 2 * iox - x;
+        result.originY = isy - media.imageableOrigin().y - y;
+        break;
+    case 270:
+        result.originX = iox + y;
+        result.originY = isx + iox - x;
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+namespace {
+std::int16_t toCoordinate(double value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+} // namespace
+
+GPoint GPcl5e::toPagePoint(std::int16_t x, std::int16_t y) {
+    const PageTransform t = pageTransform();
+    const double iox = currentMedia() != nullptr ? currentMedia()->imageableOrigin().x : 0;
+    return {toCoordinate(x * t.scaleX + t.originX - iox), toCoordinate(y * t.scaleY + t.originY)};
+}
+
+GPoint GPcl5e::toPageVector(std::int16_t x, std::int16_t y) {
+    const PageTransform t = pageTransform();
+    return {toCoordinate(x * t.scaleX), toCoordinate(y * t.scaleY)};
 }

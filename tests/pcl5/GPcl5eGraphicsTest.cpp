@@ -263,3 +263,17 @@ TEST_F(Pcl5GraphicsTest, GrayPatternsShareThresholdRanges) {
     EXPECT_EQ(cache.newSlot(), 0);
     EXPECT_EQ(cache.count(), 256);
 }
+
+TEST_F(Pcl5GraphicsTest, PagePointsThroughThePageTransform) {
+    startWriter({letterSizes()});
+    ASSERT_EQ(send(pageStart({letter()})), 0);
+    EXPECT_EQ(writer->toPagePoint(10, 20), (GPoint{-140, 20})) << "no transform: the identity";
+    ASSERT_EQ(send(pageStart({letter(), new GTransformAttribute(0, {150, 100}, {2.0f, 0.0f})})), 0);
+    EXPECT_EQ(writer->toPagePoint(10, 20), (GPoint{20, 120}));
+    EXPECT_EQ(writer->toPageVector(-7, 3), (GPoint{-14, 3})) << "a zero factor counts as 1";
+    ASSERT_EQ(send(pageStart({letter(), new GTransformAttribute(90, {150, 100}, {1.0f, 1.0f})})),
+              0);
+    const GPcl5e::PageTransform turned = writer->pageTransform();
+    EXPECT_EQ(turned.originX, 6600 - 100 + 150 + 1);
+    EXPECT_EQ(turned.originY, 0);
+}
