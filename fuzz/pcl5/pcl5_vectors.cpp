@@ -240,7 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPrintChannel channel;
     GPcl5e writer("PCL", nullptr, new GConfiguration(kConfigurationId), kLanguageWriterId,
                   kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
-    auto* start = new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
+    auto* start =
+        new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
     start->setOutputChannel(&channel);
     writer.processCommand(GCommandPtr(start));
     auto* page = new GState(kPageSetId);
