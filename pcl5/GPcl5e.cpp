@@ -34,7 +34,7 @@ GPcl5e::GPcl5e() {
     pclTemplateInit(&templates_);
     outputBuffer_ = outputBufferCreate(kOutputBufferSize, this, 0);
     templates_.outputBuffer = outputBuffer_;
-    patternCache_ = std::make_unique<GP5PatternCache>();
+    patternCache_ = std::make_unique<GP5PatternCache>(*this);
     readCapabilities();
 }
 
@@ -101,7 +101,7 @@ void GPcl5e::renewJobObjects() {
     outputBufferDestroy(outputBuffer_);
     outputBuffer_ = outputBufferCreate(kOutputBufferSize, this, 0);
     templates_.outputBuffer = outputBuffer_;
-    patternCache_ = std::make_unique<GP5PatternCache>();
+    patternCache_ = std::make_unique<GP5PatternCache>(*this);
     setDownloadState(std::make_unique<GP5DLStatePool>(), std::make_unique<GP5CompactMapper>());
     deviceFontList();
     readCapabilities();
@@ -188,7 +188,14 @@ void GPcl5e::resetState() {
     GPrintingLanguage::resetState();
     inGL2_ = 0;
     gl2SetUp_ = 0;
-    patternCache_ = std::make_unique<GP5PatternCache>();
+    resetGL2PageState();
+    paintBits_ = 0;
+    pendingPcl_ = 0;
+    pendingGL2_ = 0;
+    clipKind_ = 0;
+    clipKindSent_ = 0;
+    paintMode_ = 10;
+    patternCache_ = std::make_unique<GP5PatternCache>(*this);
     patternId_ = 1;
     currentPaperSizeId_ = -1;
     sideCounter_ = -1;
@@ -443,30 +450,8 @@ std::uint16_t GPcl5e::visitRangeAttribute(GRangeAttribute& attribute) {
 std::int16_t GPcl5e::deleteFont(const std::string&) {
     return 0;
 }
-std::int16_t GPcl5e::setPenColor(GColorPaint&) {
-    return 0;
-}
-std::int16_t GPcl5e::setPenRaster(GRasterPaint&) {
-    return 0;
-}
-std::int16_t GPcl5e::setBrushColor(GColorPaint&) {
-    return 0;
-}
-std::int16_t GPcl5e::setBrushRaster(GRasterPaint&) {
-    return 0;
-}
-
 std::int16_t GPcl5e::checkCommentText(const std::string& text) {
     return text.find('\x1B') != std::string::npos ? 1 : 0;
-}
-
-void GPcl5e::leaveGL2() {
-    if (inGL2_ != 0) {
-        emit("#1B%%0A");
-        inGL2_ = 0;
-        cursorXUnknown_ = 1;
-        cursorYUnknown_ = 1;
-    }
 }
 
 void GPcl5e::moveCursor(std::int16_t x, std::int16_t y, bool forceX, bool forceY) {

@@ -13,17 +13,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "job/media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/GPrintingLanguage.h"
 #include "pclxl/base/XLOutputBuffer.h"
+#include "raster/image/GRGBColor.h"
 
 class GCapabilities;
 class GDitherMatrix;
 class GSelectionString;
+class GVectorGraphic;
 
 class GPcl5e : public GPrintingLanguage, public XLStreamClient {
 public:
@@ -92,7 +96,87 @@ public:
     std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
     std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
 
-    // The paints and fonts come with the drawing output; until then they select nothing.
+    // Vector shapes in GL/2 (GPcl5eGraphics.cpp).
+    std::uint16_t visitArcGraphic(GArcGraphic& shape) override;
+    std::uint16_t visitChordGraphic(GChordGraphic& shape) override;
+    std::uint16_t visitEllipseGraphic(GEllipseGraphic& shape) override;
+    std::uint16_t visitEndScanLine(GEndScanLine& command) override;
+    std::uint16_t visitPathGraphic(GPathGraphic& path) override;
+    std::uint16_t visitPieGraphic(GPieGraphic& shape) override;
+    std::uint16_t visitPolyBezierGraphic(GPolyBezierGraphic& shape) override;
+    std::uint16_t visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) override;
+    std::uint16_t visitPolyLineGraphic(GPolyLineGraphic& shape) override;
+    std::uint16_t visitPolyLineToGraphic(GPolyLineToGraphic& shape) override;
+    std::uint16_t visitPolygonGraphic(GPolygonGraphic& shape) override;
+    std::uint16_t visitRectangleGraphic(GRectangleGraphic& shape) override;
+    std::uint16_t visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) override;
+    std::uint16_t visitScanLineGraphic(GScanLineGraphic& line) override;
+    std::uint16_t visitStartScanLine(GStartScanLine& command) override;
+    // Graphic-state attributes as GL/2 state.
+    std::uint16_t visitBrush(GBrush& brush) override;
+    std::uint16_t visitCap(GCap& cap) override;
+    std::uint16_t visitClipToPage(GClipToPage& clip) override;
+    std::uint16_t visitClipToPath(GClipToPath& clip) override;
+    std::uint16_t visitClipToRectangle(GClipToRectangle& clip) override;
+    std::uint16_t visitClipToSingleRectangle(GClipToSingleRectangle& clip) override;
+    std::uint16_t visitDashedPen(GDashedPen& pen) override;
+    std::uint16_t visitFillMode(GFillMode& mode) override;
+    std::uint16_t visitJoint(GJoint& joint) override;
+    std::uint16_t visitMiterJoint(GMiterJoint& joint) override;
+    std::uint16_t visitNoBrush(GNoBrush& brush) override;
+    std::uint16_t visitNoPen(GNoPen& pen) override;
+    std::uint16_t visitPen(GPen& pen) override;
+    std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
+
+    // Pending state bits: PCL word, then GL/2 word.
+    static constexpr std::uint16_t kPendingSourceTransparency = 1;
+    static constexpr std::uint16_t kPendingPatternTransparency = 2;
+    static constexpr std::uint16_t kPendingLogicalOperation = 4;
+    static constexpr std::uint16_t kPendingTransparency = 2;
+    static constexpr std::uint16_t kPendingMergeControl = 4;
+    static constexpr std::uint16_t kPendingInputWindow = 8;
+
+    // Enters GL/2 when not in it (the page's set-up the first time), then sends the pending
+    // GL/2 state named in flags; flag 1 also makes the source transparent.
+    void enterGL2(std::uint16_t flags);
+    // Leaves GL/2 when in it (the cursor is then unknown), with reset the set-up goes again;
+    // then sends the pending PCL state named in flags.
+    void leaveGL2(std::uint16_t flags = 0, bool reset = false);
+    void setGL2Mode(std::int16_t mode);
+    void setPatternTransparency(std::int16_t value);
+    void setSourceTransparency(std::int16_t value);
+    void setPenWidth(std::int16_t width);
+    void setLabelRotation(std::int16_t angle);
+
+    // Paint selection (GPcl5ePaint.cpp).
+    void setForceBlack(bool flag);
+    void selectPen(std::int16_t pen);
+    void setFillType(std::int16_t type);
+    void setPaintMode(std::int16_t mode);
+    // The paint of the kind for use 1 (pen) or 2 (fill); keep restores the paint mode.
+    void selectPaint(std::int16_t kind, std::int16_t use, bool keep);
+    void selectPaintFor(std::int16_t kind, std::int16_t use);
+    void selectPaintForText(std::int16_t kind, std::int16_t use);
+
+    // The page transform for the text output: scale (zero or non-finite factors count as 1),
+    // origin turned to the page's orientation, angle; the identity without a transform.
+    struct PageTransform {
+        double scaleX = 1.0;
+        double scaleY = 1.0;
+        double originX = 0.0;
+        double originY = 0.0;
+        std::int16_t angle = 0;
+    };
+    PageTransform pageTransform();
+    GPoint toPagePoint(std::int16_t x, std::int16_t y);
+    GPoint toPageVector(std::int16_t x, std::int16_t y);
+
+    bool inGL2() const { return inGL2_ != 0; }
+    std::int16_t paintMode() const { return paintMode_; }
+    std::uint16_t pendingPcl() const { return pendingPcl_; }
+    std::uint16_t pendingGL2() const { return pendingGL2_; }
+    void setPaletteModeForTest(std::int16_t mode) { paletteMode_ = mode; }
+
     std::int16_t deleteFont(const std::string& downloadName) override;
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
@@ -138,12 +222,11 @@ public:
     const GDitherMatrix* ditherMatrix() const { return ditherMatrix_.get(); }
 
 protected:
-    // Leaves GL/2 when in it; the cursor is then unknown.
-    void leaveGL2();
     // The page's colour set-up; palettes and colour treatment come with the raster output.
     void setupPageColor() {}
 
 private:
+    friend class GP5PatternCache;
     template <class In> bool restorePart(In& in);
     template <class Out> void savePart(Out& out) const;
     void copyWriterFields(const GPcl5e& other);
@@ -156,6 +239,33 @@ private:
     void emit(const char* text, std::initializer_list<std::int32_t> slots = {});
     // The bytes as they are through the output buffer.
     void emitRaw(const std::uint8_t* bytes, std::uint32_t count);
+    void emitText(const std::string& text) {
+        emitRaw(reinterpret_cast<const std::uint8_t*>(text.data()),
+                static_cast<std::uint32_t>(text.size()));
+    }
+
+    // GL/2 drawing steps (GPcl5eGraphics.cpp).
+    void resetGL2PageState();
+    void closeSubpolygon();
+    void beginPolygon(bool closed);
+    void fillAndEdge();
+    void endPolygon(std::uint16_t saved);
+    void dropCachedPolygon() { cachedPolygon_.reset(); }
+    bool matchesCachedPolygon(const GVectorGraphic& polygon);
+    void refillCachedPolygon() { fillAndEdge(); }
+    void cachePolygon(const GVectorGraphic& polygon);
+    // Decimal points "x,y,x,y" from the index on, as one text.
+    void writePoints(const GPoint* points, std::size_t first, std::size_t count);
+    void writeEncodedPoint(std::int32_t x, std::int32_t y, bool last);
+    void writeLineTo(const GVectorGraphic& shape);
+    void writeBezierTo(const GVectorGraphic& shape);
+    void writeCurve(const GVectorGraphic& shape, bool closed, bool pie);
+    void writeBox(GBox box);
+    void applyPen(GPen& pen);
+    bool penActive() const { return (paintBits_ & 1) != 0; }
+    bool brushActive() const { return (paintBits_ & 2) != 0; }
+    std::int16_t colorPatternId(const GRGBColor& rgb);
+    GRGBColor grayOf(const GRGBColor& rgb) const;
 
     // Job start steps (GPcl5e.cpp).
     void readResolution(const GState& document);
@@ -217,4 +327,55 @@ private:
     std::int16_t copies_ = 1;
     // The page's paper has no standard page-size code.
     bool isCustomPaper_ = false;
+
+    // GL/2 and paint state.
+    struct ColorCache {
+        std::int16_t red = -1;
+        std::int16_t green = -1;
+        std::int16_t blue = -1;
+        std::int16_t mode = -1;
+        bool matches(const GRGBColor& rgb) const {
+            return red == rgb.red() && green == rgb.green() && blue == rgb.blue();
+        }
+        void take(const GRGBColor& rgb, std::int16_t paintMode) {
+            red = rgb.red();
+            green = rgb.green();
+            blue = rgb.blue();
+            mode = paintMode;
+        }
+    };
+    std::int16_t transformSent_ = 0;
+    std::uint16_t pendingPcl_ = 0;
+    std::uint16_t pendingGL2_ = 0;
+    // Bit 0 pen, bit 1 brush.
+    std::uint16_t paintBits_ = 0;
+    std::int16_t fillRule_ = 0;
+    std::int16_t logicalOperation_ = 252;
+    std::int16_t patternTransparency_ = 1;
+    std::int16_t sourceTransparency_ = 1;
+    std::int16_t clipKind_ = 0;
+    std::int16_t clipKindSent_ = 0;
+    GBox clipBox_{};
+    std::vector<GBox> clipRectangles_;
+    std::int16_t penPaintKind_ = 3;
+    std::int16_t brushPaintKind_ = 3;
+    std::int16_t penWidth_ = -1;
+    std::int16_t labelRotation_ = -1;
+    std::int16_t dashed_ = 0;
+    std::int16_t selectedPen_ = 255;
+    std::int16_t fillType_ = -1;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    // Bit 0 a path is being built, bit 1 polygon mode is open.
+    std::uint16_t polygonFlags_ = 0;
+    std::optional<std::vector<GPoint>> cachedPolygon_;
+    bool forceBlack_ = false;
+    // The palette id last selected; 10 when none is known.
+    std::int16_t paintMode_ = 10;
+    std::int16_t paletteFlag_ = 0;
+    bool gl2FillSent_ = false;
+    bool pclFillSent_ = false;
+    ColorCache penColorCache_;
+    ColorCache brushColorCache_;
+    std::optional<GRGBColor> brushColor_;
 };

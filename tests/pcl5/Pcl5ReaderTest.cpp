@@ -82,6 +82,16 @@ TEST(Pcl5ReaderTest, RefusesWhatItCannotAccountFor) {
         {"\x1B%0BIN;", "the job ends inside GL/2 without a return to PCL"},
         {"\x1B%-12345X@PJL ENTER LANGUAGE=PCL", "a @PJL line without its line feed"},
         {"\x1B%-12345XPCL", "a byte after the universal exit that starts no @PJL line"},
+        {"\x1B%0BPM0;\x1B%0A", "polygon mode is still open at the return to PCL"},
+        {"\x1B%0BPM0PM0", "PM0 inside polygon mode"},
+        {"\x1B%0BPM2", "PM2 outside polygon mode"},
+        {"\x1B%0BPM1", "PM1 outside polygon mode"},
+        {"\x1B%0BXX1", "an unknown GL/2 mnemonic XX"},
+        {"\x1B%0BPW1.2.3", "an incomplete number in PW1.2.3"},
+        {"\x1B%0BPA1,,2", "an unknown GL/2 mnemonic PA"},
+        {"\x1B%0BPU1,,2", "an incomplete number in PU1,,2"},
+        {"\x1B%0BPU-", "an incomplete number in PU-"},
+        {"\x1B%0BPU1,", "an incomplete number in PU1,"},
     };
     for (const auto& [job, error] : cases) {
         EXPECT_EQ(read(job).error, error) << job;

@@ -3,7 +3,9 @@
 // the language's syntax, consumes exactly the announced bytes of every data-carrying command and
 // reads GL/2 sections (mnemonics, parameters, PE numbers, LB labels). Unlike a printer it
 // refuses what it does not understand: an unknown byte after ESC, a malformed value field, a
-// count that runs past the end, a PE number without its final byte, an unterminated label.
+// count that runs past the end, a PE number without its final byte, an unterminated label, a
+// GL/2 mnemonic the writer does not use, an incomplete number, polygon mode opened twice, closed
+// or split when not open, or left open at the return to PCL.
 #pragma once
 
 #include <cstddef>
@@ -226,6 +228,10 @@ private:
                 gl2_ = true;
             } else if (leaveGl2) {
                 gl2_ = false;
+                if (polygonMode_) {
+                    fail("polygon mode is still open at the return to PCL");
+                    return;
+                }
             }
             if (last) {
                 return;
@@ -277,6 +283,10 @@ private:
         }
         Pcl5Item item{Pcl5Item::Kind::Gl2, {upper(b), upper(peek(1))}, {}, {}, {}};
         pos_ += 2;
+        if (kGl2Mnemonics.find(item.name + " ") == std::string_view::npos) {
+            fail("an unknown GL/2 mnemonic " + item.name);
+            return;
+        }
         if (item.name == "LB") {
             label(item);
         } else if (item.name == "PE") {
@@ -285,9 +295,68 @@ private:
             labelTerminatorCommand(item);
         } else {
             parameters(item);
+            numbersComplete(item);
+        }
+        if (ok() && item.name == "PM") {
+            polygonModeStep(item.value);
         }
         if (ok()) {
             add(std::move(item));
+        }
+    }
+
+    static constexpr std::string_view kGl2Mnemonics =
+        "IN SC IR RO WU AC SP PP PW TD IW MC TR PE PM FP EP PU PD BZ RR RQ AA LA LT UL FT CF SV PC "
+        "DI "
+        "LO SB FI SD SS LB LM DT ";
+
+    // Every parameter a whole number: a sign, digits, at most one point with digits around it.
+    void numbersComplete(const Pcl5Item& item) {
+        std::string token;
+        bool afterComma = false;
+        const auto check = [&](bool end) {
+            bool digits = false;
+            bool point = false;
+            bool valid = !token.empty() || (!afterComma && end);
+            for (std::size_t i = 0; valid && i < token.size(); ++i) {
+                const char c = token[i];
+                if (c >= '0' && c <= '9') {
+                    digits = true;
+                } else if (c == '.' && !point) {
+                    point = true;
+                } else {
+                    valid = (c == '+' || c == '-') && i == 0;
+                }
+            }
+            if (!valid || (!token.empty() && !digits)) {
+                fail("an incomplete number in " + item.name + item.value);
+            }
+            token.clear();
+        };
+        for (char c : item.value) {
+            if (c == ',') {
+                check(false);
+                afterComma = true;
+            } else if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+                if (!token.empty()) {
+                    check(false);
+                }
+            } else {
+                token += c;
+            }
+        }
+        if (ok()) {
+            check(true);
+        }
+    }
+
+    // PM0 opens polygon mode, PM1 closes a subpolygon inside it and PM2 ends it.
+    void polygonModeStep(const std::string& value) {
+        const bool opens = value.empty() || value == "0";
+        if (opens == polygonMode_ || (value == "1" && !polygonMode_)) {
+            fail("PM" + value + (polygonMode_ ? " inside" : " outside") + " polygon mode");
+        } else if (value != "1") {
+            polygonMode_ = opens;
         }
     }
 
@@ -392,6 +461,7 @@ private:
     std::span<const std::uint8_t> in_;
     std::size_t pos_ = 0;
     bool gl2_ = false;
+    bool polygonMode_ = false;
     std::uint8_t labelTerminator_ = 0x03;
     Pcl5Job job_;
 };
