@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "fonts/GUnicodeMapper.h"
 #include "fonts/MFontServices.h"
 #include "fonts/TrueTypeTables.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "foundation/OSVersion.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
@@ -20,6 +22,8 @@ constexpr std::uint32_t kGlyphCountOffset = 4;      // "maxp" numGlyphs
 constexpr std::uint32_t kDescenderOffset = 70;      // "OS/2" sTypoDescender
 constexpr std::uint32_t kMetricCountOffset = 34;    // "hhea"/"vhea" number of metrics
 constexpr std::uint32_t kFirstComponent = 10;       // after a glyph's header
+constexpr std::uint32_t kFirstCharOffset = 64;      // "OS/2" usFirstCharIndex
+constexpr std::uint32_t kLastCharOffset = 66;       // "OS/2" usLastCharIndex
 constexpr std::uint8_t kJapanese = 17;
 constexpr std::uint16_t kJapanesePreloadCode = 165;
 
@@ -297,9 +301,83 @@ std::uint32_t GTTFontFileImp::glyphDataOffset(const platform::FontInfo* font, st
     return location.start;
 }
 
-std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo*, bool, std::uint16_t,
-                                         std::int16_t) {
-    return 0;
+truetype::CmapSelection GTTFontFileImp::selectCmapSubtable(const GDataBlock& cmap,
+                                                           std::int16_t encoding) {
+    return truetype::selectCmapSubtable(cmap.data(), cmap.length(), encoding);
+}
+
+std::uint16_t GTTFontFileImp::subtableCode(const CmapSelection& selection, const GDataBlock& os2,
+                                           std::uint16_t code, std::int16_t encoding) {
+    // A short "OS/2" reads as first and last character 0.
+    auto word = [&os2](std::uint32_t at) {
+        return os2.length() >= at + 2 ? bigEndian16(os2.data() + at) : std::uint16_t{0};
+    };
+    const std::uint16_t nibble = word(kFirstCharOffset) & 0xF000;
+    auto toUnicode = [code, encoding]() -> std::uint16_t {
+        GUnicodeMapper* mapper = GUnicodeMapper::instance();
+        return mapper != nullptr ? mapper->toUnicode(code, static_cast<ETextEncoding>(encoding))
+                                 : 0;
+    };
+    if (selection.encodingId == 0) {
+        if (nibble != 0) {
+            return code < 256 ? static_cast<std::uint16_t>(code | nibble) : code;
+        }
+        if (word(kLastCharOffset) < 256 || encoding == kUnicodeEncoding) {
+            return code;
+        }
+        OSVersion os;
+        MFontServices* services = MFontServices::currentServices();
+        const std::uint32_t dosMajor =
+            services != nullptr ? services->osVersion(os).dosVersion >> 16 : 0;
+        return dosMajor > 4 || encoding != kSymbolEncoding ? toUnicode() : code;
+    }
+    if (selection.encodingId == 1) {
+        if (encoding == kUnicodeEncoding || encoding == kSymbolEncoding) {
+            return code;
+        }
+        if (nibble == 0xF000) {
+            return code < 256 ? static_cast<std::uint16_t>(code | 0xF000) : code;
+        }
+        return toUnicode();
+    }
+    return code;
+}
+
+std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo* font, bool vertical,
+                                         std::uint16_t code, std::int16_t encoding) {
+    std::uint16_t glyphCount = 0;
+    const bool counted = numGlyphs(font, glyphCount) != 0;
+    if (encoding == kGlyphIndexEncoding && (!counted || code < glyphCount)) {
+        return code;
+    }
+    std::unique_ptr<GDataBlock> os2;
+    std::unique_ptr<GDataBlock> cmap;
+    if (loadTable(font, kOS2, true, os2) == 0 || loadTable(font, kCmap, true, cmap) == 0) {
+        return 0;
+    }
+    const CmapSelection selection = selectCmapSubtable(*cmap, encoding);
+    if (!selection.found || selection.offset >= cmap->length()) {
+        return 0;
+    }
+    const std::uint16_t mapped = subtableCode(selection, *os2, code, encoding);
+    const std::uint8_t* subtable = cmap->data() + selection.offset;
+    const std::uint32_t available = cmap->length() - selection.offset;
+    std::uint16_t glyph = 0;
+    if (selection.format == 4) {
+        glyph = lookupCmapFormat4(subtable, available, mapped);
+    } else if (selection.format == 2) {
+        glyph = lookupCmapFormat2(subtable, available, mapped);
+    }
+    if (vertical) {
+        std::unique_ptr<GDataBlock> table;
+        if (loadTable(font, kMort, true, table) != 0) {
+            glyph = verticalGlyphFromMort(table->data(), table->length(), glyph);
+        } else if (loadTable(font, kGSUB, true, table) != 0) {
+            glyph = verticalGlyphFromGSUB(table->data(), table->length(), glyph);
+        }
+    }
+    // A map pointing past the font's glyphs names no glyph.
+    return counted && glyph >= glyphCount ? 0 : glyph;
 }
 
 std::int16_t GTTFontFileImp::fontBox(const platform::FontInfo* font, std::int16_t box[4]) {

@@ -8,6 +8,7 @@
 #include "fonts/GUnicodeMapper95.h"
 #include "fonts/MFontServices.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "foundation/OSVersion.h"
 #include "platform/win16/CompanionModules.h"
 
 // Forgets the library's Unicode mapper and TrueType font file pool and brings the companion
@@ -42,6 +43,13 @@ public:
         }
     }
 
+    OSVersion& osVersion(OSVersion& record) override {
+        record = os;
+        return record;
+    }
+
+    // Windows 95 on MS-DOS 7 unless a test changes it.
+    OSVersion os{OSVersion::kWindows95, 0x0003005F, 0x00070000};
     int mappersMade = 0;
     int semaphoresMade = 0;
 
