@@ -301,16 +301,35 @@ std::uint32_t GTTFontFileImp::glyphDataOffset(const platform::FontInfo* font, st
     return location.start;
 }
 
-truetype::CmapSelection GTTFontFileImp::selectCmapSubtable(const GDataBlock& cmap,
+truetype::CmapSelection GTTFontFileImp::selectCmapSubtable(const std::uint8_t* cmap,
+                                                           std::uint32_t length,
                                                            std::int16_t encoding) {
-    return truetype::selectCmapSubtable(cmap.data(), cmap.length(), encoding);
+    return truetype::selectCmapSubtable(cmap, length, encoding);
 }
 
-std::uint16_t GTTFontFileImp::subtableCode(const CmapSelection& selection, const GDataBlock& os2,
+bool GTTFontFileImp::tableBytes(const platform::FontInfo* font, std::uint8_t index,
+                                TableBytes& table) {
+    if (tables_ == nullptr || !tables_->has(index) || tables_->bytesAt(index) == nullptr) {
+        loadTable(font, index, true, table.loaded);
+        if (table.loaded != nullptr && table.loaded->owned()) {
+            table.bytes = table.loaded->data();
+            table.length = table.loaded->length();
+            return table.length != 0;
+        }
+    }
+    if (tables_ == nullptr || !tables_->has(index)) {
+        return false;
+    }
+    table.bytes = tables_->bytesAt(index);
+    table.length = tables_->lengthAt(index);
+    return table.bytes != nullptr && table.length != 0;
+}
+
+std::uint16_t GTTFontFileImp::subtableCode(const CmapSelection& selection, const TableBytes& os2,
                                            std::uint16_t code, std::int16_t encoding) {
     // A short "OS/2" reads as first and last character 0.
     auto word = [&os2](std::uint32_t at) {
-        return os2.length() >= at + 2 ? bigEndian16(os2.data() + at) : std::uint16_t{0};
+        return os2.length >= at + 2 ? bigEndian16(os2.bytes + at) : std::uint16_t{0};
     };
     const std::uint16_t nibble = word(kFirstCharOffset) & 0xF000;
     auto toUnicode = [code, encoding]() -> std::uint16_t {
@@ -350,18 +369,18 @@ std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo* font, bool ve
     if (encoding == kGlyphIndexEncoding && (!counted || code < glyphCount)) {
         return code;
     }
-    std::unique_ptr<GDataBlock> os2;
-    std::unique_ptr<GDataBlock> cmap;
-    if (loadTable(font, kOS2, true, os2) == 0 || loadTable(font, kCmap, true, cmap) == 0) {
+    TableBytes os2;
+    TableBytes cmap;
+    if (!tableBytes(font, kOS2, os2) || !tableBytes(font, kCmap, cmap)) {
         return 0;
     }
-    const CmapSelection selection = selectCmapSubtable(*cmap, encoding);
-    if (!selection.found || selection.offset >= cmap->length()) {
+    const CmapSelection selection = selectCmapSubtable(cmap.bytes, cmap.length, encoding);
+    if (!selection.found || selection.offset >= cmap.length) {
         return 0;
     }
-    const std::uint16_t mapped = subtableCode(selection, *os2, code, encoding);
-    const std::uint8_t* subtable = cmap->data() + selection.offset;
-    const std::uint32_t available = cmap->length() - selection.offset;
+    const std::uint16_t mapped = subtableCode(selection, os2, code, encoding);
+    const std::uint8_t* subtable = cmap.bytes + selection.offset;
+    const std::uint32_t available = cmap.length - selection.offset;
     std::uint16_t glyph = 0;
     if (selection.format == 4) {
         glyph = lookupCmapFormat4(subtable, available, mapped);
@@ -369,11 +388,11 @@ std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo* font, bool ve
         glyph = lookupCmapFormat2(subtable, available, mapped);
     }
     if (vertical) {
-        std::unique_ptr<GDataBlock> table;
-        if (loadTable(font, kMort, true, table) != 0) {
-            glyph = verticalGlyphFromMort(table->data(), table->length(), glyph);
-        } else if (loadTable(font, kGSUB, true, table) != 0) {
-            glyph = verticalGlyphFromGSUB(table->data(), table->length(), glyph);
+        TableBytes table;
+        if (tableBytes(font, kMort, table)) {
+            glyph = verticalGlyphFromMort(table.bytes, table.length, glyph);
+        } else if (tableBytes(font, kGSUB, table)) {
+            glyph = verticalGlyphFromGSUB(table.bytes, table.length, glyph);
         }
     }
     // A map pointing past the font's glyphs names no glyph.

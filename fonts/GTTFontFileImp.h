@@ -103,8 +103,8 @@ public:
     // subtable, its vertical form with the flag; 0 for no glyph (or one the font lacks).
     virtual std::uint16_t glyphIndex(const platform::FontInfo* font, bool vertical,
                                      std::uint16_t code, std::int16_t encoding);
-    virtual truetype::CmapSelection selectCmapSubtable(const GDataBlock& cmap,
-                                                       std::int16_t encoding);
+    virtual truetype::CmapSelection selectCmapSubtable(const std::uint8_t* cmap,
+                                                       std::uint32_t length, std::int16_t encoding);
 
     std::int16_t hasRequiredTables(const platform::FontInfo* font);
     std::uint32_t cachedTableLength(const platform::FontInfo* font, std::uint8_t index);
@@ -171,8 +171,15 @@ private:
         std::uint32_t start = 0;
         std::uint32_t end = 0;
     };
+    // A whole table read in place: the cached bytes without a copy, else a block of its own.
+    struct TableBytes {
+        const std::uint8_t* bytes = nullptr;
+        std::uint32_t length = 0;
+        std::unique_ptr<GDataBlock> loaded;
+    };
+    bool tableBytes(const platform::FontInfo* font, std::uint8_t index, TableBytes& table);
     // The code in the code space of the selected subtable.
-    std::uint16_t subtableCode(const truetype::CmapSelection& selection, const GDataBlock& os2,
+    std::uint16_t subtableCode(const truetype::CmapSelection& selection, const TableBytes& os2,
                                std::uint16_t code, std::int16_t encoding);
     bool ensureLocationFormat(const platform::FontInfo* font);
     bool glyphLocation(const platform::FontInfo* font, std::uint16_t glyph, Location& location);

@@ -1,5 +1,6 @@
-// TrueType font files on DejaVu Sans after a preload: metrics and glyph data from the caches,
-// and a whole table copied out of the table cache beside a plain copy of the same bytes.
+// TrueType font files on DejaVu Sans after a preload: metrics, glyph data and the glyphs of
+// Unicode codes from the caches, and a whole table copied out of the table cache beside a
+// plain copy of the same bytes.
 // Skipped when the font (fonts-dejavu-core) is absent.
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,21 @@ void TrueTypeGlyphDataFromTheCache(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(TrueTypeGlyphDataFromTheCache);
+
+// Glyphs of Unicode text through the font's (3, 1) subtable, the tables from the cache.
+void TrueTypeGlyphIndexUnicode(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    std::uint16_t code = 0x20;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(font->handle->glyphIndex(&font->info, false, code, 16));
+        code = static_cast<std::uint16_t>(code == 0x17F ? 0x20 : code + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TrueTypeGlyphIndexUnicode);
 
 // The whole "hmtx" table read out of the table cache, and a plain copy of as many bytes.
 void TrueTypeWholeTableFromTheCache(benchmark::State& state) {

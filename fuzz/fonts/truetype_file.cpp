@@ -1,7 +1,8 @@
 // Reads the input as a TrueType font file in memory through the body double, as the driver
 // reads a realised font: the preload for encodings 4, 16 and 17, the metric words, both
 // metrics of glyphs 0, 1, the glyph count and 0xFFFF, glyph data and glyphs with components
-// for 64 glyphs, then the body stored and read back.
+// for 64 glyphs, glyphs of codes in several encodings, horizontal and vertical, then the body
+// stored and read back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.glyphData(font, glyph % 2 == 0, glyph, block);
         file.glyphDataOffset(font, glyph);
         file.cacheGlyphWithComponents(font, glyph, glyph, glyph % 3 == 0 ? 0 : 4, 4, nullptr);
+    }
+    for (std::uint16_t code : {0x0, 0x41, 0xA5, 0x100, 0x8140, 0xF041, 0xFFFF}) {
+        for (std::int16_t encoding : {1, 3, 4, 16, 17, 23}) {
+            file.glyphIndex(font, false, code, encoding);
+            file.glyphIndex(font, true, code, encoding);
+        }
     }
     fuzz::storeRoundTrip(&file);
     return 0;

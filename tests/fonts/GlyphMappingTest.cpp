@@ -184,10 +184,16 @@ TEST(CmapFormat2, KeysRangesAndHighBytes) {
         std::uint16_t glyph;
     };
     const Case cases[] = {
-        {0x20, 5},   {0x21, 6},      {0x22, 0}, {0x1F, 0}, {0x8140, 9}, {0x8141, 0},
+        {0x20, 5},
+        {0x21, 6},
+        {0x22, 0},
+        {0x1F, 0},
+        {0x8140, 9},
+        {0x8141, 0},
         {0x8142, 0},
         // Key 0 above 255: the high byte is the low byte.
-        {0x2001, 5}, {0x2100, 6},
+        {0x2001, 5},
+        {0x2100, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lookupCmapFormat2(table.data(), size, c.code), c.glyph) << std::hex << c.code;
@@ -204,9 +210,10 @@ TEST(CmapFormat2, KeysRangesAndHighBytes) {
 Bytes mort(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& units) {
     Bytes out(76, 0);
     const std::vector<std::pair<std::size_t, std::uint32_t>> words = {
-        {0, 1}, {2, 0}, {4, 0}, {6, 1}, {8, 0}, {10, 1}, {16, 3}, {18, 1}, {20, 3}, {22, 0},
-        {24, 0}, {26, 1}, {28, 0xFFFF}, {30, 0xFFFF}, {32, 3}, {34, 1}, {40, 0xFFFF},
-        {42, 0xFFFE}, {44, 8}, {58, 0x8004}, {60, 0}, {62, 1}, {64, 6}, {66, 4}};
+        {0, 1},       {2, 0},       {4, 0},  {6, 1},  {8, 0},       {10, 1},
+        {16, 3},      {18, 1},      {20, 3}, {22, 0}, {24, 0},      {26, 1},
+        {28, 0xFFFF}, {30, 0xFFFF}, {32, 3}, {34, 1}, {40, 0xFFFF}, {42, 0xFFFE},
+        {44, 8},      {58, 0x8004}, {60, 0}, {62, 1}, {64, 6},      {66, 4}};
     for (auto [at, value] : words) {
         set16(out, at, value);
     }
@@ -288,8 +295,8 @@ protected:
 
 TEST_F(GlyphIndex, JapaneseTextPrefersTheShiftJisSubtable) {
     // U+3042 is Shift-JIS 0x82A0.
-    const Bytes unicode = format4({{0x3042, 0x3042, static_cast<std::uint16_t>(11 - 0x3042)},
-                                   {0xFFFF, 0xFFFF, 1}});
+    const Bytes unicode =
+        format4({{0x3042, 0x3042, static_cast<std::uint16_t>(11 - 0x3042)}, {0xFFFF, 0xFFFF, 1}});
     use(TrueTypeBuilder().cmapRecords({{3, 1, unicode}, {3, 2, oneCode(0x82A0, 22)}}));
     EXPECT_EQ(glyph(0x82A0, 17), 22);
     use(TrueTypeBuilder().cmapRecords({{3, 2, oneCode(0x82A0, 22)}, {3, 1, unicode}}));
@@ -324,10 +331,11 @@ TEST_F(GlyphIndex, GlyphIndicesAndGlyphsTheFontLacks) {
     const auto delta = [](std::uint16_t code, std::uint16_t glyph) {
         return static_cast<std::uint16_t>(glyph - code);
     };
-    use(TrueTypeBuilder().cmapRecords({{3, 1, format4({{0x41, 0x41, 0},
-                                                       {0xF0E0, 0xF0E0, delta(0xF0E0, 7)},
-                                                       {0xF0F0, 0xF0F0, delta(0xF0F0, 250)},
-                                                       {0xFFFF, 0xFFFF, 1}})}}),
+    use(TrueTypeBuilder().cmapRecords({{3, 1,
+                                        format4({{0x41, 0x41, 0},
+                                                 {0xF0E0, 0xF0E0, delta(0xF0E0, 7)},
+                                                 {0xF0F0, 0xF0F0, delta(0xF0F0, 250)},
+                                                 {0xFFFF, 0xFFFF, 1}})}}),
         0xF020);
     EXPECT_EQ(glyph(150, 1), 150);
     // At or above numGlyphs: looked up as a code (here of the font's 0xF000 page).
