@@ -43,11 +43,6 @@ std::uint32_t transformSize(std::uint16_t flags) {
     }
     return (flags & kHaveScale) ? 2 : 0;
 }
-
-// The outline fetch of a requested encoding goes by glyph for these, by code for the others.
-bool outlineByGlyph(std::int16_t encoding) {
-    return encoding == 1 || (encoding >= 16 && encoding <= 23);
-}
 } // namespace
 
 GTTFontFileImp::GTTFontFileImp(std::uint32_t key) : key_(key) {

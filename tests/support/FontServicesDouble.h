@@ -3,6 +3,7 @@
 // reset when it is made and when it goes, so no test depends on another's order.
 #pragma once
 
+#include "fonts/GTTFontFile95.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GUnicodeMapper.h"
 #include "fonts/GUnicodeMapper95.h"
@@ -10,12 +11,15 @@
 #include "foundation/GSimpleSemaphore.h"
 #include "foundation/OSVersion.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/FontEngine.h"
 
-// Forgets the library's Unicode mapper and TrueType font file pool and brings the companion
-// module back.
+// Forgets the library's Unicode mapper, TrueType font file pool and context flag, brings the
+// companion module back and the font engine's catalogue to its default.
 inline void resetFontModuleState() {
     GUnicodeMapper::releaseInstance();
     GTTFontFilePool::destroyGlobalPool();
+    GTTFontFile95::resetContextFlag();
+    platform::resetFontCatalogue();
     platform::setCompanionModulePresent(true);
 }
 
