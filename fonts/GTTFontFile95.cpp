@@ -136,8 +136,8 @@ std::uint32_t GTTFontFile95::readTable(const platform::FontInfo* font, std::uint
 }
 
 std::uint32_t GTTFontFile95::tableLength(const platform::FontInfo* font, std::uint32_t tag) {
-    return withFont(font,
-                    [&](platform::HDC dc) { return platform::GetFontData(dc, tag, 0, nullptr, 0); });
+    return withFont(
+        font, [&](platform::HDC dc) { return platform::GetFontData(dc, tag, 0, nullptr, 0); });
 }
 
 std::uint32_t GTTFontFile95::loadWholeTable(const platform::FontInfo* font, std::uint32_t tag,
@@ -149,8 +149,8 @@ std::uint32_t GTTFontFile95::loadWholeTable(const platform::FontInfo* font, std:
     }
     block = GDataBlock::allocate(length);
     if (block != nullptr && withFont(font, [&](platform::HDC dc) {
-            return platform::GetFontData(dc, tag, 0, block->data(), length);
-        }) == length) {
+                                return platform::GetFontData(dc, tag, 0, block->data(), length);
+                            }) == length) {
         return length;
     }
     block.reset();
@@ -229,8 +229,8 @@ std::int16_t GTTFontFile95::strikeoutMetrics(const platform::FontInfo* font, std
 
 std::uint32_t GTTFontFile95::glyphOutline(const platform::FontInfo* font, bool cache,
                                           std::uint16_t glyphKey, std::uint16_t,
-                                          std::unique_ptr<GDataBlock>& block,
-                                          std::int16_t encoding, const GFontSignature* signature) {
+                                          std::unique_ptr<GDataBlock>& block, std::int16_t encoding,
+                                          const GFontSignature* signature) {
     block.reset();
     const std::optional<FontPrivateBlock> record =
         font != nullptr ? FontPrivateBlock::find(*font) : std::nullopt;
@@ -251,8 +251,7 @@ std::uint32_t GTTFontFile95::glyphOutline(const platform::FontInfo* font, bool c
         const platform::HGDIOBJ selected =
             platform::SelectObject(owner, platform::GetStockObject(platform::ANSI_FIXED_FONT));
         platform::RestoreDC(owner, -1);
-        platform::GetObject(selected, static_cast<std::int16_t>(logical.size()),
-                            logical.data());
+        platform::GetObject(selected, static_cast<std::int16_t>(logical.size()), logical.data());
     }
     putLittle16(logical.data(), kOutlineHeight);
     putLittle16(logical.data() + 2, 0);

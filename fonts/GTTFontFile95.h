@@ -37,12 +37,10 @@ public:
                                   std::int16_t& position, std::int16_t& thickness) override;
     std::int16_t strikeoutMetrics(const platform::FontInfo* font, std::int16_t size,
                                   std::int16_t& position, std::int16_t& width) override;
-    std::uint32_t readTable(const platform::FontInfo* font, std::uint32_t tag,
-                            std::uint32_t offset, std::uint8_t* destination,
-                            std::uint32_t count) override;
+    std::uint32_t readTable(const platform::FontInfo* font, std::uint32_t tag, std::uint32_t offset,
+                            std::uint8_t* destination, std::uint32_t count) override;
     std::uint32_t loadWholeTable(const platform::FontInfo* font, std::uint32_t tag,
-                                 std::unique_ptr<GDataBlock>& block,
-                                 std::uint32_t length) override;
+                                 std::unique_ptr<GDataBlock>& block, std::uint32_t length) override;
     std::uint32_t tableLength(const platform::FontInfo* font, std::uint32_t tag) override;
     bool canLoadTables() const override { return true; }
     // The 10-byte header (signature height, glyph origin x, advance, 0, glyph origin y) and

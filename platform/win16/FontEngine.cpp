@@ -93,7 +93,8 @@ private:
                               (FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON)});
         }
         // Start on an on-curve point; a contour of only control points starts between two.
-        auto start = std::find_if(points.begin(), points.end(), [](const Point& p) { return p.on; });
+        auto start =
+            std::find_if(points.begin(), points.end(), [](const Point& p) { return p.on; });
         Point origin;
         if (start == points.end()) {
             origin = {(points[0].x + points[1 % points.size()].x) / 2,
@@ -193,7 +194,9 @@ void addDefaults(CatalogueState& state) {
         for (const auto& f : files) {
             const bool family = std::strcmp(name, "family") == 0;
             state.items.push_back(
-                {{family ? f.family : f.alias, f.weight, false, dir + "/" + f.file, {}}, {}, false});
+                {{family ? f.family : f.alias, f.weight, false, dir + "/" + f.file, {}},
+                 {},
+                 false});
         }
     }
 }
@@ -285,9 +288,9 @@ std::shared_ptr<EngineFontFile> EngineFontFile::load(std::vector<BYTE> bytes) {
         file->cellUnits_ = std::uint32_t{be16(word)} + be16(word + 2);
     } else if (file->fontData(tagFromFile(reinterpret_cast<const BYTE*>("hhea")), 4, word, 4) ==
                4) {
-        file->cellUnits_ = static_cast<std::uint32_t>(
-            std::abs(int{static_cast<std::int16_t>(be16(word))}) +
-            std::abs(int{static_cast<std::int16_t>(be16(word + 2))}));
+        file->cellUnits_ =
+            static_cast<std::uint32_t>(std::abs(int{static_cast<std::int16_t>(be16(word))}) +
+                                       std::abs(int{static_cast<std::int16_t>(be16(word + 2))}));
     }
     return file;
 }
@@ -422,8 +425,8 @@ EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {
     } else {
         const std::int32_t cell = height > 0 ? height : kDefaultCellHeight;
         const std::uint32_t units = font.file->cellUnits();
-        font.emSize = units != 0 ? static_cast<std::int32_t>(std::lround(
-                                       double(cell) * font.file->unitsPerEm() / units))
+        font.emSize = units != 0 ? static_cast<std::int32_t>(
+                                       std::lround(double(cell) * font.file->unitsPerEm() / units))
                                  : cell;
     }
     return font;
