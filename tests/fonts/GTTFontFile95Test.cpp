@@ -71,8 +71,7 @@ TEST_F(FontFile95, TablesThroughTheEngine) {
     std::uint8_t untouched[4] = {9, 9, 9, 9};
     EXPECT_EQ(body.readTable(&info, tagValue("XXXX"), 0, untouched, 4), 0u);
     EXPECT_EQ(body.tableLength(&info, tagValue("XXXX")), 0u);
-    EXPECT_EQ(std::vector<std::uint8_t>(untouched, untouched + 4),
-              std::vector<std::uint8_t>(4, 9));
+    EXPECT_EQ(std::vector<std::uint8_t>(untouched, untouched + 4), std::vector<std::uint8_t>(4, 9));
     std::unique_ptr<GDataBlock> block;
     EXPECT_EQ(body.loadWholeTable(&info, tagOf(kHead), block, length), length);
     ASSERT_NE(block, nullptr);

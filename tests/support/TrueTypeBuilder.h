@@ -27,6 +27,13 @@ inline void set16(Bytes& out, std::size_t at, std::uint32_t value) {
     out.at(at + 1) = static_cast<std::uint8_t>(value);
 }
 
+// The tag as the font engine takes it: the characters in memory order.
+inline std::uint32_t tagOf(const std::string& tag) {
+    return static_cast<std::uint8_t>(tag.at(0)) | static_cast<std::uint8_t>(tag.at(1)) << 8 |
+           static_cast<std::uint8_t>(tag.at(2)) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag.at(3))) << 24;
+}
+
 // A simple glyph: the header (contour count, box) and, for each contour, its points as on-curve
 // (x, y) pairs, with word coordinates and no instructions.
 inline Bytes
