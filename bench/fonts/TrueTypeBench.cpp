@@ -1,36 +1,31 @@
-// TrueType font files on DejaVu Sans after a preload: metrics, glyph data and the glyphs of
-// Unicode codes from the caches, and a whole table copied out of the table cache beside a
-// plain copy of the same bytes.
-// Skipped when the font (fonts-dejavu-core) is absent.
+// TrueType font files on DejaVu Sans, read through the font engine, after a preload: metrics, glyph
+// data and the glyphs of Unicode codes from the caches, and a whole table copied out of the table
+// cache beside a plain copy of the same bytes. Skipped when the font (fonts-dejavu-core) is absent.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFile95.h"
 #include "fonts/TrueTypeTables.h"
-#include "tests/support/TrueTypeFileDouble.h"
+#include "tests/support/RealisedFontImage.h"
 
 namespace {
 
 struct PreloadedFont {
     PreloadedFont() {
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
-        if (bytes.empty()) {
+        if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
             return;
         }
-        TrueTypeFileDouble::useFont(std::move(bytes));
-        handle = std::make_unique<GTTFontFile>(new TrueTypeFileDouble);
+        handle = std::make_unique<GTTFontFile>(new GTTFontFile95);
         handle->preloadTables(&info, 4);
         handle->numGlyphs(&info, glyphs);
     }
-    FontInfoImage image{"DejaVu Sans"};
+    RealisedFontImage image{"DejaVu Sans"};
     platform::FontInfo info = image.info();
     std::unique_ptr<GTTFontFile> handle;
     std::uint16_t glyphs = 0;

@@ -2,17 +2,22 @@
 // reads a realised font: the preload for encodings 4, 16 and 17, the metric words, both
 // metrics of glyphs 0, 1, the glyph count and 0xFFFF, glyph data and glyphs with components
 // for 64 glyphs, glyphs of codes in several encodings, horizontal and vertical, then the body
-// stored and read back.
+// stored and read back; then the same bytes as a file of the font engine through the
+// Windows 9x body: both metric pairs and a few outlines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "fonts/FontsClasses.h"
+#include "fonts/GFontSignature.h"
+#include "fonts/GTTFontFile95.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
+#include "platform/win16/FontEngine.h"
 #include "tests/support/FontServicesDouble.h"
+#include "tests/support/RealisedFontImage.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
@@ -63,5 +68,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::storeRoundTrip(&file);
+
+    // The same bytes as a file of the font engine, read through the Windows 9x body.
+    platform::resetFontCatalogue();
+    platform::registerCatalogueFont(
+        {"Fuzzed", 400, false, "", std::vector<std::uint8_t>(data, data + size)});
+    RealisedFontImage realised("Fuzzed");
+    const platform::FontInfo engineInfo = realised.info();
+    GTTFontFile95 engine;
+    std::int16_t position = 0;
+    std::int16_t thickness = 0;
+    engine.underlineMetrics(&engineInfo, 12, position, thickness);
+    position = 1000;
+    engine.strikeoutMetrics(&engineInfo, 12, position, thickness);
+    engine.hasRequiredTables(&engineInfo);
+    GFontSignature signature;
+    for (std::uint16_t glyph : {0, 1, 2, 3, 0x41}) {
+        std::unique_ptr<GDataBlock> outline;
+        engine.glyphOutline(&engineInfo, true, glyph, glyph, outline, glyph % 2 == 0 ? 16 : 4,
+                            &signature);
+        engine.glyphOutlineSize(&engineInfo, glyph);
+        engine.glyphIndex(&engineInfo, glyph % 2 == 0, glyph, 16);
+    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <map>
 
 #include "platform/win16/ApplicationDC.h"
 
@@ -217,15 +218,25 @@ bool sameFace(const std::string& a, const std::string& b) {
            });
 }
 
+// Files read from disk, kept across catalogue resets (their bytes never change).
+std::shared_ptr<EngineFontFile> fileAt(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<EngineFontFile>> files;
+    auto found = files.find(path);
+    if (found == files.end()) {
+        std::ifstream in(path, std::ios::binary);
+        found = files
+                    .emplace(path, EngineFontFile::load({std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>()}))
+                    .first;
+    }
+    return found->second;
+}
+
 std::shared_ptr<EngineFontFile> fileOf(CatalogueState::Item& item) {
     if (!item.tried) {
         item.tried = true;
-        std::vector<BYTE> bytes = item.entry.bytes;
-        if (bytes.empty() && !item.entry.path.empty()) {
-            std::ifstream in(item.entry.path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        item.file = EngineFontFile::load(std::move(bytes));
+        item.file = item.entry.bytes.empty() ? fileAt(item.entry.path)
+                                             : EngineFontFile::load(item.entry.bytes);
     }
     return item.file;
 }

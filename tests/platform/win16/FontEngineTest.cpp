@@ -20,8 +20,8 @@ using truetype_test::set16;
 using truetype_test::TrueTypeBuilder;
 
 // A logical font of the face, weight, italic flag, height and pitch and family.
-std::vector<BYTE> logicalFont(const std::string& face, std::uint16_t weight = 400,
-                              BYTE italic = 0, std::int16_t height = -12, BYTE pitch = 0) {
+std::vector<BYTE> logicalFont(const std::string& face, std::uint16_t weight = 400, BYTE italic = 0,
+                              std::int16_t height = -12, BYTE pitch = 0) {
     std::vector<BYTE> bytes(kLogFontSize, 0);
     bytes[0] = static_cast<BYTE>(height), bytes[1] = static_cast<BYTE>(height >> 8);
     bytes[8] = static_cast<BYTE>(weight), bytes[9] = static_cast<BYTE>(weight >> 8);
@@ -64,10 +64,10 @@ TEST_F(FontEngine, ChoosesFaceItalicAndNearestWeight) {
         bool italicChosen;
     };
     const Case cases[] = {
-        {"Family", 400, 0, 300, false},   {"family", 500, 0, 600, false},
-        {"FAMILY", 450, 0, 300, false},   // a tie goes to the lighter
-        {"Family", 0, 0, 300, false},     // weight 0 counts as 400
-        {"Family", 900, 1, 400, true},    {"@Family", 600, 0, 600, false},
+        {"Family", 400, 0, 300, false}, {"family", 500, 0, 600, false},
+        {"FAMILY", 450, 0, 300, false}, // a tie goes to the lighter
+        {"Family", 0, 0, 300, false},   // weight 0 counts as 400
+        {"Family", 900, 1, 400, true},  {"@Family", 600, 0, 600, false},
         {"Family", 700, 0, 600, false},
     };
     for (const Case& c : cases) {
