@@ -32,6 +32,18 @@ std::int16_t scaled(std::int16_t value, std::int16_t size, std::uint16_t unitsPe
     return static_cast<std::int16_t>((std::int32_t{value} * size + units - 1) / units);
 }
 
+// Both values at the size: 1, or 0 with both 0 when the font gives no units per em.
+std::int16_t scaledPair(std::int16_t first, std::int16_t second, std::int16_t size,
+                        std::uint16_t unitsPerEm, std::int16_t& firstOut, std::int16_t& secondOut) {
+    if (unitsPerEm == 0) {
+        firstOut = secondOut = 0;
+        return 0;
+    }
+    firstOut = scaled(first, size, unitsPerEm);
+    secondOut = scaled(second, size, unitsPerEm);
+    return 1;
+}
+
 std::int16_t signedWord(const std::uint8_t* bytes) {
     return static_cast<std::int16_t>(bigEndian16(bytes));
 }
@@ -182,14 +194,8 @@ std::int16_t GTTFontFile95::underlineMetrics(const platform::FontInfo* font, std
         m.underlineKnown = 1;
         learned();
     }
-    // Without units per em there are no metrics.
-    if (m.underlineUnitsPerEm == 0) {
-        position = thickness = 0;
-        return 0;
-    }
-    position = scaled(m.underlinePosition, size, m.underlineUnitsPerEm);
-    thickness = scaled(m.underlineThickness, size, m.underlineUnitsPerEm);
-    return 1;
+    return scaledPair(m.underlinePosition, m.underlineThickness, size, m.underlineUnitsPerEm,
+                      position, thickness);
 }
 
 std::int16_t GTTFontFile95::strikeoutMetrics(const platform::FontInfo* font, std::int16_t size,
@@ -218,13 +224,8 @@ std::int16_t GTTFontFile95::strikeoutMetrics(const platform::FontInfo* font, std
         m.strikeoutKnown = 1;
         learned();
     }
-    if (m.strikeoutUnitsPerEm == 0) {
-        position = width = 0;
-        return 0;
-    }
-    position = scaled(m.strikeoutPosition, size, m.strikeoutUnitsPerEm);
-    width = scaled(m.strikeoutWidth, size, m.strikeoutUnitsPerEm);
-    return 1;
+    return scaledPair(m.strikeoutPosition, m.strikeoutWidth, size, m.strikeoutUnitsPerEm, position,
+                      width);
 }
 
 std::uint32_t GTTFontFile95::glyphOutline(const platform::FontInfo* font, bool cache,
