@@ -362,7 +362,17 @@ DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std:
         return kGdiError;
     }
     auto face = static_cast<FT_Face>(face_);
-    FT_UInt glyph = byIndex ? glyphOrCharacter : FT_Get_Char_Index(face, glyphOrCharacter);
+    FT_UInt glyph = glyphOrCharacter;
+    if (!byIndex) {
+        // Characters of the 0xF000 page are the symbol subtable's.
+        const bool symbol = glyphOrCharacter >= 0xF000 && glyphOrCharacter <= 0xF0FF;
+        glyph = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0
+                    ? FT_Get_Char_Index(face, glyphOrCharacter)
+                    : 0;
+        if (glyph == 0 && symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+            glyph = FT_Get_Char_Index(face, glyphOrCharacter);
+        }
+    }
     if (byIndex && glyph >= static_cast<FT_UInt>(face->num_glyphs)) {
         return kGdiError;
     }

@@ -142,6 +142,43 @@ TEST_F(FontEngine, FontDataOfTheSelectedFont) {
     EXPECT_EQ(GetFontData(0x7777, 0, 0, nullptr, 0), kGdiError);
 }
 
+TEST_F(FontEngine, OutlineCodesFollowTheCharacterSet) {
+    // Glyph 1 is a rectangle: one polygon of 44 bytes at any em size.
+    TrueTypeBuilder symbol = TrueTypeBuilder::sample();
+    symbol.cmapRecords(
+        {{3, 0,
+          truetype_test::format4({{0xF041, 0xF041, 0xFFFF & (1 - 0xF041)}, {0xFFFF, 0xFFFF, 1}})}});
+    registerCatalogueFont({"Symbolic", 400, false, "", symbol.bytes()});
+    registerCatalogueFont({"Textual", 400, false, "", TrueTypeBuilder::sample().bytes()});
+    const MAT2 identity = {0x10000, 0, 0, 0x10000};
+    const MAT2 turned = {0, 0x10000, -0x10000, 0};
+    struct Case {
+        std::string face;
+        BYTE charSet;
+        UINT16 code;
+        UINT16 format;
+        const MAT2* matrix;
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"Symbolic", SYMBOL_CHARSET, 0x41, GGO_NATIVE, &identity, 44},
+        {"Textual", 0, 0x41, GGO_NATIVE, &identity, 44},
+        {"Textual", 0, 1, GGO_NATIVE | GGO_GLYPH_INDEX, &identity, 44},
+        {"Textual", 0, 0x41, GGO_NATIVE, &turned, kGdiError},
+        {"Textual", 0, 0x41, 1, &identity, kGdiError},
+        {"Textual", 0, 99, GGO_NATIVE | GGO_GLYPH_INDEX, &identity, kGdiError},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> logical = logicalFont(c.face, 400, 0, -2048);
+        logical[13] = c.charSet;
+        const HDC dc = createApplicationDC();
+        SelectObject(dc, CreateFontIndirect(logical.data(), logical.size()));
+        GLYPHMETRICS metrics;
+        EXPECT_EQ(GetGlyphOutline(dc, c.code, c.format, &metrics, 0, nullptr, c.matrix), c.size)
+            << c.face << " " << c.code;
+    }
+}
+
 TEST_F(FontEngine, DirectoriesAreCheckedAgainstTheFile) {
     const Bytes good = TrueTypeBuilder::sample().bytes();
     ASSERT_NE(EngineFontFile::load(good), nullptr);
