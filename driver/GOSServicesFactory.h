@@ -6,9 +6,9 @@
 // the one it held before. Objects that the factory makes belong to the caller.
 #pragma once
 
-#include "driver/OSVersion.h"
 #include "fonts/MFontServices.h"
 #include "foundation/MPrinterValueStore.h"
+#include "foundation/OSVersion.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,7 +75,7 @@ public:
                               std::int16_t& bias) = 0;
     virtual std::uint16_t dataSegment() { return static_cast<std::uint16_t>(instance_ >> 16); }
     virtual GPrintChannel* openSpoolChannel(GPrintDriver* driver, const std::string& port) = 0;
-    virtual OSVersion& osVersion(OSVersion& record);
+    OSVersion& osVersion(OSVersion& record) override;
     // Stream managers of kind 0 (portable), 1 (binary) or 2 (endian-tagged) over a file or a
     // caller's buffer.
     virtual GStreamManager<KitVIStream>* openInputStream(const std::string& fileName,

@@ -7,6 +7,7 @@
 #include "fonts/GGlyphCache.h"
 #include "fonts/GGlyphCacheNode.h"
 #include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFile95.h"
 #include "fonts/GTTTableCache.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
@@ -19,6 +20,7 @@ const KitClassRow rows[] = {
      createPersistent<GDeviceFontDescription>},
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},
     {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
+    {GTTFontFile95::kClassId, "GTTFontFile95", createPersistent<GTTFontFile95>},
     {GGlyphCache::kClassId, "GGlyphCache", createPersistent<GGlyphCache>},
     {GGlyphCacheNode::kClassId, "GGlyphCacheNode", createPersistent<GGlyphCacheNode>},
     {GBitmapGlyphCacheNode::kClassId, "GBitmapGlyphCacheNode",

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "fonts/GUnicodeMapper.h"
 #include "fonts/MFontServices.h"
 #include "fonts/TrueTypeTables.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "foundation/OSVersion.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
@@ -20,6 +22,8 @@ constexpr std::uint32_t kGlyphCountOffset = 4;      // "maxp" numGlyphs
 constexpr std::uint32_t kDescenderOffset = 70;      // "OS/2" sTypoDescender
 constexpr std::uint32_t kMetricCountOffset = 34;    // "hhea"/"vhea" number of metrics
 constexpr std::uint32_t kFirstComponent = 10;       // after a glyph's header
+constexpr std::uint32_t kFirstCharOffset = 64;      // "OS/2" usFirstCharIndex
+constexpr std::uint32_t kLastCharOffset = 66;       // "OS/2" usLastCharIndex
 constexpr std::uint8_t kJapanese = 17;
 constexpr std::uint16_t kJapanesePreloadCode = 165;
 
@@ -38,11 +42,6 @@ std::uint32_t transformSize(std::uint16_t flags) {
         return 4;
     }
     return (flags & kHaveScale) ? 2 : 0;
-}
-
-// The outline fetch of a requested encoding goes by glyph for these, by code for the others.
-bool outlineByGlyph(std::int16_t encoding) {
-    return encoding == 1 || (encoding >= 16 && encoding <= 23);
 }
 } // namespace
 
@@ -297,9 +296,102 @@ std::uint32_t GTTFontFileImp::glyphDataOffset(const platform::FontInfo* font, st
     return location.start;
 }
 
-std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo*, bool, std::uint16_t,
-                                         std::int16_t) {
-    return 0;
+truetype::CmapSelection GTTFontFileImp::selectCmapSubtable(const std::uint8_t* cmap,
+                                                           std::uint32_t length,
+                                                           std::int16_t encoding) {
+    return truetype::selectCmapSubtable(cmap, length, encoding);
+}
+
+bool GTTFontFileImp::tableBytes(const platform::FontInfo* font, std::uint8_t index,
+                                TableBytes& table) {
+    if (tables_ == nullptr || !tables_->has(index) || tables_->bytesAt(index) == nullptr) {
+        loadTable(font, index, true, table.loaded);
+        if (table.loaded != nullptr && table.loaded->owned()) {
+            table.bytes = table.loaded->data();
+            table.length = table.loaded->length();
+            return table.length != 0;
+        }
+    }
+    if (tables_ == nullptr || !tables_->has(index)) {
+        return false;
+    }
+    table.bytes = tables_->bytesAt(index);
+    table.length = tables_->lengthAt(index);
+    return table.bytes != nullptr && table.length != 0;
+}
+
+std::uint16_t GTTFontFileImp::subtableCode(const CmapSelection& selection, const TableBytes& os2,
+                                           std::uint16_t code, std::int16_t encoding) {
+    // A short "OS/2" reads as first and last character 0.
+    auto word = [&os2](std::uint32_t at) {
+        return os2.length >= at + 2 ? bigEndian16(os2.bytes + at) : std::uint16_t{0};
+    };
+    const std::uint16_t nibble = word(kFirstCharOffset) & 0xF000;
+    auto toUnicode = [code, encoding]() -> std::uint16_t {
+        GUnicodeMapper* mapper = GUnicodeMapper::instance();
+        return mapper != nullptr ? mapper->toUnicode(code, static_cast<ETextEncoding>(encoding))
+                                 : 0;
+    };
+    if (selection.encodingId == 0) {
+        if (nibble != 0) {
+            return code < 256 ? static_cast<std::uint16_t>(code | nibble) : code;
+        }
+        if (word(kLastCharOffset) < 256 || encoding == kUnicodeEncoding) {
+            return code;
+        }
+        OSVersion os;
+        MFontServices* services = MFontServices::currentServices();
+        const std::uint32_t dosMajor =
+            services != nullptr ? services->osVersion(os).dosVersion >> 16 : 0;
+        return dosMajor > 4 || encoding != kSymbolEncoding ? toUnicode() : code;
+    }
+    if (selection.encodingId == 1) {
+        if (encoding == kUnicodeEncoding || encoding == kSymbolEncoding) {
+            return code;
+        }
+        if (nibble == 0xF000) {
+            return code < 256 ? static_cast<std::uint16_t>(code | 0xF000) : code;
+        }
+        return toUnicode();
+    }
+    return code;
+}
+
+std::uint16_t GTTFontFileImp::glyphIndex(const platform::FontInfo* font, bool vertical,
+                                         std::uint16_t code, std::int16_t encoding) {
+    std::uint16_t glyphCount = 0;
+    const bool counted = numGlyphs(font, glyphCount) != 0;
+    if (encoding == kGlyphIndexEncoding && (!counted || code < glyphCount)) {
+        return code;
+    }
+    TableBytes os2;
+    TableBytes cmap;
+    if (!tableBytes(font, kOS2, os2) || !tableBytes(font, kCmap, cmap)) {
+        return 0;
+    }
+    const CmapSelection selection = selectCmapSubtable(cmap.bytes, cmap.length, encoding);
+    if (!selection.found || selection.offset >= cmap.length) {
+        return 0;
+    }
+    const std::uint16_t mapped = subtableCode(selection, os2, code, encoding);
+    const std::uint8_t* subtable = cmap.bytes + selection.offset;
+    const std::uint32_t available = cmap.length - selection.offset;
+    std::uint16_t glyph = 0;
+    if (selection.format == 4) {
+        glyph = lookupCmapFormat4(subtable, available, mapped);
+    } else if (selection.format == 2) {
+        glyph = lookupCmapFormat2(subtable, available, mapped);
+    }
+    if (vertical) {
+        TableBytes table;
+        if (tableBytes(font, kMort, table)) {
+            glyph = verticalGlyphFromMort(table.bytes, table.length, glyph);
+        } else if (tableBytes(font, kGSUB, table)) {
+            glyph = verticalGlyphFromGSUB(table.bytes, table.length, glyph);
+        }
+    }
+    // A map pointing past the font's glyphs names no glyph.
+    return counted && glyph >= glyphCount ? 0 : glyph;
 }
 
 std::int16_t GTTFontFileImp::fontBox(const platform::FontInfo* font, std::int16_t box[4]) {

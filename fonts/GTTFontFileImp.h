@@ -16,6 +16,7 @@
 #include "fonts/GDataBlock.h"
 #include "fonts/GGlyphCache.h"
 #include "fonts/GTTTableCache.h"
+#include "fonts/GlyphMapping.h"
 #include "foundation/MPersistent.h"
 #include "platform/win16/FontInfo.h"
 
@@ -98,9 +99,12 @@ public:
                                     std::unique_ptr<GDataBlock>& block);
     // The glyph's offset in "glyf", 0 on failure.
     virtual std::uint32_t glyphDataOffset(const platform::FontInfo* font, std::uint16_t glyph);
-    // The glyph of a character code; the glyph mapping supplies it.
+    // The glyph of a character code of the encoding through the font's preferred "cmap"
+    // subtable, its vertical form with the flag; 0 for no glyph (or one the font lacks).
     virtual std::uint16_t glyphIndex(const platform::FontInfo* font, bool vertical,
                                      std::uint16_t code, std::int16_t encoding);
+    virtual truetype::CmapSelection selectCmapSubtable(const std::uint8_t* cmap,
+                                                       std::uint32_t length, std::int16_t encoding);
 
     std::int16_t hasRequiredTables(const platform::FontInfo* font);
     std::uint32_t cachedTableLength(const platform::FontInfo* font, std::uint8_t index);
@@ -167,6 +171,16 @@ private:
         std::uint32_t start = 0;
         std::uint32_t end = 0;
     };
+    // A whole table read in place: the cached bytes without a copy, else a block of its own.
+    struct TableBytes {
+        const std::uint8_t* bytes = nullptr;
+        std::uint32_t length = 0;
+        std::unique_ptr<GDataBlock> loaded;
+    };
+    bool tableBytes(const platform::FontInfo* font, std::uint8_t index, TableBytes& table);
+    // The code in the code space of the selected subtable.
+    std::uint16_t subtableCode(const truetype::CmapSelection& selection, const TableBytes& os2,
+                               std::uint16_t code, std::int16_t encoding);
     bool ensureLocationFormat(const platform::FontInfo* font);
     bool glyphLocation(const platform::FontInfo* font, std::uint16_t glyph, Location& location);
     // A 16-bit big-endian value of the table.

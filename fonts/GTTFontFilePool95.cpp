@@ -3,10 +3,11 @@
 #include <new>
 
 #include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFile95.h"
 #include "fonts/GTTFontFileImp.h"
 
 namespace {
-GTTFontFilePool95::BodyCreator creator = nullptr;
+GTTFontFilePool95::BodyCreator creator = GTTFontFile95::create;
 } // namespace
 
 GTTFontFileNode95::GTTFontFileNode95(GTTFontFileImp* body, const platform::FontInfo& font)

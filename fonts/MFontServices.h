@@ -2,6 +2,7 @@
 // implements it and makes itself current; tests install a double.
 #pragma once
 
+struct OSVersion;
 class GBitmapFontManager;
 class GFontMetrics;
 class GSimpleSemaphore;
@@ -20,6 +21,8 @@ public:
     virtual GUnicodeMapper* createUnicodeMapper() = 0;
     // Stores a new semaphore, owned by the caller, in the place when the place holds none.
     virtual void ensureSemaphore(GSimpleSemaphore** place) = 0;
+    // Fills the record with the running system's versions and answers it.
+    virtual OSVersion& osVersion(OSVersion& record) = 0;
 
     // The current services, or null.
     static MFontServices* currentServices();

@@ -73,6 +73,12 @@ constexpr std::array<std::uint8_t, 14> kPreloadTables = {
 // Tables shorter than this are loaded whole on demand; longer ones are read in ranges.
 constexpr std::uint32_t kWholeTableLimit = 250000;
 
+// Outlines of text in these encodings are keyed and fetched by glyph index, of the others by
+// the character code.
+constexpr bool outlineByGlyph(int encoding) {
+    return encoding == 1 || (encoding >= 16 && encoding <= 23);
+}
+
 constexpr std::uint16_t bigEndian16(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }

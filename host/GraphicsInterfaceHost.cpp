@@ -65,7 +65,7 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
 DWORD realizeNoFont(const void*, const void*, void*) {
     return 0;
 }
-DWORD realizeNoFontEx(const void*, const void*, void*, DWORD) {
+DWORD realizeNoFontEx(HANDLE16, const void*, const void*, void*, DWORD) {
     return 0;
 }
 INT16 deleteNoFont(void*) {

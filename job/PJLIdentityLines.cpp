@@ -7,8 +7,8 @@
 
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
-#include "driver/OSVersion.h"
 #include "fonts/GUnicodeMapper.h"
+#include "foundation/OSVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/PJLText.h"

@@ -8,9 +8,7 @@
 #include "fonts/GCompactMapper.h"
 #include "fonts/GTextString.h"
 #include "fonts/GUnicodeMapper.h"
-#include "fonts/GUnicodeMapper95.h"
-#include "fonts/MFontServices.h"
-#include "foundation/GSimpleSemaphore.h"
+#include "tests/support/FontServicesDouble.h"
 
 namespace {
 class Mapper : public GCompactMapper {
@@ -18,21 +16,8 @@ public:
     void advanceNextCode() override { ++nextCode_; }
 };
 
-class Services : public MFontServices {
-public:
-    Services() { makeCurrent(this); }
-    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
-    GFontMetrics* createFontMetrics() override { return nullptr; }
-    GUnicodeMapper* createUnicodeMapper() override { return new GUnicodeMapper95; }
-    void ensureSemaphore(GSimpleSemaphore** place) override {
-        if (*place == nullptr) {
-            *place = new GDefSimpleSemaphore;
-        }
-    }
-};
-
 GUnicodeMapper& mapper() {
-    static Services services;
+    static FontServicesDouble services;
     return *GUnicodeMapper::instance();
 }
 

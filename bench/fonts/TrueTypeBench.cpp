@@ -1,35 +1,31 @@
-// TrueType font files on DejaVu Sans after a preload: metrics and glyph data from the caches,
-// and a whole table copied out of the table cache beside a plain copy of the same bytes.
-// Skipped when the font (fonts-dejavu-core) is absent.
+// TrueType font files on DejaVu Sans, read through the font engine, after a preload: metrics, glyph
+// data and the glyphs of Unicode codes from the caches, and a whole table copied out of the table
+// cache beside a plain copy of the same bytes. Skipped when the font (fonts-dejavu-core) is absent.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFile95.h"
 #include "fonts/TrueTypeTables.h"
-#include "tests/support/TrueTypeFileDouble.h"
+#include "tests/support/RealisedFontImage.h"
 
 namespace {
 
 struct PreloadedFont {
     PreloadedFont() {
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
-        if (bytes.empty()) {
+        if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
             return;
         }
-        TrueTypeFileDouble::useFont(std::move(bytes));
-        handle = std::make_unique<GTTFontFile>(new TrueTypeFileDouble);
+        handle = std::make_unique<GTTFontFile>(new GTTFontFile95);
         handle->preloadTables(&info, 4);
         handle->numGlyphs(&info, glyphs);
     }
-    FontInfoImage image{"DejaVu Sans"};
+    RealisedFontImage image{"DejaVu Sans"};
     platform::FontInfo info = image.info();
     std::unique_ptr<GTTFontFile> handle;
     std::uint16_t glyphs = 0;
@@ -80,6 +76,21 @@ void TrueTypeGlyphDataFromTheCache(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(TrueTypeGlyphDataFromTheCache);
+
+// Glyphs of Unicode text through the font's (3, 1) subtable, the tables from the cache.
+void TrueTypeGlyphIndexUnicode(benchmark::State& state) {
+    PreloadedFont* font = preloaded(state);
+    if (font == nullptr) {
+        return;
+    }
+    std::uint16_t code = 0x20;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(font->handle->glyphIndex(&font->info, false, code, 16));
+        code = static_cast<std::uint16_t>(code == 0x17F ? 0x20 : code + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TrueTypeGlyphIndexUnicode);
 
 // The whole "hmtx" table read out of the table cache, and a plain copy of as many bytes.
 void TrueTypeWholeTableFromTheCache(benchmark::State& state) {

@@ -10,30 +10,16 @@
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 #include "fonts/GUnicodeMapper.h"
-#include "fonts/GUnicodeMapper95.h"
-#include "fonts/MFontServices.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GSimpleSemaphore.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSink.h"
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitVIStream.h"
 #include "platform/kit/KitVOStream.h"
+#include "tests/support/FontServicesDouble.h"
 
 namespace {
-class Services : public MFontServices {
-public:
-    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
-    GFontMetrics* createFontMetrics() override { return nullptr; }
-    GUnicodeMapper* createUnicodeMapper() override { return new GUnicodeMapper95; }
-    void ensureSemaphore(GSimpleSemaphore** place) override {
-        if (*place == nullptr) {
-            *place = new GDefSimpleSemaphore;
-        }
-    }
-};
-
 class Mapper : public GCompactMapper {
 public:
     void advanceNextCode() override { ++nextCode_; }
@@ -63,8 +49,7 @@ void store(const MPersistent& object) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows(), fontsClassRows()});
-    static Services services;
-    MFontServices::makeCurrent(&services);
+    static FontServicesDouble services;
     // Opens every code page's converters before the run, so no input keeps memory.
     GUnicodeMapper* mapper = GUnicodeMapper::instance();
     for (int encoding = 0; encoding <= kLastEncoding; ++encoding) {

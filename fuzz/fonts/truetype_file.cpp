@@ -1,17 +1,23 @@
 // Reads the input as a TrueType font file in memory through the body double, as the driver
 // reads a realised font: the preload for encodings 4, 16 and 17, the metric words, both
 // metrics of glyphs 0, 1, the glyph count and 0xFFFF, glyph data and glyphs with components
-// for 64 glyphs, then the body stored and read back.
+// for 64 glyphs, glyphs of codes in several encodings, horizontal and vertical, then the body
+// stored and read back; then the same bytes as a file of the font engine through the
+// Windows 9x body: both metric pairs and a few outlines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "fonts/FontsClasses.h"
+#include "fonts/GFontSignature.h"
+#include "fonts/GTTFontFile95.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
+#include "platform/win16/FontEngine.h"
 #include "tests/support/FontServicesDouble.h"
+#include "tests/support/RealisedFontImage.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
@@ -55,6 +61,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.glyphDataOffset(font, glyph);
         file.cacheGlyphWithComponents(font, glyph, glyph, glyph % 3 == 0 ? 0 : 4, 4, nullptr);
     }
+    for (std::uint16_t code : {0x0, 0x41, 0xA5, 0x100, 0x8140, 0xF041, 0xFFFF}) {
+        for (std::int16_t encoding : {1, 3, 4, 16, 17, 23}) {
+            file.glyphIndex(font, false, code, encoding);
+            file.glyphIndex(font, true, code, encoding);
+        }
+    }
     fuzz::storeRoundTrip(&file);
+
+    // The same bytes as a file of the font engine, read through the Windows 9x body.
+    platform::resetFontCatalogue();
+    platform::registerCatalogueFont(
+        {"Fuzzed", 400, false, "", std::vector<std::uint8_t>(data, data + size)});
+    RealisedFontImage realised("Fuzzed");
+    const platform::FontInfo engineInfo = realised.info();
+    GTTFontFile95 engine;
+    std::int16_t position = 0;
+    std::int16_t thickness = 0;
+    engine.underlineMetrics(&engineInfo, 12, position, thickness);
+    position = 1000;
+    engine.strikeoutMetrics(&engineInfo, 12, position, thickness);
+    engine.hasRequiredTables(&engineInfo);
+    GFontSignature signature;
+    for (std::uint16_t glyph : {0, 1, 2, 3, 0x41}) {
+        std::unique_ptr<GDataBlock> outline;
+        engine.glyphOutline(&engineInfo, true, glyph, glyph, outline, glyph % 2 == 0 ? 16 : 4,
+                            &signature);
+        engine.glyphOutlineSize(&engineInfo, glyph);
+        engine.glyphIndex(&engineInfo, glyph % 2 == 0, glyph, 16);
+    }
     return 0;
 }

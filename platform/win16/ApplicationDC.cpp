@@ -1,23 +1,55 @@
 #include "platform/win16/ApplicationDC.h"
 
+#include <algorithm>
 #include <map>
+
+#include "platform/win16/CompanionModules.h"
 
 namespace platform {
 namespace {
 
 constexpr HFONT kStockFont = 1;
+constexpr HFONT kAnsiFixedFont = 2;
+constexpr std::int32_t kFixedOne = 0x10000;
+
+struct Saved {
+    std::int16_t mapMode;
+    HGDIOBJ font;
+};
 
 struct Context {
     std::int16_t mapMode = MM_TEXT;
     HGDIOBJ font = kStockFont;
+    bool screen = false;
+    std::vector<Saved> saved;
 };
+
+// The stock fonts' logical fonts: the default (height 0, weight 400, no face) and a
+// fixed-pitch modern font.
+std::vector<BYTE> stockLogicalFont(HFONT font) {
+    std::vector<BYTE> bytes(kLogFontSize, 0);
+    bytes[8] = 400 & 0xFF;
+    bytes[9] = 400 >> 8;
+    if (font == kAnsiFixedFont) {
+        bytes[0] = 12;
+        bytes[17] = 0x31; // FIXED_PITCH | FF_MODERN
+        const char face[] = "Courier";
+        std::copy(face, face + sizeof face - 1, bytes.begin() + kFaceNameOffset);
+    }
+    return bytes;
+}
 
 struct DCState {
     std::map<HDC, Context> contexts;
-    std::map<HFONT, std::vector<BYTE>> fonts;
+    std::map<HFONT, std::vector<BYTE>> fonts = {{kStockFont, stockLogicalFont(kStockFont)},
+                                                {kAnsiFixedFont, stockLogicalFont(kAnsiFixedFont)}};
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
 };
+
+bool isStock(HGDIOBJ object) {
+    return object == kStockFont || object == kAnsiFixedFont;
+}
 
 DCState& state() {
     static DCState dcs;
@@ -63,10 +95,10 @@ HFONT CreateFontIndirect(const BYTE* logicalFont, std::size_t size) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     Context* found = context(dc);
-    if (found == nullptr || (object != kStockFont && state().fonts.count(object) == 0)) {
+    if (found == nullptr || state().fonts.count(object) == 0) {
         return 0;
     }
-    if (object != kStockFont && state().hook && !state().hook(dc, object)) {
+    if (!isStock(object) && !found->screen && state().hook && !state().hook(dc, object)) {
         return 0;
     }
     const HGDIOBJ previous = found->font;
@@ -75,7 +107,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    return state().fonts.erase(object) != 0 ? 1 : 0;
+    return !isStock(object) && state().fonts.erase(object) != 0 ? 1 : 0;
 }
 
 const std::vector<BYTE>* fontLogicalFont(HFONT font) {
@@ -88,7 +120,151 @@ void setFontSelectionHook(std::function<bool(HDC, HFONT)> hook) {
 }
 
 std::size_t liveFontCount() {
-    return state().fonts.size();
+    return state().fonts.size() - 2;
+}
+
+HDC GetDC(HANDLE16 window) {
+    if (window != 0) {
+        return 0;
+    }
+    const HDC dc = createApplicationDC();
+    state().contexts[dc].screen = true;
+    return dc;
+}
+
+INT16 ReleaseDC(HANDLE16, HDC dc) {
+    auto found = state().contexts.find(dc);
+    if (found == state().contexts.end() || !found->second.screen) {
+        return 0;
+    }
+    state().contexts.erase(found);
+    return 1;
+}
+
+INT16 SaveDC(HDC dc) {
+    Context* found = context(dc);
+    if (found == nullptr) {
+        return 0;
+    }
+    found->saved.push_back({found->mapMode, found->font});
+    return static_cast<INT16>(found->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, INT16 level) {
+    Context* found = context(dc);
+    if (found == nullptr || found->saved.empty()) {
+        return 0;
+    }
+    const std::size_t count = found->saved.size();
+    std::size_t keep = 0;
+    if (level < 0 && static_cast<std::size_t>(-level) <= count) {
+        keep = count - static_cast<std::size_t>(-level);
+    } else if (level > 0 && static_cast<std::size_t>(level) <= count) {
+        keep = static_cast<std::size_t>(level) - 1;
+    } else {
+        return 0;
+    }
+    found->mapMode = found->saved[keep].mapMode;
+    found->font = found->saved[keep].font;
+    found->saved.resize(keep);
+    return 1;
+}
+
+HGDIOBJ GetStockObject(INT16 object) {
+    return object == ANSI_FIXED_FONT ? kAnsiFixedFont : 0;
+}
+
+INT16 GetObject(HGDIOBJ object, INT16 size, BYTE* buffer) {
+    const std::vector<BYTE>* logical = fontLogicalFont(object);
+    if (logical == nullptr || buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::size_t count =
+        std::min<std::size_t>(logical->size(), static_cast<std::size_t>(size));
+    std::copy(logical->begin(), logical->begin() + static_cast<std::ptrdiff_t>(count), buffer);
+    return static_cast<INT16>(count);
+}
+
+namespace {
+
+EngineFont selectedFont(HDC dc) {
+    const Context* found = context(dc);
+    const std::vector<BYTE>* logical = found != nullptr ? fontLogicalFont(found->font) : nullptr;
+    return logical != nullptr ? realiseLogicalFont(logical->data(), logical->size()) : EngineFont{};
+}
+
+// The Windows code page of a character set, 0 for none.
+WORD codePageOf(BYTE charSet) {
+    switch (charSet) {
+    case 0:
+    case 1:
+        return 1252;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+DWORD GetFontData(HDC dc, DWORD tag, DWORD offset, BYTE* buffer, DWORD count) {
+    const EngineFont font = selectedFont(dc);
+    return font.file != nullptr ? font.file->fontData(tag, offset, buffer, count) : kGdiError;
+}
+
+DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics, DWORD size,
+                      BYTE* buffer, const MAT2* matrix) {
+    const bool identity = matrix != nullptr && matrix->eM11 == kFixedOne && matrix->eM12 == 0 &&
+                          matrix->eM21 == 0 && matrix->eM22 == kFixedOne;
+    if (metrics == nullptr || !identity || (format & ~GGO_GLYPH_INDEX) != GGO_NATIVE) {
+        return kGdiError;
+    }
+    const EngineFont font = selectedFont(dc);
+    const Context* found = context(dc);
+    if (font.file == nullptr) {
+        return kGdiError;
+    }
+    const bool byIndex = (format & GGO_GLYPH_INDEX) != 0;
+    std::uint32_t character = code;
+    if (!byIndex) {
+        const BYTE charSet = (*fontLogicalFont(found->font))[13];
+        if (charSet == SYMBOL_CHARSET) {
+            character = 0xF000u + (code & 0xFF);
+        } else {
+            const BYTE bytes[2] = {static_cast<BYTE>(code >> 8), static_cast<BYTE>(code)};
+            const bool oneByte = code < 256;
+            WORD unit = 0;
+            if (DeviceService3(codePageOf(charSet), 0, oneByte ? bytes + 1 : bytes, oneByte ? 1 : 2,
+                               &unit, 1) != 1) {
+                return kGdiError;
+            }
+            character = unit;
+        }
+    }
+    return font.file->outline(character, byIndex, font.emSize, *metrics, size, buffer);
 }
 
 void resetApplicationDCs() {

@@ -4,6 +4,7 @@
 // the graphics interface realising the font with the device's driver.
 #pragma once
 
+#include "platform/win16/FontEngine.h"
 #include "platform/win16/Win16Types.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@ using HFONT = HANDLE16;
 using HGDIOBJ = HANDLE16;
 
 inline constexpr std::int16_t MM_TEXT = 1;
+inline constexpr std::int16_t MM_TWIPS = 6;
+inline constexpr std::int16_t ANSI_FIXED_FONT = 11;
 // A logical font: height, width, escapement, orientation, weight (16 bits each), italic,
 // underline, strike-out, character set, output precision, clip precision, quality, pitch and
 // family (8 bits each), then the face name (32 bytes, zero-terminated).
@@ -39,6 +42,36 @@ BOOL DeleteObject(HGDIOBJ object);
 const std::vector<BYTE>* fontLogicalFont(HFONT font);
 // Called for every font selected into a context; FALSE refuses the selection.
 void setFontSelectionHook(std::function<bool(HDC, HFONT)> hook);
+// The screen's context (96 dpi, MM_TEXT, the stock font), released by ReleaseDC; selecting a
+// font into it calls no font hook. GetDC answers 0 for any window but none.
+HDC GetDC(HANDLE16 window);
+INT16 ReleaseDC(HANDLE16 window, HDC dc);
+// Saves the map mode and font: the level saved, 0 for an unknown context. RestoreDC with -1
+// takes the last saved state, with a level that state and drops those above.
+INT16 SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, INT16 level);
+// A stock font (ANSI_FIXED_FONT); 0 for anything else.
+HGDIOBJ GetStockObject(INT16 object);
+// Up to size bytes of the font's logical font; the bytes written, 0 for an unknown object.
+INT16 GetObject(HGDIOBJ object, INT16 size, BYTE* buffer);
+
+// Font engine calls on the font selected in the context. GetFontData: the table's length
+// for count 0 and no buffer, tag 0 the whole file, else the bytes copied; kGdiError for an
+// absent table or an offset beyond it.
+DWORD GetFontData(HDC dc, DWORD tag, DWORD offset, BYTE* buffer, DWORD count);
+// A 2 x 2 matrix of 16.16 values; GetGlyphOutline takes only the identity.
+struct MAT2 {
+    std::int32_t eM11;
+    std::int32_t eM12;
+    std::int32_t eM21;
+    std::int32_t eM22;
+};
+// The native outline (GGO_NATIVE, with GGO_GLYPH_INDEX the code a glyph index) at the
+// font's em size: its size without a buffer, else the bytes written; kGdiError on failure.
+// Codes go through the font's character set to Unicode, SYMBOL_CHARSET to 0xF000 + code.
+DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics, DWORD size,
+                      BYTE* buffer, const MAT2* matrix);
+
 // Fonts made and not deleted.
 std::size_t liveFontCount();
 

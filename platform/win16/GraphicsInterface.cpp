@@ -22,7 +22,7 @@ GraphicsInterface standIn() {
         return logical;
     };
     routines.engineRealizeFont = [](const void*, const void*, void*) -> DWORD { return 0; };
-    routines.engineRealizeFontEx = [](const void*, const void*, void*, DWORD) -> DWORD {
+    routines.engineRealizeFontEx = [](HANDLE16, const void*, const void*, void*, DWORD) -> DWORD {
         return 0;
     };
     routines.engineDeleteFont = [](void*) -> INT16 { return 0; };

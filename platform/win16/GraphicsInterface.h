@@ -30,8 +30,10 @@ using DmExtTextOutRoutine = DWORD (*)(BYTE* device, INT16 x, INT16 y, const void
 using DmColorInfoRoutine = DWORD (*)(BYTE* device, DWORD colour, DWORD* physical);
 using EngineRealizeFontRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
                                            void* fontInfo);
-using EngineRealizeFontExRoutine = DWORD (*)(const void* logicalFont, const void* textTransform,
-                                             void* fontInfo, DWORD flags);
+// As EngineRealizeFontRoutine, for the font in the application's device context.
+using EngineRealizeFontExRoutine = DWORD (*)(HANDLE16 dc, const void* logicalFont,
+                                             const void* textTransform, void* fontInfo,
+                                             DWORD flags);
 using EngineDeleteFontRoutine = INT16 (*)(void* fontInfo);
 using EngineEnumerateFontRoutine = INT16 (*)(const char* faceName, EnumFontCallback callback,
                                              void* clientData);

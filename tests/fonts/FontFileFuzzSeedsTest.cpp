@@ -19,6 +19,7 @@ namespace {
 
 using truetype_test::Bytes;
 using truetype_test::compositeGlyph;
+using truetype_test::format4;
 using truetype_test::rectangleGlyph;
 using truetype_test::TrueTypeBuilder;
 
@@ -59,6 +60,40 @@ TEST_F(FontFileFuzzSeeds, AreWrittenOnRequest) {
     write(fonts / "cmap-format2", TrueTypeBuilder::sample().cmap(2, {{0x41, 1}}).bytes());
     write(fonts / "cmap-format6",
           TrueTypeBuilder::sample().cmap(6, {{0x41, 1}, {0x43, 3}}).bytes());
+    write(fonts / "cmap-windows-records",
+          TrueTypeBuilder::sample()
+              .cmapRecords({{1, 0, format4({{0xFFFF, 0xFFFF, 1}})},
+                            {3, 1, TrueTypeBuilder::sample().table("cmap")},
+                            {3, 2, format4({{0x8140, 0x8142, 1, {1, 2, 0}}, {0xFFFF, 0xFFFF, 1}})}})
+              .bytes());
+
+    // Tables: a "cmap" of several records, a long format 4, a "GSUB" and a "mort".
+    const std::filesystem::path tables = std::filesystem::path(corpus) / "truetype_tables";
+    TrueTypeBuilder parts;
+    parts
+        .cmapRecords({{3, 1,
+                       format4({{0x20, 0x7E, 3},
+                                {0xA0, 0xA3, 0, {1, 0, 2, 3}},
+                                {0x100, 0x17F, 5},
+                                {0x391, 0x391, 7},
+                                {0x400, 0x4FF, 9},
+                                {0x2000, 0x2003, 10, {1, 2, 0, 4}},
+                                {0x3000, 0x30FF, 1},
+                                {0xF000, 0xF0FF, 2},
+                                {0xFFFF, 0xFFFF, 1}})},
+                      {3, 0, format4({{0xF020, 0xF0FF, 1}, {0xFFFF, 0xFFFF, 1}})}})
+        .gsubVert({{0x41, 0x42}, {0x43, 0x44}});
+    write(tables / "cmap", parts.table("cmap"));
+    write(tables / "gsub", parts.table("GSUB"));
+    Bytes mort(76 + 8, 0);
+    for (auto [at, value] : std::vector<std::pair<std::size_t, std::uint8_t>>{
+             {1, 1},     {7, 1},     {11, 1},    {17, 3},    {19, 1},    {21, 3},    {27, 1},
+             {28, 0xFF}, {29, 0xFF}, {30, 0xFF}, {31, 0xFF}, {33, 3},    {35, 1},    {40, 0xFF},
+             {41, 0xFF}, {42, 0xFF}, {43, 0xFE}, {45, 8},    {58, 0x80}, {59, 4},    {63, 1},
+             {65, 6},    {67, 4},    {69, 2},    {77, 0x41}, {79, 0x42}, {81, 0x43}, {83, 0x44}}) {
+        mort[at] = value;
+    }
+    write(tables / "mort", mort);
 
     // Records: the first byte chooses the record (0 pool part, 1 table cache, 2 glyph cache,
     // 3 handle) and the kind (0, the binary file).

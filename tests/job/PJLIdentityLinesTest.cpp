@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/OSVersion.h"
+#include "foundation/OSVersion.h"
 #include "job/PJLIdentityLines.h"
 #include "tests/job/PJLTestSupport.h"
 #include "tests/support/FontServicesDouble.h"

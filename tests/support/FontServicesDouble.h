@@ -3,18 +3,23 @@
 // reset when it is made and when it goes, so no test depends on another's order.
 #pragma once
 
+#include "fonts/GTTFontFile95.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GUnicodeMapper.h"
 #include "fonts/GUnicodeMapper95.h"
 #include "fonts/MFontServices.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "foundation/OSVersion.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/FontEngine.h"
 
-// Forgets the library's Unicode mapper and TrueType font file pool and brings the companion
-// module back.
+// Forgets the library's Unicode mapper, TrueType font file pool and context flag, brings the
+// companion module back and the font engine's catalogue to its default.
 inline void resetFontModuleState() {
     GUnicodeMapper::releaseInstance();
     GTTFontFilePool::destroyGlobalPool();
+    GTTFontFile95::resetContextFlag();
+    platform::resetFontCatalogue();
     platform::setCompanionModulePresent(true);
 }
 
@@ -42,6 +47,13 @@ public:
         }
     }
 
+    OSVersion& osVersion(OSVersion& record) override {
+        record = os;
+        return record;
+    }
+
+    // Windows 95 on MS-DOS 7 unless a test changes it.
+    OSVersion os{OSVersion::kWindows95, 0x0003005F, 0x00070000};
     int mappersMade = 0;
     int semaphoresMade = 0;
 

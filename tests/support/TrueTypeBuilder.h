@@ -27,6 +27,13 @@ inline void set16(Bytes& out, std::size_t at, std::uint32_t value) {
     out.at(at + 1) = static_cast<std::uint8_t>(value);
 }
 
+// The tag as the font engine takes it: the characters in memory order.
+inline std::uint32_t tagOf(const std::string& tag) {
+    return static_cast<std::uint8_t>(tag.at(0)) | static_cast<std::uint8_t>(tag.at(1)) << 8 |
+           static_cast<std::uint8_t>(tag.at(2)) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag.at(3))) << 24;
+}
+
 // A simple glyph: the header (contour count, box) and, for each contour, its points as on-curve
 // (x, y) pairs, with word coordinates and no instructions.
 inline Bytes
@@ -77,6 +84,56 @@ simpleGlyph(const std::vector<std::vector<std::pair<std::int16_t, std::int16_t>>
 inline Bytes rectangleGlyph(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
     return simpleGlyph({{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
 }
+
+// A format 4 segment: codes start..end map to code + delta, or, with glyphs, to the glyph
+// word of the code's place in them (0: none) + delta.
+struct Segment {
+    std::uint16_t start;
+    std::uint16_t end;
+    std::uint16_t delta;
+    std::vector<std::uint16_t> glyphs = {};
+};
+
+// A format 4 subtable of the segments as given (the caller closes them with 0xFFFF), the
+// glyph words of all segments behind the range offsets.
+inline Bytes format4(const std::vector<Segment>& segments) {
+    const auto count = static_cast<std::uint16_t>(segments.size());
+    std::size_t words = 0;
+    for (const Segment& segment : segments) {
+        words += segment.glyphs.size();
+    }
+    Bytes out;
+    put16(out, 4), put16(out, 16 + 8u * count + 2u * words), put16(out, 0);
+    put16(out, count * 2u), put16(out, 0), put16(out, 0), put16(out, 0);
+    for (const Segment& segment : segments) {
+        put16(out, segment.end);
+    }
+    put16(out, 0);
+    for (const Segment& segment : segments) {
+        put16(out, segment.start);
+    }
+    for (const Segment& segment : segments) {
+        put16(out, segment.delta);
+    }
+    std::size_t behind = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::size_t fromEntry = 2 * (count - i) + 2 * behind;
+        put16(out, segments[i].glyphs.empty() ? 0 : static_cast<std::uint32_t>(fromEntry));
+        behind += segments[i].glyphs.size();
+    }
+    for (const Segment& segment : segments) {
+        for (std::uint16_t glyph : segment.glyphs) {
+            put16(out, glyph);
+        }
+    }
+    return out;
+}
+
+struct CmapRecord {
+    std::uint16_t platform;
+    std::uint16_t encoding;
+    Bytes subtable;
+};
 
 struct Component {
     std::uint16_t flags; // 0x0020 (more components) is set for all but the last
@@ -243,6 +300,21 @@ public:
         put16(out, 0), put16(out, 1);
         put16(out, 3), put16(out, 1), put32(out, 12);
         out.insert(out.end(), sub.begin(), sub.end());
+        return raw("cmap", out);
+    }
+    // "cmap" of the records in order, their subtables behind the records.
+    TrueTypeBuilder& cmapRecords(const std::vector<CmapRecord>& records) {
+        Bytes out;
+        put16(out, 0), put16(out, static_cast<std::uint16_t>(records.size()));
+        std::size_t at = 4 + 8 * records.size();
+        for (const CmapRecord& record : records) {
+            put16(out, record.platform), put16(out, record.encoding);
+            put32(out, static_cast<std::uint32_t>(at));
+            at += record.subtable.size();
+        }
+        for (const CmapRecord& record : records) {
+            out.insert(out.end(), record.subtable.begin(), record.subtable.end());
+        }
         return raw("cmap", out);
     }
     // "GSUB" with one "vert" single substitution feature of the pairs (format 2 lookup).

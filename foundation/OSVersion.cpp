@@ -1,4 +1,4 @@
-#include "driver/OSVersion.h"
+#include "foundation/OSVersion.h"
 
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/SystemInfo.h"

@@ -1,0 +1,456 @@
+#include "platform/win16/FontEngine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <map>
+
+#include "platform/win16/ApplicationDC.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kVersionOne = 0x00010000;
+constexpr std::uint32_t kVersionTrue = 0x74727565; // "true"
+constexpr std::size_t kDirectoryEntry = 16;
+constexpr std::size_t kMaxFaceName = 31;
+constexpr BYTE kFixedPitch = 1;
+constexpr BYTE kFamilyModern = 0x30;
+constexpr const char* kDefaultFace = "DejaVu Sans";
+constexpr const char* kDefaultFixedFace = "DejaVu Sans Mono";
+constexpr std::int32_t kDefaultCellHeight = 16; // a 12-point font on a 96-dpi screen
+
+std::uint16_t be16(const BYTE* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+std::uint32_t be32(const BYTE* p) {
+    return std::uint32_t{be16(p)} << 16 | be16(p + 2);
+}
+// The tag as the engine passes it: the characters in memory order.
+DWORD tagFromFile(const BYTE* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | DWORD{p[3]} << 24;
+}
+
+void put16(BYTE* p, std::uint16_t value) {
+    p[0] = static_cast<BYTE>(value);
+    p[1] = static_cast<BYTE>(value >> 8);
+}
+void put32(BYTE* p, std::uint32_t value) {
+    put16(p, static_cast<std::uint16_t>(value));
+    put16(p + 2, static_cast<std::uint16_t>(value >> 16));
+}
+// A 26.6 coordinate as a 16.16 FIXED.
+std::uint32_t fixed(FT_Pos value) {
+    return static_cast<std::uint32_t>(value * 1024);
+}
+
+FT_Library library() {
+    static FT_Library instance = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return instance;
+}
+
+// The native outline of FreeType's outline: for each contour a polygon header and its line
+// and quadratic spline records (implied on-curve points left implicit, the closing line
+// implied).
+class NativeWriter {
+public:
+    explicit NativeWriter(BYTE* buffer, DWORD size) : buffer_(buffer), size_(size) {}
+    bool write(const FT_Outline& outline) {
+        int first = 0;
+        for (int c = 0; c < outline.n_contours; ++c) {
+            const int last = outline.contours[c];
+            if (last < first || last >= outline.n_points) {
+                return false;
+            }
+            contour(outline, first, last);
+            first = last + 1;
+        }
+        return true;
+    }
+    DWORD length() const { return at_; }
+    bool overflow() const { return overflow_; }
+
+private:
+    struct Point {
+        FT_Pos x;
+        FT_Pos y;
+        bool on;
+    };
+    void contour(const FT_Outline& outline, int first, int last) {
+        std::vector<Point> points;
+        for (int i = first; i <= last; ++i) {
+            points.push_back({outline.points[i].x, outline.points[i].y,
+                              (FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON)});
+        }
+        // Start on an on-curve point; a contour of only control points starts between two.
+        auto start =
+            std::find_if(points.begin(), points.end(), [](const Point& p) { return p.on; });
+        Point origin;
+        if (start == points.end()) {
+            origin = {(points[0].x + points[1 % points.size()].x) / 2,
+                      (points[0].y + points[1 % points.size()].y) / 2, true};
+            points.insert(points.begin() + 1, origin);
+            start = points.begin() + 1;
+        }
+        std::rotate(points.begin(), start, points.end());
+        origin = points[0];
+        points.push_back(origin);
+        const DWORD header = at_;
+        reserve(16);
+        emit32(header + 4, 24);
+        emit32(header + 8, fixed(origin.x));
+        emit32(header + 12, fixed(origin.y));
+        std::size_t i = 1;
+        while (i < points.size()) {
+            const bool curve = !points[i].on;
+            std::vector<Point> run;
+            if (curve) {
+                while (i < points.size() && !points[i].on) {
+                    run.push_back(points[i++]);
+                }
+                run.push_back(points[i++]);
+            } else {
+                while (i < points.size() && points[i].on) {
+                    run.push_back(points[i++]);
+                }
+                // The closing line back to the start is implied.
+                if (i == points.size()) {
+                    run.pop_back();
+                }
+            }
+            if (run.empty()) {
+                continue;
+            }
+            const DWORD record = at_;
+            reserve(4 + 8 * static_cast<DWORD>(run.size()));
+            emit16(record, curve ? 2 : 1);
+            emit16(record + 2, static_cast<std::uint16_t>(run.size()));
+            for (std::size_t p = 0; p < run.size(); ++p) {
+                emit32(record + 4 + 8 * static_cast<DWORD>(p), fixed(run[p].x));
+                emit32(record + 8 + 8 * static_cast<DWORD>(p), fixed(run[p].y));
+            }
+        }
+        emit32(header, at_ - header);
+    }
+    void reserve(DWORD count) {
+        at_ += count;
+        overflow_ = overflow_ || at_ > size_;
+    }
+    void emit16(DWORD at, std::uint16_t value) {
+        if (buffer_ != nullptr && at + 2 <= size_) {
+            put16(buffer_ + at, value);
+        }
+    }
+    void emit32(DWORD at, std::uint32_t value) {
+        if (buffer_ != nullptr && at + 4 <= size_) {
+            put32(buffer_ + at, value);
+        }
+    }
+
+    BYTE* buffer_;
+    DWORD size_;
+    DWORD at_ = 0;
+    bool overflow_ = false;
+};
+
+struct CatalogueState {
+    struct Item {
+        FontCatalogueEntry entry;
+        std::shared_ptr<EngineFontFile> file;
+        bool tried = false;
+    };
+    std::list<Item> items; // stable addresses for the entries handed out
+};
+
+CatalogueState& catalogue();
+
+void addDefaults(CatalogueState& state) {
+    const char* folder = std::getenv("PD_FONT_DIRECTORY");
+    const std::string dir = folder != nullptr ? folder : "/usr/share/fonts/truetype/dejavu";
+    const struct {
+        const char* file;
+        const char* family;
+        const char* alias;
+        std::uint16_t weight;
+    } files[] = {
+        {"DejaVuSans.ttf", "DejaVu Sans", "Arial", 400},
+        {"DejaVuSans-Bold.ttf", "DejaVu Sans", "Arial", 700},
+        {"DejaVuSansMono.ttf", "DejaVu Sans Mono", "Courier New", 400},
+        {"DejaVuSansMono-Bold.ttf", "DejaVu Sans Mono", "Courier New", 700},
+        {"DejaVuSerif.ttf", "DejaVu Serif", "Times New Roman", 400},
+        {"DejaVuSerif-Bold.ttf", "DejaVu Serif", "Times New Roman", 700},
+    };
+    for (const char* name : {"family", "alias"}) {
+        for (const auto& f : files) {
+            const bool family = std::strcmp(name, "family") == 0;
+            state.items.push_back(
+                {{family ? f.family : f.alias, f.weight, false, dir + "/" + f.file, {}},
+                 {},
+                 false});
+        }
+    }
+}
+
+CatalogueState& catalogue() {
+    static CatalogueState state = [] {
+        CatalogueState made;
+        addDefaults(made);
+        return made;
+    }();
+    return state;
+}
+
+bool sameFace(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// Files read from disk, kept across catalogue resets (their bytes never change).
+std::shared_ptr<EngineFontFile> fileAt(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<EngineFontFile>> files;
+    auto found = files.find(path);
+    if (found == files.end()) {
+        std::ifstream in(path, std::ios::binary);
+        found = files
+                    .emplace(path, EngineFontFile::load({std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>()}))
+                    .first;
+    }
+    return found->second;
+}
+
+std::shared_ptr<EngineFontFile> fileOf(CatalogueState::Item& item) {
+    if (!item.tried) {
+        item.tried = true;
+        item.file = item.entry.bytes.empty() ? fileAt(item.entry.path)
+                                             : EngineFontFile::load(item.entry.bytes);
+    }
+    return item.file;
+}
+
+// The usable entry of the face that best fits the italic state and weight.
+CatalogueState::Item* bestOf(const std::string& face, bool italic, std::uint16_t weight) {
+    CatalogueState::Item* best = nullptr;
+    bool haveItalic = false;
+    for (auto& item : catalogue().items) {
+        if (sameFace(item.entry.face, face) && item.entry.italic == italic && fileOf(item)) {
+            haveItalic = true;
+        }
+    }
+    auto distance = [weight](std::uint16_t w) { return std::abs(int{w} - int{weight}); };
+    for (auto& item : catalogue().items) {
+        if (!sameFace(item.entry.face, face) || (haveItalic && item.entry.italic != italic) ||
+            !fileOf(item)) {
+            continue;
+        }
+        const std::uint16_t w = item.entry.weight;
+        if (best == nullptr || distance(w) < distance(best->entry.weight) ||
+            (distance(w) == distance(best->entry.weight) && w < best->entry.weight)) {
+            best = &item;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::shared_ptr<EngineFontFile> EngineFontFile::load(std::vector<BYTE> bytes) {
+    if (bytes.size() < 12) {
+        return nullptr;
+    }
+    const std::uint32_t version = be32(bytes.data());
+    if (version != kVersionOne && version != kVersionTrue) {
+        return nullptr;
+    }
+    const std::size_t count = be16(bytes.data() + 4);
+    if (12 + kDirectoryEntry * count > bytes.size()) {
+        return nullptr;
+    }
+    std::shared_ptr<EngineFontFile> file(new EngineFontFile(std::move(bytes)));
+    const BYTE* data = file->bytes_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BYTE* entry = data + 12 + kDirectoryEntry * i;
+        const std::uint64_t offset = be32(entry + 8);
+        const std::uint64_t length = be32(entry + 12);
+        // An entry outside the file is an absent table.
+        if (offset + length <= file->bytes_.size()) {
+            file->tables_.push_back({tagFromFile(entry), static_cast<std::uint32_t>(offset),
+                                     static_cast<std::uint32_t>(length)});
+        }
+    }
+    BYTE word[4] = {};
+    if (file->fontData(tagFromFile(reinterpret_cast<const BYTE*>("head")), 18, word, 2) == 2) {
+        file->unitsPerEm_ = be16(word);
+    }
+    if (file->fontData(tagFromFile(reinterpret_cast<const BYTE*>("OS/2")), 74, word, 4) == 4) {
+        file->cellUnits_ = std::uint32_t{be16(word)} + be16(word + 2);
+    } else if (file->fontData(tagFromFile(reinterpret_cast<const BYTE*>("hhea")), 4, word, 4) ==
+               4) {
+        file->cellUnits_ =
+            static_cast<std::uint32_t>(std::abs(int{static_cast<std::int16_t>(be16(word))}) +
+                                       std::abs(int{static_cast<std::int16_t>(be16(word + 2))}));
+    }
+    return file;
+}
+
+EngineFontFile::~EngineFontFile() {
+    if (face_ != nullptr) {
+        FT_Done_Face(static_cast<FT_Face>(face_));
+    }
+}
+
+const EngineFontFile::Table* EngineFontFile::find(DWORD tag) const {
+    for (const Table& table : tables_) {
+        if (table.tag == tag) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
+DWORD EngineFontFile::fontData(DWORD tag, DWORD offset, BYTE* buffer, DWORD count) const {
+    std::uint32_t start = 0;
+    auto length = static_cast<std::uint32_t>(bytes_.size());
+    if (tag != 0) {
+        const Table* table = find(tag);
+        if (table == nullptr) {
+            return kGdiError;
+        }
+        start = table->offset;
+        length = table->length;
+    }
+    if (buffer == nullptr && count == 0) {
+        return length;
+    }
+    if (offset > length) {
+        return kGdiError;
+    }
+    const DWORD copied = std::min<DWORD>(count, length - offset);
+    if (buffer != nullptr && copied != 0) {
+        std::memcpy(buffer, bytes_.data() + start + offset, copied);
+    }
+    return copied;
+}
+
+bool EngineFontFile::openFace() {
+    if (face_ == nullptr && !faceFailed_) {
+        FT_Face face = nullptr;
+        faceFailed_ = library() == nullptr ||
+                      FT_New_Memory_Face(library(), bytes_.data(),
+                                         static_cast<FT_Long>(bytes_.size()), 0, &face) != 0;
+        face_ = faceFailed_ ? nullptr : face;
+    }
+    return face_ != nullptr;
+}
+
+DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,
+                              GLYPHMETRICS& metrics, DWORD size, BYTE* buffer) {
+    if (emSize <= 0 || !openFace()) {
+        return kGdiError;
+    }
+    auto face = static_cast<FT_Face>(face_);
+    FT_UInt glyph = glyphOrCharacter;
+    if (!byIndex) {
+        // Characters of the 0xF000 page are the symbol subtable's.
+        const bool symbol = glyphOrCharacter >= 0xF000 && glyphOrCharacter <= 0xF0FF;
+        glyph = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0
+                    ? FT_Get_Char_Index(face, glyphOrCharacter)
+                    : 0;
+        if (glyph == 0 && symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+            glyph = FT_Get_Char_Index(face, glyphOrCharacter);
+        }
+    }
+    if (byIndex && glyph >= static_cast<FT_UInt>(face->num_glyphs)) {
+        return kGdiError;
+    }
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||
+        FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return kGdiError;
+    }
+    const FT_Outline& source = face->glyph->outline;
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&source, &box);
+    auto floor64 = [](FT_Pos v) { return static_cast<std::int32_t>(std::floor(v / 64.0)); };
+    auto ceil64 = [](FT_Pos v) { return static_cast<std::int32_t>(std::ceil(v / 64.0)); };
+    metrics.gmBlackBoxX = static_cast<UINT16>(ceil64(box.xMax) - floor64(box.xMin));
+    metrics.gmBlackBoxY = static_cast<UINT16>(ceil64(box.yMax) - floor64(box.yMin));
+    metrics.gmptGlyphOriginX = static_cast<INT16>(floor64(box.xMin));
+    metrics.gmptGlyphOriginY = static_cast<INT16>(ceil64(box.yMax));
+    metrics.gmCellIncX = static_cast<INT16>((face->glyph->advance.x + 32) >> 6);
+    metrics.gmCellIncY = 0;
+    NativeWriter writer(buffer, buffer != nullptr ? size : 0);
+    if (!writer.write(source)) {
+        return kGdiError;
+    }
+    if (buffer == nullptr) {
+        return writer.length();
+    }
+    return writer.overflow() ? kGdiError : writer.length();
+}
+
+void registerCatalogueFont(FontCatalogueEntry entry) {
+    if (entry.face.size() > kMaxFaceName) {
+        entry.face.resize(kMaxFaceName);
+    }
+    catalogue().items.push_front({std::move(entry), {}, false});
+}
+
+void resetFontCatalogue() {
+    CatalogueState& state = catalogue();
+    state.items.clear();
+    addDefaults(state);
+}
+
+EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {
+    EngineFont font;
+    if (logicalFont == nullptr || size < kLogFontSize) {
+        return font;
+    }
+    const char* name = reinterpret_cast<const char*>(logicalFont + kFaceNameOffset);
+    std::string face(name, strnlen(name, kFaceNameSize));
+    if (!face.empty() && face[0] == '@') {
+        face.erase(0, 1);
+    }
+    const auto height = static_cast<std::int16_t>(logicalFont[0] | logicalFont[1] << 8);
+    std::uint16_t weight = static_cast<std::uint16_t>(logicalFont[8] | logicalFont[9] << 8);
+    weight = weight == 0 ? 400 : weight;
+    const bool italic = logicalFont[10] != 0;
+    const BYTE pitchAndFamily = logicalFont[17];
+    CatalogueState::Item* item = face.empty() ? nullptr : bestOf(face, italic, weight);
+    if (item == nullptr) {
+        const bool fixedPitch =
+            (pitchAndFamily & 3) == kFixedPitch || (pitchAndFamily & 0xF0) == kFamilyModern;
+        item = bestOf(fixedPitch ? kDefaultFixedFace : kDefaultFace, italic, weight);
+    }
+    if (item == nullptr) {
+        return font;
+    }
+    font.entry = &item->entry;
+    font.file = item->file;
+    if (height < 0) {
+        font.emSize = -std::int32_t{height};
+    } else {
+        const std::int32_t cell = height > 0 ? height : kDefaultCellHeight;
+        const std::uint32_t units = font.file->cellUnits();
+        font.emSize = units != 0 ? static_cast<std::int32_t>(
+                                       std::lround(double(cell) * font.file->unitsPerEm() / units))
+                                 : cell;
+    }
+    return font;
+}
+
+} // namespace platform

@@ -1,0 +1,95 @@
+// The font engine of our own graphics interface: a catalogue of TrueType files (from disk or
+// memory), the choice of a file for a logical font, table reads out of the file and glyph
+// outlines in the engine's native form, drawn with FreeType. Font files are outside data:
+// the table directory is checked once per file and every read stays inside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win16/Win16Types.h"
+
+namespace platform {
+
+// Bytes returned for an error by the engine's data calls.
+inline constexpr DWORD kGdiError = 0xFFFFFFFF;
+inline constexpr UINT16 GGO_NATIVE = 2;
+inline constexpr UINT16 GGO_GLYPH_INDEX = 0x80;
+inline constexpr BYTE SYMBOL_CHARSET = 2;
+
+// Glyph metrics of an outline: control box size, its top-left (y up) and the advance.
+struct GLYPHMETRICS {
+    UINT16 gmBlackBoxX = 0;
+    UINT16 gmBlackBoxY = 0;
+    INT16 gmptGlyphOriginX = 0;
+    INT16 gmptGlyphOriginY = 0;
+    INT16 gmCellIncX = 0;
+    INT16 gmCellIncY = 0;
+};
+
+// One font file: its bytes and its table directory.
+class EngineFontFile {
+public:
+    // Null for bytes that are no sfnt of version 0x00010000 or "true", or whose directory
+    // runs past them.
+    static std::shared_ptr<EngineFontFile> load(std::vector<BYTE> bytes);
+    ~EngineFontFile();
+
+    // Table reads as GetFontData answers them (tag as the engine passes it, 0 the whole file).
+    DWORD fontData(DWORD tag, DWORD offset, BYTE* buffer, DWORD count) const;
+    std::uint16_t unitsPerEm() const { return unitsPerEm_; }
+    // The cell height in font units: usWinAscent + usWinDescent ("hhea" without "OS/2").
+    std::uint32_t cellUnits() const { return cellUnits_; }
+    // The native outline of a glyph (or of a Unicode character) at the em size in device
+    // units: its size without a buffer, else the bytes written; kGdiError on failure.
+    DWORD outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,
+                  GLYPHMETRICS& metrics, DWORD size, BYTE* buffer);
+
+private:
+    struct Table {
+        DWORD tag;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    explicit EngineFontFile(std::vector<BYTE> bytes) : bytes_(std::move(bytes)) {}
+    const Table* find(DWORD tag) const;
+    bool openFace();
+
+    std::vector<BYTE> bytes_;
+    std::vector<Table> tables_;
+    std::uint16_t unitsPerEm_ = 0;
+    std::uint32_t cellUnits_ = 0;
+    void* face_ = nullptr; // the FreeType face, made on the first outline
+    bool faceFailed_ = false;
+};
+
+// An entry of the catalogue; the file is read from the path when no bytes are given.
+struct FontCatalogueEntry {
+    std::string face; // up to 31 bytes
+    std::uint16_t weight = 400;
+    bool italic = false;
+    std::string path;
+    std::vector<BYTE> bytes;
+};
+
+// A logical font realised: the entry chosen, its file and the em size asked.
+struct EngineFont {
+    const FontCatalogueEntry* entry = nullptr;
+    std::shared_ptr<EngineFontFile> file;
+    std::int32_t emSize = 0;
+};
+
+// Adds an entry ahead of those there (tests register their own fonts).
+void registerCatalogueFont(FontCatalogueEntry entry);
+// Back to the default catalogue: DejaVu Sans, Sans Mono and Serif, regular and bold, under
+// their own names and as Arial, Courier New and Times New Roman, from PD_FONT_DIRECTORY or
+// the system's fonts-dejavu-core folder.
+void resetFontCatalogue();
+// The font a logical font (kLogFontSize bytes) realises; its height in the units given
+// (pixels or logical units) chooses the em size. No file when no entry's file loads.
+EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size);
+
+} // namespace platform

@@ -1,0 +1,243 @@
+// The Windows 9x font file body on the font-engine stand-in: table reads, the underline and
+// strike-out values, outline blocks, and DejaVu Sans read through the pool compared with
+// FreeType's own reading of the file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "fonts/GFontSignature.h"
+#include "fonts/GTTFontFile.h"
+#include "fonts/GTTFontFile95.h"
+#include "fonts/GTTFontFilePool.h"
+#include "fonts/TrueTypeTables.h"
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/FontEngine.h"
+#include "tests/fonts/TextStoreFixture.h"
+#include "tests/support/FontServicesDouble.h"
+#include "tests/support/RealisedFontImage.h"
+#include "tests/support/TrueTypeBuilder.h"
+
+#ifdef PD_HAVE_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
+
+namespace {
+
+using namespace truetype;
+using truetype_test::Bytes;
+using truetype_test::rectangleGlyph;
+using truetype_test::set16;
+using truetype_test::TrueTypeBuilder;
+
+// The fixture font: glyph 1 the square (100, 0)-(1100, 1000) with advance 1200, 2048 units
+// per em, "A" mapped to it; the underline at -300 (thickness 100) below a box from -200.
+TrueTypeBuilder fixture() {
+    TrueTypeBuilder font = TrueTypeBuilder::sample();
+    font.head(0, 0, -200, 1100, 1000, 2048)
+        .metrics("hmtx", {{500, 0}, {1200, 100}, {600, 20}, {1200, 10}})
+        .glyphs({{}, rectangleGlyph(100, 0, 1100, 1000), rectangleGlyph(20, -200, 580, 800), {}},
+                false);
+    Bytes post = font.table("post");
+    set16(post, 8, static_cast<std::uint16_t>(-300));
+    set16(post, 10, 100);
+    return font.raw("post", post);
+}
+
+class FontFile95 : public TextStoreTest {
+protected:
+    void use(const TrueTypeBuilder& font) {
+        platform::registerCatalogueFont({"Fixture", 400, false, "", font.bytes()});
+    }
+    FontServicesDouble services;
+    RealisedFontImage image{"Fixture"};
+    platform::FontInfo info = image.info();
+    GTTFontFile95 body{5};
+};
+
+TEST_F(FontFile95, TablesThroughTheEngine) {
+    use(fixture());
+    const std::uint32_t length = body.tableLength(&info, tagOf(kHead));
+    EXPECT_EQ(length, 54u);
+    std::uint8_t bytes[4] = {9, 9, 9, 9};
+    EXPECT_EQ(body.readTable(&info, tagOf(kHead), 18, bytes, 2), 2u);
+    EXPECT_EQ(bytes[0] << 8 | bytes[1], 2048);
+    // A missing table answers 0 and leaves the destination as it was.
+    std::uint8_t untouched[4] = {9, 9, 9, 9};
+    EXPECT_EQ(body.readTable(&info, tagValue("XXXX"), 0, untouched, 4), 0u);
+    EXPECT_EQ(body.tableLength(&info, tagValue("XXXX")), 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(untouched, untouched + 4), std::vector<std::uint8_t>(4, 9));
+    std::unique_ptr<GDataBlock> block;
+    EXPECT_EQ(body.loadWholeTable(&info, tagOf(kHead), block, length), length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->owned());
+    EXPECT_EQ(body.loadWholeTable(&info, tagOf(kHead), block, length + 1), 0u);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(body.loadWholeTable(nullptr, tagOf(kHead), block, length), 0u);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->length(), 0u);
+    // Each read gives the screen context back.
+    EXPECT_FALSE(GTTFontFile95::contextFlag());
+    EXPECT_EQ(platform::liveFontCount(), 0u);
+}
+
+TEST_F(FontFile95, UnderlineFromPostAndHead) {
+    use(fixture());
+    std::int16_t position = 0;
+    std::int16_t thickness = 0;
+    ASSERT_EQ(body.underlineMetrics(&info, 12, position, thickness), 1);
+    EXPECT_EQ(body.metrics().underlinePosition, -160);
+    EXPECT_EQ(thickness, 1);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(body.changeCount(), 1u);
+    // Read once: the values stay with the body.
+    ASSERT_EQ(body.underlineMetrics(nullptr, 2048, position, thickness), 1);
+    EXPECT_EQ(position, -159);
+    EXPECT_EQ(thickness, 100);
+
+    TrueTypeBuilder above = fixture();
+    above.head(0, 0, -400, 1100, 1000, 2048);
+    Bytes post = above.table("post");
+    set16(post, 8, static_cast<std::uint16_t>(-200));
+    platform::resetFontCatalogue();
+    use(above.raw("post", post));
+    GTTFontFile95 other;
+    ASSERT_EQ(other.underlineMetrics(&info, 12, position, thickness), 1);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(other.metrics().underlinePosition, -200);
+}
+
+TEST_F(FontFile95, StrikeoutDefaultsAndMissingValues) {
+    use(fixture());
+    struct Case {
+        std::int16_t fallback;
+        std::int16_t width;
+    };
+    for (Case c : {Case{1000, 25}, Case{20, 2}, Case{100, 5}}) {
+        GTTFontFile95 file;
+        std::int16_t position = c.fallback;
+        std::int16_t width = 0;
+        ASSERT_EQ(file.strikeoutMetrics(&info, 2048, position, width), 1);
+        EXPECT_EQ(file.metrics().strikeoutWidth, c.width) << c.fallback;
+        EXPECT_EQ(file.metrics().strikeoutPosition, c.fallback);
+        EXPECT_EQ(width, c.width);
+    }
+    // unitsPerEm 0 gives no metrics rather than a division by zero; a short table none.
+    TrueTypeBuilder zero = fixture();
+    zero.head(0, 0, -200, 1100, 1000, 0);
+    platform::resetFontCatalogue();
+    use(zero);
+    std::int16_t position = 10;
+    std::int16_t width = 0;
+    GTTFontFile95 noUnits;
+    EXPECT_EQ(noUnits.strikeoutMetrics(&info, 12, position, width), 0);
+    EXPECT_EQ(noUnits.underlineMetrics(&info, 12, position, width), 0);
+    TrueTypeBuilder shortPost = fixture();
+    shortPost.raw("post", Bytes(10, 0));
+    platform::resetFontCatalogue();
+    use(shortPost);
+    GTTFontFile95 cut;
+    EXPECT_EQ(cut.underlineMetrics(&info, 12, position, width), 0);
+    EXPECT_EQ(cut.metrics().underlineKnown, 0);
+    EXPECT_EQ(cut.strikeoutMetrics(nullptr, 12, position, width), 0);
+}
+
+TEST_F(FontFile95, OutlineBlockOfTheSquare) {
+    use(fixture());
+    GFontSignature signature;
+    signature.height = 50;
+    std::unique_ptr<GDataBlock> block;
+    const std::uint32_t length = body.glyphOutline(&info, true, 1, 0x41, block, 16, &signature);
+    ASSERT_NE(block, nullptr);
+    // One polygon: its header (16 bytes) and one line record of three points (the fourth side
+    // closes it).
+    ASSERT_EQ(length, 10u + 16 + 4 + 3 * 8);
+    EXPECT_EQ(block->length(), length);
+    const Bytes expected = {
+        0x32, 0x00, 0x64, 0x00, 0xB0, 0x04, 0x00, 0x00, 0xE8, 0x03, // header
+        44,   0,    0,    0,    24,   0,    0,    0,                // cb, dwType
+        0,    0,    0x64, 0,    0,    0,    0,    0,                // start (100, 0)
+        1,    0,    3,    0,                                        // line, 3 points
+        0,    0,    0x64, 0,    0,    0,    0xE8, 0x03,             // (100, 1000)
+        0,    0,    0x4C, 0x04, 0,    0,    0xE8, 0x03,             // (1100, 1000)
+        0,    0,    0x4C, 0x04, 0,    0,    0,    0,                // (1100, 0)
+    };
+    EXPECT_EQ(Bytes(block->data(), block->data() + length), expected);
+    EXPECT_EQ(body.glyphOutlineSize(&info, 0x41), 44u + 74);
+    // The second request comes from the glyph cache: the engine now has only DejaVu Sans.
+    platform::resetFontCatalogue();
+    std::unique_ptr<GDataBlock> again;
+    EXPECT_EQ(body.glyphOutline(&info, true, 1, 0x41, again, 16, &signature), length);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Bytes(again->data(), again->data() + length), expected);
+    EXPECT_EQ(body.glyphOutline(nullptr, true, 1, 0x41, again, 16, &signature), 0u);
+}
+
+TEST_F(FontFile95, OutlinesByCodeForSingleByteText) {
+    use(fixture());
+    std::unique_ptr<GDataBlock> block;
+    // Western text keys the code: "A" is glyph 1.
+    EXPECT_EQ(body.glyphOutline(&info, false, 0x41, 0x41, block, 4, nullptr), 54u);
+    // "D" has no glyph: glyph 0, without contours.
+    EXPECT_EQ(body.glyphOutline(&info, false, 0x44, 0x44, block, 4, nullptr), 0u);
+    EXPECT_EQ(body.glyphOutline(&info, false, 0, 0, block, 16, nullptr), 0u);
+    EXPECT_EQ(block, nullptr);
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FontFile95, DejaVuSansThroughThePoolAgreesWithFreeType) {
+    const std::filesystem::path path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#ifndef PD_HAVE_FREETYPE
+    GTEST_SKIP() << "FreeType is absent: no independent read";
+#else
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "DejaVu Sans is absent (package fonts-dejavu-core)";
+    }
+    const std::vector<std::uint8_t> file = readFile(path);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face),
+              0);
+    ASSERT_TRUE(GTTFontFilePool::createGlobalPool());
+    RealisedFontImage sans("DejaVu Sans", 400, 0, -2048);
+    const platform::FontInfo font = sans.info();
+    std::unique_ptr<GTTFontFile> handle = GTTFontFilePool::instance()->open(font);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->hasRequiredTables(&font), 1);
+    std::uint16_t glyphs = 0;
+    ASSERT_EQ(handle->numGlyphs(&font, glyphs), 1);
+    EXPECT_EQ(glyphs, face->num_glyphs);
+    int mismatches = 0;
+    for (std::uint16_t code = 0x20; code < 0x3000; ++code) {
+        mismatches += handle->glyphIndex(&font, false, code, 16) != FT_Get_Char_Index(face, code);
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (std::uint16_t code = 0x21; code <= 0x7E; ++code) {
+        const std::uint16_t glyph = handle->glyphIndex(&font, false, code, 16);
+        std::unique_ptr<GDataBlock> outline;
+        EXPECT_GT(handle->glyphOutline(&font, false, glyph, code, outline, 16, nullptr), 10u)
+            << code;
+        // A single-byte code fetches the same outline.
+        std::unique_ptr<GDataBlock> byCode;
+        handle->glyphOutline(&font, false, code, code, byCode, 4, nullptr);
+        ASSERT_NE(byCode, nullptr);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(Bytes(outline->data(), outline->data() + outline->length()),
+                  Bytes(byCode->data(), byCode->data() + byCode->length()));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+#endif
+}
+
+} // namespace
