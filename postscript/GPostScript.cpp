@@ -187,19 +187,7 @@ void GPostScript::writeBuffer(const std::uint8_t* bytes, std::uint32_t count) {
     GPrintingLanguage::writeBufferToChannel(bytes, count);
 }
 
-// Font downloads and paints come with the writer's fonts and graphics.
+// Font downloads come with the writer's fonts.
 std::int16_t GPostScript::deleteFont(const std::string&) {
-    return 0;
-}
-std::int16_t GPostScript::setPenColor(GColorPaint&) {
-    return 0;
-}
-std::int16_t GPostScript::setPenRaster(GRasterPaint&) {
-    return 0;
-}
-std::int16_t GPostScript::setBrushColor(GColorPaint&) {
-    return 0;
-}
-std::int16_t GPostScript::setBrushRaster(GRasterPaint&) {
     return 0;
 }

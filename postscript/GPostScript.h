@@ -20,8 +20,14 @@
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 
+class GClippingRegion;
 class GDitherMatrix;
+class GRGBColor;
 class GTransformAttribute;
+class GVectorGraphic;
+struct PSLibBox;
+struct PSLibPoint;
+struct GPoint;
 
 class GPostScript : public GPrintingLanguage, public MPSLibClient {
 public:
@@ -75,6 +81,42 @@ public:
     // Moves between the writer's graphics and application data (kDriverGraphics,
     // kApplicationData); nothing when the mode is already in force.
     void switchOutputMode(std::int16_t mode);
+
+    // Shapes, paths, scan lines, clips and graphic state (GPostScriptGraphics.cpp). Outside a
+    // path a shape is framed by a new path and its painting; inside one it joins the path.
+    std::uint16_t visitArcGraphic(GArcGraphic& shape) override;
+    std::uint16_t visitChordGraphic(GChordGraphic& shape) override;
+    std::uint16_t visitPieGraphic(GPieGraphic& shape) override;
+    std::uint16_t visitEllipseGraphic(GEllipseGraphic& shape) override;
+    std::uint16_t visitRectangleGraphic(GRectangleGraphic& shape) override;
+    std::uint16_t visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) override;
+    std::uint16_t visitPolyLineGraphic(GPolyLineGraphic& shape) override;
+    std::uint16_t visitPolyLineToGraphic(GPolyLineToGraphic& shape) override;
+    std::uint16_t visitPolygonGraphic(GPolygonGraphic& shape) override;
+    std::uint16_t visitPolyBezierGraphic(GPolyBezierGraphic& shape) override;
+    std::uint16_t visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) override;
+    std::uint16_t visitPathGraphic(GPathGraphic& path) override;
+    std::uint16_t visitStartScanLine(GStartScanLine& command) override;
+    std::uint16_t visitScanLineGraphic(GScanLineGraphic& line) override;
+    std::uint16_t visitEndScanLine(GEndScanLine& command) override;
+    std::uint16_t visitPen(GPen& pen) override;
+    std::uint16_t visitDashedPen(GDashedPen& pen) override;
+    std::uint16_t visitNoPen(GNoPen& pen) override;
+    std::uint16_t visitBrush(GBrush& brush) override;
+    std::uint16_t visitNoBrush(GNoBrush& brush) override;
+    std::uint16_t visitCap(GCap& cap) override;
+    std::uint16_t visitJoint(GJoint& joint) override;
+    std::uint16_t visitMiterJoint(GMiterJoint& joint) override;
+    std::uint16_t visitFillMode(GFillMode& mode) override;
+    std::uint16_t visitColorMap(GColorMap& map) override;
+    std::uint16_t visitHalftone(GHalftone& halftone) override;
+    std::uint16_t visitStringAttribute(GStringAttribute& attribute) override;
+    std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
+    std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
+    std::uint16_t visitClipToPage(GClipToPage& clip) override;
+    std::uint16_t visitClipToPath(GClipToPath& clip) override;
+    std::uint16_t visitClipToRectangle(GClipToRectangle& clip) override;
+    std::uint16_t visitClipToSingleRectangle(GClipToSingleRectangle& clip) override;
 
     std::int16_t deleteFont(const std::string& downloadName) override;
     std::int16_t setPenColor(GColorPaint& paint) override;
@@ -163,6 +205,20 @@ private:
     void readMedia(GState& page, std::uint16_t& width, std::uint16_t& height);
     void readPageSnippets();
     void chooseDitherMatrix();
+
+    // Graphics (GPostScriptGraphics.cpp).
+    using ClosedArcEmitter = std::uint16_t (*)(PSLibContext*, const PSLibBox&, PSLibPoint,
+                                               PSLibPoint);
+    void beginShape();
+    void endShape();
+    void setCurrentPoint(const GPoint& point);
+    std::uint16_t writeClosedArc(GVectorGraphic& shape, ClosedArcEmitter emit);
+    void writePoints(const GPoint* points, std::uint32_t count);
+    void lineTo(const GVectorGraphic& shape);
+    void bezierTo(const GVectorGraphic& shape);
+    void writePen(GPen& pen, const std::int16_t* dashes, std::uint16_t dashCount);
+    std::int16_t writeClipMode(const GClippingRegion& region);
+    std::uint16_t grayOf(const GRGBColor& rgb);
 
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
     // header the application asks for, the encoding vectors), " end"; both flags set after.

@@ -165,10 +165,16 @@ TEST_F(SampleJobTest, PrintsOnThePostScriptSamplePrinter) {
     EXPECT_EQ(run.errors, std::vector<std::string>{});
     ASSERT_EQ(pages.size(), 2u);
     for (const ghostscript::Page& page : pages) {
-        // Letter, blank until the writer draws.
+        // Letter at 100 dpi: the lines and the polygon above the filled rectangle and ellipse,
+        // where the PCL XL sample printer puts them, and nothing below them.
         EXPECT_EQ(page.width, 850);
         EXPECT_EQ(page.height, 1100);
-        EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 0, 0}));
+        EXPECT_TRUE(ghostscript::inkInside(page, {200, 55, 202, 60})) << "the top line";
+        EXPECT_TRUE(ghostscript::inkInside(page, {740, 100, 755, 102})) << "the polygon's edge";
+        EXPECT_TRUE(ghostscript::inkInside(page, {190, 290, 210, 310})) << "the rectangle's fill";
+        EXPECT_TRUE(ghostscript::inkInside(page, {580, 290, 600, 310})) << "the ellipse's fill";
+        EXPECT_FALSE(ghostscript::inkInside(page, {360, 220, 410, 380})) << "between the two";
+        EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 850, 400}));
     }
 }
 
