@@ -343,7 +343,8 @@ std::uint16_t GPostScript::visitJoint(GJoint& joint) {
 // The limit is rounded to an integer that setmiterlimit accepts (at least 1).
 std::uint16_t GPostScript::visitMiterJoint(GMiterJoint& joint) {
     switchOutputMode(kDriverGraphics);
-    const double limit = std::isfinite(joint.miterLimit()) ? joint.miterLimit() : kDefaultMiterLimit;
+    const double limit =
+        std::isfinite(joint.miterLimit()) ? joint.miterLimit() : kDefaultMiterLimit;
     const double rounded = std::floor(limit + 0.5);
     psLibSetMiterLimit(library_, static_cast<std::int16_t>(rounded < 1       ? 1
                                                            : rounded > 32767 ? 32767

@@ -373,7 +373,11 @@ std::uint16_t GPostScript::visitTransformAttribute(GTransformAttribute& transfor
     psLibSetPageTransform(library_);
     psLibTranslate(library_, transform.origin().x, transform.origin().y);
     psLibRotate(library_, -static_cast<float>(transform.angle()));
-    psLibScale(library_, transform.scale().x, transform.scale().y);
+    // A scale of 0 or one that is not finite would stop the job at the library's error line.
+    const auto usable = [](float scale) {
+        return std::isfinite(scale) && scale != 0 ? scale : 1.0f;
+    };
+    psLibScale(library_, usable(transform.scale().x), usable(transform.scale().y));
     transform.setChangedFlag(0);
     return takeError();
 }
