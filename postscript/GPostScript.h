@@ -108,6 +108,7 @@ public:
     std::uint16_t visitJoint(GJoint& joint) override;
     std::uint16_t visitMiterJoint(GMiterJoint& joint) override;
     std::uint16_t visitFillMode(GFillMode& mode) override;
+    std::uint16_t visitRasterOperation(GRasterOperation& operation) override;
     std::uint16_t visitColorMap(GColorMap& map) override;
     std::uint16_t visitHalftone(GHalftone& halftone) override;
     std::uint16_t visitStringAttribute(GStringAttribute& attribute) override;

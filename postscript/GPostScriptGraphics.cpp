@@ -24,6 +24,7 @@
 #include "command/GPolyLineGraphic.h"
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
+#include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
@@ -388,6 +389,18 @@ std::uint16_t GPostScript::visitEnumAttribute(GEnumAttribute& attribute) {
 
 std::uint16_t GPostScript::visitRangeAttribute(GRangeAttribute& attribute) {
     attribute.setChangedFlag(0);
+    return takeError();
+}
+
+// Only codes of kind 1 are sent; their high byte's upper nibble 0xA asks for transparency.
+std::uint16_t GPostScript::visitRasterOperation(GRasterOperation& operation) {
+    switchOutputMode(kDriverGraphics);
+    if (operation.ropKind() == 1) {
+        const std::uint16_t code = operation.rop();
+        psLibSetRop(library_, code);
+        psLibSetTransparency(library_, (code >> 12) == 0xA ? 1 : 0);
+    }
+    operation.setChangedFlag(0);
     return takeError();
 }
 

@@ -17,6 +17,7 @@
 #include "command/GPolyBezierGraphic.h"
 #include "command/GPolyLineGraphic.h"
 #include "command/GPolygonGraphic.h"
+#include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
@@ -195,4 +196,23 @@ TEST_F(PostScriptGraphicsTest, TransformsWithUnusableScales) {
     later.applyToPeripheral(*writer);
     EXPECT_EQ(written(), "");
     EXPECT_NE(later.changedFlag(), 0);
+}
+
+TEST_F(PostScriptGraphicsTest, RasterOperationsOfKindOneOnly) {
+    const struct {
+        std::uint16_t code;
+        std::int16_t kind;
+        const char* expected;
+    } cases[] = {
+        {0xA0CC, 1, "204 R3\r\n1 Z\r\n"},
+        {0xB0CC, 1, "204 R3\r\n0 Z\r\n"},
+        {0x0066, 1, "102 R3\r\n0 Z\r\n"},
+        {0xA0CC, 0, ""},
+    };
+    for (const auto& c : cases) {
+        GRasterOperation operation(c.code, c.kind, 0);
+        operation.applyToPeripheral(*writer);
+        EXPECT_EQ(written(), c.expected) << c.code;
+        EXPECT_EQ(operation.changedFlag(), 0);
+    }
 }
