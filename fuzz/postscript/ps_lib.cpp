@@ -199,10 +199,13 @@ void step(Run& run, fuzz::FuzzInput& in) {
         const auto b = static_cast<std::int32_t>(in.dword());
         const float r = real(in);
         const OperatorName name = in.word();
+        // Negated with wrap-around: the smallest value stays itself.
+        const auto negA = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a));
+        const auto negB = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(b));
         run.call([&](PSLibContext* c) {
             psLibWriteIntAndName(c, a, name);
             psLibWriteTwoIntsAndName(c, a, b, name);
-            psLibWriteFourIntsAndName(c, a, b, -a, -b, name);
+            psLibWriteFourIntsAndName(c, a, b, negA, negB, name);
             psLibWriteRealAndName(c, r, name);
             psLibWriteTwoRealsAndName(c, r, -r, name);
         });
