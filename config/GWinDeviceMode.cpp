@@ -80,18 +80,6 @@ const MPersistent* GWinDeviceMode::qualityPresets() const {
 std::int16_t GWinDeviceMode::qualityToResolution(MPersistent* tree, std::int16_t quality,
                                                  std::int16_t& x, std::int16_t& y,
                                                  std::int16_t& variant) {
-    const auto resolutionMember = [&](const MPersistent& member) {
-        std::int16_t value = 0;
-        if (!attributeValue(&member, value)) {
-            return;
-        }
-        switch (member.objectId()) {
-        case kXResolutionId: x = value; break;
-        case kYResolutionId: y = value; break;
-        case kBitsPerPixelId: variant = value; break;
-        default: break;
-        }
-    };
     const MPersistent* presets = qualityPresets();
     if (presets == nullptr) {
         // -4 the first entry, -3 the second, -2 the third, -1 the fourth, or the last one.
@@ -111,9 +99,12 @@ std::int16_t GWinDeviceMode::qualityToResolution(MPersistent* tree, std::int16_t
         bool outputs = false;
         forEachMemberWhile(&preset, [&](const MPersistent& member) {
             std::int16_t value = 0;
-            if (isResolutionMember(member.objectId())) {
-                resolutionMember(member);
-            } else if (member.objectId() == kQualityNumberId) {
+            const std::int32_t id = member.objectId();
+            if (isResolutionMember(id)) {
+                attributeValue(&member, id == kXResolutionId   ? x
+                                        : id == kYResolutionId ? y
+                                                               : variant);
+            } else if (id == kQualityNumberId) {
                 if (attributeValue(&member, value)) {
                     found = value == quality;
                     outputs = true;
@@ -133,8 +124,8 @@ std::int16_t GWinDeviceMode::qualityToResolution(MPersistent* tree, std::int16_t
     return found ? 1 : 0;
 }
 
-std::int16_t GWinDeviceMode::resolutionToQuality(MPersistent* tree, std::int16_t x,
-                                                 std::int16_t y, std::int16_t& quality) {
+std::int16_t GWinDeviceMode::resolutionToQuality(MPersistent* tree, std::int16_t x, std::int16_t y,
+                                                 std::int16_t& quality) {
     const MPersistent* presets = qualityPresets();
     if (presets == nullptr) {
         for (const MPersistent* entry : resolutionEntries(driver())) {

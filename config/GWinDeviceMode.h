@@ -27,8 +27,9 @@ public:
                                              std::int16_t& x, std::int16_t& y,
                                              std::int16_t& variant);
     // The quality code for the resolution (x, y) and the tree: 1 when one was found, else 0.
-    // With presets a preset that differs from the tree only in its outputs also answers; its
-    // outputs are then applied to the tree.
+    // With presets a preset that differs from the tree only in its outputs also answers (the
+    // last such one); its outputs are then applied to the tree. The walk writes the codes it
+    // passes, so after 0 the code may have changed.
     virtual std::int16_t resolutionToQuality(MPersistent* tree, std::int16_t x, std::int16_t y,
                                              std::int16_t& quality);
 

@@ -14,12 +14,15 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "tests/support/QualityPresets.h"
 #include "tests/support/SampleModelDriver.h"
 
 namespace {
 
-constexpr std::int32_t kMediaName = 261;
-constexpr std::int32_t kToner = 252;
+using quality::entry;
+using quality::kMediaNameId;
+using quality::kTonerId;
+using quality::twoPresets;
 
 GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
     auto* composite = new GAttributeComposite(id);
@@ -29,24 +32,11 @@ GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> m
     return composite;
 }
 
-MPersistent* value(std::int32_t id, std::int16_t v) { return new GValueAttribute(v, id); }
-MPersistent* text(std::int32_t id, const char* t) { return new GStringAttribute(t, id); }
-
-// P1 {261 "Plain", 902 -3, 600 x 600 variant 1, 252 0}, P2 {902 -4, 1200 x 1200 variant 2,
-// 252 0}.
-GAttributeComposite* twoPresets() {
-    return node(kQualityPresetsId,
-                {node(1, {text(kMediaName, "Plain"), value(kQualityNumberId, -3),
-                          value(kXResolutionId, 600), value(kYResolutionId, 600),
-                          value(kBitsPerPixelId, 1), value(kToner, 0)}),
-                 node(2, {value(kQualityNumberId, -4), value(kXResolutionId, 1200),
-                          value(kYResolutionId, 1200), value(kBitsPerPixelId, 2),
-                          value(kToner, 0)})});
+MPersistent* value(std::int32_t id, std::int16_t v) {
+    return new GValueAttribute(v, id);
 }
-
-GAttributeComposite* entry(std::int16_t x, std::int16_t y, std::int16_t variant) {
-    return node(0, {value(kXResolutionId, x), value(kYResolutionId, y),
-                    value(kBitsPerPixelId, variant)});
+MPersistent* text(std::int32_t id, const char* t) {
+    return new GStringAttribute(t, id);
 }
 
 // The conversions are what this device mode adds; its public fields are not used here.
@@ -60,7 +50,9 @@ public:
 };
 
 using Quality = std::pair<std::int16_t, std::int16_t>;
-Quality found(std::int16_t quality) { return {1, quality}; }
+Quality found(std::int16_t quality) {
+    return {1, quality};
+}
 
 struct Resolution {
     std::int16_t result;
@@ -76,9 +68,10 @@ std::ostream& operator<<(std::ostream& out, const Resolution& r) {
 
 class QualityTest : public ::testing::Test {
 protected:
+    // Job settings: media name, toner, and a held 323 that no preset's 323 is compared with.
     void SetUp() override {
         ASSERT_NE(driver.printerConfiguration(), nullptr);
-        tree.reset(node(360, {text(kMediaName, "Plain"), value(kToner, 1),
+        tree.reset(node(360, {text(kMediaNameId, "Plain"), value(kTonerId, 1),
                               node(kResolutionId, {value(kXResolutionId, 300)})}));
     }
 
@@ -98,7 +91,10 @@ protected:
         return {result, quality};
     }
 
-    std::int16_t toner() const { return settingValue(tree.get(), kToner).value_or(-99); }
+    void setMediaName(const char* name) {
+        static_cast<GStringAttribute*>(tree->findById(kMediaNameId))->setValue(name);
+    }
+    std::int16_t toner() const { return settingValue(tree.get(), kTonerId).value_or(-99); }
 
     SampleModelDriver driver{1};
     QualityDeviceMode mode{driver};
@@ -107,12 +103,11 @@ protected:
 
 TEST_F(QualityTest, PresetConditionsDecideAndOutputsApply) {
     configure(twoPresets());
-    ASSERT_TRUE(settingText(tree.get(), kMediaName) != nullptr);
-    static_cast<GStringAttribute*>(tree->findById(kMediaName))->setValue("Photo");
+    setMediaName("Photo");
     EXPECT_EQ(toResolution(-3).result, 0) << "P1's condition fails, P2 is another code";
     EXPECT_EQ(toner(), 1);
 
-    static_cast<GStringAttribute*>(tree->findById(kMediaName))->setValue("Plain");
+    setMediaName("Plain");
     EXPECT_EQ(toResolution(-3), (Resolution{1, 600, 600, 1}));
     EXPECT_EQ(toner(), 0) << "P1's output";
     EXPECT_EQ(toResolution(-4), (Resolution{1, 1200, 1200, 2}));
@@ -131,7 +126,7 @@ TEST_F(QualityTest, ResolutionToQualityMatchesOrTakesTheCandidate) {
     EXPECT_EQ(toQuality(300, 300).first, 0);
     EXPECT_EQ(toQuality(600, 1200).first, 0);
 
-    static_cast<GStringAttribute*>(tree->findById(kMediaName))->setValue("Photo");
+    setMediaName("Photo");
     EXPECT_EQ(toQuality(600, 600).first, 0) << "P1's condition fails";
 }
 
@@ -139,8 +134,8 @@ TEST_F(QualityTest, PresetResolutionCountsWhereverItStands) {
     // Q1 names its resolution before its code, Q2 after its differing output.
     configure(node(kQualityPresetsId,
                    {node(1, {value(kXResolutionId, 150), value(kYResolutionId, 150),
-                             value(kQualityNumberId, -1), value(kToner, 1)}),
-                    node(2, {value(kQualityNumberId, -2), value(kToner, 0),
+                             value(kQualityNumberId, -1), value(kTonerId, 1)}),
+                    node(2, {value(kQualityNumberId, -2), value(kTonerId, 0),
                              value(kXResolutionId, 300), value(kYResolutionId, 300)})}));
     EXPECT_EQ(toQuality(600, 600).first, 0);
     EXPECT_EQ(toner(), 1) << "nothing applied";
@@ -151,29 +146,29 @@ TEST_F(QualityTest, PresetResolutionCountsWhereverItStands) {
 
 TEST_F(QualityTest, PresetMembersOfOtherKindsArePassedOver) {
     configure(node(kQualityPresetsId,
-                   {value(7, 1),                            // not a composite: no members
-                    node(1, {text(kQualityNumberId, "-1"),  // a code that is no value
-                             value(kToner, 5)}),
-                    node(2, {value(kToner, 1),  // condition: holds
-                             node(8, {value(kToner, 9)}), value(kQualityNumberId, -1),
-                             text(kXResolutionId, "600"), value(kMediaName, 3),
-                             text(kMediaName, "Draft"), value(kYResolutionId, 150)})}));
+                   {value(7, 1),                           // not a composite: no members
+                    node(1, {text(kQualityNumberId, "-1"), // a code that is no value
+                             value(kTonerId, 5)}),
+                    node(2, {value(kTonerId, 1), // condition: holds
+                             node(8, {value(kTonerId, 9)}), value(kQualityNumberId, -1),
+                             text(kXResolutionId, "600"), value(kMediaNameId, 3),
+                             text(kMediaNameId, "Draft"), value(kYResolutionId, 150)})}));
     EXPECT_EQ(toResolution(-1), (Resolution{1, -1, 150, -1}));
-    EXPECT_EQ(*settingText(tree.get(), kMediaName), "Draft") << "only the text went to the text";
+    EXPECT_EQ(*settingText(tree.get(), kMediaNameId), "Draft") << "only the text went to the text";
     EXPECT_EQ(toner(), 1);
     // Its 323 is a text, so any x agrees.
     EXPECT_EQ(toQuality(7, 150), found(-1));
 }
 
 TEST_F(QualityTest, ResolutionListByPosition) {
-    configure(node(kResolutionListId, {entry(600, 600, 1), value(9, 9), entry(1200, 1200, 2),
-                                       entry(300, 300, 1)}));
+    configure(node(kResolutionListId,
+                   {entry(600, 600, 1), value(9, 9), entry(1200, 1200, 2), entry(300, 300, 1)}));
     const struct {
         std::int16_t quality;
         Resolution expected;
     } cases[] = {
-        {-4, {1, 600, 600, 1}},   {-3, {1, 1200, 1200, 2}}, {-2, {1, 300, 300, 1}},
-        {-1, {1, 300, 300, 1}},   {-5, {0, -1, -1, -1}},    {0, {0, -1, -1, -1}},
+        {-4, {1, 600, 600, 1}}, {-3, {1, 1200, 1200, 2}}, {-2, {1, 300, 300, 1}},
+        {-1, {1, 300, 300, 1}}, {-5, {0, -1, -1, -1}},    {0, {0, -1, -1, -1}},
         {600, {0, -1, -1, -1}},
     };
     for (const auto& c : cases) {
