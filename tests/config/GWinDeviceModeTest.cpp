@@ -14,6 +14,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "tests/support/AttributeBuilders.h"
 #include "tests/support/QualityPresets.h"
 #include "tests/support/SampleModelDriver.h"
 
@@ -23,22 +24,6 @@ using quality::entry;
 using quality::kMediaNameId;
 using quality::kTonerId;
 using quality::twoPresets;
-
-GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
-    auto* composite = new GAttributeComposite(id);
-    for (MPersistent* m : members) {
-        composite->insert(m);
-    }
-    return composite;
-}
-
-MPersistent* value(std::int32_t id, std::int16_t v) {
-    return new GValueAttribute(v, id);
-}
-MPersistent* text(std::int32_t id, const char* t) {
-    return new GStringAttribute(t, id);
-}
-
 // The conversions are what this device mode adds; its public fields are not used here.
 class QualityDeviceMode : public GWinDeviceMode {
 public:
