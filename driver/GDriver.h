@@ -70,6 +70,9 @@ public:
     virtual bool supportsResolution(std::int16_t resolutionId);
     // TRUE when the resolution list holds the pair (x, y).
     virtual bool findResolutionPair(std::int16_t x, std::int16_t y);
+    // The resolution entries: list 1300 of the document settings when their 1302 is 2, else
+    // list 206 of the printer configuration; null when missing.
+    const MPersistent* resolutionList() const;
     // The id mapping with the given system (driver) id; writes the other id. TRUE when found.
     virtual bool mapSystemToDriverId(std::int16_t systemId, std::int16_t& driverId);
     virtual bool mapDriverToSystemId(std::int16_t driverId, std::int16_t& systemId);

@@ -200,13 +200,16 @@ bool GDriver::supportsResolution(std::int16_t resolutionId) {
                count) == 1;
 }
 
-bool GDriver::findResolutionPair(std::int16_t x, std::int16_t y) {
+const MPersistent* GDriver::resolutionList() const {
     const MPersistent* document = documentSettingsKept();
-    const MPersistent* list = settingValue(document, kResolutionListSelectorId).value_or(0) == 2
-                                  ? findSetting(document, kDocumentResolutionListId)
-                                  : findSetting(printerConfiguration(), kResolutionListId);
+    return settingValue(document, kResolutionListSelectorId).value_or(0) == 2
+               ? findSetting(document, kDocumentResolutionListId)
+               : findSetting(printerConfiguration(), kResolutionListId);
+}
+
+bool GDriver::findResolutionPair(std::int16_t x, std::int16_t y) {
     bool found = false;
-    forEachMember(list, [&](const MPersistent& entry) {
+    forEachMember(resolutionList(), [&](const MPersistent& entry) {
         std::int16_t ex = 0;
         std::int16_t ey = 0;
         found = found || (attributeValue(entry.findById(kXResolutionId), ex) &&

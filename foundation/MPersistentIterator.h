@@ -41,3 +41,15 @@ template <class Composite, class Visit> void forEachMember(Composite* composite,
         }
     }
 }
+
+// The same while the visitor answers true: the first false ends the walk.
+template <class Composite, class Visit> void forEachMemberWhile(Composite* composite, Visit visit) {
+    if (composite == nullptr) {
+        return;
+    }
+    for (auto it = composite->createIterator(); it && it->advance();) {
+        if (it->current() != nullptr && !visit(*it->current())) {
+            return;
+        }
+    }
+}

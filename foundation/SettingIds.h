@@ -206,7 +206,11 @@ inline constexpr std::int32_t kDocumentResolutionListId = 1300; // 0x514
 // 2: the document settings' list.
 inline constexpr std::int32_t kResolutionListSelectorId = 1302; // 0x516
 inline constexpr std::int32_t kScaledResolutionId = 277;        // 0x115
-inline constexpr std::int32_t kBitDepthMaskId = 955;            // 0x3BB
+// Quality code (-1 draft to -4 high): of a preset, of a resolution entry, or chosen.
+inline constexpr std::int32_t kQualityNumberId = 902; // 0x386
+// Printer configuration: print-quality presets.
+inline constexpr std::int32_t kQualityPresetsId = 903; // 0x387
+inline constexpr std::int32_t kBitDepthMaskId = 955;   // 0x3BB
 
 // Job and page features.
 inline constexpr std::int32_t kRawTextId = 240;             // 0xF0

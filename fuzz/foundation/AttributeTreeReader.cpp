@@ -24,20 +24,9 @@
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "raster/pipeline/RasterClasses.h"
+#include "tests/support/AttributeBuilders.h"
 
 namespace {
-GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members) {
-    auto* composite = new GAttributeComposite(id);
-    for (MPersistent* m : members) {
-        composite->insert(m);
-    }
-    return composite;
-}
-
-MPersistent* value(std::int32_t id, std::int16_t v) {
-    return new GValueAttribute(v, id);
-}
-
 // Defaults with every composite the merge treats apart.
 class Defaults : public GAttributeTreeDefaultsSource {
 public:

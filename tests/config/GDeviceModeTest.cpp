@@ -34,6 +34,7 @@
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStreamKind.h"
 #include "raster/compress/GCompressLZW15.h"
+#include "tests/support/AttributeBuilders.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/SampleModelDriver.h"
@@ -44,14 +45,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kData = GDeviceMode::kDataOffset;
-
-GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members = {}) {
-    auto* composite = new GAttributeComposite(id);
-    for (MPersistent* m : members) {
-        composite->insert(m);
-    }
-    return composite;
-}
 
 // The tree of the attribute-tree codec's golden stream: 256 {0x12 = 5, 5 = "A4"}.
 GAttributeComposite* smallTree() {

@@ -28,6 +28,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
+#include "tests/support/AttributeBuilders.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
@@ -41,18 +42,6 @@ const std::string kPrefix = [] {
     }
     return s;
 }();
-
-GAttributeComposite* node(std::int32_t id, std::initializer_list<MPersistent*> members = {}) {
-    auto* composite = new GAttributeComposite(id);
-    for (MPersistent* m : members) {
-        composite->insert(m);
-    }
-    return composite;
-}
-
-GValueAttribute* value(std::int32_t id, std::int16_t v) {
-    return new GValueAttribute(v, id);
-}
 
 // The driver's defaults: a base settings tree (copied for each call) and a configuration.
 class FakeDefaults : public GAttributeTreeDefaultsSource {
