@@ -50,7 +50,8 @@ GCommandPtr noCommand() {
 }
 
 GCommandPtr errorCommand(std::uint16_t code, GCommand* command) {
-    return GCommandPtr(new (std::nothrow) GErrorCommand(static_cast<std::int16_t>(code), command, 0));
+    return GCommandPtr(new (std::nothrow)
+                           GErrorCommand(static_cast<std::int16_t>(code), command, 0));
 }
 
 bool isDrawing(const GCommand& command) {

@@ -35,7 +35,8 @@ public:
 // paint classes.
 GCommand* marker(int k) {
     const auto left = static_cast<std::int16_t>(100 * k);
-    return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, nullptr, 0);
+    return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, nullptr,
+                                 0);
 }
 
 // Page files go to the test's own directory.
@@ -79,12 +80,13 @@ protected:
         return filter.processCommand(GCommandPtr(command));
     }
     GCommandPtr start(GPeripheral& filter, KeyedDriver& driver) {
-        return send(filter, new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0));
+        return send(filter,
+                    new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0));
     }
     // A page: start, marker, end; the answers of the three.
     std::vector<GCommandPtr> page(GPeripheral& filter, int k) {
-        return {send(filter, new GPageStart(new GState(kPageSetId), 0)),
-                send(filter, marker(k)), send(filter, new GPageEnd(new GState(kPageSetId), 0))};
+        return {send(filter, new GPageStart(new GState(kPageSetId), 0)), send(filter, marker(k)),
+                send(filter, new GPageEnd(new GState(kPageSetId), 0))};
     }
 
     KitClassRegistry registry;
@@ -129,8 +131,8 @@ TEST_F(PageStoreTest, NamesAreTheKeyXorTheCounterAndTheStoreNamesTheDriverKey) {
         send(filter, marker(k));
         send(filter, new GPageEnd(new GState(kPageSetId), 0));
     }
-    EXPECT_EQ(files(), (std::vector<std::string>{"5a3c.tft", "5a3c.tpg", "5a3e.tft",
-                                                  "5a3e.tpg", "5a3f.tft", "5a3f.tpg"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"5a3c.tft", "5a3c.tpg", "5a3e.tft", "5a3e.tpg",
+                                                 "5a3f.tft", "5a3f.tpg"}));
     GCommandPtr output = send(filter, new GDocumentEnd(0));
     ASSERT_EQ(output->isA(), GCommandComposite::kClassId);
     EXPECT_EQ(markers(*output), (std::vector<int>{-705, 100, 200, 300, -706}));
@@ -235,7 +237,8 @@ TEST_F(PageStoreTest, TwoHoldersWithCollidingKeysKeepTheirOwnPages) {
     }
     // 1^1 and 2^2 are both 0, 2^1 and 1^2 both 3: the later holder takes the next stem.
     EXPECT_EQ(stems, (std::vector<std::string>{"0", "3", "3-1", "0-1", "2", "1"}));
-    EXPECT_EQ(markers(*send(first, new GDocumentEnd(0))), (std::vector<int>{-705, 100, 200, 300, -706}));
+    EXPECT_EQ(markers(*send(first, new GDocumentEnd(0))),
+              (std::vector<int>{-705, 100, 200, 300, -706}));
     EXPECT_EQ(markers(*send(second, new GDocumentEnd(0))),
               (std::vector<int>{-705, 1100, 1200, 1300, -706}));
 }
@@ -294,8 +297,7 @@ TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {
     }
     EXPECT_EQ(send(filter, job)->isA(), GNoCommand().isA());
     EXPECT_EQ(filter.storedPageCount(), GPageStoreFilter::kMaxPages);
-    const auto* error =
-        dynamic_cast<const GErrorCommand*>(page(filter, 8126)[0].get());
+    const auto* error = dynamic_cast<const GErrorCommand*>(page(filter, 8126)[0].get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorCode(), 2);
 }
