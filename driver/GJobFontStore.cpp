@@ -1,5 +1,7 @@
 #include "driver/GJobFontStore.h"
 
+#include "platform/win16/FileSystem.h"
+
 #include <cstdio>
 
 namespace {
@@ -21,7 +23,8 @@ bool GJobFontStore::saveToFile(const std::string& path) {
     if (failingSave != 0 && ++savesCounted == failingSave) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const auto host = platform::hostPath(path);
+    std::FILE* file = host ? std::fopen(host->c_str(), "wb") : nullptr;
     if (file == nullptr) {
         return false;
     }
@@ -29,7 +32,7 @@ bool GJobFontStore::saveToFile(const std::string& path) {
     const unsigned char empty[2] = {0, 0};
     const bool written = std::fwrite(empty, 1, sizeof empty, file) == sizeof empty;
     const bool closed = std::fclose(file) == 0;
-    savedFiles_.push_back(path);
+    savedFiles_.push_back(host->string());
     return written && closed;
 }
 

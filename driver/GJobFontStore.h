@@ -21,8 +21,8 @@ public:
     // Lowers the use count of every font held and deletes those no longer used; the font
     // files saved so far are deleted.
     void release();
-    // Writes the fonts realised so far into the file and records its name; false when the
-    // file cannot be written.
+    // Writes the fonts realised so far into the file (a name of the platform) and records its
+    // host file; false when the file cannot be written.
     bool saveToFile(const std::string& path);
 
     GPrintDriver* owner() const { return owner_; }

@@ -18,6 +18,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintDriver.h"
 #include "foundation/GStringAttribute.h"
+#include "platform/win16/FileSystem.h"
 
 #include <cstdio>
 #include <new>
@@ -25,8 +26,13 @@
 #include <sys/stat.h>
 
 namespace {
-// The directory separator of the platform's file names.
-constexpr const char* kSeparator = "/";
+constexpr const char* kSeparator = "\\";
+
+// The host file behind a file name of the platform; empty when it has none.
+std::string hostName(const std::string& name) {
+    const auto path = platform::hostPath(name);
+    return path ? path->string() : std::string();
+}
 
 // Process-wide: the page and font files that live stores hold, so that two holders never
 // delete or share each other's files.
@@ -35,9 +41,12 @@ std::set<std::string>& liveNames() {
     return names;
 }
 
-// A stale file of the name goes (result ignored; a symbolic link itself is removed, never
+// A stale host file of the name goes (result ignored; a symbolic link itself is removed, never
 // followed); true when nothing of the name is left.
 bool clearName(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
     std::remove(path.c_str());
     struct stat status {};
     return ::lstat(path.c_str(), &status) != 0;
@@ -154,24 +163,28 @@ std::uint16_t GPageStoreFilter::beginPageStore(GPageStart& start, std::uint32_t 
     const std::uint32_t driverKey = documentDriver_->driverKey();
     const std::string stem = keyText(driverKey ^ counter);
     std::set<std::string>& live = liveNames();
-    const auto path = [this](const std::string& key, const std::string& extension) {
+    const auto name = [this](const std::string& key, const std::string& extension) {
         return temporaryDirectory_ + kSeparator + key + extension;
     };
     pageKeyText_ = stem;
-    for (unsigned n = 1; live.count(path(pageKeyText_, pageExtension_)) != 0 ||
-                         live.count(path(pageKeyText_, fontExtension_)) != 0;
+    for (unsigned n = 1; live.count(hostName(name(pageKeyText_, pageExtension_))) != 0 ||
+                         live.count(hostName(name(pageKeyText_, fontExtension_))) != 0;
          ++n) {
         pageKeyText_ = stem + "-" + std::to_string(n);
     }
-    pageFilePath_ = path(pageKeyText_, pageExtension_);
-    fontFilePath_ = path(pageKeyText_, fontExtension_);
-    for (const std::string* name : {&pageFilePath_, &fontFilePath_}) {
-        live.insert(*name);
-        claimedNames_.push_back(*name);
+    pageFilePath_ = name(pageKeyText_, pageExtension_);
+    fontFilePath_ = name(pageKeyText_, fontExtension_);
+    const std::string pageHost = hostName(pageFilePath_);
+    fontHostName_ = hostName(fontFilePath_);
+    for (const std::string* host : {&pageHost, static_cast<const std::string*>(&fontHostName_)}) {
+        if (!host->empty()) {
+            live.insert(*host);
+            claimedNames_.push_back(*host);
+        }
     }
-    const bool pageNameFree = clearName(pageFilePath_);
-    currentStore_.reset(new GCommandCompositeOnDisk(pageFilePath_, 1, 0));
-    const bool fontNameFree = clearName(fontFilePath_);
+    const bool pageNameFree = clearName(pageHost);
+    currentStore_.reset(new GCommandCompositeOnDisk(pageHost, 1, 0));
+    const bool fontNameFree = clearName(fontHostName_);
     if (pageNameFree && fontNameFree && currentStore_->error() == 0) {
         auto* bundle = new GGraphicBundle();
         bundle->insert(new GStringAttribute(fontFilePath_, kFontFileId));
@@ -221,7 +234,7 @@ std::uint16_t GPageStoreFilter::endPageStore(GPageEnd& end) {
     GJobFontStore* fonts = documentDriver_->jobFontStore();
     if (fonts == nullptr || !fonts->saveToFile(fontFilePath_)) {
         // A file left half written by the failed save goes now.
-        std::remove(fontFilePath_.c_str());
+        std::remove(fontHostName_.c_str());
         return kStoreFailed;
     }
     return 0;

@@ -9,9 +9,11 @@
 // status 2, which makes the driver abort the job; the stores are discarded and their files go
 // with them. One output composite holds at most kMaxPages pages.
 //
-// File names: key = driver key XOR the filter's page counter; stem = the key in lowercase hex
-// without leading zeros. A stem whose files another live store of this process holds is
-// taken as stem "-" n with the first free n from 1, for both files.
+// File names are the platform's: the page file is the temporary directory, a backslash, the
+// stem and the extension; the record store works on the host file behind it. Key = driver key XOR
+// the filter's page counter; stem = the key in lowercase hex without leading zeros. A stem whose
+// files another live store of this process holds is taken as stem "-" n with the first free n from
+// 1, for both files.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +101,8 @@ private:
     std::string pageKeyText_;
     std::string pageFilePath_;
     std::string fontFilePath_;
+    // The host file behind the font-file path.
+    std::string fontHostName_;
     std::list<GCommandPtr> storedPages_;
     std::uint16_t storedPageCount_ = 0;
     GCountedSmrtPtr<GCommandCompositeOnDisk> currentStore_;

@@ -14,6 +14,7 @@
 #include "platform/kit/KitWriteFault.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HoldingTestFilter.h"
+#include "tests/support/PlatformTest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,25 +47,23 @@ public:
     std::string tempDirectory(GDriver&) override { return directory; }
 };
 
-class PageStoreTest : public ::testing::Test {
+class PageStoreTest : public PlatformTest {
 protected:
     PageStoreTest() {
         registry.addRows(foundationClassRows());
         registry.addRows(commandClassRows());
     }
     void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("pagestore-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
+        PlatformTest::SetUp();
+        directory = home() / "c" / "TEMP";
         fs::create_directories(directory);
-        services.directory = directory.string();
+        services.directory = "C:\\TEMP";
     }
     void TearDown() override {
         kitClearWriteFaults();
         GJobFontStore::failSave(0);
         servicesFactoryHolderDestroy();
-        fs::remove_all(directory);
+        PlatformTest::TearDown();
     }
 
     std::vector<std::string> files() const {
@@ -118,6 +117,30 @@ std::vector<int> markers(const GCommand& output) {
     return found;
 }
 
+// The class ids of a page's records.
+std::vector<std::uint16_t> classes(const MPersistent& page) {
+    std::vector<std::uint16_t> found;
+    auto records = page.createIterator();
+    while (records->advance()) {
+        found.push_back(records->current()->isA());
+    }
+    return found;
+}
+
+TEST_F(PageStoreTest, ADocumentEndInsideAPageEndsThePageFirst) {
+    KeyedDriver driver;
+    HoldingTestFilter filter;
+    start(filter, driver);
+    send(filter, new GPageStart(new GState(kPageSetId), 0));
+    send(filter, marker(1));
+    GCommandPtr output = send(filter, new GDocumentEnd(0));
+    EXPECT_EQ(markers(*output), (std::vector<int>{-705, 100, -706}));
+    auto members = output->createIterator();
+    members->advance();
+    members->advance();
+    EXPECT_EQ(classes(*members->current()).back(), GPageEnd().isA());
+}
+
 TEST_F(PageStoreTest, NamesAreTheKeyXorTheCounterAndTheStoreNamesTheDriverKey) {
     KeyedDriver driver;
     driver.key = 0x5A3D;
@@ -127,7 +150,7 @@ TEST_F(PageStoreTest, NamesAreTheKeyXorTheCounterAndTheStoreNamesTheDriverKey) {
     for (int k = 1; k <= 3; ++k) {
         send(filter, new GPageStart(new GState(kPageSetId), 0));
         EXPECT_EQ(filter.pageKeyText(), stems[k - 1]);
-        EXPECT_EQ(filter.pageFilePath(), directory.string() + "/" + stems[k - 1] + ".tpg");
+        EXPECT_EQ(filter.pageFilePath(), "C:\\TEMP\\" + stems[k - 1] + ".tpg");
         send(filter, marker(k));
         send(filter, new GPageEnd(new GState(kPageSetId), 0));
     }
@@ -146,7 +169,7 @@ TEST_F(PageStoreTest, NamesAreTheKeyXorTheCounterAndTheStoreNamesTheDriverKey) {
     ASSERT_NE(key, nullptr);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(key->value(), "5a3d");
-    EXPECT_EQ(font->value(), directory.string() + "/5a3c.tft");
+    EXPECT_EQ(font->value(), "C:\\TEMP\\5a3c.tft");
     members.reset();
     output.reset();
     driver.jobFontStore()->release();
@@ -186,6 +209,7 @@ TEST_F(PageStoreTest, AnAbortInPageThreeLeavesNoFile) {
 // The write fault at each step of a held page, and a failing font save: status 2 on the
 // command that met it, the stores and their files gone.
 TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
+    int failures = 0;
     for (std::size_t write = 1; write <= 12; ++write) {
         SCOPED_TRACE(write);
         KeyedDriver driver;
@@ -202,11 +226,17 @@ TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
         kitClearWriteFaults();
         send(filter, new GJobAbort(0));
         driver.jobFontStore()->release();
-        if (code != 0) {
-            EXPECT_EQ(code, 2);
-        }
+        EXPECT_TRUE(code == 0 || code == 2) << code;
+        failures += code == 2 ? 1 : 0;
         EXPECT_TRUE(files().empty());
+        // The next job prints.
+        filter.resetState();
+        start(filter, driver);
+        page(filter, 3);
+        EXPECT_EQ(markers(*send(filter, new GDocumentEnd(0))), (std::vector<int>{-705, 300, -706}));
     }
+    // The first writes of the page's store are its creation, page start and null command.
+    EXPECT_GE(failures, 3);
     KeyedDriver driver;
     HoldingTestFilter filter;
     start(filter, driver);
@@ -272,6 +302,14 @@ TEST_F(PageStoreTest, PagesInsideCompositesAreFoundAtAnyDepthEachOnce) {
     GCommandPtr output = send(holder, job);
     ASSERT_EQ(output->isA(), GCommandComposite::kClassId);
     EXPECT_EQ(markers(*output), (std::vector<int>{-705, 300, 100, 200, -706}));
+    // The pass-through of the third page stays in its place.
+    members = output->createIterator();
+    members->advance();
+    members->advance();
+    EXPECT_EQ(classes(*members->current()),
+              (std::vector<std::uint16_t>{GPageStart().isA(), GNullCommand().isA(), 659,
+                                          GPassThroughCommand::kClassId, GPageEnd().isA()}));
+    members.reset();
 
     // Without a document end the pages stay held and come with the next one.
     HoldingTestFilter waiting;
