@@ -132,10 +132,6 @@ std::uint32_t GPageStoreFilter::pipelineTraits() const {
     return inDocument_ != 0 ? kHoldingTraits : 0;
 }
 
-void GPageStoreFilter::resetState() {
-    GPeripheral::resetState();
-}
-
 std::uint16_t GPageStoreFilter::beginDocument(GDocumentStart& start) {
     documentDriver_ = start.driver();
     GOSServicesFactory* services = GOSServicesFactory::instance();

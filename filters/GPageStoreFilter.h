@@ -54,7 +54,6 @@ public:
     void applyAttributeSet(GState*) override {}
     void emitAttributeSet(std::int32_t) override {}
     std::uint32_t pipelineTraits() const override;
-    void resetState() override;
 
     // The stem and the paths of the last page begun.
     const std::string& pageKeyText() const { return pageKeyText_; }
