@@ -241,7 +241,8 @@ TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
     HoldingTestFilter filter;
     start(filter, driver);
     GJobFontStore::failSave(1);
-    const auto* error = dynamic_cast<const GErrorCommand*>(page(filter, 1)[2].get());
+    const std::vector<GCommandPtr> answers = page(filter, 1);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answers[2].get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorCode(), 2);
     EXPECT_EQ(files(), (std::vector<std::string>{"1.tpg"}));
@@ -335,7 +336,8 @@ TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {
     }
     EXPECT_EQ(send(filter, job)->isA(), GNoCommand().isA());
     EXPECT_EQ(filter.storedPageCount(), GPageStoreFilter::kMaxPages);
-    const auto* error = dynamic_cast<const GErrorCommand*>(page(filter, 8126)[0].get());
+    const std::vector<GCommandPtr> answers = page(filter, 8126);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answers[0].get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorCode(), 2);
 }
