@@ -77,6 +77,9 @@ public:
     // Tells the job font store to release its fonts, when there is one.
     virtual void flushFontStore();
     GJobFontStore* jobFontStore() const { return jobFontStore_.get(); }
+    // The key under which the driver registry files this driver (also its context number);
+    // 0 for a driver that is not filed.
+    virtual std::uint32_t driverKey() const { return 0; }
     // Sends a pass-through command over the borrowed bytes, tagged with the language; a marker
     // gives it a graphic set holding 0x259 = 1, the hold word makes it the cache's pass token.
     // A PostScript writer without the direct word takes it straight, else it is submitted.

@@ -451,9 +451,34 @@ GPrinter* newSamplePrinter(Language language) {
     return printer;
 }
 
+namespace {
+// One row per built filter: its class id and how the sample makes it. A filter joins by adding
+// its row; the chain takes the rows in the order of kSampleFilterOrder, whatever their order
+// here.
+struct SampleFilterRow {
+    std::uint16_t classId;
+    GPeripheral* (*make)();
+};
+
+const SampleFilterRow sampleFilterRows[] = {
+    {GNupFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GNupFilter(GNupFilter::kClassName, nullptr, nullptr,
+                                                         GNupFilter::kClassId, nullptr));
+     }},
+};
+} // namespace
+
 std::vector<GPeripheral*> newSampleFilters() {
-    return {
-        new GNupFilter(GNupFilter::kClassName, nullptr, nullptr, GNupFilter::kClassId, nullptr)};
+    std::vector<GPeripheral*> filters;
+    for (std::uint16_t classId : kSampleFilterOrder) {
+        for (const SampleFilterRow& row : sampleFilterRows) {
+            if (row.classId == classId) {
+                filters.push_back(row.make());
+            }
+        }
+    }
+    return filters;
 }
 
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language,

@@ -34,6 +34,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "host/JobSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -103,7 +104,15 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
 MPersistentComposite* buildModelRoot(GPeripheral* printer, std::int16_t treeFormSwitch = 0,
                                      const std::vector<GPeripheral*>& filters = {});
 
-// The page filters of the sample chain, driver end first: N-up.
+// The order of the page filters before the printer, driver end first, by class id: reducing,
+// first extension, watermark, N-up, booklet, fit-to-size, scale-page, margin emulation,
+// colour, letterhead, last page, front cover, back cover, symmetrical duplex, manual duplex,
+// face-up, reverse, copy page, second extension, document-wise.
+inline constexpr std::array<std::uint16_t, 20> kSampleFilterOrder = {
+    1112, 1115, 1102, 1101, 1105, 1103, 1104, 1108, 1107, 1114,
+    1119, 1118, 1111, 1117, 1110, 1120, 1109, 1113, 1116, 1106};
+
+// The page filters of the sample chain that are built, in the order above.
 std::vector<GPeripheral*> newSampleFilters();
 
 // The sample printer: a GPrinter (76) holding GPJL (106) and the language's writer (101) with

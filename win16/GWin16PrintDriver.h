@@ -200,7 +200,7 @@ public:
     std::uint8_t* bandDevice();
     std::uint8_t* device() const { return device_; }
     // The 32-bit key at offset 2 of the enabled PDEVICE, 0 without one.
-    std::uint32_t driverKey() const;
+    std::uint32_t driverKey() const override;
     bool isRealizingFont() const { return realizingFont_ != 0; }
     std::int16_t textHookFlag() const { return textFlag_; }
     std::int16_t xScale() const { return xScale_; }

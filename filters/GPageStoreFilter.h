@@ -1,0 +1,115 @@
+// The base of every page filter that holds a document back (store and forward): each page is
+// kept in a record file of its own in the temporary directory, with a companion font file;
+// the commands are swallowed while the document is held, and at the document end (or the end
+// of a manual-duplex first half) one output composite leaves: the document start, the held
+// pages in the order the filter chooses, and the document end. The peripherals downstream read
+// each page back from its store.
+//
+// Held pages are never lost: a store or font file that fails while pages are held answers
+// status 2, which makes the driver abort the job; the stores are discarded and their files go
+// with them. One output composite holds at most kMaxPages pages.
+//
+// File names are the platform's: the page file is the temporary directory, a backslash, the
+// stem and the extension; the record store works on the host file behind it. Key = driver key XOR
+// the filter's page counter; stem = the key in lowercase hex without leading zeros. A stem whose
+// files another live store of this process holds is taken as stem "-" n with the first free n from
+// 1, for both files.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "command/GCommandComposite.h"
+#include "command/GCommandCompositeOnDisk.h"
+#include "command/GPeripheral.h"
+
+class GPrintDriver;
+
+class GPageStoreFilter : public GPeripheral {
+public:
+    // Status of a failed page store or font file.
+    static constexpr std::uint16_t kStoreFailed = 2;
+    // Pages one output composite takes besides its document start and end.
+    static constexpr std::uint16_t kMaxPages = 8125;
+    // Traits while a document is held.
+    static constexpr std::uint32_t kHoldingTraits = 4;
+    // Attributes of a page store's own set: the font-file path and the driver key.
+    static constexpr std::int32_t kFontFileId = 407;
+    static constexpr std::int32_t kDriverKeyId = 408;
+
+    GPageStoreFilter(std::string pageExtension, std::string fontExtension);
+    GPageStoreFilter(std::string name, GState* defaultState, GConfiguration* configuration,
+                     std::int32_t attributeId, std::string pageExtension,
+                     std::string fontExtension);
+    // A copy holds no stores: those belong to the job of the original.
+    GPageStoreFilter(const GPageStoreFilter& other);
+    GPageStoreFilter& operator=(const GPageStoreFilter&) = delete;
+    ~GPageStoreFilter() override;
+
+    GCommandPtr processCommand(GCommandPtr command) override;
+    GCommandPtr filterCommand(GCommandPtr command) override;
+    // A holder neither merges nor re-emits state sets.
+    void applyAttributeSet(GState*) override {}
+    void emitAttributeSet(std::int32_t) override {}
+    std::uint32_t pipelineTraits() const override;
+
+    // The stem and the paths of the last page begun.
+    const std::string& pageKeyText() const { return pageKeyText_; }
+    const std::string& pageFilePath() const { return pageFilePath_; }
+    const std::string& fontFilePath() const { return fontFilePath_; }
+    std::uint16_t storedPageCount() const { return storedPageCount_; }
+    bool isHolding() const { return inDocument_ != 0; }
+
+    // The stem of a key: lowercase hex without leading zeros.
+    static std::string keyText(std::uint32_t key);
+
+protected:
+    // Begins the document held (0) with the document start, or answers 2 (no driver).
+    std::uint16_t beginDocument(GDocumentStart& start);
+    // Opens the page's store named by the driver key XOR the counter; 0 or 2.
+    std::uint16_t beginPageStore(GPageStart& start, std::uint32_t counter);
+    // Stores the page end, appends the store to the held pages and saves the fonts; 0 or 2.
+    std::uint16_t endPageStore(GPageEnd& end);
+    // The held pages go into the output composite in the filter's order, then the command
+    // that ends the document (or its first half); the document is no longer held.
+    std::uint16_t finishDocument(GCommand& endCommand);
+    // Empties everything held, removes the files and deactivates the filter.
+    void discardStores();
+    // Appends a whole page to the held pages; false (and the stores discarded) beyond the
+    // limit.
+    bool holdPage(GCommandPtr page);
+    // The order in which the held pages leave: by default as they arrived.
+    virtual void insertPages(GCommandComposite& output, std::list<GCommandPtr>& pages);
+
+    GPrintDriver* documentDriver() const { return documentDriver_; }
+    std::list<GCommandPtr>& storedPages() { return storedPages_; }
+
+private:
+    // One page-finding walk over a composite that arrives while nothing is open.
+    GCommandPtr takePages(GCommandPtr composite);
+    void walkMembers(const GCommand& composite, GCommandPtr& answer, bool& taken);
+    GCommandPtr endOpenPageFirst(GCommandPtr command);
+    void releaseNames();
+    bool storeInCurrent(const GCommandPtr& command);
+
+    std::string pageExtension_;
+    std::string fontExtension_;
+    std::string temporaryDirectory_;
+    std::string pageKeyText_;
+    std::string pageFilePath_;
+    std::string fontFilePath_;
+    // The host file behind the font-file path.
+    std::string fontHostName_;
+    std::list<GCommandPtr> storedPages_;
+    std::uint16_t storedPageCount_ = 0;
+    GCountedSmrtPtr<GCommandCompositeOnDisk> currentStore_;
+    GCountedSmrtPtr<GCommandComposite> output_;
+    GPrintDriver* documentDriver_ = nullptr;
+    std::int16_t inDocument_ = 0;
+    // Commands that arrived between pages and join the next page's store.
+    std::vector<GCommandPtr> pendingBetweenPages_;
+    // The file names this filter has claimed in the process-wide registry.
+    std::vector<std::string> claimedNames_;
+};
