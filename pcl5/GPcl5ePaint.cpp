@@ -23,9 +23,8 @@ std::uint8_t complement(std::uint8_t value) {
 } // namespace
 
 GRGBColor GPcl5e::grayOf(const GRGBColor& rgb) const {
-    const GGrayConverter toGray = driver() != nullptr ? driver()->grayConverter() : nullptr;
-    const auto gray = static_cast<std::uint8_t>(
-        (toGray != nullptr ? toGray : &defaultGray)(rgb.red(), rgb.green(), rgb.blue()));
+    const auto gray =
+        static_cast<std::uint8_t>(grayConverter()(rgb.red(), rgb.green(), rgb.blue()));
     return GRGBColor(gray, gray, gray, rgb.alpha());
 }
 

@@ -462,9 +462,7 @@ std::int16_t GSaltor::setSourceColor(GColorPaint& paint, bool pen) {
         (pen ? xlSetPenSourceRGBBytes : xlSetBrushSourceRGBBytes)(stream_, rgb.red(), rgb.green(),
                                                                   rgb.blue());
     } else {
-        const GGrayConverter toGray = driver() != nullptr ? driver()->grayConverter() : nullptr;
-        const std::uint16_t gray =
-            (toGray != nullptr ? toGray : &defaultGray)(rgb.red(), rgb.green(), rgb.blue());
+        const std::uint16_t gray = grayConverter()(rgb.red(), rgb.green(), rgb.blue());
         xlSetColorSpace(stream_, kColorSpaceGray);
         (pen ? xlSetPenSourceGrayByte : xlSetBrushSourceGrayByte)(stream_, gray & 0xFF);
     }

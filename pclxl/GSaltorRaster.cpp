@@ -153,7 +153,7 @@ bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, co
     const bool jpeg =
         compression == kRasterCompressJPEG && color && suitsJpeg(bitmap, source, destination);
     const Encoder encoder = makeEncoder(compression, jpeg);
-    const GGrayConverter toGray = driver() != nullptr ? driver()->grayConverter() : &defaultGray;
+    const GGrayConverter toGray = grayConverter();
     const auto makePipeline = [&](GBitmapStrategy* finalStage, GBox& box) {
         return std::make_unique<GBitmapProcessor>(
             source.left, source.top, source.right, source.bottom, &box, clip, bitmap,

@@ -462,8 +462,7 @@ std::uint16_t GPostScript::visitClipToSingleRectangle(GClipToSingleRectangle& cl
 
 // The gray of a colour through the driver's converter (0 black, 255 white).
 std::uint16_t GPostScript::grayOf(const GRGBColor& rgb) {
-    const GGrayConverter toGray = driver() != nullptr ? driver()->grayConverter() : nullptr;
-    return (toGray != nullptr ? toGray : &defaultGray)(rgb.red(), rgb.green(), rgb.blue()) & 0xFF;
+    return grayConverter()(rgb.red(), rgb.green(), rgb.blue()) & 0xFF;
 }
 
 // The pen always works in the RGB space, also in gray output.

@@ -13,6 +13,7 @@
 #include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/GPrintDriver.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
@@ -350,4 +351,9 @@ std::uint16_t GPrintingLanguage::endManualDuplexHalf(std::uint16_t status) {
         return layer->endPage(*outputChannel());
     }
     return status;
+}
+
+GGrayConverter GPrintingLanguage::grayConverter() const {
+    const GGrayConverter converter = driver_ != nullptr ? driver_->grayConverter() : nullptr;
+    return converter != nullptr ? converter : &defaultGray;
 }

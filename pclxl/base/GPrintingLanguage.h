@@ -28,6 +28,7 @@
 #include "fonts/GDriverWorkSpace.h"
 #include "fonts/MDownloadOwner.h"
 #include "foundation/SettingIds.h"
+#include "raster/image/GrayConversion.h"
 
 class GColorPaint;
 class GDeviceFontDescription;
@@ -124,6 +125,8 @@ public:
     const GDriverWorkSpace& memoryBudget() const { return memoryBudget_; }
     GDriverWorkSpace& memoryBudget() { return memoryBudget_; }
     GPrintDriver* driver() const { return driver_; }
+    // The driver's gray converter, or the default one without a driver or converter.
+    GGrayConverter grayConverter() const;
     std::int16_t writeEnabled() const { return writeEnabled_; }
     std::uint16_t writeStatus() const { return writeStatus_; }
     std::uint32_t lastPageBreakCount() const { return lastPageBreakCount_; }
