@@ -37,9 +37,6 @@
 #include "raster/pipeline/GDitherMatrix.h"
 
 namespace {
-// Nested paths deeper than this are not followed, so that a hostile record cannot exhaust
-// the stack.
-constexpr std::int16_t kMaxPathDepth = 256;
 // GL/2 takes at most 20 dash lengths.
 constexpr std::uint16_t kMaxDashes = 20;
 constexpr std::uint16_t kPathFlag = 1;
@@ -488,16 +485,7 @@ std::uint16_t GPcl5e::visitPathGraphic(GPathGraphic& path) {
     if (brushActive() || path.isClosed() != 0) {
         beginPolygon(true);
     }
-    if (pathDepth_ < kMaxPathDepth) {
-        ++pathDepth_;
-        GGraphicCompositeIterator members(path);
-        while (members.advance()) {
-            if (auto* member = dynamic_cast<GCommand*>(members.current())) {
-                member->applyToPeripheral(*this);
-            }
-        }
-        --pathDepth_;
-    }
+    visitPathMembers(path);
     endPolygon(saved);
     return takeChannelError();
 }

@@ -57,9 +57,6 @@ constexpr std::uint16_t kTransparent = 1;
 constexpr std::uint16_t kColorSpaceGray = 1;
 constexpr std::uint16_t kColorSpaceRGB = 2;
 constexpr std::int16_t kPatternId = 1;
-// Nested paths deeper than this are not followed, so that a hostile record cannot exhaust
-// the stack.
-constexpr std::int16_t kMaxPathDepth = 256;
 constexpr double kPi = 3.1415927;
 
 // A pattern or a solid colour lets the background through in transparent mode.
@@ -211,16 +208,7 @@ std::uint16_t GSaltor::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& sh
 
 std::uint16_t GSaltor::visitPathGraphic(GPathGraphic& path) {
     beginShape();
-    if (pathDepth_ < kMaxPathDepth) {
-        ++pathDepth_;
-        GGraphicCompositeIterator members(path);
-        while (members.advance()) {
-            if (auto* member = dynamic_cast<GCommand*>(members.current())) {
-                member->applyToPeripheral(*this);
-            }
-        }
-        --pathDepth_;
-    }
+    visitPathMembers(path);
     // A closed figure is closed at the top level as well, so that its stroke has the closing
     // segment.
     if (path.isClosed() != 0) {

@@ -42,9 +42,6 @@
 #include "raster/image/GrayConversion.h"
 
 namespace {
-// Nested paths deeper than this are not followed, so that a hostile record cannot exhaust
-// the stack.
-constexpr std::int16_t kMaxPathDepth = 256;
 // A miter limit that is not a number stands for PostScript's default.
 constexpr double kDefaultMiterLimit = 10.0;
 
@@ -224,16 +221,7 @@ std::uint16_t GPostScript::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape)
 // the path of a clip.
 std::uint16_t GPostScript::visitPathGraphic(GPathGraphic& path) {
     beginShape();
-    if (pathDepth_ < kMaxPathDepth) {
-        ++pathDepth_;
-        GGraphicCompositeIterator members(path);
-        while (members.advance()) {
-            if (auto* member = dynamic_cast<GCommand*>(members.current())) {
-                member->applyToPeripheral(*this);
-            }
-        }
-        --pathDepth_;
-    }
+    visitPathMembers(path);
     if (isBuildingPath()) {
         if (path.isClosed() != 0) {
             psLibClosePath(library_);

@@ -10,6 +10,7 @@
 #include "command/GErrorCommand.h"
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
+#include "command/GPathGraphic.h"
 #include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
@@ -356,4 +357,19 @@ std::uint16_t GPrintingLanguage::endManualDuplexHalf(std::uint16_t status) {
 GGrayConverter GPrintingLanguage::grayConverter() const {
     const GGrayConverter converter = driver_ != nullptr ? driver_->grayConverter() : nullptr;
     return converter != nullptr ? converter : &defaultGray;
+}
+
+void GPrintingLanguage::visitPathMembers(GPathGraphic& path) {
+    constexpr std::int16_t kMaxPathDepth = 256;
+    if (pathDepth_ >= kMaxPathDepth) {
+        return;
+    }
+    ++pathDepth_;
+    GGraphicCompositeIterator members(path);
+    while (members.advance()) {
+        if (auto* member = dynamic_cast<GCommand*>(members.current())) {
+            member->applyToPeripheral(*this);
+        }
+    }
+    --pathDepth_;
 }

@@ -36,6 +36,7 @@ class GDocumentStart;
 class GFont;
 class GFontSignature;
 class GMedia;
+class GPathGraphic;
 class GPrintDriver;
 class GRasterPaint;
 struct XLStreamContext;
@@ -117,6 +118,9 @@ public:
     static std::uint16_t orientationIndex(std::int16_t degrees);
 
     bool isBuildingPath() const { return pathDepth_ > 0; }
+    // Sends a path's members to this writer one level deeper; paths nested more than 256 deep
+    // are not followed, so that a hostile record cannot exhaust the stack.
+    void visitPathMembers(GPathGraphic& path);
     std::int16_t pathClipMode() const { return clipPathMode_; }
     void setPathClipMode(std::int16_t mode) { clipPathMode_ = mode; }
     std::int16_t documentStarted() const { return documentStarted_; }
