@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/win16/CompanionModules.h"
-
 namespace platform {
 namespace {
 
@@ -193,41 +191,6 @@ EngineFont selectedFont(HDC dc) {
     return logical != nullptr ? realiseLogicalFont(logical->data(), logical->size()) : EngineFont{};
 }
 
-// The Windows code page of a character set, 0 for none.
-WORD codePageOf(BYTE charSet) {
-    switch (charSet) {
-    case 0:
-    case 1:
-        return 1252;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 DWORD GetFontData(HDC dc, DWORD tag, DWORD offset, BYTE* buffer, DWORD count) {
@@ -249,20 +212,8 @@ DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics,
     }
     const bool byIndex = (format & GGO_GLYPH_INDEX) != 0;
     std::uint32_t character = code;
-    if (!byIndex) {
-        const BYTE charSet = (*fontLogicalFont(found->font))[13];
-        if (charSet == SYMBOL_CHARSET) {
-            character = 0xF000u + (code & 0xFF);
-        } else {
-            const BYTE bytes[2] = {static_cast<BYTE>(code >> 8), static_cast<BYTE>(code)};
-            const bool oneByte = code < 256;
-            WORD unit = 0;
-            if (DeviceService3(codePageOf(charSet), 0, oneByte ? bytes + 1 : bytes, oneByte ? 1 : 2,
-                               &unit, 1) != 1) {
-                return kGdiError;
-            }
-            character = unit;
-        }
+    if (!byIndex && !characterOfCode((*fontLogicalFont(found->font))[13], code, character)) {
+        return kGdiError;
     }
     return font.file->outline(character, byIndex, font.emSize, *metrics, size, buffer);
 }

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/CompanionModules.h"
 
 namespace platform {
 namespace {
@@ -173,9 +174,81 @@ struct CatalogueState {
     std::list<Item> items; // stable addresses for the entries handed out
 };
 
-CatalogueState& catalogue();
+bool sameFace(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
 
+// One line of a catalogue file: "face;weight;italic;path", the weight 1 to 1000, italic 0 or
+// 1, the path the rest of the line (relative to the file's folder). False for any other line.
+bool catalogueLine(const std::string& line, const std::string& folder, FontCatalogueEntry& entry) {
+    std::size_t fields[3];
+    std::size_t at = 0;
+    for (std::size_t& end : fields) {
+        end = line.find(';', at);
+        if (end == std::string::npos) {
+            return false;
+        }
+        at = end + 1;
+    }
+    const std::string face = line.substr(0, fields[0]);
+    const std::string weight = line.substr(fields[0] + 1, fields[1] - fields[0] - 1);
+    const std::string italic = line.substr(fields[1] + 1, fields[2] - fields[1] - 1);
+    std::string path = line.substr(fields[2] + 1);
+    if (face.empty() || face.size() > kMaxFaceName || weight.empty() || weight.size() > 4 ||
+        !std::all_of(weight.begin(), weight.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (italic != "0" && italic != "1") || path.empty()) {
+        return false;
+    }
+    const int value = std::stoi(weight);
+    if (value < 1 || value > 1000) {
+        return false;
+    }
+    if (path[0] != '/') {
+        path = folder + "/" + path;
+    }
+    entry = {face, static_cast<std::uint16_t>(value), italic == "1", path, {}};
+    return true;
+}
+
+// The entries of the catalogue file that PD_FONT_CATALOGUE names, in its order; lines that are
+// empty, begin with "#" or do not parse are skipped.
+std::vector<FontCatalogueEntry> catalogueFileEntries() {
+    std::vector<FontCatalogueEntry> entries;
+    const char* name = std::getenv("PD_FONT_CATALOGUE");
+    if (name == nullptr || *name == '\0') {
+        return entries;
+    }
+    const std::string file = name;
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        FontCatalogueEntry entry;
+        if (!line.empty() && line[0] != '#' && catalogueLine(line, folder, entry)) {
+            entries.push_back(std::move(entry));
+        }
+    }
+    return entries;
+}
+
+// The catalogue file's entries, then the default entries of the faces it does not name.
 void addDefaults(CatalogueState& state) {
+    for (FontCatalogueEntry& entry : catalogueFileEntries()) {
+        state.items.push_back({std::move(entry), {}, false});
+    }
+    const std::size_t named = state.items.size();
+    const auto namedInFile = [&](const char* face) {
+        return std::any_of(
+            state.items.begin(), std::next(state.items.begin(), named),
+            [&](const CatalogueState::Item& item) { return sameFace(item.entry.face, face); });
+    };
     const char* folder = std::getenv("PD_FONT_DIRECTORY");
     const std::string dir = folder != nullptr ? folder : "/usr/share/fonts/truetype/dejavu";
     const struct {
@@ -193,11 +266,10 @@ void addDefaults(CatalogueState& state) {
     };
     for (const char* name : {"family", "alias"}) {
         for (const auto& f : files) {
-            const bool family = std::strcmp(name, "family") == 0;
-            state.items.push_back(
-                {{family ? f.family : f.alias, f.weight, false, dir + "/" + f.file, {}},
-                 {},
-                 false});
+            const char* face = std::strcmp(name, "family") == 0 ? f.family : f.alias;
+            if (!namedInFile(face)) {
+                state.items.push_back({{face, f.weight, false, dir + "/" + f.file, {}}, {}, false});
+            }
         }
     }
 }
@@ -209,13 +281,6 @@ CatalogueState& catalogue() {
         return made;
     }();
     return state;
-}
-
-bool sameFace(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
 }
 
 // Files read from disk, kept across catalogue resets (their bytes never change).
@@ -265,7 +330,58 @@ CatalogueState::Item* bestOf(const std::string& face, bool italic, std::uint16_t
     return best;
 }
 
+// The Windows code page of a character set, 0 for none.
+WORD codePageOf(BYTE charSet) {
+    switch (charSet) {
+    case 0:
+    case 1:
+        return 1252;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+bool characterOfCode(BYTE charSet, UINT16 code, std::uint32_t& character) {
+    if (charSet == SYMBOL_CHARSET) {
+        character = 0xF000u + (code & 0xFF);
+        return true;
+    }
+    const BYTE bytes[2] = {static_cast<BYTE>(code >> 8), static_cast<BYTE>(code)};
+    const bool oneByte = code < 256;
+    WORD unit = 0;
+    if (DeviceService3(codePageOf(charSet), 0, oneByte ? bytes + 1 : bytes, oneByte ? 1 : 2, &unit,
+                       1) != 1) {
+        return false;
+    }
+    character = unit;
+    return true;
+}
 
 std::shared_ptr<EngineFontFile> EngineFontFile::load(std::vector<BYTE> bytes) {
     if (bytes.size() < 12) {
@@ -356,23 +472,25 @@ bool EngineFontFile::openFace() {
     return face_ != nullptr;
 }
 
+unsigned EngineFontFile::glyphOf(std::uint32_t character) {
+    auto face = static_cast<FT_Face>(face_);
+    // Characters of the 0xF000 page are the symbol subtable's.
+    const bool symbol = character >= 0xF000 && character <= 0xF0FF;
+    FT_UInt glyph =
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 ? FT_Get_Char_Index(face, character) : 0;
+    if (glyph == 0 && symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+        glyph = FT_Get_Char_Index(face, character);
+    }
+    return glyph;
+}
+
 DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,
                               GLYPHMETRICS& metrics, DWORD size, BYTE* buffer) {
     if (emSize <= 0 || !openFace()) {
         return kGdiError;
     }
     auto face = static_cast<FT_Face>(face_);
-    FT_UInt glyph = glyphOrCharacter;
-    if (!byIndex) {
-        // Characters of the 0xF000 page are the symbol subtable's.
-        const bool symbol = glyphOrCharacter >= 0xF000 && glyphOrCharacter <= 0xF0FF;
-        glyph = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0
-                    ? FT_Get_Char_Index(face, glyphOrCharacter)
-                    : 0;
-        if (glyph == 0 && symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
-            glyph = FT_Get_Char_Index(face, glyphOrCharacter);
-        }
-    }
+    const FT_UInt glyph = byIndex ? glyphOrCharacter : glyphOf(glyphOrCharacter);
     if (byIndex && glyph >= static_cast<FT_UInt>(face->num_glyphs)) {
         return kGdiError;
     }
@@ -400,6 +518,44 @@ DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std:
         return writer.length();
     }
     return writer.overflow() ? kGdiError : writer.length();
+}
+
+bool EngineFontFile::glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale,
+                                 bool draw, MonoGlyph& glyph) {
+    glyph = MonoGlyph{};
+    if (emSize <= 0 || !std::isfinite(widthScale) || widthScale <= 0 || !openFace()) {
+        return false;
+    }
+    auto face = static_cast<FT_Face>(face_);
+    const auto width = static_cast<FT_F26Dot6>(std::lround(emSize * 64.0 * widthScale));
+    if (width <= 0 || width > 0x7FFF * 64 ||
+        FT_Set_Char_Size(face, width, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||
+        FT_Load_Glyph(face, glyphOf(character), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        return false;
+    }
+    glyph.advance = static_cast<std::int32_t>((face->glyph->advance.x + 32) >> 6);
+    if (!draw || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
+        face->glyph->outline.n_points == 0) {
+        return true;
+    }
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
+        return false;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    glyph.width = static_cast<std::int32_t>(bitmap.width);
+    glyph.rows = static_cast<std::int32_t>(bitmap.rows);
+    glyph.pitch = pitch;
+    glyph.bits.resize(static_cast<std::size_t>(pitch) * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        // A negative pitch runs the rows bottom up.
+        const unsigned from = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
+        std::memcpy(glyph.bits.data() + std::size_t{row} * pitch,
+                    bitmap.buffer + std::size_t{from} * pitch, static_cast<std::size_t>(pitch));
+    }
+    return true;
 }
 
 void registerCatalogueFont(FontCatalogueEntry entry) {

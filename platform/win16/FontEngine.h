@@ -30,6 +30,23 @@ struct GLYPHMETRICS {
     INT16 gmCellIncY = 0;
 };
 
+// A glyph drawn in one bit per pixel: its box from the pen position (left, and top above the
+// baseline), the rows of pitch bytes, and the advance in whole pixels.
+struct MonoGlyph {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t rows = 0;
+    std::int32_t pitch = 0;
+    std::int32_t advance = 0;
+    std::vector<BYTE> bits;
+};
+
+// The Unicode character that a code of text in the character set stands for, as the engine
+// maps it: SYMBOL_CHARSET to 0xF000 + code, else through the character set's code page.
+// False when the code page has no character for it.
+bool characterOfCode(BYTE charSet, UINT16 code, std::uint32_t& character);
+
 // One font file: its bytes and its table directory.
 class EngineFontFile {
 public:
@@ -47,6 +64,11 @@ public:
     // units: its size without a buffer, else the bytes written; kGdiError on failure.
     DWORD outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,
                   GLYPHMETRICS& metrics, DWORD size, BYTE* buffer);
+    // A character's glyph as one-bit rows (most significant bit first, rows top down) at the
+    // em size in pixels, its width stretched by the scale; only the advance without drawing.
+    // False when the file has no outlines or FreeType fails.
+    bool glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale, bool draw,
+                     MonoGlyph& glyph);
 
 private:
     struct Table {
@@ -57,6 +79,8 @@ private:
     explicit EngineFontFile(std::vector<BYTE> bytes) : bytes_(std::move(bytes)) {}
     const Table* find(DWORD tag) const;
     bool openFace();
+    // The glyph index of a Unicode character (the 0xF000 page also through the symbol map).
+    unsigned glyphOf(std::uint32_t character);
 
     std::vector<BYTE> bytes_;
     std::vector<Table> tables_;
@@ -84,9 +108,11 @@ struct EngineFont {
 
 // Adds an entry ahead of those there (tests register their own fonts).
 void registerCatalogueFont(FontCatalogueEntry entry);
-// Back to the default catalogue: DejaVu Sans, Sans Mono and Serif, regular and bold, under
-// their own names and as Arial, Courier New and Times New Roman, from PD_FONT_DIRECTORY or
-// the system's fonts-dejavu-core folder.
+// Back to the default catalogue: the entries of the catalogue file that PD_FONT_CATALOGUE
+// names (lines "face;weight;italic;path", a relative path from the file's folder), then DejaVu
+// Sans, Sans Mono and Serif, regular and bold, under their own names and as Arial, Courier New
+// and Times New Roman, from PD_FONT_DIRECTORY or the system's fonts-dejavu-core folder; a face
+// the file names has only the file's entries.
 void resetFontCatalogue();
 // The font a logical font (kLogFontSize bytes) realises; its height in the units given
 // (pixels or logical units) chooses the em size. No file when no entry's file loads.

@@ -40,6 +40,9 @@ public:
     static constexpr std::size_t kBitsOffset = 47;
     // The fixed part up to and including dfBitsOffset.
     static constexpr std::size_t kHeaderSize = 51;
+    // Kind under which the graphics interface files a FONTINFO block in the far-reference
+    // table.
+    static constexpr std::uint16_t kReferenceKind = 0x4649;
 
     FontInfo(const std::uint8_t* bytes, std::size_t size)
         : bytes_(bytes), size_(bytes != nullptr ? size : 0) {}

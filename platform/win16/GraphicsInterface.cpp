@@ -1,5 +1,7 @@
 #include "platform/win16/GraphicsInterface.h"
 
+#include "platform/win16/EngineFonts.h"
+
 namespace platform {
 
 namespace {
@@ -21,11 +23,11 @@ GraphicsInterface standIn() {
         }
         return logical;
     };
-    routines.engineRealizeFont = [](const void*, const void*, void*) -> DWORD { return 0; };
+    routines.engineRealizeFont = engineRealizeFont;
     routines.engineRealizeFontEx = [](HANDLE16, const void*, const void*, void*, DWORD) -> DWORD {
         return 0;
     };
-    routines.engineDeleteFont = [](void*) -> INT16 { return 0; };
+    routines.engineDeleteFont = engineDeleteFont;
     routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
     return routines;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/EngineFonts.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/LocaleFunctions.h"
@@ -29,6 +30,8 @@ void resetPlatform() {
     resetCompanionModules();
     resetWindows();
     resetApplicationDCs();
+    resetFontCatalogue();
+    resetEngineFonts();
     setPrinterDataLookupFails(false);
     setEndProcessHook({});
     resetGraphicsInterface();

@@ -1,8 +1,8 @@
 // Returns the stand-in platform to its start state: empty registry, default directories,
 // environment, clock, version and random seed, no registered modules, mutexes, windows or
 // spool jobs, no application task, code page 1252, printer-data functions available, no
-// end-process hook, no failing file writes. Tests call it so that no state passes from one to the
-// next.
+// end-process hook, no failing file writes, the default font catalogue and no realised fonts.
+// Tests call it so that no state passes from one to the next.
 #pragma once
 
 namespace platform {

@@ -8,14 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fonts/FontPrivateBlock.h"
 #include "fonts/GFontSignature.h"
 #include "fonts/GTTFontFile.h"
 #include "fonts/GTTFontFile95.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/TrueTypeTables.h"
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
 #include "tests/fonts/TextStoreFixture.h"
 #include "tests/support/FontServicesDouble.h"
@@ -187,6 +190,27 @@ TEST_F(FontFile95, OutlinesByCodeForSingleByteText) {
     EXPECT_EQ(body.glyphOutline(&info, false, 0x44, 0x44, block, 4, nullptr), 0u);
     EXPECT_EQ(body.glyphOutline(&info, false, 0, 0, block, 16, nullptr), 0u);
     EXPECT_EQ(block, nullptr);
+}
+
+TEST_F(FontFile95, APhysicalFontTheEngineDeletedReadsNothing) {
+    use(fixture());
+    // As the driver realises: the engine's part, then the private block with the logical font.
+    std::vector<std::uint8_t> logical(platform::kLogFontSize, 0);
+    logical[0] = 0xF6, logical[1] = 0xFF; // -10
+    logical[8] = 400 & 0xFF, logical[9] = 400 >> 8;
+    std::string("Fixture").copy(reinterpret_cast<char*>(&logical[platform::kFaceNameOffset]), 7);
+    std::vector<std::uint8_t> physical(platform::kEngineFontInfoSize + FontPrivateBlock::kSize, 0);
+    ASSERT_EQ(platform::engineRealizeFont(logical.data(), nullptr, physical.data()),
+              platform::kEngineFontInfoSize);
+    physical[platform::FontInfo::kBitsOffset] = platform::kEngineFontInfoSize;
+    std::copy(logical.begin(), logical.end(), physical.begin() + platform::kEngineFontInfoSize);
+    const platform::FontInfo kept(physical.data(), physical.size());
+    EXPECT_EQ(body.tableLength(&kept, tagOf(kHead)), 54u);
+    ASSERT_EQ(platform::engineDeleteFont(physical.data()), 1);
+    std::uint8_t bytes[2] = {9, 9};
+    EXPECT_EQ(body.tableLength(&kept, tagOf(kHead)), 0u);
+    EXPECT_EQ(body.readTable(&kept, tagOf(kHead), 18, bytes, 2), 0u);
+    EXPECT_EQ(bytes[0], 9);
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {

@@ -11,15 +11,18 @@
 #include "foundation/GSimpleSemaphore.h"
 #include "foundation/OSVersion.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
 
 // Forgets the library's Unicode mapper, TrueType font file pool and context flag, brings the
-// companion module back and the font engine's catalogue to its default.
+// companion module back, the font engine's catalogue to its default and its realised fonts
+// retired.
 inline void resetFontModuleState() {
     GUnicodeMapper::releaseInstance();
     GTTFontFilePool::destroyGlobalPool();
     GTTFontFile95::resetContextFlag();
     platform::resetFontCatalogue();
+    platform::resetEngineFonts();
     platform::setCompanionModulePresent(true);
 }
 

@@ -1,0 +1,287 @@
+#include "platform/win16/EngineFonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/FarReferenceTable.h"
+
+namespace platform {
+namespace {
+
+constexpr UINT16 kScreenResolution = 96;
+constexpr std::int32_t kMaxEmSize = 0x7FFF;
+constexpr BYTE kVariablePitch = 0x01;
+constexpr BYTE kFamilyRoman = 0x10;
+constexpr BYTE kFamilySwiss = 0x20;
+constexpr BYTE kFamilyModern = 0x30;
+constexpr BYTE kSpace = 0x20;
+
+struct Realised {
+    EnginePhysicalFont font;
+    FARREF reference = 0;
+};
+
+struct EngineState {
+    std::map<const void*, std::unique_ptr<Realised>> fonts;
+    UINT16 horizontal = kScreenResolution;
+    UINT16 vertical = kScreenResolution;
+};
+
+EngineState& state() {
+    static EngineState engine;
+    return engine;
+}
+
+constexpr DWORD tag(const char (&name)[5]) {
+    return static_cast<BYTE>(name[0]) | static_cast<BYTE>(name[1]) << 8 |
+           static_cast<BYTE>(name[2]) << 16 | DWORD{static_cast<BYTE>(name[3])} << 24;
+}
+
+// A big-endian field of a table; false when the table lacks it.
+bool field(const EngineFontFile& file, DWORD table, DWORD offset, std::int32_t& value,
+           bool isSigned) {
+    BYTE bytes[2];
+    if (file.fontData(table, offset, bytes, 2) != 2) {
+        return false;
+    }
+    const auto word = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    value = isSigned ? std::int32_t{static_cast<std::int16_t>(word)} : std::int32_t{word};
+    return true;
+}
+
+// The values of the font's tables that a FONTINFO shows, in font units.
+struct FaceValues {
+    std::int32_t unitsPerEm = 0;
+    std::int32_t ascent = 0;
+    std::int32_t descent = 0;
+    std::int32_t externalLeading = 0;
+    std::int32_t averageWidth = 0;
+    std::int32_t maximumWidth = 0;
+    std::int32_t firstChar = kSpace;
+    std::int32_t lastChar = 0xFF;
+    bool fixedPitch = false;
+    BYTE family = 0;
+};
+
+// A character index of "OS/2" as a single-byte code: the symbol page's low byte, else
+// limited to 255.
+std::int32_t singleByte(std::int32_t index) {
+    return index >= 0xF000 && index <= 0xF0FF ? index & 0xFF : std::min(index, 0xFF);
+}
+
+FaceValues faceValues(const EngineFontFile& file) {
+    FaceValues v;
+    v.unitsPerEm = file.unitsPerEm();
+    std::int32_t hheaAscender = 0;
+    std::int32_t hheaDescender = 0;
+    std::int32_t lineGap = 0;
+    const bool hhea = field(file, tag("hhea"), 4, hheaAscender, true) &&
+                      field(file, tag("hhea"), 6, hheaDescender, true) &&
+                      field(file, tag("hhea"), 8, lineGap, true);
+    field(file, tag("hhea"), 10, v.maximumWidth, false);
+    std::int32_t winAscent = 0;
+    std::int32_t winDescent = 0;
+    if (field(file, tag("OS/2"), 74, winAscent, false) &&
+        field(file, tag("OS/2"), 76, winDescent, false)) {
+        v.ascent = winAscent;
+        v.descent = winDescent;
+    } else if (hhea) {
+        v.ascent = std::abs(hheaAscender);
+        v.descent = std::abs(hheaDescender);
+    } else {
+        v.ascent = v.unitsPerEm;
+    }
+    if (hhea) {
+        v.externalLeading = std::max(0, lineGap - ((v.ascent + v.descent) -
+                                                   (hheaAscender - hheaDescender)));
+    }
+    if (!field(file, tag("OS/2"), 2, v.averageWidth, true) || v.averageWidth < 0) {
+        v.averageWidth = v.maximumWidth;
+    }
+    std::int32_t index = 0;
+    if (field(file, tag("OS/2"), 64, index, false)) {
+        v.firstChar = singleByte(index);
+    }
+    if (field(file, tag("OS/2"), 66, index, false)) {
+        v.lastChar = std::max(singleByte(index), v.firstChar);
+    }
+    BYTE panose[4] = {};
+    const bool hasPanose = file.fontData(tag("OS/2"), 32, panose, 4) == 4;
+    BYTE fixed[4] = {};
+    v.fixedPitch = file.fontData(tag("post"), 12, fixed, 4) == 4
+                       ? (fixed[0] | fixed[1] | fixed[2] | fixed[3]) != 0
+                       : hasPanose && panose[3] == 9; // monospaced proportion
+    // The family from the pitch, else from the PANOSE serif style.
+    if (v.fixedPitch) {
+        v.family = kFamilyModern;
+    } else if (hasPanose && panose[1] >= 11 && panose[1] <= 13) {
+        v.family = kFamilySwiss;
+    } else if (hasPanose && panose[1] >= 2 && panose[1] <= 10) {
+        v.family = kFamilyRoman;
+    }
+    return v;
+}
+
+// value font units at em pixels, rounded half up.
+std::int64_t scaled(std::int64_t value, std::int32_t em, std::int32_t unitsPerEm) {
+    const std::int64_t numerator = 2 * value * em + unitsPerEm;
+    const std::int64_t denominator = 2 * std::int64_t{unitsPerEm};
+    return numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+}
+
+void put16(BYTE* at, std::int64_t value) {
+    const auto word = static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 0xFFFF));
+    at[0] = static_cast<BYTE>(word);
+    at[1] = static_cast<BYTE>(word >> 8);
+}
+
+void put32(BYTE* at, std::uint32_t value) {
+    put16(at, value & 0xFFFF);
+    put16(at + 2, value >> 16);
+}
+
+std::uint32_t get32(const BYTE* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24;
+}
+
+void retire(const Realised& realised) {
+    FarReferenceTable::global().remove(realised.reference);
+}
+
+} // namespace
+
+DWORD engineRealizeFont(const void* logicalFont, const void*, void* fontInfo) {
+    if (logicalFont == nullptr) {
+        return 0;
+    }
+    const auto* logical = static_cast<const BYTE*>(logicalFont);
+    const EngineFont chosen = realiseLogicalFont(logical, kLogFontSize);
+    if (chosen.file == nullptr || chosen.file->unitsPerEm() == 0 || chosen.emSize < 1 ||
+        chosen.emSize > kMaxEmSize) {
+        return 0;
+    }
+    if (fontInfo == nullptr) {
+        return kEngineFontInfoSize;
+    }
+    const FaceValues v = faceValues(*chosen.file);
+    const std::int32_t em = chosen.emSize;
+    const auto units = [&](std::int64_t value) { return scaled(value, em, v.unitsPerEm); };
+
+    auto realised = std::make_unique<Realised>();
+    EnginePhysicalFont& font = realised->font;
+    font.face = chosen.entry->face;
+    font.weight = chosen.entry->weight;
+    font.italic = chosen.entry->italic;
+    font.file = chosen.file;
+    font.emSize = em;
+    font.charSet = logical[13];
+    const auto requestedWidth = static_cast<std::int16_t>(logical[2] | logical[3] << 8);
+    const double naturalWidth = double(v.averageWidth) * em / v.unitsPerEm;
+    if (requestedWidth != 0 && naturalWidth > 0) {
+        font.widthScale = std::abs(double(requestedWidth)) / naturalWidth;
+    }
+
+    auto* out = static_cast<BYTE*>(fontInfo);
+    std::memset(out, 0, kEngineFontInfoSize);
+    const std::int64_t cell = units(v.ascent + v.descent);
+    put16(out + FontInfo::kPoints, (std::int64_t{em} * 72 + state().vertical / 2) / state().vertical);
+    put16(out + FontInfo::kVertRes, state().vertical);
+    put16(out + FontInfo::kHorizRes, state().horizontal);
+    put16(out + FontInfo::kAscent, units(v.ascent));
+    put16(out + FontInfo::kInternalLeading, cell - em);
+    put16(out + FontInfo::kExternalLeading, units(v.externalLeading));
+    out[FontInfo::kItalic] = font.italic ? 1 : 0;
+    out[FontInfo::kUnderline] = logical[11] != 0 ? 1 : 0;
+    out[FontInfo::kStrikeOut] = logical[12] != 0 ? 1 : 0;
+    put16(out + FontInfo::kWeight, font.weight);
+    out[FontInfo::kCharSet] = font.charSet;
+    const std::int64_t average =
+        requestedWidth != 0 ? std::abs(std::int64_t{requestedWidth}) : units(v.averageWidth);
+    put16(out + FontInfo::kPixWidth, v.fixedPitch ? average : 0);
+    put16(out + FontInfo::kPixHeight, cell);
+    out[FontInfo::kPitchAndFamily] = static_cast<BYTE>(v.family | (v.fixedPitch ? 0 : kVariablePitch));
+    put16(out + FontInfo::kAvgWidth, average);
+    put16(out + FontInfo::kMaxWidth,
+          std::llround(double(v.maximumWidth) * em * font.widthScale / v.unitsPerEm));
+    out[FontInfo::kFirstChar] = static_cast<BYTE>(v.firstChar);
+    out[FontInfo::kLastChar] = static_cast<BYTE>(v.lastChar);
+    // The default and break characters are the space, counted from the first character.
+    const BYTE space = v.firstChar <= kSpace ? static_cast<BYTE>(kSpace - v.firstChar) : 0;
+    out[FontInfo::kDefaultChar] = space;
+    out[FontInfo::kBreakChar] = space;
+    put32(out + FontInfo::kFace, kEngineFaceName);
+    std::memcpy(out + kEngineFaceName, font.face.data(),
+                std::min(font.face.size(), kEngineFaceNameSize - 1));
+
+    auto& fonts = state().fonts;
+    auto previous = fonts.find(fontInfo);
+    if (previous != fonts.end()) {
+        retire(*previous->second);
+        fonts.erase(previous);
+    }
+    realised->reference = FarReferenceTable::global().add(realised.get(), kEngineFontKind);
+    put32(out + kEngineFontReference, realised->reference);
+    fonts.emplace(fontInfo, std::move(realised));
+    return kEngineFontInfoSize;
+}
+
+const EnginePhysicalFont* engineFontOf(const void* fontInfo) {
+    auto found = state().fonts.find(fontInfo);
+    if (found == state().fonts.end()) {
+        return nullptr;
+    }
+    // The record must still name the object: a FONTINFO cleared or overwritten is no font.
+    const FARREF reference = get32(static_cast<const BYTE*>(fontInfo) + kEngineFontReference);
+    return FarReferenceTable::global().resolve(reference, kEngineFontKind) ==
+                   found->second.get()
+               ? &found->second->font
+               : nullptr;
+}
+
+INT16 engineDeleteFont(void* fontInfo) {
+    auto found = state().fonts.find(fontInfo);
+    if (found == state().fonts.end()) {
+        return 0;
+    }
+    retire(*found->second);
+    state().fonts.erase(found);
+    std::memset(fontInfo, 0, kEngineFontInfoSize);
+    return 1;
+}
+
+std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, std::int32_t count,
+                              const INT16* widths, const GlyphDrawer* draw) {
+    std::int64_t pen = 0;
+    MonoGlyph glyph;
+    for (std::int32_t i = 0; text != nullptr && i < count; ++i) {
+        std::uint32_t character = 0;
+        if (!characterOfCode(font.charSet, static_cast<BYTE>(text[i]), character)) {
+            character = 0;
+        }
+        const bool drawn = font.file != nullptr && font.file->glyphBitmap(character, font.emSize,
+                                                                         font.widthScale,
+                                                                         draw != nullptr, glyph);
+        if (drawn && draw != nullptr && pen <= 0x7FFF) {
+            (*draw)(static_cast<std::int32_t>(pen), glyph);
+        }
+        pen += widths != nullptr ? widths[i] : drawn ? glyph.advance : 0;
+    }
+    return pen;
+}
+
+void setEngineResolution(UINT16 horizontal, UINT16 vertical) {
+    state().horizontal = horizontal != 0 ? horizontal : kScreenResolution;
+    state().vertical = vertical != 0 ? vertical : kScreenResolution;
+}
+
+void resetEngineFonts() {
+    for (const auto& [address, realised] : state().fonts) {
+        retire(*realised);
+    }
+    state() = EngineState{};
+}
+
+} // namespace platform

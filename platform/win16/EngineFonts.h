@@ -1,0 +1,66 @@
+// The font engine's physical fonts: ENGINEREALIZEFONT fills a FONTINFO for a logical font in
+// device pixels, followed by the engine's record (the face name that dfFace points at and a
+// 32-bit reference to the engine's font object); ENGINEDELETEFONT retires the object. The
+// other engine calls on a FONTINFO find their font through engineFontOf.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/win16/FontEngine.h"
+#include "platform/win16/FontInfo.h"
+#include "platform/win16/Win16Types.h"
+
+namespace platform {
+
+// The engine's record behind the FONTINFO's fixed part: the face name (32 bytes, zero-padded)
+// and the font object's reference. The engine's part of a physical font is kEngineFontInfoSize
+// bytes; dfBitsOffset is left 0 for the driver's block behind it (dfType bit 0x4 clear).
+inline constexpr std::size_t kEngineFaceName = FontInfo::kHeaderSize;
+inline constexpr std::size_t kEngineFaceNameSize = 32;
+inline constexpr std::size_t kEngineFontReference = kEngineFaceName + kEngineFaceNameSize;
+inline constexpr std::size_t kEngineFontInfoSize = kEngineFontReference + 4;
+// Kind of the font object's far reference.
+inline constexpr std::uint16_t kEngineFontKind = 0x4546;
+
+// A font the engine realised: the catalogue entry's face, weight and italic state, its file,
+// the em height in pixels, the width stretch an lfWidth asked for and the character set asked.
+struct EnginePhysicalFont {
+    std::string face;
+    std::uint16_t weight = 400;
+    bool italic = false;
+    std::shared_ptr<EngineFontFile> file;
+    std::int32_t emSize = 0;
+    double widthScale = 1.0;
+    BYTE charSet = 0;
+};
+
+// ENGINEREALIZEFONT: without a FONTINFO the size it needs (kEngineFontInfoSize); with one,
+// the font realised into it and that size. 0 when the logical font finds no usable file or
+// its em height is not 1..32767 pixels. The text transform is the driver's to fill.
+DWORD engineRealizeFont(const void* logicalFont, const void* textTransform, void* fontInfo);
+// ENGINEDELETEFONT: retires the font object of a FONTINFO the engine realised and clears the
+// engine's part of it (so it names no face and no block behind it); 1, or 0 for a FONTINFO
+// the engine does not hold.
+INT16 engineDeleteFont(void* fontInfo);
+// The font of a FONTINFO the engine realised and has not deleted; null for any other bytes.
+const EnginePhysicalFont* engineFontOf(const void* fontInfo);
+
+// Lays a run of single-byte codes out in the font from pen position 0: each code advances by
+// its width when widths are given, else by its glyph's advance; a drawer gets each glyph
+// drawn at its pen position. Answers the run's width in pixels.
+using GlyphDrawer = std::function<void(std::int32_t penX, const MonoGlyph& glyph)>;
+std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, std::int32_t count,
+                              const INT16* widths, const GlyphDrawer* draw);
+
+// The device resolution fonts are realised for (dfHorizRes, dfVertRes and with them
+// dfPoints); the graphics interface sets the device's. 96 dpi until then.
+void setEngineResolution(UINT16 horizontal, UINT16 vertical);
+
+// Retires every realised font and the resolution set.
+void resetEngineFonts();
+
+} // namespace platform
