@@ -95,8 +95,8 @@ FaceValues faceValues(const EngineFontFile& file) {
         v.ascent = v.unitsPerEm;
     }
     if (hhea) {
-        v.externalLeading = std::max(0, lineGap - ((v.ascent + v.descent) -
-                                                   (hheaAscender - hheaDescender)));
+        v.externalLeading =
+            std::max(0, lineGap - ((v.ascent + v.descent) - (hheaAscender - hheaDescender)));
     }
     if (!field(file, tag("OS/2"), 2, v.averageWidth, true) || v.averageWidth < 0) {
         v.averageWidth = v.maximumWidth;
@@ -129,7 +129,8 @@ FaceValues faceValues(const EngineFontFile& file) {
 std::int64_t scaled(std::int64_t value, std::int32_t em, std::int32_t unitsPerEm) {
     const std::int64_t numerator = 2 * value * em + unitsPerEm;
     const std::int64_t denominator = 2 * std::int64_t{unitsPerEm};
-    return numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+    return numerator >= 0 ? numerator / denominator
+                          : -((-numerator + denominator - 1) / denominator);
 }
 
 void put16(BYTE* at, std::int64_t value) {
@@ -187,7 +188,8 @@ DWORD engineRealizeFont(const void* logicalFont, const void*, void* fontInfo) {
     auto* out = static_cast<BYTE*>(fontInfo);
     std::memset(out, 0, kEngineFontInfoSize);
     const std::int64_t cell = units(v.ascent + v.descent);
-    put16(out + FontInfo::kPoints, (std::int64_t{em} * 72 + state().vertical / 2) / state().vertical);
+    put16(out + FontInfo::kPoints,
+          (std::int64_t{em} * 72 + state().vertical / 2) / state().vertical);
     put16(out + FontInfo::kVertRes, state().vertical);
     put16(out + FontInfo::kHorizRes, state().horizontal);
     put16(out + FontInfo::kAscent, units(v.ascent));
@@ -202,7 +204,8 @@ DWORD engineRealizeFont(const void* logicalFont, const void*, void* fontInfo) {
         requestedWidth != 0 ? std::abs(std::int64_t{requestedWidth}) : units(v.averageWidth);
     put16(out + FontInfo::kPixWidth, v.fixedPitch ? average : 0);
     put16(out + FontInfo::kPixHeight, cell);
-    out[FontInfo::kPitchAndFamily] = static_cast<BYTE>(v.family | (v.fixedPitch ? 0 : kVariablePitch));
+    out[FontInfo::kPitchAndFamily] =
+        static_cast<BYTE>(v.family | (v.fixedPitch ? 0 : kVariablePitch));
     put16(out + FontInfo::kAvgWidth, average);
     put16(out + FontInfo::kMaxWidth,
           std::llround(double(v.maximumWidth) * em * font.widthScale / v.unitsPerEm));
@@ -235,8 +238,7 @@ const EnginePhysicalFont* engineFontOf(const void* fontInfo) {
     }
     // The record must still name the object: a FONTINFO cleared or overwritten is no font.
     const FARREF reference = get32(static_cast<const BYTE*>(fontInfo) + kEngineFontReference);
-    return FarReferenceTable::global().resolve(reference, kEngineFontKind) ==
-                   found->second.get()
+    return FarReferenceTable::global().resolve(reference, kEngineFontKind) == found->second.get()
                ? &found->second->font
                : nullptr;
 }
@@ -261,9 +263,9 @@ std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, 
         if (!characterOfCode(font.charSet, static_cast<BYTE>(text[i]), character)) {
             character = 0;
         }
-        const bool drawn = font.file != nullptr && font.file->glyphBitmap(character, font.emSize,
-                                                                         font.widthScale,
-                                                                         draw != nullptr, glyph);
+        const bool drawn =
+            font.file != nullptr &&
+            font.file->glyphBitmap(character, font.emSize, font.widthScale, draw != nullptr, glyph);
         if (drawn && draw != nullptr && pen <= 0x7FFF) {
             (*draw)(static_cast<std::int32_t>(pen), glyph);
         }

@@ -184,6 +184,22 @@ TEST(NupPageTest, PagesFitTheirCellsAndOnlyTheFirstOpensTheSheet) {
     EXPECT_EQ(filter.pageScale(nullptr, page.get(), 1, flag).horizontal, 0.0f);
 }
 
+TEST(NupPageTest, FourPagesSitInTheirCellsAtTheFourUpScale) {
+    GNupFilter filter;
+    startDocument(filter, nupSettings(4));
+    const GPoint origins[] = {{178, 199}, {2619, 199}, {178, 3390}, {2619, 3390}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PlacedPage placed = placePage(filter);
+        SCOPED_TRACE(i);
+        ASSERT_NE(placed.page.get(), nullptr);
+        EXPECT_EQ(placed.page->isA(), i == 0 ? GPageStart::kClassId : GNullCommand::kClassId);
+        EXPECT_EQ(placed.transform.origin(), origins[i]);
+        EXPECT_FLOAT_EQ(placed.transform.scale().x, 0.4727451f);
+        EXPECT_FLOAT_EQ(placed.transform.scale().y, 0.4727451f);
+        filter.processCommand(GCommandPtr(new GPageEnd(0)));
+    }
+}
+
 TEST(NupPageTest, CommandsGetTheComposedTransformAndTheLogicalPageClip) {
     GNupFilter filter;
     startDocument(filter, nupSettings(2));

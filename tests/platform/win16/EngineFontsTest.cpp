@@ -31,8 +31,8 @@ using truetype_test::TrueTypeBuilder;
 
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
 
-std::vector<BYTE> logicalFont(const std::string& face, std::int16_t height, std::uint16_t weight = 400,
-                              BYTE italic = 0) {
+std::vector<BYTE> logicalFont(const std::string& face, std::int16_t height,
+                              std::uint16_t weight = 400, BYTE italic = 0) {
     std::vector<BYTE> bytes(kLogFontSize, 0);
     kitEncodeU16(bytes.data(), static_cast<std::uint16_t>(height));
     kitEncodeU16(bytes.data() + 8, weight);
@@ -49,8 +49,10 @@ TrueTypeBuilder metricFont() {
     TrueTypeBuilder font = TrueTypeBuilder::sample();
     font.head(0, 0, -500, 1200, 1900, 2048)
         .metrics("hmtx", {{500, 0}, {768, 128}, {600, 20}, {1200, 10}})
-        .glyphs({{}, truetype_test::rectangleGlyph(128, 0, 640, 512),
-                 truetype_test::rectangleGlyph(20, -200, 580, 800), {}},
+        .glyphs({{},
+                 truetype_test::rectangleGlyph(128, 0, 640, 512),
+                 truetype_test::rectangleGlyph(20, -200, 580, 800),
+                 {}},
                 false);
     Bytes hhea = font.table("hhea");
     set16(hhea, 4, 1900), set16(hhea, 6, 0x10000 - 500), set16(hhea, 8, 256), set16(hhea, 10, 1200);
@@ -199,7 +201,8 @@ TEST_F(EngineFonts, DejaVuUnderTheCommonNames) {
 }
 
 TEST_F(EngineFonts, CatalogueFileEntriesComeFirstAndHideTheirFacesDefaults) {
-    const fs::path folder = fs::temp_directory_path() / ("pd-catalogue-" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("pd-catalogue-" + std::to_string(getpid()));
     fs::create_directories(folder);
     {
         std::ofstream(folder / "metric.ttf", std::ios::binary)
