@@ -95,16 +95,24 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(extTextOut, "EXTTEXTOUT");
     find(bitBlt, "BITBLT");
     find(stretchDIB, "STRETCHDIB");
+    find(setDIBitsToDevice, "SETDIBITSTODEVICE");
     find(createApplicationDC, "GDICREATEAPPLICATIONDC");
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");
+    find(globalBlock_, "GDIGLOBALBLOCK");
+    find(globalFree_, "GDIGLOBALFREE");
 }
 
 GraphicsInterfaceHost::~GraphicsInterfaceHost() {
     if (endFarReference_ != nullptr) {
         for (FARREF reference : references_) {
             endFarReference_(reference);
+        }
+    }
+    if (globalFree_ != nullptr) {
+        for (HANDLE16 block : globalBlocks_) {
+            globalFree_(block);
         }
     }
 }
@@ -145,6 +153,14 @@ FARREF GraphicsInterfaceHost::reference(BYTE* block, std::size_t size, WORD kind
     const FARREF made = farReference_(block, static_cast<DWORD>(size), kind);
     if (made != 0) {
         references_.push_back(made);
+    }
+    return made;
+}
+
+HANDLE16 GraphicsInterfaceHost::globalBlock(const std::vector<BYTE>& bytes) {
+    const HANDLE16 made = globalBlock_(bytes.data(), static_cast<DWORD>(bytes.size()));
+    if (made != 0) {
+        globalBlocks_.push_back(made);
     }
     return made;
 }

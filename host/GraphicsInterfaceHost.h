@@ -36,6 +36,8 @@ public:
     BYTE* text(const std::string& text);
     // A far reference to a block of the host of that kind.
     FARREF reference(BYTE* block, std::size_t size, WORD kind);
+    // A global memory block holding the bytes, freed with the host; 0 when it cannot be had.
+    HANDLE16 globalBlock(const std::vector<BYTE>& bytes);
     // A 1-bit memory bitmap of the device: its 32-byte header (type 0, the bits referenced at
     // offset 10, the device's block at offset 18), its bits white.
     BYTE* memoryBitmap(BYTE* device, std::size_t deviceSize, INT16 width, INT16 height);
@@ -54,6 +56,7 @@ public:
     decltype(&EXTTEXTOUT) extTextOut = nullptr;
     decltype(&BITBLT) bitBlt = nullptr;
     decltype(&STRETCHDIB) stretchDIB = nullptr;
+    decltype(&SETDIBITSTODEVICE) setDIBitsToDevice = nullptr;
     decltype(&GDICREATEAPPLICATIONDC) createApplicationDC = nullptr;
 
 private:
@@ -64,6 +67,9 @@ private:
     decltype(&GDIFARREFERENCE) farReference_ = nullptr;
     decltype(&GDIENDFARREFERENCE) endFarReference_ = nullptr;
     decltype(&GDIINSTALLROUTINES) installRoutines_ = nullptr;
+    decltype(&GDIGLOBALBLOCK) globalBlock_ = nullptr;
+    decltype(&GDIGLOBALFREE) globalFree_ = nullptr;
     std::deque<std::vector<BYTE>> blocks_;
     std::vector<FARREF> references_;
+    std::vector<HANDLE16> globalBlocks_;
 };

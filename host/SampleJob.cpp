@@ -13,6 +13,7 @@
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "platform/win16/gdi/RasterOperations.h"
 
@@ -57,14 +58,32 @@ constexpr int kMaxBands = 4096;
 // The piece of the spool file copied at once to the output file.
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
 
-// The small bitmap of the sample page: 8 x 8 pixels, 1 bit per pixel, a checkerboard.
+// The small bitmaps of the sample page: 8 x 8 pixels each, drawn 2 units square. Each picture
+// is a row of text per row, top row first: '#' black, '.' white.
 constexpr INT16 kDibSide = 8;
-constexpr std::size_t kDibInfoSize = 48;
-constexpr std::size_t kDibRowBytes = 4;
+constexpr DWORD kDibHeaderSize = 40;
 constexpr INT16 kMemoryBitmapSide = 64;
+using Picture = std::array<const char*, kDibSide>;
+// 1 bit: the lower-left triangle; 8 bits: the top and left edges; 24 bits: the bottom and
+// right edges; run-length coded 8 bits: bands of two rows.
+constexpr Picture kTriangle = {"#.......", "##......", "###.....", "####....",
+                               "#####...", "######..", "#######.", "########"};
+constexpr Picture kTopLeft = {"########", "########", "##......", "##......",
+                              "##......", "##......", "##......", "##......"};
+constexpr Picture kBottomRight = {"......##", "......##", "......##", "......##",
+                                  "......##", "......##", "########", "########"};
+constexpr Picture kBands = {"########", "########", "........", "........",
+                            "########", "########", "........", "........"};
+// The patterns of the two pattern brushes: a device bitmap's backward diagonal and a
+// device-independent bitmap's forward diagonal, one pixel wide.
+constexpr Picture kBackwardDiagonal = {"#.......", ".#......", "..#.....", "...#....",
+                                       "....#...", ".....#..", "......#.", ".......#"};
+constexpr Picture kForwardDiagonal = {".......#", "......#.", ".....#..", "....#...",
+                                      "...#....", "..#.....", ".#......", "#......."};
 // The "shapes" page's drawing calls: a polyline, a rectangle, an ellipse, a polygon, a text,
-// a bitmap, a rectangle in the memory bitmap and its copy to the page.
-constexpr int kShapesPageCalls = 8;
+// four bitmaps, a rectangle in the memory bitmap and its copy to the page, two rectangles in
+// pattern brushes.
+constexpr int kShapesPageCalls = 13;
 // The brush style of a hollow brush.
 constexpr WORD kHollowBrush = 1;
 // The pen style that draws no outline.
@@ -437,40 +456,140 @@ private:
         }
     }
 
-    // The blocks of the page's bitmaps, made once for the job so that pages allocate nothing.
-    void makeBitmaps() {
-        std::vector<BYTE> info(kDibInfoSize, 0);
-        kitEncodeU32(info.data(), 40);
+    // A device-independent bitmap of the picture: its info block (header, then the colour
+    // table of `colours` entries, blue first) and its bits, rows bottom-up. Pixels are the
+    // index of black or white; 24-bit pixels the colours themselves.
+    struct Dib {
+        const BYTE* info = nullptr;
+        DWORD infoSize = 0;
+        const BYTE* bits = nullptr;
+        DWORD bitsSize = 0;
+    };
+    static std::vector<BYTE> dibInfo(WORD bitCount, DWORD compression, DWORD black, DWORD white) {
+        const DWORD colours = bitCount <= 8 ? 2 : 0;
+        std::vector<BYTE> info(kDibHeaderSize + 4 * colours, 0);
+        kitEncodeU32(info.data(), kDibHeaderSize);
         kitEncodeU32(info.data() + 4, kDibSide);
         kitEncodeU32(info.data() + 8, kDibSide);
         kitEncodeU16(info.data() + 12, 1);
-        kitEncodeU16(info.data() + 14, 1);
-        kitEncodeU32(info.data() + 32, 2);
-        kitEncodeU32(info.data() + 44, 0xFFFFFF); // palette: black, white
-        std::vector<BYTE> bits(kDibRowBytes * kDibSide, 0);
-        for (INT16 row = 0; row < kDibSide; ++row) {
-            bits[row * kDibRowBytes] = (row & 1) != 0 ? 0xAA : 0x55;
+        kitEncodeU16(info.data() + 14, bitCount);
+        kitEncodeU32(info.data() + 16, compression);
+        kitEncodeU32(info.data() + 32, colours);
+        if (colours != 0) {
+            kitEncodeU32(info.data() + kDibHeaderSize + 4 * black, 0x000000);
+            kitEncodeU32(info.data() + kDibHeaderSize + 4 * white, 0xFFFFFF);
         }
-        dibInfo_ = gdi_.block(info);
-        dibBits_ = gdi_.block(bits);
+        return info;
+    }
+    static std::vector<BYTE> dibRows(const Picture& picture, WORD bitCount, DWORD black,
+                                     DWORD white) {
+        const std::size_t rowBytes = (bitCount * kDibSide + 31) / 32 * 4;
+        std::vector<BYTE> bits(rowBytes * kDibSide, 0);
+        for (INT16 y = 0; y < kDibSide; ++y) {
+            BYTE* row = bits.data() + rowBytes * (kDibSide - 1 - y);
+            for (INT16 x = 0; x < kDibSide; ++x) {
+                const bool ink = picture[y][x] == '#';
+                if (bitCount == 24) {
+                    std::fill_n(row + 3 * x, 3, ink ? 0x00 : 0xFF);
+                } else if (bitCount == 8) {
+                    row[x] = static_cast<BYTE>(ink ? black : white);
+                } else if ((ink ? black : white) != 0) {
+                    row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                }
+            }
+        }
+        return bits;
+    }
+    // Run-length coded 8-bit rows: a run per row of one colour, then the end of the line.
+    static std::vector<BYTE> rle8Rows(const Picture& picture, DWORD black, DWORD white) {
+        std::vector<BYTE> bits;
+        for (INT16 y = kDibSide - 1; y >= 0; --y) {
+            bits.insert(bits.end(),
+                        {static_cast<BYTE>(kDibSide),
+                         static_cast<BYTE>(picture[y][0] == '#' ? black : white), 0, 0});
+        }
+        bits.insert(bits.end(), {0, 1});
+        return bits;
+    }
+    Dib dib(const std::vector<BYTE>& info, const std::vector<BYTE>& bits) {
+        return {gdi_.block(info), static_cast<DWORD>(info.size()), gdi_.block(bits),
+                static_cast<DWORD>(bits.size())};
+    }
+    // A 1-bit memory bitmap of the picture (its bit 0 is black): its 32-byte header.
+    std::vector<BYTE> deviceBitmap(const Picture& picture) {
+        constexpr WORD kWidthBytes = 2;
+        std::vector<BYTE> rows(kWidthBytes * kDibSide, 0);
+        for (INT16 y = 0; y < kDibSide; ++y) {
+            for (INT16 x = 0; x < kDibSide; ++x) {
+                if (picture[y][x] != '#') {
+                    rows[kWidthBytes * y + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                }
+            }
+        }
+        BYTE* bits = gdi_.block(rows);
+        std::vector<BYTE> header(pdevice::kBitmapHeaderSize, 0);
+        kitEncodeU16(header.data() + pdevice::kWidthOffset, kDibSide);
+        kitEncodeU16(header.data() + pdevice::kHeightOffset, kDibSide);
+        kitEncodeU16(header.data() + pdevice::kWidthBytesOffset, kWidthBytes);
+        header[pdevice::kPlanesOffset] = 1;
+        header[pdevice::kBitsPixelOffset] = 1;
+        kitEncodeU32(header.data() + pdevice::kBitsOffset,
+                     gdi_.reference(bits, rows.size(), pdevice::kBitmapBitsReferenceKind));
+        kitEncodeU32(header.data() + pdevice::kPlaneBytesOffset, static_cast<DWORD>(rows.size()));
+        return header;
+    }
+    // A pattern brush whose lbHatch is the global block of the pattern.
+    BYTE* realizePatternBrush(WORD style, const std::vector<BYTE>& pattern) {
+        std::vector<BYTE> brush(12, 0);
+        kitEncodeU16(brush.data(), style);
+        kitEncodeU16(brush.data() + 6, gdi_.globalBlock(pattern));
+        return realize(gdi::object::kBrush, brush);
+    }
+
+    // The blocks of the page's bitmaps and patterns, made once for the job so that pages
+    // allocate nothing.
+    void makeBitmaps() {
+        dibs_ = {dib(dibInfo(1, 0, 0, 1), dibRows(kTriangle, 1, 0, 1)),
+                 dib(dibInfo(8, 0, 1, 0), dibRows(kTopLeft, 8, 1, 0)),
+                 dib(dibInfo(24, 0, 0, 0), dibRows(kBottomRight, 24, 0, 0)),
+                 dib(dibInfo(8, 1, 0, 1), rle8Rows(kBands, 0, 1))};
         memoryBitmap_ =
             gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide, kMemoryBitmapSide);
+        devicePattern_ =
+            realizePatternBrush(platform::kBrushPattern, deviceBitmap(kBackwardDiagonal));
+        std::vector<BYTE> packed = dibInfo(1, 0, 0, 1);
+        const std::vector<BYTE> rows = dibRows(kForwardDiagonal, 1, 0, 1);
+        packed.insert(packed.end(), rows.begin(), rows.end());
+        dibPattern_ = realizePatternBrush(platform::kBrushDibPattern, packed);
     }
 
     void drawBitmaps(INT16 unit) {
-        gdi_.stretchDIB(device_, 0, unit, static_cast<INT16>(unit * 13),
-                        static_cast<INT16>(unit * 2), static_cast<INT16>(unit * 2), 0, 0, kDibSide,
-                        kDibSide, dibBits_, static_cast<DWORD>(kDibRowBytes * kDibSide), dibInfo_,
-                        static_cast<DWORD>(kDibInfoSize), nullptr, gdi::rop::kSourceCopy, nullptr,
-                        drawMode_, nullptr);
+        // The four bitmaps side by side, 2 units square, 1 unit apart, from (1, 13) units on.
+        for (std::size_t i = 0; i < dibs_.size(); ++i) {
+            const Dib& image = dibs_[i];
+            gdi_.stretchDIB(device_, 0, static_cast<INT16>(unit * (1 + 3 * i)),
+                            static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 2),
+                            static_cast<INT16>(unit * 2), 0, 0, kDibSide, kDibSide, image.bits,
+                            image.bitsSize, image.info, image.infoSize, nullptr,
+                            gdi::rop::kSourceCopy, nullptr, drawMode_, nullptr);
+        }
 
         // A memory bitmap of the device: a rectangle drawn into it, then copied to the page.
         std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
         gdi_.output(memoryBitmap_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_,
                     brush_, drawMode_, nullptr);
-        gdi_.bitBlt(device_, static_cast<INT16>(unit * 4), static_cast<INT16>(unit * 13),
+        gdi_.bitBlt(device_, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 13),
                     memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide,
                     gdi::rop::kSourceCopy, nullptr, drawMode_);
+
+        // Rectangles without outline in the two pattern brushes.
+        for (const auto& [left, pattern] : {std::pair{1, devicePattern_}, {6, dibPattern_}}) {
+            std::array<GPoint, 2> area = {
+                GPoint{static_cast<INT16>(unit * left), static_cast<INT16>(unit * 16)},
+                GPoint{static_cast<INT16>(unit * (left + 4)), static_cast<INT16>(unit * 19)}};
+            gdi_.output(device_, output::kRectangle, area.size(), area.data(), sizeof(area),
+                        nullPen_, pattern, drawMode_, nullptr);
+        }
     }
 
     GraphicsInterfaceHost& gdi_;
@@ -488,9 +607,10 @@ private:
     BYTE* markerBrush_ = nullptr;
     int page_ = 1;
     BYTE* drawMode_ = nullptr;
-    const BYTE* dibInfo_ = nullptr;
-    const BYTE* dibBits_ = nullptr;
+    std::vector<Dib> dibs_;
     BYTE* memoryBitmap_ = nullptr;
+    BYTE* devicePattern_ = nullptr;
+    BYTE* dibPattern_ = nullptr;
     std::vector<BYTE*> cadPens_;
     std::vector<BYTE*> cadBrushes_;
     std::vector<cad::Figure> figures_;

@@ -47,8 +47,6 @@ bool below(std::int16_t a, std::int16_t b) {
 }
 
 constexpr std::uint32_t kTwoColours[] = {0x000000, kWhite};
-constexpr std::uint32_t kEightColours[] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                           0x0000FF, 0xFF00FF, 0x00FFFF, kWhite};
 
 struct GrayRamp {
     std::uint32_t entries[256];
@@ -277,16 +275,22 @@ std::uint16_t GWin16BandHandler::sendBand() {
 
     const std::uint8_t bitsPerPixel = s_.header[pdevice::kBitsPixelOffset];
     const std::uint32_t* colourTable = nullptr;
-    if (bitsPerPixel == 1) {
-        colourTable = s_.header[pdevice::kPlanesOffset] == 3 ? kEightColours : kTwoColours;
+    std::uint16_t colourCount = 0;
+    if (bitsPerPixel == 1 && s_.header[pdevice::kPlanesOffset] == 3) {
+        colourTable = kEightColours.data();
+        colourCount = kEightColours.size();
+    } else if (bitsPerPixel == 1) {
+        colourTable = kTwoColours;
+        colourCount = std::size(kTwoColours);
     } else if (bitsPerPixel == 8) {
         colourTable = kGrayRamp.entries;
+        colourCount = std::size(kGrayRamp.entries);
     }
     const GBox& band = s_.bandRect;
     owner_->bitBlt(band.left, band.top, s_.header.data(), 0, 0,
                    static_cast<std::int16_t>(band.right - band.left),
                    static_cast<std::int16_t>(band.bottom - band.top), kSrcAnd, nullptr, drawMode,
-                   colourTable);
+                   colourTable, colourCount);
     return kBand;
 }
 

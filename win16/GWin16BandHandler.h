@@ -27,11 +27,13 @@ public:
     // The single band of an unbanded page starts: the driver begins the page's output.
     virtual void beginBandPage() = 0;
     // The print driver's own block transfer from a memory bitmap to the device; the band is
-    // sent through it with a colour table (entries 0x00BBGGRR; null for 24 bits per pixel).
+    // sent through it with a colour table of colourCount entries (0x00BBGGRR; null for 24
+    // bits per pixel).
     virtual std::int16_t bitBlt(std::int16_t destX, std::int16_t destY, const std::uint8_t* source,
                                 std::int16_t sourceX, std::int16_t sourceY, std::int16_t width,
                                 std::int16_t height, std::uint32_t rop, const std::uint8_t* brush,
-                                const std::uint8_t* drawMode, const std::uint32_t* colourTable) = 0;
+                                const std::uint8_t* drawMode, const std::uint32_t* colourTable,
+                                std::uint16_t colourCount) = 0;
 
 protected:
     ~GBandOwner() = default;
@@ -48,6 +50,10 @@ public:
 
     // BANDINFOSTRUCT: graphics flag, text flag (16 bits each), rectangle (four 16-bit values).
     static constexpr std::size_t kBandInfoSize = 12;
+    // The colours of a band of one bit in three planes, by the 3-bit value a bitmap over it
+    // reads (blue in bit 0, green in bit 1, red in bit 2), as colour references.
+    static constexpr std::array<std::uint32_t, 8> kEightColours = {
+        0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
     GWin16BandHandler() = default;
     GWin16BandHandler(const GWin16BandHandler&) = delete;

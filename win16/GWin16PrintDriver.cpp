@@ -736,21 +736,9 @@ bool GWin16PrintDriver::deviceFontFamilyName(std::string& faceName) {
 
 void GWin16PrintDriver::beginBandPage() {}
 
-std::int16_t GWin16PrintDriver::bitBlt(std::int16_t, std::int16_t, const std::uint8_t*,
-                                       std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                                       std::uint32_t, const std::uint8_t*, const std::uint8_t*,
-                                       const std::uint32_t*) {
-    return 0;
-}
-
 std::int16_t GWin16PrintDriver::enumDFonts(std::uint8_t*, const char*, platform::EnumFontCallback,
                                            void*) {
     return 0;
-}
-
-std::uint32_t GWin16PrintDriver::pixel(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
-                                       const std::uint8_t*) {
-    return 0x80000000u;
 }
 
 std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
@@ -774,22 +762,5 @@ std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t, std::in
 std::int16_t GWin16PrintDriver::getCharWidth(std::uint8_t*, std::int16_t*, std::uint16_t,
                                              std::uint16_t, const std::uint8_t*,
                                              const std::uint8_t*, const std::uint8_t*) {
-    return 0;
-}
-
-std::int16_t GWin16PrintDriver::stretchDIB(std::uint8_t*, std::int16_t, std::int16_t, std::int16_t,
-                                           std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                                           std::int16_t, std::int16_t, const std::uint8_t*,
-                                           std::uint32_t, const std::uint8_t*, std::uint32_t,
-                                           const std::uint8_t*, std::uint32_t, const std::uint8_t*,
-                                           const std::uint8_t*, const GBox*) {
-    return 0;
-}
-
-std::int16_t GWin16PrintDriver::setDIBitsToDevice(std::uint8_t*, std::int16_t, std::int16_t,
-                                                  std::uint16_t, std::uint16_t, const GBox*,
-                                                  const std::uint8_t*, const std::uint8_t*,
-                                                  std::uint32_t, const std::uint8_t*, std::uint32_t,
-                                                  const std::uint8_t*) {
     return 0;
 }

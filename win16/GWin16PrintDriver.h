@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <string>
 
+class DeviceIndependentBitmap;
 class GAttribute;
+class GBitmap;
 class GCommand;
 class GGraphicCommand;
 class GVectorGraphic;
@@ -192,7 +194,7 @@ public:
                         const std::uint8_t* source, std::int16_t sourceX, std::int16_t sourceY,
                         std::int16_t width, std::int16_t height, std::uint32_t rasterOperation,
                         const std::uint8_t* brush, const std::uint8_t* drawMode,
-                        const std::uint32_t* colourTable) override;
+                        const std::uint32_t* colourTable, std::uint16_t colourCount) override;
 
     // --- Accessors of the device context -------------------------------------------------
     GWin16BandHandler& bandHandler() { return bandHandler_; }
@@ -343,6 +345,24 @@ public:
                                           const std::uint8_t* brush, const std::uint8_t* drawMode,
                                           const GBox* clip);
 
+    // The block transfer of BITBLT: a source-less raster operation fills a rectangle, any
+    // other makes a raster graphic of the source memory bitmap. The colour table (colourCount
+    // entries, red in the low byte) colours the source; without one a 1-bit source takes the
+    // draw mode's text colour for 0 bits and its background colour for 1 bits.
+    std::int16_t blockTransfer(std::int16_t destinationX, std::int16_t destinationY,
+                               const std::uint8_t* source, std::int16_t sourceX,
+                               std::int16_t sourceY, std::int16_t width, std::int16_t height,
+                               std::uint32_t rasterOperation, const std::uint8_t* brush,
+                               const std::uint8_t* drawMode, const std::uint32_t* colourTable,
+                               std::uint16_t colourCount);
+    // Hands the raster command the brush, the clip and the raster operation 0xF000 | ROP3
+    // that changed since the last command, and answers it.
+    GCommand* attachRasterState(GGraphicCommand* command, const std::uint8_t* brush,
+                                const std::uint8_t* drawMode, std::uint8_t rop3, const GBox* clip);
+    // The top-left 8 x 8 pixels of a device bitmap (its 32-byte header in a block of `size`
+    // bytes) as a pattern tile; empty when the bitmap is smaller or cannot be read.
+    virtual GBitmap patternBitmap(const std::uint8_t* bitmap, std::uint32_t size);
+
     // Hands the command the attributes that changed since the last command (fill mode 2:
     // none) and answers it; while a path is recorded the command goes into the path and the
     // answer is null.
@@ -465,6 +485,19 @@ private:
     // The printable page of a system paper size at the resolution; 1 when found.
     std::int16_t metricsForPaper(std::int16_t paperSize, std::int16_t xResolution,
                                  std::int16_t yResolution, GPoint& millimetres, GPoint& pixels);
+    // The raster graphic of a device-independent bitmap whose bits hold `rows` rows, from the
+    // source box (y counted from the bottom row) into the destination box, cut to the clip.
+    std::int16_t sendDib(const DeviceIndependentBitmap& dib, const std::uint8_t* bits,
+                         std::uint32_t bitsSize, std::int32_t rows, GBox destination, GBox source,
+                         std::uint32_t rasterOperation, const std::uint8_t* brush,
+                         const std::uint8_t* drawMode, const GBox* clip);
+    // BITBLT with a raster operation that reads the source.
+    std::int16_t bitBltFromSource(std::int16_t destinationX, std::int16_t destinationY,
+                                  const std::uint8_t* source, std::int16_t sourceX,
+                                  std::int16_t sourceY, std::int16_t width, std::int16_t height,
+                                  std::uint32_t rasterOperation, const std::uint8_t* brush,
+                                  const std::uint8_t* drawMode, const std::uint32_t* colourTable,
+                                  std::uint16_t colourCount);
     // The band pixel format of a raster job: bits per pixel and planes.
     void bandPixelFormat(std::int16_t& bitsPerPixel, std::int16_t& planes) const;
 };

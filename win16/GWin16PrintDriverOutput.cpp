@@ -808,13 +808,23 @@ std::int16_t GWin16PrintDriver::rop3ToRop2(std::uint32_t rop, std::uint16_t& rop
     return 1;
 }
 
-// --- BITBLT without a source -------------------------------------------------------------
+// --- BITBLT ------------------------------------------------------------------------------
 
 std::int16_t GWin16PrintDriver::bitBlt(std::uint8_t*, std::int16_t destinationX,
-                                       std::int16_t destinationY, std::uint8_t*, std::int16_t,
-                                       std::int16_t, std::int16_t width, std::int16_t height,
+                                       std::int16_t destinationY, std::uint8_t* source,
+                                       std::int16_t sourceX, std::int16_t sourceY,
+                                       std::int16_t width, std::int16_t height,
                                        std::uint32_t rasterOperation, const std::uint8_t* brush,
                                        const std::uint8_t* drawMode) {
+    return blockTransfer(destinationX, destinationY, source, sourceX, sourceY, width, height,
+                         rasterOperation, brush, drawMode, nullptr, 0);
+}
+
+std::int16_t GWin16PrintDriver::blockTransfer(
+    std::int16_t destinationX, std::int16_t destinationY, const std::uint8_t* source,
+    std::int16_t sourceX, std::int16_t sourceY, std::int16_t width, std::int16_t height,
+    std::uint32_t rasterOperation, const std::uint8_t* brush, const std::uint8_t* drawMode,
+    const std::uint32_t* colourTable, std::uint16_t colourCount) {
     if (ignoreFlag() != 0) {
         return 1;
     }
@@ -823,8 +833,8 @@ std::int16_t GWin16PrintDriver::bitBlt(std::uint8_t*, std::int16_t destinationX,
     }
     std::uint16_t rop2 = 0;
     if (rop3ToRop2(rasterOperation, rop2) == 0) {
-        // Block transfers from a source bitmap come with the raster output.
-        return 0;
+        return bitBltFromSource(destinationX, destinationY, source, sourceX, sourceY, width, height,
+                                rasterOperation, brush, drawMode, colourTable, colourCount);
     }
     // The draw mode's ROP2 becomes the mapped one for this call only.
     std::array<std::uint8_t, platform::kDrawModeSize> mode{};

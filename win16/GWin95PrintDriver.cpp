@@ -10,8 +10,12 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/GlobalMemory.h"
 #include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "raster/image/GRGBColor.h"
+#include "win16/PatternTiles.h"
 #include "win16/PhysicalObjectBlock.h"
 
 #include <array>
@@ -25,7 +29,10 @@ enum BrushStyle : std::int16_t {
     kHollowBrush = 1,
     kHatchedBrush = 2,
     kPatternBrush = 3,
+    kDibPatternBrush = 5,
+    kDibPatternPtBrush = 6,
     kPattern8x8Brush = 7,
+    kDibPattern8x8Brush = 8,
 };
 // Answers of a brush realisation: a pattern brush, a solid, hollow or empty brush.
 constexpr std::uint32_t kPatternRealised = 0x8000;
@@ -91,20 +98,57 @@ std::uint32_t GWin95PrintDriver::realizeBrush(const std::uint8_t* logicalBrush, 
         break;
     }
     case kPatternBrush:
-    case kPattern8x8Brush:
-        // Pattern brushes from device bitmaps come with the raster output: realised as no
-        // brush, the realisation fails.
-        brush = new GNoBrush();
-        answer = 0;
+    case kPattern8x8Brush: {
+        // The device bitmap's header in the global block the handle locks.
+        const auto handle = static_cast<platform::HGLOBAL>(hatch);
+        const auto* header = static_cast<const std::uint8_t*>(platform::GlobalLock(handle));
+        const GBitmap tile =
+            header != nullptr ? patternBitmap(header, platform::GlobalSize(handle)) : GBitmap();
+        if (header != nullptr) {
+            platform::GlobalUnlock(handle);
+        }
+        brush = patternBrush(tile);
+        answer = tile.isNull() ? 0 : kPatternRealised;
         break;
+    }
+    case kDibPatternBrush:
+    case kDibPattern8x8Brush:
+    case kDibPatternPtBrush: {
+        GBitmap tile;
+        if (style == kDibPatternPtBrush) {
+            // The packed bitmap's address is the far reference in lbHatch, widened with its
+            // sign; the reference bounds every read.
+            std::size_t size = 0;
+            const std::uint8_t* packed = platform::FarReferenceTable::global().resolveBlock(
+                static_cast<FARREF>(static_cast<std::int32_t>(hatch)),
+                platform::kPackedDibReferenceKind, size);
+            tile = dibPatternTile(packed, static_cast<std::uint32_t>(size), grayConverter());
+        } else {
+            const auto handle = static_cast<platform::HGLOBAL>(hatch);
+            if (const auto* packed =
+                    static_cast<const std::uint8_t*>(platform::GlobalLock(handle))) {
+                tile = dibPatternTile(packed, platform::GlobalSize(handle), grayConverter());
+                platform::GlobalUnlock(handle);
+            }
+        }
+        brush = patternBrush(tile);
+        answer = tile.isNull() ? kSolidRealised : kPatternRealised;
+        break;
+    }
     default:
-        // Hollow and indexed brushes, device-independent patterns not yet readable and
-        // styles outside the interface's set paint nothing.
+        // Hollow and indexed brushes and styles outside the interface's set paint nothing.
         brush = new GNoBrush();
         break;
     }
     fileObject(block, brush, physical::kBrushTag);
     return answer;
+}
+
+GBrush* GWin95PrintDriver::patternBrush(const GBitmap& tile) {
+    if (tile.isNull()) {
+        return new GNoBrush();
+    }
+    return new GBrush(new GRasterPaint(tile, 0, 0), 0);
 }
 
 std::int16_t GWin95PrintDriver::hatchStyle(std::int16_t hatch) {

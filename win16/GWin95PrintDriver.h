@@ -5,6 +5,8 @@
 
 #include "win16/GWin16PrintDriver.h"
 
+class GBrush;
+
 class GWin95PrintDriver : public GWin16PrintDriver {
 public:
     GWin95PrintDriver(const std::string& printerName, const std::string& modelName,
@@ -15,7 +17,9 @@ public:
     // configuration's 0x12A is 1 and its capability set 0x89 has bit 1 or 2.
     std::int16_t fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t size) override;
     // 12 for a null block; else 0x8002 for solid, hollow and empty brushes, 0x8000 for
-    // hatched ones, 0 when a pattern gives no tile.
+    // hatched and pattern brushes; 0 when a device-bitmap pattern gives no tile, 0x8002 when
+    // a device-independent one gives none. lbHatch holds the global handle of the pattern's
+    // block, for BS_DIBPATTERNPT the far reference of the packed bitmap.
     std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
                                const std::uint8_t* textTransform) override;
     std::uint32_t deleteBrush(std::uint8_t* block) override;
@@ -27,4 +31,8 @@ public:
     // The hatch pattern style of a hatch index: the two crosses swap, unknown indexes give
     // the diagonal cross.
     static std::int16_t hatchStyle(std::int16_t hatch);
+
+private:
+    // The brush painting the tile, no brush for an empty tile.
+    static GBrush* patternBrush(const GBitmap& tile);
 };

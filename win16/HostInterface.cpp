@@ -2,6 +2,9 @@
 
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/GlobalMemory.h"
+
+#include <cstring>
 
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
     return block != nullptr ? platform::FarReferenceTable::global().add(block, kind, size) : 0;
@@ -9,6 +12,22 @@ PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
 
 PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference) {
     return platform::FarReferenceTable::global().remove(reference) ? TRUE16 : FALSE16;
+}
+
+PD_EXPORT HANDLE16 GDIGLOBALBLOCK(const void* bytes, DWORD size) {
+    if (bytes == nullptr) {
+        return 0;
+    }
+    const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, size);
+    if (void* locked = platform::GlobalLock(block)) {
+        std::memcpy(locked, bytes, size);
+        platform::GlobalUnlock(block);
+    }
+    return block;
+}
+
+PD_EXPORT HANDLE16 GDIGLOBALFREE(HANDLE16 block) {
+    return platform::GlobalFree(block);
 }
 
 PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,10 +51,112 @@ const char* const kFirstSamplePage =
     " C3 01 00 F8 08 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
     " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
     " 00 00  84  86"
-    // The page's marker: null pen, black brush, miter joins, at (100, 100) to (150, 150).
-    " C0 00 F8 05 79  C0 01 F8 03 6A  C0 00 F8 09 63  C1 0A 00 F8 49 73  C0 00 F8 48 72"
-    " 85  E3 64 00 64 00 96 00 96 00 F8 42 A1"
-    " C0 00 F8 2D 78  C0 00 F8 2D 7C  86  C0 01 F8 2D 78  C0 01 F8 2D 7C"
+    // The bitmaps: no brush, opaque modes, ROP 0xCC.
+    " C0 00 F8 04 63 C0 00 F8 2D 78 C0 00 F8 2D 7C C0 CC F8 2C 7B"
+    // The 1-bit bitmap in its two table colours at (245, 3185), 8 x 8 pixels enlarged to
+    // 490 x 490, its rows run-length coded.
+    " C0 01 F8 03 C0 02 F8 02 C8 C1 02 00 00 FF F8 06 6A D3 F5 00 71 0C F8 4C 6B C0 01 F8 64 C0 00 "
+    "F8"
+    " 62 C1 08 00 F8 6C C1 08 00 F8 6B D1 EA 01 EA 01 F8 67 B0 C1 00 00 F8 6D C1 08 00 F8 63 C0 01 "
+    "F8"
+    " 65 B1 FA 1E 00 00 00 00 7F FE 00 00 3F FE 00 00 1F FE 00 00 0F FE 00 00 07 FE 00 00 03 FE 00 "
+    "00"
+    " 01 FE 00 FD 00 B2"
+    // The 8-bit bitmap: its colours (white for index 0, black for 1) in a 256-entry palette.
+    " C0 01 F8 03 C0 02 F8 02 C8 C1 00 01 FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 F8 06 6A D3 D4 03 71 0C F8 4C 6B C0 01 F8 64 C0 02 F8 62 "
+    "C1"
+    " 08 00 F8 6C C1 08 00 F8 6B D1 EA 01 EA 01 F8 67 B0 C1 00 00 F8 6D C1 08 00 F8 63 C0 01 F8 65 "
+    "B1"
+    " FA 1C 00 00 00 F9 01 F9 01 FF 01 FB 00 FF 01 FB 00 FF 01 FB 00 FF 01 FB 00 FF 01 FB 00 FF 01 "
+    "FB"
+    " 00 B2"
+    // The 24-bit bitmap, gray, without a palette.
+    " C0 01 F8 03 6A D3 B3 06 71 0C F8 4C 6B C0 00 F8 64 C0 02 F8 62 C1 08 00 F8 6C C1 08 00 F8 6B "
+    "D1"
+    " EA 01 EA 01 F8 67 B0 C1 00 00 F8 6D C1 08 00 F8 63 C0 01 F8 65 B1 FA 1C 00 00 00 FB FF FF 00 "
+    "FB"
+    " FF FF 00 FB FF FF 00 FB FF FF 00 FB FF FF 00 FB FF FF 00 F9 00 F9 00 B2"
+    // The run-length coded 8-bit bitmap, decoded.
+    " C0 01 F8 03 C0 02 F8 02 C8 C1 00 01 00 FF 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 F8 06 6A D3 92 09 71 0C F8 4C 6B C0 01 F8 64 C0 02 F8 62 "
+    "C1"
+    " 08 00 F8 6C C1 08 00 F8 6B D1 EA 01 EA 01 F8 67 B0 C1 00 00 F8 6D C1 08 00 F8 63 C0 01 F8 65 "
+    "B1"
+    " FA 10 00 00 00 F9 00 F9 00 F9 01 F9 01 F9 00 F9 00 F9 01 F9 01 B2"
+    // The memory bitmap copied by BITBLT, 64 x 64 at (3185, 3185).
+    " C0 01 F8 03 C0 02 F8 02 C8 C1 02 00 00 FF F8 06 6A D3 71 0C 71 0C F8 4C 6B C0 01 F8 64 C0 00 "
+    "F8"
+    " 62 C1 40 00 F8 6C C1 40 00 F8 6B D1 40 00 40 00 F8 67 B0 C1 00 00 F8 6D C1 40 00 F8 63 C0 01 "
+    "F8"
+    " 65 B1 FA 80 00 00 00 F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF "
+    "F9"
+    " FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF "
+    "F9"
+    " FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF "
+    "F9"
+    " FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF F9 FF "
+    "F9"
+    " FF F9 FF F9 FF F9 FF B2"
+    // The device-bitmap pattern brush: its 8 x 8 tile enlarged to 32 x 32 as pattern 1, the
+    // rectangle it fills without outline.
+    " C0 00 F8 05 79 C0 01 F8 03 C0 02 F8 02 C8 C1 02 00 00 FF F8 06 6A D3 00 00 00 00 F8 4C 6B C0 "
+    "01"
+    " F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 08 00 F8 6B D1 20 00 20 00 F8 67 C3 01 00 F8 69 C0 00 F8 "
+    "68"
+    " B3 C1 00 00 F8 6D C1 08 00 F8 63 C0 00 F8 65 B4 FA 20 00 00 00 7F 00 00 00 BF 00 00 00 DF 00 "
+    "00"
+    " 00 EF 00 00 00 F7 00 00 00 FB 00 00 00 FD 00 00 00 FE 00 00 00 B5 C3 01 00 F8 08 63 C0 01 F8 "
+    "2D"
+    " 78 C0 01 F8 2D 7C C0 F0 F8 2C 7B C1 0A 00 F8 49 73 C0 00 F8 48 72 85 E3 F5 00 50 0F C9 04 2F "
+    "12"
+    " F8 42 A1 C0 00 F8 2D 78 C0 00 F8 2D 7C 86"
+    // The device-independent pattern brush's tile as pattern 1, its rectangle.
+    " C0 01 F8 2D 78 C0 01 F8 2D 7C C0 01 F8 03 C0 02 F8 02 C8 C1 02 00 00 FF F8 06 6A D3 00 00 00 "
+    "00"
+    " F8 4C 6B C0 01 F8 64 C0 00 F8 62 C1 08 00 F8 6C C1 08 00 F8 6B D1 20 00 20 00 F8 67 C3 01 00 "
+    "F8"
+    " 69 C0 00 F8 68 B3 C1 00 00 F8 6D C1 08 00 F8 63 C0 00 F8 65 B4 FA 20 00 00 00 FE 00 00 00 FD "
+    "00"
+    " 00 00 FB 00 00 00 F7 00 00 00 EF 00 00 00 DF 00 00 00 BF 00 00 00 7F 00 00 00 B5 C3 01 00 F8 "
+    "08"
+    " 63 85 E3 BE 05 50 0F 92 09 2F 12 F8 42 A1 C0 00 F8 2D 78 C0 00 F8 2D 7C 86 C0 01 F8 2D 78 C0 "
+    "01"
+    " F8 2D 7C"
+    // The page's marker: black brush, at (100, 100) to (150, 150).
+    " C0 01 F8 03 6A C0 00 F8 09 63 85 E3 64 00 64 00 96 00 96 00 F8 42 A1 C0 00 F8 2D 78 C0 00 F8 "
+    "2D"
+    " 7C 86 C0 01 F8 2D 78 C0 01 F8 2D 7C"
     // EndPage, one copy.
     " C1 01 00 F8 31 44";
 
@@ -227,6 +330,69 @@ TEST_F(SampleJobTest, TheHatchedPolygonPrintsItsDiagonalCross) {
     const PixelBox inside{3600, 420, 4440, 1000};
     EXPECT_TRUE(
         texturesAgree(pages->front().texture(inside), patternTexture(kDiagonalCross, 4), 0.05));
+}
+
+TEST_F(SampleJobTest, TheBitmapsAndPatternBrushesPrintTheirPixels) {
+    const SampleJobResult result = printSampleJob(driver, options);
+    if (result == kSampleNotAvailable) {
+        GTEST_SKIP() << "the driver does not print yet";
+    }
+    ASSERT_EQ(result, kSamplePrinted);
+    const auto pages = renderJob(options.outputFile, 600);
+    if (!pages) {
+        GTEST_SKIP() << "no interpreter to render with";
+    }
+    ASSERT_EQ(pages->size(), 1u);
+    const RenderedPage& page = pages->front();
+    // At 600 dpi a unit of the sample (255 dots) is 245 dots on the page, which starts 100
+    // dots in from the sheet's corner. The four bitmaps stand 2 units square from (1, 13)
+    // units on, 3 units apart: the 1-bit, the 8-bit, the 24-bit and the run-length coded one.
+    using Picture = std::array<const char*, 8>;
+    const Picture pictures[] = {
+        {"#.......", "##......", "###.....", "####....", "#####...", "######..", "#######.",
+         "########"},
+        {"########", "########", "##......", "##......", "##......", "##......", "##......",
+         "##......"},
+        {"......##", "......##", "......##", "......##", "......##", "......##", "########",
+         "########"},
+        {"########", "########", "........", "........", "########", "########", "........",
+         "........"},
+    };
+    constexpr int kUnit = 245;
+    constexpr int kOrigin = 100;
+    constexpr int kSide = 2 * kUnit;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int left = kOrigin + kUnit * (1 + 3 * i);
+        const int top = kOrigin + kUnit * 13;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const int px = left + (2 * x + 1) * kSide / 16;
+                const int py = top + (2 * y + 1) * kSide / 16;
+                EXPECT_EQ(page.black(px, py), pictures[i][y][x] == '#') << x << ", " << y;
+            }
+        }
+        // Nothing beside the box.
+        for (const auto& [px, py] : {std::pair{left - 4, top + kSide / 2},
+                                     {left + kSide + 3, top + kSide / 2},
+                                     {left + kSide / 2, top - 4},
+                                     {left + kSide / 2, top + kSide + 3}}) {
+            EXPECT_FALSE(page.black(px, py)) << px << ", " << py;
+        }
+    }
+    // The pattern brushes fill their rectangles (4 by 3 units from (1, 16) and (6, 16) units)
+    // with their 8 x 8 tiles, each bit four dots wide: the device bitmap's backward diagonal
+    // and the device-independent bitmap's forward diagonal.
+    static const std::uint8_t kBackward[8] = {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE};
+    static const std::uint8_t kForward[8] = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
+    const int top = kOrigin + kUnit * 16 + 40;
+    const int bottom = kOrigin + kUnit * 19 - 40;
+    const PixelBox first{kOrigin + kUnit + 40, top, kOrigin + kUnit * 5 - 40, bottom};
+    const PixelBox second{kOrigin + kUnit * 6 + 40, top, kOrigin + kUnit * 10 - 40, bottom};
+    EXPECT_TRUE(texturesAgree(page.texture(first), patternTexture(kBackward, 4), 0.05));
+    EXPECT_TRUE(texturesAgree(page.texture(second), patternTexture(kForward, 4), 0.05));
+    EXPECT_FALSE(texturesAgree(page.texture(second), patternTexture(kBackward, 4), 0.05))
+        << "the two diagonals tell apart";
 }
 
 } // namespace

@@ -29,6 +29,7 @@ public:
         const std::uint8_t* brush;
         std::vector<std::uint8_t> drawMode;
         const std::uint32_t* colourTable;
+        std::uint16_t colourCount;
         // The band memory's first byte as sent.
         std::uint8_t firstByte;
     };
@@ -39,12 +40,13 @@ public:
     std::int16_t bitBlt(std::int16_t destX, std::int16_t destY, const std::uint8_t* source,
                         std::int16_t sourceX, std::int16_t sourceY, std::int16_t width,
                         std::int16_t height, std::uint32_t rop, const std::uint8_t* brush,
-                        const std::uint8_t* drawMode, const std::uint32_t* colourTable) override {
+                        const std::uint8_t* drawMode, const std::uint32_t* colourTable,
+                        std::uint16_t colourCount) override {
         const auto* bits = platform::FarReferenceTable::global().resolveAs<std::uint8_t>(
             kitDecodeU32(source + pdevice::kBitsOffset), pdevice::kBitmapBitsReferenceKind);
         sends.push_back({destX, destY, source, sourceX, sourceY, width, height, rop, brush,
                          std::vector<std::uint8_t>(drawMode, drawMode + 32), colourTable,
-                         bits != nullptr ? bits[0] : std::uint8_t{0}});
+                         colourCount, bits != nullptr ? bits[0] : std::uint8_t{0}});
         return 1;
     }
 
@@ -293,6 +295,7 @@ TEST_F(BandHandlerTest, SendsBandsAndedOntoThePageWithTheFormatsColourTable) {
             EXPECT_EQ(send.colourTable, nullptr);
         } else {
             ASSERT_NE(send.colourTable, nullptr);
+            EXPECT_EQ(send.colourCount, c.colours.size());
             EXPECT_EQ(
                 std::vector<std::uint32_t>(send.colourTable, send.colourTable + c.colours.size()),
                 c.colours);

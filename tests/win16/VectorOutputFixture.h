@@ -17,6 +17,7 @@
 #include "command/GPolyLineGraphic.h"
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
+#include "command/GRasterGraphic.h"
 #include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
@@ -84,6 +85,13 @@ public:
     PD_SEE(EndScanLine, GEndScanLine)
     PD_SEE(PathGraphic, GPathGraphic)
 #undef PD_SEE
+    std::uint16_t visitRasterGraphic(GRasterGraphic& command) override {
+        see(command.isPreScaled() ? "visitPreScaledRasterGraphic" : "visitRasterGraphic", command);
+        rasters.push_back(command);
+        return 0;
+    }
+    // The raster graphics seen, their bitmaps sharing the senders' bits.
+    std::vector<GRasterGraphic> rasters;
 
     std::vector<std::string> visits() const {
         std::vector<std::string> out;

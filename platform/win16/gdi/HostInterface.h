@@ -12,6 +12,11 @@
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind);
 // Ends the reference; 1 when it was live.
 PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference);
+// A global memory block holding a copy of the bytes, as the graphics interface keeps the
+// pattern of a pattern brush: its handle, 0 when it cannot be had. Freed with GDIGLOBALFREE
+// (0 when freed).
+PD_EXPORT HANDLE16 GDIGLOBALBLOCK(const void* bytes, DWORD size);
+PD_EXPORT HANDLE16 GDIGLOBALFREE(HANDLE16 block);
 // Installs the graphics interface's routines (null members keep the stand-in's).
 PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines);
 // A new device context of the application (map mode MM_TEXT, a stock font): its handle.

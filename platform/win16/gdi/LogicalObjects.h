@@ -19,6 +19,15 @@ inline constexpr std::uint16_t kBrushSolid = 0;
 inline constexpr std::uint16_t kBrushHollow = 1;
 inline constexpr std::uint16_t kBrushHatched = 2;
 inline constexpr std::uint16_t kBrushPattern = 3;
+inline constexpr std::uint16_t kBrushDibPattern = 5;
+inline constexpr std::uint16_t kBrushDibPatternPt = 6;
+
+// The pattern brushes of the print driver's own realisation hold in lbHatch the global
+// memory handle of their pattern's block: the 32-byte header of a device bitmap (styles 3 and
+// 7) or a packed device-independent bitmap (styles 5 and 8). BS_DIBPATTERNPT (6) holds there,
+// widened with its sign, the far reference of the packed bitmap, of this kind and with its
+// size.
+inline constexpr std::uint16_t kPackedDibReferenceKind = 0x5044;
 
 // LOGPEN (10 bytes): style (16 bits), width as a point (two 16-bit values), colour reference.
 inline constexpr std::size_t kLogPenSize = 10;
