@@ -683,9 +683,11 @@ GAttribute* GWin16PrintDriver::selectBrush(const std::uint8_t* brush, const std:
         none->setChangedFlag(1);
         return none;
     }
-    // A two-colour pattern paints in the draw mode's text and background colours.
+    // A two-colour (one-bit) pattern paints in the draw mode's text and background colours;
+    // deeper tiles keep their own colours, which two entries could not index.
     auto* pattern = kindCast<GRasterPaint>(realised->paint());
-    const bool recoloured = pattern != nullptr && !pattern->isResolutionScaled();
+    const bool recoloured = pattern != nullptr && !pattern->isResolutionScaled() &&
+                            pattern->pattern().bitsPerPixel() == 1;
     const auto recolour = [&]() {
         if (drawMode == nullptr) {
             return false;

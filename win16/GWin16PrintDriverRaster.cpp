@@ -51,8 +51,7 @@ bool isEmpty(const GBox& box) {
 
 // The bytes a memory bitmap's bits hold: all planes, or for a huge bitmap the full segments
 // and the rows of the last one; never more than its block.
-std::uint32_t memoryBitmapSize(const rasterengine::EngineBitmap& bitmap,
-                               std::uint32_t planeBytes) {
+std::uint32_t memoryBitmapSize(const rasterengine::EngineBitmap& bitmap, std::uint32_t planeBytes) {
     std::uint64_t size = std::uint64_t{bitmap.planes} * planeBytes;
     if (bitmap.segmentIncrement != 0 && bitmap.rowsPerSegment > 0) {
         const auto rows = static_cast<std::uint32_t>(bitmap.height);
@@ -67,16 +66,13 @@ std::uint32_t memoryBitmapSize(const rasterengine::EngineBitmap& bitmap,
 
 // --- Device-independent bitmaps ----------------------------------------------------------
 
-std::int16_t GWin16PrintDriver::stretchDIB(std::uint8_t*, std::int16_t getSet,
-                                           std::int16_t destinationX, std::int16_t destinationY,
-                                           std::int16_t destinationWidth,
-                                           std::int16_t destinationHeight, std::int16_t sourceX,
-                                           std::int16_t sourceY, std::int16_t sourceWidth,
-                                           std::int16_t sourceHeight, const std::uint8_t* bits,
-                                           std::uint32_t bitsSize, const std::uint8_t* bitmapInfo,
-                                           std::uint32_t bitmapInfoSize, const std::uint8_t*,
-                                           std::uint32_t rasterOperation, const std::uint8_t* brush,
-                                           const std::uint8_t* drawMode, const GBox* clip) {
+std::int16_t GWin16PrintDriver::stretchDIB(
+    std::uint8_t*, std::int16_t getSet, std::int16_t destinationX, std::int16_t destinationY,
+    std::int16_t destinationWidth, std::int16_t destinationHeight, std::int16_t sourceX,
+    std::int16_t sourceY, std::int16_t sourceWidth, std::int16_t sourceHeight,
+    const std::uint8_t* bits, std::uint32_t bitsSize, const std::uint8_t* bitmapInfo,
+    std::uint32_t bitmapInfoSize, const std::uint8_t*, std::uint32_t rasterOperation,
+    const std::uint8_t* brush, const std::uint8_t* drawMode, const GBox* clip) {
     if (ignoreFlag() != 0) {
         return 1;
     }
@@ -96,11 +92,13 @@ std::int16_t GWin16PrintDriver::stretchDIB(std::uint8_t*, std::int16_t getSet,
                    drawMode, clip);
 }
 
-std::int16_t GWin16PrintDriver::setDIBitsToDevice(
-    std::uint8_t*, std::int16_t x, std::int16_t y, std::uint16_t firstScan,
-    std::uint16_t scanCount, const GBox* clip, const std::uint8_t* drawMode,
-    const std::uint8_t* bits, std::uint32_t bitsSize, const std::uint8_t* bitmapInfo,
-    std::uint32_t bitmapInfoSize, const std::uint8_t*) {
+std::int16_t GWin16PrintDriver::setDIBitsToDevice(std::uint8_t*, std::int16_t x, std::int16_t y,
+                                                  std::uint16_t firstScan, std::uint16_t scanCount,
+                                                  const GBox* clip, const std::uint8_t* drawMode,
+                                                  const std::uint8_t* bits, std::uint32_t bitsSize,
+                                                  const std::uint8_t* bitmapInfo,
+                                                  std::uint32_t bitmapInfoSize,
+                                                  const std::uint8_t*) {
     if (ignoreFlag() != 0) {
         return 1;
     }
@@ -123,8 +121,9 @@ std::int16_t GWin16PrintDriver::setDIBitsToDevice(
                            static_cast<std::int16_t>(top + scans)};
     GBox visible = destination;
     if (clip != nullptr) {
-        visible = GBox{std::max(visible.left, clip->left), std::max(visible.top, clip->top),
-                       std::min(visible.right, clip->right), std::min(visible.bottom, clip->bottom)};
+        visible =
+            GBox{std::max(visible.left, clip->left), std::max(visible.top, clip->top),
+                 std::min(visible.right, clip->right), std::min(visible.bottom, clip->bottom)};
     }
     const GBox whole{0, 0, width, static_cast<std::int16_t>(scans)};
     return sendDib(dib, bits, bitsSize, scans, destination, whole, gdi::rop::kSourceCopy, nullptr,
@@ -151,9 +150,9 @@ std::int16_t GWin16PrintDriver::sendDib(const DeviceIndependentBitmap& dib,
     const std::int32_t sourceWidth = std::abs(source.right - source.left);
     const std::int32_t sourceHeight = std::abs(source.bottom - source.top);
     const std::int32_t sourceTop = rows - (source.top + sourceHeight);
-    source = GBox::intersection(normalised(source.left, sourceTop, source.left + sourceWidth,
-                                           sourceTop + sourceHeight),
-                                bitmap.bounds());
+    source = GBox::intersection(
+        normalised(source.left, sourceTop, source.left + sourceWidth, sourceTop + sourceHeight),
+        bitmap.bounds());
     if (isEmpty(source) || isEmpty(destination)) {
         return 1;
     }
@@ -178,8 +177,8 @@ std::int16_t GWin16PrintDriver::sendDib(const DeviceIndependentBitmap& dib,
     } else {
         graphic = new GRasterGraphic(bitmap, nullptr, source, destination, GBitmap());
     }
-    if (GCommand* ready = attachRasterState(graphic, brush, drawMode,
-                                            static_cast<std::uint8_t>(rasterOperation >> 16), clip)) {
+    if (GCommand* ready = attachRasterState(
+            graphic, brush, drawMode, static_cast<std::uint8_t>(rasterOperation >> 16), clip)) {
         submitCommand(ready);
     }
     return 1;
@@ -209,10 +208,9 @@ std::int16_t GWin16PrintDriver::bitBltFromSource(
         palette = depth >= 24 ? nullptr : colourReferencePalette(colourTable, entries);
     } else if (bits.planes == 3 && bits.bitsPixel == 1) {
         palette = colourReferencePalette(GWin16BandHandler::kEightColours.data(),
-                            GWin16BandHandler::kEightColours.size());
-    } else if (drawMode != nullptr &&
-               (bits.bitsPixel == 1 || bits.bitsPixel == 4 ||
-                (bits.bitsPixel == 8 && bits.planes == 1))) {
+                                         GWin16BandHandler::kEightColours.size());
+    } else if (drawMode != nullptr && (bits.bitsPixel == 1 || bits.bitsPixel == 4 ||
+                                       (bits.bitsPixel == 8 && bits.planes == 1))) {
         // 0 bits print in the text colour, 1 bits in the background colour.
         const std::array<std::uint32_t, 2> colours = {
             kitDecodeU32(drawMode + platform::kDrawModeTextColor),
@@ -221,15 +219,15 @@ std::int16_t GWin16PrintDriver::bitBltFromSource(
     }
     const std::uint32_t planeBytes = kitDecodeU32(source + pdevice::kPlaneBytesOffset);
     GBitmap bitmap(0, bits.bits, memoryBitmapSize(bits, planeBytes), 2,
-                         GBox{0, 0, bits.width, bits.height}, bits.bitsPixel, bits.planes, 0, 0,
-                         palette, 0, width < 0 ? 1 : 0, 0, 0, 0, 0, bits.segmentIncrement,
-                         static_cast<std::uint16_t>(bits.rowsPerSegment), bits.fillBytes);
+                   GBox{0, 0, bits.width, bits.height}, bits.bitsPixel, bits.planes, 0, 0, palette,
+                   0, width < 0 ? 1 : 0, 0, 0, 0, 0, bits.segmentIncrement,
+                   static_cast<std::uint16_t>(bits.rowsPerSegment), bits.fillBytes);
     if (bitmap.isNull()) {
         return 0;
     }
     bitmap.setGrayConverter(grayConverter());
-    const GBox destination = normalised(destinationX, destinationY, destinationX + width,
-                                        destinationY + height);
+    const GBox destination =
+        normalised(destinationX, destinationY, destinationX + width, destinationY + height);
     const GBox from = GBox::intersection(
         normalised(sourceX, sourceY, sourceX + width, sourceY + height), bitmap.bounds());
     if (isEmpty(from)) {
@@ -241,9 +239,8 @@ std::int16_t GWin16PrintDriver::bitBltFromSource(
     } else {
         graphic = new GRasterGraphic(bitmap, nullptr, from, destination, GBitmap());
     }
-    if (GCommand* ready = attachRasterState(graphic, brush, drawMode,
-                                            static_cast<std::uint8_t>(rasterOperation >> 16),
-                                            nullptr)) {
+    if (GCommand* ready = attachRasterState(
+            graphic, brush, drawMode, static_cast<std::uint8_t>(rasterOperation >> 16), nullptr)) {
         submitCommand(ready);
     }
     return 1;

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     while (!in.done()) {
         const std::uint8_t what = in.byte();
-        std::array<std::uint8_t, platform::kDrawModeSize> mode = in.bytes<platform::kDrawModeSize>();
+        std::array<std::uint8_t, platform::kDrawModeSize> mode =
+            in.bytes<platform::kDrawModeSize>();
         const std::vector<std::uint8_t> info = infoBlock(in);
         const std::vector<std::uint8_t> bits = in.bytes(in.word() % 4096);
         const GBox clip{in.signedWord(), in.signedWord(), in.signedWord(), in.signedWord()};
@@ -93,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             driver.stretchDIB(nullptr, 0, x, y, w, h, in.signedWord(), in.signedWord(),
                               in.signedWord(), in.signedWord(), bits.data(),
                               static_cast<std::uint32_t>(bits.size()), info.data(),
-                              static_cast<std::uint32_t>(info.size()), nullptr, in.dword(),
-                              nullptr, mode.data(), (what & 4) != 0 ? &clip : nullptr);
+                              static_cast<std::uint32_t>(info.size()), nullptr, in.dword(), nullptr,
+                              mode.data(), (what & 4) != 0 ? &clip : nullptr);
             break;
         case 1:
             driver.setDIBitsToDevice(nullptr, x, y, in.word(), in.word(),

@@ -113,9 +113,9 @@ protected:
         VectorOutputTest::TearDown();
     }
 
-    std::int16_t stretch(const std::vector<std::uint8_t>& info, const std::vector<std::uint8_t>& bits,
-                         GBox destination, GBox source, std::int16_t get = 0,
-                         const GBox* clip = nullptr) {
+    std::int16_t stretch(const std::vector<std::uint8_t>& info,
+                         const std::vector<std::uint8_t>& bits, GBox destination, GBox source,
+                         std::int16_t get = 0, const GBox* clip = nullptr) {
         const auto mode = drawMode();
         return driver->stretchDIB(nullptr, get, destination.left, destination.top,
                                   destination.right, destination.bottom, source.left, source.top,
@@ -125,8 +125,8 @@ protected:
                                   gdi::rop::kSourceCopy, nullptr, mode.data(), clip);
     }
     platform::HGLOBAL global(const std::vector<std::uint8_t>& bytes) {
-        const platform::HGLOBAL block =
-            platform::GlobalAlloc(platform::GMEM_MOVEABLE, static_cast<std::uint32_t>(bytes.size()));
+        const platform::HGLOBAL block = platform::GlobalAlloc(
+            platform::GMEM_MOVEABLE, static_cast<std::uint32_t>(bytes.size()));
         std::memcpy(platform::GlobalLock(block), bytes.data(), bytes.size());
         platform::GlobalUnlock(block);
         globals_.push_back(block);
@@ -134,8 +134,8 @@ protected:
     }
     // The realised brush's pattern tile, empty for no brush; the answer in `answer`.
     GBitmap tileOf(std::int16_t style, std::uint16_t hatch, std::uint32_t& answer) {
-        const PenBlock block = realizeBrush(style, 0, static_cast<std::int16_t>(hatch), 0xFFFFFF,
-                                            &answer);
+        const PenBlock block =
+            realizeBrush(style, 0, static_cast<std::int16_t>(hatch), 0xFFFFFF, &answer);
         MPersistent* realised = driver->realisedBrush(block.data());
         if (dynamic_cast<GNoBrush*>(realised) != nullptr) {
             return GBitmap();
@@ -235,8 +235,8 @@ TEST_F(RasterOutputTest, MalformedBitmapsAreRefusedWithoutReading) {
         {"compression 4", with(16, 4), 64, 0},
         {"2 bits per pixel", dibInfo(8, 8, 2), 64, 0},
         {"header beyond the block", with(0, 2000), 64, 0},
-        {"header shorter than its fields", std::vector<std::uint8_t>(good.begin(), good.begin() + 36),
-         64, 0},
+        {"header shorter than its fields",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + 36), 64, 0},
         {"colour table beyond the block", dibInfo(8, 8, 8, 0, {0, 0}, 3), 64, 0},
         {"more colours than indexes", dibInfo(8, 8, 1, 0, {0, 0, 0}, 3), 64, 0},
         {"width 0", with(4, 0), 64, 0},
@@ -264,31 +264,30 @@ TEST_F(RasterOutputTest, RunLengthDataShorterThanTheRowsIsDecodedFromWhatIsThere
     // Two rows of 8 (bottom-up): a run of 8 of index 1, the end of the line, and the end of
     // the bitmap; 6 bytes where row bytes x rows is 16.
     const std::vector<std::uint8_t> packed = {0x08, 0x01, 0x00, 0x00, 0x00, 0x01};
-    EXPECT_EQ(stretch(dibInfo(8, 2, 8, 1, {0x000000, 0xFFFFFF}, 2), packed, {0, 0, 8, 2},
-                      {0, 0, 8, 2}),
-              1);
+    EXPECT_EQ(
+        stretch(dibInfo(8, 2, 8, 1, {0x000000, 0xFFFFFF}, 2), packed, {0, 0, 8, 2}, {0, 0, 8, 2}),
+        1);
     ASSERT_EQ(writer->rasters.size(), 1u);
     const GBitmap bitmap = writer->rasters[0].bitmap();
     EXPECT_EQ(bitmap.compression(), 0) << "decoded";
-    EXPECT_EQ(rowsOf(bitmap), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1,
-                                                          1, 1, 1}));
+    EXPECT_EQ(rowsOf(bitmap),
+              (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(RasterOutputTest, ClipCutsTheBoxesOrTravelsWithTheCommand) {
     const auto bits = bottomUpRows(kForward);
     const GBox half{0, 0, 4, 8};
-    EXPECT_EQ(stretch(dibInfo(8, 8, 1, 0, {0, 0xFFFFFF}), bits, {0, 0, 8, 8}, {0, 0, 8, 8}, 0,
-                      &half),
-              1);
+    EXPECT_EQ(
+        stretch(dibInfo(8, 8, 1, 0, {0, 0xFFFFFF}), bits, {0, 0, 8, 8}, {0, 0, 8, 8}, 0, &half), 1);
     ASSERT_EQ(writer->rasters.size(), 1u);
     EXPECT_EQ(writer->rasters[0].destinationRect(), (GBox{0, 0, 4, 8}));
     EXPECT_EQ(writer->rasters[0].sourceRect(), (GBox{0, 0, 4, 8}));
     EXPECT_NE(dynamic_cast<const GClipToPage*>(writer->seen[0].clip), nullptr)
         << "the boxes respect the clip: the page clip goes";
     const GBox outside{20, 20, 30, 30};
-    EXPECT_EQ(stretch(dibInfo(8, 8, 1, 0, {0, 0xFFFFFF}), bits, {0, 0, 8, 8}, {0, 0, 8, 8}, 0,
-                      &outside),
-              1);
+    EXPECT_EQ(
+        stretch(dibInfo(8, 8, 1, 0, {0, 0xFFFFFF}), bits, {0, 0, 8, 8}, {0, 0, 8, 8}, 0, &outside),
+        1);
     EXPECT_EQ(writer->rasters.size(), 1u) << "nothing visible";
 }
 
@@ -321,8 +320,8 @@ TEST_F(RasterOutputTest, SetDIBitsToDeviceReadsOnlyTheSuppliedScans) {
                                         24, info.data(), static_cast<std::uint32_t>(info.size()),
                                         nullptr),
               1);
-    EXPECT_EQ(driver->setDIBitsToDevice(nullptr, 0, 0, 5, 4, nullptr, mode.data(), three.data(),
-                                        24, info.data(), static_cast<std::uint32_t>(info.size()),
+    EXPECT_EQ(driver->setDIBitsToDevice(nullptr, 0, 0, 5, 4, nullptr, mode.data(), three.data(), 24,
+                                        info.data(), static_cast<std::uint32_t>(info.size()),
                                         nullptr),
               -1);
     EXPECT_EQ(writer->rasters.size(), 2u);
@@ -358,8 +357,8 @@ TEST_F(RasterOutputTest, BlockTransferColoursItsSource) {
     EXPECT_EQ(colours(writer->rasters[1].bitmap().palette()),
               (std::vector<std::uint32_t>{0x000000, 0xFFFFFF}));
     MemoryBitmap colour(2, 1, 3, 8, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(driver->blockTransfer(0, 0, colour.header.data(), 0, 0, 2, 1,
-                                    gdi::rop::kSourceCopy, nullptr, mode.data(), table, 2),
+    EXPECT_EQ(driver->blockTransfer(0, 0, colour.header.data(), 0, 0, 2, 1, gdi::rop::kSourceCopy,
+                                    nullptr, mode.data(), table, 2),
               1);
     ASSERT_EQ(writer->rasters.size(), 3u);
     EXPECT_EQ(writer->rasters[2].bitmap().palette(), nullptr);
@@ -369,13 +368,13 @@ TEST_F(RasterOutputTest, BlockTransferOfAnUnreadableOrEmptySource) {
     const auto mode = drawMode();
     MemoryBitmap mono(16, 2, 1, 1, {0, 0, 0, 0});
     // A source rectangle outside the bitmap ends the call.
-    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, mono.header.data(), 40, 0, 16, 2,
-                             gdi::rop::kSourceCopy, nullptr, mode.data()),
+    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, mono.header.data(), 40, 0, 16, 2, gdi::rop::kSourceCopy,
+                             nullptr, mode.data()),
               1);
     // Rows that the bits' block does not hold: the bitmap is not read.
     kitEncodeU16(mono.header.data() + pdevice::kHeightOffset, 3);
-    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, mono.header.data(), 0, 0, 16, 3,
-                             gdi::rop::kSourceCopy, nullptr, mode.data()),
+    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, mono.header.data(), 0, 0, 16, 3, gdi::rop::kSourceCopy,
+                             nullptr, mode.data()),
               0);
     EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, nullptr, 0, 0, 16, 3, gdi::rop::kSourceCopy, nullptr,
                              mode.data()),
@@ -423,8 +422,8 @@ TEST_F(RasterOutputTest, DibPatternBrushes) {
         runs.insert(runs.end(), {0x08, static_cast<std::uint8_t>(2 + row % 2), 0x00, 0x00});
     }
     runs.insert(runs.end(), {0x00, 0x01});
-    const GBitmap rle = tileOf(5, global(joined(dibInfo(8, 8, 8, 1, {0, 0, 0, 0}, 4), runs)),
-                               answer);
+    const GBitmap rle =
+        tileOf(5, global(joined(dibInfo(8, 8, 8, 1, {0, 0, 0, 0}, 4), runs)), answer);
     EXPECT_EQ(answer, 0x8000u);
     ASSERT_FALSE(rle.isNull());
     EXPECT_EQ(rle.compression(), 0);
@@ -446,6 +445,30 @@ TEST_F(RasterOutputTest, DibPatternBrushes) {
     }
     EXPECT_TRUE(tileOf(5, 0x7777, answer).isNull()) << "a handle that locks nothing";
     EXPECT_EQ(answer, 0x8002u);
+}
+
+TEST_F(RasterOutputTest, OnlyOneBitTilesTakeTheDrawModeColours) {
+    const auto mode = drawMode(13, 2, 0x00FF00, 0x0000FF);
+    const std::vector<std::uint32_t> table = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+    std::vector<std::uint8_t> rows(64, 3);
+    std::uint32_t answer = 0;
+    const PenBlock deep = realizeBrush(
+        5, 0, static_cast<std::int16_t>(global(joined(dibInfo(8, 8, 8, 0, table, 4), rows))),
+        0xFFFFFF, &answer);
+    ASSERT_EQ(answer, 0x8000u);
+    output(gdi::output::kRectangle, {{0, 0}, {10, 10}}, nullptr, deep.data(), mode.data());
+    auto* brush = dynamic_cast<GBrush*>(driver->realisedBrush(deep.data()));
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(colours(static_cast<GRasterPaint*>(brush->paint())->pattern().palette()), table);
+    const PenBlock mono = realizeBrush(
+        5, 0,
+        static_cast<std::int16_t>(
+            global(joined(dibInfo(8, 8, 1, 0, {0x112233, 0x445566}), bottomUpRows(kForward)))));
+    output(gdi::output::kRectangle, {{0, 0}, {10, 10}}, nullptr, mono.data(), mode.data());
+    brush = dynamic_cast<GBrush*>(driver->realisedBrush(mono.data()));
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(colours(static_cast<GRasterPaint*>(brush->paint())->pattern().palette()),
+              (std::vector<std::uint32_t>{0xFF0000, 0x00FF00}));
 }
 
 TEST_F(RasterOutputTest, DibPatternByFarReference) {
