@@ -487,6 +487,9 @@ private:
                                  std::int16_t yResolution, GPoint& millimetres, GPoint& pixels);
     // The raster graphic of a device-independent bitmap whose bits hold `rows` rows, from the
     // source box (y counted from the bottom row) into the destination box, cut to the clip.
+    // Each box runs from its corner to the corner plus the call's extents: a destination
+    // whose right lies left of its left is mirrored, one whose bottom lies above its top
+    // turns the rows over.
     std::int16_t sendDib(const DeviceIndependentBitmap& dib, const std::uint8_t* bits,
                          std::uint32_t bitsSize, std::int32_t rows, GBox destination, GBox source,
                          std::uint32_t rasterOperation, const std::uint8_t* brush,
