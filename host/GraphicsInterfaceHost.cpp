@@ -95,7 +95,6 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(extTextOut, "EXTTEXTOUT");
     find(bitBlt, "BITBLT");
     find(stretchDIB, "STRETCHDIB");
-    find(setDIBitsToDevice, "SETDIBITSTODEVICE");
     find(createApplicationDC, "GDICREATEAPPLICATIONDC");
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");

@@ -56,7 +56,6 @@ public:
     decltype(&EXTTEXTOUT) extTextOut = nullptr;
     decltype(&BITBLT) bitBlt = nullptr;
     decltype(&STRETCHDIB) stretchDIB = nullptr;
-    decltype(&SETDIBITSTODEVICE) setDIBitsToDevice = nullptr;
     decltype(&GDICREATEAPPLICATIONDC) createApplicationDC = nullptr;
 
 private:

@@ -347,6 +347,15 @@ TEST_F(RasterOutputTest, BlockTransferColoursItsSource) {
     EXPECT_EQ(writer->rasters[0].destinationRect(), (GBox{10, 20, 26, 22}));
     EXPECT_EQ(writer->rasters[0].sourceRect(), (GBox{0, 0, 16, 2}));
 
+    // One bit in three planes reads as 4-bit values: the band's eight colours.
+    MemoryBitmap planes(16, 1, 3, 1, std::vector<std::uint8_t>(6, 0));
+    EXPECT_EQ(driver->bitBlt(nullptr, 0, 0, planes.header.data(), 0, 0, 16, 1,
+                             gdi::rop::kSourceCopy, nullptr, mode.data()),
+              1);
+    ASSERT_EQ(writer->rasters.size(), 2u);
+    EXPECT_EQ(writer->rasters[1].bitmap().palette()->entries(), 8);
+    writer->rasters.pop_back();
+
     // The band's colour table: at most the entries it holds, none for a 24-bit source.
     const std::uint32_t table[2] = {0x000000, 0xFFFFFF};
     MemoryBitmap gray(2, 1, 1, 8, {7, 9});
