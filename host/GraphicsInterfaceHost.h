@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ public:
     // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT,
     // DMEXTTEXTOUT, DMCOLORINFO, font engine).
     void installRoutines() const;
+    // The font engine realises fonts at the device's resolution (GDIINFO's logical pixels).
+    void useDeviceResolution(const BYTE* gdiInfo) const;
+
+    // What the graphics interface does to select a logical font into the device's context:
+    // REALIZEOBJECT's size query, a FONTINFO block of that size filed in the far-reference
+    // table, and the fill. Null when the driver realises no font.
+    BYTE* realizeFont(BYTE* device, const std::vector<BYTE>& logicalFont);
+    // REALIZEOBJECT's deletion of a font realizeFont made, then its reference retired and its
+    // bytes freed.
+    void deleteFont(BYTE* device, BYTE* font);
+    // The far reference of a font realizeFont made and not deleted, else 0.
+    FARREF fontReference(const BYTE* font) const;
 
     // A zero-filled block that lives as long as the host.
     BYTE* block(std::size_t size);
@@ -58,6 +71,8 @@ public:
 
 private:
     template <class F> void find(F& entry, const char* name);
+    // Ends the reference and frees the block.
+    void release(BYTE* block, FARREF made);
 
     const DriverLibrary& library_;
     std::vector<std::string> missing_;
@@ -66,4 +81,5 @@ private:
     decltype(&GDIINSTALLROUTINES) installRoutines_ = nullptr;
     std::deque<std::vector<BYTE>> blocks_;
     std::vector<FARREF> references_;
+    std::map<const BYTE*, FARREF> fonts_;
 };
