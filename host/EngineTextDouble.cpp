@@ -41,8 +41,8 @@ DWORD extTextOut(BYTE* device, INT16 x, INT16 y, const void* clip, const char* s
     };
     const std::int64_t width =
         platform::layOutEngineText(*physical, string, characters, widths, draw ? &plot : nullptr);
-    return static_cast<DWORD>(std::clamp<std::int64_t>(width, 0, 0xFFFF)) |
-           DWORD{info.pixHeight()} << 16;
+    const DWORD height = info.pixHeight();
+    return static_cast<DWORD>(std::clamp<std::int64_t>(width, 0, 0xFFFF)) | height << 16;
 }
 
 } // namespace enginetext

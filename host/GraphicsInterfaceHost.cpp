@@ -92,6 +92,9 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
 }
 
 GraphicsInterfaceHost::~GraphicsInterfaceHost() {
+    for (const auto& [font, made] : fonts_) {
+        platform::engineDeleteFont(const_cast<BYTE*>(font));
+    }
     if (endFarReference_ != nullptr) {
         for (FARREF reference : references_) {
             endFarReference_(reference);
@@ -130,7 +133,7 @@ BYTE* GraphicsInterfaceHost::realizeFont(BYTE* device, const std::vector<BYTE>& 
     BYTE* font = block(size);
     const FARREF made = reference(font, size, platform::FontInfo::kReferenceKind);
     if (realizeObject(device, gdi::object::kFont, logical, font, transform) == 0) {
-        release(font, made);
+        releaseFont(font, made);
         return nullptr;
     }
     fonts_.emplace(font, made);
@@ -143,7 +146,7 @@ void GraphicsInterfaceHost::deleteFont(BYTE* device, BYTE* font) {
         return;
     }
     realizeObject(device, -gdi::object::kFont, font, nullptr, nullptr);
-    release(font, found->second);
+    releaseFont(font, found->second);
     fonts_.erase(found);
 }
 
@@ -152,7 +155,9 @@ FARREF GraphicsInterfaceHost::fontReference(const BYTE* font) const {
     return found != fonts_.end() ? found->second : 0;
 }
 
-void GraphicsInterfaceHost::release(BYTE* block, FARREF made) {
+void GraphicsInterfaceHost::releaseFont(BYTE* block, FARREF made) {
+    // No font of the engine outlives its bytes, whatever the driver did.
+    platform::engineDeleteFont(block);
     endFarReference_(made);
     references_.erase(std::remove(references_.begin(), references_.end(), made), references_.end());
     for (std::vector<BYTE>& bytes : blocks_) {

@@ -21,7 +21,7 @@ public:
     explicit GraphicsInterfaceHost(const DriverLibrary& library);
     GraphicsInterfaceHost(const GraphicsInterfaceHost&) = delete;
     GraphicsInterfaceHost& operator=(const GraphicsInterfaceHost&) = delete;
-    // Ends the references it made.
+    // Ends the references it made and the engine's fonts in its FONTINFO blocks.
     ~GraphicsInterfaceHost();
 
     // The entry points the host calls that the library does not export.
@@ -71,8 +71,9 @@ public:
 
 private:
     template <class F> void find(F& entry, const char* name);
-    // Ends the reference and frees the block.
-    void release(BYTE* block, FARREF made);
+    // Deletes an engine font still realised into the FONTINFO block, ends its reference and
+    // frees it.
+    void releaseFont(BYTE* block, FARREF made);
 
     const DriverLibrary& library_;
     std::vector<std::string> missing_;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,8 +34,10 @@ Bytes squareFont() {
     TrueTypeBuilder font = TrueTypeBuilder::sample();
     font.head(0, 0, -500, 1200, 1900, 2048)
         .metrics("hmtx", {{500, 0}, {768, 128}, {600, 20}, {1200, 10}})
-        .glyphs({{}, truetype_test::rectangleGlyph(128, 0, 640, 512),
-                 truetype_test::rectangleGlyph(20, -200, 580, 800), {}},
+        .glyphs({{},
+                 truetype_test::rectangleGlyph(128, 0, 640, 512),
+                 truetype_test::rectangleGlyph(20, -200, 580, 800),
+                 {}},
                 false);
     Bytes os2 = font.table("OS/2");
     set16(os2, 74, 1900), set16(os2, 76, 500);
@@ -129,34 +132,48 @@ DWORD recordingRealize(BYTE*, INT16 style, const BYTE* logical, BYTE* physical, 
     return platform::engineRealizeFont(logical, nullptr, physical) != 0 ? 0x8000 : 0;
 }
 
+// A driver that realises with the engine and then fails.
+DWORD failingRealize(BYTE*, INT16, const BYTE* logical, BYTE* physical, const BYTE*) {
+    const DWORD size = platform::engineRealizeFont(logical, nullptr, physical);
+    return physical == nullptr ? size + 68 : 0;
+}
+
 TEST_F(EngineTextDouble, FontInfoBlocksAreFiledWhileRealised) {
     DriverLibrary library;
     ASSERT_TRUE(library.load(PD_DRIVER_LIBRARY)) << library.error();
     const auto endReference =
         reinterpret_cast<BOOL (*)(FARREF)>(library.entry("GDIENDFARREFERENCE"));
     ASSERT_NE(endReference, nullptr);
-    GraphicsInterfaceHost host(library);
-    host.realizeObject = recordingRealize;
+    auto host = std::make_unique<GraphicsInterfaceHost>(library);
+    host->realizeObject = recordingRealize;
     calls.clear();
     BYTE device[4] = {};
-    BYTE* first = host.realizeFont(device, logicalFont("Square", -32));
+    BYTE* first = host->realizeFont(device, logicalFont("Square", -32));
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].physical, nullptr);
     EXPECT_EQ(calls[1].physical, first);
     EXPECT_NE(platform::engineFontOf(first), nullptr);
-    const FARREF reference = host.fontReference(first);
+    const FARREF reference = host->fontReference(first);
     EXPECT_NE(reference, 0u);
-    host.deleteFont(device, first);
+    host->deleteFont(device, first);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2].style, -gdi::object::kFont);
     EXPECT_EQ(calls[2].physical, first);
-    EXPECT_EQ(host.fontReference(first), 0u);
+    EXPECT_EQ(host->fontReference(first), 0u);
     // Retired in the driver's table: ending it again answers 0; a live one answers 1.
     EXPECT_EQ(endReference(reference), 0);
-    BYTE* second = host.realizeFont(device, logicalFont("Square", -32));
+    BYTE* second = host->realizeFont(device, logicalFont("Square", -32));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(endReference(host.fontReference(second)), 1);
+    EXPECT_EQ(endReference(host->fontReference(second)), 1);
+    // A fill that fails leaves no font of the engine behind.
+    const std::size_t references = platform::FarReferenceTable::global().size();
+    host->realizeObject = failingRealize;
+    EXPECT_EQ(host->realizeFont(device, logicalFont("Square", -32)), nullptr);
+    EXPECT_EQ(platform::FarReferenceTable::global().size(), references);
+    // A font still realised when the host ends is deleted with it.
+    host.reset();
+    EXPECT_EQ(platform::engineFontOf(second), nullptr);
 }
 
 } // namespace
