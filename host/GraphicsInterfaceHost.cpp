@@ -3,6 +3,7 @@
 #include "host/CellTextDouble.h"
 #include "host/EngineTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
@@ -124,7 +125,9 @@ void GraphicsInterfaceHost::useDeviceResolution(const BYTE* gdiInfo) const {
 }
 
 BYTE* GraphicsInterfaceHost::realizeFont(BYTE* device, const std::vector<BYTE>& logicalFont) {
-    BYTE* logical = block(logicalFont);
+    // The driver reads a whole LOGFONT.
+    BYTE* logical = block(std::max(logicalFont.size(), platform::kLogFontSize));
+    std::copy(logicalFont.begin(), logicalFont.end(), logical);
     BYTE* transform = block(platform::kTextXformSize);
     const DWORD size = realizeObject(device, gdi::object::kFont, logical, nullptr, transform);
     if (size == 0) {
