@@ -1,8 +1,13 @@
 #include "host/GraphicsInterfaceHost.h"
 
 #include "host/CellTextDouble.h"
+#include "host/EngineTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/EngineFonts.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/GdiInfo.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 
 #include <algorithm>
@@ -61,20 +66,6 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
     return kDeviceIndependentObjectSize;
 }
 
-// The font engine has no fonts of its own yet.
-DWORD realizeNoFont(const void*, const void*, void*) {
-    return 0;
-}
-DWORD realizeNoFontEx(HANDLE16, const void*, const void*, void*, DWORD) {
-    return 0;
-}
-INT16 deleteNoFont(void*) {
-    return 0;
-}
-INT16 enumerateNoFonts(const char*, platform::EnumFontCallback, void*) {
-    return 0;
-}
-
 } // namespace
 
 template <class F> void GraphicsInterfaceHost::find(F& entry, const char* name) {
@@ -104,6 +95,9 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
 }
 
 GraphicsInterfaceHost::~GraphicsInterfaceHost() {
+    for (const auto& [font, made] : fonts_) {
+        platform::engineDeleteFont(const_cast<BYTE*>(font));
+    }
     if (endFarReference_ != nullptr) {
         for (FARREF reference : references_) {
             endFarReference_(reference);
@@ -121,17 +115,67 @@ std::vector<std::string> GraphicsInterfaceHost::missing() const {
 }
 
 void GraphicsInterfaceHost::installRoutines() const {
-    platform::GraphicsInterface routines;
+    // The font engine is the stand-in of the host's own platform, so that its text routine
+    // knows the fonts the engine realised.
+    platform::GraphicsInterface routines = platform::graphicsInterface();
     routines.dmEnumObj = enumObjects;
     routines.dmScanLR = scanBitmap;
     routines.dmRealizeObject = realizeDeviceIndependent;
-    routines.dmExtTextOut = celltext::extTextOut;
+    routines.dmExtTextOut = enginetext::extTextOut;
     routines.dmColorInfo = celltext::colorInfo;
-    routines.engineRealizeFont = realizeNoFont;
-    routines.engineRealizeFontEx = realizeNoFontEx;
-    routines.engineDeleteFont = deleteNoFont;
-    routines.engineEnumerateFont = enumerateNoFonts;
     installRoutines_(&routines);
+}
+
+void GraphicsInterfaceHost::useDeviceResolution(const BYTE* gdiInfo) const {
+    platform::setEngineResolution(kitDecodeU16(gdiInfo + gdi::info::kDpLogPixelsX),
+                                  kitDecodeU16(gdiInfo + gdi::info::kDpLogPixelsY));
+}
+
+BYTE* GraphicsInterfaceHost::realizeFont(BYTE* device, const std::vector<BYTE>& logicalFont) {
+    // The driver reads a whole LOGFONT.
+    BYTE* logical = block(std::max(logicalFont.size(), platform::kLogFontSize));
+    std::copy(logicalFont.begin(), logicalFont.end(), logical);
+    BYTE* transform = block(platform::kTextXformSize);
+    const DWORD size = realizeObject(device, gdi::object::kFont, logical, nullptr, transform);
+    if (size == 0) {
+        return nullptr;
+    }
+    BYTE* font = block(size);
+    const FARREF made = reference(font, size, platform::FontInfo::kReferenceKind);
+    if (realizeObject(device, gdi::object::kFont, logical, font, transform) == 0) {
+        releaseFont(font, made);
+        return nullptr;
+    }
+    fonts_.emplace(font, made);
+    return font;
+}
+
+void GraphicsInterfaceHost::deleteFont(BYTE* device, BYTE* font) {
+    auto found = fonts_.find(font);
+    if (found == fonts_.end()) {
+        return;
+    }
+    realizeObject(device, -gdi::object::kFont, font, nullptr, nullptr);
+    releaseFont(font, found->second);
+    fonts_.erase(found);
+}
+
+FARREF GraphicsInterfaceHost::fontReference(const BYTE* font) const {
+    auto found = fonts_.find(font);
+    return found != fonts_.end() ? found->second : 0;
+}
+
+void GraphicsInterfaceHost::releaseFont(BYTE* block, FARREF made) {
+    // No font of the engine outlives its bytes, whatever the driver did.
+    platform::engineDeleteFont(block);
+    endFarReference_(made);
+    references_.erase(std::remove(references_.begin(), references_.end(), made), references_.end());
+    for (std::vector<BYTE>& bytes : blocks_) {
+        if (bytes.data() == block) {
+            std::vector<BYTE>().swap(bytes);
+            break;
+        }
+    }
 }
 
 BYTE* GraphicsInterfaceHost::block(std::size_t size) {

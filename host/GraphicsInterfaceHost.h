@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     explicit GraphicsInterfaceHost(const DriverLibrary& library);
     GraphicsInterfaceHost(const GraphicsInterfaceHost&) = delete;
     GraphicsInterfaceHost& operator=(const GraphicsInterfaceHost&) = delete;
-    // Ends the references it made.
+    // Ends the references it made and the engine's fonts in its FONTINFO blocks.
     ~GraphicsInterfaceHost();
 
     // The entry points the host calls that the library does not export.
@@ -28,6 +29,18 @@ public:
     // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT,
     // DMEXTTEXTOUT, DMCOLORINFO, font engine).
     void installRoutines() const;
+    // The font engine realises fonts at the device's resolution (GDIINFO's logical pixels).
+    void useDeviceResolution(const BYTE* gdiInfo) const;
+
+    // What the graphics interface does to select a logical font into the device's context:
+    // REALIZEOBJECT's size query, a FONTINFO block of that size filed in the far-reference
+    // table, and the fill. Null when the driver realises no font.
+    BYTE* realizeFont(BYTE* device, const std::vector<BYTE>& logicalFont);
+    // REALIZEOBJECT's deletion of a font realizeFont made, then its reference retired and its
+    // bytes freed.
+    void deleteFont(BYTE* device, BYTE* font);
+    // The far reference of a font realizeFont made and not deleted, else 0.
+    FARREF fontReference(const BYTE* font) const;
 
     // A zero-filled block that lives as long as the host.
     BYTE* block(std::size_t size);
@@ -60,6 +73,9 @@ public:
 
 private:
     template <class F> void find(F& entry, const char* name);
+    // Deletes an engine font still realised into the FONTINFO block, ends its reference and
+    // frees it.
+    void releaseFont(BYTE* block, FARREF made);
 
     const DriverLibrary& library_;
     std::vector<std::string> missing_;
@@ -71,4 +87,5 @@ private:
     std::deque<std::vector<BYTE>> blocks_;
     std::vector<FARREF> references_;
     std::vector<HANDLE16> globalBlocks_;
+    std::map<const BYTE*, FARREF> fonts_;
 };

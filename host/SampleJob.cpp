@@ -202,6 +202,7 @@ public:
                         options_.port.c_str(), devMode, devmode::kPublicSize) == 0) {
             return fail("the driver has no GDIINFO for the printer (ENABLE answered 0)");
         }
+        gdi_.useDeviceResolution(gdiInfo);
         deviceSize_ = kitDecodeU16(gdiInfo + info::kDpDeviceSize);
         if (deviceSize_ < pdevice::kSize) {
             return fail("the driver asks for a PDEVICE smaller than its layout");

@@ -1,17 +1,21 @@
 // TrueType font files on DejaVu Sans, read through the font engine, after a preload: metrics, glyph
 // data and the glyphs of Unicode codes from the caches, and a whole table copied out of the table
-// cache beside a plain copy of the same bytes. Skipped when the font (fonts-dejavu-core) is absent.
+// cache beside a plain copy of the same bytes; and the font engine's text run of 26 letters at
+// 50 pixels, drawn. Skipped when the font (fonts-dejavu-core) is absent.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fonts/GTTFontFile.h"
 #include "fonts/GTTFontFile95.h"
 #include "fonts/TrueTypeTables.h"
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/EngineFonts.h"
 #include "tests/support/RealisedFontImage.h"
 
 namespace {
@@ -125,5 +129,31 @@ void TrueTypeWholeTableMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
 }
 BENCHMARK(TrueTypeWholeTableMemcpy);
+
+void EngineTextRunDrawn(benchmark::State& state) {
+    if (preloaded(state) == nullptr) {
+        return;
+    }
+    std::vector<std::uint8_t> logical(platform::kLogFontSize, 0);
+    logical[0] = static_cast<std::uint8_t>(-50), logical[1] = 0xFF;
+    std::string("DejaVu Sans")
+        .copy(reinterpret_cast<char*>(&logical[platform::kFaceNameOffset]),
+              platform::kFaceNameSize);
+    std::vector<std::uint8_t> physical(platform::kEngineFontInfoSize, 0);
+    platform::engineRealizeFont(logical.data(), nullptr, physical.data());
+    const platform::EnginePhysicalFont* font = platform::engineFontOf(physical.data());
+    std::int64_t rows = 0;
+    const platform::GlyphDrawer count = [&](std::int32_t, const platform::MonoGlyph& glyph) {
+        rows += glyph.rows;
+    };
+    const char text[] = "TheQuickBrownFoxJumpsOverT";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::layOutEngineText(*font, text, 26, nullptr, &count));
+    }
+    benchmark::DoNotOptimize(rows);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 26);
+    platform::engineDeleteFont(physical.data());
+}
+BENCHMARK(EngineTextRunDrawn);
 
 } // namespace

@@ -3,7 +3,8 @@
 // metrics of glyphs 0, 1, the glyph count and 0xFFFF, glyph data and glyphs with components
 // for 64 glyphs, glyphs of codes in several encodings, horizontal and vertical, then the body
 // stored and read back; then the same bytes as a file of the font engine through the
-// Windows 9x body: both metric pairs and a few outlines.
+// Windows 9x body: both metric pairs and a few outlines; and the engine's physical font of it
+// at three sizes, with a run of text laid out and drawn.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
+#include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
 #include "tests/support/FontServicesDouble.h"
 #include "tests/support/RealisedFontImage.h"
@@ -89,6 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             &signature);
         engine.glyphOutlineSize(&engineInfo, glyph);
         engine.glyphIndex(&engineInfo, glyph % 2 == 0, glyph, 16);
+    }
+    for (std::int16_t height : {-12, 40, -2000}) {
+        std::vector<std::uint8_t> logical(realised.bytes.begin() + RealisedFontImage::kBlock,
+                                          realised.bytes.begin() + RealisedFontImage::kBlock +
+                                              FontPrivateBlock::kLogicalFontSize);
+        logical[0] = static_cast<std::uint8_t>(height);
+        logical[1] = static_cast<std::uint8_t>(height >> 8);
+        logical[2] = height > 0 ? 30 : 0; // a width asked
+        std::vector<std::uint8_t> physical(platform::kEngineFontInfoSize, 0);
+        if (platform::engineRealizeFont(logical.data(), nullptr, physical.data()) == 0) {
+            continue;
+        }
+        const platform::GlyphDrawer draw = [](std::int32_t, const platform::MonoGlyph&) {};
+        platform::layOutEngineText(*platform::engineFontOf(physical.data()), "Ag\xF0 ", 4, nullptr,
+                                   height == -12 ? &draw : nullptr);
+        platform::engineDeleteFont(physical.data());
     }
     return 0;
 }

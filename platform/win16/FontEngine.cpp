@@ -28,6 +28,7 @@ constexpr BYTE kFamilyModern = 0x30;
 constexpr const char* kDefaultFace = "DejaVu Sans";
 constexpr const char* kDefaultFixedFace = "DejaVu Sans Mono";
 constexpr std::int32_t kDefaultCellHeight = 16; // a 12-point font on a 96-dpi screen
+constexpr double kMaxGlyphBits = 128.0 * 1024 * 1024;
 
 std::uint16_t be16(const BYTE* p) {
     return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
@@ -536,6 +537,14 @@ bool EngineFontFile::glyphBitmap(std::uint32_t character, std::int32_t emSize, d
     glyph.advance = static_cast<std::int32_t>((face->glyph->advance.x + 32) >> 6);
     if (!draw || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
         face->glyph->outline.n_points == 0) {
+        return true;
+    }
+    // A glyph beyond 16 MB of bits is left undrawn.
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const double area =
+        (double(box.xMax - box.xMin) / 64 + 2) * (double(box.yMax - box.yMin) / 64 + 2);
+    if (area > kMaxGlyphBits) {
         return true;
     }
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {

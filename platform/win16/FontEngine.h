@@ -65,8 +65,9 @@ public:
     DWORD outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,
                   GLYPHMETRICS& metrics, DWORD size, BYTE* buffer);
     // A character's glyph as one-bit rows (most significant bit first, rows top down) at the
-    // em size in pixels, its width stretched by the scale; only the advance without drawing.
-    // False when the file has no outlines or FreeType fails.
+    // em size in pixels, its width stretched by the scale; only the advance without drawing or
+    // when the glyph would take more than 16 MB. False when the file has no outlines or
+    // FreeType fails.
     bool glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale, bool draw,
                      MonoGlyph& glyph);
 

@@ -1,5 +1,6 @@
-// The graphics interface's logical pen and brush records as REALIZEOBJECT hands them over:
-// byte offsets of their fields, read with the little-endian accessors of the kit.
+// The graphics interface's logical pen and brush records as REALIZEOBJECT hands them over, and
+// the text transform it realises fonts with: byte offsets of their fields, read with the
+// little-endian accessors of the kit.
 #pragma once
 
 #include <cstddef>
@@ -34,5 +35,10 @@ inline constexpr std::size_t kLogPenSize = 10;
 inline constexpr std::size_t kLogPenStyle = 0;
 inline constexpr std::size_t kLogPenWidth = 2;
 inline constexpr std::size_t kLogPenColor = 6;
+
+// TEXTXFORM (19 bytes): height, width, escapement, orientation, weight (16 bits each), italic,
+// underline, strike-out, output precision, clip precision (8 bits each), accelerator and
+// overhang (16 bits each).
+inline constexpr std::size_t kTextXformSize = 19;
 
 } // namespace platform

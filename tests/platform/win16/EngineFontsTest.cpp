@@ -270,6 +270,13 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
     const INT16 widths[] = {5, 7};
     EXPECT_EQ(layOutEngineText(font, "AA", 2, widths, nullptr), 12);
     EXPECT_EQ(layOutEngineText(font, nullptr, 2, nullptr, nullptr), 0);
+    // At the largest em "B" (560 x 1000 units) would take 17 MB: it advances undrawn.
+    const std::vector<BYTE> largest = realise(logicalFont("Metric", -32767));
+    drawn.clear();
+    EXPECT_EQ(layOutEngineText(*engineFontOf(largest.data()), "B", 1, nullptr, &collect),
+              (600 * 32767 + 1024) / 2048);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].glyph.rows, 0);
 }
 
 } // namespace
