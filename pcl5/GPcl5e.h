@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GTransformAttribute.h"
 #include "job/media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
@@ -168,6 +169,8 @@ public:
         std::int16_t angle = 0;
     };
     PageTransform pageTransform();
+    // The transform's scale, 1 for a missing, zero or non-finite factor.
+    GScalePair transformScale();
     GPoint toPagePoint(std::int16_t x, std::int16_t y);
     GPoint toPageVector(std::int16_t x, std::int16_t y);
 

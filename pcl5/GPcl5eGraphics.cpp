@@ -863,6 +863,11 @@ GPcl5e::PageTransform GPcl5e::pageTransform() {
     return result;
 }
 
+GScalePair GPcl5e::transformScale() {
+    const PageTransform t = pageTransform();
+    return {static_cast<float>(t.scaleX), static_cast<float>(t.scaleY)};
+}
+
 namespace {
 std::int16_t toCoordinate(double value) {
     return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));

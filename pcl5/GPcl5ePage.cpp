@@ -11,6 +11,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -85,6 +86,14 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
     writePictureFrame(media, custom, index);
     writeRegistration(media, index);
     enterPage();
+    // The page's transform goes with every page's set-up: from the second page on the state
+    // holds it unchanged, and it would not be visited again.
+    if (GState* graphics = findStateSet(kGraphicSetId)) {
+        if (auto* transform = dynamic_cast<GTransformAttribute*>(
+                graphics->findByClassId(GTransformAttribute::kClassId))) {
+            visitTransformAttribute(*transform);
+        }
+    }
     return takeChannelError();
 }
 

@@ -25,20 +25,17 @@ constexpr std::int16_t kArcTangentTable[101] = {
 
 constexpr std::uint32_t kFullSine = 65536;
 
-// The point of the ellipse at the angle whose sine and cosine are s and c.
+// The point of the ellipse at the angle whose sine and cosine are s and c. Radii are 16-bit and
+// |s|, |c| at most 32768, so the products stay within 32 bits.
 GPoint onEllipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t s,
                  std::int32_t c) {
-    return {static_cast<std::int16_t>(cx + static_cast<std::int64_t>(rx) * c / 32767),
-            static_cast<std::int16_t>(cy - static_cast<std::int64_t>(ry) * s / 32767)};
+    return {static_cast<std::int16_t>(cx + rx * c / 32767),
+            static_cast<std::int16_t>(cy - ry * s / 32767)};
 }
-} // namespace
 
-std::int32_t pclSine(std::int32_t angle) {
-    std::int32_t a = angle % 3600;
-    if (a < 0) {
-        a += 3600;
-    }
-    const std::int32_t quadrant = (a / 900) % 4;
+// The steps of the sine for an angle of 0 to 3599 tenths of a degree.
+constexpr std::int32_t sineSteps(std::int32_t a) {
+    const std::int32_t quadrant = a / 900;
     if (quadrant == 1) {
         a = 1800 - a;
     } else if (quadrant == 2) {
@@ -59,6 +56,27 @@ std::int32_t pclSine(std::int32_t angle) {
     const std::uint32_t v = lo + static_cast<std::uint32_t>(a % 10) * (hi - lo) / 10;
     const auto signedV = static_cast<std::int32_t>(v);
     return quadrant < 2 ? signedV / 2 : -signedV / 2;
+}
+
+// Every tenth of a degree worked out once by the steps above, at compile time: arcs take a
+// dozen sines each.
+struct SineByTenth {
+    std::int32_t values[3600];
+    constexpr SineByTenth() : values() {
+        for (std::int32_t a = 0; a < 3600; ++a) {
+            values[a] = sineSteps(a);
+        }
+    }
+};
+constexpr SineByTenth kSineByTenth;
+} // namespace
+
+std::int32_t pclSine(std::int32_t angle) {
+    std::int32_t a = angle % 3600;
+    if (a < 0) {
+        a += 3600;
+    }
+    return kSineByTenth.values[a];
 }
 
 std::int32_t pclCosine(std::int32_t angle) {
@@ -88,7 +106,10 @@ std::int16_t pclAngleOf(std::int32_t dx, std::int32_t dy) {
     if (exchanged) {
         std::swap(x, y);
     }
-    const auto r = static_cast<std::int32_t>(y * 1000 / x);
+    // Coordinates of boxes fit the 32-bit division; only huge vectors need 64 bits.
+    const auto r = x < (std::int64_t{1} << 21)
+                       ? static_cast<std::int32_t>(y) * 1000 / static_cast<std::int32_t>(x)
+                       : static_cast<std::int32_t>(y * 1000 / x);
     const std::int32_t i = (r + 5) / 10;
     const std::int32_t d = r - 10 * i;
     std::int32_t t = 0;
@@ -128,11 +149,15 @@ PclArcSegments pclArcSegments(std::int32_t startAngle, std::int32_t endAngle) {
 
 PclBezierPoints pclArcBezier(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry,
                              std::int32_t angle0, std::int32_t angle1) {
+    rx = std::clamp<std::int32_t>(rx, -32768, 32767);
+    ry = std::clamp<std::int32_t>(ry, -32768, 32767);
     const PclArcSegments segments = pclArcSegments(angle0, angle1);
     // More than four segments cannot come from angles within one turn plus a turn.
     const std::int32_t count = std::clamp<std::int32_t>(segments.count, 0, 4);
-    const std::int64_t kx = static_cast<std::int64_t>(segments.factor) * rx / 5000;
-    const std::int64_t ky = static_cast<std::int64_t>(segments.factor) * ry / 5000;
+    // The factor is at most 2761 (a quarter turn), so kx and ky stay below 18100 and their
+    // products with a sine within 32 bits.
+    const std::int32_t kx = segments.factor * rx / 5000;
+    const std::int32_t ky = segments.factor * ry / 5000;
     const auto tangent = [kx, ky](std::int32_t s, std::int32_t c) {
         return GPoint{static_cast<std::int16_t>(kx * s / 32767),
                       static_cast<std::int16_t>(ky * c / 32767)};

@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "command/GArcGraphic.h"
 #include "command/GBrush.h"
 #include "command/GCap.h"
+#include "command/GChordGraphic.h"
+#include "command/GClipToPage.h"
+#include "command/GClipToRectangle.h"
 #include "command/GClipToSingleRectangle.h"
 #include "command/GColorPaint.h"
 #include "command/GDashedPen.h"
 #include "command/GEllipseGraphic.h"
+#include "command/GEndScanLine.h"
 #include "command/GJoint.h"
+#include "command/GPathGraphic.h"
 #include "command/GPen.h"
+#include "command/GPieGraphic.h"
 #include "command/GPolygonGraphic.h"
 #include "command/GRectangleGraphic.h"
+#include "command/GRoundedRectangleGraphic.h"
+#include "command/GScanLineGraphic.h"
+#include "command/GStartScanLine.h"
 #include "foundation/GTransformAttribute.h"
 #include "raster/image/GRGBColor.h"
 #include "raster/pipeline/GDitherMatrix.h"
@@ -276,4 +286,156 @@ TEST_F(Pcl5GraphicsTest, PagePointsThroughThePageTransform) {
     const GPcl5e::PageTransform turned = writer->pageTransform();
     EXPECT_EQ(turned.originX, 6600 - 100 + 150 + 1);
     EXPECT_EQ(turned.originY, 0);
+}
+
+TEST_F(Pcl5GraphicsTest, RoundedRectanglesByCornerShape) {
+    startPage();
+    GPen pen(0, colorPaint(0, 0, 0), 0);
+    writer->visitPen(pen);
+    written();
+    const struct {
+        GPoint corner;
+        const char* outline;
+    } cases[] = {
+        {{40, 40},
+         "PU120,100PM0PD480,100AA480,120,90PD500,280AA480,280,90PD120,300AA120,280,90"
+         "PD100,120AA120,120,90PD480,100PM2FT10,0CF2TR0EP"},
+        {{60, 40},
+         "PU130,100PM0PD470,100BZ486,100,500,109,500,120PD500,280BZ500,290,486,300,470,300"
+         "PD130,300BZ113,300,100,290,100,280PD100,120BZ100,109,113,100,130,100PD470,100PM2EP"},
+    };
+    // The first edge selects the fill, from the brush (none yet: white), as screened pens do.
+    for (const auto& c : cases) {
+        std::vector<GPoint> corner = {c.corner};
+        GRoundedRectangleGraphic shape({100, 100, 500, 300}, pointsOf(corner), nullptr, 0);
+        writer->visitRoundedRectangleGraphic(shape);
+        EXPECT_EQ(page(), c.outline) << c.corner.x;
+    }
+}
+
+TEST_F(Pcl5GraphicsTest, ChordsAndPiesCloseTheirCurves) {
+    startPage();
+    blackBrush();
+    std::vector<GPoint> ends = {{100, 0}, {200, 100}};
+    GChordGraphic chord({0, 0, 200, 200}, pointsOf(ends), 0, nullptr, 0);
+    writer->visitChordGraphic(chord);
+    EXPECT_EQ(page(), kSetUp + "PU100,0PM0PDBZ155,0,200,45,200,100PD100,0PM2FT10,100CF2TR0FP0");
+    GPieGraphic pie({0, 0, 200, 200}, pointsOf(ends), 0, nullptr, 0);
+    writer->visitPieGraphic(pie);
+    EXPECT_EQ(page(), "PU100,100PM0PD100,0PDBZ155,0,200,45,200,100PD100,100PM2FP0");
+    // Both ends at the same angle: no curve, the closing lines stay.
+    std::vector<GPoint> same = {{150, 100}, {300, 100}};
+    GPieGraphic flat({0, 0, 200, 200}, pointsOf(same), 0, nullptr, 0);
+    writer->visitPieGraphic(flat);
+    EXPECT_EQ(page(), "PU100,100PM0PD200,100PDPD100,100PM2FP0");
+}
+
+TEST_F(Pcl5GraphicsTest, PathsPaintOnceWhenTheyEnd) {
+    startPage();
+    blackBrush();
+    GPathGraphic path;
+    path.insert(new GRectangleGraphic({10, 20, 110, 70}, nullptr, 0));
+    std::vector<GPoint> corner = {{0, 0}, {30, 0}, {30, 30}};
+    path.insert(new GPolygonGraphic(pointsOf(corner), nullptr, 0));
+    writer->visitPathGraphic(path);
+    // Inside the path the box goes as a polygon and the shapes are subpolygons of one figure.
+    EXPECT_EQ(page(), kSetUp + "PM0PM1PE=<" + bytesOf("D3 E7") + ";PE" +
+                          bytesOf("47 C2 BF BF 63 C0 48 C2 BF BF 64 C0") + ";PM1PE=<" +
+                          bytesOf("FB FB") + ";PE" + bytesOf("BF BF FC FC FB BF BF FB BF BF") +
+                          ";PM2FT10,100CF2TR0FP0");
+    // The polygon drawn inside the path is not cached.
+    GPolygonGraphic again(pointsOf(corner), nullptr, 0);
+    writer->visitPolygonGraphic(again);
+    EXPECT_NE(page(), "FP0");
+}
+
+TEST_F(Pcl5GraphicsTest, ScanLinesAsThinRectanglesClippedToTheBox) {
+    startPage();
+    blackBrush();
+    GStartScanLine start;
+    writer->visitStartScanLine(start);
+    EXPECT_EQ(page(), kSetUp + "FT10,100CF2TR0");
+    std::vector<GPoint> runs = {{0, 50}, {10, 20}, {30, 60}, {80, 90}};
+    GScanLineGraphic line(pointsOf(runs), nullptr, 0);
+    writer->visitScanLineGraphic(line);
+    // 190 / 100 in single precision lies just below 1.9; the one decimal is truncated.
+    EXPECT_EQ(page(), "PU10,50RR10,1.8PU30,50RR30,1.8PU80,50RR10,1.8");
+
+    GClipToSingleRectangle clip({15, 0, 40, 60}, 0, 0, 0);
+    writer->visitClipToSingleRectangle(clip);
+    writer->enterGL2(13);
+    EXPECT_EQ(page(), "IW14,-1,40,60");
+    writer->visitScanLineGraphic(line);
+    // The window goes while the spans are drawn, clamped to the box, and comes back after.
+    EXPECT_EQ(page(), "IWPU15,50RR5,1.8PU30,50RR10,1.8");
+    std::vector<GPoint> below = {{0, 61}, {10, 20}};
+    GScanLineGraphic outside(pointsOf(below), nullptr, 0);
+    writer->visitScanLineGraphic(outside);
+    EXPECT_EQ(page(), "");
+    writer->enterGL2(13);
+    EXPECT_EQ(page(), "IW14,-1,40,60");
+    GEndScanLine end;
+    writer->visitEndScanLine(end);
+    EXPECT_EQ(writer->inScanLineBlock(), 0);
+}
+
+TEST_F(Pcl5GraphicsTest, InputWindowFollowsTheClipKind) {
+    startPage();
+    GPen pen(0, colorPaint(0, 0, 0), 0);
+    writer->visitPen(pen);
+    written();
+    GClipToSingleRectangle clip({10, 20, 300, 400}, 0, 0, 0);
+    writer->visitClipToSingleRectangle(clip);
+    GRectangleGraphic rectangle({0, 0, 50, 50}, nullptr, 0);
+    writer->visitRectangleGraphic(rectangle);
+    std::string bytes = page();
+    EXPECT_EQ(bytes.substr(0, 16), "IW9,19,300,400PE") << bytes;
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_EQ(page().substr(0, 2), "PE") << "the window is sent once";
+    GClipToPage toPage;
+    writer->visitClipToPage(toPage);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_EQ(page().substr(0, 4), "IWPE");
+
+    // More than one rectangle: each clip rectangle is filled in place of the command's box.
+    GNoPen noPen;
+    writer->visitNoPen(noPen);
+    GBrush brush(colorPaint(0, 0, 0), 0);
+    writer->visitBrush(brush);
+    GClipToRectangle several(std::vector<GBox>{{0, 0, 50, 50}, {100, 100, 150, 120}}, 0, 0, 0);
+    writer->visitClipToRectangle(several);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_EQ(page(), "FT10,100CF2PU0,0RR50,50.0PU100,100RR50,20.0");
+    // No rectangle at all clips to a zero box: nothing is filled.
+    GClipToRectangle none(std::vector<GBox>{}, 0, 0, 0);
+    writer->visitClipToRectangle(none);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_EQ(page(), "");
+}
+
+TEST_F(Pcl5GraphicsTest, TransformScaleCountsUnusableFactorsAsOne) {
+    startWriter({letterSizes()});
+    ASSERT_EQ(send(pageStart({letter()})), 0);
+    EXPECT_EQ(writer->transformScale(), (GScalePair{1.0f, 1.0f}));
+    ASSERT_EQ(
+        send(pageStart({letter(), new GTransformAttribute(0, {150, 100}, {std::nanf(""), 0.5f})})),
+        0);
+    EXPECT_EQ(writer->transformScale(), (GScalePair{1.0f, 0.5f}));
+}
+
+TEST_F(Pcl5GraphicsTest, EveryPageTakesThePageTransform) {
+    startWriter({letterSizes()});
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_EQ(send(pageStart({letter(), new GTransformAttribute(0, {150, 100}, {2.0f, 2.0f})})),
+                  0);
+        blackBrush();
+        GRectangleGraphic rectangle({10, 10, 20, 20}, nullptr, 0);
+        writer->visitRectangleGraphic(rectangle);
+        const std::string bytes = written();
+        const std::size_t scaling = bytes.find("SC");
+        EXPECT_EQ(bytes.substr(scaling, 22), "SC0,3.3866,0,-3.3866,2") << page << ": " << bytes;
+        EXPECT_EQ(bytes.find("SC", scaling + 2), std::string::npos) << page << ": " << bytes;
+        ASSERT_EQ(sendPageEnd(), 0);
+        written();
+    }
 }
