@@ -81,8 +81,13 @@ std::int16_t GP5PatternCache::grayPattern(const GRGBColor& color) {
     return static_cast<std::int16_t>(slot + 1);
 }
 
-std::int16_t GP5PatternCache::bitmapPattern(GRasterPaint&) {
+std::int16_t GP5PatternCache::bitmapPattern(GRasterPaint& paint) {
     const std::uint16_t slot = newSlot();
-    setEntry(slot, Entry{kBitmap, 0, static_cast<std::uint8_t>(slot), 0});
+    const bool wasInGL2 = writer_.inGL2();
+    std::int16_t palette = 0;
+    writer_.downloadPatternBitmap(paint, static_cast<std::int16_t>(slot + 1), palette);
+    setEntry(slot, Entry{kBitmap, static_cast<std::uint8_t>(palette),
+                         static_cast<std::uint8_t>(slot), 0});
+    writer_.setGL2Mode(wasInGL2 ? 1 : 0);
     return static_cast<std::int16_t>(slot + 1);
 }

@@ -36,7 +36,7 @@ public:
     std::uint8_t paletteOf(std::int16_t patternId) const;
     // The pattern id for the colour, sent first when no pattern has its gray level.
     std::int16_t grayPattern(const GRGBColor& color);
-    // A new pattern id for the raster paint; its bitmap goes with the raster output.
+    // A new pattern id for the raster paint, whose bitmap is sent under it.
     std::int16_t bitmapPattern(GRasterPaint& paint);
     std::uint16_t count() const { return count_; }
 

@@ -195,6 +195,9 @@ void GPcl5e::resetState() {
     clipKind_ = 0;
     clipKindSent_ = 0;
     paintMode_ = 10;
+    rasterWord_ = -1;
+    palette_.reset();
+    paletteSentTo_ = 0;
     patternCache_ = std::make_unique<GP5PatternCache>(*this);
     patternId_ = 1;
     currentPaperSizeId_ = -1;

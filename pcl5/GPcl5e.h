@@ -18,15 +18,20 @@
 #include <vector>
 
 #include "foundation/GTransformAttribute.h"
+#include "foundation/MemoryReserve.h"
 #include "job/media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/GPrintingLanguage.h"
 #include "pclxl/base/XLOutputBuffer.h"
+#include "raster/image/GPaletteTable.h"
 #include "raster/image/GRGBColor.h"
 
+class GBitmap;
 class GCapabilities;
+class GClippingRegion;
 class GDitherMatrix;
+class GRasterGraphic;
 class GSelectionString;
 class GVectorGraphic;
 
@@ -129,6 +134,30 @@ public:
     std::uint16_t visitPen(GPen& pen) override;
     std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
 
+    // Bitmaps as PCL raster graphics and user-defined patterns (GPcl5eRaster.cpp).
+    // Answered when the row or block buffers of an image cannot be had (nothing of it is sent).
+    static constexpr std::uint16_t kRasterMemoryError = kOutOfMemoryErrorId;
+    // ESC*b#W and ESC*c#W carry at most this many bytes.
+    static constexpr std::uint32_t kLargestTransfer = 32767;
+    std::uint16_t visitRasterGraphic(GRasterGraphic& graphic) override;
+    std::uint16_t visitRasterOperation(GRasterOperation& operation) override;
+    std::uint16_t visitHalftone(GHalftone& halftone) override;
+    std::uint16_t visitColorMap(GColorMap& map) override;
+    // One raster command through the clip (null for none): page box, clipping, device space.
+    std::uint16_t drawRasterGraphic(GRasterGraphic& graphic, const GClippingRegion* clip);
+    // The source rectangle of the bitmap into the device rectangle, as an image or as the
+    // user-defined pattern patternId; 0 or kRasterMemoryError.
+    std::uint16_t rasterImage(const GBitmap& bitmap, const GClippingRegion* clip,
+                              const GBox& source, const GBox& destination, bool pattern,
+                              std::int16_t patternId, bool preScaled);
+    // The paint's bitmap as pattern patternId; paletteId takes the palette then selected.
+    // 1 when a pattern was sent.
+    std::int16_t downloadPatternBitmap(GRasterPaint& paint, std::int16_t patternId,
+                                       std::int16_t& paletteId);
+    void setupPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel, bool pattern);
+    void sendPalette(std::uint8_t bitsPerIndex, std::int16_t paletteId,
+                     const GPaletteTable& palette);
+
     // Pending state bits: PCL word, then GL/2 word.
     static constexpr std::uint16_t kPendingSourceTransparency = 1;
     static constexpr std::uint16_t kPendingPatternTransparency = 2;
@@ -225,8 +254,9 @@ public:
     const GDitherMatrix* ditherMatrix() const { return ditherMatrix_.get(); }
 
 protected:
-    // The page's colour set-up; palettes and colour treatment come with the raster output.
-    void setupPageColor() {}
+    // The page's colour set-up: the raster colour mode, the nine palettes and their colour
+    // treatment, palette 1 selected.
+    void setupPageColor();
 
 private:
     friend class GP5PatternCache;
@@ -381,4 +411,14 @@ private:
     ColorCache penColorCache_;
     ColorCache brushColorCache_;
     std::optional<GRGBColor> brushColor_;
+
+    // Raster state (GPcl5eRaster.cpp).
+    void definePalettes();
+    std::uint16_t sendImageStrips(const GBitmap& bitmap, const GBox& source,
+                                  const GBox& destination, bool preScaled, std::uint32_t rowBytes);
+    // Non-zero until the first image of the job has reset the raster presentation.
+    std::int16_t rasterWord_ = -1;
+    // The palette table last sent and the palette id it went to.
+    std::unique_ptr<GPaletteTable> palette_;
+    std::int16_t paletteSentTo_ = 0;
 };

@@ -73,9 +73,9 @@ void Pcl5FilledRectangles(benchmark::State& state) {
     std::vector<GRectangleGraphic> rectangles;
     rectangles.reserve(100);
     for (std::int16_t i = 0; i < 100; ++i) {
-        rectangles.emplace_back(GBox{i, std::int16_t(2 * i), std::int16_t(i + 300),
-                                     std::int16_t(3 * i + 200)},
-                                nullptr, 0);
+        rectangles.emplace_back(
+            GBox{i, std::int16_t(2 * i), std::int16_t(i + 300), std::int16_t(3 * i + 200)}, nullptr,
+            0);
     }
     GPcl5e writer;
     fillOnly(writer);
@@ -101,9 +101,9 @@ void PclEllipseArc(benchmark::State& state) {
             const auto d = static_cast<std::int16_t>(i % 1000);
             const GBox box{d, d, static_cast<std::int16_t>(d + 2000),
                            static_cast<std::int16_t>(d + 1200 + d)};
-            const PclBezierPoints arc =
-                pclEllipseArc(box, {static_cast<std::int16_t>(d * 3), 0},
-                              {0, static_cast<std::int16_t>(d * 2)}, static_cast<std::int16_t>(i & 1));
+            const PclBezierPoints arc = pclEllipseArc(box, {static_cast<std::int16_t>(d * 3), 0},
+                                                      {0, static_cast<std::int16_t>(d * 2)},
+                                                      static_cast<std::int16_t>(i & 1));
             benchmark::DoNotOptimize(arc);
         }
     }

@@ -30,6 +30,7 @@
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
 #include "tests/support/RowDecoders.h"
+#include "tests/support/TestBitmaps.h"
 
 namespace {
 
@@ -42,19 +43,6 @@ public:
     using GSaltor::GSaltor;
     using GSaltor::rasterImage;
 };
-
-// A bitmap over a copy of the bits (top row first, rows padded to 4 bytes).
-GBitmap bitmapOf(const Bytes& bits, std::int16_t width, std::int16_t height, std::uint8_t depth,
-                 GPaletteTable* palette = nullptr) {
-    std::uint8_t* owned = allocateBitmapMemory(static_cast<std::uint32_t>(bits.size()));
-    std::copy(bits.begin(), bits.end(), owned);
-    return GBitmap(1, owned, static_cast<std::uint32_t>(bits.size()), 4, GBox{0, 0, width, height},
-                   depth, 1, 0, 0, palette, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-}
-
-std::uint32_t stride(std::int32_t width, std::int32_t depth) {
-    return static_cast<std::uint32_t>((width * depth + 31) / 32 * 4);
-}
 
 // A smooth 24-bit photograph: gradients, no edges.
 GBitmap photograph(std::int16_t width, std::int16_t height) {

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/GBrush.h"
+#include "command/GColorPaint.h"
+#include "command/GPen.h"
+#include "command/GRasterGraphic.h"
+#include "command/GRasterOperation.h"
+#include "command/GRasterPaint.h"
+#include "command/GRectangleGraphic.h"
+#include "foundation/GTransformAttribute.h"
+#include "raster/image/GRGBColor.h"
+#include "tests/pcl5/Pcl5WriterFixture.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/Pcl5RasterReader.h"
+#include "tests/support/TestBitmaps.h"
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+std::string bytesOf(const char* hex) {
+    const Bytes bytes = hexBytes(hex);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::size_t count(const std::string& bytes, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find(part); at != std::string::npos;
+         at = bytes.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// An indexed palette of the colours, adopted by the bitmap it is given to.
+GPaletteTable* paletteOf(std::vector<GRGBColor> colors) {
+    KitPtrOrderedVector<GColor> list;
+    for (const GRGBColor& color : colors) {
+        list.append(new GRGBColor(color));
+    }
+    auto* table = new GPaletteTable(list);
+    list.clearAndDestroy();
+    return table;
+}
+
+// A 1-bit bitmap, every pixel black (index 0 of a black and white palette).
+GBitmap blackBitmap(std::int16_t width, std::int16_t height) {
+    return bitmapOf(Bytes(stride(width, 1) * std::uint32_t(height), 0x00), width, height, 1,
+                    paletteOf({GRGBColor(0, 0, 0, 255), GRGBColor(255, 255, 255, 255)}));
+}
+} // namespace
+
+class Pcl5RasterTest : public Pcl5WriterTest {
+protected:
+    // A letter page of a writer whose document holds the settings, with the driver's page
+    // transform (page units from the imageable origin).
+    void startPage(std::vector<MPersistent*> document = {},
+                   std::vector<MPersistent*> configuration = {}) {
+        configuration.push_back(letterSizes());
+        startWriter(std::move(configuration), std::move(document));
+        std::vector<MPersistent*> page = {letter()};
+        page.push_back(new GTransformAttribute(0, {150, 100}, {1.0f, 1.0f}));
+        ASSERT_EQ(send(pageStart(page)), 0);
+        pageStartBytes = written();
+    }
+    // The page's start and what was written since the last look, read by the strict reader and
+    // its raster layer.
+    Pcl5Rasters rasters(const std::string& bytes) {
+        const std::string whole = pageStartBytes + bytes + (writer->inGL2() ? pcl("ESC%0A") : "");
+        const Pcl5Job job =
+            readPcl5({reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()});
+        EXPECT_TRUE(job.ok()) << job.error << " at " << job.errorOffset;
+        Pcl5Rasters result = readPcl5Rasters(job);
+        EXPECT_TRUE(result.ok()) << result.error;
+        return result;
+    }
+    void draw(const GBitmap& bitmap, GBox destination) {
+        const GBox bounds = bitmap.bounds();
+        GRasterGraphic graphic(bitmap, nullptr, bounds, destination, GBitmap());
+        ASSERT_EQ(writer->visitRasterGraphic(graphic), 0);
+    }
+    std::string pageStartBytes;
+};
+
+TEST_F(Pcl5RasterTest, OneBitImageAfterVectorsInPlaceAndDecodable) {
+    startPage();
+    GBrush brush(new GColorPaint(new GRGBColor(0, 0, 0, 0)), 0);
+    writer->visitBrush(brush);
+    GRectangleGraphic rectangle({0, 0, 10, 10}, nullptr, 0);
+    writer->visitRectangleGraphic(rectangle);
+    written();
+    draw(blackBitmap(16, 2), {100, 450, 116, 452});
+    std::string bytes = written();
+    EXPECT_EQ(bytes, pcl("ESC%0A ESC*v0T ESC*v1O ESC*p100x550Y ESC*r0F ESC*r16s1A ESC*b2M ESC*b2W") +
+                         bytesOf("FF FF") + pcl("ESC*b2W") + bytesOf("FF FF") + pcl("ESC*rC"));
+    const Pcl5Rasters read = rasters(bytes);
+    ASSERT_EQ(read.images.size(), 1u);
+    EXPECT_EQ(read.images[0].rows, (std::vector<Bytes>{{0xFF, 0xFF}, {0xFF, 0xFF}}));
+    draw(blackBitmap(16, 2), {100, 450, 116, 452});
+    bytes = written();
+    EXPECT_EQ(bytes.find(pcl("ESC*r0F")), std::string::npos);
+    EXPECT_NE(bytes.find(pcl("ESC*p100x550Y ESC*r16s1A")), std::string::npos);
+}
+
+TEST_F(Pcl5RasterTest, RasterPaintsBecomeUserPatterns) {
+    const struct {
+        bool transparent;
+        std::int16_t scaled277;
+        const char* header;
+        std::size_t rows;
+    } cases[] = {{true, 0, "ESC*c1G ESC*c20W", 8}, {false, 1, "ESC*c1G ESC*c140W", 128}};
+    for (const auto& c : cases) {
+        resetChannel();
+        startPage({new GValueAttribute(c.scaled277, kScaledResolutionId)});
+        GBrush brush(new GRasterPaint(blackBitmap(8, 8), 0, c.transparent ? 1 : 0), 0);
+        writer->visitBrush(brush);
+        const std::string bytes = written();
+        EXPECT_NE(bytes.find(pcl(c.header)), std::string::npos) << c.header;
+        const Pcl5Rasters read = rasters(bytes);
+        ASSERT_EQ(read.patterns.size(), 1u);
+        EXPECT_EQ(read.patterns[0].format, 20);
+        EXPECT_EQ(read.patterns[0].rows, Bytes(c.rows, 0xFF)) << c.header;
+        EXPECT_NE(bytes.find(pcl("ESC*rC")), std::string::npos);
+    }
+    const std::string header = pcl("ESC*c1G ESC*c20W") + bytesOf("14 00 01 00 00 08 00 08 02 58 02 58");
+    resetChannel();
+    startPage();
+    GBrush brush(new GRasterPaint(blackBitmap(8, 8), 0, 1), 0);
+    writer->visitBrush(brush);
+    // Sent in PCL, and GL/2 entered again.
+    EXPECT_EQ(written(), pcl("ESC%0A") + header + std::string(8, '\xFF') + pcl("ESC*rC ESC%B"));
+    GBrush none(new GRasterPaint(GBitmap(), 0, 1), 0);
+    writer->visitBrush(none);
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(Pcl5RasterTest, PalettesOfTheColourModes) {
+    startPage({new GValueAttribute(0, kColorSpaceId)});
+    EXPECT_EQ(writer->paletteMode(), 1);
+    EXPECT_EQ(pageStartBytes.substr(pageStartBytes.find(pcl("ESC&p1i")), 20),
+              pcl("ESC&p1i6c1S ESC*v6W") + bytesOf("02 03 08 08 08 08"));
+    EXPECT_EQ(count(pageStartBytes, pcl("ESC*v6W")), 9u);
+    // After the ninth definition palette 1 is selected.
+    EXPECT_NE(pageStartBytes.find(bytesOf("02 01 08 08 08 08") + pcl("ESC&p1S")), std::string::npos);
+
+    std::vector<GRGBColor> sixteen;
+    for (int i = 0; i < 16; ++i) {
+        sixteen.emplace_back(std::uint8_t(i * 16), 0, 0, 255);
+    }
+    const auto fourBit = [&] {
+        return bitmapOf(Bytes(stride(8, 4) * 2, 0x12), 8, 2, 4, paletteOf(sixteen));
+    };
+    draw(fourBit(), {200, 200, 208, 202});
+    std::string bytes = written();
+    EXPECT_NE(bytes.find(pcl("ESC&p5S")), std::string::npos);
+    EXPECT_EQ(count(bytes, "I"), 16u) << bytes;
+    EXPECT_NE(bytes.find(pcl("ESC*v240a0b0c15I")), std::string::npos);
+    rasters(bytes);
+    draw(fourBit(), {200, 300, 208, 302});
+    bytes = written();
+    EXPECT_EQ(bytes.find(pcl("ESC*v")), std::string::npos) << "the same palette is not sent again";
+
+    resetChannel();
+    startPage({new GValueAttribute(1, kColorSpaceId)});
+    EXPECT_EQ(writer->paletteMode(), 0);
+    draw(bitmapOf(Bytes(4, 0), 1, 1, 1, paletteOf({GRGBColor(255, 0, 0, 255)})), {0, 0, 1, 1});
+    bytes = written();
+    EXPECT_NE(bytes.find(pcl("ESC*v76a76b76c0I")), std::string::npos);
+    EXPECT_NE(bytes.find(pcl("ESC*v0a0b0c1I")), std::string::npos) << "black beyond the entries";
+}
+
+TEST_F(Pcl5RasterTest, CompressionByRowSize) {
+    const struct {
+        std::int16_t width;
+        const char* method;
+    } cases[] = {{10836, "ESC*b5M"}, {10837, "ESC*b3M"}};
+    for (const auto& c : cases) {
+        resetChannel();
+        startPage({new GValueAttribute(0, kColorSpaceId)});
+        Bytes bits(stride(c.width, 8) * 2);
+        for (std::size_t i = 0; i < bits.size(); ++i) {
+            bits[i] = std::uint8_t(i * 7);
+        }
+        const GBitmap bitmap = bitmapOf(bits, c.width, 2, 8);
+        ASSERT_EQ(writer->rasterImage(bitmap, nullptr, bitmap.bounds(), {0, 0, c.width, 2}, false,
+                                      0, false),
+                  0);
+        const std::string bytes = written();
+        EXPECT_NE(bytes.find(pcl(c.method)), std::string::npos) << c.width;
+        const Pcl5Rasters read = rasters(bytes);
+        ASSERT_EQ(read.images.size(), 1u);
+        ASSERT_EQ(read.images[0].rows.size(), 2u);
+        EXPECT_EQ(read.images[0].rows[1],
+                  Bytes(bits.begin() + stride(c.width, 8), bits.begin() + stride(c.width, 8) + c.width));
+    }
+}
+
+TEST_F(Pcl5RasterTest, RowsTooLongForOneTransferGoInStrips) {
+    startPage({new GValueAttribute(0, kColorSpaceId)});
+    const std::int16_t width = 13334;
+    Bytes bits(stride(width, 24) * 3);
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        bits[i] = std::uint8_t(i * 13 + i / 7);
+    }
+    const GBitmap bitmap = bitmapOf(bits, width, 3, 24);
+    ASSERT_EQ(
+        writer->rasterImage(bitmap, nullptr, bitmap.bounds(), {0, 0, width, 3}, false, 0, false),
+        0);
+    const Pcl5Rasters read = rasters(written());
+    EXPECT_LE(read.largestTransfer, 32767u);
+    ASSERT_GE(read.images.size(), 2u);
+    std::uint32_t total = 0;
+    for (const Pcl5Raster& image : read.images) {
+        EXPECT_EQ(image.rows.size(), 3u);
+        total += image.width;
+    }
+    EXPECT_EQ(total, std::uint32_t(width));
+}
+
+TEST_F(Pcl5RasterTest, RasterOperationSetsPendingState) {
+    startPage({}, {capabilities({GPcl5e::kPrinterResetBit, GPcl5e::kMergeControlBit})});
+    GRasterOperation rop(0xA0CC, 1, 0);
+    writer->visitRasterOperation(rop);
+    writer->enterGL2(13);
+    EXPECT_NE(written().find("MC1,204"), std::string::npos);
+    writer->leaveGL2(7);
+    EXPECT_EQ(written(), pcl("ESC%0A ESC*l204O ESC*v1N"));
+
+    resetChannel();
+    startPage({}, {capabilities({GPcl5e::kPrinterResetBit})});
+    GRasterOperation copy(0xCC, 0, 0);
+    writer->visitRasterOperation(copy);
+    GBrush red(new GColorPaint(new GRGBColor(255, 0, 0, 0)), 0);
+    writer->visitBrush(red);
+    GRectangleGraphic rectangle({0, 0, 10, 10}, nullptr, 0);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_NE(written().find("FT10,100CF2"), std::string::npos) << "forced black";
+    GRasterOperation merge(0xB8, 0, 0);
+    writer->visitRasterOperation(merge);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_NE(written().find("FT22"), std::string::npos) << "red as a gray pattern again";
+}
