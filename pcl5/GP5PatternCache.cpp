@@ -53,9 +53,13 @@ std::int16_t GP5PatternCache::grayPattern(const GRGBColor& color) {
         return static_cast<std::int16_t>(found + 1);
     }
     const std::uint16_t slot = newSlot();
+    // Without a matrix of the job's the shared 16 x 16 one stands in.
     const GDitherMatrix* matrix = writer_.ditherMatrix();
-    const std::uint16_t width = matrix != nullptr ? matrix->width() : 0;
-    const std::uint16_t height = matrix != nullptr ? matrix->height() : 0;
+    if (matrix == nullptr || matrix->width() == 0 || matrix->height() == 0) {
+        matrix = &GDitherMatrix::sharedDefault();
+    }
+    const std::uint16_t width = matrix->width();
+    const std::uint16_t height = matrix->height();
     Entry entry{kGray, 2, 0, 255};
     const bool wasInGL2 = writer_.inGL2();
     writer_.leaveGL2();

@@ -70,9 +70,10 @@ const GPaletteTable& grayRamp() {
 
 std::uint16_t GPcl5e::visitRasterGraphic(GRasterGraphic& graphic) {
     const GState* graphics = findStateSet(kGraphicSetId);
-    const auto* clip = graphics != nullptr ? dynamic_cast<const GClippingRegion*>(
-                                                 graphics->findByKind(GClippingRegion::kKindId))
-                                           : nullptr;
+    const auto* clip =
+        graphics != nullptr
+            ? dynamic_cast<const GClippingRegion*>(graphics->findByKind(GClippingRegion::kKindId))
+            : nullptr;
     std::uint16_t status = 0;
     const auto* list = dynamic_cast<const GClipToRectangle*>(clip);
     if (list != nullptr && list->rectangleCount() >= 2) {
@@ -151,11 +152,10 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
     // dithers everything else; the colour modes let the printer scale images.
     bool convert = !colourModes && !(preScaled && depth == 1);
     bool hostScales = !colourModes || pattern;
-    std::uint16_t readKind = paletteMode_ == 1   ? kReadRGB
-                             : paletteMode_ == 0 ? kReadGray
-                             : preScaled && !convert
-                                 ? GBitmapRead::kReadInverted
-                                 : GBitmapRead::kReadInvertedGray;
+    std::uint16_t readKind = paletteMode_ == 1       ? kReadRGB
+                             : paletteMode_ == 0     ? kReadGray
+                             : preScaled && !convert ? GBitmapRead::kReadInverted
+                                                     : GBitmapRead::kReadInvertedGray;
     GBox clipBounds{};
     if (clip != nullptr && !hostScales) {
         hostScales = dynamic_cast<const GClipToSingleRectangle*>(clip) == nullptr ||
@@ -166,8 +166,7 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
     // The compressor; the method sent with the image.
     std::int16_t method = 0;
     GBitmapStrategy* compressor = nullptr;
-    const std::uint32_t rowBytes =
-        std::uint32_t(destination.right - destination.left) * depth / 8u;
+    const std::uint32_t rowBytes = std::uint32_t(destination.right - destination.left) * depth / 8u;
     if (pattern) {
         compressor = new GNoCompress(1, 0);
     } else if (colourModes && rowBytes <= kAdaptiveRowLimit) {
@@ -222,11 +221,12 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
             emit("#1B*r0F");
             rasterWord_ = 0;
         }
-        std::string start = !colourModes  ? "#1B*r%fB%A0s1A"
+        std::string start = !colourModes ? "#1B*r%fB%A0s1A"
                             : hostScales ? "#1B*r%fB%A0s%fC%A0t1A"
                                          : "#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A";
         start += method == 2 ? "#1B*b2M" : method == 3 ? "#1B*b3M" : "#1B*b5M";
-        emit(start.c_str(), {xResolution_, width, height, box.right - box.left, box.bottom - box.top});
+        emit(start.c_str(),
+             {xResolution_, width, height, box.right - box.left, box.bottom - box.top});
     }
 
     auto* adaptive = method == 5 ? static_cast<GAdaptiveCompress*>(compressor) : nullptr;
@@ -319,10 +319,10 @@ std::uint16_t GPcl5e::sendImageStrips(const GBitmap& bitmap, const GBox& source,
     const std::int32_t stripWidth = std::max<std::int32_t>(
         (static_cast<std::int32_t>((span + strips - 1) / strips) + 7) / 8 * 8, 8);
     for (std::int32_t x = destination.left; x < destination.right; x += stripWidth) {
-        const GBox strip{static_cast<std::int16_t>(x), destination.top,
-                         static_cast<std::int16_t>(std::min<std::int32_t>(
-                             x + stripWidth, destination.right)),
-                         destination.bottom};
+        const GBox strip{
+            static_cast<std::int16_t>(x), destination.top,
+            static_cast<std::int16_t>(std::min<std::int32_t>(x + stripWidth, destination.right)),
+            destination.bottom};
         const GClipToSingleRectangle clip(strip, 0, 0, 0);
         if (std::uint16_t status =
                 rasterImage(bitmap, &clip, source, destination, false, 0, preScaled)) {
@@ -350,7 +350,8 @@ std::int16_t GPcl5e::downloadPatternBitmap(GRasterPaint& paint, std::int16_t pat
     const std::int32_t h = bounds.bottom - bounds.top;
     // The whole pattern, header and rows, goes in one transfer: a smaller factor, then a
     // smaller side, until it fits.
-    const std::uint32_t bits = paletteMode_ == 2 ? 1 : std::min<std::uint32_t>(bitmap.bitsPerPixel(), 8);
+    const std::uint32_t bits =
+        paletteMode_ == 2 ? 1 : std::min<std::uint32_t>(bitmap.bitsPerPixel(), 8);
     const std::uint32_t header = paletteMode_ == 2 ? 12 : 8;
     const auto fits = [&](std::int32_t side) {
         return (std::uint32_t(side) * bits + 7) / 8 * std::uint32_t(side) + header <=
@@ -383,7 +384,9 @@ void GPcl5e::setupPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixe
     const std::int16_t base = pattern ? 7 : 4;
     if (palette != nullptr && (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8)) {
         sendPalette(bitsPerPixel,
-                    static_cast<std::int16_t>(base + (bitsPerPixel == 1 ? 0 : bitsPerPixel == 4 ? 1 : 2)),
+                    static_cast<std::int16_t>(base + (bitsPerPixel == 1   ? 0
+                                                      : bitsPerPixel == 4 ? 1
+                                                                          : 2)),
                     *palette);
     } else {
         setPaintMode(pattern ? 2 : 3);

@@ -93,8 +93,9 @@ TEST_F(Pcl5RasterTest, OneBitImageAfterVectorsInPlaceAndDecodable) {
     written();
     draw(blackBitmap(16, 2), {100, 450, 116, 452});
     std::string bytes = written();
-    EXPECT_EQ(bytes, pcl("ESC%0A ESC*v0T ESC*v1O ESC*p100x550Y ESC*r0F ESC*r16s1A ESC*b2M ESC*b2W") +
-                         bytesOf("FF FF") + pcl("ESC*b2W") + bytesOf("FF FF") + pcl("ESC*rC"));
+    EXPECT_EQ(bytes,
+              pcl("ESC%0A ESC*v0T ESC*v1O ESC*p100x550Y ESC*r0F ESC*r16s1A ESC*b2M ESC*b2W") +
+                  bytesOf("FF FF") + pcl("ESC*b2W") + bytesOf("FF FF") + pcl("ESC*rC"));
     const Pcl5Rasters read = rasters(bytes);
     ASSERT_EQ(read.images.size(), 1u);
     EXPECT_EQ(read.images[0].rows, (std::vector<Bytes>{{0xFF, 0xFF}, {0xFF, 0xFF}}));
@@ -124,7 +125,8 @@ TEST_F(Pcl5RasterTest, RasterPaintsBecomeUserPatterns) {
         EXPECT_EQ(read.patterns[0].rows, Bytes(c.rows, 0xFF)) << c.header;
         EXPECT_NE(bytes.find(pcl("ESC*rC")), std::string::npos);
     }
-    const std::string header = pcl("ESC*c1G ESC*c20W") + bytesOf("14 00 01 00 00 08 00 08 02 58 02 58");
+    const std::string header =
+        pcl("ESC*c1G ESC*c20W") + bytesOf("14 00 01 00 00 08 00 08 02 58 02 58");
     resetChannel();
     startPage();
     GBrush brush(new GRasterPaint(blackBitmap(8, 8), 0, 1), 0);
@@ -143,7 +145,8 @@ TEST_F(Pcl5RasterTest, PalettesOfTheColourModes) {
               pcl("ESC&p1i6c1S ESC*v6W") + bytesOf("02 03 08 08 08 08"));
     EXPECT_EQ(count(pageStartBytes, pcl("ESC*v6W")), 9u);
     // After the ninth definition palette 1 is selected.
-    EXPECT_NE(pageStartBytes.find(bytesOf("02 01 08 08 08 08") + pcl("ESC&p1S")), std::string::npos);
+    EXPECT_NE(pageStartBytes.find(bytesOf("02 01 08 08 08 08") + pcl("ESC&p1S")),
+              std::string::npos);
 
     std::vector<GRGBColor> sixteen;
     for (int i = 0; i < 16; ++i) {
@@ -192,8 +195,8 @@ TEST_F(Pcl5RasterTest, CompressionByRowSize) {
         const Pcl5Rasters read = rasters(bytes);
         ASSERT_EQ(read.images.size(), 1u);
         ASSERT_EQ(read.images[0].rows.size(), 2u);
-        EXPECT_EQ(read.images[0].rows[1],
-                  Bytes(bits.begin() + stride(c.width, 8), bits.begin() + stride(c.width, 8) + c.width));
+        EXPECT_EQ(read.images[0].rows[1], Bytes(bits.begin() + stride(c.width, 8),
+                                                bits.begin() + stride(c.width, 8) + c.width));
     }
 }
 

@@ -58,8 +58,8 @@ inline Pcl5Rasters readPcl5Rasters(const Pcl5Job& job) {
         }
         const std::string& n = item.name;
         if (!item.data.empty() || n.back() == 'W') {
-            out.largestTransfer = std::max<std::uint32_t>(out.largestTransfer,
-                                                          std::uint32_t(item.data.size()));
+            out.largestTransfer =
+                std::max<std::uint32_t>(out.largestTransfer, std::uint32_t(item.data.size()));
             if (item.data.size() > 32767) {
                 out.error = "a transfer of " + std::to_string(item.data.size()) + " bytes";
                 return out;
