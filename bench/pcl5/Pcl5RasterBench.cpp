@@ -34,8 +34,8 @@ GBitmap textPage() {
     colors.append(new GRGBColor(255, 255, 255, 255));
     auto* palette = new GPaletteTable(colors);
     colors.clearAndDestroy();
-    return GBitmap(1, bits, size, 4, GBox{0, 0, kWidth, kHeight}, 1, 1, 0, 0, palette, 0, 0, 0,
-                   0, 0, 0, 0, 0, 0);
+    return GBitmap(1, bits, size, 4, GBox{0, 0, kWidth, kHeight}, 1, 1, 0, 0, palette, 0, 0, 0, 0,
+                   0, 0, 0, 0, 0);
 }
 
 void Pcl5RasterOneBitPage(benchmark::State& state) {

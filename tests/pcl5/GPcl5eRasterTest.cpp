@@ -245,3 +245,56 @@ TEST_F(Pcl5RasterTest, RasterOperationSetsPendingState) {
     writer->visitRectangleGraphic(rectangle);
     EXPECT_NE(written().find("FT22"), std::string::npos) << "red as a gray pattern again";
 }
+
+TEST_F(Pcl5RasterTest, WideRowsStillFinish) {
+    startPage({new GValueAttribute(0, kColorSpaceId)});
+    const std::int16_t width = 10838;
+    Bytes bits(stride(width, 24) * 2);
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        bits[i] = std::uint8_t(i * 31 + i / 5);
+    }
+    const GBitmap bitmap = bitmapOf(bits, width, 2, 24);
+    ASSERT_EQ(
+        writer->rasterImage(bitmap, nullptr, bitmap.bounds(), {0, 0, width, 2}, false, 0, false),
+        0);
+    const Pcl5Rasters read = rasters(written());
+    EXPECT_LE(read.largestTransfer, 32767u);
+    ASSERT_FALSE(read.images.empty());
+    std::uint32_t total = 0;
+    for (const Pcl5Raster& image : read.images) {
+        EXPECT_EQ(image.rows.size(), 2u);
+        total += image.width;
+    }
+    EXPECT_EQ(total, std::uint32_t(width));
+}
+
+TEST_F(Pcl5RasterTest, PreScaledOneBitRowsGoAsTheyAre) {
+    startPage();
+    // Index 1 black: the rows are inverted, not dithered.
+    const GBitmap bitmap =
+        bitmapOf({0xF0, 0, 0, 0, 0x0F, 0, 0, 0}, 8, 2, 1,
+                 paletteOf({GRGBColor(255, 255, 255, 255), GRGBColor(0, 0, 0, 255)}));
+    GPreScaledRasterGraphic graphic(bitmap, nullptr, {0, 0, 8, 2}, {300, 200, 308, 202}, GBitmap());
+    ASSERT_EQ(writer->visitRasterGraphic(graphic), 0);
+    const std::string bytes = written();
+    EXPECT_NE(bytes.find(pcl("ESC*p300x300Y")), std::string::npos) << "moved by the origin";
+    const Pcl5Rasters read = rasters(bytes);
+    ASSERT_EQ(read.images.size(), 1u);
+    EXPECT_EQ(read.images[0].rows, (std::vector<Bytes>{{0x0F}, {0xF0}}));
+}
+
+TEST_F(Pcl5RasterTest, TextPaintKeepsThePaintMode) {
+    startPage({new GValueAttribute(0, kColorSpaceId)});
+    // The page's GL/2 set-up (with the transform) selected palette 2; text and graphics share a
+    // treatment (no attribute), so the fill goes in palette 1 and palette 2 comes back.
+    EXPECT_EQ(writer->paintMode(), 2);
+    GBrush red(new GColorPaint(new GRGBColor(255, 0, 0, 0)), 0);
+    writer->visitBrush(red);
+    writer->enterGL2(0);
+    written();
+    writer->selectPaintForText(0, 2);
+    EXPECT_EQ(written(), pcl("ESC%0A ESC&p1S ESC%B FT1SP2PC2,255,0,0 ESC%0A ESC&p2S ESC%B TR0"));
+    EXPECT_EQ(writer->paintMode(), 2);
+    writer->selectPaintForText(0, 2);
+    EXPECT_EQ(written(), "") << "the same fill again sends nothing";
+}
