@@ -314,6 +314,8 @@ inline constexpr std::int32_t kErrorReportId = 1237;       // 0x4D5
 inline constexpr std::int32_t kWidthSensorModeId = 1238;   // 0x4D6
 inline constexpr std::int32_t kWidthThresholdId = 1239;    // 0x4D7
 inline constexpr std::int32_t kEdgeControlSwitchId = 1304; // 0x518
+// Printer configuration: 5 when the colour items go in the second form of the command.
+inline constexpr std::int32_t kColourItemFormId = 1245; // 0x4DD
 
 // The PostScript writer's job settings (document set) and configuration.
 // 1: the application makes the whole PostScript job.

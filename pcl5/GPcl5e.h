@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -413,7 +414,8 @@ private:
     std::optional<GRGBColor> brushColor_;
 
     // Raster state (GPcl5eRaster.cpp).
-    void definePalettes();
+    void definePalettes(const std::function<void(std::int32_t)>* treatment);
+    void writeColourTreatment();
     std::uint16_t sendImageStrips(const GBitmap& bitmap, const GBox& source,
                                   const GBox& destination, bool preScaled, std::uint32_t rowBytes);
     // Non-zero until the first image of the job has reset the raster presentation.

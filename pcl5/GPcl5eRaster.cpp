@@ -1,7 +1,9 @@
 // The PCL 5e writer's bitmaps: raster graphics through the row pipeline, user-defined patterns,
 // the palettes of the colour modes and the raster operation.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "command/GClipToRectangle.h"
@@ -13,8 +15,11 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "job/MTintwiseEnhancedValues.h"
 #include "pcl5/GPcl5e.h"
 #include "raster/color/ColorValueAttributes.h"
+#include "raster/color/GTintwiseAttribute.h"
+#include "raster/color/TintwiseLookup.h"
 #include "raster/compress/GAdaptiveCompress.h"
 #include "raster/compress/GDeltaRowCompress.h"
 #include "raster/compress/GNoCompress.h"
@@ -444,16 +449,83 @@ void GPcl5e::setupPageColor() {
     if (paletteMode_ != 0 && paletteMode_ != 1) {
         return;
     }
-    definePalettes();
-    paletteFlag_ = 1;
+    writeColourTreatment();
     paintMode_ = 10;
     setPaintMode(1);
     palette_ = std::make_unique<GPaletteTable>();
     paletteSentTo_ = 0;
 }
 
-// The nine palettes: 1 to 3 direct by pixel, 4 to 6 and again 7 to 9 indexed by 1, 4 and 8 bits.
-void GPcl5e::definePalettes() {
+// The document's colour treatment (setting 295, or 208 on the pages setting 304 names) as
+// printer codes through the configuration's translation lists, with the palettes.
+void GPcl5e::writeColourTreatment() {
+    const GState* document = findStateSet(kDocumentSetId);
+    const MPersistent* found = findSetting(document, kTintwiseSettingsId);
+    if (settingValue(document, kColourControlChoiceId) == (sideCounter_ < 1 ? 10 : 9)) {
+        const MPersistent* other = findSetting(document, kColourControlDefaultId);
+        found =
+            other != nullptr && found != nullptr && other->isA() == found->isA() ? other : found;
+    }
+    const auto* plain = dynamic_cast<const GTintwiseAttribute*>(found);
+    const auto* enhanced = dynamic_cast<const MTintwiseEnhancedValues*>(found);
+    if (plain == nullptr) {
+        definePalettes(nullptr);
+        paletteFlag_ = 1;
+        return;
+    }
+    const MPersistent* config = configuration();
+    const auto code = [&](std::int32_t list, std::int16_t kind, std::int16_t item) {
+        std::uint8_t value = 0;
+        if (enhanced != nullptr) {
+            enhanced->getValue(kind, item, value);
+        } else {
+            plain->getItem(kind, item, value);
+        }
+        return static_cast<std::int32_t>(mapTintwiseCode(list, config, value));
+    };
+    const std::int32_t grayList = enhanced != nullptr ? kNeutralGraysListId : kColourMapListId;
+    std::array<std::int32_t, 3> gray{};
+    std::array<std::int32_t, 3> halftone{};
+    for (std::int16_t kind = 0; kind < 3; ++kind) {
+        gray[kind] = code(grayList, kind, 0);
+        halftone[kind] = code(kHalftoneListId, kind, 1);
+    }
+    paletteFlag_ = gray[0] == gray[1] && halftone[0] == halftone[1] ? 1 : 0;
+    if (enhanced == nullptr) {
+        // Palette 1 text, 2 and 7 to 9 graphics, 3 to 6 photo.
+        const std::function<void(std::int32_t)> treatment = [&](std::int32_t id) {
+            const int kind = id == 1 ? 0 : (id == 2 || id >= 7) ? 1 : 2;
+            emit("#1B*o3W#06#04%fC%I1#1B*t%fD%A0J", {0, 0, gray[kind], halftone[kind]});
+        };
+        definePalettes(&treatment);
+        return;
+    }
+    definePalettes(nullptr);
+    const bool version2 = found->isA() == MTintwiseEnhancedValues::kVersion2ClassId;
+    const char* item = "#1B*o4W#09%fC%I1%fD%I1%fE%I1";
+    for (std::int32_t kind = 0; kind < 3; ++kind) {
+        emit(item, {0, 0, 4, kind, gray[kind]});
+        emit(item, {0, 0, 0, kind, halftone[kind]});
+    }
+    if (settingValue(document, kEdgeControlSwitchId) != 1) {
+        const std::int32_t edge = code(kEdgeControlListId, 3, 2);
+        emit(item, {0, 0, 2, 3, edge != 0 ? 1 : 0});
+        emit(item, {0, 0, 3, 3, edge});
+    }
+    if (!version2) {
+        emit(item, {0, 0, 1, 3, code(kSrgbColourListId, 3, 3)});
+        return;
+    }
+    const char* colour =
+        settingValue(config, kColourItemFormId) == 5 ? "#1B*o4W#0A%fC%I1%fD%I1%fE%I1" : item;
+    for (std::int16_t kind = 0; kind < 3; ++kind) {
+        emit(colour, {0, 0, 1, kind, code(kSrgbColourListId, kind, 3)});
+    }
+}
+
+// The nine palettes: 1 to 3 direct by pixel, 4 to 6 and again 7 to 9 indexed by 1, 4 and 8
+// bits; each followed by its treatment when one is given.
+void GPcl5e::definePalettes(const std::function<void(std::int32_t)>* treatment) {
     static constexpr const char* kDefinitions[] = {
         "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#03#08#08#08#08",
         "#1B&p%fA%A0i6c%fA%A0S#1B*v6W%fB%I1#01#01#08#08#08",
@@ -462,6 +534,9 @@ void GPcl5e::definePalettes() {
     for (std::int32_t id = 1; id <= 9; ++id) {
         const int kind = id <= 3 ? 0 : (id - 4) % 3 + 1;
         emit(kDefinitions[kind], {id, 2});
+        if (treatment != nullptr) {
+            (*treatment)(id);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
 #include "foundation/GTransformAttribute.h"
+#include "raster/color/GTintwiseAttribute.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
@@ -297,4 +298,41 @@ TEST_F(Pcl5RasterTest, TextPaintKeepsThePaintMode) {
     EXPECT_EQ(writer->paintMode(), 2);
     writer->selectPaintForText(0, 2);
     EXPECT_EQ(written(), "") << "the same fill again sends nothing";
+}
+
+TEST_F(Pcl5RasterTest, ColourTreatmentOfTheFirstAndLaterPages) {
+    // Halftone codes 1 and 2 print as 11 and 22, colour map 1 as 3.
+    auto* halftones = new MAssociationList(kHalftoneListId);
+    halftones->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(1, 0), new GValueAttribute(11, 0)));
+    halftones->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(2, 0), new GValueAttribute(22, 0)));
+    auto* maps = new MAssociationList(kColourMapListId);
+    maps->insertAssociation(
+        new MPersistentAssociation(new GValueAttribute(1, 0), new GValueAttribute(3, 0)));
+    const struct {
+        std::int16_t choice;
+        const char* first;
+        const char* later;
+    } cases[] = {{10, "ESC*t22J", "ESC*t11J"}, {9, "ESC*t11J", "ESC*t22J"}};
+    for (const auto& c : cases) {
+        resetChannel();
+        startWriter({letterSizes(), halftones->copy(), maps->copy()},
+                    {new GValueAttribute(0, kColorSpaceId),
+                     new GValueAttribute(c.choice, kColourControlChoiceId),
+                     new GTintwiseAttribute(kTintwiseSettingsId, 1, 1, 1, 1, 1, 1),
+                     new GTintwiseAttribute(kColourControlDefaultId, 1, 2, 1, 2, 1, 2)});
+        for (const char* halftone : {c.first, c.later}) {
+            ASSERT_EQ(send(pageStart({letter()})), 0);
+            const std::string bytes = written();
+            EXPECT_NE(bytes.find(pcl("ESC&p1i6c1S ESC*v6W") + bytesOf("02 03 08 08 08 08") +
+                                 pcl("ESC*o3W") + bytesOf("06 04 03") + pcl(halftone)),
+                      std::string::npos)
+                << c.choice << " " << halftone;
+            EXPECT_EQ(count(bytes, pcl(halftone)), 9u);
+            ASSERT_EQ(sendPageEnd(), 0);
+        }
+    }
+    delete halftones;
+    delete maps;
 }
