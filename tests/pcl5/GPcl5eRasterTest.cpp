@@ -12,6 +12,7 @@
 #include "command/GRectangleGraphic.h"
 #include "foundation/GTransformAttribute.h"
 #include "raster/color/GTintwiseAttribute.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
@@ -335,4 +336,30 @@ TEST_F(Pcl5RasterTest, ColourTreatmentOfTheFirstAndLaterPages) {
     }
     delete halftones;
     delete maps;
+}
+
+TEST_F(Pcl5RasterTest, EnhancedColourTreatmentItems) {
+    const auto list = [](std::int32_t id, std::int16_t code, std::int16_t value) {
+        auto* associations = new MAssociationList(id);
+        associations->insertAssociation(new MPersistentAssociation(new GValueAttribute(code, 0),
+                                                                   new GValueAttribute(value, 0)));
+        return associations;
+    };
+    startWriter(
+        {letterSizes(), list(kNeutralGraysListId, 1, 5), list(kHalftoneListId, 1, 11),
+         list(kEdgeControlListId, 2, 7), list(kSrgbColourListId, 1, 9),
+         new GValueAttribute(5, kColourItemFormId)},
+        {new GValueAttribute(0, kColorSpaceId),
+         new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2)});
+    ASSERT_EQ(send(pageStart({letter()})), 0);
+    const std::string bytes = written();
+    std::string items;
+    for (const char* item :
+         {"09 04 00 05", "09 00 00 0B", "09 04 01 05", "09 00 01 0B", "09 04 02 05", "09 00 02 0B",
+          "09 02 03 01", "09 03 03 07", "0A 01 00 09", "0A 01 01 09", "0A 01 02 09"}) {
+        items += pcl("ESC*o4W") + bytesOf(item);
+    }
+    // After the nine definitions, which carry no treatment of their own.
+    EXPECT_NE(bytes.find(bytesOf("02 01 08 08 08 08") + items + pcl("ESC&p1S")), std::string::npos);
+    EXPECT_EQ(count(bytes, pcl("ESC*o3W")), 0u);
 }
