@@ -51,8 +51,7 @@ protected:
 
 TEST_F(FontMetrics95Test, UnderlineAndStrikeOutFromTheCellHeight) {
     struct Case {
-        std::int16_t height, underlinePosition, underlineThickness, strikePosition,
-            strikeThickness;
+        std::int16_t height, underlinePosition, underlineThickness, strikePosition, strikeThickness;
     };
     for (const Case& c : {Case{40, -8, 3, 9, 3}, Case{19, -6, 1, 3, 1}, Case{0, -6, 1, 0, 1},
                           Case{-40, -4, -1, -8, -1}}) {
