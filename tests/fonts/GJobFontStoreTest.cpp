@@ -283,4 +283,27 @@ TEST_F(JobFontStoreTest, TheRegistrySemaphoreIsMadeOnceAndDeleted) {
     EXPECT_EQ(GJobFontStore::registrySemaphore(), nullptr);
 }
 
+// Writes the seeds of the job font store's fuzz target when PD_WRITE_FUZZ_SEEDS names the
+// corpus folder (fuzz/corpus); skipped otherwise.
+TEST_F(JobFontStoreTest, FuzzSeedsAreWrittenOnRequest) {
+    const char* corpus = std::getenv("PD_WRITE_FUZZ_SEEDS");
+    if (corpus == nullptr) {
+        GTEST_SKIP() << "set PD_WRITE_FUZZ_SEEDS to the corpus folder to write the seeds";
+    }
+    const std::filesystem::path folder = std::filesystem::path(corpus) / "job_font_store";
+    std::filesystem::create_directories(folder);
+    const auto write = [&folder](const char* name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    };
+    write("newer-body", fileWith(1, 7));
+    write("new-body", fileWith(5, 0));
+    KitBinaryFile two;
+    auto first = heldFont(store, 0, 3);
+    auto second = heldFont(store, 2, 1);
+    store.saveTo(two);
+    write("two-bodies", two.contents());
+}
+
 } // namespace
