@@ -29,7 +29,7 @@ GraphicsInterface standIn() {
     };
     routines.engineDeleteFont = engineDeleteFont;
     routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
-    routines.engineGetCharWidthEx = [](const void*, UINT16, UINT16, INT16*) -> INT16 { return 0; };
+    routines.engineGetCharWidthEx = engineGetCharWidthEx;
     return routines;
 }
 
