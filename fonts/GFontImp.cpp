@@ -143,11 +143,13 @@ std::int16_t GFontImp::textWidths(const GTextString& text, GShortArray& widths) 
     if (entries == nullptr) {
         return 0;
     }
+    GFontMetrics* source = metrics_.get();
+    const platform::FontInfo* font = physicalFont_;
     bool known = false;
     std::int16_t fallback = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
         std::int16_t width = 0;
-        if (metrics_ == nullptr || metrics_->charWidth(physicalFont_, text.codeAt(i), width) == 0) {
+        if (source == nullptr || source->charWidth(font, text.codeAt(i), width) == 0) {
             if (!defaultWidth(known, fallback)) {
                 return 0;
             }
