@@ -125,7 +125,7 @@ TEST_F(FontMetrics95Test, CodesFrom256AreOneCallEachAndAZeroWidthIsTheMaximumExc
 TEST_F(FontMetrics95Test, WidthsOfEveryCodeStayInBounds) {
     const RealisedFontImage image = font(0);
     const platform::FontInfo info = image.info();
-    for (std::uint32_t code = 0; code <= 0xFFFF; code += 97) {
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
         std::int16_t width = 0;
         ASSERT_EQ(metrics.charWidth(&info, static_cast<std::uint16_t>(code), width), 1);
     }
