@@ -58,6 +58,14 @@ protected:
         EXPECT_EQ(other.saveTo(file), 1);
         return file.contents();
     }
+    // The body under the serial, its count left as it was.
+    static GFontImp* peek(GJobFontStore& store, std::uint32_t serial) {
+        GFontImp* body = store.findFont(serial, 0);
+        if (body != nullptr) {
+            body->setReferenceCount(static_cast<std::int16_t>(body->referenceCount() - 1));
+        }
+        return body;
+    }
     static std::int16_t load(GJobFontStore& store, const std::vector<std::uint8_t>& bytes) {
         KitBinaryFile file(bytes);
         return store.restoreFrom(file);
@@ -158,23 +166,22 @@ TEST_F(JobFontStoreTest, ReadingKeepsTheNewestVersionOfEachBody) {
     auto font = heldFont(store, 4, 5);
     GFontImp* body = font->body();
     EXPECT_EQ(load(store, fileWith(4, 3)), 1);
-    EXPECT_EQ(store.findFont(4, 0), body);
+    EXPECT_EQ(peek(store, 4), body);
     EXPECT_EQ(body->fontVersion(), 5u);
     EXPECT_TRUE(static_cast<TestFontImp*>(body)->takenOver.empty());
 
     // A newer copy of a body that two handles hold: the body stays and takes it over.
     TestFont second(*font);
     EXPECT_EQ(load(store, fileWith(4, 7)), 1);
-    EXPECT_EQ(store.findFont(4, 0), body);
+    EXPECT_EQ(peek(store, 4), body);
     EXPECT_EQ(body->fontVersion(), 7u);
     EXPECT_EQ(static_cast<TestFontImp*>(body)->takenOver, (std::vector<std::uint32_t>{7}));
 
     // A serial the store lacks comes in with the table's count.
     EXPECT_EQ(load(store, fileWith(9, 1)), 1);
-    GFontImp* brought = store.findFont(9, 1);
+    GFontImp* brought = peek(store, 9);
     ASSERT_NE(brought, nullptr);
-    EXPECT_EQ(brought->referenceCount(), 2);
-    brought->setReferenceCount(1);
+    EXPECT_EQ(brought->referenceCount(), 1);
     EXPECT_EQ(brought->physicalFont(), nullptr);
 }
 
@@ -186,10 +193,10 @@ TEST_F(JobFontStoreTest, ANewerCopyReplacesABodyOnlyTheStoreHolds) {
     // The read purges first: a body that only the store holds is gone before the merge.
     EXPECT_EQ(load(store, fileWith(4, 7)), 1);
     EXPECT_TRUE(wasDestroyed(body));
-    GFontImp* replaced = store.findFont(4, 7);
+    GFontImp* replaced = peek(store, 4);
     ASSERT_NE(replaced, nullptr);
-    EXPECT_EQ(replaced->referenceCount(), 2);
-    replaced->setReferenceCount(1);
+    EXPECT_EQ(replaced->fontVersion(), 7u);
+    EXPECT_EQ(replaced->referenceCount(), 1);
 }
 
 TEST_F(JobFontStoreTest, WritingTakesTheBodiesReferredToSinceTheLastWrite) {
@@ -268,8 +275,7 @@ TEST_F(JobFontStoreTest, ACutOrGarbledFileReadsAsAFailure) {
     EXPECT_FALSE(store.containsFont(77));
     // A count of entries beyond the data.
     EXPECT_EQ(load(store, hexBytes("00 00 FF FF 01 00 00 00")), 0);
-    EXPECT_EQ(store.findFont(6, 2), font->body()) << "what was held stays";
-    font->body()->setReferenceCount(2);
+    EXPECT_EQ(peek(store, 6), font->body()) << "what was held stays";
 }
 
 TEST_F(JobFontStoreTest, TheRegistrySemaphoreIsMadeOnceAndDeleted) {
