@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "command/GCommand.h"
-#include "command/GFont.h"
+#include "fonts/GFont.h"
 
 class GDownloadFace : public GCommand {
 public:

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "command/GFont.h"
 #include "command/GGraphicCommand.h"
+#include "fonts/GFont.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextJustification.h"
 #include "fonts/GTextString.h"

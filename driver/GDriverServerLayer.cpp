@@ -4,6 +4,7 @@
 #include "driver/GDriverServer.h"
 #include "driver/GPrintChannel.h"
 #include "driver/GPrintDriver.h"
+#include "fonts/GJobFontStore.h"
 
 std::uint32_t GDriverServerLayer::driverKey(const GPrintDriver* driver) const {
     return server_.keyOfPrintDriver(driver);
@@ -67,4 +68,10 @@ GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const {
 
 std::uint16_t GDriverServerLayer::systemCodePage(GPrintDriver* driver) const {
     return driver != nullptr ? static_cast<std::uint16_t>(driver->systemCharSet()) : 0;
+}
+
+void GDriverServerLayer::loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const {
+    if (GJobFontStore* store = driver.jobFontStore()) {
+        store->loadFromFile(fileName);
+    }
 }

@@ -31,6 +31,8 @@ public:
     GDriver* driverCore(GPrintDriver* driver) const override;
     // The print driver's system character set; 0 without one.
     std::uint16_t systemCodePage(GPrintDriver* driver) const override;
+    // The driver's job font store loads the file.
+    void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const override;
 
 private:
     const GDriverServer& server_;

@@ -1,6 +1,8 @@
 #include "driver/GOSServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "driver/GDriverServer.h"
+#include "driver/GPrintDriver.h"
 #include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GSimpleSemaphore.h"
 #include "foundation/GStreamManager.h"
@@ -102,6 +104,19 @@ void GOSServicesFactory::ensureSemaphore(GSimpleSemaphore** place) {
     if (place != nullptr && *place == nullptr) {
         *place = createSemaphore();
     }
+}
+
+GPrintDriver* GOSServicesFactory::findPrintDriver(std::uint32_t key) {
+    const GDriverServer* server = GDriverServer::instance();
+    return key != 0 && server != nullptr ? server->findPrintDriver(key) : nullptr;
+}
+
+std::uint32_t GOSServicesFactory::contextNumber(const GPrintDriver* driver) {
+    return driver != nullptr ? driver->driverKey() : 0;
+}
+
+GJobFontStore* GOSServicesFactory::jobFontStore(GPrintDriver* driver) {
+    return driver != nullptr ? driver->jobFontStore() : nullptr;
 }
 
 GWin16Eac* GOSServicesFactory::createEac(const std::string&, std::uint32_t) {

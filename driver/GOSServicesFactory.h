@@ -88,6 +88,10 @@ public:
                                                           short kind) = 0;
     // Stores a new semaphore in the place when the place holds none.
     void ensureSemaphore(GSimpleSemaphore** place) override;
+    // The font library's view of the driver registry and of a print driver.
+    GPrintDriver* findPrintDriver(std::uint32_t key) override;
+    std::uint32_t contextNumber(const GPrintDriver* driver) override;
+    GJobFontStore* jobFontStore(GPrintDriver* driver) override;
     // The library's instance handle in the low word and its data segment in the high word.
     virtual std::uint32_t setInstance(std::uint32_t value) { return instance_ = value; }
     virtual std::uint32_t instanceHandle() { return instance_; }

@@ -427,7 +427,7 @@ void GPrintDriver::endJob() {
 
 void GPrintDriver::flushFontStore() {
     if (jobFontStore_ != nullptr) {
-        jobFontStore_->release();
+        jobFontStore_->clear();
     }
 }
 

@@ -20,8 +20,8 @@
 
 #include "command/GPeripheral.h"
 #include "driver/GDriver.h"
-#include "driver/GJobFontStore.h"
 #include "driver/GOSICacheController.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/GValueAttribute.h"
 #include "raster/image/GrayConversion.h"
 

@@ -14,9 +14,9 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GJobFontStore.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintDriver.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/GStringAttribute.h"
 #include "platform/win16/FileSystem.h"
 

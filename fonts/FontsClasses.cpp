@@ -4,6 +4,7 @@
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
+#include "fonts/GFontMetrics95.h"
 #include "fonts/GGlyphCache.h"
 #include "fonts/GGlyphCacheNode.h"
 #include "fonts/GTTFontFile.h"
@@ -21,6 +22,7 @@ const KitClassRow rows[] = {
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},
     {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
     {GTTFontFile95::kClassId, "GTTFontFile95", createPersistent<GTTFontFile95>},
+    {GFontMetrics95::kClassId, "GFontMetrics95", createPersistent<GFontMetrics95>},
     {GGlyphCache::kClassId, "GGlyphCache", createPersistent<GGlyphCache>},
     {GGlyphCacheNode::kClassId, "GGlyphCacheNode", createPersistent<GGlyphCacheNode>},
     {GBitmapGlyphCacheNode::kClassId, "GBitmapGlyphCacheNode",

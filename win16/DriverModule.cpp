@@ -5,6 +5,7 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GDriverServer.h"
 #include "driver/GSpoolerProvider.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/GSimpleSemaphore.h"
 #include "foundation/MemoryReserve.h"
 #include "win16/FloatingPointBracket.h"
@@ -61,6 +62,7 @@ WORD libraryStartup(HANDLE16 instance, WORD dataSegment) {
     if (GOSServicesFactory::instance() == nullptr) {
         new (std::nothrow) GWin95ServicesFactory();
     }
+    GJobFontStore::startFontRegistry();
     createFontFilePool();
     GOSServicesFactory* factory = GOSServicesFactory::instance();
     if (factory == nullptr) {
@@ -91,6 +93,7 @@ WORD libraryShutdown() {
     }
     unregisterProvider(module.spoolerProvider, kSpoolerProviderName);
     unregisterProvider(module.agentProvider, kAgentProviderName);
+    GJobFontStore::stopFontRegistry();
     releaseFontFilePool();
     removeMemoryReserve();
     GTaskMutexChain::instance().freeMutexModule();

@@ -1,6 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "fonts/GFontMetrics95.h"
 #include "fonts/GUnicodeMapper95.h"
 #include "foundation/GFactorySettingsManager.h"
 #include "foundation/GLocaleInfo.h"
@@ -241,12 +242,12 @@ GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& 
         GWin95PrintDriver(device->printerName(), device->modelName(), device->portName());
 }
 
-// The font objects come with the font subsystem; until then there are none.
+// The bitmap glyph renderer comes with the bitmap fonts; until then there is none.
 GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() {
     return nullptr;
 }
 GFontMetrics* GWin95ServicesFactory::createFontMetrics() {
-    return nullptr;
+    return new (std::nothrow) GFontMetrics95;
 }
 GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() {
     return new (std::nothrow) GUnicodeMapper95;

@@ -243,6 +243,49 @@ const EnginePhysicalFont* engineFontOf(const void* fontInfo) {
                : nullptr;
 }
 
+INT16 engineGetCharWidthEx(const void* fontInfo, UINT16 first, UINT16 last, INT16* widths) {
+    const EnginePhysicalFont* font = engineFontOf(fontInfo);
+    if (font == nullptr || font->file == nullptr || font->file->unitsPerEm() == 0 ||
+        widths == nullptr || first > last) {
+        return 0;
+    }
+    const std::int32_t unitsPerEm = font->file->unitsPerEm();
+    // A stretched font rounds as its maximum width does.
+    const auto pixels = [&](std::uint32_t units) {
+        const std::int64_t width =
+            font->widthScale == 1.0
+                ? scaled(units, font->emSize, unitsPerEm)
+                : std::llround(double(units) * font->emSize * font->widthScale / unitsPerEm);
+        return static_cast<INT16>(std::min<std::int64_t>(width, 0x7FFF));
+    };
+    const auto width = [&](UINT16 code, INT16& out) {
+        std::uint32_t character = 0;
+        std::uint32_t units = 0;
+        if (!characterOfCode(font->charSet, code, character) ||
+            !font->file->glyphAdvance(character, units)) {
+            return false;
+        }
+        out = pixels(units);
+        return true;
+    };
+    const auto* info = static_cast<const BYTE*>(fontInfo);
+    const auto defaultCode =
+        static_cast<UINT16>(info[FontInfo::kFirstChar] + info[FontInfo::kDefaultChar]);
+    bool defaultKnown = false;
+    INT16 defaultWidth = 0;
+    for (std::uint32_t code = first; code <= last; ++code) {
+        INT16& out = widths[code - first];
+        if (!width(static_cast<UINT16>(code), out)) {
+            if (!defaultKnown) {
+                defaultKnown = true;
+                width(defaultCode, defaultWidth);
+            }
+            out = defaultWidth;
+        }
+    }
+    return 1;
+}
+
 INT16 engineDeleteFont(void* fontInfo) {
     auto found = state().fonts.find(fontInfo);
     if (found == state().fonts.end()) {

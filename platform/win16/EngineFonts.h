@@ -46,6 +46,10 @@ DWORD engineRealizeFont(const void* logicalFont, const void* textTransform, void
 // engine's part of it (so it names no face and no block behind it); 1, or 0 for a FONTINFO
 // the engine does not hold.
 INT16 engineDeleteFont(void* fontInfo);
+// ENGINEGETCHARWIDTHEX: the widths in pixels of the codes first to last (codes mapped as
+// GetGlyphOutline maps them), a code without a glyph taking the default character's; 1, or 0
+// for a FONTINFO the engine does not hold or first above last.
+INT16 engineGetCharWidthEx(const void* fontInfo, UINT16 first, UINT16 last, INT16* widths);
 // The font of a FONTINFO the engine realised and has not deleted; null for any other bytes.
 const EnginePhysicalFont* engineFontOf(const void* fontInfo);
 

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <cmath>
@@ -483,6 +484,20 @@ unsigned EngineFontFile::glyphOf(std::uint32_t character) {
         glyph = FT_Get_Char_Index(face, character);
     }
     return glyph;
+}
+
+bool EngineFontFile::glyphAdvance(std::uint32_t character, std::uint32_t& units) {
+    if (!openFace()) {
+        return false;
+    }
+    const FT_UInt glyph = glyphOf(character);
+    FT_Fixed advance = 0;
+    if (glyph == 0 ||
+        FT_Get_Advance(static_cast<FT_Face>(face_), glyph, FT_LOAD_NO_SCALE, &advance) != 0) {
+        return false;
+    }
+    units = static_cast<std::uint32_t>(advance);
+    return true;
 }
 
 DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std::int32_t emSize,

@@ -70,6 +70,8 @@ public:
     // FreeType fails.
     bool glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale, bool draw,
                      MonoGlyph& glyph);
+    // The advance in font units of a character's glyph; false when the file has none for it.
+    bool glyphAdvance(std::uint32_t character, std::uint32_t& units);
 
 private:
     struct Table {

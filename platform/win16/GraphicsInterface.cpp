@@ -29,6 +29,7 @@ GraphicsInterface standIn() {
     };
     routines.engineDeleteFont = engineDeleteFont;
     routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
+    routines.engineGetCharWidthEx = engineGetCharWidthEx;
     return routines;
 }
 
@@ -60,6 +61,7 @@ void setGraphicsInterface(const GraphicsInterface& routines) {
     take(into.engineRealizeFontEx, routines.engineRealizeFontEx);
     take(into.engineDeleteFont, routines.engineDeleteFont);
     take(into.engineEnumerateFont, routines.engineEnumerateFont);
+    take(into.engineGetCharWidthEx, routines.engineGetCharWidthEx);
 }
 
 void resetGraphicsInterface() {

@@ -35,6 +35,10 @@ using EngineRealizeFontExRoutine = DWORD (*)(HANDLE16 dc, const void* logicalFon
                                              const void* textTransform, void* fontInfo,
                                              DWORD flags);
 using EngineDeleteFontRoutine = INT16 (*)(void* fontInfo);
+// ENGINEGETCHARWIDTHEX: the widths of the codes first to last of a realised font, one entry
+// each; 0 (nothing written) for an unknown font or first above last.
+using EngineGetCharWidthExRoutine = INT16 (*)(const void* fontInfo, UINT16 first, UINT16 last,
+                                              INT16* widths);
 using EngineEnumerateFontRoutine = INT16 (*)(const char* faceName, EnumFontCallback callback,
                                              void* clientData);
 
@@ -54,6 +58,7 @@ struct GraphicsInterface {
     EngineRealizeFontExRoutine engineRealizeFontEx = nullptr;
     EngineDeleteFontRoutine engineDeleteFont = nullptr;
     EngineEnumerateFontRoutine engineEnumerateFont = nullptr;
+    EngineGetCharWidthExRoutine engineGetCharWidthEx = nullptr;
 };
 
 // The routines in force; a null member of an installed set keeps the stand-in's.

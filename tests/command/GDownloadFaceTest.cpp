@@ -89,7 +89,9 @@ TEST_F(DownloadFace, StoredFormOnTheBinaryFile) {
     face.font()->setSerialNumber(0);
     const char* golden =
         "88 88 00 00 | 26 03 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 FF FF 00 00 |"
-        "01 00 00 00 | 9F 0F | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 02 00 | 10 00";
+        "01 00 00 00 | 9F 0F | 01 00 00 00 00 00 00 00 00 00 00 00 |"
+        // The handle's part: version 1, owner key, body serial and version (no body: all 0).
+        "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 02 00 | 10 00";
     EXPECT_EQ(hexString(storeOnFile(&face)), hexString(hexBytes(golden)));
 }
 

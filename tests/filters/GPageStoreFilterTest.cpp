@@ -8,7 +8,7 @@
 #include "command/GNoCommand.h"
 #include "command/GNullCommand.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GJobFontStore.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GStringAttribute.h"
 #include "platform/kit/KitWriteFault.h"
@@ -172,7 +172,7 @@ TEST_F(PageStoreTest, NamesAreTheKeyXorTheCounterAndTheStoreNamesTheDriverKey) {
     EXPECT_EQ(font->value(), "C:\\TEMP\\5a3c.tft");
     members.reset();
     output.reset();
-    driver.jobFontStore()->release();
+    driver.jobFontStore()->clear();
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(GPageStoreFilter::keyText(0), "0");
     EXPECT_EQ(GPageStoreFilter::keyText(0x12AB ^ 3), "12a8");
@@ -201,7 +201,7 @@ TEST_F(PageStoreTest, AnAbortInPageThreeLeavesNoFile) {
     send(filter, marker(3));
     EXPECT_FALSE(files().empty());
     send(filter, new GJobAbort(0));
-    driver.jobFontStore()->release();
+    driver.jobFontStore()->clear();
     EXPECT_TRUE(files().empty());
     EXPECT_FALSE(filter.isActive());
 }
@@ -225,7 +225,7 @@ TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
         }
         kitClearWriteFaults();
         send(filter, new GJobAbort(0));
-        driver.jobFontStore()->release();
+        driver.jobFontStore()->clear();
         EXPECT_TRUE(code == 0 || code == 2) << code;
         failures += code == 2 ? 1 : 0;
         EXPECT_TRUE(files().empty());

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "command/GFont.h"
+#include "fonts/GFont.h"
 #include "fonts/GTextString.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitClassRegistry.h"
@@ -63,6 +63,7 @@ public:
     }
 
     std::uint16_t fontType() const override { return type; }
+    std::int16_t isUsable() override { return 1; }
     std::int16_t prepareGlyphRange(std::uint16_t mode, std::int16_t encoding) override {
         preparations.push_back({mode, encoding});
         return 1;

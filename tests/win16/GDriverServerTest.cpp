@@ -6,12 +6,15 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GSpoolerProvider.h"
 #include "driver/GStatusChannel.h"
+#include "fonts/GJobFontStore.h"
 #include "fonts/GTTFontFile.h"
 #include "fonts/GTTFontFilePool.h"
+#include "fonts/MFontServices.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/ProcessExit.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/SampleModelData.h"
@@ -21,6 +24,7 @@
 #include "win16/GWin16DriverIdentifier.h"
 #include "win16/GWin16Spooler.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -82,6 +86,27 @@ TEST_F(DriverServer, IsTheCommandModelsDriverLayerWhileItLives) {
 
     GDriverServer::destroyInstance();
     EXPECT_EQ(GDriverLayer::installed(), nullptr);
+}
+
+// The font library finds drivers through the services factory, and a held page's companion
+// font file reaches the driver's own job font store through the driver layer.
+TEST_F(DriverServer, FontsReachTheFiledDriverAndItsJobFontStore) {
+    std::uint32_t key = 0;
+    GPrintDriver* driver = server->getPrintDriver(device("Office"), key);
+    ASSERT_NE(driver, nullptr);
+    MFontServices* fonts = MFontServices::currentServices();
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->findPrintDriver(key), driver);
+    EXPECT_EQ(fonts->findPrintDriver(0), nullptr);
+    EXPECT_EQ(fonts->jobFontStore(driver), driver->jobFontStore());
+    EXPECT_EQ(fonts->contextNumber(driver), driver->driverKey());
+    EXPECT_EQ(fonts->contextNumber(nullptr), 0u);
+
+    const std::string name = platform::GetWindowsDirectory() + "\\held.tft";
+    std::filesystem::create_directories(platform::hostPath(name)->parent_path());
+    ASSERT_EQ(driver->jobFontStore()->saveToFile(name), 1);
+    GDriverLayer::installed()->loadJobFontFile(*driver, name);
+    EXPECT_EQ(driver->jobFontStore()->currentFile(), name);
 }
 
 TEST_F(DriverServer, ObjectsAreMadeWithTheSettingsOfTheModelDataFile) {

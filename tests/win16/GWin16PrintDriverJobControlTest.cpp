@@ -21,6 +21,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/LocaleFunctions.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/Registry.h"
@@ -34,6 +35,7 @@
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInDriverLayer.h"
+#include "tests/support/TestFontKinds.h"
 #include "tests/support/VersionBlockImage.h"
 #include "tests/support/XLPages.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -388,27 +390,52 @@ TEST_F(JobControlTest, AbortLeavesNoSpoolJob) {
     EXPECT_EQ(driver->jobState(), GPrintDriver::kNoJob);
 }
 
-TEST_F(JobControlTest, TheJobFontStoreIsReleasedAtEveryDocumentEndAndAbortAndRenewedByAJobReset) {
+// A handle's body entered in the store and a companion file written in the document; the
+// entry and the file go at its end, the handle keeps the body.
+std::unique_ptr<TestFont> holdFontAndFile(GJobFontStore& store, const std::string& name) {
+    auto font = std::make_unique<TestFont>(
+        new TestFontImp(nullptr, testSignature(), GFontTransform()), store.owner());
+    font->body()->setSaveFlag(1);
+    store.registerFont(font->body());
+    std::filesystem::create_directories(platform::hostPath(name)->parent_path());
+    EXPECT_EQ(store.saveToFile(name), 1);
+    EXPECT_EQ(store.fontCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(*platform::hostPath(name)));
+    return font;
+}
+
+void expectCleared(const GJobFontStore& store, const TestFont& font, const std::string& name) {
+    EXPECT_EQ(store.fontCount(), 0u);
+    EXPECT_EQ(font.body()->referenceCount(), 1);
+    EXPECT_TRUE(store.writtenFiles().empty());
+    EXPECT_FALSE(std::filesystem::exists(*platform::hostPath(name)));
+}
+
+TEST_F(JobControlTest, TheJobFontStoreIsClearedAtEveryDocumentEndAndAbortAndRenewedByAJobReset) {
+    const std::string file = platform::GetWindowsDirectory() + "\\held.tft";
     TextInput name("REPORT1");
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
     ASSERT_NE(driver->jobFontStore(), nullptr);
     EXPECT_EQ(driver->jobFontStore()->owner(), driver.get());
-    EXPECT_EQ(driver->jobFontStore()->releases(), 0u);
+    auto font = holdFontAndFile(*driver->jobFontStore(), file);
     ASSERT_EQ(draw(*driver), 0);
     EXPECT_EQ(driver->endDocument(none), 1);
-    EXPECT_EQ(driver->jobFontStore()->releases(), 1u);
+    expectCleared(*driver->jobFontStore(), *font, file);
 
     ASSERT_EQ(driver->startDocument(name.buffers), 1);
+    font = holdFontAndFile(*driver->jobFontStore(), file);
     EXPECT_EQ(driver->abortDocument(none), 1);
-    EXPECT_EQ(driver->jobFontStore()->releases(), 2u);
+    expectCleared(*driver->jobFontStore(), *font, file);
 
-    // A job reset gives a store of its own; the end of the job deletes it.
+    // A job reset gives a store of its own (the old one's entries and files go); the end of
+    // the job deletes it.
+    font = holdFontAndFile(*driver->jobFontStore(), file);
     driver->resetJob(0);
     ASSERT_NE(driver->jobFontStore(), nullptr);
-    EXPECT_EQ(driver->jobFontStore()->releases(), 0u);
+    expectCleared(*driver->jobFontStore(), *font, file);
     driver->endJob();
     EXPECT_EQ(driver->jobFontStore(), nullptr);
-    driver->flushFontStore(); // nothing to release
+    driver->flushFontStore(); // nothing to clear
 }
 
 TEST_F(JobControlTest, EscapeResults) {

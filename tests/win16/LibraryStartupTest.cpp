@@ -5,6 +5,7 @@
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GDriverServer.h"
 #include "driver/GSpoolerProvider.h"
+#include "fonts/GJobFontStore.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitWriteFault.h"
 #include "platform/win16/MutexModule.h"
@@ -58,7 +59,9 @@ TEST_F(LibraryStartup, ShutDownReportsPrinterDataItCouldNotSave) {
 }
 
 TEST_F(LibraryStartup, BuildsTheModuleWideStateAndShutDownUndoesIt) {
+    GJobFontStore::stopFontRegistry();
     EXPECT_EQ(LIBMAIN(0x1234, 0x5678, 1024, ""), 1);
+    EXPECT_NE(GJobFontStore::registrySemaphore(), nullptr);
     GOSServicesFactory* factory = GOSServicesFactory::instance();
     ASSERT_NE(dynamic_cast<GWin95ServicesFactory*>(factory), nullptr);
     EXPECT_EQ(factory->instanceHandle(), 0x56781234u);
@@ -80,6 +83,7 @@ TEST_F(LibraryStartup, BuildsTheModuleWideStateAndShutDownUndoesIt) {
     EXPECT_EQ(driverModule().spoolerProvider, nullptr);
     EXPECT_EQ(driverModule().agentProvider, nullptr);
     EXPECT_FALSE(fontFilePoolExists());
+    EXPECT_EQ(GJobFontStore::registrySemaphore(), nullptr);
     EXPECT_EQ(KitClassRegistry::active().size(), 0u);
     EXPECT_NE(GDriverServer::instance(), nullptr) << "the server goes with the static objects";
     EXPECT_TRUE(std::filesystem::exists(platform::registryFile())) << "the registry is kept";
