@@ -151,6 +151,13 @@ public:
     void mapUserForms(GResourceMappingList& list);
     // TRUE when the user-form mappings, or a fresh mapping of the user forms, hold the id.
     bool hasUserForm(std::int16_t driverId);
+    // TRUE when the user-form mappings, or a fresh mapping, hold the system source number: a
+    // source that stands for a media type.
+    bool isMediaTypeSource(std::int16_t systemId);
+    // TRUE when a tray of enumerateBins maps to the system source number through the tray map.
+    bool supportsSource(std::int16_t systemId);
+    // The size id under which the media of a paper are looked up; the core answers the paper.
+    virtual std::int16_t paperSizeForSettings(const MPersistent* settings, std::int16_t paperId);
 
     // The media of the driver: list 195 of the printer configuration when the document
     // settings ask for it (0x2C7), else the media pool, or a copy of it with centred
@@ -242,6 +249,9 @@ protected:
     }
 
 private:
+    // TRUE when the user-form mappings, or else a fresh mapping of the user forms, pass.
+    bool userFormsHold(const std::function<bool(const GResourceMappingList&)>& holds);
+
     std::string printerName_;
     std::string modelName_;
     std::string portName_;

@@ -266,13 +266,44 @@ void GDriver::mapUserForms(GResourceMappingList& list) {
     });
 }
 
-bool GDriver::hasUserForm(std::int16_t driverId) {
-    if (userFormMappings() != nullptr && userFormMappings()->findByDriverId(driverId) != nullptr) {
+bool GDriver::userFormsHold(const std::function<bool(const GResourceMappingList&)>& holds) {
+    if (userFormMappings() != nullptr && holds(*userFormMappings())) {
         return true;
     }
     GResourceMappingList fresh(kUserFormMappingsId);
     mapUserForms(fresh);
-    return fresh.findByDriverId(driverId) != nullptr;
+    return holds(fresh);
+}
+
+bool GDriver::hasUserForm(std::int16_t driverId) {
+    return userFormsHold([driverId](const GResourceMappingList& list) {
+        return list.findByDriverId(driverId) != nullptr;
+    });
+}
+
+bool GDriver::isMediaTypeSource(std::int16_t systemId) {
+    return userFormsHold([systemId](const GResourceMappingList& list) {
+        return list.findBySystemId(systemId) != nullptr;
+    });
+}
+
+bool GDriver::supportsSource(std::int16_t systemId) {
+    const auto* trays = dynamic_cast<const GResourceMappingList*>(osTrayMap());
+    if (trays == nullptr) {
+        return false;
+    }
+    std::int32_t count = 0;
+    return enumerateBins(
+               [&](const MPersistent& tray) {
+                   const GResourceMapping* mapping =
+                       trays->findByDriverId(static_cast<const GPaperPathAttribute&>(tray).id());
+                   return mapping != nullptr && mapping->systemId() == systemId;
+               },
+               count) == 1;
+}
+
+std::int16_t GDriver::paperSizeForSettings(const MPersistent*, std::int16_t paperId) {
+    return paperId;
 }
 
 bool GDriver::paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings) {
