@@ -23,6 +23,7 @@
 
 #include "foundation/GAttributeTreeCodec.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -75,6 +76,7 @@ public:
     static constexpr std::uint16_t kLzwObjectForm = kObjectForm | kLzwFlag;
 
     using Image = std::span<std::uint8_t, kImageSize>;
+    using PublicPart = std::array<std::uint8_t, kPublicSize>;
     using ConstImage = std::span<const std::uint8_t, kImageSize>;
 
     // A zeroed image with the header words written; capacity and public part 0.
@@ -157,6 +159,9 @@ public:
     Image imageSpan() { return Image(image_.get(), kImageSize); }
 
 protected:
+    // The public part of a well-formed device mode as the subclasses read it: the bytes within
+    // dmSize, zeros behind them, and the dmFields bits of the fields not wholly inside cleared.
+    static PublicPart publicFields(const std::uint8_t* devmode);
     void setLoadedFlag(std::int16_t flag) { loaded_ = flag; }
     // Expands an LZW-compressed data area (flag 4).
     virtual bool expandLzw(std::istream& input, std::ostream& output);

@@ -12,13 +12,45 @@
 
 #include "config/GDeviceMode.h"
 
+#include "foundation/GPoint.h"
+
 #include <cstdint>
+#include <string_view>
 
 class MPersistent;
 
 class GWinDeviceMode : public GDeviceMode {
 public:
+    static constexpr std::uint16_t kDriverVersion = 24;
+    // validateDevmode: every field is checked, not only up to the first failure.
+    static constexpr std::int16_t kCheckAll = 1;
+
     using GDeviceMode::GDeviceMode;
+
+    // An application's colour request becomes monochrome when its compatibility flags ask for
+    // it (0x80) on a device of colour class 0 or 2.
+    virtual void adjustColor();
+    // Makes dmCollate agree with the printer's collated copies (231) in an image of the
+    // 148-byte form of version 0x400 or 0x401; 1.
+    virtual std::int16_t normalizeCollate();
+    // The DEVMODE version of the platform.
+    virtual std::uint16_t specVersion() const = 0;
+    virtual std::uint16_t driverVersion() const { return kDriverVersion; }
+    // Checks the public fields of an application's device mode of `size` bytes against what
+    // the printer can do: 1 when acceptable, else 0 with the failing fields' dmFields bits in
+    // `errors` (none for a device mode older than 0x30A, shorter than 68 bytes or refused
+    // whole). Mode kCheckAll checks every field, any other mode stops at the first failure.
+    // Nothing is changed.
+    virtual std::int16_t validateDevmode(const std::uint8_t* devmode, std::uint32_t size,
+                                         std::int16_t mode, std::uint32_t& errors);
+    // 1 when the device mode of `size` bytes has this image's dmSize and dmDriverExtra and the
+    // same first dmSize + dmDriverExtra bytes, all within `size`.
+    virtual std::int16_t equals(const std::uint8_t* devmode, std::uint32_t size) const;
+    virtual std::int16_t extraWord() const { return extraWord_; }
+    // Rebuilds the header and public part of the image for this printer; the fields it does
+    // not name (orientation, copies, source, quality, TrueType option, the data length) keep
+    // their bytes.
+    virtual void resetToDefaults();
 
     // The resolution (x, y) and variant for a quality code: 1 when a preset or resolution
     // entry stands for it, else 0. A found preset's outputs are applied to the tree. The
@@ -32,7 +64,25 @@ public:
     // passes, so after 0 the code may have changed.
     virtual std::int16_t resolutionToQuality(MPersistent* tree, std::int16_t x, std::int16_t y,
                                              std::int16_t& quality);
+    virtual std::int16_t reservedOperation() { return 0; }
+    // The size of a named form at the angle and resolution: the driver has no named forms, 0.
+    virtual std::int16_t formSize(std::string_view name, std::int16_t angle, std::int16_t x,
+                                  std::int16_t y, GPoint& size);
+
+protected:
+    // The custom paper limits in tenths of a millimetre from the media pool's smallest and
+    // largest paper at the held settings' resolution; a bound that cannot be worked out (no
+    // media, a resolution not above 0) keeps its start value.
+    struct PaperLimits {
+        std::int32_t minWidth;
+        std::int32_t minLength;
+        std::int32_t maxWidth;
+        std::int32_t maxLength;
+    };
+    PaperLimits customPaperLimits(PaperLimits start) const;
 
 private:
     const MPersistent* qualityPresets() const;
+
+    std::int16_t extraWord_ = 0;
 };

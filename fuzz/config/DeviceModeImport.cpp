@@ -1,5 +1,7 @@
-// Imports an application's device mode from outside into a device mode of the sample model
-// that holds the sample job settings, then copies the image out.
+// Imports an application's device mode from outside into a Windows device mode of the sample
+// model that holds the sample job settings, copies the image out, and validates and compares
+// the same bytes: a validation of every field finds at least the first failure, and the image
+// equals its own copy.
 // Input: byte 0 picks the tree-form switch 940 (bit 0); the rest is the device mode, handed in
 // a block of exactly its length so that any read past it is caught.
 #include "fuzz/config/SampleDeviceMode.h"
@@ -19,8 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
-    fuzz::SampleDeviceMode sample(in.byte() & 1);
-    TestDeviceMode& mode = sample.mode;
+    fuzz::SampleWinDeviceMode sample(in.byte() & 1);
+    GWinDeviceMode& mode = sample.mode;
     const std::unique_ptr<MPersistent> settings(sample.driver.createBaseSettings());
     if (mode.storeSettings(settings.get()) != 1) {
         std::abort(); // the sample settings always fit
@@ -42,6 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         word(GDeviceMode::kVersionOffset) != GDeviceMode::kSettingsVersion ||
         word(GDeviceMode::kDataLengthOffset) > GDeviceMode::kDataCapacity ||
         mode.settings() == nullptr) {
+        std::abort();
+    }
+
+    const auto given = static_cast<std::uint32_t>(length);
+    std::uint32_t first = 0;
+    std::uint32_t all = 0;
+    const std::int16_t stopping = mode.validateDevmode(devmode.get(), given, 0, first);
+    const std::int16_t checked = mode.validateDevmode(devmode.get(), given, 1, all);
+    if (stopping != checked || (checked == 1 && all != 0) || (first & ~all) != 0) {
+        std::abort();
+    }
+    mode.equals(devmode.get(), given);
+    if (mode.equals(out.data(), GDeviceMode::kImageSize) != 1) {
         std::abort();
     }
     return 0;
