@@ -101,8 +101,9 @@ public:
     // first. 1; 0 when the compressed settings do not fit (the data length then unchanged);
     // any other answer of settingsToFields, with nothing more done.
     virtual std::int16_t storeSettings(const MPersistent* tree);
-    // Writes the public fields for the tree; 1 on success.
-    virtual std::int16_t settingsToFields(const MPersistent* tree, Image image) = 0;
+    // Writes the public fields for the tree; 1 on success. Matching a resolution to a quality
+    // code may bring the tree into line with a print-quality preset.
+    virtual std::int16_t settingsToFields(MPersistent* tree, Image image) = 0;
     // Applies the public fields of an application's DEVMODE to the tree. The import hands in
     // 148 bytes of which the first `size` (68 to 148) were given; the bytes behind them are
     // zero and dmFields has the bits of the fields not wholly inside them cleared.

@@ -26,6 +26,7 @@ class GMediaPool;
 class GPeripheral;
 class GPrintDriver;
 class GQueryDriver;
+class GResourceMapping;
 class GResourceMappingList;
 class MPersistent;
 
@@ -147,8 +148,13 @@ public:
     MPersistent* documentSettings();
 
     // Adds a mapping for each user form of the document settings not mapped yet: system ids
-    // 16690, 16691, ... and driver ids 50, 51, ... in list order.
-    void mapUserForms(GResourceMappingList& list);
+    // 16690, 16691, ... and driver ids 50, 51, ... in list order. Answers the list of user
+    // forms (media types) it was made from, null when there is none.
+    const MPersistent* mapUserForms(GResourceMappingList& list);
+    // The mapping that the lookup finds in the user-form mappings, or else in a fresh mapping
+    // of the user forms: writes its ids; FALSE when neither holds one.
+    using UserFormLookup = std::function<const GResourceMapping*(const GResourceMappingList&)>;
+    bool findUserForm(const UserFormLookup& lookup, std::int16_t& systemId, std::int16_t& driverId);
     // TRUE when the user-form mappings, or a fresh mapping of the user forms, hold the id.
     bool hasUserForm(std::int16_t driverId);
     // TRUE when the user-form mappings, or a fresh mapping, hold the system source number: a
@@ -249,9 +255,6 @@ protected:
     }
 
 private:
-    // TRUE when the user-form mappings, or else a fresh mapping of the user forms, pass.
-    bool userFormsHold(const std::function<bool(const GResourceMappingList&)>& holds);
-
     std::string printerName_;
     std::string modelName_;
     std::string portName_;

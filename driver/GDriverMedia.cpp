@@ -253,9 +253,10 @@ std::int16_t GDriver::addUserForm(GCustomMediaSize* form, MPersistent& list) {
     return 1;
 }
 
-void GDriver::mapUserForms(GResourceMappingList& list) {
+const MPersistent* GDriver::mapUserForms(GResourceMappingList& list) {
     std::int16_t index = 0;
-    forEachMember(findSetting(documentSettings(), kUserFormsId), [&](const MPersistent&) {
+    const MPersistent* forms = findSetting(documentSettings(), kUserFormsId);
+    forEachMember(forms, [&](const MPersistent&) {
         auto* mapping =
             new GResourceMapping(0, static_cast<std::int16_t>(kFirstFormSystemId + index),
                                  static_cast<std::int16_t>(kFirstFormDriverId + index), 0);
@@ -264,27 +265,40 @@ void GDriver::mapUserForms(GResourceMappingList& list) {
         }
         ++index;
     });
+    return forms;
 }
 
-bool GDriver::userFormsHold(const std::function<bool(const GResourceMappingList&)>& holds) {
-    if (userFormMappings() != nullptr && holds(*userFormMappings())) {
-        return true;
-    }
+bool GDriver::findUserForm(const UserFormLookup& lookup, std::int16_t& systemId,
+                           std::int16_t& driverId) {
+    const GResourceMapping* found =
+        userFormMappings() != nullptr ? lookup(*userFormMappings()) : nullptr;
     GResourceMappingList fresh(kUserFormMappingsId);
-    mapUserForms(fresh);
-    return holds(fresh);
+    if (found == nullptr) {
+        mapUserForms(fresh);
+        found = lookup(fresh);
+    }
+    if (found == nullptr) {
+        return false;
+    }
+    systemId = found->systemId();
+    driverId = found->driverId();
+    return true;
 }
 
 bool GDriver::hasUserForm(std::int16_t driverId) {
-    return userFormsHold([driverId](const GResourceMappingList& list) {
-        return list.findByDriverId(driverId) != nullptr;
-    });
+    std::int16_t systemId = 0;
+    std::int16_t found = 0;
+    return findUserForm(
+        [driverId](const GResourceMappingList& list) { return list.findByDriverId(driverId); },
+        systemId, found);
 }
 
 bool GDriver::isMediaTypeSource(std::int16_t systemId) {
-    return userFormsHold([systemId](const GResourceMappingList& list) {
-        return list.findBySystemId(systemId) != nullptr;
-    });
+    std::int16_t found = 0;
+    std::int16_t driverId = 0;
+    return findUserForm(
+        [systemId](const GResourceMappingList& list) { return list.findBySystemId(systemId); },
+        found, driverId);
 }
 
 bool GDriver::supportsSource(std::int16_t systemId) {

@@ -2,8 +2,9 @@
 // model that holds the sample job settings, copies the image out, and validates and compares
 // the same bytes: a validation of every field finds at least the first failure, and the image
 // equals its own copy.
-// Input: byte 0 picks the tree-form switch 940 (bit 0); the rest is the device mode, handed in
-// a block of exactly its length so that any read past it is caught.
+// Input: byte 0 picks the tree-form switch 940 (bit 0), byte 1 the application flags 0x80
+// (bit 0) and 0x200 (bit 1); the rest is the device mode, handed in a block of exactly its
+// length so that any read past it is caught.
 #include "fuzz/config/SampleDeviceMode.h"
 #include "fuzz/support/FuzzInput.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -22,6 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
     fuzz::SampleWinDeviceMode sample(in.byte() & 1);
+    const std::uint8_t flags = in.byte();
+    sample.driver.setAppFlags((flags & 1 ? 0x80u : 0u) | (flags & 2 ? 0x200u : 0u));
     GWinDeviceMode& mode = sample.mode;
     const std::unique_ptr<MPersistent> settings(sample.driver.createBaseSettings());
     if (mode.storeSettings(settings.get()) != 1) {

@@ -77,9 +77,9 @@ TEST(DeviceModeDefaults, ResetKeepsTheFieldsItDoesNotName) {
     std::uint8_t* image = printer.mode.image();
     std::memset(image, 0xEE, GDeviceMode::kImageSize);
     printer.mode.resetToDefaults();
-    for (std::size_t offset : {dm::kDmOrientation, dm::kDmCopies, dm::kDmDefaultSource,
-                               dm::kDmPrintQuality, dm::kDmTTOption,
-                               std::size_t{GDeviceMode::kDataLengthOffset}}) {
+    for (std::size_t offset :
+         {dm::kDmOrientation, dm::kDmCopies, dm::kDmDefaultSource, dm::kDmPrintQuality,
+          dm::kDmTTOption, std::size_t{GDeviceMode::kDataLengthOffset}}) {
         EXPECT_EQ(word(image, offset), 0xEEEE) << offset;
     }
     EXPECT_EQ(image[dm::kDmFormName], 0);
@@ -137,18 +137,18 @@ TEST(DeviceModeDefaults, ColourByTheChoiceTheClassAndTheApplication) {
         std::int16_t color;
         bool bit;
     } cases[] = {
-        {1, 0, 0, 1, false},      {1, 1, 0, 2, true},     {1, 2, 0, 1, false},
-        {0, 0, 0, 2, true},       {-1, 0, 0, 2, true},    {-1, 0, 0x80, 1, true},
-        {-1, 1, 0x80, 2, true},   {-1, 2, 0x80, 1, true}, {-1, 5, 0x80, 2, true},
-        {1, 1, 0x80, 2, true},    {1, 0, 0x80, 1, false},
+        {1, 0, 0, 1, false},    {1, 1, 0, 2, true},     {1, 2, 0, 1, false},
+        {0, 0, 0, 2, true},     {-1, 0, 0, 2, true},    {-1, 0, 0x80, 1, true},
+        {-1, 1, 0x80, 2, true}, {-1, 2, 0x80, 1, true}, {-1, 5, 0x80, 2, true},
+        {1, 1, 0x80, 2, true},  {1, 0, 0x80, 1, false},
     };
     for (const auto& c : cases) {
         Printer printer(c.colorClass, c.choice);
         printer.driver.setAppFlags(c.flags);
         printer.mode.resetToDefaults();
         const std::uint8_t* image = printer.mode.image();
-        const std::string at = std::to_string(c.choice) + " " + std::to_string(c.colorClass) +
-                               " " + std::to_string(c.flags);
+        const std::string at = std::to_string(c.choice) + " " + std::to_string(c.colorClass) + " " +
+                               std::to_string(c.flags);
         EXPECT_EQ(word(image, dm::kDmColor), c.color) << at;
         EXPECT_EQ((fieldBits(image) & dm::kColorField) != 0, c.bit) << at;
     }
@@ -261,9 +261,9 @@ protected:
 
     Answer validate(const Devmode& given, std::int16_t checkMode = GWinDeviceMode::kCheckAll) {
         Answer answer{0, 0xDEAD};
-        answer.result = mode.validateDevmode(
-            given.bytes.data(), static_cast<std::uint32_t>(given.bytes.size()), checkMode,
-            answer.errors);
+        answer.result =
+            mode.validateDevmode(given.bytes.data(), static_cast<std::uint32_t>(given.bytes.size()),
+                                 checkMode, answer.errors);
         return answer;
     }
 
@@ -429,7 +429,7 @@ TEST_F(DeviceModeValidation, CollateAndScaledPaperFollowThePrinter) {
     // Tabloid (driver and system id 3) is larger than the largest paper: only scaling from a
     // larger paper (915) takes it.
     GResourceMappingList* ids = driver.idMappings();
-    ids->add(new GResourceMapping(1004, 3, 3, 0));
+    ASSERT_TRUE(ids->add(new GResourceMapping(1010, 3, 3, 0)));
     static_cast<GMediaPool*>(driver.mediaPool())
         ->insert(standin::media600("Tabloid", 3, 6600, 10200));
     Devmode paper;
@@ -456,9 +456,9 @@ TEST_F(DeviceModeValidation, QualityPresetsAreTriedOnAScratchCopy) {
 }
 
 TEST_F(DeviceModeValidation, ResolutionsThatAreNotPositiveLeaveTheLimitsOpen) {
-    const std::unique_ptr<MPersistent> tree(node(
-        kBaseSettingsId,
-        {node(kResolutionId, {value(kXResolutionId, 0), value(kYResolutionId, -600)})}));
+    const std::unique_ptr<MPersistent> tree(
+        node(kBaseSettingsId,
+             {node(kResolutionId, {value(kXResolutionId, 0), value(kYResolutionId, -600)})}));
     ASSERT_EQ(mode.storeSettings(tree.get()), 1);
     Devmode given;
     given.fields(dm::kPaperWidthField | dm::kPaperLengthField);
@@ -471,16 +471,16 @@ TEST_F(DeviceModeValidation, ResolutionsThatAreNotPositiveLeaveTheLimitsOpen) {
 TEST_F(DeviceModeValidation, LimitsOfHugeMediaStayWithin16Bits) {
     // 20000 dots at 100 dpi are 50800 tenths of a millimetre, more than 16 bits hold.
     auto* pool = new GMediaPool(kMediaPoolId);
-    for (const auto& [sizeId, dots] : {std::pair{standin::kSmallestPaper, 100},
-                                       std::pair{standin::kLargestPaper, 20000}}) {
+    for (const auto& [sizeId, dots] :
+         {std::pair{standin::kSmallestPaper, 100}, std::pair{standin::kLargestPaper, 20000}}) {
         const auto d = static_cast<std::int16_t>(dots);
         pool->insert(new GMedia("Limit", {d, d}, {d, d}, {0, 0}, 0, sizeId, 100, 100, kMediaId, 0,
                                 nullptr, nullptr));
     }
     driver.configure(pool);
-    const std::unique_ptr<MPersistent> tree(node(
-        kBaseSettingsId,
-        {node(kResolutionId, {value(kXResolutionId, 100), value(kYResolutionId, 100)})}));
+    const std::unique_ptr<MPersistent> tree(
+        node(kBaseSettingsId,
+             {node(kResolutionId, {value(kXResolutionId, 100), value(kYResolutionId, 100)})}));
     ASSERT_EQ(mode.storeSettings(tree.get()), 1);
     Devmode given;
     given.fields(dm::kPaperWidthField).set(dm::kDmPaperWidth, 32767).set(dm::kDmPaperLength, 254);

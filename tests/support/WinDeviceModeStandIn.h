@@ -24,11 +24,13 @@
 
 namespace standin {
 
-// Papers by driver id (system id): Letter 1 (1), A4 23 (9), A3 22 (8, not in the media pool).
+// Papers by driver id (system id): Letter 1 (1), A4 23 (9), A3 22 (8, not in the media pool),
+// a custom size 0x4000 (256).
 inline constexpr std::int16_t kA4 = 23;
 inline constexpr std::int16_t kA3 = 22;
 inline constexpr std::int16_t kA4System = 9;
 inline constexpr std::int16_t kA3System = 8;
+inline constexpr std::int16_t kCustomSystem = 256;
 // The smallest and largest paper of the media pool, in dots at 600 dpi.
 inline constexpr std::int16_t kSmallestPaper = 17385;
 inline constexpr std::int16_t kLargestPaper = 17384;
@@ -39,8 +41,8 @@ inline constexpr std::int16_t kLowerTray = 2;
 // A media in portrait at 600 dpi, its imageable area the whole sheet.
 inline GMedia* media600(const char* name, std::int16_t sizeId, std::int16_t width,
                         std::int16_t length) {
-    return new GMedia(name, {width, length}, {width, length}, {0, 0}, 0, sizeId, 600, 600,
-                      kMediaId, 0, nullptr, nullptr);
+    return new GMedia(name, {width, length}, {width, length}, {0, 0}, 0, sizeId, 600, 600, kMediaId,
+                      0, nullptr, nullptr);
 }
 
 // The sample configuration with A4 and the two limit papers in the media pool, the copy range
@@ -77,6 +79,7 @@ public:
         setDeviceTree(printer.tree);
         GResourceMappingList* ids = SamplePrinterConfiguration::idMappings();
         ids->add(new GResourceMapping(1003, kA3System, kA3, 0));
+        ids->add(new GResourceMapping(1004, kCustomSystem, kFirstUserPaperSize, 0));
         setIdMappings(ids);
         auto* trays = new GResourceMappingList(kTrayMapId);
         trays->add(new GResourceMapping(1101, 1, kUpperTray, 0));
@@ -84,8 +87,6 @@ public:
         setTrayMap(trays);
         setDocumentSettings(document.root);
     }
-
-    using GDriver::setAppFlags;
 
     // Puts the setting into the printer configuration in place of one with the same id.
     void configure(MPersistent* setting) {
@@ -106,10 +107,6 @@ class StandInDeviceMode : public GWinDeviceMode {
 public:
     using GWinDeviceMode::GWinDeviceMode;
     std::uint16_t specVersion() const override { return spec; }
-    std::int16_t settingsToFields(const MPersistent*, Image) override { return 1; }
-    std::int16_t fieldsToSettings(const std::uint8_t*, std::uint32_t, MPersistent*) override {
-        return 1;
-    }
 
     std::uint16_t spec = 0x400;
 };
