@@ -62,9 +62,9 @@ constexpr std::int16_t kColorClassGray = 1;
 // Application flag: colour requests become monochrome.
 constexpr std::uint32_t kMonochromeApplication = 0x80;
 
-// Dots at a resolution in tenths of a millimetre, in 32 bits and at most 32767.
+// Dots at a resolution in tenths of a millimetre, worked out in 32 bits and kept in 16.
 std::int32_t tenthsOfMillimetre(std::int32_t dots, std::int32_t resolution) {
-    return std::min<std::int32_t>(dots * 254 / resolution, 0x7FFF);
+    return std::clamp<std::int32_t>(dots * 254 / resolution, -0x8000, 0x7FFF);
 }
 
 // Colour-matching intent 0..3 as dmICMIntent: saturation, contrast, colorimetric, absolute.

@@ -157,7 +157,7 @@ TEST(DeviceModeDefaults, ColourByTheChoiceTheClassAndTheApplication) {
 TEST(DeviceModeDefaults, CollationFollowsThePrinter) {
     const struct {
         std::int16_t available; // 231; -1 absent
-        std::uint16_t spec;
+        std::uint16_t version;
         std::uint16_t size;
         bool bit;
         std::int16_t collate;
@@ -176,12 +176,12 @@ TEST(DeviceModeDefaults, CollationFollowsThePrinter) {
         }
         std::uint8_t* image = printer.mode.image();
         printer.mode.resetToDefaults();
-        setWord(image, dm::kDmSpecVersion, c.spec);
+        setWord(image, dm::kDmSpecVersion, c.version);
         setWord(image, dm::kDmSize, c.size);
         kitEncodeU32(image + dm::kDmFields, c.bit ? dm::kCollateField : 0);
         setWord(image, dm::kDmCollate, c.collate);
         EXPECT_EQ(printer.mode.normalizeCollate(), 1);
-        const std::string at = std::to_string(c.available) + " " + std::to_string(c.spec) + " " +
+        const std::string at = std::to_string(c.available) + " " + std::to_string(c.version) + " " +
                                std::to_string(c.size) + " " + std::to_string(c.collate);
         EXPECT_EQ((fieldBits(image) & dm::kCollateField) != 0, c.bitAfter) << at;
         EXPECT_EQ(word(image, dm::kDmCollate), c.collateAfter) << at;

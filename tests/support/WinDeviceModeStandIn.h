@@ -106,7 +106,7 @@ public:
 class StandInDeviceMode : public GWinDeviceMode {
 public:
     using GWinDeviceMode::GWinDeviceMode;
-    std::uint16_t specVersion() const override { return spec; }
+    std::uint16_t specVersion() const override { return version; }
 
-    std::uint16_t spec = 0x400;
+    std::uint16_t version = 0x400;
 };
