@@ -82,10 +82,10 @@ std::uint16_t publicLength(const std::uint8_t* devmode) {
     return std::min(kitDecodeU16(devmode + GDeviceMode::kSizeOffset), GDeviceMode::kPublicSize);
 }
 
-// The public part as the subclass reads it: the bytes given, zeros behind them, and the
-// dmFields bits of the fields that do not lie wholly inside cleared.
-std::array<std::uint8_t, GDeviceMode::kPublicSize> publicFields(const std::uint8_t* devmode) {
-    std::array<std::uint8_t, GDeviceMode::kPublicSize> fields{};
+} // namespace
+
+GDeviceMode::PublicPart GDeviceMode::publicFields(const std::uint8_t* devmode) {
+    PublicPart fields{};
     const std::uint16_t length = publicLength(devmode);
     std::copy(devmode, devmode + length, fields.begin());
     std::uint32_t bits = kitDecodeU32(fields.data() + GDeviceMode::kFieldsOffset);
@@ -97,8 +97,6 @@ std::array<std::uint8_t, GDeviceMode::kPublicSize> publicFields(const std::uint8
     kitEncodeU32(fields.data() + GDeviceMode::kFieldsOffset, bits);
     return fields;
 }
-
-} // namespace
 
 bool GDeviceMode::isWellFormed(const std::uint8_t* devmode, std::uint32_t size) {
     if (devmode == nullptr || size < kMinimumPublicSize) {

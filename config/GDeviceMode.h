@@ -23,6 +23,7 @@
 
 #include "foundation/GAttributeTreeCodec.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -75,6 +76,7 @@ public:
     static constexpr std::uint16_t kLzwObjectForm = kObjectForm | kLzwFlag;
 
     using Image = std::span<std::uint8_t, kImageSize>;
+    using PublicPart = std::array<std::uint8_t, kPublicSize>;
     using ConstImage = std::span<const std::uint8_t, kImageSize>;
 
     // A zeroed image with the header words written; capacity and public part 0.
@@ -99,8 +101,9 @@ public:
     // first. 1; 0 when the compressed settings do not fit (the data length then unchanged);
     // any other answer of settingsToFields, with nothing more done.
     virtual std::int16_t storeSettings(const MPersistent* tree);
-    // Writes the public fields for the tree; 1 on success.
-    virtual std::int16_t settingsToFields(const MPersistent* tree, Image image) = 0;
+    // Writes the public fields for the tree; 1 on success. Matching a resolution to a quality
+    // code may bring the tree into line with a print-quality preset.
+    virtual std::int16_t settingsToFields(MPersistent* tree, Image image) = 0;
     // Applies the public fields of an application's DEVMODE to the tree. The import hands in
     // 148 bytes of which the first `size` (68 to 148) were given; the bytes behind them are
     // zero and dmFields has the bits of the fields not wholly inside them cleared.
@@ -157,6 +160,9 @@ public:
     Image imageSpan() { return Image(image_.get(), kImageSize); }
 
 protected:
+    // The public part of a well-formed device mode as the subclasses read it: the bytes within
+    // dmSize, zeros behind them, and the dmFields bits of the fields not wholly inside cleared.
+    static PublicPart publicFields(const std::uint8_t* devmode);
     void setLoadedFlag(std::int16_t flag) { loaded_ = flag; }
     // Expands an LZW-compressed data area (flag 4).
     virtual bool expandLzw(std::istream& input, std::ostream& output);

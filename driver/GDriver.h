@@ -26,6 +26,7 @@ class GMediaPool;
 class GPeripheral;
 class GPrintDriver;
 class GQueryDriver;
+class GResourceMapping;
 class GResourceMappingList;
 class MPersistent;
 
@@ -147,10 +148,22 @@ public:
     MPersistent* documentSettings();
 
     // Adds a mapping for each user form of the document settings not mapped yet: system ids
-    // 16690, 16691, ... and driver ids 50, 51, ... in list order.
-    void mapUserForms(GResourceMappingList& list);
+    // 16690, 16691, ... and driver ids 50, 51, ... in list order. Answers the list of user
+    // forms (media types) it was made from, null when there is none.
+    const MPersistent* mapUserForms(GResourceMappingList& list);
+    // The mapping that the lookup finds in the user-form mappings, or else in a fresh mapping
+    // of the user forms: writes its ids; FALSE when neither holds one.
+    using UserFormLookup = std::function<const GResourceMapping*(const GResourceMappingList&)>;
+    bool findUserForm(const UserFormLookup& lookup, std::int16_t& systemId, std::int16_t& driverId);
     // TRUE when the user-form mappings, or a fresh mapping of the user forms, hold the id.
     bool hasUserForm(std::int16_t driverId);
+    // TRUE when the user-form mappings, or a fresh mapping, hold the system source number: a
+    // source that stands for a media type.
+    bool isMediaTypeSource(std::int16_t systemId);
+    // TRUE when a tray of enumerateBins maps to the system source number through the tray map.
+    bool supportsSource(std::int16_t systemId);
+    // The size id under which the media of a paper are looked up; the core answers the paper.
+    virtual std::int16_t paperSizeForSettings(const MPersistent* settings, std::int16_t paperId);
 
     // The media of the driver: list 195 of the printer configuration when the document
     // settings ask for it (0x2C7), else the media pool, or a copy of it with centred

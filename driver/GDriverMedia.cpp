@@ -253,9 +253,10 @@ std::int16_t GDriver::addUserForm(GCustomMediaSize* form, MPersistent& list) {
     return 1;
 }
 
-void GDriver::mapUserForms(GResourceMappingList& list) {
+const MPersistent* GDriver::mapUserForms(GResourceMappingList& list) {
     std::int16_t index = 0;
-    forEachMember(findSetting(documentSettings(), kUserFormsId), [&](const MPersistent&) {
+    const MPersistent* forms = findSetting(documentSettings(), kUserFormsId);
+    forEachMember(forms, [&](const MPersistent&) {
         auto* mapping =
             new GResourceMapping(0, static_cast<std::int16_t>(kFirstFormSystemId + index),
                                  static_cast<std::int16_t>(kFirstFormDriverId + index), 0);
@@ -264,15 +265,59 @@ void GDriver::mapUserForms(GResourceMappingList& list) {
         }
         ++index;
     });
+    return forms;
+}
+
+bool GDriver::findUserForm(const UserFormLookup& lookup, std::int16_t& systemId,
+                           std::int16_t& driverId) {
+    const GResourceMapping* found =
+        userFormMappings() != nullptr ? lookup(*userFormMappings()) : nullptr;
+    GResourceMappingList fresh(kUserFormMappingsId);
+    if (found == nullptr) {
+        mapUserForms(fresh);
+        found = lookup(fresh);
+    }
+    if (found == nullptr) {
+        return false;
+    }
+    systemId = found->systemId();
+    driverId = found->driverId();
+    return true;
 }
 
 bool GDriver::hasUserForm(std::int16_t driverId) {
-    if (userFormMappings() != nullptr && userFormMappings()->findByDriverId(driverId) != nullptr) {
-        return true;
+    std::int16_t systemId = 0;
+    std::int16_t found = 0;
+    return findUserForm(
+        [driverId](const GResourceMappingList& list) { return list.findByDriverId(driverId); },
+        systemId, found);
+}
+
+bool GDriver::isMediaTypeSource(std::int16_t systemId) {
+    std::int16_t found = 0;
+    std::int16_t driverId = 0;
+    return findUserForm(
+        [systemId](const GResourceMappingList& list) { return list.findBySystemId(systemId); },
+        found, driverId);
+}
+
+bool GDriver::supportsSource(std::int16_t systemId) {
+    const auto* trays = dynamic_cast<const GResourceMappingList*>(osTrayMap());
+    if (trays == nullptr) {
+        return false;
     }
-    GResourceMappingList fresh(kUserFormMappingsId);
-    mapUserForms(fresh);
-    return fresh.findByDriverId(driverId) != nullptr;
+    std::int32_t count = 0;
+    return enumerateBins(
+               [&](const MPersistent& tray) {
+                   const GResourceMapping* mapping =
+                       trays->findByDriverId(static_cast<const GPaperPathAttribute&>(tray).id());
+                   return mapping != nullptr && mapping->systemId() == systemId;
+               },
+               count) == 1;
+}
+
+std::int16_t GDriver::paperSizeForSettings(const MPersistent*, std::int16_t paperId) {
+    return paperId;
 }
 
 bool GDriver::paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings) {

@@ -175,6 +175,14 @@ inline constexpr std::int32_t kMediaTypeId = 907;      // 0x38B
 inline constexpr std::int32_t kTrayKeywordsId = 930;   // 0x3A2
 inline constexpr std::int32_t kSourceTrayId = 931;     // 0x3A3
 inline constexpr std::int32_t kMediaTypeMapId = 1306;  // 0x51A
+// Job settings: the media-type name (text).
+inline constexpr std::int32_t kMediaTypeNameId = 261; // 0x105
+// Printer configuration: media-type id (value, id 0) to media-type name (text).
+inline constexpr std::int32_t kMediaTypeNamesId = 193; // 0xC1
+// Printer configuration: the form-to-tray database.
+inline constexpr std::int32_t kFormToTrayDatabaseId = 510; // 0x1FE
+// 1: a paper the printer cannot print may be scaled from a larger one.
+inline constexpr std::int32_t kScaleFromLargePaperId = 915; // 0x393
 
 // The PCL 5e writer's configuration and job settings.
 // Capability set inside kCapabilitiesId: page framing and drawing bits of the PCL 5e printer.
@@ -316,6 +324,31 @@ inline constexpr std::int32_t kWidthThresholdId = 1239;    // 0x4D7
 inline constexpr std::int32_t kEdgeControlSwitchId = 1304; // 0x518
 // Printer configuration: 5 when the colour items go in the second form of the command.
 inline constexpr std::int32_t kColourItemFormId = 1245; // 0x4DD
+
+// The device mode's public fields.
+// Printer configuration: the range of copies and the range of duplex values.
+inline constexpr std::int32_t kCopyRangeId = 199;   // 0xC7
+inline constexpr std::int32_t kDuplexRangeId = 203; // 0xCB
+// Printer configuration: the allowed orientations (degrees).
+inline constexpr std::int32_t kOrientationListId = 205; // 0xCD
+// Non-zero: a portrait or landscape request keeps the rotated variant more often.
+inline constexpr std::int32_t kRotatedOrientationId = 929; // 0x3A1
+// Printer configuration: collated copies (multiple originals) available.
+inline constexpr std::int32_t kCollateAvailableId = 231; // 0xE7
+// Job collation: 0 off, 1 on.
+inline constexpr std::int32_t kCollateId = 292; // 0x124
+// Printer configuration: 1 when the colour choice (kColorSpaceId) governs dmColor.
+inline constexpr std::int32_t kColorChoiceId = 294; // 0x126
+// Image colour matching method (0 none, 1..3) and intent (0..3), reported when
+// kCaps1SettingId is 1.
+inline constexpr std::int32_t kColorMatchingMethodId = 350; // 0x15E
+inline constexpr std::int32_t kColorMatchingIntentId = 351; // 0x15F
+// TrueType as bitmaps.
+inline constexpr std::int32_t kTrueTypeAsBitmapId = 293; // 0x125
+// 1: a two-sided job keeps its layout (scaled).
+inline constexpr std::int32_t kDuplexScalingId = 983; // 0x3D7
+// Capability set inside kCapabilitiesId: bit 0, TrueType mode survives a paper change.
+inline constexpr std::int32_t kPaperChangeCapabilitiesId = 135; // 0x87
 
 // The PostScript writer's job settings (document set) and configuration.
 // 1: the application makes the whole PostScript job.

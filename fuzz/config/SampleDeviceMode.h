@@ -1,6 +1,6 @@
 // What the device-mode fuzz targets share: the start-up of the settings classes, their node
-// types and the stand-in services factory, and a device mode of the sample model that was
-// reset to defaults.
+// types and the stand-in services factory, and device modes of the sample model that were
+// reset to defaults: the image alone, and the Windows device mode.
 #pragma once
 
 #include "command/CommandClasses.h"
@@ -11,6 +11,7 @@
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/TestDeviceMode.h"
 #include "tests/support/TestServicesFactory.h"
+#include "tests/support/WinDeviceModeStandIn.h"
 
 #include <cstdint>
 
@@ -30,6 +31,16 @@ struct SampleDeviceMode {
 
     SampleModelDriver driver;
     TestDeviceMode mode;
+};
+
+struct SampleWinDeviceMode {
+    explicit SampleWinDeviceMode(std::int16_t treeFormSwitch)
+        : driver(treeFormSwitch), mode(driver) {
+        mode.resetToDefaults();
+    }
+
+    SampleModelDriver driver;
+    StandInDeviceMode mode;
 };
 
 } // namespace fuzz

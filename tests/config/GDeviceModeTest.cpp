@@ -35,6 +35,7 @@
 #include "platform/kit/KitStreamKind.h"
 #include "raster/compress/GCompressLZW15.h"
 #include "tests/support/AttributeBuilders.h"
+#include "tests/support/DeviceModeFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/SampleModelDriver.h"
@@ -128,23 +129,8 @@ GAttributeComposite* randomTexts(int count) {
     return tree;
 }
 
-class DeviceModeTest : public PlatformTest {
+class DeviceModeTest : public DeviceModeFixture {
 protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        new TestServicesFactory();
-        registry.addRows(foundationClassRows());
-        registry.addRows(commandClassRows());
-        scope = std::make_unique<KitClassRegistry::Scope>(registry);
-        addStateNodeType(GAttributeTreeNodeTable::shared());
-    }
-    void TearDown() override {
-        removeStateNodeType(GAttributeTreeNodeTable::shared());
-        scope.reset();
-        servicesFactoryHolderDestroy();
-        PlatformTest::TearDown();
-    }
-
     // A device mode of the sample model after its reset to defaults, whose reader takes
     // the small tree as defaults.
     std::unique_ptr<TestDeviceMode> resetMode(SampleModelDriver& driver) {
@@ -154,9 +140,6 @@ protected:
         mode->markReset();
         return mode;
     }
-
-    KitClassRegistry registry;
-    std::unique_ptr<KitClassRegistry::Scope> scope;
 };
 
 TEST_F(DeviceModeTest, NewImageAfterSetDriver) {

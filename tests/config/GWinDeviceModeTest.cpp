@@ -17,6 +17,7 @@
 #include "tests/support/AttributeBuilders.h"
 #include "tests/support/QualityPresets.h"
 #include "tests/support/SampleModelDriver.h"
+#include "tests/support/WinDeviceModeStandIn.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ using quality::entry;
 using quality::kMediaNameId;
 using quality::kTonerId;
 using quality::twoPresets;
-// The conversions are what this device mode adds; its public fields are not used here.
-class QualityDeviceMode : public GWinDeviceMode {
-public:
-    using GWinDeviceMode::GWinDeviceMode;
-    std::int16_t settingsToFields(const MPersistent*, Image) override { return 1; }
-    std::int16_t fieldsToSettings(const std::uint8_t*, std::uint32_t, MPersistent*) override {
-        return 1;
-    }
-};
 
 using Quality = std::pair<std::int16_t, std::int16_t>;
 Quality found(std::int16_t quality) {
@@ -82,7 +74,7 @@ protected:
     std::int16_t toner() const { return settingValue(tree.get(), kTonerId).value_or(-99); }
 
     SampleModelDriver driver{1};
-    QualityDeviceMode mode{driver};
+    StandInDeviceMode mode{driver};
     std::unique_ptr<MPersistent> tree;
 };
 

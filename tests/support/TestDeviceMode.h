@@ -17,7 +17,7 @@ class TestDeviceMode : public GDeviceMode {
 public:
     using GDeviceMode::GDeviceMode;
 
-    std::int16_t settingsToFields(const MPersistent*, Image) override {
+    std::int16_t settingsToFields(MPersistent*, Image) override {
         ++fieldsWritten;
         return fieldsResult;
     }

@@ -13,6 +13,8 @@ public:
         setNames(printer, model, port);
     }
 
+    using GDriver::setAppFlags;
+
     void refreshAppFlags() override {}
     GPrintDriver* asPrintDriver() override { return nullptr; }
     GQueryDriver* asQueryDriver() override { return nullptr; }

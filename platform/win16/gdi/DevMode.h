@@ -23,21 +23,51 @@ inline constexpr std::size_t kDmFields = 40;
 inline constexpr std::size_t kSizeFieldsEnd = 44;
 inline constexpr std::size_t kDmOrientation = 44;
 inline constexpr std::size_t kDmPaperSize = 46;
+inline constexpr std::size_t kDmPaperLength = 48;
+inline constexpr std::size_t kDmPaperWidth = 50;
+inline constexpr std::size_t kDmScale = 52;
 inline constexpr std::size_t kDmCopies = 54;
 inline constexpr std::size_t kDmDefaultSource = 56;
 inline constexpr std::size_t kDmPrintQuality = 58;
+inline constexpr std::size_t kDmColor = 60;
+inline constexpr std::size_t kDmDuplex = 62;
 inline constexpr std::size_t kDmYResolution = 64;
+inline constexpr std::size_t kDmTTOption = 66;
+// The fields from here on are behind the short form.
+inline constexpr std::size_t kDmCollate = 68;
+// dmFormName: 32 bytes.
+inline constexpr std::size_t kDmFormName = 70;
+inline constexpr std::size_t kDmLogPixels = 102;
+// Eleven 32-bit fields, dmBitsPerPel to dmReserved2.
+inline constexpr std::size_t kDmBitsPerPel = 104;
+inline constexpr std::size_t kDmICMMethod = 124;
+inline constexpr std::size_t kDmICMIntent = 128;
 
 // dmFields bits.
 inline constexpr std::uint32_t kOrientationField = 0x1;
 inline constexpr std::uint32_t kPaperSizeField = 0x2;
+inline constexpr std::uint32_t kPaperLengthField = 0x4;
+inline constexpr std::uint32_t kPaperWidthField = 0x8;
 inline constexpr std::uint32_t kCopiesField = 0x100;
 inline constexpr std::uint32_t kDefaultSourceField = 0x200;
 inline constexpr std::uint32_t kPrintQualityField = 0x400;
+inline constexpr std::uint32_t kColorField = 0x800;
+inline constexpr std::uint32_t kDuplexField = 0x1000;
 inline constexpr std::uint32_t kYResolutionField = 0x2000;
+inline constexpr std::uint32_t kCollateField = 0x8000;
+inline constexpr std::uint32_t kFormNameField = 0x10000;
+inline constexpr std::uint32_t kICMMethodField = 0x800000;
+inline constexpr std::uint32_t kICMIntentField = 0x1000000;
 
 // dmOrientation.
 inline constexpr std::int16_t kPortrait = 1;
 inline constexpr std::int16_t kLandscape = 2;
+// dmColor.
+inline constexpr std::int16_t kMonochrome = 1;
+inline constexpr std::int16_t kColor = 2;
+// dmDuplex: simplex, long edge in portrait (vertical), short edge in portrait (horizontal).
+inline constexpr std::int16_t kSimplex = 1;
+inline constexpr std::int16_t kDuplexVertical = 2;
+inline constexpr std::int16_t kDuplexHorizontal = 3;
 
 } // namespace gdi::devmode
