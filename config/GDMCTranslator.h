@@ -51,10 +51,11 @@ protected:
     // composite exists); null when either is absent or of another class.
     static GValueAttribute* findValue(const MPersistent* root, std::int32_t compositeId,
                                       std::int32_t settingId, bool inRoot = false);
-    // An administrator's lock of the feature: when its attribute "lock" reads "TRUE" or
-    // "true", the locked setting's id joins the lock list (refills the buffer). 1 when locked.
+    // An administrator's lock of the feature: when the library answers 1 (with anyAnswer,
+    // any non-zero answer) for its attribute "lock" and that reads "TRUE" or "true", the
+    // locked setting's id joins the lock list (refills the buffer). 1 when locked.
     std::int16_t recordLock(MPersistent* root, const char16_t* path, std::int16_t settingId,
-                            DMCValueBuffer& buffer);
+                            DMCValueBuffer& buffer, bool anyAnswer = false);
 
 private:
     std::int16_t reserved_ = 0;
