@@ -46,34 +46,106 @@ struct DetailRow {
 };
 
 constexpr DetailRow kDetails[] = {
-    {u"printing/QXTintwise/QXTintwise_Text_Halftone", 0, 1, kBothClasses, true,
-     {{{42, u"Smooth"}}}, 41, {{{41, u"Detail"}}}, u"Smooth"},
-    {u"printing/QXTintwise/QXTintwise_Text_NeutralGrays", 0, 0, kBothClasses, true,
-     {{{71, u"4-Color"}}}, 70, {{{70, u"BlackOnly"}}}, u"4-Color"},
-    {u"printing/QXTintwise/QXTintwise_Graphics_Halftone", 1, 1, kBothClasses, true,
-     {{{52, u"Smooth"}}}, 51, {{{51, u"Detail"}}}, u"Smooth"},
-    {u"printing/QXTintwise/QXTintwise_Graphics_NeutralGrays", 1, 0, kBothClasses, true,
-     {{{81, u"4-Color"}}}, 80, {{{80, u"BlackOnly"}}}, u"4-Color"},
-    {u"printing/QXTintwise/QXTintwise_Photo_Halftone", 2, 1, kBothClasses, true,
-     {{{62, u"Smooth"}}}, 61, {{{61, u"Detail"}}}, u"Smooth"},
+    {u"printing/QXTintwise/QXTintwise_Text_Halftone",
+     0,
+     1,
+     kBothClasses,
+     true,
+     {{{42, u"Smooth"}}},
+     41,
+     {{{41, u"Detail"}}},
+     u"Smooth"},
+    {u"printing/QXTintwise/QXTintwise_Text_NeutralGrays",
+     0,
+     0,
+     kBothClasses,
+     true,
+     {{{71, u"4-Color"}}},
+     70,
+     {{{70, u"BlackOnly"}}},
+     u"4-Color"},
+    {u"printing/QXTintwise/QXTintwise_Graphics_Halftone",
+     1,
+     1,
+     kBothClasses,
+     true,
+     {{{52, u"Smooth"}}},
+     51,
+     {{{51, u"Detail"}}},
+     u"Smooth"},
+    {u"printing/QXTintwise/QXTintwise_Graphics_NeutralGrays",
+     1,
+     0,
+     kBothClasses,
+     true,
+     {{{81, u"4-Color"}}},
+     80,
+     {{{80, u"BlackOnly"}}},
+     u"4-Color"},
+    {u"printing/QXTintwise/QXTintwise_Photo_Halftone",
+     2,
+     1,
+     kBothClasses,
+     true,
+     {{{62, u"Smooth"}}},
+     61,
+     {{{61, u"Detail"}}},
+     u"Smooth"},
     // The photo neutral grays run the other way: 90 black only, 91 four colours.
-    {u"printing/QXTintwise/QXTintwise_Photo_NeutralGrays", 2, 0, kBothClasses, true,
-     {{{90, u"BlackOnly"}}}, 91, {{{91, u"4-Color"}}}, u"BlackOnly"},
-    {u"printing/QXTintwise/QXTintwise_ColorOptions_RGBColor", 3, 3, kFirstClass, false,
-     {{{99, u"Device"}, {97, u"Vivid"}}}, 98, {{{98, u"Default-sRGB"}, {99, u"Device"}}},
+    {u"printing/QXTintwise/QXTintwise_Photo_NeutralGrays",
+     2,
+     0,
+     kBothClasses,
+     true,
+     {{{90, u"BlackOnly"}}},
+     91,
+     {{{91, u"4-Color"}}},
+     u"BlackOnly"},
+    {u"printing/QXTintwise/QXTintwise_ColorOptions_RGBColor",
+     3,
+     3,
+     kFirstClass,
+     false,
+     {{{99, u"Device"}, {97, u"Vivid"}}},
+     98,
+     {{{98, u"Default-sRGB"}, {99, u"Device"}}},
      u"Vivid"},
-    {u"printing/QXTintwise/QXTintwise_Text_SRGBColor", 0, 3, kSecondClass, false,
-     {{{100, u"Default-sRGB"}, {102, u"Device"}}}, 101,
-     {{{100, u"Default-sRGB"}, {101, u"Vivid"}}}, u"Device"},
-    {u"printing/QXTintwise/QXTintwise_Graphics_SRGBColor", 1, 3, kSecondClass, false,
-     {{{103, u"Default-sRGB"}, {105, u"Device"}}}, 104,
-     {{{103, u"Default-sRGB"}, {104, u"Vivid"}}}, u"Device"},
-    {u"printing/QXTintwise/QXTintwise_Photo_SRGBColor", 2, 3, kSecondClass, false,
-     {{{106, u"Default-sRGB"}, {108, u"Device"}}}, 107,
-     {{{106, u"Default-sRGB"}, {107, u"Vivid"}}}, u"Device"},
-    {u"printing/QXTintwise/QXTintwise_ColorOptions_EdgeControl", 3, 2, kBothClasses, true,
-     {{{96, u"Maximum"}, {93, u"Off"}, {94, u"Light"}}}, 95,
-     {{{96, u"Maximum"}, {93, u"Off"}, {94, u"Light"}}}, u"Normal"},
+    {u"printing/QXTintwise/QXTintwise_Text_SRGBColor",
+     0,
+     3,
+     kSecondClass,
+     false,
+     {{{100, u"Default-sRGB"}, {102, u"Device"}}},
+     101,
+     {{{100, u"Default-sRGB"}, {101, u"Vivid"}}},
+     u"Device"},
+    {u"printing/QXTintwise/QXTintwise_Graphics_SRGBColor",
+     1,
+     3,
+     kSecondClass,
+     false,
+     {{{103, u"Default-sRGB"}, {105, u"Device"}}},
+     104,
+     {{{103, u"Default-sRGB"}, {104, u"Vivid"}}},
+     u"Device"},
+    {u"printing/QXTintwise/QXTintwise_Photo_SRGBColor",
+     2,
+     3,
+     kSecondClass,
+     false,
+     {{{106, u"Default-sRGB"}, {108, u"Device"}}},
+     107,
+     {{{106, u"Default-sRGB"}, {107, u"Vivid"}}},
+     u"Device"},
+    {u"printing/QXTintwise/QXTintwise_ColorOptions_EdgeControl",
+     3,
+     2,
+     kBothClasses,
+     true,
+     {{{96, u"Maximum"}, {93, u"Off"}, {94, u"Light"}}},
+     95,
+     {{{96, u"Maximum"}, {93, u"Off"}, {94, u"Light"}}},
+     u"Normal"},
 };
 constexpr std::size_t kEdgeControlDetail = std::size(kDetails) - 1;
 
@@ -158,17 +230,21 @@ struct SourceRow {
     std::array<std::uint8_t, 3> codes;
 };
 constexpr SourceRow kSources[] = {
-    {u"ImagesRGB", {109, 110, 111}},     {u"AdobeRGB", {112, 113, 114}},
-    {u"None", {102, 105, 108}},          {u"CustomProfile", {115, 116, 117}},
+    {u"ImagesRGB", {109, 110, 111}},    {u"AdobeRGB", {112, 113, 114}},
+    {u"None", {102, 105, 108}},         {u"CustomProfile", {115, 116, 117}},
     {u"Default-sRGB", {100, 103, 106}},
 };
 
 constexpr DMCRow kColorAsGrayRows[] = {
     {0, u"Disable"}, {1, u"Enable"}, {0, u"FALSE"}, {1, u"TRUE"}};
-const DMCRowRule kColorAsGrayRule{kColorAsGrayPath,         kColorAsGrayPath,
-                                  kDMCPrintFeatureSettings, kColorAsGray,
-                                  255,                      DMCRecordKind::fresh,
-                                  DMCMemberScope::composite, false,
+const DMCRowRule kColorAsGrayRule{kColorAsGrayPath,
+                                  kColorAsGrayPath,
+                                  kDMCPrintFeatureSettings,
+                                  kColorAsGray,
+                                  255,
+                                  DMCRecordKind::fresh,
+                                  DMCMemberScope::composite,
+                                  false,
                                   true};
 
 constexpr DMCRow kBlackInkRows[] = {{1, u"BlackOnly"}, {0, u"HighQuality"}};
@@ -278,7 +354,8 @@ std::int16_t GDMCTintwiseTranslator::exportDetails(MPersistent* root) {
 GDMCRGBColorTranslator::GDMCRGBColorTranslator(GDMCLibrary* library) : GDMCTranslator(library) {}
 
 std::int16_t GDMCRGBColorTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features =
+        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
     if (features == nullptr) {
         return 0;
     }
@@ -312,12 +389,12 @@ std::int16_t GDMCRGBColorTranslator::importValue(MPersistent* root, MPersistent*
 }
 
 std::int16_t GDMCRGBColorTranslator::exportValue(MPersistent* root) {
-    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features =
+        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
     const auto* attribute =
-        features != nullptr
-            ? dynamic_cast<const GTintwiseEnhancedAttributeVer2*>(
-                  features->findByClassId(GTintwiseEnhancedAttributeVer2::kClassId))
-            : nullptr;
+        features != nullptr ? dynamic_cast<const GTintwiseEnhancedAttributeVer2*>(
+                                  features->findByClassId(GTintwiseEnhancedAttributeVer2::kClassId))
+                            : nullptr;
     std::uint8_t photo = 0;
     if (attribute == nullptr ||
         !attribute->getValue(2, GTintwiseEnhancedAttributeVer2::kSrgbColorItem, photo)) {

@@ -42,8 +42,7 @@ public:
     std::int16_t exportValue(MPersistent* root) override;
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };
 
 class GDMCBlackInkTranslator : public GDMCRowTranslator {

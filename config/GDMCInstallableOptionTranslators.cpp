@@ -47,7 +47,7 @@ constexpr BundleRow kBundleRows[] = {
 };
 
 constexpr DMCRow kTray1Rows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
-const DMCRowRule kTray1Rule{u"physical/Tray1", u"physical/Tray1", kDMCInstalledOptions, 974, 255,
+const DMCRowRule kTray1Rule{u"physical/Tray1",  u"physical/Tray1", kDMCInstalledOptions, 974, 255,
                             DMCRecordKind::none};
 
 const DMCNumericRule kMemoryRule{u"physical/Memory", u"physical/Memory", kDMCInstalledOptions, 925,
@@ -165,9 +165,8 @@ std::int16_t GDMCBundleTranslator::exportValue(MPersistent* root) {
 GDMCOPSTranslator::GDMCOPSTranslator(GDMCLibrary* library, GDriver* driver)
     : GDMCOPSTranslator(library, driver, 315, u"physical/OptionalPaperSources", u"None") {}
 
-GDMCOPSTranslator::GDMCOPSTranslator(GDMCLibrary* library, GDriver* driver,
-                                     std::int32_t settingId, const char16_t* path,
-                                     const char16_t* noneName)
+GDMCOPSTranslator::GDMCOPSTranslator(GDMCLibrary* library, GDriver* driver, std::int32_t settingId,
+                                     const char16_t* path, const char16_t* noneName)
     : GDMCTranslator(library), driver_(driver), settingId_(settingId), path_(path),
       noneName_(noneName) {}
 
@@ -186,16 +185,15 @@ std::int16_t GDMCOPSTranslator::importValue(MPersistent* root, MPersistent*) {
     const std::string text = narrowText(*library(), buffer.data());
     setting->setValue(wideEquals(buffer.data(), noneName_) ? std::string() : text);
     afterImport(root, buffer.data());
-    forEachMemberWhile(
-        driver_ != nullptr ? driver_->paperHandlingDevices() : nullptr,
-        [&](MPersistent& member) {
-            auto* device = dynamic_cast<GPaperHandlingDevice*>(&member);
-            if (device == nullptr || device->name() != setting->value()) {
-                return true;
-            }
-            device->setInstalled(1);
-            return false;
-        });
+    forEachMemberWhile(driver_ != nullptr ? driver_->paperHandlingDevices() : nullptr,
+                       [&](MPersistent& member) {
+                           auto* device = dynamic_cast<GPaperHandlingDevice*>(&member);
+                           if (device == nullptr || device->name() != setting->value()) {
+                               return true;
+                           }
+                           device->setInstalled(1);
+                           return false;
+                       });
     return 1;
 }
 
@@ -232,8 +230,7 @@ GDMCMemoryTranslator::GDMCMemoryTranslator(GDMCLibrary* library)
     : GDMCNumericTranslator(library, kMemoryRule) {}
 
 std::int16_t dmcWorkSpace(std::int16_t workSpace, std::int16_t oldMemory, std::int16_t memory) {
-    const std::int32_t hundreds =
-        workSpace / 100 + ((std::int32_t{memory} - oldMemory) * 50) / 100;
+    const std::int32_t hundreds = workSpace / 100 + ((std::int32_t{memory} - oldMemory) * 50) / 100;
     return std::int16_t(std::clamp<std::int32_t>(hundreds * 100, 0, 32767));
 }
 

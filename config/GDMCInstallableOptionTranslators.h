@@ -75,8 +75,7 @@ public:
     explicit GDMCTray1InstalledTranslator(GDMCLibrary* library);
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };
 
 class GDMCScaleFromLargerPaperTranslator : public GDMCTranslator {

@@ -110,31 +110,31 @@ constexpr DMCRow kPaperSizeRows[] = {
 };
 static_assert(std::size(kPaperSizeRows) == 84);
 
-const DMCRowRule kPaperSizeRule{kPaperSizePath, kPaperSizePath, kDMCJobSettings, kPaperSize, 255,
-                                DMCRecordKind::copy};
-const DMCRowRule kTargetSizeRule{kTargetSizePath,     kTargetSizePath, kDMCJobSettings, kTargetSize,
-                                 255,                 DMCRecordKind::copy};
+const DMCRowRule kPaperSizeRule{
+    kPaperSizePath, kPaperSizePath, kDMCJobSettings, kPaperSize, 255, DMCRecordKind::copy};
+const DMCRowRule kTargetSizeRule{
+    kTargetSizePath, kTargetSizePath, kDMCJobSettings, kTargetSize, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kFitToSizeRows[] = {{0, u"PrintActualSize"}, {1, u"FitToOtherSize"}};
-const DMCRowRule kFitToSizeRule{kFitToSizePath,     kFitToSizePath, kDMCJobSettings, kFitToSize,
-                                255,                DMCRecordKind::copy};
+const DMCRowRule kFitToSizeRule{
+    kFitToSizePath, kFitToSizePath, kDMCJobSettings, kFitToSize, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kScalePageRows[] = {{0, u"FitWithoutScaling"}, {1, u"ScaleToFit"}};
-const DMCRowRule kScalePageRule{u"printing/ScalePageChoice", u"printing/ScalePageChoice",
-                                kDMCJobSettings,             271,
-                                128,                         DMCRecordKind::copy};
+const DMCRowRule kScalePageRule{
+    u"printing/ScalePageChoice", u"printing/ScalePageChoice", kDMCJobSettings, 271, 128,
+    DMCRecordKind::copy};
 
 const DMCNumericRule kScaleRule{u"printing/ScaleChoice", u"printing/ScaleChoice", kDMCJobSettings,
                                 269, 128};
 
 constexpr DMCRow kFirstPageRows[] = {{0, u"SameFirstPage"}, {1, u"DifferentFirstPage"}};
-const DMCRowRule kFirstPageRule{kFirstPagePath,     kFirstPagePath, kDMCPrintFeatureSettings, 264,
-                                255,                DMCRecordKind::copy};
+const DMCRowRule kFirstPageRule{
+    kFirstPagePath, kFirstPagePath, kDMCPrintFeatureSettings, 264, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kBackCoverRows[] = {
     {0, u"NoBackPage"}, {1, u"UseFirstPage"}, {2, u"UseAlternateSource"}};
-const DMCRowRule kBackCoverRule{kBackCoverPath,     kBackCoverPath, kDMCJobSettings, 920,
-                                255,                DMCRecordKind::copy};
+const DMCRowRule kBackCoverRule{kBackCoverPath,     kBackCoverPath, kDMCJobSettings, 920, 255,
+                                DMCRecordKind::copy};
 
 // The value of the setting M when the export found a row for it.
 bool exportedValue(const MPersistent* root, std::int32_t compositeId, std::int32_t settingId,
@@ -226,8 +226,7 @@ std::int16_t GDMCUseDiffFirstPageChoiceTranslator::exportValue(MPersistent* root
     return result;
 }
 
-GDMCBackCoverChoiceTranslator::GDMCBackCoverChoiceTranslator(GDMCLibrary* library,
-                                                             GDriver* driver)
+GDMCBackCoverChoiceTranslator::GDMCBackCoverChoiceTranslator(GDMCLibrary* library, GDriver* driver)
     : GDMCRowTranslator(library, kBackCoverRule, kBackCoverRows), driver_(driver) {}
 
 std::int16_t GDMCBackCoverChoiceTranslator::afterImport(MPersistent* root, MPersistent* changed,
@@ -247,8 +246,7 @@ std::int16_t GDMCBackCoverChoiceTranslator::exportValue(MPersistent* root) {
     if (exportedValue(root, kDMCJobSettings, 920, result, 2)) {
         GDMCMediaTypeSettingTranslator(library(), DMCSourceKind::backCover)
             .exportValue(findSetting(root, kDMCJobSettings));
-        GDMCSrcTrayChoiceTranslator(library(), driver_, DMCSourceKind::backCover)
-            .exportValue(root);
+        GDMCSrcTrayChoiceTranslator(library(), driver_, DMCSourceKind::backCover).exportValue(root);
     }
     return result;
 }

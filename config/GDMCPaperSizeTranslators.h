@@ -17,8 +17,7 @@ public:
     GDMCTargetSizeChoiceTranslator(GDMCLibrary* library, GDriver* driver, std::int16_t mode);
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 };
 
 class GDMCFitToOtherSizeChoiceTranslator : public GDMCRowTranslator {
@@ -27,8 +26,7 @@ public:
     std::int16_t exportValue(MPersistent* root) override;
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 
 private:
     GDriver* driver_;
@@ -51,8 +49,7 @@ public:
     std::int16_t exportValue(MPersistent* root) override;
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 
 private:
     GDriver* driver_;
@@ -65,8 +62,7 @@ public:
     std::int16_t exportValue(MPersistent* root) override;
 
 protected:
-    std::int16_t afterImport(MPersistent* root, MPersistent* changed,
-                             std::int16_t result) override;
+    std::int16_t afterImport(MPersistent* root, MPersistent* changed, std::int16_t result) override;
 
 private:
     GDriver* driver_;

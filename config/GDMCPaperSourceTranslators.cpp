@@ -28,17 +28,28 @@ struct DMCNameRow {
 };
 
 constexpr DMCNameRow kTrayRows[] = {
-    {"Auto Select", u"PrinterSelect"}, {"Envelope Feeder", u"EnvFeed"},
-    {"Manual Feed", u"ManualFeed"},    {"Tray 1", u"Tray1"},
-    {"Tray 2", u"Tray2"},              {"Tray2_500", u"Tray2_500"},
-    {"Tray 3", u"Tray3"},              {"Tray3_500", u"Tray3_500"},
-    {"Tray3_250", u"Tray3_250"},       {"Tray3_1500", u"Tray3_1500"},
-    {"Tray4_500", u"Tray4_500"},       {"Tray4_1500", u"Tray4_1500"},
-    {"Tray4_2000", u"Tray4_2000"},     {"Tray 4", u"Tray4"},
-    {"Tray 5", u"Tray5"},              {"Tray 6", u"Tray6"},
-    {"Tray 7", u"Tray7"},              {"Tray 8", u"Tray8"},
-    {"Tray 9", u"Tray9"},              {"Tray 10", u"Tray10"},
-    {"Tray 11", u"Tray11"},            {"Tray 12", u"Tray12"},
+    {"Auto Select", u"PrinterSelect"},
+    {"Envelope Feeder", u"EnvFeed"},
+    {"Manual Feed", u"ManualFeed"},
+    {"Tray 1", u"Tray1"},
+    {"Tray 2", u"Tray2"},
+    {"Tray2_500", u"Tray2_500"},
+    {"Tray 3", u"Tray3"},
+    {"Tray3_500", u"Tray3_500"},
+    {"Tray3_250", u"Tray3_250"},
+    {"Tray3_1500", u"Tray3_1500"},
+    {"Tray4_500", u"Tray4_500"},
+    {"Tray4_1500", u"Tray4_1500"},
+    {"Tray4_2000", u"Tray4_2000"},
+    {"Tray 4", u"Tray4"},
+    {"Tray 5", u"Tray5"},
+    {"Tray 6", u"Tray6"},
+    {"Tray 7", u"Tray7"},
+    {"Tray 8", u"Tray8"},
+    {"Tray 9", u"Tray9"},
+    {"Tray 10", u"Tray10"},
+    {"Tray 11", u"Tray11"},
+    {"Tray 12", u"Tray12"},
 };
 static_assert(std::size(kTrayRows) == 22);
 
@@ -252,8 +263,7 @@ GDMCMediaTypeSettingTranslator::GDMCMediaTypeSettingTranslator(GDMCLibrary* libr
       path_(kindRow(kMediaTypeKinds, kind).path),
       rowCount_(std::uint16_t(std::size(kMediaTypeRows))) {}
 
-std::int16_t GDMCMediaTypeSettingTranslator::importValue(MPersistent* root,
-                                                         MPersistent* changed) {
+std::int16_t GDMCMediaTypeSettingTranslator::importValue(MPersistent* root, MPersistent* changed) {
     DMCValueBuffer buffer(kBufferUnits);
     std::int16_t result = 0;
     if (library()->callHook(std::uint32_t(settingId_), this, 0, 0) != 0) {

@@ -21,14 +21,18 @@ constexpr std::int32_t kProfileResolution = 222;
 constexpr std::int32_t kJobResolution = 249;
 
 constexpr DMCRow kTTAsBitmapsRows[] = {{0, u"TTModeOutline"}, {1, u"TTModeBitmap"}};
-const DMCRowRule kTTAsBitmapsRule{u"printing/TTAsBitmapSetting", u"printing/TTAsBitmapSetting",
-                                  kDMCPrintFeatureSettings,      293,
-                                  255,                           DMCRecordKind::fresh};
+const DMCRowRule kTTAsBitmapsRule{u"printing/TTAsBitmapSetting",
+                                  u"printing/TTAsBitmapSetting",
+                                  kDMCPrintFeatureSettings,
+                                  293,
+                                  255,
+                                  DMCRecordKind::fresh};
 
 constexpr DMCRow kPrintQualityRows[] = {
     {-2, u"Fast"}, {-1, u"FastNormal"}, {0, u"Normal"}, {1, u"Best"}, {99, u"Custom"}};
-const DMCRowRule kPrintQualityRule{kPrintQualityPath,  kPrintQualityPath, kDMCJobSettings,
-                                   kPrintQualityChoice, 255,              DMCRecordKind::fresh};
+const DMCRowRule kPrintQualityRule{
+    kPrintQualityPath,   kPrintQualityPath, kDMCJobSettings, kPrintQualityChoice, 255,
+    DMCRecordKind::fresh};
 
 enum class PairPlace { plain, grayPair, resolution };
 
@@ -89,7 +93,8 @@ bool forEachProfilePair(const MPersistent& profile, const MPersistent& features,
         }
         std::int16_t value = 0;
         MPersistent* target = valueSetting(into, pair.target);
-        if (from == nullptr || target == nullptr || !attributeValue(valueSetting(from, pair.source), value)) {
+        if (from == nullptr || target == nullptr ||
+            !attributeValue(valueSetting(from, pair.source), value)) {
             continue;
         }
         if (!visit(value, *target)) {
@@ -145,16 +150,18 @@ std::int16_t GDMCPrintQualityChoiceTranslator::importProfile(MPersistent* root,
         return 0;
     }
     const MPersistent* profile = findSettingAs<GAttributeComposite>(configuration, profileId);
-    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features =
+        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
     const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
     if (profile == nullptr || features == nullptr || job == nullptr || changed == nullptr) {
         return 1;
     }
-    forEachProfilePair(*profile, *features, *job, [changed](std::int16_t value, MPersistent& target) {
-        setAttributeValue(&target, value);
-        changed->insert(target.deepCopy());
-        return true;
-    });
+    forEachProfilePair(*profile, *features, *job,
+                       [changed](std::int16_t value, MPersistent& target) {
+                           setAttributeValue(&target, value);
+                           changed->insert(target.deepCopy());
+                           return true;
+                       });
     return 1;
 }
 
@@ -178,7 +185,8 @@ bool GDMCPrintQualityChoiceTranslator::matchesProfile(const MPersistent* root,
     const GConfiguration* configuration =
         driver_ != nullptr ? driver_->printerConfiguration() : nullptr;
     const MPersistent* profile = findSettingAs<GAttributeComposite>(configuration, profileId);
-    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features =
+        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
     const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
     if (profile == nullptr || features == nullptr || job == nullptr) {
         return true;
