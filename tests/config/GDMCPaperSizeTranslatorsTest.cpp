@@ -50,8 +50,8 @@ TEST_F(DmcTranslatorTest, PaperSizeRowsWithTwoNamesExportTheFirst) {
         const char16_t* name;
         int value;
     };
-    const Case cases[] = {{u"B5", 56},     {u"B5ISO", 56}, {u"JISB6", 53},
-                          {u"B6_JIS", 53}, {u"LETTER", 1}, {u"QX_GREETING_CARD_ENV", 73},
+    const Case cases[] = {{u"B5", 56},        {u"B5ISO", 56}, {u"JISB6", 53},
+                          {u"B6_JIS", 53},    {u"LETTER", 1}, {u"QX_GREETING_CARD_ENV", 73},
                           {u"JENV_KAKU2", 84}};
     for (const Case& c : cases) {
         auto tree = root({composite(362, {{260, 0}})});
@@ -65,8 +65,8 @@ TEST_F(DmcTranslatorTest, PaperSizeRowsWithTwoNamesExportTheFirst) {
     EXPECT_EQ(exportOne(u"PaperSize", tree.get()), 1);
     findSettingAs<GValueAttribute>(tree.get(), 260)->setValue(29);
     EXPECT_EQ(exportOne(u"PaperSize", tree.get()), 0);
-    EXPECT_EQ(exports(), (std::vector<std::string>{"printing/PaperSize B5",
-                                                   "printing/PaperSize JISB6"}));
+    EXPECT_EQ(exports(),
+              (std::vector<std::string>{"printing/PaperSize B5", "printing/PaperSize JISB6"}));
     EXPECT_EQ(GDMCTargetSizeChoiceTranslator(library_.get(), nullptr, 0).rowCount(), 84);
 }
 
@@ -74,9 +74,8 @@ TEST_F(DmcTranslatorTest, FitToOtherSizeBringsItsTargetSize) {
     table().values[kTargetSize] = u"LETTER";
     auto tree = root({composite(362, {{260, 23}, {270, 0}, {272, 23}})});
     GAttributeComposite changed(1101);
-    EXPECT_EQ(importOne(u"FitToOtherSizeChoice", kFitToSize, u"FitToOtherSize", tree.get(),
-                        &changed),
-              1);
+    EXPECT_EQ(
+        importOne(u"FitToOtherSizeChoice", kFitToSize, u"FitToOtherSize", tree.get(), &changed), 1);
     EXPECT_EQ(value(tree.get(), 270), 1);
     EXPECT_EQ(value(tree.get(), 272), 1);
     EXPECT_EQ(value(tree.get(), 260), 23) << "the paper size is not touched";
@@ -84,9 +83,9 @@ TEST_F(DmcTranslatorTest, FitToOtherSizeBringsItsTargetSize) {
 
     calls();
     EXPECT_EQ(exportOne(u"FitToOtherSizeChoice", tree.get()), 1);
-    EXPECT_EQ(exports(), (std::vector<std::string>{
-                             "printing/FitToOtherSizeChoice FitToOtherSize",
-                             "printing/FitToOtherSizeChoice/TargetSizeChoice LETTER"}));
+    EXPECT_EQ(exports(),
+              (std::vector<std::string>{"printing/FitToOtherSizeChoice FitToOtherSize",
+                                        "printing/FitToOtherSizeChoice/TargetSizeChoice LETTER"}));
 
     // Actual size, or a value no row holds: no target size either way.
     for (const char16_t* choice : {u"PrintActualSize", u"Fit"}) {
@@ -104,8 +103,8 @@ TEST_F(DmcTranslatorTest, ScalingInPercentAndScaleToFit) {
     EXPECT_EQ(importOne(u"ScaleChoice", u"printing/ScaleChoice", u"0", tree.get(), nullptr), 0);
     EXPECT_EQ(importOne(u"ScaleChoice", u"printing/ScaleChoice", u"", tree.get(), nullptr), 0);
     EXPECT_EQ(value(tree.get(), 269), 150);
-    EXPECT_EQ(importOne(u"ScalePageChoice", u"printing/ScalePageChoice", u"ScaleToFit",
-                        tree.get(), nullptr),
+    EXPECT_EQ(importOne(u"ScalePageChoice", u"printing/ScalePageChoice", u"ScaleToFit", tree.get(),
+                        nullptr),
               1);
     EXPECT_EQ(value(tree.get(), 271), 1);
 }
@@ -136,14 +135,14 @@ TEST_F(FirstPageTest, ADifferentFirstPageImportsTheOtherPagesAndTheBackCover) {
     EXPECT_EQ(importOne(u"UseDiffFirstPageChoice", kFirstPage, u"DifferentFirstPage", tree.get(),
                         &changed),
               1);
-    EXPECT_EQ(contexts(calls()),
-              (std::vector<std::string>{
-                  "printing/UseDiffFirstPageChoice",
-                  "printing/UseDiffFirstPageChoice/MediaTypeRest",
-                  "printing/UseDiffFirstPageChoice/InputBinRest",
-                  "printing/UseDiffFirstPageChoice/BackCoverChoice",
-                  "printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting",
-                  "printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverTrayChoice"}));
+    EXPECT_EQ(
+        contexts(calls()),
+        (std::vector<std::string>{
+            "printing/UseDiffFirstPageChoice", "printing/UseDiffFirstPageChoice/MediaTypeRest",
+            "printing/UseDiffFirstPageChoice/InputBinRest",
+            "printing/UseDiffFirstPageChoice/BackCoverChoice",
+            "printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting",
+            "printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverTrayChoice"}));
     EXPECT_EQ(value(tree.get(), 264), 1);
     EXPECT_EQ(*settingText(tree.get(), 262), "Bond");
     EXPECT_EQ(value(tree.get(), 263), 1) << "the sample's tray 2";
@@ -183,7 +182,8 @@ TEST_F(FirstPageTest, TheExportSendsTheOtherPagesFromThePrintFeatureSettings) {
                   "printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverTrayChoice Tray2"}));
     findSettingAs<GValueAttribute>(tree.get(), 264)->setValue(0);
     EXPECT_EQ(exportOne(u"UseDiffFirstPageChoice", tree.get()), 1);
-    EXPECT_EQ(exports(), (std::vector<std::string>{"printing/UseDiffFirstPageChoice SameFirstPage"}));
+    EXPECT_EQ(exports(),
+              (std::vector<std::string>{"printing/UseDiffFirstPageChoice SameFirstPage"}));
 }
 
 } // namespace

@@ -78,9 +78,9 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadImportsNothingButTheFollowUpsRun) {
         EXPECT_EQ(importOne(u"PrintQuality", kQuality, c.value, tree.get(), &changed), 0);
         EXPECT_EQ(value(tree.get(), 250), 5) << maker::utf8(c.value);
         EXPECT_EQ(changed.entries(), 0);
-        const std::vector<std::string> expected = {
-            "DMCGet printing/PrintQuality", "DMCSetContext printing/TextAsBlack",
-            "DMCSetContext printing/TTAsBitmapSetting"};
+        const std::vector<std::string> expected = {"DMCGet printing/PrintQuality",
+                                                   "DMCSetContext printing/TextAsBlack",
+                                                   "DMCSetContext printing/TTAsBitmapSetting"};
         EXPECT_EQ(calls(), expected) << "no context before the profile's Get";
         table().getAnswersTwo.clear();
     }
@@ -110,8 +110,8 @@ TEST_F(ProfileTest, TheExportNamesTheProfileTheSettingsMatch) {
         findSettingAs<GValueAttribute>(tree.get(), id)->setValue(std::int16_t(v));
     };
     // The sample's "Normal": 218 = 0, 219 = 0, 220 = 0, 589 = 0, 222 {300, 300, 1}.
-    for (const auto& [id, v] : {std::pair{250, 0}, {251, 0}, {293, 0}, {585, 0}, {323, 300},
-                                {324, 300}, {325, 1}}) {
+    for (const auto& [id, v] :
+         {std::pair{250, 0}, {251, 0}, {293, 0}, {585, 0}, {323, 300}, {324, 300}, {325, 1}}) {
         set(id, v);
     }
     calls();
