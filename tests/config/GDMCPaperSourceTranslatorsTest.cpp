@@ -50,8 +50,8 @@ TEST_F(TrayTest, TheLibraryNamesATrayOfTheSampleOrAutomaticSelection) {
         int tray;
     };
     // "Tray3_500" names the optional unit, which is not installed.
-    const Case cases[] = {{u"Tray1", 15},         {u"Tray2", 1},         {u"ManualFeed", 4},
-                          {u"PrinterSelect", 19}, {u"Tray3_500", 19},    {u"Nowhere", 7},
+    const Case cases[] = {{u"Tray1", 15},         {u"Tray2", 1},      {u"ManualFeed", 4},
+                          {u"PrinterSelect", 19}, {u"Tray3_500", 19}, {u"Nowhere", 7},
                           {u"tray1", 7}};
     for (const Case& c : cases) {
         EXPECT_EQ(importTray(c.text), c.tray) << maker::utf8(c.text);
@@ -106,10 +106,9 @@ TEST_F(TrayTest, TheJobsTrayTakesItsCompanionsWhileTheFirstPageIsTheSame) {
     // The other pages' tray has no companions.
     auto tree = root({composite(364, {{264, 0}, {263, 0}, {921, 0}})});
     table().values[u"printing/UseDiffFirstPageChoice/InputBinRest"] = u"Tray2";
-    EXPECT_EQ(
-        GDMCSrcTrayChoiceTranslator(library_.get(), driver_, DMCSourceKind::otherPages)
-            .importValue(tree.get(), nullptr),
-        1);
+    EXPECT_EQ(GDMCSrcTrayChoiceTranslator(library_.get(), driver_, DMCSourceKind::otherPages)
+                  .importValue(tree.get(), nullptr),
+              1);
     EXPECT_EQ(value(tree.get(), 263), 1);
     EXPECT_EQ(value(tree.get(), 921), 0);
 }
@@ -136,11 +135,10 @@ TEST_F(TrayTest, TheExportNamesTheTrayByItsExactName) {
         findSettingAs<GValueAttribute>(tree.get(), 258)->setValue(std::int16_t(tray));
         EXPECT_EQ(exportOne(u"InputBin", tree.get()), 1);
     }
-    EXPECT_EQ(exports(),
-              (std::vector<std::string>{"printing/InputBin Tray1", "printing/InputBin PrinterSelect",
-                                        "printing/InputBin ManualFeed",
-                                        "printing/InputBin PrinterSelect",
-                                        "printing/InputBin PrinterSelect"}));
+    EXPECT_EQ(exports(), (std::vector<std::string>{
+                             "printing/InputBin Tray1", "printing/InputBin PrinterSelect",
+                             "printing/InputBin ManualFeed", "printing/InputBin PrinterSelect",
+                             "printing/InputBin PrinterSelect"}));
     auto without = root({composite(362, {})});
     EXPECT_EQ(exportOne(u"InputBin", without.get()), 0);
 }
@@ -198,11 +196,9 @@ TEST_F(DmcTranslatorTest, TheMediaTypeExportOffersEveryRowOfItsNameUntilOneIsTak
     EXPECT_EQ(exportOne(u"MediaType", tree.get()), 0);
     findSettingAs<GStringAttribute>(tree.get(), 261)->setValue("card stock");
     EXPECT_EQ(exportOne(u"MediaType", tree.get()), 0);
-    EXPECT_EQ(exports(),
-              (std::vector<std::string>{"printing/MediaType CARDSTOCK_GP",
-                                        "printing/MediaType CARDSTOCK",
-                                        "printing/MediaType CARDSTOCK_GP",
-                                        "printing/MediaType CARDSTOCK"}));
+    EXPECT_EQ(exports(), (std::vector<std::string>{
+                             "printing/MediaType CARDSTOCK_GP", "printing/MediaType CARDSTOCK",
+                             "printing/MediaType CARDSTOCK_GP", "printing/MediaType CARDSTOCK"}));
 }
 
 TEST_F(DmcTranslatorTest, AHookThatHandlesTheMediaTypeWritesNothingAndTheLockIsChecked) {
