@@ -60,8 +60,8 @@ protected:
     // Print-feature settings with the mode 304 = 1 and a second-generation attribute.
     void makeTree() {
         GAttributeComposite* features = composite(364, {{304, 1}});
-        attribute = new GTintwiseEnhancedAttributeVer2(295, 71, 42, 102, 81, 52, 105, 90, 62, 108,
-                                                       93);
+        attribute =
+            new GTintwiseEnhancedAttributeVer2(295, 71, 42, 102, 81, 52, 105, 90, 62, 108, 93);
         features->insert(attribute);
         tree = root({features});
     }
@@ -74,8 +74,7 @@ TEST_F(TintwiseTest, OnlyTheManualModeIsImported) {
     GAttributeComposite changed(1101);
     EXPECT_EQ(importOne(u"QXTintwise", kTintwise, u"Automatic", tree.get(), &changed), 0);
     EXPECT_EQ(value(tree.get(), 304), 1);
-    EXPECT_EQ(codes(*attribute),
-              (std::vector<int>{71, 42, 102, 81, 52, 105, 90, 62, 108, 93}));
+    EXPECT_EQ(codes(*attribute), (std::vector<int>{71, 42, 102, 81, 52, 105, 90, 62, 108, 93}));
     EXPECT_EQ(changed.entries(), 0);
 }
 
@@ -83,8 +82,7 @@ TEST_F(TintwiseTest, DetailsEqualToThePrintersDefaultAreTakenButNotRecorded) {
     makeTree();
     GAttributeComposite changed(1101);
     EXPECT_EQ(importOne(u"QXTintwise", kTintwise, u"Manual", tree.get(), &changed), 0);
-    EXPECT_EQ(codes(*attribute),
-              (std::vector<int>{70, 41, 100, 80, 51, 103, 91, 61, 106, 95}));
+    EXPECT_EQ(codes(*attribute), (std::vector<int>{70, 41, 100, 80, 51, 103, 91, 61, 106, 95}));
     EXPECT_EQ(value(tree.get(), 304), 1);
     EXPECT_EQ(changed.entries(), 0);
 }
@@ -124,7 +122,8 @@ TEST_F(TintwiseTest, LibraryTextsMapToTheCodesOfEachDetail) {
         table().values[kDetail + c.detail] = c.text;
         makeTree();
         importOne(u"QXTintwise", kTintwise, u"Manual", tree.get(), nullptr);
-        EXPECT_EQ(codes(*attribute), c.codes) << maker::utf8(c.detail) << " " << maker::utf8(c.text);
+        EXPECT_EQ(codes(*attribute), c.codes)
+            << maker::utf8(c.detail) << " " << maker::utf8(c.text);
     }
 }
 
@@ -150,8 +149,7 @@ TEST_F(TintwiseTest, WithoutAnAttributeOrADefaultTheManualModeIsRecorded) {
     EXPECT_EQ(ids(changed), (std::vector<std::int32_t>{304}));
 
     // A default of the other class, or none at all, differs.
-    replaceInConfiguration(
-        new GTintwiseEnhancedAttribute(208, 70, 41, 80, 51, 91, 61, 95, 98));
+    replaceInConfiguration(new GTintwiseEnhancedAttribute(208, 70, 41, 80, 51, 91, 61, 95, 98));
     makeTree();
     EXPECT_EQ(importOne(u"QXTintwise", kTintwise, u"Manual", tree.get(), nullptr), 1);
     driver_ = nullptr;
@@ -262,15 +260,15 @@ TEST_F(DmcTranslatorTest, GrayPrintingBringsTheGrayRenderingAndItsLock) {
 
     // "FALSE" skips the gray rendering; a value no row holds keeps a gray 1 and still runs it.
     findSettingAs<GValueAttribute>(tree.get(), 410)->setValue(0);
-    EXPECT_EQ(importOne(u"PrintColorAsGray", u"printing/PrintColorAsGray", u"FALSE", tree.get(),
-                        nullptr),
-              1);
+    EXPECT_EQ(
+        importOne(u"PrintColorAsGray", u"printing/PrintColorAsGray", u"FALSE", tree.get(), nullptr),
+        1);
     EXPECT_EQ(value(tree.get(), 296), 0);
     EXPECT_EQ(value(tree.get(), 410), 0);
     findSettingAs<GValueAttribute>(tree.get(), 296)->setValue(1);
-    EXPECT_EQ(importOne(u"PrintColorAsGray", u"printing/PrintColorAsGray", u"Maybe", tree.get(),
-                        nullptr),
-              1);
+    EXPECT_EQ(
+        importOne(u"PrintColorAsGray", u"printing/PrintColorAsGray", u"Maybe", tree.get(), nullptr),
+        1);
     EXPECT_EQ(value(tree.get(), 410), 1);
 }
 
@@ -279,9 +277,10 @@ TEST_F(DmcTranslatorTest, GrayPrintingExportsUntilAcceptedAndAlwaysTheGrayRender
     table().refusedExportValues.insert(u"Disable");
     calls();
     EXPECT_EQ(exportOne(u"PrintColorAsGray", tree.get()), 1);
-    EXPECT_EQ(exports(), (std::vector<std::string>{
-                             "printing/PrintColorAsGray Disable", "printing/PrintColorAsGray FALSE",
-                             "printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions HighQuality"}));
+    EXPECT_EQ(exports(),
+              (std::vector<std::string>{
+                  "printing/PrintColorAsGray Disable", "printing/PrintColorAsGray FALSE",
+                  "printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions HighQuality"}));
     auto without = root({composite(364, {}), composite(362, {{410, 1}})});
     EXPECT_EQ(exportOne(u"PrintColorAsGray", without.get()), 0);
     EXPECT_TRUE(exports().empty());
