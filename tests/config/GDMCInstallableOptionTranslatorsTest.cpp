@@ -51,9 +51,9 @@ TEST_F(OptionsTest, ABundleOfTheTableMergesACopyOfTheModelsSettings) {
     EXPECT_EQ(changed.entries(), 0);
 
     // A model of the table without a record: 1, nothing merged; a name off the table: 0.
-    for (const auto& [name, result] : {std::pair{u"QX Lumotype K4410 Series PS", 1},
-                                       std::pair{u"qx lumotype k4410", 0},
-                                       std::pair{u"Other", 0}}) {
+    for (const auto& [name, result] :
+         {std::pair{u"QX Lumotype K4410 Series PS", 1}, std::pair{u"qx lumotype k4410", 0},
+          std::pair{u"Other", 0}}) {
         table().values[u"physical/Bundles"] = name;
         auto other = root({composite(362, {})});
         EXPECT_EQ(bundle().importValue(other.get(), nullptr), result) << maker::utf8(name);
@@ -149,7 +149,8 @@ TEST_F(OptionsTest, AnAccessoryPartSetsItsInstalledFlags) {
 TEST_F(OptionsTest, TextsLongerThanTheNarrowBufferAreNotExported) {
     const std::string text(200, 'x');
     const std::string longest(127, 'y');
-    auto tree = root({installed({}, {{315, text.c_str()}, {316, text.c_str()}, {1203, text.c_str()}})});
+    auto tree =
+        root({installed({}, {{315, text.c_str()}, {316, text.c_str()}, {1203, text.c_str()}})});
     calls();
     EXPECT_EQ(exportOne(u"OptionalPaperSources", tree.get()), 0);
     EXPECT_EQ(exportOne(u"AccessoryOutputBins", tree.get()), 0);
@@ -170,11 +171,15 @@ TEST_F(DmcTranslatorTest, TheWorkSpaceFollowsTheMemory) {
         int expected;
     };
     const Case cases[] = {
-        {u"16", 8, 1000, 1, 16, 1400}, {u"8", 8, 1050, 1, 8, 1000},
+        {u"16", 8, 1000, 1, 16, 1400},
+        {u"8", 8, 1050, 1, 8, 1000},
         // Less memory takes work space away instead of wrapping round.
-        {u"4", 8, 1400, 1, 4, 1200},   {u"8", 16, 1400, 1, 8, 1000},
-        {u"1", 30000, 100, 1, 1, 0},   {u"32000", 1, 30000, 1, 32000, 32767},
-        {u"0", 8, 1000, 0, 8, 1000},   {u"abc", 8, 1000, 0, 8, 1000},
+        {u"4", 8, 1400, 1, 4, 1200},
+        {u"8", 16, 1400, 1, 8, 1000},
+        {u"1", 30000, 100, 1, 1, 0},
+        {u"32000", 1, 30000, 1, 32000, 32767},
+        {u"0", 8, 1000, 0, 8, 1000},
+        {u"abc", 8, 1000, 0, 8, 1000},
     };
     for (const Case& c : cases) {
         auto tree = root({installed({{925, c.oldMemory}, {307, c.workSpace}}, {})});
@@ -231,16 +236,16 @@ TEST_F(OptionsTest, AnAccessoryUnitIsAFlagOrAName) {
                         &changed),
               1);
     EXPECT_EQ(value(tree.get(), 1205), 1);
-    EXPECT_EQ(importOne(u"QXPunchUnitType", u"physical/QXPunchUnitType", u"None", tree.get(),
-                        &changed),
-              1);
+    EXPECT_EQ(
+        importOne(u"QXPunchUnitType", u"physical/QXPunchUnitType", u"None", tree.get(), &changed),
+        1);
     EXPECT_EQ(*settingText(tree.get(), 1203), "");
     EXPECT_EQ(ids(changed), (std::vector<std::int32_t>{1205, 1203}));
     calls();
     EXPECT_EQ(exportOne(u"QXPunchUnitType", tree.get()), 1);
     EXPECT_EQ(exports(), (std::vector<std::string>{"physical/QXPunchUnitType none"}));
-    EXPECT_EQ(importOne(u"QXPostInsertionKit", u"physical/QXPostInsertionKit", u"None",
-                        tree.get(), nullptr),
+    EXPECT_EQ(importOne(u"QXPostInsertionKit", u"physical/QXPostInsertionKit", u"None", tree.get(),
+                        nullptr),
               1);
     EXPECT_EQ(value(tree.get(), 1205), 0);
     EXPECT_EQ(exportOne(u"QXPostInsertionKit", tree.get()), 1);
@@ -248,9 +253,9 @@ TEST_F(OptionsTest, AnAccessoryUnitIsAFlagOrAName) {
 
     auto other = root({installed({}, {})});
     other->members().at(0)->insert(new GAttributeComposite(1203));
-    EXPECT_EQ(importOne(u"QXPunchUnitType", u"physical/QXPunchUnitType", u"Unit", other.get(),
-                        nullptr),
-              0);
+    EXPECT_EQ(
+        importOne(u"QXPunchUnitType", u"physical/QXPunchUnitType", u"Unit", other.get(), nullptr),
+        0);
     EXPECT_EQ(exportOne(u"QXPunchUnitType", other.get()), 0);
 }
 
@@ -281,13 +286,13 @@ TEST_F(DmcTranslatorTest, TheFactoryMakesEveryTranslatorOfTheseFeatures) {
     auto tree = root({});
     const auto made = [&](const char16_t* name) { return make(name, tree.get()); };
     EXPECT_NE(dynamic_cast<GDMCOPSTranslator*>(made(u"OptionalPaperSources").get()), nullptr);
-    EXPECT_NE(dynamic_cast<GDMCAccOutBinsTranslator*>(made(u"AccessoryOutputBins").get()),
-              nullptr);
+    EXPECT_NE(dynamic_cast<GDMCAccOutBinsTranslator*>(made(u"AccessoryOutputBins").get()), nullptr);
     EXPECT_NE(dynamic_cast<GDMCMemoryTranslator*>(made(u"Memory").get()), nullptr);
     EXPECT_NE(dynamic_cast<GDMCTray1InstalledTranslator*>(made(u"Tray1").get()), nullptr);
     EXPECT_NE(dynamic_cast<GDMCScaleFromLargerPaperTranslator*>(made(u"ScaleFromLargePaper").get()),
               nullptr);
-    for (const auto& [name, rows] : {std::pair{u"QXPostInsertionKit", 2}, {u"QXPunchUnitType", 2}}) {
+    for (const auto& [name, rows] :
+         {std::pair{u"QXPostInsertionKit", 2}, {u"QXPunchUnitType", 2}}) {
         auto unit = made(name);
         ASSERT_NE(dynamic_cast<GDMCAccessoryUnitsTranslator*>(unit.get()), nullptr);
         EXPECT_EQ(static_cast<GDMCAccessoryUnitsTranslator*>(unit.get())->rowCount(), rows);
