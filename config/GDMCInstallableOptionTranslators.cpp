@@ -34,12 +34,8 @@ constexpr std::uint32_t kTextBufferUnits = 128;
 // The narrow buffer between the library and a string setting: at most 127 characters.
 constexpr std::size_t kNarrowBytes = 128;
 
-struct BundleRow {
-    const char* modelName;
-    const char16_t* bundleName;
-};
 // The printer models of the model data this driver comes with.
-constexpr BundleRow kBundleRows[] = {
+constexpr DMCNameRow kBundleRows[] = {
     {"QX Lumotype K4410", u"QX Lumotype K4410"},
     {"QX Lumotype K4410 Series PCL6", u"QX Lumotype K4410 Series PCL6"},
     {"QX Lumotype K4410 Series PCL5e", u"QX Lumotype K4410 Series PCL5e"},
@@ -123,10 +119,10 @@ std::int16_t GDMCBundleTranslator::importValue(MPersistent* root, MPersistent*) 
         return 0;
     }
     library()->get(nullptr, buffer.data(), buffer.capacity());
-    for (const BundleRow& row : kBundleRows) {
-        if (wideEquals(row.bundleName, buffer.data())) {
+    for (const DMCNameRow& row : kBundleRows) {
+        if (wideEquals(row.libraryName, buffer.data())) {
             if (driver_ != nullptr && root != nullptr) {
-                driver_->selectNamedEntry(row.modelName, *root);
+                driver_->selectNamedEntry(row.driverName, *root);
             }
             return 1;
         }
@@ -153,9 +149,9 @@ std::int16_t GDMCBundleTranslator::exportValue(MPersistent* root) {
     }
     const auto* name = dynamic_cast<const GStringAttribute*>(directMember(*record, kModelName));
     const std::string modelName = name != nullptr ? name->value() : std::string();
-    for (const BundleRow& row : kBundleRows) {
-        if (modelName == row.modelName) {
-            library()->setExport(kBundlesPath, row.bundleName);
+    for (const DMCNameRow& row : kBundleRows) {
+        if (modelName == row.driverName) {
+            library()->setExport(kBundlesPath, row.libraryName);
             return 1;
         }
     }

@@ -22,11 +22,6 @@ constexpr const char16_t* kPrinterSelect = u"PrinterSelect";
 constexpr std::int32_t kDifferentFirstPage = 264;
 constexpr std::uint32_t kBufferUnits = 255;
 
-struct DMCNameRow {
-    const char* driverName;
-    const char16_t* libraryName;
-};
-
 constexpr DMCNameRow kTrayRows[] = {
     {"Auto Select", u"PrinterSelect"},
     {"Envelope Feeder", u"EnvFeed"},

@@ -18,6 +18,12 @@ inline constexpr std::int32_t kDMCInstalledOptions = 365;
 inline constexpr std::int32_t kDMCInternalSettings = 366;
 inline constexpr std::int32_t kDMCLockList = 1102;
 
+// A row of a table that pairs a driver name (narrow) with the library's name (wide).
+struct DMCNameRow {
+    const char* driverName;
+    const char16_t* libraryName;
+};
+
 // A value buffer for one library text: every unit 0x2020 and the last one 0, so that a call
 // that writes nothing leaves a text that matches no row.
 class DMCValueBuffer {
