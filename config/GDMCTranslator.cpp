@@ -24,9 +24,12 @@ GValueAttribute* GDMCTranslator::findValue(const MPersistent* root, std::int32_t
 }
 
 std::int16_t GDMCTranslator::recordLock(MPersistent* root, const char16_t* path,
-                                        std::int16_t settingId, DMCValueBuffer& buffer) {
+                                        std::int16_t settingId, DMCValueBuffer& buffer,
+                                        bool anyAnswer) {
     buffer.refill();
-    if (library_->getNamedFeatureAttribute(path, u"lock", buffer.data(), buffer.capacity()) == 1 &&
+    const std::int32_t answer =
+        library_->getNamedFeatureAttribute(path, u"lock", buffer.data(), buffer.capacity());
+    if ((answer == 1 || (anyAnswer && answer != 0)) &&
         (wideEquals(buffer.data(), u"TRUE") || wideEquals(buffer.data(), u"true"))) {
         addDMCLockEntry(root, settingId);
         return 1;

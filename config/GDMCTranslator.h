@@ -18,6 +18,12 @@ inline constexpr std::int32_t kDMCInstalledOptions = 365;
 inline constexpr std::int32_t kDMCInternalSettings = 366;
 inline constexpr std::int32_t kDMCLockList = 1102;
 
+// A row of a table that pairs a driver name (narrow) with the library's name (wide).
+struct DMCNameRow {
+    const char* driverName;
+    const char16_t* libraryName;
+};
+
 // A value buffer for one library text: every unit 0x2020 and the last one 0, so that a call
 // that writes nothing leaves a text that matches no row.
 class DMCValueBuffer {
@@ -51,10 +57,11 @@ protected:
     // composite exists); null when either is absent or of another class.
     static GValueAttribute* findValue(const MPersistent* root, std::int32_t compositeId,
                                       std::int32_t settingId, bool inRoot = false);
-    // An administrator's lock of the feature: when its attribute "lock" reads "TRUE" or
-    // "true", the locked setting's id joins the lock list (refills the buffer). 1 when locked.
+    // An administrator's lock of the feature: when the library answers 1 (with anyAnswer,
+    // any non-zero answer) for its attribute "lock" and that reads "TRUE" or "true", the
+    // locked setting's id joins the lock list (refills the buffer). 1 when locked.
     std::int16_t recordLock(MPersistent* root, const char16_t* path, std::int16_t settingId,
-                            DMCValueBuffer& buffer);
+                            DMCValueBuffer& buffer, bool anyAnswer = false);
 
 private:
     std::int16_t reserved_ = 0;

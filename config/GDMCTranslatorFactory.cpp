@@ -1,13 +1,18 @@
 #include "config/GDMCTranslatorFactory.h"
 
+#include "config/GDMCColorTranslators.h"
 #include "config/GDMCDuplexTranslators.h"
 #include "config/GDMCFinishingTranslators.h"
+#include "config/GDMCInstallableOptionTranslators.h"
 #include "config/GDMCInstalledOptionTranslators.h"
 #include "config/GDMCJobFlowTranslators.h"
 #include "config/GDMCJobOptionTranslators.h"
 #include "config/GDMCLibrary.h"
 #include "config/GDMCOutputTranslators.h"
 #include "config/GDMCPageLayoutTranslators.h"
+#include "config/GDMCPaperSizeTranslators.h"
+#include "config/GDMCPaperSourceTranslators.h"
+#include "config/GDMCPrintQualityTranslators.h"
 #include "config/GDMCPrintRenderingTranslators.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
@@ -22,6 +27,27 @@ using Maker = GDMCTranslator* (*)(const DMCTranslatorContext&, const char16_t*);
 template <class Translator>
 GDMCTranslator* make(const DMCTranslatorContext& context, const char16_t*) {
     return new Translator(context.library);
+}
+
+template <class Translator>
+GDMCTranslator* makeWithDriver(const DMCTranslatorContext& context, const char16_t*) {
+    return new Translator(context.library, context.driver);
+}
+
+GDMCTranslator* makeMediaType(const DMCTranslatorContext& context, const char16_t*) {
+    return new GDMCMediaTypeSettingTranslator(context.library, DMCSourceKind::job);
+}
+
+GDMCTranslator* makeInputBin(const DMCTranslatorContext& context, const char16_t*) {
+    return new GDMCSrcTrayChoiceTranslator(context.library, context.driver, DMCSourceKind::job);
+}
+
+GDMCTranslator* makePaperSize(const DMCTranslatorContext& context, const char16_t*) {
+    return new GDMCTargetSizeChoiceTranslator(context.library, context.driver, 0);
+}
+
+GDMCTranslator* makeAccessoryUnit(const DMCTranslatorContext& context, const char16_t* name) {
+    return new GDMCAccessoryUnitsTranslator(context.library, name, context.driver);
 }
 
 // Job settings with setting 1200 take the newer stapling positions; without job settings no
@@ -39,29 +65,29 @@ GDMCTranslator* makeStapling(const DMCTranslatorContext& context, const char16_t
 
 struct FactoryRow {
     const char16_t* name;
-    Maker maker; // null: the class is not built yet
+    Maker maker;
 };
 
 constexpr FactoryRow kRows[] = {
-    {u"QXTintwise", nullptr},
-    {u"RGBColor", nullptr},
-    {u"ScaleFromLargePaper", nullptr},
-    {u"OptionalPaperSources", nullptr},
-    {u"MediaType", nullptr},
-    {u"PrintColorAsGray", nullptr},
-    {u"InputBin", nullptr},
-    {u"PrintQuality", nullptr},
-    {u"PaperSize", nullptr},
+    {u"QXTintwise", makeWithDriver<GDMCTintwiseTranslator>},
+    {u"RGBColor", make<GDMCRGBColorTranslator>},
+    {u"ScaleFromLargePaper", make<GDMCScaleFromLargerPaperTranslator>},
+    {u"OptionalPaperSources", makeWithDriver<GDMCOPSTranslator>},
+    {u"MediaType", makeMediaType},
+    {u"PrintColorAsGray", make<GDMCOutputColorSpaceTranslator>},
+    {u"InputBin", makeInputBin},
+    {u"PrintQuality", makeWithDriver<GDMCPrintQualityChoiceTranslator>},
+    {u"PaperSize", makePaperSize},
     {u"DuplexUnit", make<GDMCDuplexerTranslator>},
     {u"Duplex", make<GDMCDuplexTranslator>},
-    {u"Memory", nullptr},
+    {u"Memory", make<GDMCMemoryTranslator>},
     {u"PrinterHardDisk", make<GDMCHDiskTranslator>},
     {u"DeviceIsQuorix", make<GDMCDeviceIsQuorixTranslator>},
     {u"DriverWorkSpaceSetting", make<GDMCDriverWorkSpaceTranslator>},
     {u"JobRetentionAvailable", make<GDMCJobRetentionAvailableTranslator>},
     {u"JobRetention", make<GDMCJobRetentionEnabledTranslator>},
     {u"EnvFeeder", make<GDMCEnvFeederChoiceTranslator>},
-    {u"AccessoryOutputBins", nullptr},
+    {u"AccessoryOutputBins", makeWithDriver<GDMCAccOutBinsTranslator>},
     {u"EconoMode", make<GDMCEconomodeChoiceTranslator>},
     {u"Orientation", make<GDMCOrientationChoiceTranslator>},
     {u"StaplerChoice", make<GDMCStaplerChoiceTranslator>},
@@ -70,11 +96,11 @@ constexpr FactoryRow kRows[] = {
     {u"Copies", make<GDMCCopiesChoiceTranslator>},
     {u"TextAsBlack", make<GDMCPrintTextAsBlackTranslator>},
     {u"NUpChoice", make<GDMCNUpChoiceTranslator>},
-    {u"FitToOtherSizeChoice", nullptr},
-    {u"ScalePageChoice", nullptr},
-    {u"ScaleChoice", nullptr},
+    {u"FitToOtherSizeChoice", makeWithDriver<GDMCFitToOtherSizeChoiceTranslator>},
+    {u"ScalePageChoice", make<GDMCScalePageChoiceTranslator>},
+    {u"ScaleChoice", make<GDMCScaleChoiceTranslator>},
     {u"BookletPrintingChoice", make<GDMCBookletPrintingChoiceTranslator>},
-    {u"TTAsBitmapSetting", nullptr},
+    {u"TTAsBitmapSetting", make<GDMCTTAsBitmapsSettingTranslator>},
     {u"BookletTargetSize", make<GDMCBookletTargetSizeTranslator>},
     {u"BinderUnit", make<GDMCBinderTranslator>},
     {u"ScannerChoice", make<GDMCScannerChoiceTranslator>},
@@ -87,11 +113,11 @@ constexpr FactoryRow kRows[] = {
     {u"MetChoice", make<GDMCMetChoiceTranslator>},
     {u"RetChoice", make<GDMCRetChoiceTranslator>},
     {u"PatternScalingChoice", make<GDMCPatternScalingChoiceTranslator>},
-    {u"UseDiffFirstPageChoice", nullptr},
+    {u"UseDiffFirstPageChoice", makeWithDriver<GDMCUseDiffFirstPageChoiceTranslator>},
     {u"BinderChoice", make<GDMCBindChoiceTranslator>},
     {u"IgnoreCollationChoice", make<GDMCIgnoreCollationChoiceTranslator>},
     {u"PageOrder", make<GDMCOrderedPrintingTranslator>},
-    {u"Tray1", nullptr},
+    {u"Tray1", make<GDMCTray1InstalledTranslator>},
     {u"ManualDuplex", make<GDMCManualDuplexTranslator>},
     {u"StraightPaperPath", make<GDMCStPaperPathTranslator>},
     {u"DryTime", make<GDMCDryTimeTranslator>},
@@ -99,11 +125,11 @@ constexpr FactoryRow kRows[] = {
     {u"QXSymmetricalMargins", make<GDMCSymmetricalMarginsTranslator>},
     {u"QXAutoDuplexScaling", make<GDMCPreserveLytTranslator>},
     {u"Punching", make<GDMCPunchChoiceTranslator>},
-    {u"QXPostInsertionKit", nullptr},
+    {u"QXPostInsertionKit", makeAccessoryUnit},
     {u"Folding", make<GDMCFoldChoiceTranslator>},
     {u"QXImageShift", make<GDMCImageShiftChoiceTranslator>},
     {u"TransparencyInterleave", make<GDMCTransparencyInterleaveTranslator>},
-    {u"QXPunchUnitType", nullptr},
+    {u"QXPunchUnitType", makeAccessoryUnit},
 };
 static_assert(std::size(kRows) == 61);
 
@@ -112,7 +138,7 @@ static_assert(std::size(kRows) == 61);
 GDMCTranslator* createTranslator(const DMCTranslatorContext& context, const char16_t* featureName) {
     for (const FactoryRow& row : kRows) {
         if (wideEquals(row.name, featureName)) {
-            return row.maker != nullptr ? row.maker(context, featureName) : nullptr;
+            return row.maker(context, featureName);
         }
     }
     return nullptr;

@@ -1,6 +1,7 @@
 // Makes the translator of a library feature name: the names are compared exactly in a fixed
-// order and the first equal one decides. A name that matches none, or whose class is not
-// built, gives null. The caller owns the translator and destroys it after one call.
+// order and the first equal one decides. A name that matches none gives null, and so does
+// "Stapling" without job settings. The caller owns the translator and destroys it after one
+// call.
 #pragma once
 
 #include <cstddef>

@@ -268,7 +268,9 @@ bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
         const auto* entryName =
             dynamic_cast<const GStringAttribute*>(findSetting(entry, kEntryNameId));
         if (entryName != nullptr && platform::lowerAscii(entryName->value()) == wanted) {
-            target.insert(findSetting(entry, kBaseSettingsId));
+            // The target gets its own copy: the configuration keeps its entry.
+            const MPersistent* settings = findSetting(entry, kBaseSettingsId);
+            target.insert(settings != nullptr ? settings->deepCopy() : nullptr);
             return true;
         }
     }

@@ -33,10 +33,12 @@
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
 #include "postscript/GPostScript.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace sample {
 
@@ -116,8 +118,8 @@ void addMediaPool(GConfiguration& configuration) {
     configuration.insert(pool);
 }
 
-// The paper-handling devices (90): the input side with its trays and the output side with its
-// bin, each installed with one variant.
+// The paper-handling devices (90): the input side with its trays, an optional tray unit (not
+// installed) and the output side with its bin, each with one variant.
 void addPaperHandlingDevices(GConfiguration& configuration) {
     auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
     auto* input =
@@ -128,6 +130,13 @@ void addPaperHandlingDevices(GConfiguration& configuration) {
     }
     input->insertMember(1, GCountedSmrtPtr<MPersistent>(trays));
     devices->insert(input);
+    // An optional tray unit, not installed until the configuration library names it.
+    auto* unit =
+        new GPaperHandlingDevice("Tray3_500", GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
+    auto* unitTrays = new GAttributeComposite(0);
+    unitTrays->insert(new GTray("Tray 3", 3, 0));
+    unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
+    devices->insert(unit);
     auto* output =
         new GPaperHandlingDevice("Output", GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
     auto* bins = new GAttributeComposite(0);
@@ -175,13 +184,55 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(1, 0x45B));
 }
 
-// The named-entry list (369).
+// The named-entry list (369); the base model's entry is the model record of model id 927.
 void addNamedEntries(GConfiguration& configuration) {
     auto* entries = new GAttributeComposite(kNamedEntriesId);
     entries->insert(namedEntry("Letterhead", 11));
     entries->insert(namedEntry("Draft", 12));
-    entries->insert(namedEntry(kBaseModelName, 13));
+    GAttributeComposite* model = namedEntry(kBaseModelName, 13);
+    model->insert(new GValueAttribute(kModelId, 927));
+    entries->insert(model);
     configuration.insert(entries);
+}
+
+// A quality profile (326 "Best", 327 "Normal"): retention, metering and TrueType download
+// (218, 219, 220), text as black (589) and the resolution 222 (x 223, y 224, mode 225).
+GAttributeComposite* qualityProfile(std::int32_t id, std::int16_t level, std::int16_t resolution) {
+    auto* profile = new GAttributeComposite(id);
+    profile->insert(new GValueAttribute(level, 218));
+    profile->insert(new GValueAttribute(level, 219));
+    profile->insert(new GValueAttribute(0, 220));
+    profile->insert(new GValueAttribute(0, 589));
+    auto* dots = new GAttributeComposite(222);
+    dots->insert(new GValueAttribute(resolution, 223));
+    dots->insert(new GValueAttribute(resolution, 224));
+    dots->insert(new GValueAttribute(1, 225));
+    profile->insert(dots);
+    return profile;
+}
+
+// What the configuration library's translators read: the quality profiles, the default colour
+// control (208, a second-generation colour attribute) and the configuration reported by the
+// printer (228: the last update's result 313 and the accessory list 1208, whose records name
+// a unit's setting 1207 and one of its library values 1206).
+void addLibraryOptions(GConfiguration& configuration) {
+    configuration.insert(qualityProfile(326, 1, kResolution));
+    configuration.insert(qualityProfile(327, 0, 300));
+    configuration.insert(new GTintwiseEnhancedAttributeVer2(kColourControlDefaultId, 70, 41, 100,
+                                                            80, 51, 103, 91, 61, 106, 95));
+    auto* reported = new GAttributeComposite(kFeederConfigurationId);
+    reported->insert(new GValueAttribute(2, 313));
+    auto* accessories = new GAttributeComposite(1208);
+    const std::pair<std::int16_t, const char*> values[] = {
+        {1203, "2HolePunch"}, {1203, "3HolePunch"}, {1205, "Installed"}};
+    for (const auto& [setting, text] : values) {
+        auto* record = new GAttributeComposite(0);
+        record->insert(new GValueAttribute(setting, 1207));
+        record->insert(new GStringAttribute(text, 1206));
+        accessories->insert(record);
+    }
+    reported->insert(accessories);
+    configuration.insert(reported);
 }
 
 // The base-settings template (359 = 0x167) with its stored settings (366 = 0x16E), whose
@@ -392,6 +443,7 @@ void fillConfiguration(GConfiguration& configuration, std::int16_t treeFormSwitc
     addCapabilities(configuration);
     addValues(configuration);
     addNamedEntries(configuration);
+    addLibraryOptions(configuration);
     addStorageTemplates(configuration, treeFormSwitch);
     addBaseTemplate(configuration);
 }

@@ -10,13 +10,16 @@
 //   - media pool 189: A4 and Letter, portrait (0) and landscape (90), at 600 and 300 dpi, with
 //     a margin of 1/6 inch on every side;
 //   - paper-handling devices 90: the input side (trays 7 automatic, 15 tray 1, 1 tray 2,
-//     4 manual feed) and the output side (bin 1);
+//     4 manual feed), the optional tray unit "Tray3_500" (tray 3, not installed) and the
+//     output side (bin 1);
 //   - capability composite 0x70 with the sets 0x71 clipping, 0x74 curves, 0x76 lines,
 //     0x78 polygons and paths, 0x7e raster and device text, 0x7f text, 0x80 text when TrueType
 //     goes as bitmaps, 0x85 pen styles and 0x2EE forms (none);
 //   - margins 0x1F5/0x1F6 (1/10000 inch), the copy range 0xC7, pass-through 0x45B (1: taken
 //     unless the printer value says no), the resolution value 958, the cached setting 339, the
-//     configuration string 401, the named entries 369 and the settings-storage templates 359;
+//     configuration string 401, the named entries 369 (the base model's with its model id
+//     927), the settings-storage templates 359, the quality profiles 326 and 327, the default
+//     colour control 208 and the printer's reported configuration 228 with its accessories;
 //   - in the PCL XL writer's configuration: the technology name 0x230 ("PCL XL"), the media
 //     names 192 (size id to the name the writer sends) and the paper sources 85 (tray id to the
 //     writer's media source).
@@ -79,6 +82,7 @@ inline constexpr const char* kBaseModelName = "QX Lumotype K4410";
 
 // Values the sample configuration holds.
 inline constexpr std::int16_t kResolution = 600;
+inline constexpr std::int16_t kModelId = 1;
 inline constexpr std::int16_t kCachedSetting = 3;
 inline constexpr const char* kConfigurationString = "LUMOTYPE-K4410";
 // Driver paper ids of the sample papers, and the system ids they map to.

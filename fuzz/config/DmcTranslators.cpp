@@ -5,8 +5,11 @@
 // stapling positions 1200); then, with bit 5, the accessory text (u16 byte count, then the
 // bytes); then length-prefixed UTF-16 texts
 // (u16 unit count, then the units, little-endian), taken in turn as the value of each path
-// below and then as each path's "lock" attribute. Afterwards every member of the tree and of
-// the changed list must be an attribute.
+// below and then as each path's "lock" attribute; then a second choice byte (the settings of
+// the driver-aware translators, bit 4: no driver). The translators run with a driver of the
+// sample model, whose printer configuration they read and change, the bundle translator
+// first. Afterwards every member of the tree and of the changed list must be an attribute.
+#include "config/GDMCInstallableOptionTranslators.h"
 #include "config/GDMCLibrary.h"
 #include "config/GDMCTranslator.h"
 #include "config/GDMCTranslatorFactory.h"
@@ -14,9 +17,14 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingLookup.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/maker/DmcLibraryStandIn.h"
+#include "raster/color/GTintwiseEnhancedAttribute.h"
+#include "raster/color/GTintwiseEnhancedAttributeVer2.h"
+#include "tests/support/SampleModelDriver.h"
+#include "tests/support/TestServicesFactory.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -74,6 +82,44 @@ constexpr const char16_t* kPaths[] = {
     u"printing/StraightPaperPath",
     u"printing/DryTime",
     u"printing/BookletTargetSize",
+    u"printing/PaperSize",
+    u"printing/FitToOtherSizeChoice",
+    u"printing/FitToOtherSizeChoice/TargetSizeChoice",
+    u"printing/ScalePageChoice",
+    u"printing/ScaleChoice",
+    u"printing/UseDiffFirstPageChoice",
+    u"printing/UseDiffFirstPageChoice/BackCoverChoice",
+    u"printing/UseDiffFirstPageChoice/MediaTypeRest",
+    u"printing/UseDiffFirstPageChoice/InputBinRest",
+    u"printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverMediaTypeSetting",
+    u"printing/UseDiffFirstPageChoice/BackCoverChoice/BackCoverTrayChoice",
+    u"printing/PrintQuality",
+    u"printing/TTAsBitmapSetting",
+    u"printing/InputBin",
+    u"printing/MediaType",
+    u"printing/QXTintwise",
+    u"printing/QXTintwise/QXTintwise_Text_Halftone",
+    u"printing/QXTintwise/QXTintwise_Text_NeutralGrays",
+    u"printing/QXTintwise/QXTintwise_Graphics_Halftone",
+    u"printing/QXTintwise/QXTintwise_Graphics_NeutralGrays",
+    u"printing/QXTintwise/QXTintwise_Photo_Halftone",
+    u"printing/QXTintwise/QXTintwise_Photo_NeutralGrays",
+    u"printing/QXTintwise/QXTintwise_ColorOptions_RGBColor",
+    u"printing/QXTintwise/QXTintwise_Text_SRGBColor",
+    u"printing/QXTintwise/QXTintwise_Graphics_SRGBColor",
+    u"printing/QXTintwise/QXTintwise_Photo_SRGBColor",
+    u"printing/QXTintwise/QXTintwise_ColorOptions_EdgeControl",
+    u"printing/RGBColor",
+    u"printing/PrintColorAsGray",
+    u"printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions",
+    u"physical/Bundles",
+    u"physical/OptionalPaperSources",
+    u"physical/AccessoryOutputBins",
+    u"physical/Memory",
+    u"physical/Tray1",
+    u"physical/ScaleFromLargePaper",
+    u"physical/QXPostInsertionKit",
+    u"physical/QXPunchUnitType",
 };
 
 std::u16string text(fuzz::FuzzInput& in) {
@@ -132,6 +178,50 @@ std::unique_ptr<GAttributeComposite> sampleTree(std::uint8_t choice, fuzz::FuzzI
     return tree;
 }
 
+// The settings the driver-aware translators read, by the second choice byte: bit 0 a
+// print-quality choice 901, bit 1 a first-generation colour attribute (else the second), bit 2
+// a different first page, bit 3 the accessory units as texts (else as flags).
+void addDriverSettings(GAttributeComposite& tree, std::uint8_t choice) {
+    auto* job = findSettingAs<GAttributeComposite>(&tree, 362);
+    auto* features = findSettingAs<GAttributeComposite>(&tree, 364);
+    auto* installed = findSettingAs<GAttributeComposite>(&tree, 365);
+    if (job != nullptr) {
+        for (const std::int32_t id : {260, 270, 272, 271, 269, 920, 921, 245, 405, 703, 911}) {
+            job->insert(new GValueAttribute(1, id));
+        }
+        if (choice & 1) {
+            job->insert(new GValueAttribute(0, 901));
+        }
+        job->insert(new GStringAttribute("Plain", 973));
+    }
+    if (features != nullptr) {
+        for (const std::int32_t id : {263, 293, 582, 583, 584, 900, 910, 304, 296, 1212, 1214}) {
+            features->insert(new GValueAttribute(6, id));
+        }
+        features->insert(new GValueAttribute(choice & 4 ? 1 : 0, 264));
+        features->insert(new GStringAttribute("Plain", 262));
+        if (choice & 2) {
+            features->insert(new GTintwiseEnhancedAttribute(295));
+        } else {
+            features->insert(new GTintwiseEnhancedAttributeVer2(295));
+        }
+    }
+    if (installed != nullptr) {
+        for (const std::int32_t id : {925, 307, 974, 274, 915, 927, 981}) {
+            installed->insert(new GValueAttribute(1, id));
+        }
+        installed->insert(new GStringAttribute("", 315));
+        for (const std::int32_t id : {1203, 1205}) {
+            if (choice & 8) {
+                installed->insert(new GStringAttribute("Unit", id));
+            } else {
+                installed->insert(new GValueAttribute(1, id));
+            }
+        }
+    }
+    tree.insert(new GStringAttribute("Plain", 261));
+}
+
 // Every member below the node is an attribute.
 void checkWellFormed(const GAttributeComposite& node) {
     for (std::uint16_t i = 0; i < node.entries(); ++i) {
@@ -149,6 +239,7 @@ void checkWellFormed(const GAttributeComposite& node) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows()});
+    new TestServicesFactory(); // the current factory from now on; the holder owns it
     return 0;
 }
 
@@ -164,11 +255,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char16_t* path : kPaths) {
         table.attributes[{path, u"lock"}] = text(in);
     }
+    const std::uint8_t choice = in.byte();
+    addDriverSettings(*tree, choice);
     static GDMCLibrary library; // one registration of the companion for the whole run
+    // The printer configuration of the sample model, which the translators read and change.
+    SampleModelDriver driver(0);
+    GDriver* given = choice & 16 ? nullptr : &driver;
     GAttributeComposite changed(1101);
+    GDMCBundleTranslator bundle(&library, given);
+    bundle.importValue(tree.get(), &changed);
+    bundle.exportValue(tree.get());
     for (std::size_t i = 0; const char16_t* name = translatorFeatureName(i); ++i) {
         std::unique_ptr<GDMCTranslator> translator(
-            createTranslator({&library, nullptr, tree.get()}, name));
+            createTranslator({&library, given, tree.get()}, name));
         if (translator) {
             translator->importValue(tree.get(), &changed);
             translator->exportValue(tree.get());

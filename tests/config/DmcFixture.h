@@ -1,6 +1,7 @@
 // The stand-in platform with the driver module in C:\WINDOWS\SYSTEM, the stand-in services
 // factory, and the stand-in configuration library registered there (all 23 entries) with an
-// empty table. Helpers build small settings trees; DmcTranslatorTest adds the bridge.
+// empty table. Helpers build small settings trees; DmcTranslatorTest adds the bridge,
+// DmcDriverTest a driver of the sample model.
 #pragma once
 
 #include "config/GDMCLibrary.h"
@@ -12,6 +13,7 @@
 #include "platform/maker/DmcLibraryStandIn.h"
 #include "platform/win16/FileSystem.h"
 #include "tests/support/PlatformTest.h"
+#include "tests/support/SampleModelDriver.h"
 #include "tests/support/TestServicesFactory.h"
 
 #include <cstdint>
@@ -66,6 +68,14 @@ protected:
     static int value(const MPersistent* tree, std::int32_t id) {
         return settingValue(tree, id).value_or(-9999);
     }
+    // The ids of the composite's direct members, in order.
+    static std::vector<std::int32_t> ids(const GAttributeComposite& node) {
+        std::vector<std::int32_t> out;
+        for (std::uint16_t i = 0; i < node.entries(); ++i) {
+            out.push_back(node.members().at(i)->objectId());
+        }
+        return out;
+    }
     // The calls the library got since the last look, then forgets them.
     static std::vector<std::string> calls() { return std::exchange(table().calls, {}); }
 };
@@ -84,7 +94,7 @@ protected:
     }
     std::unique_ptr<GDMCTranslator> make(const char16_t* name, const MPersistent* settings) {
         return std::unique_ptr<GDMCTranslator>(
-            createTranslator({library_.get(), nullptr, settings}, name));
+            createTranslator({library_.get(), driver_, settings}, name));
     }
     // Imports the library's value of the path through the named translator.
     int importOne(const char16_t* name, const char16_t* path, const char16_t* text,
@@ -109,4 +119,30 @@ protected:
     }
 
     std::unique_ptr<GDMCLibrary> library_;
+    // The driver the factory hands its translators (null: none).
+    GDriver* driver_ = nullptr;
+};
+
+// The same with a driver of the sample model, whose printer configuration the translators
+// read and change.
+class DmcDriverTest : public DmcTranslatorTest {
+protected:
+    void SetUp() override {
+        DmcTranslatorTest::SetUp();
+        sampleDriver_ = std::make_unique<SampleModelDriver>(0);
+        driver_ = sampleDriver_.get();
+    }
+    void TearDown() override {
+        driver_ = nullptr;
+        sampleDriver_.reset();
+        DmcTranslatorTest::TearDown();
+    }
+    GConfiguration& configuration() { return *sampleDriver_->printerConfiguration(); }
+    // Replaces the configuration's member of the object's id with the object (adopted).
+    void replaceInConfiguration(MPersistent* object) {
+        delete configuration().removeById(object->objectId());
+        configuration().insert(object);
+    }
+
+    std::unique_ptr<SampleModelDriver> sampleDriver_;
 };

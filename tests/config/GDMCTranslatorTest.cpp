@@ -24,7 +24,7 @@ TEST_F(DmcTranslatorTest, TheFactoryComparesNamesExactly) {
               nullptr);
     EXPECT_NE(dynamic_cast<GDMCCopiesChoiceTranslator*>(make(u"Copies", tree.get()).get()),
               nullptr);
-    for (const char16_t* none : {u"duplexunit", u"DuplexUnit ", u"", u"Memory", u"Tray1"}) {
+    for (const char16_t* none : {u"duplexunit", u"DuplexUnit ", u"", u"memory", u"Tray 1"}) {
         EXPECT_EQ(make(none, tree.get()), nullptr) << maker::utf8(none);
     }
     EXPECT_EQ(static_cast<GDMCRowTranslator*>(make(u"MetChoice", tree.get()).get())->rowCount(), 9);

@@ -138,6 +138,11 @@ TEST_F(SampleDriverTest, NamedEntryIsSelectedIgnoringCase) {
     std::int16_t value = 0;
     ASSERT_TRUE(attributeValue(target.findById(361), value));
     EXPECT_EQ(value, 12);
+    const auto* entries = dynamic_cast<GAttributeComposite*>(
+        driver.printerConfiguration()->findById(kNamedEntriesId));
+    ASSERT_NE(entries, nullptr);
+    EXPECT_NE(target.findById(kBaseSettingsId), entries->members().at(1)->findById(kBaseSettingsId))
+        << "a copy: the configuration keeps its own";
     EXPECT_FALSE(driver.selectNamedEntry("Photo", target));
     EXPECT_EQ(target.entries(), 1);
 }

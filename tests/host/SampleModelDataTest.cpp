@@ -183,7 +183,7 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     }
     EXPECT_TRUE(
         static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
-    EXPECT_EQ(driver.paperHandlingDevices()->entries(), 2);
+    EXPECT_EQ(driver.paperHandlingDevices()->entries(), 3);
 }
 
 TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {

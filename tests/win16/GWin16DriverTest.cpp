@@ -502,6 +502,7 @@ TEST_F(DriverSettingsTest, ResolutionPairsAndMediaTypes) {
 }
 
 TEST_F(DriverSettingsTest, InstalledOptionsReachTheConfiguration) {
+    delete configuration->removeById(kFeederConfigurationId); // the sample's own
     auto* feeder = new GAttributeComposite(kFeederConfigurationId);
     auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
     devices->insert(new GPaperHandlingDevice("Lower", 0, 1, 0, 0, 0, 0));
