@@ -253,6 +253,13 @@ public:
     std::int16_t postScriptOptionA() const { return postScriptOptionA_; }
     std::int16_t postScriptOptionB() const { return postScriptOptionB_; }
     virtual std::int16_t postScriptAppOption() const { return postScriptAppOption_; }
+    // The job's graphics mode word (1, 2 or 3; 1 until a job sets another) and its test: 1 when
+    // the word is 3, or when it is 2 and the flag is 0.
+    std::int16_t graphicsModeWord() const { return graphicsModeWord_; }
+    void setGraphicsModeWord(std::int16_t word) { graphicsModeWord_ = word; }
+    std::int16_t graphicsModeTest(std::int16_t flag) const {
+        return graphicsModeWord_ == 3 || (graphicsModeWord_ == 2 && flag == 0) ? 1 : 0;
+    }
     std::uint16_t languageClassId() const { return languageClassId_; }
     bool languageIsPostScript() const { return languageIsPostScript_ != 0; }
     std::int16_t pageCounter() const { return pageCounter_; }
@@ -341,6 +348,7 @@ private:
     std::int16_t clipToPathAllowed_ = 0;
     std::int16_t pathsAllowed_ = 0;
     std::int16_t postScriptAppOption_ = 0;
+    std::int16_t graphicsModeWord_ = 1;
     std::int16_t jobFlag_ = 0;
     std::int16_t sourceChange_ = 0;
     std::int16_t pageScaling_ = 0;

@@ -174,7 +174,8 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
     const std::uint32_t rowBytes = std::uint32_t(destination.right - destination.left) * depth / 8u;
     if (pattern) {
         compressor = new GNoCompress(1, 0);
-    } else if (colourModes && rowBytes <= kAdaptiveRowLimit) {
+    } else if (colourModes && rowBytes <= kAdaptiveRowLimit &&
+               (driver() == nullptr || driver()->graphicsModeTest(0) == 0)) {
         compressor = new GAdaptiveCompress(1, 0);
         method = 5;
     } else if (!colourModes || depth == 1) {

@@ -17,6 +17,7 @@
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/Pcl5RasterReader.h"
+#include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestBitmaps.h"
 
 namespace {
@@ -176,12 +177,18 @@ TEST_F(Pcl5RasterTest, PalettesOfTheColourModes) {
     EXPECT_NE(bytes.find(pcl("ESC*v0a0b0c1I")), std::string::npos) << "black beyond the entries";
 }
 
-TEST_F(Pcl5RasterTest, CompressionByRowSize) {
+TEST_F(Pcl5RasterTest, CompressionByRowSizeAndGraphicsMode) {
+    StandInPrintDriver printDriver;
     const struct {
         std::int16_t width;
+        std::int16_t graphicsMode; // 0: no driver
         const char* method;
-    } cases[] = {{10836, "ESC*b5M"}, {10837, "ESC*b3M"}};
+    } cases[] = {{10836, 0, "ESC*b5M"}, {10837, 0, "ESC*b3M"}, {10836, 1, "ESC*b5M"},
+                 {10836, 2, "ESC*b3M"}, {10836, 3, "ESC*b3M"}, {64, 3, "ESC*b3M"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.graphicsMode);
+        printDriver.setGraphicsModeWord(c.graphicsMode);
+        driver = c.graphicsMode != 0 ? &printDriver : nullptr;
         resetChannel();
         startPage({new GValueAttribute(0, kColorSpaceId)});
         Bytes bits(stride(c.width, 8) * 2);

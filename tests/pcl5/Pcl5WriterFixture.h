@@ -15,6 +15,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GState.h"
+#include "driver/GPrintDriver.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
@@ -104,7 +105,7 @@ protected:
         for (MPersistent* setting : settings) {
             set->insert(setting);
         }
-        auto* command = new GDocumentStart("Report", "job", "LPT1:", nullptr, set, 0);
+        auto* command = new GDocumentStart("Report", "job", "LPT1:", driver, set, 0);
         command->setOutputChannel(StandInDriverLayer::channelAt(channel));
         return GCommandPtr(command);
     }
@@ -143,6 +144,8 @@ protected:
 
     StandInDriverLayer layer;
     StandInChannel channel;
+    // The print driver the document start carries, when a test gives one.
+    GPrintDriver* driver = nullptr;
     std::unique_ptr<GPcl5e> writer;
 
 private:
