@@ -1,9 +1,11 @@
 #include "pclxl/base/GPrintingLanguage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <new>
 
+#include "command/GClippingRegion.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
@@ -20,6 +22,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "job/media/GMedia.h"
 #include "pclxl/base/XLOutputBuffer.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
@@ -357,6 +360,45 @@ std::uint16_t GPrintingLanguage::endManualDuplexHalf(std::uint16_t status) {
 GGrayConverter GPrintingLanguage::grayConverter() const {
     const GGrayConverter converter = driver_ != nullptr ? driver_->grayConverter() : nullptr;
     return converter != nullptr ? converter : &defaultGray;
+}
+
+namespace {
+constexpr std::int16_t kLargestSide = 32767;
+constexpr std::int16_t kExteriorRegion = 1;
+
+// One side of the page box: the imageable length over the scale, 32767 when out of range.
+std::int16_t scaledSide(std::int16_t length, float scale) {
+    const float usable = scale == 0.0f || !std::isfinite(scale) ? 1.0f : scale;
+    const float side = float(length) / usable;
+    return side < 0.0f || side > float(kLargestSide) ? kLargestSide : std::int16_t(side);
+}
+} // namespace
+
+bool GPrintingLanguage::rasterPageBox(GBox& box) {
+    const GMedia* media = currentMedia();
+    if (media == nullptr) {
+        return false;
+    }
+    GState* graphics = findStateSet(kGraphicSetId);
+    GScalePair scale{1.0f, 1.0f};
+    const GClippingRegion* clip = nullptr;
+    if (graphics != nullptr) {
+        if (const auto* transform = dynamic_cast<const GTransformAttribute*>(
+                graphics->findByClassId(GTransformAttribute::kClassId))) {
+            scale = transform->scale();
+        }
+        clip = dynamic_cast<const GClippingRegion*>(graphics->findByKind(GClippingRegion::kKindId));
+    }
+    const GPoint imageable = media->imageableSize();
+    box = {0, 0, scaledSide(imageable.x, scale.x), scaledSide(imageable.y, scale.y)};
+    GBox clipBox{};
+    if (clip != nullptr && clip->clipRegion() != kExteriorRegion && clip->bounds(clipBox)) {
+        box = GBox::intersection(clipBox, box);
+        if (box.left == box.right || box.top == box.bottom) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void GPrintingLanguage::visitPathMembers(GPathGraphic& path) {

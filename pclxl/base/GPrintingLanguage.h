@@ -27,6 +27,7 @@
 #include "fonts/GDeviceFontListComposite.h"
 #include "fonts/GDriverWorkSpace.h"
 #include "fonts/MDownloadOwner.h"
+#include "foundation/GBox.h"
 #include "foundation/SettingIds.h"
 #include "raster/image/GrayConversion.h"
 
@@ -116,6 +117,12 @@ public:
     // The orientation code of a page's angle: 0, 1, 2, 3 for 0, 90, 180, 270 degrees; 0 for
     // any other angle.
     static std::uint16_t orientationIndex(std::int16_t degrees);
+
+    // Where a raster graphic of the page may draw: the imageable size over the scales of the
+    // graphics set's page transform (a scale of 0 or not finite counts as 1; a side out of range
+    // becomes 32767), cut by the set's clip unless that is exterior. False without a page or
+    // when the cut leaves nothing.
+    bool rasterPageBox(GBox& box);
 
     bool isBuildingPath() const { return pathDepth_ > 0; }
     // Sends a path's members to this writer one level deeper; paths nested more than 256 deep
