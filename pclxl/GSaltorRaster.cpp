@@ -38,12 +38,6 @@ constexpr std::uint16_t kCompressDeltaRow = 3;
 constexpr std::uint16_t kCompressAdaptive = 5;
 constexpr std::int16_t kRasterCompressJPEG = 512;
 constexpr std::int32_t kSingleRectangleClipId = 177;
-constexpr std::int16_t kLargestSide = 32767;
-constexpr std::uint16_t kPatternBaseResolution = 150;
-
-bool isEmpty(const GBox& box) {
-    return box.right <= box.left || box.bottom <= box.top;
-}
 
 // ColorDepth of the delivered bits per pixel: 1 bit, 4 bit, 8 bit.
 std::uint16_t colorDepth(std::uint8_t bitsPerPixel) {
@@ -83,33 +77,22 @@ struct BitmapMemory {
 
 std::uint16_t GSaltor::visitRasterGraphic(GRasterGraphic& graphic) {
     GBox box{};
-    if (!rasterPageBox(box)) {
-        return takeStatus();
-    }
-    const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
     GBox source{};
     GBox destination{};
-    graphic.clipRects(&single, source, destination);
-    if (!isEmpty(source) && !isEmpty(destination)) {
+    if (visibleRasterRects(graphic, box, source, destination)) {
+        const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
         rasterImage(graphic.bitmap(), &single, source, destination, false, 0);
     }
     return takeStatus();
 }
 
 std::int16_t GSaltor::downloadRasterPattern(GRasterPaint& paint, std::int16_t id) {
-    const GBitmap pattern = paint.pattern();
-    const GBox bounds = pattern.isNull() ? GBox{} : pattern.bounds();
-    if (isEmpty(bounds)) {
+    GBox bounds{};
+    GBox cell{};
+    if (!rasterPatternCell(paint, yResolution_, patternScaling_ == 1, bounds, cell)) {
         return 0;
     }
-    const bool enlarge =
-        paint.isResolutionScaled() || (patternScaling_ == 1 && !paint.isDriverPattern());
-    const std::int32_t factor =
-        enlarge ? std::max<std::int32_t>(yResolution_ / kPatternBaseResolution, 1) : 1;
-    const std::int32_t side = std::min<std::int32_t>(
-        factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top), kLargestSide);
-    const GBox destination{0, 0, std::int16_t(side), std::int16_t(side)};
-    return rasterImage(pattern, nullptr, bounds, destination, true, id) ? 1 : 0;
+    return rasterImage(paint.pattern(), nullptr, bounds, cell, true, id) ? 1 : 0;
 }
 
 bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, const GBox& source,
@@ -135,7 +118,7 @@ bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, co
     std::unique_ptr<GBitmapProcessor> pipeline = makePipeline(encoder.stage, box);
     // The processor deletes an encoder it could not link on top.
     const GBox bounds = pipeline->bounds();
-    if (pipeline->next() != encoder.stage || isEmpty(bounds) || isEmpty(box)) {
+    if (pipeline->next() != encoder.stage || isEmptyBox(bounds) || isEmptyBox(box)) {
         return false;
     }
     const std::uint8_t bitsPerPixel = pipeline->bitsPerPixel();

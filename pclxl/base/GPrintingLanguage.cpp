@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "command/GClipToSingleRectangle.h"
 #include "command/GClippingRegion.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
@@ -13,6 +14,8 @@
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPathGraphic.h"
+#include "command/GRasterGraphic.h"
+#include "command/GRasterPaint.h"
 #include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
@@ -365,6 +368,8 @@ GGrayConverter GPrintingLanguage::grayConverter() const {
 namespace {
 constexpr std::int16_t kLargestSide = 32767;
 constexpr std::int16_t kExteriorRegion = 1;
+constexpr std::int32_t kSingleRectangleClipId = 177;
+constexpr std::uint16_t kPatternBaseResolution = 150;
 
 // One side of the page box: the imageable length over the scale, 32767 when out of range.
 std::int16_t scaledSide(std::int16_t length, float scale) {
@@ -398,6 +403,34 @@ bool GPrintingLanguage::rasterPageBox(GBox& box) {
             return false;
         }
     }
+    return true;
+}
+
+bool GPrintingLanguage::visibleRasterRects(const GRasterGraphic& graphic, GBox& box, GBox& source,
+                                           GBox& destination) {
+    if (!rasterPageBox(box)) {
+        return false;
+    }
+    const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
+    graphic.clipRects(&single, source, destination);
+    return !isEmptyBox(source) && !isEmptyBox(destination);
+}
+
+bool GPrintingLanguage::rasterPatternCell(GRasterPaint& paint, std::uint16_t yResolution,
+                                          bool enlargeApplicationPatterns, GBox& bounds,
+                                          GBox& cell) {
+    const GBitmap pattern = paint.pattern();
+    bounds = pattern.isNull() ? GBox{} : pattern.bounds();
+    if (isEmptyBox(bounds)) {
+        return false;
+    }
+    const bool enlarge =
+        paint.isResolutionScaled() || (enlargeApplicationPatterns && !paint.isDriverPattern());
+    const std::int32_t factor =
+        enlarge ? std::max<std::int32_t>(yResolution / kPatternBaseResolution, 1) : 1;
+    const std::int32_t side = std::min<std::int32_t>(
+        factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top), kLargestSide);
+    cell = {0, 0, std::int16_t(side), std::int16_t(side)};
     return true;
 }
 
