@@ -79,15 +79,17 @@ TEST_F(PostScriptImagesTest, OneBitImageInEveryEncoding) {
         std::string expected;
     } cases[] = {
         {"hexadecimal, run-length", {}, header + "0 2 1 1 AQ 0 l \r\n01F00F01AA55>\r\nAR\r\n"},
-        {"hexadecimal", {setting(0, kAscii85Id)}, header + "0 2 0 1 AQ 0 l \r\nF00FAA55>\r\nAR\r\n"},
+        {"hexadecimal",
+         {setting(0, kAscii85Id)},
+         header + "0 2 0 1 AQ 0 l \r\nF00FAA55>\r\nAR\r\n"},
         {"ASCII85, run-length",
          {setting(1, kAscii85Id)},
          header + "0 2 1 2 AQ 0 l \r\n!UpU#W`9~>\r\nAR\r\n"},
         // 0x01 is quoted; run-length data ends with its end-of-data byte.
         {"binary, run-length",
          {setting(0, kAsciiOnlyId)},
-         header + std::string("0 2 1 0 AQ 0 l\r\n\x01\x41\xF0\x0F\x01\x41\xAA\x55\x80\r\nAR\r\n",
-                              31)},
+         header +
+             std::string("0 2 1 0 AQ 0 l\r\n\x01\x41\xF0\x0F\x01\x41\xAA\x55\x80\r\nAR\r\n", 31)},
     };
     const GBitmap bitmap = bitmapOfRows({{0xF0, 0x0F}, {0xAA, 0x55}}, 16, 1);
     for (const auto& c : cases) {
@@ -100,7 +102,8 @@ TEST_F(PostScriptImagesTest, OneBitImageInEveryEncoding) {
 // enhanced quality or at 1200 dpi.
 TEST_F(PostScriptImagesTest, DitheringFollowsTheJob) {
     const auto resolution = [](std::int16_t dpi) {
-        return composite(kResolutionId, {setting(dpi, kXResolutionId), setting(dpi, kYResolutionId)});
+        return composite(kResolutionId,
+                         {setting(dpi, kXResolutionId), setting(dpi, kYResolutionId)});
     };
     const struct {
         const char* name;
@@ -247,18 +250,27 @@ TEST_F(PostScriptImagesTest, PatternCells) {
     } cases[] = {
         {"application 8 x 8", 8, 8, 0, 0, {}, "0 m 8 j 8 k 32 32 g"},
         {"application 6 x 8", 6, 8, 0, 0, {}, "0 m 6 j 8 k 24 24 g"},
-        {"without pattern scaling", 8, 8, 0, 0, {setting(0, kScaledResolutionId)},
+        {"without pattern scaling",
+         8,
+         8,
+         0,
+         0,
+         {setting(0, kScaledResolutionId)},
          "0 m 8 j 8 k 8 8 g"},
         {"hatch", 8, 8, 1, 0, {setting(0, kScaledResolutionId)}, "1 m 8 j 8 k 32 32 g"},
         {"driver's transparent pattern", 8, 8, 0, 1, {}, "1 m 8 j 8 k 8 8 g"},
-        {"hatch at 100 dpi", 8, 8, 1, 0,
+        {"hatch at 100 dpi",
+         8,
+         8,
+         1,
+         0,
          {composite(kResolutionId, {setting(100, kXResolutionId), setting(100, kYResolutionId)})},
          "1 m 8 j 8 k 8 8 g"},
     };
     for (const auto& c : cases) {
         start(c.settings);
-        const GBitmap cell = bitmapOf(Bytes(stride(c.width, 1) * c.height, 0x55), c.width, c.height,
-                                      1);
+        const GBitmap cell =
+            bitmapOf(Bytes(stride(c.width, 1) * c.height, 0x55), c.width, c.height, 1);
         const std::string out = brush(new GRasterPaint(cell, c.scaled, c.driver));
         EXPECT_NE(out.find(std::string(c.cell) + " AM\r\n"), std::string::npos) << c.name << out;
         EXPECT_EQ(out.substr(out.size() - 7), "AO\r\nG\r\n") << c.name;
@@ -269,7 +281,8 @@ TEST_F(PostScriptImagesTest, PatternCells) {
 // kind 2, and a paint without a bitmap turns the brush or pen off.
 TEST_F(PostScriptImagesTest, PatternBlocksAndSelection) {
     start({setting(0, kScaledResolutionId)});
-    const GBitmap cell = bitmapOfRows({{0x81}, {0x42}, {0x24}, {0x18}, {0x18}, {0x24}, {0x42}, {0x81}}, 8, 1);
+    const GBitmap cell =
+        bitmapOfRows({{0x81}, {0x42}, {0x24}, {0x18}, {0x18}, {0x24}, {0x42}, {0x81}}, 8, 1);
     EXPECT_EQ(brush(new GRasterPaint(cell, 0, 0)),
               "0 AK\r\n0 0 Q\r\n0 h 1 i 0 m 8 j 8 k 8 8 g AM\r\n0 8 0 1 AN 8 l \r\n"
               "8142241818244281>\r\nAO\r\nG\r\n");
