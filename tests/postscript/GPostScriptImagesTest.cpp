@@ -12,6 +12,7 @@
 #include "command/GRasterPaint.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
 #include "tests/support/PostScriptDecoders.h"
+#include "tests/support/PostScriptScanner.h"
 #include "tests/support/RowDecoders.h"
 #include "tests/support/TestBitmaps.h"
 
@@ -95,6 +96,36 @@ TEST_F(PostScriptImagesTest, OneBitImageInEveryEncoding) {
     for (const auto& c : cases) {
         start(c.settings);
         EXPECT_EQ(draw(bitmap, {100, 100, 116, 102}), c.expected) << c.name;
+    }
+}
+
+// Bytes that would open strings or comments stay inside the data that "l" reads: the scanner
+// of the checks passes over them (after the binary quoting is undone) to the image's end.
+TEST_F(PostScriptImagesTest, ImageDataIsReadAsData) {
+    const GBitmap bitmap =
+        bitmapOfRows({{0x28, 0x3C, 0x25, 0x7B}, {0x28, 0x28, 0x28, 0x28}}, 32, 1);
+    const struct {
+        const char* name;
+        std::vector<MPersistent*> settings;
+    } cases[] = {
+        {"hexadecimal", {}},
+        {"ASCII85", {setting(1, kAscii85Id)}},
+        {"binary, run-length", {setting(0, kAsciiOnlyId)}},
+        {"binary", {setting(0, kAsciiOnlyId), setting(0, kAscii85Id)}},
+    };
+    for (const auto& c : cases) {
+        start(c.settings);
+        const std::string out = draw(bitmap, {0, 0, 32, 2});
+        const auto document = decodeBinaryQuoting(
+            {reinterpret_cast<const std::uint8_t*>(out.data()), out.size()}, true);
+        ASSERT_TRUE(document) << c.name;
+        const auto tokens =
+            scanPostScript({reinterpret_cast<const char*>(document->data()), document->size()});
+        ASSERT_TRUE(tokens) << c.name;
+        EXPECT_EQ(tokens->back().value, "AR") << c.name;
+        for (const PostScriptToken& token : *tokens) {
+            EXPECT_EQ(token.kind, PostScriptToken::Kind::Other) << c.name;
+        }
     }
 }
 
