@@ -2,8 +2,8 @@
 // goes out as an image or pattern block of the procedure set, with its colour space or palette.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "command/GRasterGraphic.h"
@@ -195,8 +195,7 @@ std::uint16_t GPostScript::visitRasterGraphic(GRasterGraphic& graphic) {
     return takeError();
 }
 
-std::int16_t GPostScript::writeRgbPalette(const GPaletteTable* palette,
-                                          std::uint8_t bitsPerPixel) {
+std::int16_t GPostScript::writeRgbPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel) {
     constexpr std::int16_t kRgbSpace = 1;
     if (palette == nullptr || bitsPerPixel > 8) {
         psLibSetColorSpace(library_, kRgbSpace);
@@ -261,17 +260,17 @@ bool GPostScript::writeImage(const GBitmap& bitmap, const GBox& source, const GB
     if (pattern) {
         psLibBeginPatternImage(library_, mapping, depth, width, height, destinationWidth,
                                destinationHeight, transparent);
-        ImageBlocks blocks(*this, [](GPostScript& writer, const std::uint8_t* bytes,
-                                     std::uint32_t count, std::uint16_t firstRow,
-                                     std::uint16_t rows) {
-            PSLibContext* library = writer.library();
-            psLibSetDataLength(library, count);
-            psLibPatternBlock(library, static_cast<std::int16_t>(firstRow),
-                              static_cast<std::int16_t>(rows), kCompressNone);
-            psLibBeginDataBlock(library, 0, false);
-            psLibWriteDataBlock(library, bytes, count);
-            psLibEndDataBlock(library, kCompressNone, true);
-        });
+        ImageBlocks blocks(*this,
+                           [](GPostScript& writer, const std::uint8_t* bytes, std::uint32_t count,
+                              std::uint16_t firstRow, std::uint16_t rows) {
+                               PSLibContext* library = writer.library();
+                               psLibSetDataLength(library, count);
+                               psLibPatternBlock(library, static_cast<std::int16_t>(firstRow),
+                                                 static_cast<std::int16_t>(rows), kCompressNone);
+                               psLibBeginDataBlock(library, 0, false);
+                               psLibWriteDataBlock(library, bytes, count);
+                               psLibEndDataBlock(library, kCompressNone, true);
+                           });
         blocks.send(pipeline, kPatternBlockBytes);
         psLibNoOp(library_);
         return true;
