@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string job = ps_script::play(data, size);
-    const auto document =
-        decodeBinaryQuoting(std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()));
+    const auto document = decodeBinaryQuoting(
+        std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()));
     if (!document) {
         std::fprintf(stderr, "the binary quoting is malformed\n");
         std::abort();

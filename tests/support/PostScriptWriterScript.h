@@ -191,15 +191,16 @@ private:
 
     // Harmless application PostScript: pieces of a fixed list.
     void passThrough(GPostScript& writer) {
-        static constexpr const char* kPieces[] = {"gsave grestore ", "newpath ", "0 0 moveto ",
-                                                  "1 setlinewidth ", "\r\n", "[1 2] 0 setdash "};
+        static constexpr const char* kPieces[] = {
+            "gsave grestore ", "newpath ", "0 0 moveto ",
+            "1 setlinewidth ", "\r\n",     "[1 2] 0 setdash "};
         std::string text;
         for (int n = in_.byte() % 8; n > 0; --n) {
             text += kPieces[in_.byte() % std::size(kPieces)];
         }
-        auto* command =
-            new GPassThroughCommand(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                    static_cast<std::uint16_t>(text.size()), GPostScript::kClassId, 0);
+        auto* command = new GPassThroughCommand(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                static_cast<std::uint16_t>(text.size()),
+                                                GPostScript::kClassId, 0);
         command->copyData();
         writer.processCommand(GCommandPtr(command));
     }
