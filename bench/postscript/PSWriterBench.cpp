@@ -74,8 +74,7 @@ private:
 
 // The pipeline and the data encoder alone: each row from the pipeline straight into a data
 // block of a context with the writer's encoding.
-template <class Encoder>
-double pipelineAndEncoder(const GBitmap& page, const PSLibContext& like) {
+template <class Encoder> double pipelineAndEncoder(const GBitmap& page, const PSLibContext& like) {
     DiscardingPSLibClient client;
     PSLibContext context;
     psLibCreate(&context, &client);
@@ -141,8 +140,8 @@ void PSImagePageAscii85RunLength(benchmark::State& state) {
     imagePage<GRLECompress>(state, {new GValueAttribute(1, kAscii85Id)});
 }
 void PSImagePageBinary(benchmark::State& state) {
-    imagePage<GNoCompress>(state, {new GValueAttribute(0, kAsciiOnlyId),
-                                   new GValueAttribute(0, kAscii85Id)});
+    imagePage<GNoCompress>(
+        state, {new GValueAttribute(0, kAsciiOnlyId), new GValueAttribute(0, kAscii85Id)});
 }
 BENCHMARK(PSImagePageAscii85RunLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(PSImagePageBinary)->Unit(benchmark::kMillisecond);
