@@ -237,6 +237,9 @@ private:
     void bezierTo(const GVectorGraphic& shape);
     void writePen(GPen& pen, const std::int16_t* dashes, std::uint16_t dashCount);
     std::int16_t writeClipMode(const GClippingRegion& region);
+    // Rows of the byte value in the image data's compression.
+    void writeBlankRows(std::int32_t rows, std::uint32_t rowBytes, std::uint8_t value,
+                        std::int16_t compression);
     std::uint16_t grayOf(const GRGBColor& rgb);
 
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a

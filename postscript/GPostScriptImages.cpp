@@ -83,15 +83,16 @@ public:
 
     ImageBlocks(GPostScript& writer, Sink sink) : writer_(writer), sink_(sink) {}
 
-    // Every row of the source; false when the source stops early or a buffer cannot be had.
-    bool send(GBitmapStrategy& source, std::uint32_t blockBytes) {
+    // Every row of the source; answers the rows sent, fewer when the source stops early or a
+    // buffer cannot be had.
+    std::int32_t send(GBitmapStrategy& source, std::uint32_t blockBytes) {
         const GBox bounds = source.bounds();
         const std::int32_t height = bounds.bottom - bounds.top;
         std::uint32_t largest = std::max<std::uint32_t>(source.maxRowBytes(), 1);
-        if (!resize(std::max(blockBytes, largest))) {
-            return false;
-        }
         std::int32_t lines = 0;
+        if (!resize(std::max(blockBytes, largest))) {
+            return lines;
+        }
         while (lines < height) {
             if (block_.size() - used_ < largest) {
                 flush();
@@ -105,13 +106,13 @@ public:
                                byteCount, repeatCount, rowsPerUse);
             if (status == GBitmapStrategy::kCallAgain) {
                 const std::uint32_t wanted = source.maxRowBytes();
+                flush();
                 if (wanted <= largest) {
-                    return false; // the room already held what the source asks for
+                    return lines; // the room already held what the source asks for
                 }
                 largest = wanted;
-                flush();
                 if (block_.size() < largest && !resize(largest)) {
-                    return false;
+                    return lines;
                 }
                 continue;
             }
@@ -139,7 +140,7 @@ public:
             }
         }
         flush();
-        return lines >= height;
+        return lines;
     }
 
 private:
@@ -283,10 +284,34 @@ bool GPostScript::writeImage(const GBitmap& bitmap, const GBox& source, const GB
                                  std::uint32_t count, std::uint16_t, std::uint16_t) {
         psLibWriteDataBlock(writer.library(), bytes, count);
     });
-    blocks.send(pipeline, kImageBlockBytes);
+    // The header promised every row: rows the pipeline could not deliver go out white where
+    // there is no palette (index 0 with one).
+    const std::int32_t sent = blocks.send(pipeline, kImageBlockBytes);
+    writeBlankRows(height - sent, (std::uint32_t(width) * bitsPerPixel + 7) / 8,
+                   mapping != 0 ? 0 : 0xFF, compression);
     psLibEndDataBlock(library_, static_cast<std::uint16_t>(compression), true);
     psLibEndImage(library_);
     return true;
+}
+
+void GPostScript::writeBlankRows(std::int32_t rows, std::uint32_t rowBytes, std::uint8_t value,
+                                 std::int16_t compression) {
+    if (rows <= 0) {
+        return;
+    }
+    std::vector<std::uint8_t> row(rowBytes, value);
+    if (compression == kCompressRunLength) {
+        // Repeats of up to 128 bytes (a single byte as a literal).
+        row.clear();
+        for (std::uint32_t left = rowBytes; left > 0;) {
+            const std::uint32_t run = std::min<std::uint32_t>(left, 128);
+            row.insert(row.end(), {static_cast<std::uint8_t>(run == 1 ? 0 : 257 - run), value});
+            left -= run;
+        }
+    }
+    for (std::int32_t i = 0; i < rows; ++i) {
+        psLibWriteDataBlock(library_, row.data(), static_cast<std::uint32_t>(row.size()));
+    }
 }
 
 std::int16_t GPostScript::writePatternImage(GRasterPaint& paint) {

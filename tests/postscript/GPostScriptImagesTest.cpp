@@ -2,6 +2,7 @@
 // the row data in blocks, and what the row pipeline is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,22 @@ TEST_F(PostScriptImagesTest, RowsLargerThanABlockFinish) {
     const auto data = decodeHex(hexData(out));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->size(), 3u * 4800 * 3);
+}
+
+// Rows of more than 65535 bytes cannot be read. Uncompressed, the image still gets every row
+// it announced, white, so that the data ends where the procedure expects; run-length coding
+// cannot start on them, and nothing is drawn.
+TEST_F(PostScriptImagesTest, RowsThatCannotBeReadGoOutWhite) {
+    const GBitmap wide = bitmapOf(Bytes(stride(30000, 24) * 2, 0x77), 30000, 2, 24);
+    start({setting(0, kColorSpaceId), setting(0, kAscii85Id)});
+    const std::string out = draw(wide, {0, 0, 4800, 2});
+    const auto data = decodeHex(hexData(out));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->size(), 2u * 3 * std::stoul(operandOf(out, "j")));
+    EXPECT_EQ(std::count(data->begin(), data->end(), 0xFF), long(data->size()));
+
+    start({setting(0, kColorSpaceId)});
+    EXPECT_EQ(draw(wide, {0, 0, 4800, 2}), "");
 }
 
 // Many rows through several blocks: one header, and the rows come out whole and in order.
