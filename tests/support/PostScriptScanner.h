@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PostScriptDecoders.h"
@@ -193,7 +194,10 @@ struct ImageData {
 // The tokens of the text; nullopt when a string is not closed or a hexadecimal or ASCII85
 // string holds a character it may not. Comments are dropped, and so is the data that the
 // procedure set's image and pattern blocks read after their "l" (nullopt when it is cut short).
-inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_view text) {
+// With dataRanges, the start and end of each such data are added to it.
+inline std::optional<std::vector<PostScriptToken>>
+scanPostScript(std::string_view text,
+               std::vector<std::pair<std::size_t, std::size_t>>* dataRanges = nullptr) {
     using namespace postscript_scanner;
     std::vector<PostScriptToken> tokens;
     ImageData image;
@@ -243,8 +247,12 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
                 {PostScriptToken::Kind::Other, std::string(text.substr(start, k - start))});
             if (tokens.back().value == "l" && image.pending) {
                 const std::optional<long> length = integerOf(tokens, 2);
+                const std::size_t start = k;
                 if (length && !image.skip(text, k, *length)) {
                     return std::nullopt;
+                }
+                if (dataRanges != nullptr) {
+                    dataRanges->emplace_back(start, k);
                 }
             } else {
                 image.note(tokens);
@@ -252,4 +260,21 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
         }
     }
     return tokens;
+}
+
+// The text without the data of its image and pattern blocks; the whole text when it does not
+// scan.
+inline std::string withoutImageData(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (!scanPostScript(text, &ranges)) {
+        return std::string(text);
+    }
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& [start, end] : ranges) {
+        out.append(text.substr(at, start - at));
+        at = end;
+    }
+    out.append(text.substr(at));
+    return out;
 }
