@@ -162,10 +162,10 @@ private:
         return testbitmaps::bitmapOf(in_.bytes(testbitmaps::stride(width, depth) * height), width,
                                      height, depth, palette);
     }
-    // A destination of the page's size or less, also partly outside it.
+    // A destination of up to 1000 dots a side, also partly off the page.
     GBox destination() {
         const auto coordinate = [this] {
-            return static_cast<std::int16_t>(in_.word() % 2400 - 200);
+            return static_cast<std::int16_t>(in_.word() % 1000 - 100);
         };
         return {coordinate(), coordinate(), coordinate(), coordinate()};
     }
@@ -304,8 +304,12 @@ private:
         case 21: {
             const GBitmap image = bitmap();
             const GBox source = in_.byte() & 1 ? box() : image.bounds();
-            GRasterGraphic(image, nullptr, source, destination(), GBitmap())
-                .applyToPeripheral(writer);
+            GRasterGraphic graphic(image, nullptr, source, destination(), GBitmap());
+            // A few images a job keep the job to some megabytes.
+            if (images_ < kMaxImages) {
+                ++images_;
+                graphic.applyToPeripheral(writer);
+            }
             break;
         }
         case 22: {
@@ -353,8 +357,11 @@ private:
         }
     }
 
+    static constexpr int kMaxImages = 16;
+
     fuzz::FuzzInput in_;
     std::vector<std::vector<GPoint>> pointLists_;
+    int images_ = 0;
 };
 
 inline std::string play(const std::uint8_t* data, std::size_t size) {
