@@ -158,7 +158,7 @@ TEST_F(PostScriptWriterGhostscriptTest, ApplicationJobPassesUnchanged) {
 TEST_F(PostScriptWriterGhostscriptTest, ImagesInEveryEncodingPutTheirPixelsInPlace) {
     GHOSTSCRIPT_OR_SKIP();
     const std::vector<std::vector<std::uint8_t>> rows = {{0x30}, {0x70}, {0xF0}, {0xE0}};
-    const GBitmap bitmap = testbitmaps::bitmapOfRows(rows, 4, 1);
+    const GBitmap bitmap = bitmapOfRows(rows, 4, 1);
     struct Case {
         const char* name;
         std::vector<MPersistent*> settings;
@@ -206,7 +206,7 @@ TEST_F(PostScriptWriterGhostscriptTest, PatternBrushesTileTheirCells) {
     const std::vector<std::vector<std::uint8_t>> rows = {{0x0F}, {0x0F}, {0x0F}, {0x0F},
                                                          {0xFF}, {0xFF}, {0x00}, {0xFF}};
     const std::vector<std::uint8_t> job = onePage({}, [&] {
-        GBrush brush(new GRasterPaint(testbitmaps::bitmapOfRows(rows, 8, 1), 0, 0), 0);
+        GBrush brush(new GRasterPaint(bitmapOfRows(rows, 8, 1), 0, 0), 0);
         brush.applyToPeripheral(*writer);
         GNoPen pen;
         pen.applyToPeripheral(*writer);

@@ -19,10 +19,6 @@
 
 namespace {
 
-using testbitmaps::bitmapOf;
-using testbitmaps::bitmapOfRows;
-using testbitmaps::paletteOf;
-using testbitmaps::stride;
 using Bytes = std::vector<std::uint8_t>;
 
 GValueAttribute* setting(std::int16_t value, std::int32_t id) {

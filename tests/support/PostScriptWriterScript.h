@@ -157,10 +157,9 @@ private:
             for (auto& c : list) {
                 c = in_.bytes<3>();
             }
-            palette = testbitmaps::paletteOf(list);
+            palette = paletteOf(list);
         }
-        return testbitmaps::bitmapOf(in_.bytes(testbitmaps::stride(width, depth) * height), width,
-                                     height, depth, palette);
+        return bitmapOf(in_.bytes(stride(width, depth) * height), width, height, depth, palette);
     }
     // A destination of up to 1000 dots a side, also partly off the page.
     GBox destination() {

@@ -1,4 +1,5 @@
-// Bitmaps for tests: a bitmap over a copy of given bits, top row first, rows padded to 4 bytes.
+// Bitmaps for tests: a bitmap over a copy of given bits or rows, top row first, rows padded to
+// 4 bytes, and palettes of given colours.
 #pragma once
 
 #include <algorithm>
@@ -25,11 +26,6 @@ inline GBitmap bitmapOf(const std::vector<std::uint8_t>& bits, std::int16_t widt
                    depth, 1, 0, 0, palette, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-namespace testbitmaps {
-
-using ::bitmapOf;
-using ::stride;
-
 // A bitmap whose stored rows are the given rows (each padded to 4 bytes).
 inline GBitmap bitmapOfRows(const std::vector<std::vector<std::uint8_t>>& rows, std::int16_t width,
                             std::uint8_t depth, GPaletteTable* palette = nullptr) {
@@ -49,5 +45,3 @@ inline GPaletteTable* paletteOf(const std::vector<std::array<std::uint8_t, 3>>& 
     }
     return palette;
 }
-
-} // namespace testbitmaps
