@@ -335,6 +335,13 @@ TEST_F(PostScriptImagesTest, PatternBlocksAndSelection) {
     const std::string out = written();
     EXPECT_EQ(out.substr(out.size() - 9), "AO\r\n2 K\r\n");
 
+    // Each pattern block makes a pattern of its own: a cell of 19200 bytes goes out whole.
+    start({setting(0, kColorSpaceId), setting(0, kScaledResolutionId)});
+    const std::string large =
+        brush(new GRasterPaint(bitmapOf(Bytes(stride(80, 24) * 80, 0x42), 80, 80, 24), 0, 0));
+    EXPECT_NE(large.find("0 80 0 1 AN 19200 l "), std::string::npos);
+    EXPECT_EQ(large.find("AN"), large.rfind("AN"));
+
     EXPECT_EQ(brush(new GRasterPaint(GBitmap(), 0, 0)), "E\r\n");
     GPen empty(1, new GRasterPaint(GBitmap(), 0, 0), 0);
     empty.applyToPeripheral(*writer);
