@@ -7,8 +7,6 @@
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
 #include "driver/GPrintDriver.h"
-#include "foundation/GTransformAttribute.h"
-#include "job/media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLImageBlocks.h"
@@ -39,24 +37,11 @@ constexpr std::uint16_t kCompressJPEG = 2;
 constexpr std::uint16_t kCompressDeltaRow = 3;
 constexpr std::uint16_t kCompressAdaptive = 5;
 constexpr std::int16_t kRasterCompressJPEG = 512;
-constexpr std::int16_t kExteriorRegion = 1;
 constexpr std::int32_t kSingleRectangleClipId = 177;
-constexpr std::int16_t kLargestSide = 32767;
-constexpr std::uint16_t kPatternBaseResolution = 150;
-
-bool isEmpty(const GBox& box) {
-    return box.right <= box.left || box.bottom <= box.top;
-}
 
 // ColorDepth of the delivered bits per pixel: 1 bit, 4 bit, 8 bit.
 std::uint16_t colorDepth(std::uint8_t bitsPerPixel) {
     return bitsPerPixel <= 1 ? 0 : bitsPerPixel <= 4 ? 1 : 2;
-}
-
-// One page-rectangle side: the imageable length over the scale, 32767 when out of range.
-std::int16_t scaledSide(std::int16_t length, float scale) {
-    const float side = float(length) / (scale == 0.0f ? 1.0f : scale);
-    return side < 0.0f || side > float(kLargestSide) ? kLargestSide : std::int16_t(side);
 }
 
 // The row encoder for a compression value and the CompressMode it writes.
@@ -91,54 +76,23 @@ struct BitmapMemory {
 } // namespace
 
 std::uint16_t GSaltor::visitRasterGraphic(GRasterGraphic& graphic) {
-    const GMedia* media = currentMedia();
-    if (media == nullptr) {
-        return takeStatus();
-    }
-    GState* graphics = findStateSet(kGraphicSetId);
-    GScalePair scale{1.0f, 1.0f};
-    const GClippingRegion* clip = nullptr;
-    if (graphics != nullptr) {
-        if (const auto* transform = dynamic_cast<const GTransformAttribute*>(
-                graphics->findByClassId(GTransformAttribute::kClassId))) {
-            scale = transform->scale();
-        }
-        clip = dynamic_cast<const GClippingRegion*>(graphics->findByKind(GClippingRegion::kKindId));
-    }
-    const GPoint imageable = media->imageableSize();
-    const GBox page{0, 0, scaledSide(imageable.x, scale.x), scaledSide(imageable.y, scale.y)};
-    GBox box = page;
-    GBox clipBox{};
-    if (clip != nullptr && clip->clipRegion() != kExteriorRegion && clip->bounds(clipBox)) {
-        box = GBox::intersection(clipBox, page);
-        if (box.left == box.right || box.top == box.bottom) {
-            return takeStatus();
-        }
-    }
-    const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
+    GBox box{};
     GBox source{};
     GBox destination{};
-    graphic.clipRects(&single, source, destination);
-    if (!isEmpty(source) && !isEmpty(destination)) {
+    if (visibleRasterRects(graphic, box, source, destination)) {
+        const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
         rasterImage(graphic.bitmap(), &single, source, destination, false, 0);
     }
     return takeStatus();
 }
 
 std::int16_t GSaltor::downloadRasterPattern(GRasterPaint& paint, std::int16_t id) {
-    const GBitmap pattern = paint.pattern();
-    const GBox bounds = pattern.isNull() ? GBox{} : pattern.bounds();
-    if (isEmpty(bounds)) {
+    GBox bounds{};
+    GBox cell{};
+    if (!rasterPatternCell(paint, yResolution_, patternScaling_ == 1, bounds, cell)) {
         return 0;
     }
-    const bool enlarge =
-        paint.isResolutionScaled() || (patternScaling_ == 1 && !paint.isDriverPattern());
-    const std::int32_t factor =
-        enlarge ? std::max<std::int32_t>(yResolution_ / kPatternBaseResolution, 1) : 1;
-    const std::int32_t side = std::min<std::int32_t>(
-        factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top), kLargestSide);
-    const GBox destination{0, 0, std::int16_t(side), std::int16_t(side)};
-    return rasterImage(pattern, nullptr, bounds, destination, true, id) ? 1 : 0;
+    return rasterImage(paint.pattern(), nullptr, bounds, cell, true, id) ? 1 : 0;
 }
 
 bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, const GBox& source,
@@ -164,7 +118,7 @@ bool GSaltor::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, co
     std::unique_ptr<GBitmapProcessor> pipeline = makePipeline(encoder.stage, box);
     // The processor deletes an encoder it could not link on top.
     const GBox bounds = pipeline->bounds();
-    if (pipeline->next() != encoder.stage || isEmpty(bounds) || isEmpty(box)) {
+    if (pipeline->next() != encoder.stage || isEmptyBox(bounds) || isEmptyBox(box)) {
         return false;
     }
     const std::uint8_t bitsPerPixel = pipeline->bitsPerPixel();

@@ -20,8 +20,10 @@
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 
+class GBitmap;
 class GClippingRegion;
 class GDitherMatrix;
+class GPaletteTable;
 class GRGBColor;
 class GTransformAttribute;
 class GVectorGraphic;
@@ -118,6 +120,22 @@ public:
     std::uint16_t visitClipToPath(GClipToPath& clip) override;
     std::uint16_t visitClipToRectangle(GClipToRectangle& clip) override;
     std::uint16_t visitClipToSingleRectangle(GClipToSingleRectangle& clip) override;
+
+    // Images and pattern cells (GPostScriptImages.cpp). A raster graphic is drawn where the
+    // page box and the clip leave room for it.
+    std::uint16_t visitRasterGraphic(GRasterGraphic& graphic) override;
+    // One image, or with pattern set one pattern cell, through the row pipeline: its colour
+    // space or palette, the move to the destination, the header and the rows in blocks. False
+    // when the pipeline delivers nothing, and then nothing is written.
+    bool writeImage(const GBitmap& bitmap, const GBox& source, const GBox& destination,
+                    bool pattern, std::int16_t transparent);
+    // The pattern cell of a raster paint; 1 when one was written, 0 for a paint without a
+    // usable bitmap.
+    std::int16_t writePatternImage(GRasterPaint& paint);
+    // The colour space, or the palette of 2^bpp entries (those beyond the palette's zero);
+    // 1 when a palette was written.
+    std::int16_t writeRgbPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
+    std::int16_t writeGrayPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
 
     std::int16_t deleteFont(const std::string& downloadName) override;
     std::int16_t setPenColor(GColorPaint& paint) override;
@@ -219,6 +237,9 @@ private:
     void bezierTo(const GVectorGraphic& shape);
     void writePen(GPen& pen, const std::int16_t* dashes, std::uint16_t dashCount);
     std::int16_t writeClipMode(const GClippingRegion& region);
+    // Rows of the byte value in the image data's compression.
+    void writeBlankRows(std::int32_t rows, std::uint32_t rowBytes, std::uint8_t value,
+                        std::int16_t compression);
     std::uint16_t grayOf(const GRGBColor& rgb);
 
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a

@@ -25,7 +25,6 @@
 #include "command/GPolyLineToGraphic.h"
 #include "command/GPolygonGraphic.h"
 #include "command/GRasterOperation.h"
-#include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
@@ -484,18 +483,5 @@ std::int16_t GPostScript::setBrushColor(GColorPaint& paint) {
         psLibSetColorSpace(library_, 0);
         psLibSetBrushGray(library_, grayOf(rgb));
     }
-    return 0;
-}
-
-// Without a pattern the pen and brush are turned off rather than left as they were.
-std::int16_t GPostScript::setPenRaster(GRasterPaint&) {
-    switchOutputMode(kDriverGraphics);
-    psLibSetNullPen(library_);
-    return 0;
-}
-
-std::int16_t GPostScript::setBrushRaster(GRasterPaint&) {
-    switchOutputMode(kDriverGraphics);
-    psLibSetNullBrush(library_);
     return 0;
 }

@@ -67,10 +67,8 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
  exch dup 0 eq { pop pop 100000000 } { div } ifelse 1 exch scale
  0 0 3 -1 roll 5 -2 roll 360 exch sub exch 360 exch sub exch
  ARCDIR 0 eq { arc } { arcn } ifelse elmtx setmatrix } bd
-/imgsource { currentfile DECODER 1 le { (<) } { (<~) } ifelse
- DECODER 0 ne { { currentfile read not { stop } if 60 eq { exit } if } loop
-  DECODER 2 eq { currentfile read pop pop } if } if pop
- DECODER 1 eq { /ASCIIHexDecode filter } if DECODER 2 eq { /ASCII85Decode filter } if
+/imgsource { currentfile DECODER 1 eq { /ASCIIHexDecode filter } if
+ DECODER 2 eq { /ASCII85Decode filter } if
  dup /imgdec exch def
  COMPMODE 1 eq { /RunLengthDecode filter } if COMPMODE 2 eq { << >> /DCTDecode filter } if } bd
 /imgflush { dup currentfile ne { dup flushfile } if pop
@@ -92,7 +90,7 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
    /ImageMatrix [1 0 0 1 0 0] /BitsPerComponent COLORDEPTH /Decode IMGDECODE >>
   /PaintProc { begin PatDepth 1 eq
    { mkTRANSPAT not { 1 setgray 0 0 XStep YStep rectfill } if 0 setgray
-     ImageDict /Decode [1 0] put ImageDict imagemask }
+     ImageDict imagemask }
    { PatSpace setcolorspace ImageDict image } ifelse end } >> def
  /patmatrix [DESTWIDTH SRCWIDTH div 0 0 DESTHEIGHT SRCHEIGHT div 0 0] def
  /pattranscreated false def

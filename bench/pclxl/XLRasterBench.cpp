@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/DiscardingStreamClient.h"
+#include "bench/support/RowPages.h"
 #include "pclxl/XLImageBlocks.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
@@ -18,8 +19,6 @@
 #include "tests/support/ScriptedRowSource.h"
 
 namespace {
-constexpr std::int16_t kPageWidth = 5100;
-constexpr std::int16_t kPageHeight = 6600;
 
 void XLRasterBlocks(benchmark::State& state) {
     std::vector<ScriptedRow> rows(6600);
@@ -36,18 +35,6 @@ void XLRasterBlocks(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * 6600 * 640);
 }
 BENCHMARK(XLRasterBlocks)->Unit(benchmark::kMillisecond);
-
-// A Letter page at the depth: text-like stripes on white.
-GBitmap letterPage(std::uint8_t depth) {
-    const std::uint32_t stride = (std::uint32_t(kPageWidth) * depth + 31) / 32 * 4;
-    const std::uint32_t size = stride * std::uint32_t(kPageHeight);
-    std::uint8_t* bits = allocateBitmapMemory(size);
-    for (std::uint32_t y = 0; y < std::uint32_t(kPageHeight); y += 3) {
-        std::memset(bits + y * stride + (y % 97), depth == 1 ? 0xF0 : 0x80, stride / 3);
-    }
-    return GBitmap(1, bits, size, 4, GBox{0, 0, kPageWidth, kPageHeight}, depth, 1, 0, 0, nullptr,
-                   0, 0, 0, 0, 0, 0, 0, 0, 0);
-}
 
 // The page through the pipeline with the encoder and the block rules; the counter "memcpy"
 // is the time of one copy of the page's bits.

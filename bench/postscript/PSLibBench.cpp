@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "postscript/MPSLibClient.h"
+#include "bench/support/DiscardingPSLibClient.h"
 #include "postscript/PSLibContext.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibOutput.h"
 #include "postscript/PSLibTokens.h"
 
 namespace {
-
-class DiscardingClient : public MPSLibClient {
-public:
-    GDitherMatrix* ditherMatrix() override { return nullptr; }
-    void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override {
-        benchmark::DoNotOptimize(bytes);
-        total += count;
-    }
-    std::uint64_t total = 0;
-};
 
 // Pseudo-random bytes: the hardest case for quoting (one byte in 28 is quoted) and for ASCII85
 // (no zero groups).
@@ -37,7 +27,7 @@ std::vector<std::uint8_t> imageData() {
 }
 
 void PSLibIntegerTokens(benchmark::State& state) {
-    DiscardingClient client;
+    DiscardingPSLibClient client;
     PSLibContext context;
     psLibCreate(&context, &client);
     constexpr std::int32_t kTokens = 10'000'000;
@@ -56,7 +46,7 @@ void PSLibIntegerTokens(benchmark::State& state) {
 BENCHMARK(PSLibIntegerTokens)->Unit(benchmark::kMillisecond);
 
 void dataBlocks(benchmark::State& state, bool binary, bool ascii85) {
-    DiscardingClient client;
+    DiscardingPSLibClient client;
     PSLibContext context;
     psLibCreate(&context, &client);
     context.binaryMode = binary;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "raster/image/GBitmap.h"
+#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 // Pulls the rows of the top stage's box into the buffer (maxRowBytes bytes) and drops them;
@@ -44,4 +46,18 @@ inline void copyRows(benchmark::State& state, std::int16_t width, std::int16_t h
         }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * rowBytes * height);
+}
+
+// A Letter page at 600 dpi of the depth: text-like stripes on white.
+constexpr std::int16_t kPageWidth = 5100;
+constexpr std::int16_t kPageHeight = 6600;
+inline GBitmap letterPage(std::uint8_t depth) {
+    const std::uint32_t stride = (std::uint32_t(kPageWidth) * depth + 31) / 32 * 4;
+    const std::uint32_t size = stride * std::uint32_t(kPageHeight);
+    std::uint8_t* bits = allocateBitmapMemory(size);
+    for (std::uint32_t y = 0; y < std::uint32_t(kPageHeight); y += 3) {
+        std::memset(bits + y * stride + (y % 97), depth == 1 ? 0xF0 : 0x80, stride / 3);
+    }
+    return GBitmap(1, bits, size, 4, GBox{0, 0, kPageWidth, kPageHeight}, depth, 1, 0, 0, nullptr,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0);
 }

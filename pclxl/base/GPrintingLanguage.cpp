@@ -1,9 +1,12 @@
 #include "pclxl/base/GPrintingLanguage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <new>
 
+#include "command/GClipToSingleRectangle.h"
+#include "command/GClippingRegion.h"
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
@@ -11,6 +14,8 @@
 #include "command/GNoCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPathGraphic.h"
+#include "command/GRasterGraphic.h"
+#include "command/GRasterPaint.h"
 #include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
@@ -20,6 +25,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "job/media/GMedia.h"
 #include "pclxl/base/XLOutputBuffer.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
@@ -357,6 +363,75 @@ std::uint16_t GPrintingLanguage::endManualDuplexHalf(std::uint16_t status) {
 GGrayConverter GPrintingLanguage::grayConverter() const {
     const GGrayConverter converter = driver_ != nullptr ? driver_->grayConverter() : nullptr;
     return converter != nullptr ? converter : &defaultGray;
+}
+
+namespace {
+constexpr std::int16_t kLargestSide = 32767;
+constexpr std::int16_t kExteriorRegion = 1;
+constexpr std::int32_t kSingleRectangleClipId = 177;
+constexpr std::uint16_t kPatternBaseResolution = 150;
+
+// One side of the page box: the imageable length over the scale, 32767 when out of range.
+std::int16_t scaledSide(std::int16_t length, float scale) {
+    const float usable = scale == 0.0f || !std::isfinite(scale) ? 1.0f : scale;
+    const float side = float(length) / usable;
+    return side < 0.0f || side > float(kLargestSide) ? kLargestSide : std::int16_t(side);
+}
+} // namespace
+
+bool GPrintingLanguage::rasterPageBox(GBox& box) {
+    const GMedia* media = currentMedia();
+    if (media == nullptr) {
+        return false;
+    }
+    GState* graphics = findStateSet(kGraphicSetId);
+    GScalePair scale{1.0f, 1.0f};
+    const GClippingRegion* clip = nullptr;
+    if (graphics != nullptr) {
+        if (const auto* transform = dynamic_cast<const GTransformAttribute*>(
+                graphics->findByClassId(GTransformAttribute::kClassId))) {
+            scale = transform->scale();
+        }
+        clip = dynamic_cast<const GClippingRegion*>(graphics->findByKind(GClippingRegion::kKindId));
+    }
+    const GPoint imageable = media->imageableSize();
+    box = {0, 0, scaledSide(imageable.x, scale.x), scaledSide(imageable.y, scale.y)};
+    GBox clipBox{};
+    if (clip != nullptr && clip->clipRegion() != kExteriorRegion && clip->bounds(clipBox)) {
+        box = GBox::intersection(clipBox, box);
+        if (box.left == box.right || box.top == box.bottom) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GPrintingLanguage::visibleRasterRects(const GRasterGraphic& graphic, GBox& box, GBox& source,
+                                           GBox& destination) {
+    if (!rasterPageBox(box)) {
+        return false;
+    }
+    const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
+    graphic.clipRects(&single, source, destination);
+    return !isEmptyBox(source) && !isEmptyBox(destination);
+}
+
+bool GPrintingLanguage::rasterPatternCell(GRasterPaint& paint, std::uint16_t yResolution,
+                                          bool enlargeApplicationPatterns, GBox& bounds,
+                                          GBox& cell) {
+    const GBitmap pattern = paint.pattern();
+    bounds = pattern.isNull() ? GBox{} : pattern.bounds();
+    if (isEmptyBox(bounds)) {
+        return false;
+    }
+    const bool enlarge =
+        paint.isResolutionScaled() || (enlargeApplicationPatterns && !paint.isDriverPattern());
+    const std::int32_t factor =
+        enlarge ? std::max<std::int32_t>(yResolution / kPatternBaseResolution, 1) : 1;
+    const std::int32_t side = std::min<std::int32_t>(
+        factor * std::min(bounds.right - bounds.left, bounds.bottom - bounds.top), kLargestSide);
+    cell = {0, 0, std::int16_t(side), std::int16_t(side)};
+    return true;
 }
 
 void GPrintingLanguage::visitPathMembers(GPathGraphic& path) {

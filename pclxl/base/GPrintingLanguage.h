@@ -27,6 +27,7 @@
 #include "fonts/GDeviceFontListComposite.h"
 #include "fonts/GDriverWorkSpace.h"
 #include "fonts/MDownloadOwner.h"
+#include "foundation/GBox.h"
 #include "foundation/SettingIds.h"
 #include "raster/image/GrayConversion.h"
 
@@ -38,6 +39,7 @@ class GFontSignature;
 class GMedia;
 class GPathGraphic;
 class GPrintDriver;
+class GRasterGraphic;
 class GRasterPaint;
 struct XLStreamContext;
 
@@ -116,6 +118,26 @@ public:
     // The orientation code of a page's angle: 0, 1, 2, 3 for 0, 90, 180, 270 degrees; 0 for
     // any other angle.
     static std::uint16_t orientationIndex(std::int16_t degrees);
+
+    // Where a raster graphic of the page may draw: the imageable size over the scales of the
+    // graphics set's page transform (a scale of 0 or not finite counts as 1; a side out of range
+    // becomes 32767), cut by the set's clip unless that is exterior. False without a page or
+    // when the cut leaves nothing.
+    bool rasterPageBox(GBox& box);
+    // A box without width or height (or inverted).
+    static bool isEmptyBox(const GBox& box) {
+        return box.right <= box.left || box.bottom <= box.top;
+    }
+    // The parts of a raster graphic's source and destination that lie in the page box, and
+    // the box; false when nothing is left to draw.
+    bool visibleRasterRects(const GRasterGraphic& graphic, GBox& box, GBox& source,
+                            GBox& destination);
+    // The square cell a raster paint's pattern is drawn into: the bitmap's shorter side, times
+    // yResolution / 150 (at least 1) when the paint asks to be enlarged, or when application
+    // patterns are enlarged and the paint is not the driver's; the bitmap's bounds with it.
+    // False for a paint without a usable bitmap.
+    static bool rasterPatternCell(GRasterPaint& paint, std::uint16_t yResolution,
+                                  bool enlargeApplicationPatterns, GBox& bounds, GBox& cell);
 
     bool isBuildingPath() const { return pathDepth_ > 0; }
     // Sends a path's members to this writer one level deeper; paths nested more than 256 deep

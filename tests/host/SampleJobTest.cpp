@@ -277,7 +277,12 @@ TEST_F(SampleJobTest, PrintsOnThePostScriptSamplePrinter) {
         EXPECT_TRUE(ghostscript::inkInside(page, {190, 290, 210, 310})) << "the rectangle's fill";
         EXPECT_TRUE(ghostscript::inkInside(page, {580, 290, 600, 310})) << "the ellipse's fill";
         EXPECT_FALSE(ghostscript::inkInside(page, {360, 220, 410, 380})) << "between the two";
-        EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 850, 400}));
+        // The four bitmaps below them, where the PCL XL sample printer puts them too.
+        for (const int left : {57, 180, 302, 425}) {
+            EXPECT_TRUE(ghostscript::inkInside(page, {left, 547, left + 81, 629})) << left;
+        }
+        EXPECT_FALSE(ghostscript::inkInside(page, {0, 400, 850, 540})) << "above the bitmaps";
+        EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 850, 800}));
     }
 }
 

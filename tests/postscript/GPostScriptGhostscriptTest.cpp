@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "command/GBrush.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPen.h"
+#include "command/GRasterGraphic.h"
+#include "command/GRasterPaint.h"
+#include "command/GRectangleGraphic.h"
+#include "postscript/PSLibStructure.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
 #include "tests/support/DscChecker.h"
 #include "tests/support/Ghostscript.h"
+#include "tests/support/TestBitmaps.h"
 
 namespace {
 
@@ -27,6 +34,18 @@ protected:
                                                 GPostScript::kClassId, 0);
         command->copyData();
         return send(GCommandPtr(command));
+    }
+
+    // A job of one letter page of the settings (adopted) on which draw draws.
+    template <class Draw>
+    std::vector<std::uint8_t> onePage(std::vector<MPersistent*> settings, Draw draw) {
+        newChannel();
+        startWriter(std::move(settings));
+        EXPECT_EQ(send(pageStart()), 0);
+        draw();
+        EXPECT_EQ(sendPageEnd(), 0);
+        EXPECT_EQ(sendEnd(), 0);
+        return channel.bytes;
     }
 
     // A job of two letter pages, each drawing the data (adopted settings).
@@ -132,6 +151,85 @@ TEST_F(PostScriptWriterGhostscriptTest, ApplicationJobPassesUnchanged) {
     EXPECT_EQ(run.errors, std::vector<std::string>{});
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(ghostscript::inkInside(pages[0], {95, 895, 205, 1005}));
+}
+
+// A 4 x 4 bitmap (0 bits black) drawn 120 dots a pixel at (600, 600): every pixel's cell on
+// the page at 100 dpi, in every data encoding of the job.
+TEST_F(PostScriptWriterGhostscriptTest, ImagesInEveryEncodingPutTheirPixelsInPlace) {
+    GHOSTSCRIPT_OR_SKIP();
+    const std::vector<std::vector<std::uint8_t>> rows = {{0x30}, {0x70}, {0xF0}, {0xE0}};
+    const GBitmap bitmap = bitmapOfRows(rows, 4, 1);
+    struct Case {
+        const char* name;
+        std::vector<MPersistent*> settings;
+        bool ascii85 = false;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"hexadecimal, run-length", {}});
+    cases.push_back({"hexadecimal", {new GValueAttribute(0, kAscii85Id)}});
+    cases.push_back({"ASCII85, run-length", {new GValueAttribute(1, kAscii85Id)}});
+    cases.push_back({"ASCII85", {new GValueAttribute(0, kAscii85Id)}, true});
+    cases.push_back({"binary, run-length", {new GValueAttribute(0, kAsciiOnlyId)}});
+    cases.push_back(
+        {"binary", {new GValueAttribute(0, kAsciiOnlyId), new GValueAttribute(0, kAscii85Id)}});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> job = onePage(std::move(c.settings), [&] {
+            if (c.ascii85) {
+                psLibSetAscii85(writer->library(), true);
+            }
+            GRasterGraphic graphic(bitmap, nullptr, bitmap.bounds(), {600, 600, 1080, 1080},
+                                   GBitmap());
+            EXPECT_EQ(graphic.applyToPeripheral(*writer), 0);
+        });
+        ghostscript::Run run;
+        const std::vector<ghostscript::Page> pages = ghostscript::render(job, &run);
+        EXPECT_EQ(run.errors, std::vector<std::string>{});
+        ASSERT_EQ(pages.size(), 1u);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool black = ((rows[y][0] >> (7 - x)) & 1) == 0;
+                // The cell's centre: dots 660 + 120 x across and down, moved by the imageable
+                // origin (150, 100), at 100 dpi.
+                EXPECT_EQ(pages[0].ink((150 + 660 + 120 * x) / 6, (100 + 660 + 120 * y) / 6), black)
+                    << x << ", " << y;
+            }
+        }
+        EXPECT_TRUE(ghostscript::noInkOutside(pages[0], {123, 114, 208, 199}));
+    }
+}
+
+// An 8 x 8 application pattern, enlarged to cells of 32 dots at 600 dpi, tiles a rectangle
+// from the page's origin: every bit of every cell at 300 dpi.
+TEST_F(PostScriptWriterGhostscriptTest, PatternBrushesTileTheirCells) {
+    GHOSTSCRIPT_OR_SKIP();
+    const std::vector<std::vector<std::uint8_t>> rows = {{0x0F}, {0x0F}, {0x0F}, {0x0F},
+                                                         {0xFF}, {0xFF}, {0x00}, {0xFF}};
+    const std::vector<std::uint8_t> job = onePage({}, [&] {
+        GBrush brush(new GRasterPaint(bitmapOfRows(rows, 8, 1), 0, 0), 0);
+        brush.applyToPeripheral(*writer);
+        GNoPen pen;
+        pen.applyToPeripheral(*writer);
+        GRectangleGraphic rectangle({640, 640, 1280, 1280}, nullptr, 0);
+        rectangle.applyToPeripheral(*writer);
+    });
+    ghostscript::Run run;
+    const std::vector<ghostscript::Page> pages = ghostscript::render(job, &run, 300);
+    EXPECT_EQ(run.errors, std::vector<std::string>{});
+    ASSERT_EQ(pages.size(), 1u);
+    int wrong = 0;
+    for (int cell = 0; cell < 20 * 20; ++cell) {
+        for (int v = 0; v < 8; ++v) {
+            for (int u = 0; u < 8; ++u) {
+                const bool black = ((rows[v][0] >> (7 - u)) & 1) == 0;
+                const int x = 640 + 32 * (cell % 20) + 4 * u + 2;
+                const int y = 640 + 32 * (cell / 20) + 4 * v + 2;
+                wrong += pages[0].ink((150 + x) / 2, (100 + y) / 2) != black;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(ghostscript::noInkOutside(pages[0], {394, 369, 716, 691}));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void image(PSLibContext* c, PSLibPoint at, const std::uint8_t* rows, std::int16_
     psLibBeginImage(c, 0, 1, 8, count, dw, dh);
     psLibSetDataLength(c, static_cast<std::uint32_t>(count));
     psLibImageBlock(c, 0, count, 0);
-    psLibBeginDataBlock(c, 0, true);
+    psLibBeginDataBlock(c, 0, false);
     psLibWriteDataBlock(c, rows, static_cast<std::uint32_t>(count));
     psLibEndDataBlock(c, 0, true);
     psLibEndImage(c);
@@ -186,7 +186,7 @@ TEST(PSLibGhostscriptTest, EveryEmitterRendersInEachDataEncoding) {
         psLibBeginPatternImage(c, 0, 1, 8, 8, 64, 64, 0);
         psLibSetDataLength(c, 8);
         psLibPatternBlock(c, 0, 8, 0);
-        psLibBeginDataBlock(c, 0, true);
+        psLibBeginDataBlock(c, 0, false);
         psLibWriteDataBlock(c, bits, 8);
         psLibEndDataBlock(c, 0, true);
         psLibSetPatternBrush(c, 3);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PostScriptScanner.h"
+
 namespace dsc {
 
 inline std::string keyword(std::string_view line) {
@@ -29,9 +31,12 @@ inline std::string valueOf(std::string_view line) {
     return std::string(value);
 }
 
-// The problems found; an empty list accepts the job.
-inline std::vector<std::string> problems(std::string_view job) {
+// The problems found; an empty list accepts the job. The data of image and pattern blocks,
+// binary in binary mode, is no part of the lines.
+inline std::vector<std::string> problems(std::string_view whole) {
     std::vector<std::string> found;
+    const std::string text = withoutImageData(whole);
+    std::string_view job = text;
     // A leading Ctrl-D and the start of binary quoting, a trailing Ctrl-D frame the document.
     if (job.starts_with('\x04')) {
         job.remove_prefix(1);

@@ -4,9 +4,11 @@
 // strings are.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PostScriptDecoders.h"
@@ -96,13 +98,109 @@ inline std::optional<std::string> readString(std::string_view text, std::size_t&
     return std::nullopt;
 }
 
+inline std::optional<long> integerOf(const std::vector<PostScriptToken>& tokens, std::size_t back) {
+    if (tokens.size() < back) {
+        return std::nullopt;
+    }
+    const PostScriptToken& token = tokens[tokens.size() - back];
+    if (token.kind != PostScriptToken::Kind::Other || token.value.empty() ||
+        token.value.size() > 9 ||
+        token.value.find_first_not_of("-0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stol(token.value);
+}
+
+// What the procedure set's image and pattern calls say about the data that follows the data
+// operator "l": the block header ("start height compression decoder AQ", or "AN"), the
+// source width ("j"), the bits per component ("i") and the colour space's components ("AK",
+// "AL").
+struct ImageData {
+    bool pending = false;
+    bool pattern = false;
+    long decoder = 0;
+    long compression = 0;
+    long height = 0;
+    long width = 0;
+    long depth = 8;
+    long components = 1;
+
+    // Takes note of the token just read.
+    void note(const std::vector<PostScriptToken>& tokens) {
+        const std::string& name = tokens.back().value;
+        if (name == "AQ" || name == "AN") {
+            const auto decoderValue = integerOf(tokens, 2);
+            const auto compressionValue = integerOf(tokens, 3);
+            const auto heightValue = integerOf(tokens, 4);
+            pending = decoderValue && compressionValue && heightValue && integerOf(tokens, 5);
+            if (pending) {
+                pattern = name == "AN";
+                decoder = *decoderValue;
+                compression = *compressionValue;
+                height = *heightValue;
+            }
+        } else if (name == "j" || name == "i" || name == "AK") {
+            if (const auto value = integerOf(tokens, 2)) {
+                (name == "j"   ? width
+                 : name == "i" ? depth
+                               : components) = name == "AK" ? (*value == 1 ? 3 : 1) : *value;
+            }
+        } else if (name == "AL") {
+            components = 1;
+        }
+    }
+
+    // Past the data that starts at text[k] (after "l"); false when it does not end in the text.
+    bool skip(std::string_view text, std::size_t& k, long length) {
+        pending = false;
+        if (decoder == 1 || decoder == 2) {
+            const std::size_t end = text.find(decoder == 1 ? ">" : "~>", k);
+            if (end == std::string_view::npos) {
+                return false;
+            }
+            k = end + (decoder == 1 ? 1 : 2);
+            return true;
+        }
+        // Binary data starts after the end of the operator's line.
+        if (k < text.size() && text[k] == '\r') {
+            ++k;
+        }
+        if (k < text.size() && text[k] == '\n') {
+            ++k;
+        }
+        if (compression == 1) {
+            // Run-length runs up to the end-of-data byte.
+            while (k < text.size()) {
+                const auto control = static_cast<unsigned char>(text[k++]);
+                if (control == 128) {
+                    return true;
+                }
+                k += control < 128 ? control + 1u : 1u;
+            }
+            return false;
+        }
+        const long bytes =
+            pattern ? length : (width * depth * components + 7) / 8 * std::max(height, 0L);
+        if (bytes < 0 || text.size() - k < static_cast<std::size_t>(bytes)) {
+            return false;
+        }
+        k += static_cast<std::size_t>(bytes);
+        return true;
+    }
+};
+
 } // namespace postscript_scanner
 
 // The tokens of the text; nullopt when a string is not closed or a hexadecimal or ASCII85
-// string holds a character it may not. Comments are dropped.
-inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_view text) {
+// string holds a character it may not. Comments are dropped, and so is the data that the
+// procedure set's image and pattern blocks read after their "l" (nullopt when it is cut short).
+// With dataRanges, the start and end of each such data are added to it.
+inline std::optional<std::vector<PostScriptToken>>
+scanPostScript(std::string_view text,
+               std::vector<std::pair<std::size_t, std::size_t>>* dataRanges = nullptr) {
     using namespace postscript_scanner;
     std::vector<PostScriptToken> tokens;
+    ImageData image;
     std::size_t k = 0;
     while (k < text.size()) {
         const char c = text[k];
@@ -147,7 +245,36 @@ inline std::optional<std::vector<PostScriptToken>> scanPostScript(std::string_vi
             }
             tokens.push_back(
                 {PostScriptToken::Kind::Other, std::string(text.substr(start, k - start))});
+            if (tokens.back().value == "l" && image.pending) {
+                const std::optional<long> length = integerOf(tokens, 2);
+                const std::size_t start = k;
+                if (length && !image.skip(text, k, *length)) {
+                    return std::nullopt;
+                }
+                if (dataRanges != nullptr) {
+                    dataRanges->emplace_back(start, k);
+                }
+            } else {
+                image.note(tokens);
+            }
         }
     }
     return tokens;
+}
+
+// The text without the data of its image and pattern blocks; the whole text when it does not
+// scan.
+inline std::string withoutImageData(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (!scanPostScript(text, &ranges)) {
+        return std::string(text);
+    }
+    std::string out;
+    std::size_t at = 0;
+    for (const auto& [start, end] : ranges) {
+        out.append(text.substr(at, start - at));
+        at = end;
+    }
+    out.append(text.substr(at));
+    return out;
 }
