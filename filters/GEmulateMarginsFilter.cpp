@@ -198,10 +198,10 @@ GEmulateMarginsFilter::emulationOf(const GMedia& requested, const GMedia& emulat
     if (symmetric_ != 0) {
         leading = trailing = {std::max(leading.x, trailing.x), std::max(leading.y, trailing.y)};
     }
-    const GPageArea target{paper,
-                           {to16(paper.x - leading.x - trailing.x),
-                            to16(paper.y - leading.y - trailing.y)},
-                           leading};
+    const GPageArea target{
+        paper,
+        {to16(paper.x - leading.x - trailing.x), to16(paper.y - leading.y - trailing.y)},
+        leading};
     return fitIntoArea(pageAreaOf(requested), target);
 }
 

@@ -176,9 +176,8 @@ GCommandPtr GFitToSizeFilter::pageStart(GCommandPtr command) {
     return command;
 }
 
-GPageScale GFitToSizeFilter::pageScale(const MPersistent* settings,
-                                       const MPersistent* pageSettings, std::int16_t,
-                                       std::int16_t& flag) {
+GPageScale GFitToSizeFilter::pageScale(const MPersistent* settings, const MPersistent* pageSettings,
+                                       std::int16_t, std::int16_t& flag) {
     if (flag == kScaleAnsweredFlag) {
         return {0.0f, 0.0f};
     }

@@ -18,7 +18,8 @@ std::int16_t to16(std::int32_t value) {
 // at most what the scaled imageable extent leaves of the target's.
 std::int16_t centring(std::int16_t targetPaper, std::int16_t pagePaper,
                       std::int16_t targetImageable, std::int16_t pageImageable, float scale) {
-    const auto half = static_cast<std::int16_t>(to16(targetPaper - scaledDots(pagePaper, scale)) >> 1);
+    const auto half =
+        static_cast<std::int16_t>(to16(targetPaper - scaledDots(pagePaper, scale)) >> 1);
     const std::int16_t room = to16(targetImageable - scaledDots(pageImageable, scale));
     return std::min(half, room);
 }
@@ -30,8 +31,8 @@ const GMedia* mediaOf(const MPersistent* set) {
 }
 
 GTransformAttribute pageTransformOf(const GState& set, const GMedia& media) {
-    if (const auto* own = kindCast<GTransformAttribute>(
-            set.findByClassId(GTransformAttribute::kClassId))) {
+    if (const auto* own =
+            kindCast<GTransformAttribute>(set.findByClassId(GTransformAttribute::kClassId))) {
         return *own;
     }
     return GTransformAttribute(0, media.imageableOrigin(), {1.0f, 1.0f});

@@ -25,8 +25,8 @@ namespace {
 GMediaPool* newPool(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
     auto* pool = new GMediaPool(kMediaPoolId);
     for (const std::int16_t orientation : {0, 90}) {
-        GMedia* letter = newPaper("Letter", 1, {5100, 6600}, {left, top}, {right, bottom}, kMediaId,
-                                  nullptr);
+        GMedia* letter =
+            newPaper("Letter", 1, {5100, 6600}, {left, top}, {right, bottom}, kMediaId, nullptr);
         GPrintDriver::reorientMedia(*letter, orientation);
         pool->insert(letter);
     }
@@ -43,7 +43,8 @@ protected:
     void startDocument(std::int32_t switchId, GAttribute* value = nullptr) {
         auto* set = new GState(kDocumentSetId);
         set->insert(value != nullptr ? value : new GValueAttribute(1, switchId));
-        filter.processCommand(GCommandPtr(new GDocumentStart("Job", "", "", &chain.driver, set, 0)));
+        filter.processCommand(
+            GCommandPtr(new GDocumentStart("Job", "", "", &chain.driver, set, 0)));
     }
     // A page start with the media (none for null) and a transform when given.
     GCommandPtr page(GMedia* media, std::optional<GPoint> transform = std::nullopt) {
@@ -79,8 +80,8 @@ TEST_F(EmulateMarginsTest, TheRequestedAreaIsScaledIntoThePrintersArea) {
     EXPECT_EQ(media->imageableSize(), (GPoint{4800, 6200}));
     EXPECT_EQ(media->mediaType(), "Bond");
     EXPECT_EQ(media->objectId(), kDefaultMediaId);
-    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()), {146, 162},
-                    0.96875f);
+    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()),
+                    {146, 162}, 0.96875f);
     filter.processCommand(GCommandPtr(new GDocumentEnd(0)));
     EXPECT_EQ(filter.pipelineTraits(), 0x8000u);
 }
@@ -115,8 +116,8 @@ TEST_F(EmulateMarginsTest, LayoutKeepingExchangesTheMediaOnly) {
     const GCommandPtr start = page(newLetter(), GPoint{100, 100});
     EXPECT_EQ(mediaIn(*start)->imageableOrigin(), (GPoint{150, 200}));
     expectTransform(transformIn(start->state()), {100, 100}, 1.0f);
-    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()), {40, 60},
-                    1.0f);
+    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()),
+                    {40, 60}, 1.0f);
 }
 
 // A custom size keeps its paper and takes the template's margins (origin (150, 200), 400

@@ -101,8 +101,7 @@ TEST(FitToSizeTest, WithoutFittingOrTargetTheFilterDeactivates) {
         GFitToSizeFilter filter;
         GCommandPtr start = filter.processCommand(documentStart(set));
         EXPECT_FALSE(filter.isActive());
-        EXPECT_EQ(kindCast<GMedia>(findSetting(start->state(), kDefaultMediaId))->name(),
-                  "Letter");
+        EXPECT_EQ(kindCast<GMedia>(findSetting(start->state(), kDefaultMediaId))->name(), "Letter");
     }
 }
 
@@ -113,9 +112,9 @@ TEST(FitToSizeTest, APageCentredOnTheTargetGetsTheSheetAndOneTransform) {
     const GCommandPtr before = filter.processCommand(carryingTransform({40, 60}));
     expectTransform(transformIn(before->state()), {40, 60}, 1.0f);
 
-    GCommandPtr page = filter.processCommand(
-        pageStart(newLetter(100, kDefaultMediaId, "Bond"), 0,
-                  new GTransformAttribute(0, {100, 100}, {1.0f, 1.0f})));
+    GCommandPtr page =
+        filter.processCommand(pageStart(newLetter(100, kDefaultMediaId, "Bond"), 0,
+                                        new GTransformAttribute(0, {100, 100}, {1.0f, 1.0f})));
     expectTransform(&filter.fitTransform(), {-70, 208}, 1.0f);
     EXPECT_EQ(transformsIn(*page->state()), 1);
     expectTransform(transformIn(page->state()), {30, 308}, 1.0f);
@@ -124,14 +123,15 @@ TEST(FitToSizeTest, APageCentredOnTheTargetGetsTheSheetAndOneTransform) {
     EXPECT_EQ(sheet->name(), "A4");
     EXPECT_EQ(sheet->paperSize(), (GPoint{4960, 7016}));
     EXPECT_EQ(sheet->mediaType(), "Bond");
-    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()), {-30, 268}, 1.0f);
+    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()),
+                    {-30, 268}, 1.0f);
 
     // A page already on the target passes as it came, its commands take the last fit.
     page = filter.processCommand(pageStart(newA4()));
     EXPECT_EQ(transformsIn(*page->state()), 0);
-    EXPECT_EQ(kindCast<GMedia>(findSetting(page->state(), kDefaultMediaId))->mediaType(),
-              "Plain");
-    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()), {-30, 268}, 1.0f);
+    EXPECT_EQ(kindCast<GMedia>(findSetting(page->state(), kDefaultMediaId))->mediaType(), "Plain");
+    expectTransform(transformIn(filter.processCommand(carryingTransform({40, 60}))->state()),
+                    {-30, 268}, 1.0f);
 }
 
 TEST(FitToSizeTest, APageWithoutTransformStartsAtItsImageableOrigin) {
@@ -156,15 +156,26 @@ TEST(FitToSizeTest, FitsOfPagesOntoSheets) {
     };
     const Case cases[] = {
         {"centred", 0, newLetter(), newA4(), {-70, 208}, 1.0f},
-        {"centred, odd leftover toward zero", 0,
-         newPaper("P", 2, {1003, 1001}, {0, 0}, {0, 0}), newPaper("S", 3, {1000, 1000}, {0, 0}, {0, 0}),
-         {-1, 0}, 1.0f},
+        {"centred, odd leftover toward zero",
+         0,
+         newPaper("P", 2, {1003, 1001}, {0, 0}, {0, 0}),
+         newPaper("S", 3, {1000, 1000}, {0, 0}, {0, 0}),
+         {-1, 0},
+         1.0f},
         {"widths decide", 1, newLetter(), newA4(), {3, 305}, 0.9714286f},
         {"heights decide", 1, newA4(), newLetter(), {228, 7}, 0.9389671f},
-        {"tie takes the widths", 1, newPaper("P", 2, {600, 1100}, {50, 50}, {50, 50}),
-         newPaper("S", 3, {1100, 2100}, {50, 50}, {50, 50}), {-50, -100}, 2.0f},
-        {"negative offset rounds down", 1, newPaper("P", 2, {1003, 1000}, {0, 0}, {203, 100}),
-         newPaper("S", 3, {1000, 1000}, {0, 0}, {100, 100}), {-2, 0}, 1.0f},
+        {"tie takes the widths",
+         1,
+         newPaper("P", 2, {600, 1100}, {50, 50}, {50, 50}),
+         newPaper("S", 3, {1100, 2100}, {50, 50}, {50, 50}),
+         {-50, -100},
+         2.0f},
+        {"negative offset rounds down",
+         1,
+         newPaper("P", 2, {1003, 1000}, {0, 0}, {203, 100}),
+         newPaper("S", 3, {1000, 1000}, {0, 0}, {100, 100}),
+         {-2, 0},
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -186,14 +197,15 @@ TEST(FitToSizeTest, PagesThatCannotBeFittedPassUnchanged) {
     GCommandPtr page = filter.processCommand(pageStart(nullptr));
     EXPECT_EQ(page->state()->entries(), 1u);
 
-    page = filter.processCommand(pageStart(newLetter(100, kDefaultMediaId, "Plain", 90), std::nullopt));
+    page = filter.processCommand(
+        pageStart(newLetter(100, kDefaultMediaId, "Plain", 90), std::nullopt));
     const auto* sheet = kindCast<GMedia>(findSetting(page->state(), kDefaultMediaId));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->paperSize(), (GPoint{7016, 4960}));
     EXPECT_EQ(sheet->orientation(), 90);
 
-    page = filter.processCommand(
-        pageStart(newPaper("Flat", 2, {1000, 1000}, {500, 100}, {500, 100})));
+    page =
+        filter.processCommand(pageStart(newPaper("Flat", 2, {1000, 1000}, {500, 100}, {500, 100})));
     EXPECT_EQ(transformsIn(*page->state()), 0);
     EXPECT_EQ(kindCast<GMedia>(findSetting(page->state(), kDefaultMediaId))->name(), "Flat");
 }
@@ -250,7 +262,10 @@ TEST(FitToSizeChainTest, TheWriterBeginsTheFittedPageOnTheTarget) {
         EXPECT_EQ(*scales.front()->attribute(kXLAttrPageScale), (std::vector<double>{1, 1}));
     }
     // BeginPage: MediaSize "A4".
-    EXPECT_NE(bytes.find(std::string("\xC8\xC1\x02\x00" "A4\xF8\x25", 8)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\xC8\xC1\x02\x00"
+                                     "A4\xF8\x25",
+                                     8)),
+              std::string::npos);
     expectWellFormedJob(bytes, "fit-a4.prn");
 }
 

@@ -133,16 +133,18 @@ TEST(ScalePageTest, TheScaledFlagOutlivesLaterDocuments) {
 // Inactive, the job through the printer is the job without the filter.
 TEST(ScalePageChainTest, WithoutScalingTheJobIsTheJobWithoutTheFilter) {
     const auto job = [](bool withFilter, std::optional<std::int16_t> percent) {
-        auto chain = withFilter ? std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{
-                                      new GScalePageFilter("Scale", nullptr, nullptr, 1104)})
-                                : std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{});
+        auto chain = withFilter
+                         ? std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{
+                               new GScalePageFilter("Scale", nullptr, nullptr, 1104)})
+                         : std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{});
         chain->services.setFixedClock(2026, 12, 27, 10, 0, 0, 1);
         if (percent) {
             chain->documentSet->insert(new GValueAttribute(*percent, kScaleId));
         }
         return std::string(chain->run(2));
     };
-    for (const std::optional<std::int16_t> percent : {std::optional<std::int16_t>{}, std::optional<std::int16_t>{100}}) {
+    for (const std::optional<std::int16_t> percent :
+         {std::optional<std::int16_t>{}, std::optional<std::int16_t>{100}}) {
         EXPECT_EQ(job(true, percent), job(false, percent));
     }
     EXPECT_NE(job(true, 50), job(false, 50));

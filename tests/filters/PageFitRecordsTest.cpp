@@ -132,7 +132,8 @@ TEST_F(PageFitRecordTest, KindsAndFullConstructors) {
     const GFitToSizeFilter fit("Fit", nullptr, nullptr, 1103);
     const GScalePageFilter scale("Scale", nullptr, nullptr, 1104);
     const GEmulateMarginsFilter margins("Margins", nullptr, nullptr, 1108);
-    for (const GPeripheral* filter : std::initializer_list<const GPeripheral*>{&fit, &scale, &margins}) {
+    for (const GPeripheral* filter :
+         std::initializer_list<const GPeripheral*>{&fit, &scale, &margins}) {
         SCOPED_TRACE(filter->isA());
         EXPECT_TRUE(filter->isKindOf(filter->isA()));
         for (const std::uint16_t kind : {760, 753, 751}) {

@@ -27,8 +27,8 @@ inline GMedia* newPaper(const char* name, std::int16_t sizeId, GPoint paper, GPo
 
 inline GMedia* newLetter(std::int16_t margin = 100, std::int32_t id = kDefaultMediaId,
                          const char* mediaType = "Plain", std::int16_t orientation = 0) {
-    GMedia* media = newPaper("Letter", 1, {5100, 6600}, {margin, margin}, {margin, margin}, id,
-                             mediaType);
+    GMedia* media =
+        newPaper("Letter", 1, {5100, 6600}, {margin, margin}, {margin, margin}, id, mediaType);
     GPrintDriver::reorientMedia(*media, orientation);
     return media;
 }
