@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -27,14 +26,9 @@ std::string printSample(const std::string& name, const std::string& options) {
     return file;
 }
 
-std::string contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The ink of every rendered page of the job, which the interpreter must accept.
 std::vector<PixelBox> contentBoxes(const std::string& file) {
-    expectInterpreterAccepts(contents(file), file.substr(file.rfind('/') + 1), 2);
+    expectInterpreterAccepts(fileContents(file), file.substr(file.rfind('/') + 1), 2);
     const auto pages = renderJob(file, kDpi);
     std::vector<PixelBox> boxes;
     if (pages) {
@@ -111,10 +105,10 @@ int replaceAll(std::string& text, const std::string& from, const std::string& to
 // ratio of the printable widths, 4900 / 5040, its printable corner (30, 60) lands on
 // (100, 192), and it stays inside the printer's printable area.
 TEST_F(PageScalingSampleTest, EmulatedMarginsKeepTheContentInsideThePrintersArea) {
-    const std::string file = printSample(
-        "emulated", "--set 442=1 --config 0x1F5=500 --config 0x1F6=1000 --set 711=1");
+    const std::string file =
+        printSample("emulated", "--set 442=1 --config 0x1F5=500 --config 0x1F6=1000 --set 711=1");
     const float scale = 4900.0f / 5040.0f;
-    std::string laidOutJob = contents(file);
+    std::string laidOutJob = fileContents(file);
     EXPECT_EQ(replaceAll(laidOutJob, xlPair(std::int16_t{100}, std::int16_t{192}),
                          xlPair(std::int16_t{30}, std::int16_t{60})),
               2);
