@@ -644,7 +644,7 @@ GState* GPrintDriver::buildJobAttributes() {
         GMedia* media = attributeValue(target, sizeId) ? mediaForSizeId(sizeId) : nullptr;
         delete target;
         if (media != nullptr) {
-            media->setObjectId(0x111);
+            media->setObjectId(kFitTargetMediaId);
             putMember(*set, media);
         } else {
             setValueMember(set, kFitToSizeId, 0);

@@ -16,8 +16,8 @@
 #include "command/GPen.h"
 #include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
-#include "command/RestoredObject.h"
 #include "driver/GPrintDriver.h"
+#include "filters/PageState.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -50,11 +50,6 @@ void exchangeDuplex(MPersistent& set) {
         setAttributeValue(duplex.get(), value == 1 ? 2 : 1);
     }
     set.insert(duplex.release());
-}
-
-// The media member of the set as a GMedia, or null.
-const GMedia* mediaOf(const MPersistent* set) {
-    return kindCast<GMedia>(findSetting(set, kDefaultMediaId));
 }
 
 } // namespace
@@ -107,21 +102,6 @@ template <class Out> void GNupFilter::saveFields(Out& out) const {
     }
     kitStore(out, &pageMedia_);
     kitStore(out, &sheetMedia_);
-}
-
-// A media that is no GMedia (or none) leaves the field as it was.
-template <class In> bool restoreMedia(In& in, GMedia& field) {
-    bool created = false;
-    MPersistent* object = restorePersistent(in, &created);
-    if (in.failed()) {
-        return false;
-    }
-    offerRestored(in, object, created, [&field](MPersistent* read) {
-        if (const GMedia* media = kindCast<GMedia>(read)) {
-            field = *media;
-        }
-    });
-    return true;
 }
 
 template <class In> bool GNupFilter::restoreFields(In& in) {
@@ -521,14 +501,7 @@ GCommandPtr GNupFilter::commonStep(GCommandPtr command) {
         return command;
     }
     GCountedSmrtPtr<GState> set(released);
-    if (MPersistent* found = set->removeByClassId(GTransformAttribute::kClassId)) {
-        std::unique_ptr<MPersistent> owned(found);
-        if (const auto* transform = kindCast<GTransformAttribute>(found)) {
-            GTransformAttribute composed = pageTransform_.compose(*transform);
-            composed.setObjectId(transform->objectId());
-            set->insert(composed.copy());
-        }
-    }
+    composeCarriedTransform(*set, pageTransform_);
     if (MPersistent* clip = set->removeByClassId(GClipToPage::kClassId)) {
         delete clip;
         const GPoint size = pageMedia_.imageableSize();

@@ -21,6 +21,7 @@
 
 #include "command/GPeripheral.h"
 #include "filters/GCell.h"
+#include "filters/PageState.h"
 #include "foundation/GTransformAttribute.h"
 #include "job/media/GMedia.h"
 
@@ -35,7 +36,7 @@ public:
     // Traits while pages are rearranged: pass-through refused, pages rearranged and scaled.
     static constexpr std::uint32_t kRearrangingTraits = 42;
     // The page-scale flag of a page another filter has answered for.
-    static constexpr std::int16_t kAnsweredFlag = 3;
+    static constexpr std::int16_t kAnsweredFlag = kScaleAnsweredFlag;
 
     GNupFilter();
     // The peripheral's remaining numbers are 0, 6 and 2; the driver is not owned.

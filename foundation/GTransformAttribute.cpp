@@ -6,17 +6,15 @@
 
 #include "foundation/StoredValue.h"
 
-namespace {
-// An offset scaled and truncated toward zero to 16 bits, wrapping as a 16-bit value; a result
-// that no integer holds (not finite) is 0.
-std::int16_t scaledOffset(std::int16_t offset, float scale) {
-    float scaled = std::trunc(static_cast<float>(offset) * scale);
+std::int16_t scaledDots(std::int16_t dots, float scale) {
+    float scaled = std::trunc(static_cast<float>(dots) * scale);
     if (!std::isfinite(scaled) || std::fabs(scaled) > 2147483647.0f) {
         return 0;
     }
     return static_cast<std::int16_t>(static_cast<std::int32_t>(scaled));
 }
 
+namespace {
 std::int16_t sum16(std::int16_t a, std::int16_t b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b));
 }
@@ -94,8 +92,8 @@ std::uint16_t GTransformAttribute::applyToPeripheral(MAttributeVisitor& peripher
 }
 
 GTransformAttribute GTransformAttribute::compose(const GTransformAttribute& other) const {
-    GPoint origin{sum16(origin_.x, scaledOffset(other.origin_.x, scale_.x)),
-                  sum16(origin_.y, scaledOffset(other.origin_.y, scale_.y))};
+    GPoint origin{sum16(origin_.x, scaledDots(other.origin_.x, scale_.x)),
+                  sum16(origin_.y, scaledDots(other.origin_.y, scale_.y))};
     return GTransformAttribute(sum16(angle_, other.angle_), origin,
                                GScalePair{scale_.x * other.scale_.x, scale_.y * other.scale_.y});
 }

@@ -18,6 +18,10 @@ struct GScalePair {
     bool operator==(const GScalePair&) const = default;
 };
 
+// Dots times the scale (single precision), truncated toward zero to 16 bits and wrapping as a
+// 16-bit value; a product that no integer holds (not finite) is 0.
+std::int16_t scaledDots(std::int16_t dots, float scale);
+
 class GTransformAttribute : public GAttribute {
 public:
     static constexpr std::uint16_t kClassId = 103;

@@ -2,7 +2,10 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
+#include "filters/GEmulateMarginsFilter.h"
+#include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GScalePageFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -517,6 +520,21 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GNupFilter(GNupFilter::kClassName, nullptr, nullptr,
                                                          GNupFilter::kClassId, nullptr));
+     }},
+    {GFitToSizeFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GFitToSizeFilter(
+             GFitToSizeFilter::kClassName, nullptr, nullptr, GFitToSizeFilter::kClassId));
+     }},
+    {GScalePageFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GScalePageFilter(
+             GScalePageFilter::kClassName, nullptr, nullptr, GScalePageFilter::kClassId));
+     }},
+    {GEmulateMarginsFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GEmulateMarginsFilter(
+             GEmulateMarginsFilter::kClassName, nullptr, nullptr, GEmulateMarginsFilter::kClassId));
      }},
 };
 } // namespace

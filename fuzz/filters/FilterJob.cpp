@@ -2,7 +2,8 @@
 // (each a 16-bit length, then a binary file with the set; anything that is no state set counts
 // as an empty one), which go with a document start, three pages of one rectangle (its state a
 // transform and a clip to the page) and a document end through the chain into a recording
-// peripheral. Every page start that leaves the filters must have its page end.
+// peripheral. Every page start that leaves the filters must have its page end. The media of
+// the page sets are also fitted into each other's areas.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,11 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GEmulateMarginsFilter.h"
+#include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GScalePageFilter.h"
+#include "filters/PageState.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GTransformAttribute.h"
 #include "fuzz/support/FuzzInput.h"
@@ -78,18 +83,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput input(data, size);
     GPeripheralComposite chain(0);
     chain.insert(new GNupFilter("N-up", nullptr, nullptr, GNupFilter::kClassId, nullptr));
+    chain.insert(new GFitToSizeFilter("Fit", nullptr, nullptr, GFitToSizeFilter::kClassId));
+    chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));
+    chain.insert(
+        new GEmulateMarginsFilter("Margins", nullptr, nullptr, GEmulateMarginsFilter::kClassId));
     auto* counter = new PageCounter;
     chain.insert(counter);
     chain.processCommand(
         GCommandPtr(new GDocumentStart("Job", "", "", nullptr, restoreSet(input, 246), 0)));
+    std::vector<GMedia> media;
     for (int page = 0; page < 3; ++page) {
-        chain.processCommand(GCommandPtr(new GPageStart(restoreSet(input, 256), 0)));
+        GState* set = restoreSet(input, 256);
+        if (const GMedia* found = mediaOf(set)) {
+            media.push_back(*found);
+        }
+        chain.processCommand(GCommandPtr(new GPageStart(set, 0)));
         chain.processCommand(GCommandPtr(newRectangle()));
         chain.processCommand(GCommandPtr(new GPageEnd(0)));
     }
     chain.processCommand(GCommandPtr(new GDocumentEnd(0)));
     if (counter->starts != counter->ends) {
         std::abort();
+    }
+    for (const GMedia& page : media) {
+        for (const GMedia& target : media) {
+            fitIntoArea(pageAreaOf(page), pageAreaOf(target));
+        }
     }
     return 0;
 }

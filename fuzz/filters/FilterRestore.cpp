@@ -13,7 +13,10 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GEmulateMarginsFilter.h"
+#include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GScalePageFilter.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
@@ -28,6 +31,9 @@ namespace {
 using FilterMaker = std::unique_ptr<GPeripheral> (*)();
 const FilterMaker kFilters[] = {
     [] { return std::unique_ptr<GPeripheral>(new GNupFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GFitToSizeFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GScalePageFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GEmulateMarginsFilter()); },
 };
 } // namespace
 

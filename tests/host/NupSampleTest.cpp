@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -27,11 +25,6 @@ std::string printSample(const std::string& options) {
                                 options + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
-}
-
-std::string contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The page number a marker stands for: on the turned sheet the page's x axis runs up the
@@ -78,7 +71,7 @@ protected:
 
 TEST_F(NupSampleTest, EverySheetHoldsTwoPagesInReadingOrder) {
     const std::string file = printSample("--set 329/266=2");
-    expectInterpreterAccepts(contents(file), "nup-sample.prn", 3);
+    expectInterpreterAccepts(fileContents(file), "nup-sample.prn", 3);
     const auto sheets = renderJob(file, kDpi);
     ASSERT_TRUE(sheets);
     ASSERT_EQ(sheets->size(), 3u);

@@ -1,8 +1,9 @@
 // A job through page filters and the real printer: a device tree [the filters under test,
-// GPrinter(GPJL, GSaltor)] over a stand-in print driver whose printer configuration holds a
-// Letter media pool (and a duplex unit when asked), a memory channel, a document start with
-// the document set the test fills, pages with page sets (media 259, orientation 265, duplex
-// 253, page number 258, copies 257) each drawing its marker, and a document end or a
+// GPrinter(GPJL, GSaltor naming Letter and A4)] over a stand-in print driver whose printer
+// configuration holds a Letter media pool (or the test's pool; and a duplex unit when asked), a
+// memory channel, a document start with the document set the test fills, pages with page sets
+// (media 259 (Letter, or the test's), orientation 265, duplex 253, page number 258, copies 257)
+// each drawing its marker, and a document end or a
 // manual-duplex first half. An error command from the chain aborts the job, as the driver does.
 #pragma once
 
@@ -22,7 +23,9 @@
 #include "command/GRectangleGraphic.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
+#include "foundation/GSelectionString.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
 #include "foundation/SettingIds.h"
 #include "job/GPJL.h"
 #include "job/media/GMedia.h"
@@ -58,6 +61,19 @@ inline GCommand* newPageMarker(int page) {
     return new GRectangleGraphic({left, 100, static_cast<std::int16_t>(left + 50), 150}, bundle, 0);
 }
 
+// The writer's configuration: the names it sends for Letter (size id 1) and A4 (23).
+inline GConfiguration* newWriterConfiguration() {
+    auto* configuration = new GConfiguration(kConfigurationId);
+    auto* names = new MAssociationList(kSupportedSizesId);
+    for (const auto& [sizeId, name] :
+         {std::pair<std::int16_t, const char*>{1, "LETTER"}, {23, "A4"}}) {
+        names->insertAssociation(new MPersistentAssociation(new GValueAttribute(sizeId, 0),
+                                                            new GSelectionString(name, sizeId)));
+    }
+    configuration->insert(names);
+    return configuration;
+}
+
 class FilterChain {
 public:
     struct Page {
@@ -82,8 +98,9 @@ public:
         auto* printer = new GPrinter("Printer", nullptr, configuration, kPrinterPeripheralId);
         printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
-        printer->insert(new GSaltor("PCLXL", nullptr, nullptr, kLanguageWriterId, kAddOnSettingId,
-                                    GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
+        printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
+                                    kAddOnSettingId, GPeripheral::kAddOnKind,
+                                    GPeripheral::kNoAddOns));
         tree->insert(printer);
         tree_ = tree;
         driver.setDeviceTree(tree);
@@ -99,6 +116,13 @@ public:
         }
         driver.setDeviceTree(nullptr);
         servicesFactoryHolderDestroy();
+    }
+
+    // The printer's media pool in place of the Letter pool (adopted).
+    void setMediaPool(GMediaPool* pool) {
+        GConfiguration* configuration = driver.printerConfiguration();
+        delete configuration->removeById(kMediaPoolId);
+        configuration->insert(pool);
     }
 
     // The N-up group 329 of the document set, made when missing.
@@ -127,7 +151,7 @@ public:
         for (std::size_t k = 0; k < pages.size(); ++k) {
             const Page& page = pages[k];
             auto* set = new GState(kPageSetId);
-            set->insert(newLetterMedia(page.orientation));
+            set->insert(pageMedia(page.orientation));
             set->insert(new GValueAttribute(page.orientation, kOrientationId));
             set->insert(new GValueAttribute(page.duplex, kDuplexId));
             set->insert(new GValueAttribute(static_cast<std::int16_t>(k + 1), 258));
@@ -161,6 +185,10 @@ public:
     ChannelDriverLayer layer;
     // Filled by the test before run; adopted by the document start.
     GState* documentSet = new GState(kDocumentSetId);
+    // The media of every page at the orientation (id 259).
+    std::function<GMedia*(std::int16_t)> pageMedia = [](std::int16_t orientation) {
+        return newLetterMedia(orientation);
+    };
     // More commands of page k, after its marker.
     std::function<std::vector<GCommand*>(int)> extra;
     TestServicesFactory& services = *new TestServicesFactory;

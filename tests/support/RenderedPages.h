@@ -18,6 +18,12 @@
 #include <unistd.h>
 #include <vector>
 
+// The bytes of a file; empty when it cannot be read.
+inline std::string fileContents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A box of pixels, right and bottom included.
 struct PixelBox {
     int left = 0, top = 0, right = -1, bottom = -1;
@@ -238,9 +244,7 @@ inline std::optional<std::vector<RenderedPage>> renderJob([[maybe_unused]] const
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        pages.push_back(RenderedPage::fromPbm(
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+        pages.push_back(RenderedPage::fromPbm(fileContents(file.string())));
     }
     std::filesystem::remove_all(folder, error);
     return pages;
