@@ -37,7 +37,11 @@ std::uint8_t* FarReferenceTable::resolveBlock(FARREF reference, std::uint16_t ki
 }
 
 bool FarReferenceTable::remove(FARREF reference) {
-    return entries_.erase(reference) != 0;
+    if (entries_.erase(reference) == 0) {
+        return false;
+    }
+    ++removals_;
+    return true;
 }
 
 } // namespace platform

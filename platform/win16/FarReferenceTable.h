@@ -30,6 +30,8 @@ public:
     // Ends a reference; false when it was not live.
     bool remove(FARREF reference);
     std::size_t size() const { return entries_.size(); }
+    // Counts the references ended: while it stays, every reference resolves as it did before.
+    std::uint64_t removals() const { return removals_; }
 
 private:
     struct Entry {
@@ -39,6 +41,7 @@ private:
     };
     std::unordered_map<FARREF, Entry> entries_;
     FARREF next_ = 1;
+    std::uint64_t removals_ = 0;
 };
 
 } // namespace platform

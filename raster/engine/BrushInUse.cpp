@@ -95,7 +95,12 @@ void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
     }
 }
 
-PatternRows::PatternRows(const std::uint8_t* brush, bool mask) {
+PatternRows::LaidOutRun& PatternRows::laidOutRun(bool mask) {
+    static std::array<LaidOutRun, 2> runs;
+    return runs[mask ? 1 : 0];
+}
+
+PatternRows::PatternRows(const std::uint8_t* brush, bool mask) : run_(&laidOutRun(mask)) {
     if (brush != nullptr) {
         planes_ = brush[physbrush::kPlanes];
         rows_ = kitDecodeU16(brush + physbrush::kRows);
@@ -116,14 +121,24 @@ PatternRun PatternRows::run(int plane, std::int32_t y, std::uint32_t first, std:
     }
     // Whole periods from the start word: one period rotated to it, then doubled.
     const std::uint32_t length = words_ * ((std::min(count, kRunWords) + words_ - 1) / words_);
-    std::memcpy(run_.data(), row + std::size_t{start} * 4, std::size_t{words_ - start} * 4);
-    std::memcpy(run_.data() + std::size_t{words_ - start} * 4, row, std::size_t{start} * 4);
+    std::uint8_t* bytes = run_->bytes.data();
+    const std::size_t tail = std::size_t{words_ - start} * 4;
+    const std::size_t head = std::size_t{start} * 4;
+    if (run_->words == words_ && run_->start == start && run_->length == length &&
+        std::memcmp(bytes, row + head, tail) == 0 && std::memcmp(bytes + tail, row, head) == 0) {
+        return {bytes, length, 0};
+    }
+    std::memcpy(bytes, row + head, tail);
+    std::memcpy(bytes + tail, row, head);
     for (std::uint32_t filled = words_; filled < length;) {
         const std::uint32_t more = std::min(filled, length - filled);
-        std::memcpy(run_.data() + std::size_t{filled} * 4, run_.data(), std::size_t{more} * 4);
+        std::memcpy(bytes + std::size_t{filled} * 4, bytes, std::size_t{more} * 4);
         filled += more;
     }
-    return {run_.data(), length, 0};
+    run_->words = words_;
+    run_->start = start;
+    run_->length = length;
+    return {bytes, length, 0};
 }
 
 } // namespace rasterengine

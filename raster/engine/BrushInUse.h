@@ -48,12 +48,21 @@ public:
     PatternRun run(int plane, std::int32_t y, std::uint32_t first, std::uint32_t count);
 
 private:
+    // A row laid out as a run, kept across calls: drawing comes one row per call with the same
+    // brush, and a run is laid out anew only when its pattern row's words differ.
+    struct LaidOutRun {
+        std::uint32_t words = 0;
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+        std::array<std::uint8_t, kRunWords * 2 * 4> bytes{};
+    };
+    static LaidOutRun& laidOutRun(bool mask);
+
     const std::uint8_t* rows0_ = nullptr;
     std::uint8_t planes_ = 0;
     std::uint32_t rows_ = 0;
     std::uint32_t words_ = 0;
-    // Written before it is read, row by row.
-    std::array<std::uint8_t, kRunWords * 2 * 4> run_;
+    LaidOutRun* run_ = nullptr;
 };
 
 } // namespace rasterengine

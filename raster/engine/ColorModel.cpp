@@ -3,8 +3,6 @@
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "raster/engine/EngineBitmap.h"
 
-#include <algorithm>
-
 namespace rasterengine {
 
 const std::array<std::uint8_t, 64> kThresholdTable8 = {
@@ -28,19 +26,6 @@ constexpr std::array<std::uint32_t, 32> edgeMasks() {
     return masks;
 }
 
-// The indices of functions of two of the three operands.
-constexpr std::array<std::uint8_t, 14> kWithoutPattern = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-                                                          0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
-constexpr std::array<std::uint8_t, 14> kWithoutSource = {0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
-                                                         0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA};
-
-int usesOperand(std::uint16_t index, const std::array<std::uint8_t, 14>& without) {
-    if (index == 0 || index >= 255) {
-        return 0;
-    }
-    return std::find(without.begin(), without.end(), index) == without.end() ? 1 : 0;
-}
-
 } // namespace
 
 const std::array<std::uint32_t, 32> kEdgeMasks = edgeMasks();
@@ -58,11 +43,12 @@ std::uint8_t planeComponent(std::uint16_t format, int plane, std::uint32_t colou
 }
 
 int ropUsesPattern(std::uint16_t index) {
-    return usesOperand(index, kWithoutPattern);
+    // f(P, S, D) depends on P where its halves for P = 0 and P = 1 differ.
+    return index <= 0xFF && (index >> 4) != (index & 0xF) ? 1 : 0;
 }
 
 int ropUsesSource(std::uint16_t index) {
-    return usesOperand(index, kWithoutSource);
+    return index <= 0xFF && ((index >> 2) & 0x33) != (index & 0x33) ? 1 : 0;
 }
 
 std::uint32_t colorInfoOnBitmap(const std::uint8_t* header, std::uint32_t colour,

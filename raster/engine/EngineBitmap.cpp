@@ -4,6 +4,9 @@
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 
+#include <array>
+#include <cstring>
+
 namespace rasterengine {
 
 namespace {
@@ -56,11 +59,12 @@ bool formatAllowed(std::uint16_t format, HeaderUse use) {
     }
 }
 
-std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderUse use) {
-    if (header == nullptr ||
-        kitDecodeU16(header + pdevice::kWordOffset) != pdevice::kMemoryBitmapType) {
-        return std::nullopt;
-    }
+namespace {
+
+// The header bytes that validation reads.
+constexpr std::size_t kReadBytes = pdevice::kFillBytesOffset + 2;
+
+std::optional<EngineBitmap> validateBitmapHeader(const std::uint8_t* header, HeaderUse use) {
     EngineBitmap bitmap;
     bitmap.width = static_cast<std::int16_t>(kitDecodeU16(header + pdevice::kWidthOffset));
     bitmap.height = static_cast<std::int16_t>(kitDecodeU16(header + pdevice::kHeightOffset));
@@ -86,6 +90,56 @@ std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderU
     if (bitmap.height > 0 &&
         rowOffset(bitmap, bitmap.height - 1) + bitmap.rowStride() > std::int64_t(bitmap.bitsSize)) {
         return std::nullopt;
+    }
+    return bitmap;
+}
+
+// Headers validated lately. Drawing comes one row per call with the same few headers, so a
+// header whose bytes are unchanged, while no reference has ended, is not looked up again.
+struct ValidatedHeader {
+    const std::uint8_t* header = nullptr;
+    std::array<std::uint8_t, kReadBytes> bytes{};
+    HeaderUse use = HeaderUse::Drawing;
+    std::uint64_t removals = 0;
+    EngineBitmap bitmap;
+};
+
+constexpr std::size_t kValidatedHeaders = 4;
+
+struct ValidatedHeaders {
+    std::array<ValidatedHeader, kValidatedHeaders> entries;
+    std::size_t next = 0;
+};
+
+ValidatedHeaders& validatedHeaders() {
+    static ValidatedHeaders headers;
+    return headers;
+}
+
+} // namespace
+
+std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderUse use) {
+    if (header == nullptr ||
+        kitDecodeU16(header + pdevice::kWordOffset) != pdevice::kMemoryBitmapType) {
+        return std::nullopt;
+    }
+    const std::uint64_t removals = platform::FarReferenceTable::global().removals();
+    ValidatedHeaders& headers = validatedHeaders();
+    for (const ValidatedHeader& entry : headers.entries) {
+        if (entry.header == header && entry.use == use && entry.removals == removals &&
+            std::memcmp(entry.bytes.data(), header, kReadBytes) == 0) {
+            return entry.bitmap;
+        }
+    }
+    const std::optional<EngineBitmap> bitmap = validateBitmapHeader(header, use);
+    if (bitmap) {
+        ValidatedHeader& entry = headers.entries[headers.next];
+        headers.next = (headers.next + 1) % kValidatedHeaders;
+        entry.header = header;
+        std::memcpy(entry.bytes.data(), header, kReadBytes);
+        entry.use = use;
+        entry.removals = removals;
+        entry.bitmap = *bitmap;
     }
     return bitmap;
 }

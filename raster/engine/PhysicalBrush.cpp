@@ -490,10 +490,22 @@ bool brushFits(const std::uint8_t* brush, std::size_t blockSize) {
         kitDecodeU16(brush + physbrush::kSize) > blockSize) {
         return false;
     }
+    // The answer rests on the fields before the pattern alone: the last brush found fitting is
+    // not checked again while they stay, as drawing row by row hands the same brush each call.
+    static std::array<std::uint8_t, physbrush::kPattern> lastFitting{};
+    static bool known = false;
+    if (known && std::memcmp(lastFitting.data(), brush, physbrush::kPattern) == 0) {
+        return true;
+    }
     const bool masked = brush[physbrush::kStyle] == physbrush::kStyleHollow ||
                         brush[physbrush::kStyle] == physbrush::kStyleHatched ||
                         brush[physbrush::kMonochrome] == 1;
-    return layoutOfObject(brush, masked ? 2 : 1).has_value();
+    if (!layoutOfObject(brush, masked ? 2 : 1)) {
+        return false;
+    }
+    std::memcpy(lastFitting.data(), brush, physbrush::kPattern);
+    known = true;
+    return true;
 }
 
 std::uint8_t* bufferedBrush(const std::uint8_t* brush) {

@@ -140,7 +140,10 @@ void combineSpan(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* p,
 template <unsigned Index>
 void combineRow(std::uint8_t* d, const std::uint8_t* s, const PatternRun& pattern,
                 std::uint32_t count) {
-    if constexpr (!usesPattern(Index)) {
+    if constexpr (Index == 0xCC) {
+        // The source lies apart from the row or at or right of it: a forward move.
+        std::memmove(d, s, std::size_t{count} * 4);
+    } else if constexpr (!usesPattern(Index)) {
         combineSpan<Index>(d, s, nullptr, count);
     } else {
         std::uint32_t at = pattern.start;

@@ -163,6 +163,31 @@ TEST_F(EngineFrameTest, HeadersThatDoNotHoldTheirRowsAreRefused) {
     EXPECT_TRUE(readBitmapHeader(threePlaneEight.header.data(), HeaderUse::PhysicalObject));
 }
 
+// Headers are read once per call, row after row: a header read before must still follow its
+// bytes, the use it is read for, and the reference to its bits.
+TEST_F(EngineFrameTest, AHeaderReadAgainFollowsItsBytesItsUseAndItsBits) {
+    HeaderFixture fixture(64);
+    const std::uint8_t* header = fixture.header.data();
+    ASSERT_TRUE(readBitmapHeader(header).has_value());
+    EXPECT_EQ(readBitmapHeader(header)->bits, fixture.bits.data());
+
+    kitEncodeU16(fixture.header.data() + pdevice::kHeightOffset, 33);
+    EXPECT_FALSE(readBitmapHeader(header).has_value()) << "33 rows of 2 bytes in 64";
+    kitEncodeU16(fixture.header.data() + pdevice::kHeightOffset, 4);
+    EXPECT_EQ(readBitmapHeader(header)->height, 4);
+
+    fixture.header[pdevice::kBitsPixelOffset] = 16;
+    kitEncodeU16(fixture.header.data() + pdevice::kWidthBytesOffset, 32);
+    kitEncodeU16(fixture.header.data() + pdevice::kHeightOffset, 1);
+    EXPECT_TRUE(readBitmapHeader(header, HeaderUse::PatternSource).has_value());
+    EXPECT_FALSE(readBitmapHeader(header).has_value()) << "16 bits only as a brush's pattern";
+    EXPECT_TRUE(readBitmapHeader(header, HeaderUse::PatternSource).has_value());
+
+    platform::FarReferenceTable::global().remove(fixture.reference);
+    EXPECT_FALSE(readBitmapHeader(header, HeaderUse::PatternSource).has_value())
+        << "the bits' reference has ended";
+}
+
 TEST_F(EngineFrameTest, RowsPerSegmentOfZeroAddressEveryRowInOneSegment) {
     HeaderFixture fixture(8);
     const std::optional<EngineBitmap> bitmap = readBitmapHeader(fixture.header.data());

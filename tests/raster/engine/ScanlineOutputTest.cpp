@@ -154,6 +154,32 @@ TEST_F(ScanlineOutputTest, HatchesAreTransparentInBackgroundModeOne) {
     EXPECT_EQ(bitmap.hex(8, 8), spaced("7F 7F 7F 7F 7F 7F 7F 7F"));
 }
 
+// Rows wider than the pattern's period are filled from a run laid out once and kept across
+// calls; a brush re-coloured in place, or another brush, must not draw with the old run.
+TEST_F(ScanlineOutputTest, WideRowsFollowTheBrushAsItIsNow) {
+    TestBitmap bitmap(256, 2, 32, 1, 1, 0xAA);
+    const std::vector<std::uint8_t> vertical =
+        realize(bitmap.data(), logicalBrush(platform::kBrushHatched, 0, 1));
+    const std::vector<std::uint8_t> diagonal =
+        realize(bitmap.data(), logicalBrush(platform::kBrushHatched, 0, 2));
+    const auto onWhite = copyPen(kRop2CopyPen, platform::kBkModeOpaque, 0xFFFFFF);
+    const auto onBlack = copyPen(kRop2CopyPen, platform::kBkModeOpaque, 0);
+    struct Step {
+        const std::vector<std::uint8_t>& brush;
+        const std::uint8_t* mode;
+        std::uint8_t row1;
+    };
+    const Step steps[] = {
+        {vertical, onWhite.data(), 0x7F}, {vertical, onWhite.data(), 0x7F},
+        {vertical, onBlack.data(), 0x00}, {vertical, onWhite.data(), 0x7F},
+        {diagonal, onWhite.data(), 0xBF},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(run(bitmap, 0, 256, step.brush, step.mode), 1);
+        EXPECT_EQ(bitmap.hex(32, 32), hexString(std::vector<std::uint8_t>(32, step.row1)));
+    }
+}
+
 TEST_F(ScanlineOutputTest, RunsOnByteFormatsFillWholePixels) {
     struct Case {
         std::uint8_t planes, bitsPixel;
