@@ -21,7 +21,8 @@ public:
     std::uint16_t start() override;
 
     // The commands (no prefix) that turn the seed row into the rowBytes bytes of row, into
-    // out; the seed row becomes the row. Answers the encoded size.
+    // out, which holds maxRowBytes bytes; the seed row becomes the row. Answers the encoded
+    // size.
     std::uint16_t encodeRow(const std::uint8_t* row, std::uint8_t* out);
     // rowBytes bytes as delivered, the printer's zero row after start.
     std::uint8_t* seedRow() { return seedRow_.data(); }
@@ -30,4 +31,6 @@ public:
 private:
     std::uint16_t sizePrefix_;
     std::vector<std::uint8_t> seedRow_;
+    // The bytes of the row being encoded that differ from the seed row, a bit each.
+    std::vector<std::uint64_t> changed_;
 };

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "raster/compress/ByteMasks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,51 +13,19 @@
 namespace {
 
 constexpr std::size_t kLongestRun = 128;
+// Bytes scanned per mask window, and the lookahead of one run: a literal looks at the pairs of
+// its 128 bytes.
+constexpr std::size_t kWindowWords = 64;
+constexpr std::size_t kWindowBytes = kWindowWords * 64;
+constexpr std::size_t kLookahead = 192;
 
-std::uint64_t load64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// How many of the first limit bytes equal in[0] (at least 1).
-std::size_t repeatLength(const std::uint8_t* in, std::size_t limit) {
-    const std::uint64_t pattern = in[0] * 0x0101010101010101ull;
-    std::size_t n = 1;
-    for (; n + 8 <= limit; n += 8) {
-        const std::uint64_t diff = load64(in + n) ^ pattern;
-        if (diff != 0) {
-            return n + static_cast<std::size_t>(std::countr_zero(diff)) / 8;
-        }
-    }
-    while (n < limit && in[n] == in[0]) {
-        ++n;
-    }
-    return n;
-}
-
-// The first j in from ... last where in[j], in[j + 1] and in[j + 2] are equal, else last + 1;
-// last + 2 must lie inside the input.
-std::size_t firstTriple(const std::uint8_t* in, std::size_t from, std::size_t last) {
-    std::size_t j = from;
+void copy16(std::uint8_t* to, const std::uint8_t* from) {
 #if defined(__SSE2__)
-    for (; j + 15 <= last; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 1));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 2));
-        const unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c))));
-        if (mask != 0) {
-            return j + static_cast<std::size_t>(std::countr_zero(mask));
-        }
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+    std::memcpy(to, from, 16);
 #endif
-    for (; j <= last; ++j) {
-        if (in[j] == in[j + 1] && in[j + 1] == in[j + 2]) {
-            return j;
-        }
-    }
-    return j;
 }
 
 } // namespace
@@ -97,41 +67,61 @@ std::uint16_t GRLECompress::encodeRow(std::uint8_t* row, std::uint8_t* out) {
         input = inverted_.data();
     }
     std::memset(input + rowBytes_, 0, padBytes_);
-    return static_cast<std::uint16_t>(packBits(input, std::size_t(rowBytes_) + padBytes_, out));
+    return static_cast<std::uint16_t>(
+        packBits(input, std::size_t(rowBytes_) + padBytes_, out, maxRowBytes_));
 }
 
-std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                   std::size_t capacity) {
+    // Pair bit k: byte k equals byte k + 1. The state machine's runs follow from the pairs: a
+    // repeat where the pair bit is set, else a literal up to three equal bytes (two pair bits).
+    std::uint64_t pairs[kWindowWords + 3];
     std::uint8_t* w = out;
+    std::uint8_t* const end = out + capacity;
     std::size_t i = 0;
     while (i < n) {
-        if (i + 1 < n && in[i + 1] == in[i]) {
-            const std::size_t length = repeatLength(in + i, std::min(n - i, kLongestRun));
-            *w++ = static_cast<std::uint8_t>(257 - length);
-            *w++ = in[i];
+        const std::size_t base = i;
+        const std::size_t span = std::min(n - base, kWindowBytes);
+        const std::size_t count = std::min(span, n - base - 1);
+        const std::size_t words = bytemask::wordsFor(count);
+        bytemask::equalBytes(in + base, in + base + 1, count, pairs);
+        // bitsFrom reads up to two words past the pairs.
+        std::fill(pairs + words, pairs + words + 3, 0);
+        const std::size_t stop = base + span == n ? n : base + span - kLookahead;
+        while (i < stop) {
+            const std::size_t k = i - base;
+            const std::uint64_t bits = bytemask::bitsFrom(pairs, k);
+            const bool repeat = (bits & 1) != 0;
+            // Triples that start at k + 1 ... k + 62 (the bits hold the pairs up to k + 63).
+            const std::uint64_t triples = bits >> 1 & bits >> 2 & ~(std::uint64_t(3) << 62);
+            std::size_t length = repeat ? std::size_t(std::countr_one(bits)) + 1
+                                        : std::size_t(std::countr_zero(triples)) + 1;
+            if (length == 65) {
+                // A run longer than one word of bits.
+                if (repeat) {
+                    length = std::min<std::size_t>(
+                        65 + std::countr_one(bytemask::bitsFrom(pairs, k + 64)), kLongestRun);
+                } else {
+                    // A triple that starts within the literal's first 127 bytes ends it.
+                    const std::uint64_t later =
+                        bytemask::bitsFrom(pairs, k + 63) & bytemask::bitsFrom(pairs, k + 64);
+                    length = later != 0 ? 63 + std::size_t(std::countr_zero(later))
+                                        : std::min(n - i, kLongestRun);
+                }
+            }
+            *w = static_cast<std::uint8_t>(repeat ? 257 - length : length - 1);
+            // The data in blocks of 16 bytes where the blocks fit: a repeat needs the first.
+            const std::size_t blocks = repeat ? 16 : (length + 15) & ~std::size_t(15);
+            if (i + blocks <= n && std::size_t(end - w) > blocks) {
+                for (std::size_t b = 0; b < blocks; b += 16) {
+                    copy16(w + 1 + b, in + i + b);
+                }
+            } else {
+                std::memcpy(w + 1, in + i, repeat ? 1 : length);
+            }
+            w += repeat ? 2 : length + 1;
             i += length;
-            continue;
         }
-        // A literal takes up to 128 bytes; three equal bytes that start within its first 127
-        // end it and start a repeat.
-        std::size_t length = std::min(n - i, kLongestRun);
-        if (n - i >= 4) {
-            const std::size_t last = std::min(i + kLongestRun - 2, n - 3);
-            const std::size_t triple = firstTriple(in, i + 1, last);
-            if (triple <= last) {
-                length = triple - i;
-            }
-        }
-        *w++ = static_cast<std::uint8_t>(length - 1);
-        if (length < 16) {
-            // Short literals, most of them in text, are not worth a call.
-            for (std::size_t k = 0; k < length; ++k) {
-                w[k] = in[i + k];
-            }
-        } else {
-            std::memcpy(w, in + i, length);
-        }
-        w += length;
-        i += length;
     }
     return static_cast<std::size_t>(w - out);
 }

@@ -18,11 +18,14 @@ public:
                           std::uint8_t& rowsPerUse) override;
     std::uint16_t start() override;
 
-    // Encodes the rowBytes bytes of row (inverted when set) and padBytes zero bytes into out;
-    // row must have room for the pad after its bytes. Answers the encoded size.
+    // Encodes the rowBytes bytes of row (inverted when set) and padBytes zero bytes into out,
+    // which holds maxRowBytes bytes; row must have room for the pad after its bytes. Answers
+    // the encoded size.
     std::uint16_t encodeRow(std::uint8_t* row, std::uint8_t* out);
-    // The PackBits runs of n bytes, as above, into out; answers the encoded size.
-    static std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+    // The PackBits runs of n bytes, as above, into out; answers the encoded size. out holds
+    // capacity bytes, at least the encoded size: bytes past that size may be overwritten.
+    static std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                std::size_t capacity);
     // The most packBits writes for n bytes.
     static std::size_t packBitsBound(std::size_t n) { return n + (n + 126) / 127; }
 

@@ -113,6 +113,54 @@ inline std::vector<std::uint8_t> packBitsByStates(const std::vector<std::uint8_t
     return out;
 }
 
+// Delta-row commands (no prefix) by the encoder's loop written out byte by byte: a command
+// when a change ends or reaches 8 bytes, offsets since the last command. The seed row becomes
+// the row; replacement bytes are inverted when invert is set. The reference for the encoder's
+// mask scan.
+inline std::vector<std::uint8_t> deltaRowByBytes(const std::vector<std::uint8_t>& row,
+                                                 std::vector<std::uint8_t>& seed, bool invert) {
+    std::vector<std::uint8_t> out;
+    std::size_t count = 0, offset = 0, first = 0;
+    auto emit = [&] {
+        const std::size_t head = (count - 1) * 32;
+        if (offset <= 30) {
+            out.push_back(static_cast<std::uint8_t>(head + offset));
+        } else {
+            out.push_back(static_cast<std::uint8_t>(head + 31));
+            std::size_t rest = offset - 31;
+            for (; rest >= 255; rest -= 255) {
+                out.push_back(255);
+            }
+            out.push_back(static_cast<std::uint8_t>(rest));
+        }
+        for (std::size_t k = first; k < first + count; ++k) {
+            out.push_back(invert ? static_cast<std::uint8_t>(~row[k]) : row[k]);
+        }
+        count = 0;
+        offset = 0;
+    };
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == seed[i]) {
+            if (count > 0) {
+                emit();
+            }
+            ++offset;
+            continue;
+        }
+        if (++count == 1) {
+            first = i;
+        }
+        seed[i] = row[i];
+        if (count == 8) {
+            emit();
+        }
+    }
+    if (count > 0) {
+        emit();
+    }
+    return out;
+}
+
 // Applies delta-row commands to the seed row; false for a malformed command.
 inline bool applyDeltaRow(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& seed) {
     std::size_t i = 0;

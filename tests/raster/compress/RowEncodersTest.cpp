@@ -381,6 +381,47 @@ std::vector<ScriptedRow> imageRows(std::mt19937& random, std::size_t n, std::siz
     return rows;
 }
 
+// Rows whose changes against the previous one fall at every word and command boundary:
+// changed runs of 1 to 70 bytes, unchanged gaps of 0 to 600 bytes (offsets past 31 and 286),
+// and the row's last bytes.
+Bytes changedRow(std::mt19937& random, const Bytes& previous) {
+    Bytes row = previous;
+    std::size_t at = random() % 3 == 0 ? 0 : random() % 40;
+    while (at < row.size()) {
+        const std::size_t length = random() % 4 == 0 ? 1 + random() % 70 : 1 + random() % 9;
+        for (std::size_t k = at; k < std::min(row.size(), at + length); ++k) {
+            row[k] = static_cast<std::uint8_t>(row[k] + 1 + random() % 255);
+        }
+        at += length + (random() % 5 == 0 ? random() % 600 : random() % 40);
+    }
+    return row;
+}
+
+TEST(GDeltaRowCompress, MatchesTheByteLoopOverRandomAndAdversarialRows) {
+    std::mt19937 random(4321);
+    for (const std::size_t n : {1u, 7u, 8u, 9u, 63u, 64u, 65u, 127u, 128u, 200u, 638u, 1500u}) {
+        for (const std::uint16_t invert : {0, 1}) {
+            std::vector<ScriptedRow> script;
+            Bytes row(n, invert != 0 ? 0xFF : 0);
+            for (int i = 0; i < 24; ++i) {
+                row = i % 6 == 5 ? adversarialRow(random, n) : changedRow(random, row);
+                script.push_back({row});
+            }
+            GDeltaRowCompress encoder(4, invert, 1);
+            ScriptedRowSource source = sourceOf(script);
+            const std::vector<RecordedRow> rows = encode(encoder, source);
+            Bytes seed(n, invert != 0 ? 0xFF : 0);
+            for (std::size_t i = 0; i < script.size(); ++i) {
+                const Bytes expected = deltaRowByBytes(script[i].bytes, seed, invert != 0);
+                const Bytes prefix = {static_cast<std::uint8_t>(expected.size()),
+                                      static_cast<std::uint8_t>(expected.size() >> 8)};
+                ASSERT_EQ(rows[i].bytes, prefix + expected) << n << " row " << i;
+                ASSERT_LE(rows[i].bytes.size(), encoder.maxRowBytes());
+            }
+        }
+    }
+}
+
 TEST(RowEncoders, DeltaAndAdaptiveRowsDecodeToTheImageWithinMaxRowBytes) {
     std::mt19937 random(99);
     for (const std::uint16_t padMultiple : {1, 4, 9}) {
