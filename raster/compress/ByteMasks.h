@@ -8,7 +8,9 @@
 namespace bytemask {
 
 // The words that hold n bits.
-constexpr std::size_t wordsFor(std::size_t n) { return (n + 63) / 64; }
+constexpr std::size_t wordsFor(std::size_t n) {
+    return (n + 63) / 64;
+}
 
 // Bit k set where a[k] equals b[k], for k < n; the bits from n to the end of the last word are
 // clear. Writes wordsFor(n) words.

@@ -41,13 +41,17 @@ std::uint16_t GRLECompress::start() {
     }
     allocateRowBuffer();
     inverted_.assign(invert_ != 0 ? std::size_t(rowBytes_) + padBytes_ : 0, 0);
+    lastInput_.assign(std::size_t(rowBytes_) + padBytes_, 0);
+    lastLength_ = kNoLastRow;
     std::uint32_t bound = rowBytes_ + (rowBytes_ + 126u) / 127u + (padBytes_ != 0 ? 2u : 0u);
     // Pads longer than a writer's 4 bytes can cost more than the 2 bytes counted above.
     if (padBytes_ > 3) {
         bound = std::max<std::uint32_t>(
             bound, static_cast<std::uint32_t>(packBitsBound(std::size_t(rowBytes_) + padBytes_)));
     }
-    return finishStart(bound);
+    const std::uint16_t started = finishStart(bound);
+    lastOutput_.assign(maxRowBytes_, 0);
+    return started;
 }
 
 std::uint16_t GRLECompress::nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
@@ -66,9 +70,17 @@ std::uint16_t GRLECompress::encodeRow(std::uint8_t* row, std::uint8_t* out) {
         copyData(row, rowBytes_, inverted_.data());
         input = inverted_.data();
     }
+    const std::size_t n = std::size_t(rowBytes_) + padBytes_;
     std::memset(input + rowBytes_, 0, padBytes_);
-    return static_cast<std::uint16_t>(
-        packBits(input, std::size_t(rowBytes_) + padBytes_, out, maxRowBytes_));
+    // Rows often repeat the one before (blank rows, the stems of text): its runs are reused.
+    if (lastLength_ != kNoLastRow && std::memcmp(input, lastInput_.data(), n) == 0) {
+        std::memcpy(out, lastOutput_.data(), lastLength_);
+        return static_cast<std::uint16_t>(lastLength_);
+    }
+    lastLength_ = static_cast<std::uint16_t>(packBits(input, n, out, maxRowBytes_));
+    std::memcpy(lastInput_.data(), input, n);
+    std::memcpy(lastOutput_.data(), out, lastLength_);
+    return static_cast<std::uint16_t>(lastLength_);
 }
 
 std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out,

@@ -30,6 +30,13 @@ public:
     static std::size_t packBitsBound(std::size_t n) { return n + (n + 126) / 127; }
 
 private:
+    // No row encoded since start.
+    static constexpr std::uint32_t kNoLastRow = 0x10000;
+
     // The inverted row with its pad, when invert is set.
     std::vector<std::uint8_t> inverted_;
+    // The last row encoded (inverted and padded) and its runs.
+    std::vector<std::uint8_t> lastInput_;
+    std::vector<std::uint8_t> lastOutput_;
+    std::uint32_t lastLength_ = kNoLastRow;
 };

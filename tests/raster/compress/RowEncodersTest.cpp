@@ -356,6 +356,28 @@ TEST(GRLECompress, MatchesTheStateMachineAndDecodesWithinMaxRowBytes) {
     }
 }
 
+TEST(GRLECompress, RepeatedRowsGetTheRunsOfTheirOwnBytes) {
+    std::mt19937 random(77);
+    for (const std::uint16_t invert : {0, 1}) {
+        const Bytes a = adversarialRow(random, 301), b = adversarialRow(random, 301);
+        Bytes c = a;
+        c[300] ^= 1; // differs from a in its last byte only
+        const std::vector<ScriptedRow> script = {{a}, {a}, {b}, {a}, {c}, {c}, {a}};
+        GRLECompress encoder(4, invert);
+        ScriptedRowSource source = sourceOf(script);
+        const std::vector<RecordedRow> rows = encode(encoder, source);
+        ASSERT_EQ(rows.size(), script.size());
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            Bytes input = script[i].bytes;
+            for (std::uint8_t& byte : input) {
+                byte = invert != 0 ? static_cast<std::uint8_t>(~byte) : byte;
+            }
+            input.resize(304, 0);
+            EXPECT_EQ(rows[i].bytes, packBitsByStates(input)) << "row " << i;
+        }
+    }
+}
+
 // A run of rows that change a little, a lot or not at all from one to the next.
 std::vector<ScriptedRow> imageRows(std::mt19937& random, std::size_t n, std::size_t count) {
     std::vector<ScriptedRow> rows;
