@@ -372,7 +372,7 @@ GCommandPtr GPageStoreFilter::takePages(GCommandPtr composite) {
 // Pages at any depth: a whole-page composite is held as it is (when no page is open); other
 // composites are walked member by member; page commands and the commands between them go
 // through the filter as if they came one by one.
-void GPageStoreFilter::walkMembers(const GCommand& composite, GCommandPtr& answer, bool& taken) {
+void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, bool& taken) {
     std::unique_ptr<MPersistentIterator> members = composite.createIterator();
     while (members != nullptr && isActive() && members->advance()) {
         GCountedSmrtPtr<MPersistent> shared = members->currentShared();
@@ -415,5 +415,10 @@ void GPageStoreFilter::walkMembers(const GCommand& composite, GCommandPtr& answe
         if (!answer.isNull() && answer->isA() == GErrorCommand::kClassId) {
             return;
         }
+    }
+    // A store read back short: its page is lost, so the job fails.
+    if (isActive() && replayIncomplete(members.get())) {
+        discardStores();
+        answer = errorCommand(kStoreFailed, &composite);
     }
 }

@@ -89,7 +89,7 @@ protected:
 private:
     // One page-finding walk over a composite that arrives while nothing is open.
     GCommandPtr takePages(GCommandPtr composite);
-    void walkMembers(const GCommand& composite, GCommandPtr& answer, bool& taken);
+    void walkMembers(GCommand& composite, GCommandPtr& answer, bool& taken);
     GCommandPtr endOpenPageFirst(GCommandPtr command);
     void releaseNames();
     bool storeInCurrent(const GCommandPtr& command);

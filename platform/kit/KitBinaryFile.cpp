@@ -27,8 +27,10 @@ KitBinaryFile::KitBinaryFile(std::vector<std::uint8_t> contents)
     : inMemory_(true), memory_(std::move(contents)) {}
 
 KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode) : inMemory_(false) {
-    disk_ = std::fopen(name.c_str(), openMode(mode));
-    if (disk_ == nullptr && mode == Mode::ReadWrite) {
+    if (mode != Mode::Create || kitCreateAllowed(KitFileKind::Record)) {
+        disk_ = std::fopen(name.c_str(), openMode(mode));
+    }
+    if (disk_ == nullptr && mode == Mode::ReadWrite && kitCreateAllowed(KitFileKind::Record)) {
         disk_ = std::fopen(name.c_str(), "w+b");
     }
     if (disk_ == nullptr) {

@@ -88,6 +88,14 @@ protected:
                 send(filter, new GPageEnd(new GState(kPageSetId), 0))};
     }
 
+    // The output composite of a holder that took pages 1 and 2.
+    GCommandPtr twoPagesHeld(GPeripheral& source, KeyedDriver& driver) {
+        start(source, driver);
+        page(source, 1);
+        page(source, 2);
+        return send(source, new GDocumentEnd(0));
+    }
+
     KitClassRegistry registry;
     KitClassRegistry::Scope scope{registry};
     fs::path directory;
@@ -250,6 +258,38 @@ TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(PageStoreTest, APageStoreThatCannotBeCreatedAnswersTwo) {
+    KeyedDriver driver;
+    HoldingTestFilter filter;
+    start(filter, driver);
+    page(filter, 1);
+    kitFailNextCreate(KitFileKind::Record);
+    const auto* error = dynamic_cast<const GErrorCommand*>(page(filter, 2)[0].get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->errorCode(), 2);
+    EXPECT_FALSE(filter.isActive());
+    driver.jobFontStore()->release();
+    EXPECT_TRUE(files().empty());
+}
+
+// Held pages re-read by a later holder: a page file cut short meanwhile fails the walk.
+TEST_F(PageStoreTest, AStoreCutShortBeforeItIsReadBackAnswersTwo) {
+    KeyedDriver driver;
+    HoldingTestFilter source;
+    GCommandPtr held = twoPagesHeld(source, driver);
+    fs::resize_file(directory / "2.tpg", 40);
+    HoldingTestFilter holder;
+    GCommandPtr answer = holder.processCommand(held);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->errorCode(), 2);
+    EXPECT_FALSE(holder.isActive());
+    answer.reset();
+    held.reset();
+    driver.jobFontStore()->release();
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(PageStoreTest, TwoHoldersWithCollidingKeysKeepTheirOwnPages) {
     KeyedDriver one;
     one.key = 1;
@@ -277,10 +317,7 @@ TEST_F(PageStoreTest, TwoHoldersWithCollidingKeysKeepTheirOwnPages) {
 TEST_F(PageStoreTest, PagesInsideCompositesAreFoundAtAnyDepthEachOnce) {
     KeyedDriver driver;
     HoldingTestFilter source;
-    start(source, driver);
-    page(source, 1);
-    page(source, 2);
-    GCommandPtr held = send(source, new GDocumentEnd(0));
+    GCommandPtr held = twoPagesHeld(source, driver);
     // [document start, store 1, store 2, composite(page start, marker 3, page end, document end)]
     auto* tail = new GCommandComposite(0);
     tail->insert(new GPageStart(new GState(kPageSetId), 0));
