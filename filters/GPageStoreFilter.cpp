@@ -317,9 +317,9 @@ GCommandPtr GPageStoreFilter::filterCommand(GCommandPtr command) {
         if (output_.get() == nullptr) {
             return command;
         }
+        // The names stay claimed until the next document: the stores live on downstream.
         GCommandPtr output(output_.get());
         output_.reset();
-        releaseNames();
         return output;
     }
     return noCommand();

@@ -4,6 +4,7 @@
 
 #include "command/CommandClasses.h"
 #include "command/GCommandComposite.h"
+#include "command/GCommandCompositeOnDisk.h"
 #include "command/GErrorCommand.h"
 #include "command/GNoCommand.h"
 #include "command/GNullCommand.h"
@@ -358,6 +359,40 @@ TEST_F(PageStoreTest, PagesInsideCompositesAreFoundAtAnyDepthEachOnce) {
     bare->insert(new GPageEnd(new GState(kPageSetId), 0));
     EXPECT_EQ(send(waiting, bare)->isA(), GNoCommand().isA());
     EXPECT_EQ(markers(*send(waiting, new GDocumentEnd(0))), (std::vector<int>{-705, 400, -706}));
+}
+
+// A store that holds a cover glued to page 1 is two pages, each taken once.
+TEST_F(PageStoreTest, AStoreWithACoverGluedToItsPageGivesBothPages) {
+    KeyedDriver driver;
+    HoldingTestFilter source;
+    start(source, driver);
+    page(source, 2);
+    GCommandPtr held = send(source, new GDocumentEnd(0));
+    auto members = held->createIterator();
+    members->advance();
+    GCommandPtr documentStart(static_cast<GCommand*>(members->current()));
+    members->advance();
+    GCommandPtr second(static_cast<GCommand*>(members->current()));
+    members.reset();
+    auto* glued = new GCommandCompositeOnDisk((directory / "glued.rec").string(), 1, 0);
+    for (GCommand* command : {static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)),
+                              marker(9), static_cast<GCommand*>(new GPageEnd(0)),
+                              static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)),
+                              marker(1), static_cast<GCommand*>(new GPageEnd(0))}) {
+        glued->insertShared(GCountedSmrtPtr<MPersistent>(command));
+    }
+    glued->close();
+    auto* tail = new GCommandComposite(0);
+    tail->insert(new GPageStart(new GState(kPageSetId), 0));
+    tail->insert(new GPageEnd(0));
+    tail->insert(new GDocumentEnd(0));
+    auto* job = new GCommandComposite(0);
+    job->insert(documentStart.get());
+    job->insert(glued);
+    job->insert(second.get());
+    job->insert(tail);
+    HoldingTestFilter holder;
+    EXPECT_EQ(markers(*send(holder, job)), (std::vector<int>{-705, 900, 100, 200, 0, -706}));
 }
 
 TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {

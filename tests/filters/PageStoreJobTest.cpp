@@ -61,19 +61,22 @@ TEST_F(PageStoreJobTest, AFullDiskWhileHoldingFailsTheJobCleanly) {
     int failedJobs = 0;
     for (std::size_t write = 0; write <= 12; ++write) {
         SCOPED_TRACE(write);
-        const JobRunner::Run run = runner.run(3, [write](int page) {
-            if (page == 2) {
-                if (write == 0) {
-                    kitFailNextCreate(KitFileKind::Record);
-                } else {
-                    kitFailWritesFrom(KitFileKind::Record, write);
+        const JobRunner::Run run = runner.run(
+            3,
+            [write](int page) {
+                if (page == 2) {
+                    if (write == 0) {
+                        kitFailNextCreate(KitFileKind::Record);
+                    } else {
+                        kitFailWritesFrom(KitFileKind::Record, write);
+                    }
                 }
-            }
-        }, [](int page) {
-            if (page == 2) {
-                kitClearWriteFaults();
-            }
-        });
+            },
+            [](int page) {
+                if (page == 2) {
+                    kitClearWriteFaults();
+                }
+            });
         kitClearWriteFaults();
         if (run.ended == 1) {
             // The fault came after the page's last write: the job is whole.

@@ -90,8 +90,8 @@ public:
         std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
         driver->takeSettingsComposites(*root);
         std::array<std::uint8_t, pdevice::kSize> device{};
-        enabled = driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice,
-                                 nullptr, 0) == 1;
+        enabled = driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr,
+                                 0) == 1;
         driver->useJobSettings();
         putFirst(filters);
     }
