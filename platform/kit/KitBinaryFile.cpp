@@ -180,10 +180,10 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
         std::fseek(disk_, 0, SEEK_CUR);
         lastWasWrite_ = true;
     }
-    // Each write goes through to the file, so that a full disk fails the write that meets it
-    // rather than a later flush or the close.
+    // Written through, a full disk fails the write that meets it rather than a later flush or
+    // the close.
     if (!kitWriteAllowed(KitFileKind::Record) || std::fwrite(data, 1, count, disk_) != count ||
-        std::fflush(disk_) != 0) {
+        (writeThrough_ && std::fflush(disk_) != 0)) {
         failed_ = true;
         return false;
     }
