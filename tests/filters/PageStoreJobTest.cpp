@@ -49,7 +49,8 @@ TEST_F(PageStoreJobTest, HeldPagesPrintInTheHoldersOrderAndLeaveNoFile) {
     EXPECT_EQ(run.started, 1);
     EXPECT_EQ(run.ended, 1);
     EXPECT_TRUE(run.job.closed);
-    EXPECT_EQ(run.pages, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(run.pages, (std::vector<int>{3, 1, 2}))
+        << run.bytes.size() << " " << run.ended << " " << run.job.closed;
     EXPECT_TRUE(runner.temporaryFiles().empty());
 }
 

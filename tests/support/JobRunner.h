@@ -16,7 +16,6 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentComposite.h"
 #include "host/SampleModelData.h"
-#include "pclxl/XLProtocol.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Spooler.h"
@@ -25,7 +24,6 @@
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/TestServicesFactory.h"
-#include "tests/support/XLListing.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/GWin95PrintDriver.h"
 
@@ -133,9 +131,7 @@ public:
             std::ifstream in(result.job.file, std::ios::binary);
             result.bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-        for (const XLListedPage& page : xlListing(result.bytes)) {
-            result.pages.push_back(markerOf(page));
-        }
+        result.pages = pageMarkers(result.bytes);
         return result;
     }
 
@@ -146,18 +142,6 @@ public:
             names.push_back(entry.path().filename().string());
         }
         return names;
-    }
-
-    // The number of a page's marker: a rectangle 50 wide from y 100 to 150 at x = 100 k.
-    static int markerOf(const XLListedPage& page) {
-        for (const XLOperation& operation : page.operations) {
-            const std::vector<double>* box = operation.attribute(kXLAttrBoundingBox);
-            if (operation.code == kXLOpRectanglePath && box != nullptr && box->size() == 4 &&
-                (*box)[1] == 100 && (*box)[3] == 150 && (*box)[2] - (*box)[0] == 50) {
-                return static_cast<int>((*box)[0]) / 100;
-            }
-        }
-        return 0;
     }
 
     std::unique_ptr<Driver> driver;
