@@ -17,8 +17,8 @@ constexpr const char* kFontExtension = ".fft";
 
 GFaceUpFilter::GFaceUpFilter() : GPageStoreFilter(kPageExtension, kFontExtension) {}
 
-GFaceUpFilter::GFaceUpFilter(std::string name, GState* defaultState,
-                             GConfiguration* configuration, std::int32_t attributeId)
+GFaceUpFilter::GFaceUpFilter(std::string name, GState* defaultState, GConfiguration* configuration,
+                             std::int32_t attributeId)
     : GPageStoreFilter(std::move(name), defaultState, configuration, attributeId, kPageExtension,
                        kFontExtension) {}
 
@@ -47,10 +47,10 @@ std::uint16_t GFaceUpFilter::visitDocumentStart(GDocumentStart& start) {
         deactivate();
         return 0;
     }
-    sheetPairs_ = duplexUnitInstalled(start.driver()) &&
-                          plainSettingValue(job, kDuplexId).value_or(0) != 0
-                      ? 1
-                      : 0;
+    sheetPairs_ =
+        duplexUnitInstalled(start.driver()) && plainSettingValue(job, kDuplexId).value_or(0) != 0
+            ? 1
+            : 0;
     firstPageSettings_.reset();
     return beginDocument(start);
 }

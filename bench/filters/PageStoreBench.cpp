@@ -97,7 +97,7 @@ void HoldAndReplay(benchmark::State& state) {
         printer.processCommand(output);
         replayed = printer.commands;
         output.reset();
-        driver.jobFontStore()->release();
+        driver.jobFontStore()->clear();
     }
     if (replayed < static_cast<std::int64_t>(pageCount) * kRectangles) {
         state.SkipWithError("pages were lost in the replay");

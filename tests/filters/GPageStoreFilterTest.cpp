@@ -269,7 +269,7 @@ TEST_F(PageStoreTest, APageStoreThatCannotBeCreatedAnswersTwo) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorCode(), 2);
     EXPECT_FALSE(filter.isActive());
-    driver.jobFontStore()->release();
+    driver.jobFontStore()->clear();
     EXPECT_TRUE(files().empty());
 }
 
@@ -287,7 +287,7 @@ TEST_F(PageStoreTest, AStoreCutShortBeforeItIsReadBackAnswersTwo) {
     EXPECT_FALSE(holder.isActive());
     answer.reset();
     held.reset();
-    driver.jobFontStore()->release();
+    driver.jobFontStore()->clear();
     EXPECT_TRUE(files().empty());
 }
 

@@ -1,6 +1,6 @@
 // Held pages through the Windows print driver: a page file that fails while pages are held, or
 // that cannot be read back at the document end, fails the job cleanly, and the next job prints.
-#include "driver/GJobFontStore.h"
+#include "fonts/GJobFontStore.h"
 #include "platform/kit/KitWriteFault.h"
 #include "tests/support/HoldingTestFilter.h"
 #include "tests/support/JobRunner.h"

@@ -5,8 +5,8 @@
 #include "filters/GReverseFilter.h"
 
 #include "command/CommandClasses.h"
-#include "driver/GJobFontStore.h"
 #include "filters/FiltersClasses.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/SettingLookup.h"
 #include "job/media/MediaClasses.h"
@@ -89,7 +89,7 @@ protected:
     // The files left once the job's font store let its files go, as the driver's job end does.
     std::vector<std::string> temporaryFiles() const {
         if (GJobFontStore* fonts = chain_->driver.jobFontStore()) {
-            fonts->release();
+            fonts->clear();
         }
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(pages_)) {
@@ -138,11 +138,21 @@ TEST_F(HolderJobTest, ReverseFollowsThePageOrderAndTheDuplexInversion) {
     const std::vector<Case> cases = {
         {"710 absent", {{kDuplexOrderInversionId, 1}, {kDuplexId, 1}}, false},
         {"front to back", {{kOutputOrderId, 0}}, false},
-        {"inverted duplex, front to back", {{kOutputOrderId, 0}, {kDuplexOrderInversionId, 1}, {kDuplexId, 1}}, true},
-        {"inverted duplex, back to front", {{kOutputOrderId, 1}, {kDuplexOrderInversionId, 1}, {kDuplexId, 1}}, false},
-        {"inverted simplex, back to front", {{kOutputOrderId, 1}, {kDuplexOrderInversionId, 1}, {kDuplexId, 0}}, true},
-        {"inverted simplex, front to back", {{kOutputOrderId, 0}, {kDuplexOrderInversionId, 1}, {kDuplexId, 0}}, false},
-        {"taken by the manual duplex filter", {{kOutputOrderId, 1}, {kManualDuplexPassId, 1}}, false},
+        {"inverted duplex, front to back",
+         {{kOutputOrderId, 0}, {kDuplexOrderInversionId, 1}, {kDuplexId, 1}},
+         true},
+        {"inverted duplex, back to front",
+         {{kOutputOrderId, 1}, {kDuplexOrderInversionId, 1}, {kDuplexId, 1}},
+         false},
+        {"inverted simplex, back to front",
+         {{kOutputOrderId, 1}, {kDuplexOrderInversionId, 1}, {kDuplexId, 0}},
+         true},
+        {"inverted simplex, front to back",
+         {{kOutputOrderId, 0}, {kDuplexOrderInversionId, 1}, {kDuplexId, 0}},
+         false},
+        {"taken by the manual duplex filter",
+         {{kOutputOrderId, 1}, {kManualDuplexPassId, 1}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,9 +278,9 @@ TEST_F(HolderJobTest, FaceUpReversesAndKeepsDuplexSheetsWhole) {
     EXPECT_EQ(pageMarkers(noUnit.run(5)), reversed(5));
     EXPECT_TRUE(temporaryFiles().empty());
     // 1229 = 2, or a job the manual duplex filter takes: nothing held.
-    for (const auto& values : {std::vector<std::pair<int, int>>{{kFaceUpOutputId, 2}},
-                               std::vector<std::pair<int, int>>{{kFaceUpOutputId, 1},
-                                                                {kManualDuplexPassId, 1}}}) {
+    for (const auto& values :
+         {std::vector<std::pair<int, int>>{{kFaceUpOutputId, 2}},
+          std::vector<std::pair<int, int>>{{kFaceUpOutputId, 1}, {kManualDuplexPassId, 1}}}) {
         FilterChain chain({new GFaceUpFilter});
         for (const auto& [id, value] : values) {
             settings(chain, {{id, value}});
@@ -341,8 +351,8 @@ TEST(HolderClasses, StoredFormIsThePeripheralPartAndVersionOne) {
     KitClassRegistry::Scope scope(registry);
     GReverseFilter reverse("Reverse", nullptr, nullptr, GReverseFilter::kClassId);
     GFaceUpFilter faceUp("Face-up", nullptr, nullptr, GFaceUpFilter::kClassId);
-    for (GPeripheral* filter : {static_cast<GPeripheral*>(&reverse),
-                                static_cast<GPeripheral*>(&faceUp)}) {
+    for (GPeripheral* filter :
+         {static_cast<GPeripheral*>(&reverse), static_cast<GPeripheral*>(&faceUp)}) {
         SCOPED_TRACE(filter->isA());
         EXPECT_TRUE(filter->isKindOf(760));
         EXPECT_TRUE(filter->isKindOf(753));
