@@ -48,9 +48,8 @@ std::uint16_t GFaceUpFilter::visitDocumentStart(GDocumentStart& start) {
         return 0;
     }
     sheetPairs_ =
-        duplexUnitInstalled(start.driver()) && plainSettingValue(job, kDuplexId).value_or(0) != 0
-            ? 1
-            : 0;
+        duplexUnitInstalled(start.driver()) && settingValue(job, kDuplexId).value_or(0) != 0 ? 1
+                                                                                             : 0;
     firstPageSettings_.reset();
     return beginDocument(start);
 }

@@ -51,7 +51,7 @@ std::uint16_t GReverseFilter::visitDocumentStart(GDocumentStart& start) {
     const std::optional<std::int16_t> order = plainSettingValue(job, kOutputOrderId);
     const std::int16_t inversion = plainSettingValue(job, kDuplexOrderInversionId).value_or(0);
     const std::int16_t duplex =
-        inversion != 0 ? plainSettingValue(job, kDuplexId).value_or(0) : std::int16_t{0};
+        inversion != 0 ? settingValue(job, kDuplexId).value_or(0) : std::int16_t{0};
     const bool reverses = order.has_value() && (inversion == 0 ? *order == 1
                                                 : duplex != 0  ? *order == 0
                                                                : *order == 1);
@@ -60,10 +60,10 @@ std::uint16_t GReverseFilter::visitDocumentStart(GDocumentStart& start) {
         return 0;
     }
     // Letterhead mode, the last tray and media type belong to this job alone.
-    const std::optional<std::int16_t> duplexSetting = plainSettingValue(job, kDuplexId);
+    const std::optional<std::int16_t> duplexSetting = settingValue(job, kDuplexId);
     letterhead_ = duplexUnitInstalled(start.driver()) && mediaTypeOf(job) == kLetterhead &&
                           duplexSetting.value_or(0) != 0 &&
-                          plainSettingValue(job, kStraightPaperPathId).value_or(0) == 0
+                          settingValue(job, kStraightPaperPathId).value_or(0) == 0
                       ? 1
                       : 0;
     firstPageState_.reset();
