@@ -265,7 +265,8 @@ TEST_F(PageStoreTest, APageStoreThatCannotBeCreatedAnswersTwo) {
     start(filter, driver);
     page(filter, 1);
     kitFailNextCreate(KitFileKind::Record);
-    const auto* error = dynamic_cast<const GErrorCommand*>(page(filter, 2)[0].get());
+    const std::vector<GCommandPtr> answers = page(filter, 2);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answers[0].get());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->errorCode(), 2);
     EXPECT_FALSE(filter.isActive());
