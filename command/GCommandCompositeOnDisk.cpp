@@ -27,12 +27,31 @@ bool parseDriverKey(const std::string& text, std::uint32_t& key) {
 GCommandCompositeOnDisk::GCommandCompositeOnDisk(const std::string& fileName,
                                                  std::int16_t deleteOnDestroy,
                                                  std::int32_t objectId)
-    : GCommand(objectId), store_(fileName, deleteOnDestroy, objectId) {}
+    : GCommand(objectId), store_(fileName, deleteOnDestroy, objectId) {
+    countFromEmpty();
+}
 
 GCommandCompositeOnDisk::GCommandCompositeOnDisk(const std::string& fileName, GState* state,
                                                  std::int16_t deleteOnDestroy,
                                                  std::int32_t objectId)
-    : GCommand(state, objectId), store_(fileName, deleteOnDestroy, objectId) {}
+    : GCommand(state, objectId), store_(fileName, deleteOnDestroy, objectId) {
+    countFromEmpty();
+}
+
+GCountedSmrtPtr<MPersistent>
+GCommandCompositeOnDisk::uncount(GCountedSmrtPtr<MPersistent> removed) {
+    if (removed && removed->isKindOf(GCommand::kKindId) && commands_ > 0) {
+        --commands_;
+    }
+    return removed;
+}
+
+void GCommandCompositeOnDisk::countFromEmpty() {
+    const MPersistentCompositeOnDiskImp* records = store_.store().get();
+    if (records != nullptr && store_.error() == 0 && records->index().childCount() == 0) {
+        commands_ = 0;
+    }
+}
 
 GCommandCompositeOnDisk* GCommandCompositeOnDisk::newSpecies() const {
     return new (std::nothrow) GCommandCompositeOnDisk;
@@ -92,19 +111,21 @@ void GCommandCompositeOnDisk::insertShared(const GCountedSmrtPtr<MPersistent>& o
     store_.insertShared(object);
     if (records == nullptr || records->index().childCount() == before) {
         refused_ = true;
+    } else if (commands_ >= 0) {
+        ++commands_;
     }
 }
 
 GCountedSmrtPtr<MPersistent> GCommandCompositeOnDisk::removeSharedByClassId(std::uint16_t classId) {
-    return store_.removeSharedByClassId(classId);
+    return uncount(store_.removeSharedByClassId(classId));
 }
 
 GCountedSmrtPtr<MPersistent> GCommandCompositeOnDisk::removeSharedById(std::int32_t id) {
-    return store_.removeSharedById(id);
+    return uncount(store_.removeSharedById(id));
 }
 
 GCountedSmrtPtr<MPersistent> GCommandCompositeOnDisk::removeShared(const MPersistent* object) {
-    return store_.removeShared(object);
+    return uncount(store_.removeShared(object));
 }
 
 bool GCommandCompositeOnDisk::replaceSharedByClassId(std::uint16_t classId,
@@ -160,8 +181,8 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
 
 std::unique_ptr<MPersistentIterator> GCommandCompositeOnDisk::createIterator() const {
     loadCompanionFonts();
-    return std::unique_ptr<MPersistentIterator>(
-        new (std::nothrow) GCommandCompositeOnDiskIterator(store_.fileName(), store_.objectId()));
+    return std::unique_ptr<MPersistentIterator>(new (std::nothrow) GCommandCompositeOnDiskIterator(
+        store_.fileName(), store_.objectId(), commands_));
 }
 
 void GCommandCompositeOnDisk::setState(GCountedSmrtPtr<GState>& set) {
@@ -188,8 +209,10 @@ std::int16_t GCommandCompositeOnDisk::error() {
 }
 
 GCommandCompositeOnDiskIterator::GCommandCompositeOnDiskIterator(const std::string& fileName,
-                                                                 std::int32_t objectId)
-    : handle_(fileName, 0, objectId), records_(handle_.createRecordIterator()) {}
+                                                                 std::int32_t objectId,
+                                                                 std::int32_t expected)
+    : expected_(expected), handle_(fileName, 0, objectId),
+      records_(handle_.createRecordIterator()) {}
 
 GCommandCompositeOnDiskIterator::~GCommandCompositeOnDiskIterator() {
     current_.reset();
@@ -201,7 +224,10 @@ bool GCommandCompositeOnDiskIterator::step(bool forward) {
     current_.reset();
     while (records_ != nullptr && (forward ? records_->advance() : records_->retreat())) {
         GCountedSmrtPtr<MPersistent> read = records_->currentShared();
-        if (read && read->isKindOf(GCommand::kKindId)) {
+        if (!read) {
+            unreadable_ = true;
+        } else if (read->isKindOf(GCommand::kKindId)) {
+            read_ += forward ? 1 : 0;
             current_ = read;
             return true;
         }
@@ -209,8 +235,20 @@ bool GCommandCompositeOnDiskIterator::step(bool forward) {
     return false;
 }
 
+bool GCommandCompositeOnDiskIterator::incomplete() {
+    return records_ == nullptr || handle_.error() != 0 || unreadable_ ||
+           (expected_ >= 0 && read_ != expected_);
+}
+
+bool replayIncomplete(MPersistentIterator* members) {
+    auto* records = dynamic_cast<GCommandCompositeOnDiskIterator*>(members);
+    return records != nullptr && records->incomplete();
+}
+
 void GCommandCompositeOnDiskIterator::reset() {
     current_.reset();
+    read_ = 0;
+    unreadable_ = false;
     if (records_ != nullptr) {
         records_->reset();
     }

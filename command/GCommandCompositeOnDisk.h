@@ -9,7 +9,9 @@
 // file (setState, getState).
 //
 // Replay: createIterator first has the writing driver's per-job font store load the companion
-// font file, so that the stored text commands find their fonts, then walks the records.
+// font file, so that the stored text commands find their fonts, then walks the records. A store
+// that began on an empty file in this process knows how many commands it holds, so that a walk
+// can tell a file that was truncated, replaced or removed meanwhile (replayIncomplete).
 //
 // Stored form of this part: the command part, version 1, the on-disk handle as an object.
 #pragma once
@@ -28,6 +30,8 @@ public:
     static constexpr std::uint16_t kClassId = 606;
     // What error answers once a command was refused by the record store.
     static constexpr std::int16_t kRefusedError = 1;
+    // The status of a walk that could not read back every command the store holds.
+    static constexpr std::int16_t kReplayFailed = 2;
 
     // No file, closed.
     GCommandCompositeOnDisk() : store_(0) {}
@@ -94,11 +98,16 @@ private:
     template <class In> bool restorePart(In& in);
     template <class Out> void savePart(Out& out) const;
     void loadCompanionFonts() const;
+    void countFromEmpty();
+    // A removed command is one fewer.
+    GCountedSmrtPtr<MPersistent> uncount(GCountedSmrtPtr<MPersistent> removed);
 
     // Mutable: every operation on the file opens a closed handle, and getState takes the
     // stored set out.
     mutable MPersistentCompositeOnDisk store_;
     bool refused_ = false;
+    // Commands stored since the store began on an empty file; -1 when not known.
+    std::int32_t commands_ = -1;
 };
 
 // Walks the records of an on-disk command composite through a handle of its own on the file,
@@ -106,8 +115,10 @@ private:
 // that does not read back as a command is skipped. A replacement is written to the file.
 class GCommandCompositeOnDiskIterator : public GCommandIterator {
 public:
-    // Opens a handle of its own (which never deletes the file) on the named record file.
-    GCommandCompositeOnDiskIterator(const std::string& fileName, std::int32_t objectId);
+    // Opens a handle of its own (which never deletes the file) on the named record file; the
+    // store holds `expected` commands (-1: not known).
+    GCommandCompositeOnDiskIterator(const std::string& fileName, std::int32_t objectId,
+                                    std::int32_t expected = -1);
     // The record iterator goes before the handle, which may release the store it walks.
     ~GCommandCompositeOnDiskIterator() override;
 
@@ -123,11 +134,23 @@ public:
     // Writes the replacement in place of the current record.
     bool replaceCurrentShared(const GCountedSmrtPtr<MPersistent>& replacement);
     bool retreat() { return step(false); }
+    // After a forward walk to the end: true when the file failed, a record could not be read or
+    // fewer or more commands came than the store holds. Skipping such records stays the
+    // iterator's rule; a walk that must not lose a command asks this.
+    bool incomplete();
 
 private:
     bool step(bool forward);
+
+    std::int32_t expected_;
+    std::int32_t read_ = 0;
+    bool unreadable_ = false;
 
     MPersistentCompositeOnDisk handle_;
     std::unique_ptr<MPersistentCompositeOnDiskImpIterator> records_;
     GCountedSmrtPtr<MPersistent> current_;
 };
+
+// True when the members are those of an on-disk store whose walk came to its end without every
+// command the store holds.
+bool replayIncomplete(MPersistentIterator* members);

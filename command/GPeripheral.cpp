@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "command/GCommandCompositeOnDisk.h"
 #include "command/GDocumentStart.h"
 #include "command/GDriverLayer.h"
 #include "command/GErrorCommand.h"
@@ -301,6 +302,11 @@ GCommandPtr GPeripheral::processChildren(GCommandPtr composite) {
             members->replaceCurrent(result.get());
             composite->setChanged(1);
         }
+    }
+    // A page read back short of what its store holds must not print as if it were whole.
+    if (isActive() && replayIncomplete(members.get())) {
+        return GCommandPtr(new (std::nothrow) GErrorCommand(GCommandCompositeOnDisk::kReplayFailed,
+                                                            composite.get(), 0));
     }
     return composite;
 }

@@ -155,7 +155,8 @@ public:
     // Passes each member of a composite command through processCommand while active and puts a
     // different, unequal or changed result in the member's place (an on-disk composite writes it
     // back to its record file); the composite is marked changed then. An error command stops the
-    // walk and is the result, so that the caller sees the refusal.
+    // walk and is the result, so that the caller sees the refusal. An on-disk composite whose
+    // walk could not read back every command it holds answers an error command of status 2.
     virtual GCommandPtr processChildren(GCommandPtr composite);
     // Merges the set into the set of its id in the current state (null: nothing).
     virtual void applyAttributeSet(GState* set);

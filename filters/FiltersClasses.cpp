@@ -1,8 +1,10 @@
 #include "filters/FiltersClasses.h"
 
 #include "filters/GEmulateMarginsFilter.h"
+#include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "foundation/MPersistent.h"
 
@@ -13,6 +15,8 @@ const KitClassRow rows[] = {
     {GScalePageFilter::kClassId, GScalePageFilter::kClassName, createPersistent<GScalePageFilter>},
     {GEmulateMarginsFilter::kClassId, GEmulateMarginsFilter::kClassName,
      createPersistent<GEmulateMarginsFilter>},
+    {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
+    {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
 };
 } // namespace
 

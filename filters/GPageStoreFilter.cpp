@@ -18,6 +18,9 @@
 #include "driver/GPrintDriver.h"
 #include "fonts/GJobFontStore.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
+#include "foundation/StoredValue.h"
 #include "platform/win16/FileSystem.h"
 
 #include <cstdio>
@@ -122,6 +125,75 @@ GPageStoreFilter::~GPageStoreFilter() {
     releaseNames();
 }
 
+std::uint32_t GPageStoreFilter::binaryStoreSize() const {
+    return GPeripheral::binaryStoreSize() + 4;
+}
+
+// The version word is read and its value ignored.
+template <class In> bool GPageStoreFilter::restorePart(In& in) {
+    std::uint32_t version = 0;
+    return GPeripheral::restoreGuts(in) && stored::getU32(in, version);
+}
+
+bool GPageStoreFilter::restoreGuts(KitBinaryFile& file) {
+    return restorePart(file);
+}
+bool GPageStoreFilter::restoreGuts(KitVIStream& stream) {
+    return restorePart(stream);
+}
+void GPageStoreFilter::saveGuts(KitBinaryFile& file) const {
+    GPeripheral::saveGuts(file);
+    stored::putU32(file, kStoredVersion);
+}
+void GPageStoreFilter::saveGuts(KitVOStream& stream) const {
+    GPeripheral::saveGuts(stream);
+    stored::putU32(stream, kStoredVersion);
+}
+
+bool GPageStoreFilter::isEqualTo(const MPersistent& other) const {
+    return other.isA() == isA() && GPeripheral::isEqualTo(other);
+}
+
+bool GPageStoreFilter::releasesOutputAt(const GCommand& command) const {
+    const std::uint16_t id = command.isA();
+    return id == GDocumentEnd::kClassId || id == GManualDuplexFirstHalf::kClassId;
+}
+
+GCommandPtr GPageStoreFilter::blankPage(const GState* settings) {
+    auto* blank = new GCommandComposite(0);
+    blank->insert(new GPageStart(settings != nullptr ? static_cast<GState*>(settings->deepCopy())
+                                                     : new GState(kPageSetId),
+                                 0));
+    blank->insert(new GPageEnd(nullptr, 0));
+    return GCommandPtr(blank);
+}
+
+bool GPageStoreFilter::takenByManualDuplex(const GState* jobSettings) {
+    return plainSettingValue(jobSettings, kManualDuplexPassId) == 1;
+}
+
+bool GPageStoreFilter::duplexUnitInstalled(const GPrintDriver* driver) {
+    const std::optional<std::int16_t> unit =
+        driver != nullptr
+            ? plainSettingValue(driver->printerConfiguration(), kDuplexUnitInstalledId)
+            : std::nullopt;
+    return unit.value_or(0) != 0;
+}
+
+GCountedSmrtPtr<GState> GPageStoreFilter::firstHeldPageSettings() const {
+    if (storedPages_.empty()) {
+        return {};
+    }
+    std::unique_ptr<MPersistentIterator> records = storedPages_.front()->createIterator();
+    while (records != nullptr && records->advance()) {
+        const auto* start = dynamic_cast<const GPageStart*>(records->current());
+        if (start != nullptr && start->state() != nullptr) {
+            return GCountedSmrtPtr<GState>(static_cast<GState*>(start->state()->deepCopy()));
+        }
+    }
+    return {};
+}
+
 std::string GPageStoreFilter::keyText(std::uint32_t key) {
     char text[9];
     std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(key));
@@ -139,6 +211,7 @@ std::uint16_t GPageStoreFilter::beginDocument(GDocumentStart& start) {
         return kStoreFailed;
     }
     temporaryDirectory_ = services->tempDirectory(*documentDriver_);
+    temporaryHost_ = hostName(temporaryDirectory_);
     storedPageCount_ = 0;
     storedPages_.clear();
     pendingBetweenPages_.clear();
@@ -162,16 +235,21 @@ std::uint16_t GPageStoreFilter::beginPageStore(GPageStart& start, std::uint32_t 
     const auto name = [this](const std::string& key, const std::string& extension) {
         return temporaryDirectory_ + kSeparator + key + extension;
     };
+    // The directory's host name is resolved once a document: resolving each file's would list
+    // the directory at every page.
+    const auto host = [this](const std::string& key, const std::string& extension) {
+        return temporaryHost_.empty() ? std::string() : temporaryHost_ + "/" + key + extension;
+    };
     pageKeyText_ = stem;
-    for (unsigned n = 1; live.count(hostName(name(pageKeyText_, pageExtension_))) != 0 ||
-                         live.count(hostName(name(pageKeyText_, fontExtension_))) != 0;
+    for (unsigned n = 1; live.count(host(pageKeyText_, pageExtension_)) != 0 ||
+                         live.count(host(pageKeyText_, fontExtension_)) != 0;
          ++n) {
         pageKeyText_ = stem + "-" + std::to_string(n);
     }
     pageFilePath_ = name(pageKeyText_, pageExtension_);
     fontFilePath_ = name(pageKeyText_, fontExtension_);
-    const std::string pageHost = hostName(pageFilePath_);
-    fontHostName_ = hostName(fontFilePath_);
+    const std::string pageHost = host(pageKeyText_, pageExtension_);
+    fontHostName_ = host(pageKeyText_, fontExtension_);
     for (const std::string* host : {&pageHost, static_cast<const std::string*>(&fontHostName_)}) {
         if (!host->empty()) {
             live.insert(*host);
@@ -312,14 +390,13 @@ GCommandPtr GPageStoreFilter::filterCommand(GCommandPtr command) {
     if (!isActive()) {
         return command;
     }
-    const std::uint16_t id = command->isA();
-    if (id == GDocumentEnd::kClassId || id == GManualDuplexFirstHalf::kClassId) {
+    if (releasesOutputAt(*command)) {
         if (output_.get() == nullptr) {
             return command;
         }
+        // The names stay claimed until the next document: the stores live on downstream.
         GCommandPtr output(output_.get());
         output_.reset();
-        releaseNames();
         return output;
     }
     return noCommand();
@@ -366,13 +443,17 @@ GCommandPtr GPageStoreFilter::takePages(GCommandPtr composite) {
     if (!answer.isNull()) {
         return answer;
     }
+    // A filter that stood aside on the way (a job it does not take) passes the job on whole.
+    if (!isActive()) {
+        return composite;
+    }
     return taken ? noCommand() : composite;
 }
 
 // Pages at any depth: a whole-page composite is held as it is (when no page is open); other
 // composites are walked member by member; page commands and the commands between them go
 // through the filter as if they came one by one.
-void GPageStoreFilter::walkMembers(const GCommand& composite, GCommandPtr& answer, bool& taken) {
+void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, bool& taken) {
     std::unique_ptr<MPersistentIterator> members = composite.createIterator();
     while (members != nullptr && isActive() && members->advance()) {
         GCountedSmrtPtr<MPersistent> shared = members->currentShared();
@@ -415,5 +496,10 @@ void GPageStoreFilter::walkMembers(const GCommand& composite, GCommandPtr& answe
         if (!answer.isNull() && answer->isA() == GErrorCommand::kClassId) {
             return;
         }
+    }
+    // A store read back short: its page is lost, so the job fails.
+    if (isActive() && replayIncomplete(members.get())) {
+        discardStores();
+        answer = errorCommand(kStoreFailed, &composite);
     }
 }

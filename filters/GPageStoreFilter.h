@@ -14,6 +14,9 @@
 // the filter's page counter; stem = the key in lowercase hex without leading zeros. A stem whose
 // files another live store of this process holds is taken as stem "-" n with the first free n from
 // 1, for both files.
+//
+// Stored form: the peripheral part and a version word (1; read, its value ignored). Nothing of a
+// job is stored; a copy takes the peripheral part and starts idle.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,16 @@ public:
     GPageStoreFilter(const GPageStoreFilter& other);
     GPageStoreFilter& operator=(const GPageStoreFilter&) = delete;
     ~GPageStoreFilter() override;
+
+    static constexpr std::uint32_t kStoredVersion = 1;
+
+    std::uint32_t binaryStoreSize() const override;
+    bool restoreGuts(KitBinaryFile& file) override;
+    bool restoreGuts(KitVIStream& stream) override;
+    void saveGuts(KitBinaryFile& file) const override;
+    void saveGuts(KitVOStream& stream) const override;
+    // Peripheral equality of two filters of one class.
+    bool isEqualTo(const MPersistent& other) const override;
 
     GCommandPtr processCommand(GCommandPtr command) override;
     GCommandPtr filterCommand(GCommandPtr command) override;
@@ -83,13 +96,30 @@ protected:
     // The order in which the held pages leave: by default as they arrived.
     virtual void insertPages(GCommandComposite& output, std::list<GCommandPtr>& pages);
 
+    // The commands the output composite takes the place of: the document end and the first
+    // half of a manual-duplex job.
+    virtual bool releasesOutputAt(const GCommand& command) const;
+    // A blank page: a page start on a copy of the settings (an empty page set for none) and a
+    // page end, object ids 0.
+    static GCommandPtr blankPage(const GState* settings);
+    // A copy of the settings of the first held page's start, read from its store; null when
+    // nothing is held or the page has none.
+    GCountedSmrtPtr<GState> firstHeldPageSettings() const;
+    bool hasOutput() const { return output_.get() != nullptr; }
+    // A job the manual duplex filter takes (1123 = 1 in the job settings): the holders behind
+    // it stand aside.
+    static bool takenByManualDuplex(const GState* jobSettings);
+    // Setting 308 of the driver's printer configuration is non-zero.
+    static bool duplexUnitInstalled(const GPrintDriver* driver);
+
     GPrintDriver* documentDriver() const { return documentDriver_; }
     std::list<GCommandPtr>& storedPages() { return storedPages_; }
 
 private:
+    template <class In> bool restorePart(In& in);
     // One page-finding walk over a composite that arrives while nothing is open.
     GCommandPtr takePages(GCommandPtr composite);
-    void walkMembers(const GCommand& composite, GCommandPtr& answer, bool& taken);
+    void walkMembers(GCommand& composite, GCommandPtr& answer, bool& taken);
     GCommandPtr endOpenPageFirst(GCommandPtr command);
     void releaseNames();
     bool storeInCurrent(const GCommandPtr& command);
@@ -97,6 +127,8 @@ private:
     std::string pageExtension_;
     std::string fontExtension_;
     std::string temporaryDirectory_;
+    // The host directory behind it.
+    std::string temporaryHost_;
     std::string pageKeyText_;
     std::string pageFilePath_;
     std::string fontFilePath_;

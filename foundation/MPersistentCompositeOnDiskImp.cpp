@@ -240,6 +240,8 @@ void MPersistentCompositeOnDiskImp::open() {
         failed_ = true;
         return;
     }
+    // The file is flushed once per stored record (writeRecordBody), not at every small write.
+    spaceManager_->file().setWriteThrough(false);
     if (!spaceManager_->hasError()) {
         keyIndex_ =
             std::make_unique<GDiskBTree>(*spaceManager_, kNodeBuffers, kKeyLength, false,
@@ -363,8 +365,9 @@ void MPersistentCompositeOnDiskImp::writeRecordBody(GRecord& record, MPersistent
     }
     const std::int32_t offset = spaceManager_->allocate(spaceManager_->objectBodySize(&object));
     if (offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
-        spaceManager_->writeObjectBody(&object)) {
-        keyIndex_->insert(record.key().c_str(), offset);
+        spaceManager_->writeObjectBody(&object) &&
+        keyIndex_->insert(record.key().c_str(), offset)) {
+        spaceManager_->flush();
     }
     noteFileError();
 }

@@ -150,8 +150,18 @@ inline constexpr std::int32_t kDuplexUnitId = 204; // 0xCC
 // Default media of a page.
 inline constexpr std::int32_t kDefaultMediaId = 259; // 0x103
 inline constexpr std::int32_t kPaperSourceId = 258;  // 0x102
-inline constexpr std::int32_t kPaperSizeId = 260;    // 0x104
-inline constexpr std::int32_t kOtherSourceId = 263;  // 0x107
+// Duplex unit installed, as the printer configuration holds it.
+inline constexpr std::int32_t kDuplexUnitInstalledId = 308; // 0x134
+// The job's page order: 0 front to back, 1 back to front.
+inline constexpr std::int32_t kOutputOrderId = 710; // 0x2C6
+// Straight paper path.
+inline constexpr std::int32_t kStraightPaperPathId = 905; // 0x389
+// The page order is inverted for duplex jobs.
+inline constexpr std::int32_t kDuplexOrderInversionId = 1116; // 0x45C
+// Face-up output.
+inline constexpr std::int32_t kFaceUpOutputId = 1229; // 0x4CD
+inline constexpr std::int32_t kPaperSizeId = 260;     // 0x104
+inline constexpr std::int32_t kOtherSourceId = 263;   // 0x107
 // Second paper size; fit-to-size target.
 inline constexpr std::int32_t kSecondPaperSizeId = 272; // 0x110
 // Custom-size list.

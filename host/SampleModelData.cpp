@@ -3,8 +3,10 @@
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
 #include "filters/GEmulateMarginsFilter.h"
+#include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
@@ -535,6 +537,16 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GEmulateMarginsFilter(
              GEmulateMarginsFilter::kClassName, nullptr, nullptr, GEmulateMarginsFilter::kClassId));
+     }},
+    {GFaceUpFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GFaceUpFilter(GFaceUpFilter::kClassName, nullptr,
+                                                            nullptr, GFaceUpFilter::kClassId));
+     }},
+    {GReverseFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GReverseFilter(GReverseFilter::kClassName, nullptr,
+                                                             nullptr, GReverseFilter::kClassId));
      }},
 };
 } // namespace

@@ -543,14 +543,23 @@ std::int16_t GWin16PrintDriver::endDocument(const GEscapeBuffers&) {
         }
     }
     if (status == 0) {
-        processCommand(makeDocumentEnd());
-        flushFontStore();
-        startJob();
-        setJobState(kEnded);
+        // Held pages leave here: a page that cannot be read back fails the whole job.
+        status = processCommand(makeDocumentEnd());
+        if (status == 0) {
+            startJob();
+            setJobState(kEnded);
+        }
     }
+    // The job's font files go whether it printed or failed.
+    flushFontStore();
     const bool followUp = manualDuplexFollowUp(status, filter);
     if (openDocument_ != 0) {
-        outputChannel_->close();
+        // A failed job leaves no partial job in the spooler.
+        if (status != 0) {
+            outputChannel_->abort();
+        } else {
+            outputChannel_->close();
+        }
         deleteOutputChannel();
         openDocument_ = 0;
     }

@@ -27,8 +27,10 @@ KitBinaryFile::KitBinaryFile(std::vector<std::uint8_t> contents)
     : inMemory_(true), memory_(std::move(contents)) {}
 
 KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode) : inMemory_(false) {
-    disk_ = std::fopen(name.c_str(), openMode(mode));
-    if (disk_ == nullptr && mode == Mode::ReadWrite) {
+    if (mode != Mode::Create || kitCreateAllowed(KitFileKind::Record)) {
+        disk_ = std::fopen(name.c_str(), openMode(mode));
+    }
+    if (disk_ == nullptr && mode == Mode::ReadWrite && kitCreateAllowed(KitFileKind::Record)) {
         disk_ = std::fopen(name.c_str(), "w+b");
     }
     if (disk_ == nullptr) {
@@ -178,10 +180,10 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
         std::fseek(disk_, 0, SEEK_CUR);
         lastWasWrite_ = true;
     }
-    // Each write goes through to the file, so that a full disk fails the write that meets it
-    // rather than a later flush or the close.
+    // Written through, a full disk fails the write that meets it rather than a later flush or
+    // the close.
     if (!kitWriteAllowed(KitFileKind::Record) || std::fwrite(data, 1, count, disk_) != count ||
-        std::fflush(disk_) != 0) {
+        (writeThrough_ && std::fflush(disk_) != 0)) {
         failed_ = true;
         return false;
     }

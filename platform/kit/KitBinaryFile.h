@@ -35,6 +35,9 @@ public:
     // Fault injection (tests): once `bytes` more bytes have been written, every write fails as
     // on a full disk, leaving the file as it was.
     void failWritesAfter(std::size_t bytes) { writeBudget_ = bytes; }
+    // A disk file writes through at every write (the default), so that a full disk fails the
+    // write that meets it; a writer that flushes at its own steps turns this off.
+    void setWriteThrough(bool on) { writeThrough_ = on; }
 
     // The current offset, -1 when it cannot be told (the file is then failed).
     std::int32_t position();
@@ -77,5 +80,6 @@ private:
     bool failed_ = false;
     bool eof_ = false;
     std::size_t writeBudget_ = SIZE_MAX;
+    bool writeThrough_ = true;
     KitTableSlots tables_;
 };

@@ -16,6 +16,7 @@ struct WriteFaults {
     // Writes counted since arming, and the number of the first that fails (0: none fails).
     std::array<std::size_t, kKinds> counted{};
     std::array<std::size_t, kKinds> failFrom{};
+    std::array<bool, kKinds> failNextCreate{};
 };
 
 // "kind:k"; anything else arms nothing.
@@ -58,6 +59,10 @@ void kitFailWritesFrom(KitFileKind kind, std::size_t k) {
     faults().failFrom[i] = k;
 }
 
+void kitFailNextCreate(KitFileKind kind) {
+    faults().failNextCreate[static_cast<std::size_t>(kind)] = true;
+}
+
 void kitClearWriteFaults() {
     faults() = WriteFaults{};
 }
@@ -71,6 +76,16 @@ bool kitWriteAllowed(KitFileKind kind) {
     if (++state.counted[i] < state.failFrom[i]) {
         return true;
     }
+    errno = ENOSPC;
+    return false;
+}
+
+bool kitCreateAllowed(KitFileKind kind) {
+    bool& armed = faults().failNextCreate[static_cast<std::size_t>(kind)];
+    if (!armed) {
+        return true;
+    }
+    armed = false;
     errno = ENOSPC;
     return false;
 }

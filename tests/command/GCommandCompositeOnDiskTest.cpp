@@ -13,6 +13,7 @@
 #include "command/GCommandComposite.h"
 #include "command/GCommandCompositeOnDisk.h"
 #include "command/GDownloadHeaderCommand.h"
+#include "command/GErrorCommand.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
@@ -24,6 +25,7 @@
 #include "foundation/SettingIds.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/RecordingFont.h"
+#include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInDriverLayer.h"
 #include "tests/support/StoredForms.h"
 
@@ -241,6 +243,46 @@ TEST_F(OnDiskComposite, AReplacementIsWrittenBackToTheFile) {
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[1]->isA(), GPageEnd::kClassId);
     EXPECT_EQ(read[1]->objectId(), 9);
+}
+
+// A page walked back from a file that changed under it: the walk answers status 2 instead of
+// printing what it could read; the iterator alone still skips, for its other callers.
+TEST_F(OnDiskComposite, AWalkThatCannotReadBackEveryCommandAnswersTwo) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"intact", [](const std::string&) {}},
+        {"truncated",
+         [](const std::string& name) { fs::resize_file(name, fs::file_size(name) / 2); }},
+        {"removed", [](const std::string& name) { fs::remove(name); }},
+        {"replaced by a shorter store",
+         [this](const std::string& name) {
+             fs::remove(name);
+             GCommandCompositeOnDisk other(name, 0, 0);
+             store(other, {threeCommands()[0]});
+             other.close();
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        const std::string name = path("page.rec");
+        GCommandPtr page(new GCommandCompositeOnDisk(name, 1, 0));
+        auto& composite = static_cast<GCommandCompositeOnDisk&>(*page);
+        store(composite, threeCommands());
+        composite.close();
+        change(name);
+        RecordingPeripheral walker;
+        GCommandPtr answer = walker.processCommand(page);
+        const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+        if (std::string(what) == "intact") {
+            EXPECT_EQ(answer.get(), page.get());
+        } else {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->errorCode(), GCommandCompositeOnDisk::kReplayFailed);
+        }
+        answer.reset();
+        page.reset();
+        EXPECT_FALSE(fs::exists(name)) << "the page file goes with its store";
+    }
 }
 
 TEST_F(OnDiskComposite, CommandsRefusedAtTheRecordLimitAreReportedAsAnError) {

@@ -4,6 +4,7 @@
 
 #include "command/CommandClasses.h"
 #include "command/GCommandComposite.h"
+#include "command/GCommandCompositeOnDisk.h"
 #include "command/GErrorCommand.h"
 #include "command/GNoCommand.h"
 #include "command/GNullCommand.h"
@@ -86,6 +87,14 @@ protected:
     std::vector<GCommandPtr> page(GPeripheral& filter, int k) {
         return {send(filter, new GPageStart(new GState(kPageSetId), 0)), send(filter, marker(k)),
                 send(filter, new GPageEnd(new GState(kPageSetId), 0))};
+    }
+
+    // The output composite of a holder that took pages 1 and 2.
+    GCommandPtr twoPagesHeld(GPeripheral& source, KeyedDriver& driver) {
+        start(source, driver);
+        page(source, 1);
+        page(source, 2);
+        return send(source, new GDocumentEnd(0));
     }
 
     KitClassRegistry registry;
@@ -250,6 +259,39 @@ TEST_F(PageStoreTest, AFailingStoreWhileHoldingAnswersTwoAndLeavesNoFile) {
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(PageStoreTest, APageStoreThatCannotBeCreatedAnswersTwo) {
+    KeyedDriver driver;
+    HoldingTestFilter filter;
+    start(filter, driver);
+    page(filter, 1);
+    kitFailNextCreate(KitFileKind::Record);
+    const std::vector<GCommandPtr> answers = page(filter, 2);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answers[0].get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->errorCode(), 2);
+    EXPECT_FALSE(filter.isActive());
+    driver.jobFontStore()->clear();
+    EXPECT_TRUE(files().empty());
+}
+
+// Held pages re-read by a later holder: a page file cut short meanwhile fails the walk.
+TEST_F(PageStoreTest, AStoreCutShortBeforeItIsReadBackAnswersTwo) {
+    KeyedDriver driver;
+    HoldingTestFilter source;
+    GCommandPtr held = twoPagesHeld(source, driver);
+    fs::resize_file(directory / "2.tpg", 40);
+    HoldingTestFilter holder;
+    GCommandPtr answer = holder.processCommand(held);
+    const auto* error = dynamic_cast<const GErrorCommand*>(answer.get());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->errorCode(), 2);
+    EXPECT_FALSE(holder.isActive());
+    answer.reset();
+    held.reset();
+    driver.jobFontStore()->clear();
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(PageStoreTest, TwoHoldersWithCollidingKeysKeepTheirOwnPages) {
     KeyedDriver one;
     one.key = 1;
@@ -277,10 +319,7 @@ TEST_F(PageStoreTest, TwoHoldersWithCollidingKeysKeepTheirOwnPages) {
 TEST_F(PageStoreTest, PagesInsideCompositesAreFoundAtAnyDepthEachOnce) {
     KeyedDriver driver;
     HoldingTestFilter source;
-    start(source, driver);
-    page(source, 1);
-    page(source, 2);
-    GCommandPtr held = send(source, new GDocumentEnd(0));
+    GCommandPtr held = twoPagesHeld(source, driver);
     // [document start, store 1, store 2, composite(page start, marker 3, page end, document end)]
     auto* tail = new GCommandComposite(0);
     tail->insert(new GPageStart(new GState(kPageSetId), 0));
@@ -321,6 +360,40 @@ TEST_F(PageStoreTest, PagesInsideCompositesAreFoundAtAnyDepthEachOnce) {
     bare->insert(new GPageEnd(new GState(kPageSetId), 0));
     EXPECT_EQ(send(waiting, bare)->isA(), GNoCommand().isA());
     EXPECT_EQ(markers(*send(waiting, new GDocumentEnd(0))), (std::vector<int>{-705, 400, -706}));
+}
+
+// A store that holds a cover glued to page 1 is two pages, each taken once.
+TEST_F(PageStoreTest, AStoreWithACoverGluedToItsPageGivesBothPages) {
+    KeyedDriver driver;
+    HoldingTestFilter source;
+    start(source, driver);
+    page(source, 2);
+    GCommandPtr held = send(source, new GDocumentEnd(0));
+    auto members = held->createIterator();
+    members->advance();
+    GCommandPtr documentStart(static_cast<GCommand*>(members->current()));
+    members->advance();
+    GCommandPtr second(static_cast<GCommand*>(members->current()));
+    members.reset();
+    auto* glued = new GCommandCompositeOnDisk((directory / "glued.rec").string(), 1, 0);
+    for (GCommand* command : {static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)),
+                              marker(9), static_cast<GCommand*>(new GPageEnd(0)),
+                              static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)),
+                              marker(1), static_cast<GCommand*>(new GPageEnd(0))}) {
+        glued->insertShared(GCountedSmrtPtr<MPersistent>(command));
+    }
+    glued->close();
+    auto* tail = new GCommandComposite(0);
+    tail->insert(new GPageStart(new GState(kPageSetId), 0));
+    tail->insert(new GPageEnd(0));
+    tail->insert(new GDocumentEnd(0));
+    auto* job = new GCommandComposite(0);
+    job->insert(documentStart.get());
+    job->insert(glued);
+    job->insert(second.get());
+    job->insert(tail);
+    HoldingTestFilter holder;
+    EXPECT_EQ(markers(*send(holder, job)), (std::vector<int>{-705, 900, 100, 200, 0, -706}));
 }
 
 TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {

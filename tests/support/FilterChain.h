@@ -31,17 +31,24 @@
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
 #include "pclxl/GSaltor.h"
+#include "pclxl/XLProtocol.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PrinterData.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/MemoryPrintChannel.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
+#include "tests/support/XLListing.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Letter at 600 dpi with a margin of 120 dots on every side.
 inline GMedia* newLetterMedia(std::int16_t orientation = 0, std::int32_t id = kDefaultMediaId) {
@@ -74,11 +81,35 @@ inline GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
+// The page number each page of a job's PCL XL stream shows by its marker; 0 for a page
+// without one.
+inline std::vector<int> pageMarkers(const std::string& job) {
+    std::vector<int> numbers;
+    for (const XLListedPage& page : xlListing(job)) {
+        int number = 0;
+        for (const XLOperation& operation : page.operations) {
+            const std::vector<double>* box = operation.attribute(kXLAttrBoundingBox);
+            if (number == 0 && operation.code == kXLOpRectanglePath && box != nullptr &&
+                box->size() == 4 && (*box)[1] == 100 && (*box)[3] == 150 &&
+                (*box)[2] - (*box)[0] == 50) {
+                number = static_cast<int>((*box)[0]) / 100;
+            }
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
 class FilterChain {
 public:
     struct Page {
+        Page(std::int16_t orientation = 0, std::int16_t duplex = 0)
+            : orientation(orientation), duplex(duplex) {}
         std::int16_t orientation = 0;
         std::int16_t duplex = 0;
+        // The source tray (258; none: the page number) and the media type (none: "Plain").
+        std::optional<std::int16_t> tray;
+        std::string mediaType;
     };
 
     // The filters are adopted and stand before the printer in the order given.
@@ -94,6 +125,7 @@ public:
         configuration->insert(pool);
         if (duplexUnit) {
             configuration->insert(new GValueAttribute(1, kDuplexUnitId));
+            configuration->insert(new GValueAttribute(1, kDuplexUnitInstalledId));
         }
         auto* printer = new GPrinter("Printer", nullptr, configuration, kPrinterPeripheralId);
         printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
@@ -111,6 +143,9 @@ public:
     FilterChain(const FilterChain&) = delete;
     FilterChain& operator=(const FilterChain&) = delete;
     ~FilterChain() {
+        if (!documentStart_.isNull()) {
+            static_cast<GDocumentStart&>(*documentStart_).takeOutputChannel();
+        }
         if (!sent_) {
             delete documentSet;
         }
@@ -123,6 +158,16 @@ public:
         GConfiguration* configuration = driver.printerConfiguration();
         delete configuration->removeById(kMediaPoolId);
         configuration->insert(pool);
+    }
+
+    // Page files of holding filters go to C:\PAGES, through the printer value
+    // "TempDirectoryLocation" (the test is a PlatformTest); answers the host directory.
+    std::filesystem::path usePageDirectory() {
+        platform::installPrinter("Office", "Test Model", "LPT1:");
+        services.setPrinterString(driver, "TempDirectoryLocation", "C:\\PAGES");
+        const std::filesystem::path directory = *platform::hostPath("C:\\PAGES");
+        std::filesystem::create_directories(directory);
+        return directory;
     }
 
     // The N-up group 329 of the document set, made when missing.
@@ -142,19 +187,24 @@ public:
         auto* start = new GDocumentStart("Job", "job", "", &driver, documentSet, 0);
         start->setOutputChannel(&channel);
         channel.open("Job");
-        const GCommandPtr held(start);
-        const bool started = send(held);
-        start->takeOutputChannel();
+        // The start keeps the channel for the job: a holder sends it on at the document end.
+        documentStart_.reset(start);
+        const bool started = send(documentStart_);
         if (!started) {
             return channel.bytes;
         }
         for (std::size_t k = 0; k < pages.size(); ++k) {
             const Page& page = pages[k];
             auto* set = new GState(kPageSetId);
-            set->insert(pageMedia(page.orientation));
+            GMedia* media = pageMedia(page.orientation);
+            if (!page.mediaType.empty()) {
+                media->setMediaType(page.mediaType);
+            }
+            set->insert(media);
             set->insert(new GValueAttribute(page.orientation, kOrientationId));
             set->insert(new GValueAttribute(page.duplex, kDuplexId));
-            set->insert(new GValueAttribute(static_cast<std::int16_t>(k + 1), 258));
+            set->insert(new GValueAttribute(page.tray.value_or(static_cast<std::int16_t>(k + 1)),
+                                            kPaperSourceId));
             set->insert(new GValueAttribute(1, kPageCopiesId));
             if (!send(new GPageStart(set, 0)) || !send(newPageMarker(static_cast<int>(k + 1)))) {
                 return channel.bytes;
@@ -214,5 +264,6 @@ private:
     }
 
     GPeripheralComposite* tree_ = nullptr;
+    GCommandPtr documentStart_;
     bool sent_ = false;
 };

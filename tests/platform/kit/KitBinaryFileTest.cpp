@@ -118,3 +118,38 @@ TEST(KitBinaryFile, ADiskWriteThatDoesNotReachTheFileFailsAtOnce) {
     EXPECT_EQ(file.size(), 4) << "the earlier write reached the file, the failed one nothing";
     std::remove(name.c_str());
 }
+
+// Only the next creation fails, whether the file is made new or truncated; opening an existing
+// file is no creation.
+TEST(KitBinaryFile, TheNextCreateFailsOnceArmed) {
+    std::string name = ::testing::TempDir() + "kit_binary_file_create.bin";
+    std::remove(name.c_str());
+    kitFailNextCreate(KitFileKind::Record);
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(file.failed());
+    }
+    {
+        KitBinaryFile absent(name, KitBinaryFile::Mode::ReadOnly);
+        EXPECT_FALSE(absent.isOpen()) << "nothing was made";
+    }
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
+        ASSERT_TRUE(file.isOpen()) << "the fault is spent";
+        ASSERT_TRUE(file.writeU16(7));
+    }
+    kitFailNextCreate(KitFileKind::Record);
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
+        EXPECT_TRUE(file.isOpen()) << "an existing file is opened, not created";
+    }
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::Create);
+        EXPECT_FALSE(file.isOpen());
+    }
+    KitBinaryFile kept(name, KitBinaryFile::Mode::ReadOnly);
+    EXPECT_EQ(kept.size(), 2) << "the failed truncation left the file alone";
+    kitClearWriteFaults();
+    std::remove(name.c_str());
+}

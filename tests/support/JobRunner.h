@@ -1,0 +1,174 @@
+// Whole jobs through the Windows print driver, in process, as an application prints them: the
+// sample printer's real chain (with the filters the test puts in front of it), the job-control
+// escapes on their real paths (STARTDOC, NEWFRAME, ENDDOC with the first half, ABORTDOC), output
+// through the spooler provider into the stand-in spooler, and the page files in a temporary
+// directory of the run's own (the printer value "TempDirectoryLocation"). Each page draws its
+// marker (tests/support/FilterChain.h); the runner answers the escapes' results, the spool job
+// and, per page of the job, the number its marker reads (0 for a page without one).
+//
+// The test is a PlatformTest; the runner installs the printer "Office" and the services factory.
+#pragma once
+
+#include "driver/GCommProviderRegistry.h"
+#include "driver/GOSServicesFactory.h"
+#include "driver/GSpoolerProvider.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/MPersistentComposite.h"
+#include "host/SampleModelData.h"
+#include "platform/kit/KitClassRegistry.h"
+#include "platform/win16/PrinterData.h"
+#include "platform/win16/Spooler.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
+#include "tests/support/ChannelDriverLayer.h"
+#include "tests/support/FilterChain.h"
+#include "tests/support/TestServicesFactory.h"
+#include "win16/ClassStartupTable.h"
+#include "win16/GWin95PrintDriver.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+class JobRunner {
+public:
+    static constexpr const char* kSpoolerName = "Basic Spooler";
+    static constexpr const char* kPageDirectory = "C:\\PAGES";
+
+    // The driver of the runs: the sample printer's settings, enabled for a device context.
+    class Driver : public GWin95PrintDriver {
+    public:
+        Driver() : GWin95PrintDriver("Office", sample::kModelName, "LPT1:") {}
+        // The four settings composites of a job, empty but for the job options' name.
+        void useJobSettings() {
+            auto* root = new MPersistentComposite(0);
+            auto* jobOptions = new GAttributeComposite(kJobOptionsId);
+            jobOptions->insert(new GStringAttribute("", 0x407));
+            root->insert(jobOptions);
+            for (const std::int32_t id :
+                 {kPageOptionsId, kDocumentSettingsId, kInstalledOptionsId}) {
+                root->insert(new GAttributeComposite(id));
+            }
+            setDocumentSettings(root);
+            setDeviceModeState(0);
+            startJob();
+        }
+    };
+
+    struct Run {
+        std::int16_t started = 0;
+        // Per page: the marker's drawing (0 or a status) and NEWFRAME's answer.
+        std::vector<std::uint16_t> drawn;
+        std::vector<std::int16_t> framed;
+        // ENDDOC's or, for a run told to abort, ABORTDOC's answer.
+        std::int16_t ended = 0;
+        std::int16_t stateBeforeEnd = 0;
+        platform::SpoolJob job;
+        std::string bytes;
+        // The page number each page of the job's stream shows (0: no marker).
+        std::vector<int> pages;
+    };
+
+    // The filters are adopted and stand first in the chain, in the order given.
+    JobRunner(const std::filesystem::path& home, std::vector<GPeripheral*> filters = {})
+        : directory_(home / "c" / "PAGES") {
+        platform::installPrinter("Office", sample::kModelName, "LPT1:");
+        services_ = new TestServicesFactory();
+        registerStartupClasses(classes_);
+        GCommProviderRegistry::instance().registerProvider(&spooler_, kSpoolerName);
+        std::filesystem::create_directories(directory_);
+        driver = std::make_unique<Driver>();
+        services_->setPrinterString(*driver, "TempDirectoryLocation", kPageDirectory);
+        std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
+        driver->takeSettingsComposites(*root);
+        std::array<std::uint8_t, pdevice::kSize> device{};
+        enabled = driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr,
+                                 0) == 1;
+        driver->useJobSettings();
+        putFirst(filters);
+    }
+    JobRunner(const JobRunner&) = delete;
+    JobRunner& operator=(const JobRunner&) = delete;
+    ~JobRunner() {
+        driver.reset();
+        GCommProviderRegistry::instance().unregisterProvider(kSpoolerName);
+        servicesFactoryHolderDestroy();
+    }
+
+    // A job of that many pages; beforePage(k) runs before page k (from 1) is drawn, after(k)
+    // once its NEWFRAME answered. With abort set the job ends with ABORTDOC.
+    Run run(int pages, const std::function<void(int)>& beforePage = {},
+            const std::function<void(int)>& afterPage = {}, bool abort = false) {
+        Run result;
+        const std::size_t jobsBefore = platform::spoolJobs().size();
+        std::vector<std::uint8_t> title{'J', 'o', 'b', 0};
+        GEscapeBuffers name;
+        name.input = title.data();
+        name.inputSize = static_cast<std::uint32_t>(title.size());
+        result.started = driver->startDocument(name);
+        GEscapeBuffers none;
+        for (int k = 1; k <= pages; ++k) {
+            if (beforePage) {
+                beforePage(k);
+            }
+            result.drawn.push_back(driver->submitCommand(newPageMarker(k)));
+            result.framed.push_back(driver->newFrame(none));
+            if (afterPage) {
+                afterPage(k);
+            }
+        }
+        result.stateBeforeEnd = driver->jobState();
+        result.ended = abort ? driver->abortDocument(none) : driver->endDocument(none);
+        const auto& jobs = platform::spoolJobs();
+        if (jobs.size() > jobsBefore) {
+            result.job = jobs.back();
+            std::ifstream in(result.job.file, std::ios::binary);
+            result.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        result.pages = pageMarkers(result.bytes);
+        return result;
+    }
+
+    // The files left in the page directory.
+    std::vector<std::string> temporaryFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::unique_ptr<Driver> driver;
+    bool enabled = false;
+
+private:
+    void putFirst(const std::vector<GPeripheral*>& filters) {
+        auto* tree = dynamic_cast<GPeripheralComposite*>(driver->deviceTree());
+        if (tree == nullptr) {
+            return;
+        }
+        std::vector<MPersistent*> rest;
+        while (tree->entries() > 0) {
+            rest.push_back(tree->remove(tree->child(0)));
+        }
+        for (GPeripheral* filter : filters) {
+            tree->insert(filter);
+        }
+        for (MPersistent* peripheral : rest) {
+            tree->insert(peripheral);
+        }
+    }
+
+    std::filesystem::path directory_;
+    KitClassRegistry classes_;
+    KitClassRegistry::Scope scope_{classes_};
+    ChannelDriverLayer layer_;
+    GSpoolerProvider spooler_;
+    TestServicesFactory* services_ = nullptr;
+};
