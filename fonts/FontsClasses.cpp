@@ -1,5 +1,6 @@
 #include "fonts/FontsClasses.h"
 
+#include "fonts/GBitmapFontManager95.h"
 #include "fonts/GBitmapGlyphCacheNode.h"
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GDeviceFontList.h"
@@ -22,6 +23,8 @@ const KitClassRow rows[] = {
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},
     {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
     {GTTFontFile95::kClassId, "GTTFontFile95", createPersistent<GTTFontFile95>},
+    {GBitmapFontManager95::kClassId, "GBitmapFontManager95",
+     createPersistent<GBitmapFontManager95>},
     {GFontMetrics95::kClassId, "GFontMetrics95", createPersistent<GFontMetrics95>},
     {GGlyphCache::kClassId, "GGlyphCache", createPersistent<GGlyphCache>},
     {GGlyphCacheNode::kClassId, "GGlyphCacheNode", createPersistent<GGlyphCacheNode>},

@@ -1,6 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
 #include "driver/GDriver.h"
+#include "fonts/GBitmapFontManager95.h"
 #include "fonts/GFontMetrics95.h"
 #include "fonts/GUnicodeMapper95.h"
 #include "foundation/GFactorySettingsManager.h"
@@ -242,9 +243,8 @@ GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& 
         GWin95PrintDriver(device->printerName(), device->modelName(), device->portName());
 }
 
-// The bitmap glyph renderer comes with the bitmap fonts; until then there is none.
 GBitmapFontManager* GWin95ServicesFactory::createBitmapFontManager() {
-    return nullptr;
+    return new (std::nothrow) GBitmapFontManager95;
 }
 GFontMetrics* GWin95ServicesFactory::createFontMetrics() {
     return new (std::nothrow) GFontMetrics95;

@@ -297,6 +297,53 @@ INT16 engineDeleteFont(void* fontInfo) {
     return 1;
 }
 
+INT16 engineSetFontContext(const void* fontInfo, INT16 escapementTenths) {
+    auto found = state().fonts.find(fontInfo);
+    if (engineFontOf(fontInfo) == nullptr) {
+        return 0;
+    }
+    found->second->font.escapement = escapementTenths / 10.0;
+    return 1;
+}
+
+DWORD engineGetGlyphBmp(HANDLE16, const void* fontInfo, UINT16 code, UINT16 format, BYTE* buffer,
+                        DWORD size, GLYPHMETRICS* metrics) {
+    const EnginePhysicalFont* font = engineFontOf(fontInfo);
+    std::uint32_t character = 0;
+    MonoGlyph glyph;
+    if (font == nullptr || font->file == nullptr ||
+        (format != kGlyphBitmap && format != kGlyphMetrics) ||
+        !characterOfCode(font->charSet, code, character) ||
+        !font->file->glyphBitmap(character, font->emSize, font->widthScale, true, glyph,
+                                 font->escapement)) {
+        return 0;
+    }
+    const std::uint64_t rowBytes = (std::uint64_t(glyph.width) + 31) / 32 * 4;
+    const std::uint64_t bytes = rowBytes * std::uint64_t(glyph.rows);
+    if (metrics != nullptr) {
+        metrics->gmBlackBoxX = static_cast<UINT16>(glyph.width);
+        metrics->gmBlackBoxY = static_cast<UINT16>(glyph.rows);
+        metrics->gmptGlyphOriginX = static_cast<INT16>(glyph.left);
+        metrics->gmptGlyphOriginY = static_cast<INT16>(glyph.top);
+        metrics->gmCellIncX = static_cast<INT16>(glyph.advance);
+        metrics->gmCellIncY = 0;
+    }
+    if (format == kGlyphMetrics) {
+        return static_cast<DWORD>(bytes);
+    }
+    if (buffer == nullptr || bytes == 0 || bytes > size) {
+        return 0;
+    }
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    const std::size_t pitch = static_cast<std::size_t>(glyph.pitch);
+    const std::size_t copied = std::min<std::size_t>(pitch, static_cast<std::size_t>(rowBytes));
+    for (std::int32_t row = 0; row < glyph.rows; ++row) {
+        std::memcpy(buffer + std::size_t(row) * rowBytes,
+                    glyph.bits.data() + std::size_t(row) * pitch, copied);
+    }
+    return static_cast<DWORD>(bytes);
+}
+
 std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, std::int32_t count,
                               const INT16* widths, const GlyphDrawer* draw) {
     std::int64_t pen = 0;

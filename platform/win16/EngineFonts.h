@@ -36,6 +36,8 @@ struct EnginePhysicalFont {
     std::int32_t emSize = 0;
     double widthScale = 1.0;
     BYTE charSet = 0;
+    // ENGINESETFONTCONTEXT's escapement in degrees.
+    double escapement = 0.0;
 };
 
 // ENGINEREALIZEFONT: without a FONTINFO the size it needs (kEngineFontInfoSize); with one,
@@ -50,6 +52,18 @@ INT16 engineDeleteFont(void* fontInfo);
 // GetGlyphOutline maps them), a code without a glyph taking the default character's; 1, or 0
 // for a FONTINFO the engine does not hold or first above last.
 INT16 engineGetCharWidthEx(const void* fontInfo, UINT16 first, UINT16 last, INT16* widths);
+// Glyph formats of ENGINEGETGLYPHBMP.
+inline constexpr UINT16 kGlyphBitmap = 1;
+inline constexpr UINT16 kGlyphMetrics = 4;
+// ENGINESETFONTCONTEXT: the escapement of the font's glyphs from now on; 0 for a FONTINFO
+// the engine does not hold.
+INT16 engineSetFontContext(const void* fontInfo, INT16 escapementTenths);
+// ENGINEGETGLYPHBMP: the code (mapped as GetGlyphOutline maps it) drawn without hinting in one
+// bit per pixel, turned by the font's escapement; metrics as GetGlyphOutline's (black box, its
+// top-left with y up, advance). Format 4 answers the bitmap's size without writing, format 1
+// writes it when it fits the size given. 0 for an unknown font, another format or no glyph.
+DWORD engineGetGlyphBmp(HANDLE16 dc, const void* fontInfo, UINT16 code, UINT16 format, BYTE* buffer,
+                        DWORD size, GLYPHMETRICS* metrics);
 // The font of a FONTINFO the engine realised and has not deleted; null for any other bytes.
 const EnginePhysicalFont* engineFontOf(const void* fontInfo);
 

@@ -510,6 +510,7 @@ DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std:
     if (byIndex && glyph >= static_cast<FT_UInt>(face->num_glyphs)) {
         return kGdiError;
     }
+    FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||
         FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -537,15 +538,27 @@ DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std:
 }
 
 bool EngineFontFile::glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale,
-                                 bool draw, MonoGlyph& glyph) {
+                                 bool draw, MonoGlyph& glyph, double angle) {
     glyph = MonoGlyph{};
     if (emSize <= 0 || !std::isfinite(widthScale) || widthScale <= 0 || !openFace()) {
         return false;
     }
     auto face = static_cast<FT_Face>(face_);
     const auto width = static_cast<FT_F26Dot6>(std::lround(emSize * 64.0 * widthScale));
-    if (width <= 0 || width > 0x7FFF * 64 ||
-        FT_Set_Char_Size(face, width, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||
+    if (width <= 0 || width > 0x7FFF * 64 || !std::isfinite(angle)) {
+        return false;
+    }
+    // The face keeps the transform: every load sets its own (none when unturned).
+    if (angle == 0.0) {
+        FT_Set_Transform(face, nullptr, nullptr);
+    } else {
+        const double radians = angle * 3.14159265358979323846 / 180.0;
+        const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+        FT_Matrix turn{fixed(std::cos(radians)), fixed(-std::sin(radians)),
+                       fixed(std::sin(radians)), fixed(std::cos(radians))};
+        FT_Set_Transform(face, &turn, nullptr);
+    }
+    if (FT_Set_Char_Size(face, width, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||
         FT_Load_Glyph(face, glyphOf(character), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         return false;
     }

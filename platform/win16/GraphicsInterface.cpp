@@ -30,6 +30,8 @@ GraphicsInterface standIn() {
     routines.engineDeleteFont = engineDeleteFont;
     routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
     routines.engineGetCharWidthEx = engineGetCharWidthEx;
+    routines.engineSetFontContext = engineSetFontContext;
+    routines.engineGetGlyphBmp = engineGetGlyphBmp;
     return routines;
 }
 
@@ -62,6 +64,8 @@ void setGraphicsInterface(const GraphicsInterface& routines) {
     take(into.engineDeleteFont, routines.engineDeleteFont);
     take(into.engineEnumerateFont, routines.engineEnumerateFont);
     take(into.engineGetCharWidthEx, routines.engineGetCharWidthEx);
+    take(into.engineSetFontContext, routines.engineSetFontContext);
+    take(into.engineGetGlyphBmp, routines.engineGetGlyphBmp);
 }
 
 void resetGraphicsInterface() {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct GLYPHMETRICS;
+
 // Called by DMENUMOBJ with each logical pen or brush; 0 stops the enumeration.
 using EnumObjCallback = INT16 (*)(const BYTE* logicalObject, void* clientData);
 // Called by ENGINEENUMERATEFONT with each font; 0 stops the enumeration.
@@ -39,6 +41,14 @@ using EngineDeleteFontRoutine = INT16 (*)(void* fontInfo);
 // each; 0 (nothing written) for an unknown font or first above last.
 using EngineGetCharWidthExRoutine = INT16 (*)(const void* fontInfo, UINT16 first, UINT16 last,
                                               INT16* widths);
+// ENGINESETFONTCONTEXT: the font and escapement (tenths of a degree) of the glyph calls.
+using EngineSetFontContextRoutine = INT16 (*)(const void* fontInfo, INT16 escapementTenths);
+// ENGINEGETGLYPHBMP: the glyph of a code in the font's context; format 4 fills the metrics
+// only, format 1 also writes the one-bit bitmap (rows padded to 32 bits) when it fits size.
+// Answers the bitmap's size (0 when nothing could be had or written).
+using EngineGetGlyphBmpRoutine = DWORD (*)(HANDLE16 dc, const void* fontInfo, UINT16 code,
+                                           UINT16 format, BYTE* buffer, DWORD size,
+                                           GLYPHMETRICS* metrics);
 using EngineEnumerateFontRoutine = INT16 (*)(const char* faceName, EnumFontCallback callback,
                                              void* clientData);
 
@@ -59,6 +69,8 @@ struct GraphicsInterface {
     EngineDeleteFontRoutine engineDeleteFont = nullptr;
     EngineEnumerateFontRoutine engineEnumerateFont = nullptr;
     EngineGetCharWidthExRoutine engineGetCharWidthEx = nullptr;
+    EngineSetFontContextRoutine engineSetFontContext = nullptr;
+    EngineGetGlyphBmpRoutine engineGetGlyphBmp = nullptr;
 };
 
 // The routines in force; a null member of an installed set keeps the stand-in's.

@@ -16,6 +16,7 @@ struct SystemState {
     std::optional<WORD> netCaps;
     DWORD userVersion = 0x00040000u;
     std::uint32_t randomState = 1;
+    bool doubleByte = false;
 };
 
 SystemState& state() {
@@ -86,6 +87,14 @@ int randomNumber() {
     std::uint32_t& seed = state().randomState;
     seed = seed * 214013u + 2531011u;
     return static_cast<int>((seed >> 16) & 0x7FFF);
+}
+
+INT16 GetSystemMetrics(INT16 index) {
+    return index == SM_DBCSENABLED && state().doubleByte ? 1 : 0;
+}
+
+void setDoubleByteEnabled(bool enabled) {
+    state().doubleByte = enabled;
 }
 
 void resetSystemInfo() {

@@ -48,6 +48,12 @@ void setWorkgroupProbe(std::optional<WORD> netCaps, DWORD userVersion);
 void seedRandomNumbers(unsigned seed);
 int randomNumber();
 
+// GetSystemMetrics: SM_DBCSENABLED answers whether the system is double-byte enabled (0
+// unless a test sets it); every other index answers 0.
+inline constexpr INT16 SM_DBCSENABLED = 42;
+INT16 GetSystemMetrics(INT16 index);
+void setDoubleByteEnabled(bool enabled);
+
 // Restores every default above.
 void resetSystemInfo();
 

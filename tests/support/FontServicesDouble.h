@@ -42,7 +42,9 @@ public:
         MFontServices::makeCurrent(previous_);
     }
 
-    GBitmapFontManager* createBitmapFontManager() override { return nullptr; }
+    GBitmapFontManager* createBitmapFontManager() override {
+        return rendererMaker != nullptr ? rendererMaker() : nullptr;
+    }
     GFontMetrics* createFontMetrics() override {
         return metricsMaker != nullptr ? metricsMaker() : nullptr;
     }
@@ -90,6 +92,8 @@ public:
     int semaphoresMade = 0;
     // New metrics sources for the bodies made from now on; null makes none.
     GFontMetrics* (*metricsMaker)() = nullptr;
+    // New glyph renderers for the bitmap bodies made from now on; null makes none.
+    GBitmapFontManager* (*rendererMaker)() = nullptr;
 
     struct FiledDriver {
         std::uint32_t key = 0;

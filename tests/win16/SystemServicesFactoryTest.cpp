@@ -1,5 +1,6 @@
 #include "ServicesFactoryFixture.h"
 
+#include "fonts/GBitmapFontManager95.h"
 #include "fonts/GFontMetrics95.h"
 #include "foundation/GResourceMgr.h"
 #include "foundation/GSimpleSemaphore.h"
@@ -311,7 +312,8 @@ TEST_F(ServicesFactoryTest, SmallServices) {
     EXPECT_EQ(factory->dataSegment(), 0x1234);
     EXPECT_EQ(factory->defaultDataSegment(), 0x1234);
     EXPECT_EQ(factory->createEac("Office", 1), nullptr);
-    EXPECT_EQ(factory->createBitmapFontManager(), nullptr);
+    std::unique_ptr<GBitmapFontManager> renderer(factory->createBitmapFontManager());
+    EXPECT_NE(dynamic_cast<GBitmapFontManager95*>(renderer.get()), nullptr);
     std::unique_ptr<GFontMetrics> metrics(factory->createFontMetrics());
     EXPECT_NE(dynamic_cast<GFontMetrics95*>(metrics.get()), nullptr);
     std::unique_ptr<GResourceMgr> manager(factory->createResourceManager(nullptr));

@@ -280,3 +280,38 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineFonts, GlyphBitmapsInRowsOf32BitsTurnedByTheContext) {
+    registerCatalogueFont({"Metric", 400, false, "", metricFont().bytes()});
+    std::vector<BYTE> info = realise(logicalFont("Metric", -32));
+    ASSERT_FALSE(info.empty());
+    // "A" is an 8 x 8 square two pixels right of the origin, its top 8 pixels up.
+    GLYPHMETRICS metrics;
+    EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', kGlyphMetrics, nullptr, 0, &metrics), 32u);
+    EXPECT_EQ((std::vector<int>{metrics.gmBlackBoxX, metrics.gmBlackBoxY, metrics.gmptGlyphOriginX,
+                                metrics.gmptGlyphOriginY, metrics.gmCellIncX}),
+              (std::vector<int>{8, 8, 2, 8, 12}));
+    std::vector<BYTE> bits(32, 0xEE);
+    EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', kGlyphBitmap, bits.data(), 31, &metrics), 0u);
+    EXPECT_EQ(bits, std::vector<BYTE>(32, 0xEE));
+    EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', kGlyphBitmap, bits.data(), 32, &metrics), 32u);
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(std::vector<BYTE>(bits.begin() + 4 * row, bits.begin() + 4 * row + 4),
+                  hexBytes("FF000000"));
+    }
+    // A quarter turn counter-clockwise: the square lies above the origin, left of it.
+    EXPECT_EQ(engineSetFontContext(info.data(), 900), 1);
+    EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', kGlyphMetrics, nullptr, 0, &metrics), 32u);
+    EXPECT_EQ((std::vector<int>{metrics.gmBlackBoxX, metrics.gmBlackBoxY, metrics.gmptGlyphOriginX,
+                                metrics.gmptGlyphOriginY}),
+              (std::vector<int>{8, 8, -8, 10}));
+    // Unknown fonts and formats.
+    const std::vector<BYTE> other(info.size(), 0);
+    EXPECT_EQ(engineSetFontContext(other.data(), 0), 0);
+    EXPECT_EQ(engineGetGlyphBmp(0, other.data(), 'A', kGlyphMetrics, nullptr, 0, &metrics), 0u);
+    EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', 2, nullptr, 0, &metrics), 0u);
+}
+
+} // namespace
