@@ -1,5 +1,6 @@
 #include "fonts/FontsClasses.h"
 
+#include "fonts/GBitmapFont.h"
 #include "fonts/GBitmapFontManager95.h"
 #include "fonts/GBitmapGlyphCacheNode.h"
 #include "fonts/GDeviceFontDescription.h"
@@ -21,6 +22,8 @@ const KitClassRow rows[] = {
     {GDeviceFontDescription::kClassId, "GDeviceFontDescription",
      createPersistent<GDeviceFontDescription>},
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},
+    {GBitmapFont::kClassId, "GBitmapFont", createPersistent<GBitmapFont>},
+    {GBitmapFontImp::kClassId, "GBitmapFontImp", createPersistent<GBitmapFontImp>},
     {GTTFontFile::kClassId, "GTTFontFile", createPersistent<GTTFontFile>},
     {GTTFontFile95::kClassId, "GTTFontFile95", createPersistent<GTTFontFile95>},
     {GBitmapFontManager95::kClassId, "GBitmapFontManager95",

@@ -11,19 +11,18 @@
 #include "platform/kit/KitRecursiveStore.h"
 
 namespace {
-// A product truncated toward zero into 16 bits; what is not finite counts as 0.
-std::int16_t truncated16(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    return static_cast<std::int16_t>(std::fmax(-32767.0, std::fmin(32767.0, std::trunc(value))));
-}
-
 std::int16_t stepOf(std::int32_t i, std::int32_t d, std::int32_t steps) {
     return static_cast<std::int16_t>(d >= 0 ? (2 * i * d + steps) / (2 * steps)
                                             : (2 * i * d - steps) / (2 * steps));
 }
 } // namespace
+
+std::int16_t GBitmapFontManager::truncatedProduct(double value) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::fmax(-32767.0, std::fmin(32767.0, std::trunc(value))));
+}
 
 GBitmapFontManager::GBitmapFontManager() = default;
 
@@ -134,9 +133,8 @@ void GBitmapFontManager::orShifted(const std::uint8_t* source, std::uint8_t* des
 }
 
 std::int16_t GBitmapFontManager::smear(std::uint8_t* source, std::uint8_t* destination,
-                                       std::uint16_t rowBytes, std::uint32_t rows,
-                                       std::int16_t dx, std::int16_t dy,
-                                       std::int16_t diagonalDone) {
+                                       std::uint16_t rowBytes, std::uint32_t rows, std::int16_t dx,
+                                       std::int16_t dy, std::int16_t diagonalDone) {
     orShifted(source, destination, rowBytes, rows, 0, 0);
     const std::int32_t steps = std::max(std::abs(std::int32_t{dx}), std::abs(std::int32_t{dy}));
     if (steps == 0) {
@@ -197,8 +195,7 @@ std::int16_t GBitmapFontManager::composeBold(const std::uint8_t* source, GGlyphB
     return 1;
 }
 
-void GBitmapFontManager::emboldenAmount(std::int16_t& dx, std::int16_t& dy,
-                                        std::int16_t emHeight) {
+void GBitmapFontManager::emboldenAmount(std::int16_t& dx, std::int16_t& dy, std::int16_t emHeight) {
     auto amount = static_cast<std::int16_t>(static_cast<float>(emHeight) * 0.029909f);
     // A negative em height (stored data only) thickens as little as a small one.
     if (amount <= 0) {
@@ -208,8 +205,8 @@ void GBitmapFontManager::emboldenAmount(std::int16_t& dx, std::int16_t& dy,
 }
 
 void GBitmapFontManager::emboldenOffsets(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
-                                         std::int16_t& y2, GAngle angle, float xScale,
-                                         float yScale, std::uint16_t dx, std::uint16_t dy) {
+                                         std::int16_t& y2, GAngle angle, float xScale, float yScale,
+                                         std::uint16_t dx, std::uint16_t dy) {
     const auto a = static_cast<std::int16_t>(dx);
     const auto b = static_cast<std::int16_t>(dy);
     const float degrees = angle.degrees();
@@ -224,10 +221,10 @@ void GBitmapFontManager::emboldenOffsets(std::int16_t& x1, std::int16_t& y1, std
     } else {
         const double c = angle.cosine();
         const double s = angle.sine();
-        x1 = truncated16(double(dx) * xScale * c);
-        y1 = truncated16(double(dx) * xScale * s);
-        x2 = truncated16(-(double(dy) * yScale * s));
-        y2 = truncated16(double(dy) * yScale * c);
+        x1 = truncatedProduct(double(dx) * xScale * c);
+        y1 = truncatedProduct(double(dx) * xScale * s);
+        x2 = truncatedProduct(-(double(dy) * yScale * s));
+        y2 = truncatedProduct(double(dy) * yScale * c);
     }
 }
 
@@ -281,9 +278,8 @@ void GBitmapFontManager::keepGlyph(std::uint16_t code, GDataBlock& bitmap, const
             return;
         }
     }
-    std::unique_ptr<GDataBlock> copy(
-        new (std::nothrow) GDataBlock(GDataBlock::copyOf(bitmap.data(), bitmap.length()),
-                                      bitmap.length(), true));
+    std::unique_ptr<GDataBlock> copy(new (std::nothrow) GDataBlock(
+        GDataBlock::copyOf(bitmap.data(), bitmap.length()), bitmap.length(), true));
     if (copy == nullptr || copy->data() == nullptr) {
         return;
     }

@@ -41,8 +41,7 @@ public:
     virtual std::uint32_t glyphBitmap(const platform::FontInfo* font, std::uint16_t code,
                                       std::int16_t keep, GAngle angle, std::int16_t emHeight,
                                       float xScale, float yScale, GGlyphBox& box,
-                                      std::unique_ptr<GDataBlock>& out,
-                                      std::int16_t embolden) = 0;
+                                      std::unique_ptr<GDataBlock>& out, std::int16_t embolden) = 0;
     // ORs rows x rowBytes of the source into the destination moved by rowShift rows (up when
     // positive) and bitShift bits (right when positive); bits past an edge are dropped.
     virtual void orShifted(const std::uint8_t* source, std::uint8_t* destination,
@@ -86,6 +85,8 @@ public:
     GGlyphCache* glyphCache() const { return glyphCache_.get(); }
 
     static std::uint32_t rowBytes(std::uint32_t width) { return (width + 31) / 32 * 4; }
+    // A product truncated toward zero into 16 bits (clamped); what is not finite counts as 0.
+    static std::int16_t truncatedProduct(double value);
 
 private:
     template <class In> bool restoreManager(In& in);

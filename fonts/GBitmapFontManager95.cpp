@@ -45,11 +45,10 @@ void GBitmapFontManager95::saveGuts(KitVOStream& stream) const {
     stored::putU32(stream, version());
 }
 
-std::uint32_t GBitmapFontManager95::glyphBitmap(const platform::FontInfo* font,
-                                                std::uint16_t code, std::int16_t keep,
-                                                GAngle angle, std::int16_t emHeight, float xScale,
-                                                float yScale, GGlyphBox& box,
-                                                std::unique_ptr<GDataBlock>& out,
+std::uint32_t GBitmapFontManager95::glyphBitmap(const platform::FontInfo* font, std::uint16_t code,
+                                                std::int16_t keep, GAngle angle,
+                                                std::int16_t emHeight, float xScale, float yScale,
+                                                GGlyphBox& box, std::unique_ptr<GDataBlock>& out,
                                                 std::int16_t embolden) {
     const bool doubleByte = platform::GetSystemMetrics(platform::SM_DBCSENABLED) != 0;
     if (findKeptGlyph(code, out, box) != 0) {

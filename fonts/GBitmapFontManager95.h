@@ -26,9 +26,9 @@ public:
     void saveGuts(KitBinaryFile& file) const override;
     void saveGuts(KitVOStream& stream) const override;
 
-    std::uint32_t glyphBitmap(const platform::FontInfo* font, std::uint16_t code,
-                              std::int16_t keep, GAngle angle, std::int16_t emHeight, float xScale,
-                              float yScale, GGlyphBox& box, std::unique_ptr<GDataBlock>& out,
+    std::uint32_t glyphBitmap(const platform::FontInfo* font, std::uint16_t code, std::int16_t keep,
+                              GAngle angle, std::int16_t emHeight, float xScale, float yScale,
+                              GGlyphBox& box, std::unique_ptr<GDataBlock>& out,
                               std::int16_t embolden) override;
     // A failing engine leaves the box (0, 0, 0, 0); the answer is 1 all the same.
     std::int16_t glyphBox(const platform::FontInfo* font, std::uint16_t code, GAngle angle,

@@ -1,12 +1,15 @@
-// The bitmap glyph renderer: emboldening a 64 x 64 glyph at 0 and at 30 degrees, and a kept
-// glyph answered from the glyph cache.
+// The bitmap glyph renderer: emboldening a 64 x 64 glyph at 0 and at 30 degrees, a kept glyph
+// answered from the glyph cache, and a 2 x 2 scaled copy of a kept 64 x 64 glyph.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "fonts/GBitmapFont.h"
 #include "fonts/GBitmapFontManager95.h"
+#include "fonts/GBitmapFontScaled.h"
+#include "tests/support/FontServicesDouble.h"
 
 namespace {
 
@@ -55,5 +58,24 @@ void GlyphBitmapsKeptGlyph(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(GlyphBitmapsKeptGlyph);
+
+void GlyphBitmapsScaledTwice(benchmark::State& state) {
+    FontServicesDouble services;
+    services.rendererMaker = []() -> GBitmapFontManager* { return new GBitmapFontManager95; };
+    GFontSignature signature;
+    signature.height = 64;
+    GBitmapFont font(nullptr, signature, GFontTransform(), nullptr);
+    std::unique_ptr<std::uint8_t[]> ring(newRing());
+    GDataBlock block(ring.get(), kRowBytes * kSide, false);
+    kindCast<GBitmapFontImp>(font.body())->renderer()->keepGlyph('A', block, {0, 64, 64, 64, 64});
+    const GBitmapFontScaled scaled(&font, 2.0f, 2.0f);
+    for (auto _ : state) {
+        GGlyphBox box;
+        std::unique_ptr<GDataBlock> out;
+        benchmark::DoNotOptimize(scaled.glyphBitmap('A', 0, box, out));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(GlyphBitmapsScaledTwice);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/GBitmapFont.h"
+#include "fonts/GBitmapFontScaled.h"
 #include "fonts/GGlyphCache.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
@@ -16,6 +18,7 @@
 #include "tests/fonts/TextStoreFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RealisedFontImage.h"
+#include "tests/support/TestFontKinds.h"
 
 namespace {
 
@@ -72,8 +75,8 @@ struct Engine {
             return 0;
         }
         const bool bitmap = format == platform::kGlyphBitmap;
-        *metrics = {bitmap ? bitmapBoxX : boxX, bitmap ? bitmapBoxY : boxY, originX, originY,
-                    advance, 0};
+        *metrics = {
+            bitmap ? bitmapBoxX : boxX, bitmap ? bitmapBoxY : boxY, originX, originY, advance, 0};
         if (!bitmap) {
             return 1;
         }
@@ -114,8 +117,12 @@ protected:
 };
 
 TEST_F(BitmapFontManagerTest, EmboldenAmountsFromTheEmHeight) {
-    for (auto [em, amount] : {std::pair<std::int16_t, std::int16_t>{20, 1}, {100, 2}, {200, 5},
-                              {32767, 980}, {0, 1}, {-300, 1}}) {
+    for (auto [em, amount] : {std::pair<std::int16_t, std::int16_t>{20, 1},
+                              {100, 2},
+                              {200, 5},
+                              {32767, 980},
+                              {0, 1},
+                              {-300, 1}}) {
         std::int16_t dx = 0, dy = 0;
         renderer.emboldenAmount(dx, dy, em);
         EXPECT_EQ(dx, amount) << em;
@@ -128,9 +135,10 @@ TEST_F(BitmapFontManagerTest, OffsetsAtRightAnglesAndInGeneral) {
         float angle, xScale, yScale;
         std::int16_t x1, y1, x2, y2;
     };
-    for (const Case& c : {Case{0, 9, 9, 3, 0, 0, 3}, Case{90, 9, 9, 0, 3, -3, 0},
-                          Case{180, 9, 9, -3, 0, 0, -3}, Case{270, 9, 9, 0, -3, 3, 0},
-                          Case{45, 2, 1, 4, 4, -2, 2}, Case{45, std::nanf(""), HUGE_VALF, 0, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{0, 9, 9, 3, 0, 0, 3}, Case{90, 9, 9, 0, 3, -3, 0}, Case{180, 9, 9, -3, 0, 0, -3},
+          Case{270, 9, 9, 0, -3, 3, 0}, Case{45, 2, 1, 4, 4, -2, 2},
+          Case{45, std::nanf(""), HUGE_VALF, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.angle);
         std::int16_t x1 = 7, y1 = 7, x2 = 7, y2 = 7;
         renderer.emboldenOffsets(x1, y1, x2, y2, c.angle, c.xScale, c.yScale, 3, 3);
@@ -180,9 +188,9 @@ TEST_F(BitmapFontManagerTest, OrShiftedMovesByRowsAndBitsAndDropsWhatFallsOff) {
         Pixels expected;
     };
     const Pixels source{{0, 0}, {1, 31}, {2, 7}};
-    for (const Case& c : {Case{0, 9, {{0, 9}, {2, 16}}}, Case{1, 0, {{0, 31}, {1, 7}}},
-                          Case{-1, -7, {{2, 24}, {3, 0}}}, Case{4, 0, source},
-                          Case{0, 40, {{0, 8}, {2, 15}}}}) {
+    for (const Case& c :
+         {Case{0, 9, {{0, 9}, {2, 16}}}, Case{1, 0, {{0, 31}, {1, 7}}},
+          Case{-1, -7, {{2, 24}, {3, 0}}}, Case{4, 0, source}, Case{0, 40, {{0, 8}, {2, 15}}}}) {
         SCOPED_TRACE(testing::Message() << c.rows << " " << c.bits);
         std::vector<std::uint8_t> from = bitmapOf(source, 4, 4);
         std::vector<std::uint8_t> to(16, 0);
@@ -205,8 +213,9 @@ TEST_F(BitmapFontManagerTest, NoEmboldeningOnADoubleByteSystemOrWhenTheBitmapBox
 
 TEST_F(BitmapFontManagerTest, EngineCallsAndTheirArguments) {
     EXPECT_EQ(render('B', 0, 45.67f, 100, 0, &info), 48u);
-    EXPECT_EQ(Engine::calls, (std::vector<std::string>{"context 456", "glyph 66 format 4 dc 0 size 0",
-                                                       "glyph 66 format 1 dc 77 size 48"}));
+    EXPECT_EQ(Engine::calls,
+              (std::vector<std::string>{"context 456", "glyph 66 format 4 dc 0 size 0",
+                                        "glyph 66 format 1 dc 77 size 48"}));
     EXPECT_EQ(out->length(), 48u);
     EXPECT_TRUE(out->owned());
 }
@@ -298,6 +307,187 @@ TEST_F(BitmapFontManagerTest, StoredFormWithItsGlyphCacheRoundTrips) {
 
 } // namespace
 
+namespace {
+
+// Bitmap bodies on the scripted engine, with renderers from the font services.
+class BitmapFontTest : public BitmapFontManagerTest {
+protected:
+    BitmapFontTest() {
+        services.rendererMaker = []() -> GBitmapFontManager* { return new GBitmapFontManager95; };
+    }
+    GBitmapFont font(std::uint16_t requestedWeight = 400) {
+        GFontSignature signature = testSignature();
+        signature.weight = 400;
+        signature.height = 100;
+        signature.ascent = 25;
+        signature.xScale = signature.yScale = 1.0f;
+        GFontTransform transform;
+        transform.requestedWeight = requestedWeight;
+        return GBitmapFont(&info, signature, transform, nullptr);
+    }
+    static GBitmapFontImp& bodyOf(const GFont& f) { return *kindCast<GBitmapFontImp>(f.body()); }
+};
+
+TEST_F(BitmapFontTest, AHeavierRequestedWeightEmboldensThroughTheBody) {
+    for (auto [weight, height] : {std::pair<std::uint16_t, int>{700, 14}, {400, 12}}) {
+        GBitmapFont f = font(weight);
+        EXPECT_EQ(f.fontType(), 1);
+        EXPECT_EQ(f.isUsable(), 1);
+        GGlyphBox glyph;
+        std::unique_ptr<GDataBlock> bits;
+        EXPECT_EQ(f.glyphBitmap('A', 0, glyph, bits), 4u * height);
+        EXPECT_EQ(glyph.height, height);
+        GGlyphBox only;
+        EXPECT_EQ(f.glyphBox('A', only), 1);
+        EXPECT_EQ(only.height, 12);
+    }
+}
+
+TEST_F(BitmapFontTest, GlyphPreparationKeepsGlyphsAndRaisesTheVersionOnlyWhenTheCacheGrew) {
+    GBitmapFont f = font();
+    GBitmapFontImp& body = bodyOf(f);
+    EXPECT_EQ(body.cacheGlyphRange(GFont::kPrepareTrueType, 0), 1);
+    EXPECT_TRUE(Engine::calls.empty());
+    EXPECT_EQ(body.cacheGlyph('A', 0), 1);
+    EXPECT_EQ(body.fontVersion(), 1u);
+    EXPECT_EQ(body.cacheGlyph('A', 0), 1); // kept already
+    EXPECT_EQ(body.fontVersion(), 1u);
+    Engine::boxX = 0; // a glyph without bits is not kept
+    EXPECT_EQ(body.cacheGlyph('B', 0), 1);
+    EXPECT_EQ(body.fontVersion(), 1u);
+    Engine::boxX = 10;
+    GByteArray codes(2);
+    codes.setAt(0, 'C'), codes.setAt(1, 'D');
+    const GTextString text(codes, 0);
+    EXPECT_EQ(body.cacheTextGlyphs(text, GFont::kPrepareBitmap), 1);
+    EXPECT_EQ(body.renderer()->cacheSize(), 3u);
+    EXPECT_EQ(body.fontVersion(), 3u);
+    EXPECT_EQ(body.cacheGlyphRange(GFont::kPrepareBitmap, 0), 1);
+    EXPECT_EQ(body.renderer()->cacheSize(), 3u + 224 - 3);
+}
+
+TEST_F(BitmapFontTest, TakeOverMovesTheRendererWithItsGlyphs) {
+    GBitmapFont held = font();
+    GBitmapFont newer = font();
+    bodyOf(newer).cacheGlyph('A', 0);
+    const GBitmapFontManager* renderer = bodyOf(newer).renderer();
+    bodyOf(held).takeOver(*newer.body());
+    EXPECT_EQ(bodyOf(held).renderer(), renderer);
+    EXPECT_EQ(bodyOf(newer).renderer(), nullptr);
+    GGlyphBox glyph;
+    std::unique_ptr<GDataBlock> bits;
+    held.setPhysicalFont(nullptr);
+    EXPECT_EQ(held.glyphBitmap('A', 0, glyph, bits), 48u);
+}
+
+TEST_F(BitmapFontTest, StoredBodiesAndHandlesRoundTrip) {
+    GBitmapFont f = font();
+    bodyOf(f).cacheGlyph('A', 0);
+    for (short kind : {kBinaryFileKind, short{kKitBinaryStream}, short{kKitPortableStream}}) {
+        SCOPED_TRACE(kind);
+        for (const MPersistent* object :
+             {static_cast<const MPersistent*>(f.body()), static_cast<const MPersistent*>(&f)}) {
+            bool failed = true;
+            auto back = restoreAs(kind, storeAs(kind, object), &failed);
+            ASSERT_FALSE(failed);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->isA(), object->isA());
+            if (kind == kBinaryFileKind) {
+                EXPECT_EQ(storeOnFile(object).size(), kitRecursiveStoreSize(object));
+            }
+        }
+        auto back = restoreAs(kind, storeAs(kind, f.body()));
+        auto* body = kindCast<GBitmapFontImp>(back.get());
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->isEqualTo(*f.body()));
+        GGlyphBox glyph;
+        std::unique_ptr<GDataBlock> bits;
+        EXPECT_EQ(body->glyphBitmap('A', 0, glyph, bits), 48u);
+    }
+    // Another version stops the read.
+    KitBinaryFile saved;
+    f.saveGuts(saved);
+    std::vector<std::uint8_t> bytes = saved.contents();
+    bytes[bytes.size() - 4] = 2;
+    KitBinaryFile patched(bytes);
+    GBitmapFont fresh;
+    EXPECT_FALSE(fresh.restoreGuts(patched));
+}
+
+// A font of one scripted glyph for the scaling wrapper.
+class ScaledGlyphTest : public BitmapFontTest {
+protected:
+    ScaledGlyphTest() { Engine::boxX = Engine::bitmapBoxX = 32; }
+    std::uint32_t scaled(float x, float y, GGlyphBox& glyph, std::unique_ptr<GDataBlock>& bits) {
+        GBitmapFontScaled wrapper(&plain, x, y);
+        return wrapper.glyphBitmap('A', 0, glyph, bits);
+    }
+    GBitmapFont plain = font();
+};
+
+TEST_F(ScaledGlyphTest, TwiceAsLargeMakesTwoByTwoBlocks) {
+    Engine::picture = {{0, 0}, {5, 31}, {11, 7}};
+    GGlyphBox glyph;
+    std::unique_ptr<GDataBlock> bits;
+    ASSERT_EQ(scaled(2.0f, 2.0f, glyph, bits), 8u * 24);
+    EXPECT_EQ((std::vector<int>{glyph.originX, glyph.originY, glyph.width, glyph.height}),
+              (std::vector<int>{2, 18, 64, 24}));
+    Pixels expected;
+    for (auto [r, c] : Engine::picture) {
+        for (int a = 0; a < 2; ++a) {
+            for (int b = 0; b < 2; ++b) {
+                expected.insert({2 * r + a, 2 * c + b});
+            }
+        }
+    }
+    EXPECT_EQ(pixelsOf(bits->data(), 8, 24), expected);
+}
+
+TEST_F(ScaledGlyphTest, OneAndAHalfAcrossSpreadsColumnsByTruncatedBounds) {
+    Engine::picture = {{0, 0}, {1, 1}, {2, 2}};
+    GGlyphBox glyph;
+    std::unique_ptr<GDataBlock> bits;
+    ASSERT_EQ(scaled(1.5f, 1.0f, glyph, bits), 8u * 12);
+    EXPECT_EQ(glyph.width, 64); // 48 rounded up
+    EXPECT_EQ(pixelsOf(bits->data(), 8, 12), (Pixels{{0, 0}, {1, 1}, {1, 2}, {2, 3}}));
+}
+
+TEST_F(ScaledGlyphTest, UnusableScalesCountAsOneAndHugeOnesGiveNoBitmap) {
+    for (float bad : {0.0f, -2.0f, std::nanf(""), HUGE_VALF}) {
+        SCOPED_TRACE(bad);
+        GGlyphBox glyph;
+        std::unique_ptr<GDataBlock> bits;
+        EXPECT_EQ(scaled(bad, bad, glyph, bits), 4u * 12);
+        EXPECT_EQ(pixelsOf(bits->data(), 4, 12), Engine::picture);
+    }
+    GGlyphBox glyph;
+    std::unique_ptr<GDataBlock> bits;
+    EXPECT_EQ(scaled(3000.0f, 1.0f, glyph, bits), 0u);
+    EXPECT_EQ(bits, nullptr);
+    EXPECT_EQ(glyph.width, 0);
+    EXPECT_EQ(scaled(1000.0f, 1000.0f, glyph, bits), 0u); // 32000 x 12000: above 16 MiB
+    EXPECT_EQ(bits, nullptr);
+}
+
+TEST_F(ScaledGlyphTest, ScaledSignatureAndEmHeight) {
+    GFontSignature scaledSignature;
+    GBitmapFontScaled wrapper(&plain, 2.0f, 0.5f);
+    wrapper.description(scaledSignature);
+    const GFontSignature& own = *plain.description();
+    EXPECT_EQ(scaledSignature.ascent, 12);
+    EXPECT_EQ(scaledSignature.internalLeading, own.internalLeading / 2);
+    EXPECT_EQ(scaledSignature.height, 50);
+    EXPECT_EQ(scaledSignature.avgWidth, own.avgWidth * 2);
+    EXPECT_EQ(scaledSignature.maxWidth, own.maxWidth * 2);
+    EXPECT_EQ(scaledSignature.xScale, own.xScale);
+    EXPECT_EQ(scaledSignature.faceName, own.faceName);
+    EXPECT_EQ(wrapper.scaledEmHeight(), 50);
+    EXPECT_EQ(GBitmapFontScaled(&plain, 1.0f, 1.0f).scaledEmHeight(), 100);
+    EXPECT_EQ(GBitmapFontScaled(&plain, 1.0f, 0.337f).scaledEmHeight(), 33);
+}
+
+} // namespace
+
 #ifdef PD_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -344,8 +534,8 @@ TEST(BitmapFontManagerOnDejaVu, TheGlyphMatchesFreeTypesMonochromeRendering) {
     platform::resetEngineFonts();
     std::vector<BYTE> logical(platform::kLogFontSize, 0);
     kitEncodeU16(logical.data(), static_cast<std::uint16_t>(-50));
-    std::string("DejaVu Sans").copy(reinterpret_cast<char*>(&logical[platform::kFaceNameOffset]),
-                                    31);
+    std::string("DejaVu Sans")
+        .copy(reinterpret_cast<char*>(&logical[platform::kFaceNameOffset]), 31);
     std::vector<BYTE> bytes(platform::engineRealizeFont(logical.data(), nullptr, nullptr), 0);
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(platform::engineRealizeFont(logical.data(), nullptr, bytes.data()), bytes.size());
