@@ -24,7 +24,8 @@ GBitmapFontScaled::GBitmapFontScaled(GFont* font, float xScale, float yScale)
 
 std::int16_t GBitmapFontScaled::scaledEmHeight() const {
     const std::int16_t height = font_->height();
-    return yScale_ == 1.0f ? height : GBitmapFontManager::truncatedProduct(double(height) * yScale_);
+    return yScale_ == 1.0f ? height
+                           : GBitmapFontManager::truncatedProduct(double(height) * yScale_);
 }
 
 void GBitmapFontScaled::description(GFontSignature& signature) const {
@@ -43,8 +44,7 @@ void GBitmapFontScaled::description(GFontSignature& signature) const {
     }
 }
 
-std::uint32_t GBitmapFontScaled::glyphBitmap(std::uint16_t code, std::int16_t keep,
-                                             GGlyphBox& box,
+std::uint32_t GBitmapFontScaled::glyphBitmap(std::uint16_t code, std::int16_t keep, GGlyphBox& box,
                                              std::unique_ptr<GDataBlock>& out) const {
     const auto* font = kindCast<GBitmapFont>(font_);
     if (xScale_ == 1.0f && yScale_ == 1.0f) {

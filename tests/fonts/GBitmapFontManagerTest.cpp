@@ -469,6 +469,16 @@ TEST_F(ScaledGlyphTest, UnusableScalesCountAsOneAndHugeOnesGiveNoBitmap) {
     EXPECT_EQ(bits, nullptr);
 }
 
+TEST_F(ScaledGlyphTest, AKeptBitmapShorterThanItsBoxIsReadOnlyAsFarAsItGoes) {
+    std::vector<std::uint8_t> twoRows = bitmapOf({{0, 0}, {1, 1}}, 4, 2);
+    GDataBlock shortBlock(twoRows.data(), 8, false);
+    bodyOf(plain).renderer()->keepGlyph('A', shortBlock, {0, 12, 32, 12, 0});
+    GGlyphBox glyph;
+    std::unique_ptr<GDataBlock> bits;
+    ASSERT_EQ(scaled(1.0f, 2.0f, glyph, bits), 4u * 24);
+    EXPECT_EQ(pixelsOf(bits->data(), 4, 24), (Pixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}}));
+}
+
 TEST_F(ScaledGlyphTest, ScaledSignatureAndEmHeight) {
     GFontSignature scaledSignature;
     GBitmapFontScaled wrapper(&plain, 2.0f, 0.5f);
