@@ -81,8 +81,8 @@ void GSaltor::writeHalftoneSelection() {
 }
 
 // Neutral axis and halftone method per object type, then the colour treatment; edge control
-// (adaptive halftoning and trapping) unless the document switches it to the job header. The
-// first generation of the two that the page holds is the one sent.
+// (adaptive halftoning and trapping) unless the document switches it to the job header. A page
+// that holds both the enhanced settings and their second version sends the enhanced ones.
 void GSaltor::writeColourTreatment(const GState& page) {
     const auto* first = dynamic_cast<const GTintwiseEnhancedAttribute*>(
         page.findByClassId(GTintwiseEnhancedAttribute::kClassId));

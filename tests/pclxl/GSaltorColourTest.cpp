@@ -118,9 +118,9 @@ TEST_F(WriterColourTest, HalftoneSelectionBeforeBeginPage) {
     }
 }
 
-// The first generation: neutral axis, halftone method, then unless 1304 is 1 adaptive
+// The enhanced settings: neutral axis, halftone method, then unless 1304 is 1 adaptive
 // halftoning, trapping and the colour treatment; each code as its list maps it.
-TEST_F(WriterColourTest, ColourTreatmentOfTheFirstGeneration) {
+TEST_F(WriterColourTest, ColourTreatmentOfTheEnhancedSettings) {
     const std::string axis = "C0 01 F8 1E C0 02 F8 1F C0 03 F8 20 7E ";
     const std::string method = "C0 04 F8 1E C0 05 F8 1F C0 06 F8 20 6D ";
     const std::string edge = "C0 07 F8 1D 92 C0 08 F8 78 58 ";
@@ -159,9 +159,9 @@ TEST_F(WriterColourTest, ColourTreatmentOfTheFirstGeneration) {
     }
 }
 
-// The second generation: the sRGB colours per object type, in the vendor form where the
+// Their second version: the sRGB colours per object type, in the vendor form where the
 // printer's configuration 1245 is 5; adaptive halftoning always for all object types.
-TEST_F(WriterColourTest, ColourTreatmentOfTheSecondGeneration) {
+TEST_F(WriterColourTest, ColourTreatmentOfTheSecondVersion) {
     const std::string start = "C0 01 F8 1E C0 02 F8 1F C0 03 F8 20 7E "
                               "C0 04 F8 1E C0 05 F8 1F C0 06 F8 20 6D ";
     const std::string treatment = "C0 09 F8 1E C0 0A F8 1F C0 0B F8 20 58 ";
@@ -192,8 +192,8 @@ TEST_F(WriterColourTest, ColourTreatmentOfTheSecondGeneration) {
     }
 }
 
-// Of the two generations the first is sent; a setting of another class under the colour
-// settings' id sends nothing.
+// Of the enhanced settings and their second version the enhanced ones are sent; a setting of
+// another class under the colour settings' id sends nothing.
 TEST_F(WriterColourTest, OneColourTreatmentPerPage) {
     startWriter(colourLists(), {value(kEdgeControlSwitchId, 1)});
     EXPECT_EQ(pageBytes({new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId),
