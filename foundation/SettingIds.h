@@ -142,6 +142,12 @@ inline constexpr std::int32_t kColourMapListId = 537;    // 0x219
 inline constexpr std::int32_t kNeutralGraysListId = 543; // 0x21F
 inline constexpr std::int32_t kEdgeControlListId = 545;  // 0x221
 inline constexpr std::int32_t kSrgbColourListId = 552;   // 0x228
+// Document settings: present, the PCL XL writer sets adaptive halftoning for all object types
+// at once.
+inline constexpr std::int32_t kAdaptiveForAllId = 553; // 0x229
+// Printer configuration: how the page's colour treatment goes out; 5: the sRGB colours in the
+// vendor form.
+inline constexpr std::int32_t kPageColourSetupId = 1245; // 0x4DD
 
 // Paper, media and trays.
 inline constexpr std::int32_t kDuplexSizesId = 188; // 0xBC

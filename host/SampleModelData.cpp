@@ -38,6 +38,7 @@
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
 #include "postscript/GPostScript.h"
+#include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
@@ -93,6 +94,38 @@ constexpr MediaType kMediaTypes[] = {
 GValueAttribute* key(std::int16_t value) {
     return new GValueAttribute(value, 0);
 }
+
+// A matrix of the shared 16 x 16 thresholds.
+GDitherMatrix* sharedMatrix(std::uint16_t resolution, std::uint8_t firstSelector = 0,
+                            std::uint8_t secondSelector = 0, std::int16_t id = 0) {
+    const GDitherMatrix& shared = GDitherMatrix::sharedDefault();
+    std::uint8_t cells[16 * 16];
+    shared.copyThresholds(cells, shared.width(), shared.height());
+    return new GDitherMatrix(shared.width(), shared.height(), cells, resolution, resolution,
+                             firstSelector, secondSelector, id, 0);
+}
+
+// The printer values of the enhanced colour settings' codes: neutral grays 70/71, 80/81, 90/91
+// to toner (0) or process black (1); halftones 41/42, 51/52, 61/62 to 0 and 1; edge control 93
+// to 96 (off, light, normal, maximum) to the trapping levels 0, 3, 2, 1; the RGB codes 97 to 99
+// and the sRGB codes of each kind (100, 103 and 106 on) to the treatments 0 to 2.
+struct ColourCode {
+    std::int32_t list;
+    std::int16_t code;
+    std::int16_t value;
+};
+constexpr ColourCode kColourCodes[] = {
+    {kNeutralGraysListId, 70, 0}, {kNeutralGraysListId, 71, 1}, {kNeutralGraysListId, 80, 0},
+    {kNeutralGraysListId, 81, 1}, {kNeutralGraysListId, 90, 0}, {kNeutralGraysListId, 91, 1},
+    {kHalftoneListId, 41, 0},     {kHalftoneListId, 42, 1},     {kHalftoneListId, 51, 0},
+    {kHalftoneListId, 52, 1},     {kHalftoneListId, 61, 0},     {kHalftoneListId, 62, 1},
+    {kEdgeControlListId, 93, 0},  {kEdgeControlListId, 94, 3},  {kEdgeControlListId, 95, 2},
+    {kEdgeControlListId, 96, 1},  {kSrgbColourListId, 97, 0},   {kSrgbColourListId, 98, 1},
+    {kSrgbColourListId, 99, 2},   {kSrgbColourListId, 100, 0},  {kSrgbColourListId, 101, 1},
+    {kSrgbColourListId, 102, 2},  {kSrgbColourListId, 103, 0},  {kSrgbColourListId, 104, 1},
+    {kSrgbColourListId, 105, 2},  {kSrgbColourListId, 106, 0},  {kSrgbColourListId, 107, 1},
+    {kSrgbColourListId, 108, 2},
+};
 
 // The media pool (189): every paper in portrait and landscape at each resolution; the
 // imageable area leaves the margin on every side.
@@ -274,7 +307,8 @@ void addBaseTemplate(GConfiguration& configuration) {
 
 // The default state sets of the printer, which the base settings copy as templates: the
 // document set (0xF6: default media 0x103, paper size 0x104, orientation 0x109, resolution 0xF9
-// with 0x143 and 0x144, second paper size 0x110) and the page set (0x100: page copies 0x101).
+// with 0x143 and 0x144, second paper size 0x110) and the page set (0x100: page copies 0x101,
+// the colour settings 0x127 with their defaults).
 void addStateTemplates(GPeripheral& printer) {
     GState* defaults = printer.defaultState();
     if (defaults == nullptr) {
@@ -292,12 +326,15 @@ void addStateTemplates(GPeripheral& printer) {
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));
+    page->insert(new GTintwiseEnhancedAttribute(kTintwiseSettingsId));
     defaults->insert(page);
 }
 
 // The PCL XL writer's own configuration: its technology name (0x230), the media names (192),
-// the paper sources (85) and its device font lists (414, none until the driver adds the
-// printer's storage fonts).
+// the paper sources (85), its device font lists (414, none until the driver adds the
+// printer's storage fonts), the colour codes' lists (543, 533, 545, 552) and the halftone
+// matrices (330) of 600 dpi: first the printer's own halftone 0x12, then (id 2, with setting
+// 911 at 2) one to download, both of the shared thresholds.
 GConfiguration* newWriterConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
     configuration->insert(new GStringAttribute("PCL XL", kTechnologyTextId));
@@ -314,6 +351,23 @@ GConfiguration* newWriterConfiguration() {
     }
     configuration->insert(sources);
     configuration->insert(new GDeviceFontListComposite);
+    for (const std::int32_t id :
+         {kNeutralGraysListId, kHalftoneListId, kEdgeControlListId, kSrgbColourListId}) {
+        auto* list = new MAssociationList(id);
+        for (const ColourCode& entry : kColourCodes) {
+            if (entry.list == id) {
+                list->insertAssociation(
+                    new MPersistentAssociation(key(entry.code), key(entry.value)));
+            }
+        }
+        configuration->insert(list);
+    }
+    auto* matrices = new MPersistentComposite(kDitherMatricesId);
+    matrices->insert(sharedMatrix(kResolution, 2, 0x12, 1));
+    GDitherMatrix* downloaded = sharedMatrix(kResolution, 0, 0, 2);
+    downloaded->setFlag(1);
+    matrices->insert(downloaded);
+    configuration->insert(matrices);
     return configuration;
 }
 
@@ -345,11 +399,8 @@ GConfiguration* newPcl5eConfiguration() {
                                                         new GStringAttribute("Cardstock", 0)));
     configuration->insert(names);
     auto* matrices = new MPersistentComposite(kDitherMatricesId);
-    const GDitherMatrix& shared = GDitherMatrix::sharedDefault();
-    std::uint8_t cells[16 * 16];
-    shared.copyThresholds(cells, shared.width(), shared.height());
     for (const std::uint16_t resolution : kResolutions) {
-        matrices->insert(new GDitherMatrix(shared.width(), shared.height(), cells, resolution));
+        matrices->insert(sharedMatrix(resolution));
     }
     configuration->insert(matrices);
     auto* capabilities = new MPersistentComposite(kCapabilitiesId);

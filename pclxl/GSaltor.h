@@ -111,6 +111,10 @@ public:
     std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
     std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
     std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
+    // The colour map and the halftone of a graphic command: the vendor operators 0x1001 and
+    // 0x1002 with the value the writer's configuration maps the code to.
+    std::uint16_t visitColorMap(GColorMap& map) override;
+    std::uint16_t visitHalftone(GHalftone& halftone) override;
     // Entry ((rop2 - 1) AND 15) of 204, 1, 2, 3, 84, 221, 86, 87, 168, 169, 170, 171, 252,
     // 253, 252, 51.
     std::int16_t rop3ForRop2(std::int16_t rop2) override;
@@ -252,6 +256,15 @@ private:
     // MediaType, then MediaSize by name or CustomMediaSize in inches.
     void writeMediaAttributes(const GMedia& media, const MPersistent& names,
                               std::uint16_t orientation);
+
+    // Page colour (GSaltorColour.cpp).
+    // Before BeginPage: the printer's own halftone that the document's matrix stands for.
+    void writeHalftoneSelection();
+    // After BeginPage: the colour settings of the page, per object type.
+    void writeColourTreatment(const GState& page);
+    // After BeginPage: the document's matrix as the page's dither matrix, where it is to be
+    // downloaded.
+    void downloadDitherMatrix();
 
     // Raster output (GSaltorRaster.cpp).
     // Whether the image may go out as one JPEG block.

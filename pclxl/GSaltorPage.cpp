@@ -67,6 +67,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     // out again with the next graphic command, the transform first, even where it is the same.
     markAllChangedDeep(graphics);
     clearFontState();
+    writeHalftoneSelection();
 
     const std::optional<std::int16_t> source = settingValue(&page, kPaperSourceId);
     const auto* media = dynamic_cast<const GMedia*>(page.findById(kDefaultMediaId));
@@ -104,6 +105,8 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
         writeMediaAttributes(*media, *names, orientationIndex(degrees.value_or(0)));
     }
     xlOperator(stream_, kXLOpBeginPage);
+    writeColourTreatment(page);
+    downloadDitherMatrix();
     xlSetClipMode(stream_, kNonZeroWinding);
     page.clearAllChanged();
     enterPage();

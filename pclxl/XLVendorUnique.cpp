@@ -73,7 +73,11 @@ void xlVendorUnique2001(XLStreamContext* c, std::uint16_t first, std::uint16_t s
 }
 
 void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue) {
-    extension(c, 0x2002);
+    xlVendorUniqueByte(c, 0x2002, byteValue);
+}
+
+void xlVendorUniqueByte(XLStreamContext* c, std::uint16_t number, std::uint16_t byteValue) {
+    extension(c, number);
     ubyteAttr(c, byteValue, 0x93);
     xlOperator(c, kXLOpVendorUnique);
 }

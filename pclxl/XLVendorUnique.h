@@ -26,6 +26,9 @@ void xlVendorUnique1004(XLStreamContext* c, std::uint16_t first, std::uint16_t s
 void xlVendorUnique2001(XLStreamContext* c, std::uint16_t first, std::uint16_t second);
 // Extension 0x2002: the byte with 0x93.
 void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue);
+// Any extension with one byte, with 0x93 (the colour map 0x1001 and halftone 0x1002 of the
+// graphics state go out so).
+void xlVendorUniqueByte(XLStreamContext* c, std::uint16_t number, std::uint16_t byteValue);
 // An extension without further attributes (the halftone selections 0x2008 and 0x2009).
 void xlVendorUniquePlain(XLStreamContext* c, std::uint16_t number);
 // Extension 0x2005, the large-capacity tray: its name as a ubyte array with MediaSource.

@@ -24,8 +24,12 @@ namespace fs = std::filesystem;
 
 // The first page of the sample job, from BeginPage's attributes to EndPage.
 const char* const kFirstSamplePage =
-    // BeginPage (portrait, LETTER), SetClipMode, the page transform.
-    "C0 00 F8 28 C8 C1 06 00 4C 45 54 54 45 52 F8 25 43  C0 00 F8 54 7F  74"
+    // BeginPage (portrait, LETTER); the colour settings' neutral axis, halftone method,
+    // adaptive halftoning, trapping and colour treatment; SetClipMode, the page transform.
+    "C0 00 F8 28 C8 C1 06 00 4C 45 54 54 45 52 F8 25 43"
+    "  C0 00 F8 1E C0 00 F8 1F C0 01 F8 20 7E  C0 00 F8 1E C0 00 F8 1F C0 00 F8 20 6D"
+    "  C0 01 F8 1E C0 01 F8 1F C0 01 F8 20 94  C0 02 F8 1D 92  C0 01 F8 78 58"
+    "  C0 00 F8 54 7F  74"
     " D3 64 00 64 00 F8 2A 75  C3 00 00 F8 29 76  D5 00 00 80 3F 00 00 80 3F F8 2B 77"
     // The polyline's state: pen, null brush, page clip, transparent modes, ROP 0xF0, round
     // caps and joins; then its path between opaque switches.
@@ -314,6 +318,15 @@ TEST_F(SampleJobTest, EveryPageRepeatsTheFirstPagesOperators) {
     for (std::size_t page = 1; page < pages.size(); ++page) {
         EXPECT_EQ(pages[page].operators, pages[0].operators) << "page " << page + 1;
     }
+    // The printer's halftone that the sample's matrix selects, before each BeginPage.
+    const std::vector<std::uint8_t> selection = hexBytes("C2 08 20 78 71 F8 91 46 C0 00 F8 28");
+    const std::string before(selection.begin(), selection.end());
+    std::size_t selections = 0;
+    for (std::size_t at = job.find(before); at != std::string::npos;
+         at = job.find(before, at + 1)) {
+        ++selections;
+    }
+    EXPECT_EQ(selections, pages.size());
     expectWellFormedJob(job, "sample-3.prn");
     expectInterpreterAccepts(job, "sample-3.prn", 3);
 }

@@ -15,6 +15,8 @@ TEST(XLVendorUniqueTest, FixedForms) {
     expectGolden({
         {"xlVendorUnique2002", [](auto c) { xlVendorUnique2002(c, 7); },
          "C2 02 20 78 71 F8 91 C0 07 F8 93 46"},
+        {"xlVendorUniqueByte", [](auto c) { xlVendorUniqueByte(c, 0x1002, 0x103); },
+         "C2 02 10 78 71 F8 91 C0 03 F8 93 46"},
         {"xlVendorUnique2001", [](auto c) { xlVendorUnique2001(c, 1, 2); },
          "C2 01 20 78 71 F8 91 C0 01 F8 93 C0 02 F8 94 46"},
         {"xlVendorUnique1001", [](auto c) { xlVendorUnique1001(c, 1, 0x0203); },
