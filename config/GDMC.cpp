@@ -129,8 +129,8 @@ std::int16_t GDMC::isStale() {
         currentName_ = fullName_;
         return services->readUserString(key, "Stale", "FALSE") == "TRUE" ? 1 : 0;
     }
-    for (const auto& [name, runName] : {std::pair{&shortName_, &shortNameCopy_},
-                                        std::pair{&connectionName_, &fullName_}}) {
+    for (const auto& [name, runName] :
+         {std::pair{&shortName_, &shortNameCopy_}, std::pair{&connectionName_, &fullName_}}) {
         const std::string key = std::string(kPrintersKey) + "\\" + *name;
         if (services->machineKeyExists(key)) {
             currentName_ = *runName;
@@ -143,10 +143,10 @@ std::int16_t GDMC::isStale() {
 }
 
 std::int16_t GDMC::isQuicksetMode() {
-    const auto* options = driver_ != nullptr ? findSettingAs<GAttributeComposite>(
-                                                   driver_->printerConfiguration(),
-                                                   kQuicksetOptions)
-                                             : nullptr;
+    const auto* options =
+        driver_ != nullptr
+            ? findSettingAs<GAttributeComposite>(driver_->printerConfiguration(), kQuicksetOptions)
+            : nullptr;
     return settingValue(options, kQuicksetModeId) == kQuicksetReportedByPrinter ? 1 : 0;
 }
 
@@ -171,9 +171,9 @@ void GDMC::setPrinterString(const char* name, const std::string& text) {
 void GDMC::forEachFeature(const std::function<void(GDMCTranslator&)>& run) {
     const DMCTranslatorContext context{library_.get(), driver_, settingsRoot_};
     nameBuffer_.refill();
-    for (int count = 0; count < kMaxFeatures &&
-                        library_->enumListToken(nameBuffer_.data(), listBuffer_.data(),
-                                                listBuffer_.capacity()) != 0;
+    for (int count = 0;
+         count < kMaxFeatures && library_->enumListToken(nameBuffer_.data(), listBuffer_.data(),
+                                                         listBuffer_.capacity()) != 0;
          ++count) {
         std::unique_ptr<GDMCTranslator> translator(createTranslator(context, nameBuffer_.data()));
         if (translator != nullptr) {
@@ -270,7 +270,10 @@ void GDMC::adjustPrintingAfterImport() {
     }
     std::int16_t quality = 0;
     attributeValue(mode, quality);
-    std::int16_t dpi = quality == 1 ? 600 : quality == -1 ? 300 : media->value() == "Plain" ? 300 : 600;
+    std::int16_t dpi = quality == 1                ? 600
+                       : quality == -1             ? 300
+                       : media->value() == "Plain" ? 300
+                                                   : 600;
     if (settingValue(features, kForceHighResolutionId) == 1) {
         dpi = 600;
     }

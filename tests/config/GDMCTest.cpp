@@ -23,16 +23,15 @@ constexpr const char* kPrinters = "System\\CurrentControlSet\\Control\\Print\\Pr
 // Exposes the adjustments that follow a print-settings import.
 class TestDMC : public GWin16DMC {
 public:
-    using GWin16DMC::GWin16DMC;
     using GDMC::adjustPrintingAfterImport;
     using GDMC::copyPrintingToDevice;
+    using GWin16DMC::GWin16DMC;
 };
 
 void setString(platform::HKEY root, const std::string& key, const char* name, const char* text) {
     platform::HKEY handle = 0;
     ASSERT_EQ(platform::RegCreateKey(root, key.c_str(), &handle), platform::ERROR_SUCCESS);
-    platform::RegSetValueEx(handle, name, platform::REG_SZ,
-                            reinterpret_cast<const BYTE*>(text),
+    platform::RegSetValueEx(handle, name, platform::REG_SZ, reinterpret_cast<const BYTE*>(text),
                             DWORD(std::string(text).size() + 1));
     platform::RegCloseKey(handle);
 }
@@ -106,8 +105,8 @@ TEST_F(DmcConverterTest, PrinterNamesAreCutAndConverted) {
         const char* connection;
     };
     for (const Case& c : {
-             Case{"Office,winspool,LPT1:", "Office,winspool", "Office,winspool",
-                  "Office,winspool", "Office,winspool"},
+             Case{"Office,winspool,LPT1:", "Office,winspool", "Office,winspool", "Office,winspool",
+                  "Office,winspool"},
              Case{"\\\\srv\\laser", ",,srv,laser", "laser", "\\\\srv\\laser", ",,srv,laser"},
              Case{"a\\b,c\\d,e", "a,b,c,d", "d", "a\\b,c\\d", "a,b,c,d"},
              Case{"srv\\", "srv,", "", "srv\\", "srv,"},
@@ -157,8 +156,8 @@ TEST_F(DmcConverterTest, StaleFollowsTheKindOfPrinter) {
 
     // A "Stale" of another type reads as the default "FALSE".
     platform::HKEY handle = 0;
-    platform::RegCreateKey(HKEY_LOCAL_MACHINE, (kPrinters + std::string("Office\\PrinterDriverData")).c_str(),
-                           &handle);
+    platform::RegCreateKey(HKEY_LOCAL_MACHINE,
+                           (kPrinters + std::string("Office\\PrinterDriverData")).c_str(), &handle);
     const DWORD one = 1;
     platform::RegSetValueEx(handle, "Stale", platform::REG_DWORD,
                             reinterpret_cast<const BYTE*>(&one), 4);
@@ -193,8 +192,7 @@ TEST_F(DmcConverterTest, AFullRunImportsStampsAndKeepsTheQuickset) {
     // The installed options reached the printer configuration (memory: 201 of 228).
     EXPECT_EQ(value(findSetting(&configuration(), 228), 201), 16);
 
-    std::unique_ptr<MPersistent> quickset(
-        services().loadNamedObject(*driver_, "DMCQuickset", 0));
+    std::unique_ptr<MPersistent> quickset(services().loadNamedObject(*driver_, "DMCQuickset", 0));
     auto* loaded = dynamic_cast<GAttributeComposite*>(quickset.get());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->objectId(), 1101);
@@ -222,13 +220,24 @@ TEST_F(DmcConverterTest, RunsThatChangeNothingOrFailAreStampedAsTheyEnd) {
         int ends;
     };
     for (const Case& c : {
-             Case{"nothing changed", [](DmcConverterTest&) { table().groups[u"physical"] = {}; table().groups[u"printing"] = {}; }, 1, "ERROR", 1},
-             Case{"clock fails", [](DmcConverterTest&) { services().setClockFails(); }, 1, "ERROR", 1},
-             Case{"start refused", [](DmcConverterTest&) { table().refusesStart = true; }, 0, "-", 0},
-             Case{"physical unreadable", [](DmcConverterTest&) { table().groups.erase(u"physical"); }, 0, "-", 1},
-             Case{"printing unreadable", [](DmcConverterTest&) { table().groups.erase(u"printing"); }, 0, "-", 1},
+             Case{"nothing changed",
+                  [](DmcConverterTest&) {
+                      table().groups[u"physical"] = {};
+                      table().groups[u"printing"] = {};
+                  },
+                  1, "ERROR", 1},
+             Case{"clock fails", [](DmcConverterTest&) { services().setClockFails(); }, 1, "ERROR",
+                  1},
+             Case{"start refused", [](DmcConverterTest&) { table().refusesStart = true; }, 0, "-",
+                  0},
+             Case{"physical unreadable",
+                  [](DmcConverterTest&) { table().groups.erase(u"physical"); }, 0, "-", 1},
+             Case{"printing unreadable",
+                  [](DmcConverterTest&) { table().groups.erase(u"printing"); }, 0, "-", 1},
              Case{"stale", [](DmcConverterTest&) { setStale("Office", "TRUE"); }, 0, "ERROR", 0},
-             Case{"library unusable", [](DmcConverterTest&) { maker::registerDmcLibrary(kDirectory, "DMCGetPRV"); }, 0, "ERROR", 0},
+             Case{"library unusable",
+                  [](DmcConverterTest&) { maker::registerDmcLibrary(kDirectory, "DMCGetPRV"); }, 0,
+                  "ERROR", 0},
          }) {
         SCOPED_TRACE(c.what);
         maker::resetDmcStandIns();
@@ -338,8 +347,9 @@ TEST_F(DmcConverterTest, TheResolutionFollowsQualityAndMedia) {
         EXPECT_EQ(value(tree.get(), 323), c.dpi) << c.quality << c.media << c.force;
         EXPECT_EQ(value(tree.get(), 324), c.dpi) << c.quality << c.media << c.force;
         EXPECT_EQ(value(tree.get(), 1029), c.photo) << c.media;
-        const std::vector<std::int32_t> changed =
-            c.photo ? std::vector<std::int32_t>{1029, 323, 324} : std::vector<std::int32_t>{323, 324};
+        const std::vector<std::int32_t> changed = c.photo
+                                                      ? std::vector<std::int32_t>{1029, 323, 324}
+                                                      : std::vector<std::int32_t>{323, 324};
         EXPECT_EQ(ids(converter.changedList()), changed);
     }
 
@@ -352,10 +362,12 @@ TEST_F(DmcConverterTest, TheResolutionFollowsQualityAndMedia) {
 
 TEST_F(DmcConverterTest, WithoutQualityTheDeviceSettingsFollowWhenTheyDiffer) {
     auto make = [](int sourceOrientation, int targetOrientation) {
-        return root({composite(362, {{250, 5}, {323, 600}, {911, 2}}),
-                     composite(364, {{293, sourceOrientation}, {255, 3}, {585, 1}}),
-                     composite(328, {{218, 0}, {220, targetOrientation}, {223, 0}, {242, 0},
-                                     {589, 1}, {912, 0}})});
+        return root(
+            {composite(362, {{250, 5}, {323, 600}, {911, 2}}),
+             composite(364, {{293, sourceOrientation}, {255, 3}, {585, 1}}),
+             composite(
+                 328,
+                 {{218, 0}, {220, targetOrientation}, {223, 0}, {242, 0}, {589, 1}, {912, 0}})});
     };
     auto same = make(1, 1);
     TestDMC unchanged(same.get(), driver_);
@@ -381,8 +393,8 @@ TEST_F(DmcConverterTest, TheExportRunExportsBothGroups) {
     table().groups[u"physical"] = {u"DuplexUnit"};
     table().groups[u"printing"] = {u"OutputBin"};
     table().groups[u"factory/physical"] = {};
-    auto tree = root({composite(362, {{248, 2}}), composite(365, {{308, 1}, {927, 1}}),
-                      lockList()});
+    auto tree =
+        root({composite(362, {{248, 2}}), composite(365, {{308, 1}, {927, 1}}), lockList()});
     {
         TestDMC converter(tree.get(), driver_);
         calls();
