@@ -154,6 +154,12 @@ TEST_F(DmcConverterTest, StaleFollowsTheKindOfPrinter) {
         EXPECT_EQ(converter.currentName(), c.current) << c.name << " kind " << c.kind;
     }
 
+    // A printer without key stops the run with "ERROR".
+    auto tree = officeTree();
+    EXPECT_EQ(run(tree.get(), "Nobody"), 0);
+    EXPECT_EQ(printerString("DMCLastUpdate"), "ERROR");
+    EXPECT_EQ(count("DMCStartConfig"), 0);
+
     // A "Stale" of another type reads as the default "FALSE".
     platform::HKEY handle = 0;
     platform::RegCreateKey(HKEY_LOCAL_MACHINE,
