@@ -173,7 +173,7 @@ void GDMC::forEachFeature(const std::function<void(GDMCTranslator&)>& run) {
     nameBuffer_.refill();
     for (int count = 0;
          count < kMaxFeatures && library_->enumListToken(nameBuffer_.data(), listBuffer_.data(),
-                                                         listBuffer_.capacity()) != 0;
+                                                         nameBuffer_.capacity()) != 0;
          ++count) {
         std::unique_ptr<GDMCTranslator> translator(createTranslator(context, nameBuffer_.data()));
         if (translator != nullptr) {

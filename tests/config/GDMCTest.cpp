@@ -280,7 +280,7 @@ TEST_F(DmcConverterTest, QuicksetModeImportsOnlyThePrintSettings) {
     EXPECT_EQ(count("DMCEndConfig"), 2);
 
     // Any other value of 313 is a normal run.
-    options->removeById(313);
+    delete options->removeById(313);
     options->insert(new GValueAttribute(1, 313));
     TestDMC converter(tree.get(), driver_);
     EXPECT_EQ(converter.isQuicksetMode(), 0);
