@@ -26,6 +26,7 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/maker/DmcLibraryStandIn.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/PrinterData.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
@@ -245,6 +246,8 @@ void checkWellFormed(const GAttributeComposite& node) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows()});
+    // The library is found beside the driver module.
+    platform::setModuleFileName("C:\\WINDOWS\\SYSTEM\\PRINTDRV.DRV");
     auto* services = new TestServicesFactory(); // the current factory; the holder owns it
     services->setFixedClock(2005, 7, 4, 10, 30, 0, 1);
     platform::installPrinter("Office", sample::kModelName, "LPT1:");
@@ -254,7 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
     maker::resetDmcStandIns();
-    maker::registerDmcLibrary("");
+    maker::registerDmcLibrary("C:\\WINDOWS\\SYSTEM");
     maker::DmcLibraryTable& table = maker::dmcLibrary();
     auto tree = sampleTree(in.byte(), in);
     for (const char16_t* path : kPaths) {
