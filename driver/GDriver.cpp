@@ -257,6 +257,12 @@ std::string GDriver::configurationString() {
     return result;
 }
 
+std::string GDriver::hookModuleName() {
+    const auto* text = dynamic_cast<const GStringAttribute*>(
+        findSetting(printerConfiguration(), kHookModuleNameId));
+    return text != nullptr ? text->value() : std::string();
+}
+
 bool GDriver::selectNamedEntry(const std::string& name, MPersistent& target) {
     const MPersistent* entries = findSetting(printerConfiguration(), kNamedEntriesId);
     if (entries == nullptr) {

@@ -105,6 +105,9 @@ public:
     virtual std::int16_t paperSizeKindForSettings(const MPersistent& settings, std::int16_t sizeId);
     // The text of attribute 401 of the printer configuration; empty without configuration.
     virtual std::string configurationString();
+    // The file name of the configuration library's hook module (string 994 of the printer
+    // configuration), empty without one.
+    std::string hookModuleName();
     virtual GDriverIdentifier* makeIdentifier() = 0;
     // Finds the entry of list 369 of the printer configuration whose string 370 equals the
     // name ignoring case, and inserts its member 360 into the target; TRUE when found.

@@ -84,6 +84,7 @@ inline constexpr std::int32_t kDeviceTreeId = 353;          // 0x161
 // Printing-language name.
 inline constexpr std::int32_t kLanguageNameId = 373;        // 0x175
 inline constexpr std::int32_t kConfigurationStringId = 401; // 0x191
+inline constexpr std::int32_t kHookModuleNameId = 994;      // 0x3E2
 inline constexpr std::int32_t kDeviceFontListId = 414;      // 0x19E
 // A media.
 inline constexpr std::int32_t kMediaId = 190;           // 0xBE

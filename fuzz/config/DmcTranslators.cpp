@@ -8,11 +8,16 @@
 // below and then as each path's "lock" attribute; then a second choice byte (the settings of
 // the driver-aware translators, bit 4: no driver). The translators run with a driver of the
 // sample model, whose printer configuration they read and change, the bundle translator
-// first. Afterwards every member of the tree and of the changed list must be an attribute.
+// first. Then a converter run over the same tree: the feature lists of "physical" and
+// "printing" (two more texts, names separated by ";"), a third choice byte (bits 0-1 the
+// printer kind, bit 2 quick-set mode, bit 3 a list that never ends, bit 4 the printer name
+// from the next text in place of "Office"), the clock fixed. Afterwards every member of the
+// tree and of the changed lists must be an attribute.
 #include "config/GDMCInstallableOptionTranslators.h"
 #include "config/GDMCLibrary.h"
 #include "config/GDMCTranslator.h"
 #include "config/GDMCTranslatorFactory.h"
+#include "config/GWin16DMC.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
@@ -21,6 +26,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/maker/DmcLibraryStandIn.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PrinterData.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "tests/support/SampleModelDriver.h"
@@ -239,14 +246,18 @@ void checkWellFormed(const GAttributeComposite& node) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows()});
-    new TestServicesFactory(); // the current factory from now on; the holder owns it
+    // The library is found beside the driver module.
+    platform::setModuleFileName("C:\\WINDOWS\\SYSTEM\\PRINTDRV.DRV");
+    auto* services = new TestServicesFactory(); // the current factory; the holder owns it
+    services->setFixedClock(2005, 7, 4, 10, 30, 0, 1);
+    platform::installPrinter("Office", sample::kModelName, "LPT1:");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput in(data, size);
     maker::resetDmcStandIns();
-    maker::registerDmcLibrary("");
+    maker::registerDmcLibrary("C:\\WINDOWS\\SYSTEM");
     maker::DmcLibraryTable& table = maker::dmcLibrary();
     auto tree = sampleTree(in.byte(), in);
     for (const char16_t* path : kPaths) {
@@ -272,6 +283,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             translator->importValue(tree.get(), &changed);
             translator->exportValue(tree.get());
         }
+    }
+    table.groups[u"physical"] = {text(in)};
+    table.groups[u"printing"] = {text(in)};
+    const std::uint8_t run = in.byte();
+    if (run & 8) {
+        table.endlessToken = u"OutputBin";
+    }
+    setAttributeValue(findSetting(findSetting(driver.printerConfiguration(), 228), 313),
+                      run & 4 ? 2 : 0);
+    std::string printer = "Office";
+    if (run & 16) {
+        printer.clear();
+        for (char16_t unit : text(in)) {
+            printer.push_back(char(unit & 0xFF));
+        }
+    }
+    {
+        GWin16DMC converter(tree.get(), given);
+        converter.synchronize(printer, run & 3);
+        checkWellFormed(converter.changedList());
     }
     checkWellFormed(*tree);
     checkWellFormed(changed);

@@ -155,9 +155,16 @@ std::int32_t get(const char16_t* option, char16_t* buffer, std::uint32_t capacit
 }
 
 std::int32_t enumListToken(char16_t* token, char16_t* list, std::uint32_t capacity) {
+    DmcLibraryTable& table = state().table;
+    if (!table.endlessToken.empty()) {
+        copyOut(table.endlessToken, token, capacity);
+        ++table.tokensHandedOut;
+        return 1;
+    }
     if (list == nullptr || list[0] == 0) {
         return 0;
     }
+    ++table.tokensHandedOut;
     std::u16string rest(list);
     const std::size_t cut = rest.find(u';');
     copyOut(rest.substr(0, cut), token, capacity);

@@ -28,6 +28,10 @@ struct DmcLibraryTable {
     std::set<std::u16string> refusedExportValues;
     std::set<std::u16string> getAnswersTwo;
     bool refusesStart = false;
+    // A feature list that never ends: EnumListToken hands out this name for ever.
+    std::u16string endlessToken;
+    // Names EnumListToken handed out.
+    int tokensHandedOut = 0;
     // "DMCStartConfig", ...: "DMCGet /path", "DMCSetExport /path value".
     std::vector<std::string> calls;
 };
