@@ -245,8 +245,13 @@ void GBitmapFontManager::embolden(std::uint8_t* glyph, std::int16_t width, std::
     const std::uint64_t bytes = std::uint64_t{(newWidth + 31) >> 5} * newHeight * 4;
     std::unique_ptr<std::uint8_t[]> destination;
     std::unique_ptr<std::uint8_t[]> work;
-    // Too big for a box or for memory: the plain glyph stays.
-    if (newWidth <= 0x7FE0 && newHeight <= 0x7FFF && bytes > 0 && bytes <= kMaxBitmapBytes) {
+    // Each smearing step is one pass over the bitmap. Too big for a box or for memory, or so
+    // many steps over so large a bitmap that drawing would stall the job (far beyond any glyph a
+    // page holds): the plain glyph stays.
+    const std::uint64_t steps =
+        std::uint64_t(std::max(std::abs(x1), std::abs(y1))) + std::max(std::abs(x2), std::abs(y2));
+    if (newWidth <= 0x7FE0 && newHeight <= 0x7FFF && bytes > 0 && bytes <= kMaxBitmapBytes &&
+        steps * bytes <= kMaxEmboldenWork) {
         destination.reset(new (std::nothrow) std::uint8_t[bytes]);
         work.reset(new (std::nothrow) std::uint8_t[bytes]);
     }

@@ -23,6 +23,8 @@ public:
     static constexpr std::uint16_t kKindId = 863;
     // No bitmap of more bytes is made (scaled or emboldened).
     static constexpr std::uint32_t kMaxBitmapBytes = 16u << 20;
+    // Byte passes emboldening may make: steps times bitmap bytes.
+    static constexpr std::uint64_t kMaxEmboldenWork = std::uint64_t{1} << 28;
 
     GBitmapFontManager();
     GBitmapFontManager(const GBitmapFontManager& other);

@@ -168,6 +168,31 @@ TEST_F(BitmapFontManagerTest, EmboldenGrowsRightAndUpAt0AndLeftAndDownAt180) {
     }
 }
 
+TEST_F(BitmapFontManagerTest, EmboldeningThatWouldStallKeepsThePlainGlyph) {
+    // 255 x 255 at 30 degrees: scales of 40 smear 2 x 40 dots, scales of 1500 give a 2.4 MB
+    // bitmap smeared over thousands of steps.
+    for (const float scale : {40.0f, 1500.0f}) {
+        SCOPED_TRACE(scale);
+        const std::uint32_t glyphSize = GBitmapFontManager::rowBytes(255) * 255;
+        auto* glyph = new std::uint8_t[glyphSize]();
+        glyph[0] = 0x80;
+        GGlyphBox box{0, 0, 255, 255, 0};
+        std::uint32_t size = glyphSize;
+        std::unique_ptr<GDataBlock> out;
+        renderer.embolden(glyph, 255, 255, 30.0f, scale, scale, 100, box, size, out);
+        ASSERT_NE(out, nullptr);
+        if (scale == 40.0f) {
+            EXPECT_GT(size, glyphSize);
+            EXPECT_GT(box.width, 255);
+        } else {
+            EXPECT_EQ(size, glyphSize);
+            EXPECT_EQ(out->data(), glyph);
+            EXPECT_EQ(box.width, 255);
+            EXPECT_EQ(box.height, 255);
+        }
+    }
+}
+
 TEST_F(BitmapFontManagerTest, ADiagonalStepThickensTheSourceRightFirst) {
     std::vector<std::uint8_t> source = bitmapOf({{2, 3}}, 4, 4);
     std::vector<std::uint8_t> destination(16, 0);
