@@ -106,8 +106,8 @@ std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::u
             const bool repeat = (bits & 1) != 0;
             // Triples that start at k + 1 ... k + 62 (the bits hold the pairs up to k + 63).
             const std::uint64_t triples = bits >> 1 & bits >> 2 & ~(std::uint64_t(3) << 62);
-            std::size_t length = repeat ? std::size_t(std::countr_one(bits)) + 1
-                                        : std::size_t(std::countr_zero(triples)) + 1;
+            // A repeat ends at the first unequal pair, a literal before the first triple.
+            std::size_t length = std::size_t(std::countr_zero(repeat ? ~bits : triples)) + 1;
             if (length == 65) {
                 // A run longer than one word of bits.
                 if (repeat) {
@@ -124,8 +124,9 @@ std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::u
             *w = static_cast<std::uint8_t>(repeat ? 257 - length : length - 1);
             // The data in blocks of 16 bytes where the blocks fit: a repeat needs the first.
             const std::size_t blocks = repeat ? 16 : (length + 15) & ~std::size_t(15);
-            if (i + blocks <= n && std::size_t(end - w) > blocks) {
-                for (std::size_t b = 0; b < blocks; b += 16) {
+            if (i + blocks <= n && std::size_t(end - w) > blocks) [[likely]] {
+                copy16(w + 1, in + i);
+                for (std::size_t b = 16; b < blocks; b += 16) {
                     copy16(w + 1 + b, in + i + b);
                 }
             } else {

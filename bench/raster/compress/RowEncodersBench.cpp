@@ -79,7 +79,8 @@ std::vector<std::uint8_t> photoPage() {
 // The bottom stage: rows copied out of a page held in memory.
 class PageSource : public GBitmapStrategy {
 public:
-    explicit PageSource(const std::vector<std::uint8_t>& page) : page_(page) {}
+    explicit PageSource(const std::vector<std::uint8_t>& page)
+        : page_(page), rowBytes_(kRowBytes) {}
     std::uint16_t nextRow(std::span<std::uint8_t> buffer, std::uint16_t& rowIndex,
                           std::uint16_t& byteCount, std::uint8_t& repeatCount,
                           std::uint8_t& rowsPerUse) override {
@@ -90,8 +91,8 @@ public:
         if (row_ == kHeight) {
             return kRowDone;
         }
-        std::memcpy(buffer.data(), page_.data() + std::size_t(row_++) * kRowBytes, kRowBytes);
-        byteCount = kRowBytes;
+        std::memcpy(buffer.data(), page_.data() + std::size_t(row_++) * rowBytes_, rowBytes_);
+        byteCount = static_cast<std::uint16_t>(rowBytes_);
         return kRowDone;
     }
     std::uint16_t maxRowBytes() const override { return kRowBytes; }
@@ -100,6 +101,9 @@ public:
 
 private:
     const std::vector<std::uint8_t>& page_;
+    // Held, not a constant, so that the copy is the library's memcpy, as in the yardstick and
+    // the read stage (a constant size is inlined as a string move, several times slower).
+    const std::size_t rowBytes_;
     std::uint16_t row_ = 0;
 };
 
