@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/image/GBitmap.h"
 #include "raster/image/GRGBColor.h"
 #include "raster/image/HugeMemory.h"
@@ -259,10 +263,26 @@ __attribute__((noinline, cold)) void gatherSource(RowJob& job, const std::uint8_
     }
 }
 
-// Triples with their first and third bytes exchanged: four at a time as three 32-bit words
-// (b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, byte 0 lowest), then one by one.
+// Triples with their first and third bytes exchanged: five at a time in a vector (the bytes
+// move two places within it; its 16th byte is written again by the next step), or four at a
+// time as three 32-bit words (b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, byte 0 lowest), then
+// one by one.
 void swapTriples(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i seconds = _mm_slli_si128(firsts, 1);
+    const __m128i thirds = _mm_slli_si128(firsts, 2);
+    // Loads and stores of 16 bytes stay inside both rows while six triples are left.
+    for (; i + 6 <= count; i += 5) {
+        _mm_prefetch(reinterpret_cast<const char*>(in + 3 * i + 1024), _MM_HINT_T0);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        const __m128i swapped = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), firsts), _mm_and_si128(v, seconds)),
+            _mm_and_si128(_mm_slli_si128(v, 2), thirds));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), swapped);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 4 <= count; i += 4) {
             std::uint32_t w0, w1, w2;

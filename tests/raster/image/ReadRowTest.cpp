@@ -296,8 +296,8 @@ TEST(ReadRow, MonoRowsMatchBitByBitReading) {
 
 namespace {
 
-// Blue-first triples read red first, over widths that end at every place of the four-pixel
-// steps and from every start.
+// Blue-first triples read red first, over widths that end at every place of the five- and
+// four-pixel steps and from every start.
 TEST(ReadRow, RedFirstTriplesOfEveryWidth) {
     std::vector<std::uint8_t> bytes(3 * 40);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
