@@ -133,7 +133,11 @@ std::uint16_t GDeltaRowCompress::encodeRow(const std::uint8_t* row, std::uint8_t
                     }
                     *w++ = static_cast<std::uint8_t>(rest);
                 }
-                copyData(row + at, count, w);
+                if (count == kMostChanged) {
+                    store64(w, load64(row + at) ^ flip); // long runs: 8 bytes a command
+                } else {
+                    copyData(row + at, count, w);
+                }
                 w += count;
                 offset = 0;
             }
