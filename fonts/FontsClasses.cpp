@@ -9,6 +9,7 @@
 #include "fonts/GFontMetrics95.h"
 #include "fonts/GGlyphCache.h"
 #include "fonts/GGlyphCacheNode.h"
+#include "fonts/GTTFont.h"
 #include "fonts/GTTFontFile.h"
 #include "fonts/GTTFontFile95.h"
 #include "fonts/GTTTableCache.h"
@@ -19,6 +20,8 @@ namespace {
 const KitClassRow rows[] = {
     {GTextString::kClassId, "GTextString", createPersistent<GTextString>},
     {GTextEscapements::kClassId, "GTextEscapements", createPersistent<GTextEscapements>},
+    {GTTFont::kClassId, "GTTFont", createPersistent<GTTFont>},
+    {GTTFontImp::kClassId, "GTTFontImp", createPersistent<GTTFontImp>},
     {GDeviceFontDescription::kClassId, "GDeviceFontDescription",
      createPersistent<GDeviceFontDescription>},
     {GDeviceFontList::kClassId, "GDeviceFontList", createPersistent<GDeviceFontList>},

@@ -4,6 +4,7 @@
 
 #include "fonts/GTextString.h"
 #include "fonts/MFontServices.h"
+#include "fonts/OwnedReference.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
@@ -57,22 +58,7 @@ template <class In> bool GBitmapFontImp::restoreBitmapBody(In& in) {
     if (!GFontImp::restoreGuts(in) || !stored::getU32(in, classVersion) || classVersion != 1) {
         return false;
     }
-    // Anything but a new renderer is dropped; the body then has none.
-    bool created = false;
-    KitCollectable* object = kitRestore(in, &created, KitHolding::Alone);
-    if (in.failed()) {
-        return false;
-    }
-    auto* renderer = dynamic_cast<GBitmapFontManager*>(object);
-    if (renderer != nullptr && created) {
-        renderer_.reset(renderer);
-    } else {
-        renderer_.reset();
-        if (created) {
-            kitDiscardRestored(in, object);
-        }
-    }
-    return true;
+    return restoreOwnedReference(in, renderer_);
 }
 
 bool GBitmapFontImp::restoreGuts(KitBinaryFile& file) {

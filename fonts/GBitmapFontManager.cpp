@@ -7,6 +7,7 @@
 
 #include "fonts/GBitmapGlyphCacheNode.h"
 #include "fonts/GGlyphCache.h"
+#include "fonts/OwnedReference.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 
@@ -59,22 +60,7 @@ template <class In> bool GBitmapFontManager::restoreManager(In& in) {
     if (!MPersistent::restoreGuts(in) || !stored::getU32(in, classVersion) || classVersion != 1) {
         return false;
     }
-    // Anything but a new glyph cache is dropped; the renderer then keeps none.
-    bool created = false;
-    KitCollectable* object = kitRestore(in, &created, KitHolding::Alone);
-    if (in.failed()) {
-        return false;
-    }
-    auto* cache = dynamic_cast<GGlyphCache*>(object);
-    if (cache != nullptr && created) {
-        glyphCache_.reset(cache);
-    } else {
-        glyphCache_.reset();
-        if (created) {
-            kitDiscardRestored(in, object);
-        }
-    }
-    return true;
+    return restoreOwnedReference(in, glyphCache_);
 }
 
 bool GBitmapFontManager::restoreGuts(KitBinaryFile& file) {

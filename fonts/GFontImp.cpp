@@ -5,6 +5,7 @@
 #include "fonts/GJobFontStore.h"
 #include "fonts/GTextString.h"
 #include "fonts/MFontServices.h"
+#include "fonts/OwnedReference.h"
 #include "foundation/StoredValue.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStringStore.h"
@@ -263,19 +264,8 @@ template <class In> bool GFontImp::restoreBody(In& in) {
     signature_ = std::move(s);
     transform_ = t;
     physicalFont_ = nullptr;
-    // A reference to anything but a new metrics source is dropped; the body keeps none.
-    bool created = false;
-    KitCollectable* object = kitRestore(in, &created, KitHolding::Alone);
-    if (in.failed()) {
-        return false;
-    }
-    auto* source = dynamic_cast<GFontMetrics*>(object);
-    if (source != nullptr && created) {
-        metrics_.reset(source);
-    } else if (created) {
-        kitDiscardRestored(in, object);
-    }
-    return stored::getU32(in, serial_) && stored::getU32(in, version_);
+    return restoreOwnedReference(in, metrics_) && stored::getU32(in, serial_) &&
+           stored::getU32(in, version_);
 }
 
 bool GFontImp::restoreGuts(KitBinaryFile& file) {
