@@ -287,7 +287,12 @@ std::int16_t GBitmapFontManager::findKeptGlyph(std::uint16_t code,
     if (findKeptBox(code, box) == 0) {
         return 0;
     }
-    bitmap = glyphCache_->find(code)->dataBlock();
+    // A stored node may come without bits: no kept glyph then.
+    std::unique_ptr<GDataBlock> kept = glyphCache_->find(code)->dataBlock();
+    if (kept == nullptr) {
+        return 0;
+    }
+    bitmap = std::move(kept);
     return 1;
 }
 

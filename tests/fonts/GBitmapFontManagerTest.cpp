@@ -10,6 +10,7 @@
 
 #include "fonts/GBitmapFont.h"
 #include "fonts/GBitmapFontScaled.h"
+#include "fonts/GBitmapGlyphCacheNode.h"
 #include "fonts/GGlyphCache.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
@@ -298,6 +299,17 @@ TEST_F(BitmapFontManagerTest, AKeptGlyphIsAnsweredFromTheCacheAsAView) {
     // Plain rendering for output keeps nothing.
     render('C', 0, 0, 100, 0, &info);
     EXPECT_EQ(renderer.cacheSize(), 1u);
+}
+
+TEST_F(BitmapFontManagerTest, AKeptNodeWithoutBitsIsNoKeptGlyph) {
+    EXPECT_EQ(renderer.cacheGlyph(&info, 'A', 0.0f, 100, 1.0f, 1.0f, 0), 1);
+    // As a stored cache may bring it.
+    renderer.glyphCache()->insert('B', new GBitmapGlyphCacheNode(nullptr, {1, 2, 32, 4}));
+    EXPECT_EQ(render('B', 0, 0, 100, 0, nullptr), 0u);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->length(), 0u);
+    EXPECT_EQ(render('B', 0, 0, 100, 0, &info), 16u) << "the engine renders into the kept box";
+    EXPECT_TRUE(out->owned());
 }
 
 TEST_F(BitmapFontManagerTest, StoredFormWithItsGlyphCacheRoundTrips) {

@@ -9,11 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "fonts/GBitmapFont.h"
+#include "fonts/GBitmapFontManager95.h"
+#include "fonts/GTTFont.h"
 #include "fonts/GTTFontFilePool.h"
+#include "fonts/TextEncoding.h"
+#include "fonts/TrueTypeTables.h"
 #include "foundation/GSimpleSemaphore.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/GraphicsInterface.h"
 #include "tests/fonts/FontBodyFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/TrueTypeBuilder.h"
+#include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
 
@@ -289,27 +297,192 @@ TEST_F(JobFontStoreTest, TheRegistrySemaphoreIsMadeOnceAndDeleted) {
     EXPECT_EQ(GJobFontStore::registrySemaphore(), nullptr);
 }
 
-// Writes the seeds of the job font store's fuzz target when PD_WRITE_FUZZ_SEEDS names the
-// corpus folder (fuzz/corpus); skipped otherwise.
-TEST_F(JobFontStoreTest, FuzzSeedsAreWrittenOnRequest) {
+// The store with the product's font kinds: bitmap bodies with renderers from the services,
+// TrueType bodies over in-memory font files, and a font engine that counts what it is asked.
+class RealFontKindsTest : public JobFontStoreTest {
+protected:
+    RealFontKindsTest() {
+        registry.addRows(std::vector<KitClassRow>{TrueTypeFileDouble::classRow()});
+        services.rendererMaker = []() -> GBitmapFontManager* { return new GBitmapFontManager95; };
+        TrueTypeFileDouble::useFont(truetype_test::TrueTypeBuilder::sample().bytes());
+        engineCalls = 0;
+        platform::GraphicsInterface routines;
+        routines.engineSetFontContext = [](const void*, INT16) -> INT16 { return ++engineCalls; };
+        routines.engineGetGlyphBmp = [](HANDLE16, const void*, UINT16, UINT16, BYTE*, DWORD,
+                                        platform::GLYPHMETRICS*) -> DWORD {
+            ++engineCalls;
+            return 0;
+        };
+        platform::setGraphicsInterface(routines);
+    }
+    ~RealFontKindsTest() override { platform::resetGraphicsInterface(); }
+
+    template <class Font> Font fontOf(std::uint32_t serial) {
+        GJobFontStore::setNextFontSerial(serial);
+        return Font(&info, testSignature(), GFontTransform(), driver);
+    }
+    // Keeps a 32 x 2 glyph of the code whose first byte is the mark in the body's renderer, as
+    // glyph preparation would, and raises the version.
+    static void keepGlyph(GFont& font, std::uint16_t code, std::uint8_t mark) {
+        auto& body = *kindCast<GBitmapFontImp>(font.body());
+        std::unique_ptr<GDataBlock> bits = GDataBlock::allocate(8);
+        bits->data()[0] = mark;
+        body.renderer()->keepGlyph(code, *bits, GGlyphBox{1, 2, 32, 2, 0});
+        body.bumpVersion();
+    }
+    // Serial 4 at version 2 with glyphs A (0x22) and B (0x33), entered in the store and
+    // referred to since its last write.
+    GBitmapFont newerBitmapIn(GJobFontStore& into) {
+        GBitmapFont font = fontOf<GBitmapFont>(4);
+        keepGlyph(font, 'A', 0x22);
+        keepGlyph(font, 'B', 0x33);
+        font.body()->setSaveFlag(1);
+        into.registerFont(font.body());
+        return font;
+    }
+    static std::uint8_t firstByteOf(const GBitmapFont& font, std::uint16_t code) {
+        GGlyphBox box;
+        std::unique_ptr<GDataBlock> bits;
+        return font.glyphBitmap(code, 0, box, bits) == 8 ? bits->data()[0] : 0;
+    }
+
+    static inline int engineCalls = 0;
+    TrueTypeFileDouble::PoolScope doubles;
+    FontInfoImage image{"Sample"};
+    platform::FontInfo info = image.info();
+};
+
+TEST_F(RealFontKindsTest, ANewerCopyOfAHeldBitmapBodyBringsItsRendererAndGlyphs) {
+    GBitmapFont held = fontOf<GBitmapFont>(4);
+    GBitmapFont again(held);
+    store.registerFont(held.body());
+    keepGlyph(held, 'A', 0x11);
+
+    // The newer copy, written by another store.
+    int otherObject = 0;
+    GJobFontStore other(reinterpret_cast<GPrintDriver*>(&otherObject));
+    GBitmapFont newer = newerBitmapIn(other);
+    KitBinaryFile file;
+    ASSERT_EQ(other.saveTo(file), 1);
+
+    GFontImp* body = held.body();
+    EXPECT_EQ(load(store, file.contents()), 1);
+    EXPECT_EQ(peek(store, 4), body) << "the held body stays";
+    EXPECT_EQ(body->fontVersion(), 2u);
+    EXPECT_EQ(kindCast<GBitmapFontImp>(body)->renderer()->cacheSize(), 2u);
+    EXPECT_EQ(firstByteOf(again, 'A'), 0x22);
+    EXPECT_EQ(firstByteOf(again, 'B'), 0x33);
+    EXPECT_EQ(engineCalls, 0);
+}
+
+TEST_F(RealFontKindsTest, BodiesComeBackFromACompanionFileAndAnswerWithoutTheEngine) {
+    KitBinaryFile pages;
+    std::vector<std::uint8_t> head;
+    std::vector<std::uint8_t> glyph;
+    {
+        GBitmapFont bitmap = fontOf<GBitmapFont>(1);
+        keepGlyph(bitmap, 'A', 0x5A);
+        GTTFont trueType = fontOf<GTTFont>(2);
+        std::unique_ptr<GDataBlock> block;
+        ASSERT_EQ(trueType.loadTable(truetype::kHead, true, block), 54u);
+        head.assign(block->data(), block->data() + 54);
+        ASSERT_GT(trueType.glyphData(true, 1, block), 0u);
+        glyph.assign(block->data(), block->data() + block->length());
+        ASSERT_EQ(trueType.body()->cacheGlyph('B', kWesternEncoding), 1);
+        kitStore(pages, &bitmap);
+        kitStore(pages, &trueType);
+        ASSERT_EQ(store.saveToFile(held("fonts.fnt")), 1);
+    }
+    // The handles are gone: the store and the pool forget everything they alone held.
+    store.purge();
+    EXPECT_EQ(store.fontCount(), 0u);
+    EXPECT_EQ(GTTFontFilePool::instance()->dictionary().entries(), 0u);
+    EXPECT_EQ(TrueTypeFileDouble::live(), 0);
+
+    TrueTypeFileDouble::calls() = {};
+    ASSERT_EQ(store.loadFromFile(held("fonts.fnt")), 1);
+    KitBinaryFile replay(pages.contents());
+    std::unique_ptr<MPersistent> first(restorePersistent(replay));
+    std::unique_ptr<MPersistent> second(restorePersistent(replay));
+    ASSERT_FALSE(replay.failed());
+    auto* bitmap = kindCast<GBitmapFont>(first.get());
+    auto* trueType = kindCast<GTTFont>(second.get());
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(trueType, nullptr);
+    ASSERT_NE(bitmap->body(), nullptr);
+    ASSERT_NE(trueType->body(), nullptr);
+    EXPECT_EQ(bitmap->fontType(), 1);
+    EXPECT_EQ(trueType->fontType(), 3);
+    EXPECT_EQ(bitmap->body()->fontVersion(), 1u);
+
+    EXPECT_EQ(firstByteOf(*bitmap, 'A'), 0x5A);
+    std::unique_ptr<GDataBlock> block;
+    ASSERT_EQ(trueType->loadTable(truetype::kHead, true, block), 54u);
+    EXPECT_EQ(std::vector<std::uint8_t>(block->data(), block->data() + 54), head);
+    ASSERT_EQ(trueType->glyphData(true, 1, block), glyph.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(block->data(), block->data() + block->length()), glyph);
+    EXPECT_EQ(trueType->glyphOutline(false, 'B', 'B', block, kWesternEncoding), 12u)
+        << "the outline glyph preparation kept, under its code";
+    EXPECT_EQ(engineCalls, 0);
+    EXPECT_EQ(TrueTypeFileDouble::calls().total(), 0);
+
+    const GTTFontFile* file = kindCast<GTTFontImp>(trueType->body())->fontFile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->body(), nullptr);
+    EXPECT_EQ(GTTFontFilePool::instance()->dictionary().entries(), 1u);
+    EXPECT_EQ(GTTFontFilePool::instance()->dictionary().find(file->body()->key()), file->body())
+        << "the pooled file body";
+}
+
+// Writes a seed of the job font store's fuzz target into the corpus folder that
+// PD_WRITE_FUZZ_SEEDS names; false (nothing written) without it.
+bool writeSeed(const char* name, const std::vector<std::uint8_t>& bytes) {
     const char* corpus = std::getenv("PD_WRITE_FUZZ_SEEDS");
     if (corpus == nullptr) {
-        GTEST_SKIP() << "set PD_WRITE_FUZZ_SEEDS to the corpus folder to write the seeds";
+        return false;
     }
     const std::filesystem::path folder = std::filesystem::path(corpus) / "job_font_store";
     std::filesystem::create_directories(folder);
-    const auto write = [&folder](const char* name, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(folder / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    };
-    write("newer-body", fileWith(1, 7));
-    write("new-body", fileWith(5, 0));
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return true;
+}
+
+constexpr const char* kNoSeeds = "set PD_WRITE_FUZZ_SEEDS to the corpus folder to write the seeds";
+
+TEST_F(JobFontStoreTest, FuzzSeedsAreWrittenOnRequest) {
+    if (!writeSeed("newer-body", fileWith(1, 7))) {
+        GTEST_SKIP() << kNoSeeds;
+    }
+    writeSeed("new-body", fileWith(5, 0));
     KitBinaryFile two;
     auto first = heldFont(store, 0, 3);
     auto second = heldFont(store, 2, 1);
     store.saveTo(two);
-    write("two-bodies", two.contents());
+    writeSeed("two-bodies", two.contents());
+}
+
+// Seeds of the real kinds for the target's held bodies: a newer bitmap body (serial 4) with
+// two kept glyphs, and a TrueType body (serial 5) behind its file body with cached tables,
+// glyph data and an outline.
+TEST_F(RealFontKindsTest, FuzzSeedsAreWrittenOnRequest) {
+    GBitmapFont bitmap = newerBitmapIn(store);
+    KitBinaryFile bitmapFile;
+    store.saveTo(bitmapFile);
+    if (!writeSeed("bitmap-body", bitmapFile.contents())) {
+        GTEST_SKIP() << kNoSeeds;
+    }
+    GTTFont trueType = fontOf<GTTFont>(5);
+    trueType.body()->isReady();
+    GByteArray codes(2);
+    codes.setAt(0, 'A'), codes.setAt(1, 'B');
+    trueType.body()->cacheTextGlyphs(GTextString(codes, kWesternEncoding), GFont::kPrepareTrueType);
+    KitBinaryFile pages;
+    kitStore(pages, &trueType);
+    KitBinaryFile trueTypeFile;
+    store.saveTo(trueTypeFile);
+    writeSeed("truetype-body", trueTypeFile.contents());
 }
 
 } // namespace
