@@ -489,6 +489,52 @@ TEST_F(ScaledGlyphTest, OneAndAHalfAcrossSpreadsColumnsByTruncatedBounds) {
     EXPECT_EQ(pixelsOf(bits->data(), 8, 12), (Pixels{{0, 0}, {1, 1}, {1, 2}, {2, 3}}));
 }
 
+// Every scale against the pixel rule, small ones that spread a byte at once and large ones
+// that spread pixel by pixel; a kept glyph 20 wide whose padding bits are set contributes only
+// its 20 columns.
+TEST_F(ScaledGlyphTest, EveryPixelFollowsTheTruncatedBoundsAtAnyScale) {
+    Pixels picture;
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 0; c < 32; ++c) {
+            if ((r * 7 + c * 3) % 5 < 2 || c >= 20) {
+                picture.insert({r, c});
+            }
+        }
+    }
+    std::vector<std::uint8_t> kept = bitmapOf(picture, 4, 12);
+    GDataBlock block(kept.data(), static_cast<std::uint32_t>(kept.size()), false);
+    bodyOf(plain).renderer()->keepGlyph('A', block, {0, 12, 20, 12, 0});
+    const auto bound = [](int index, float scale) {
+        return static_cast<int>(static_cast<double>(index) * scale);
+    };
+    for (auto [x, y] : std::vector<std::pair<float, float>>{{0.5f, 1.0f},
+                                                            {1.5f, 0.75f},
+                                                            {2.0f, 2.0f},
+                                                            {3.3f, 1.7f},
+                                                            {6.9f, 1.0f},
+                                                            {9.0f, 0.5f},
+                                                            {9.0f, 2.5f},
+                                                            {12.25f, 1.0f}}) {
+        SCOPED_TRACE(std::to_string(x) + " x " + std::to_string(y));
+        const int width = bound(20, x);
+        const int rows = bound(12, y);
+        const std::uint32_t rowBytes = (width + 31) / 32 * 4;
+        Pixels expected;
+        for (auto [r, c] : picture) {
+            for (int l = bound(r, y); c < 20 && l < bound(r + 1, y); ++l) {
+                for (int k = bound(c, x); k < bound(c + 1, x); ++k) {
+                    expected.insert({l, k});
+                }
+            }
+        }
+        GGlyphBox glyph;
+        std::unique_ptr<GDataBlock> bits;
+        ASSERT_EQ(scaled(x, y, glyph, bits), rowBytes * rows);
+        EXPECT_EQ(glyph.width, static_cast<int>(rowBytes * 8));
+        EXPECT_EQ(pixelsOf(bits->data(), rowBytes, rows), expected);
+    }
+}
+
 TEST_F(ScaledGlyphTest, UnusableScalesCountAsOneAndHugeOnesGiveNoBitmap) {
     for (float bad : {0.0f, -2.0f, std::nanf(""), HUGE_VALF}) {
         SCOPED_TRACE(bad);
@@ -503,6 +549,8 @@ TEST_F(ScaledGlyphTest, UnusableScalesCountAsOneAndHugeOnesGiveNoBitmap) {
     EXPECT_EQ(bits, nullptr);
     EXPECT_EQ(glyph.width, 0);
     EXPECT_EQ(scaled(1000.0f, 1000.0f, glyph, bits), 0u); // 32000 x 12000: above 16 MiB
+    EXPECT_EQ(bits, nullptr);
+    EXPECT_EQ(scaled(1e30f, 1e30f, glyph, bits), 0u) << "products beyond 64 bits";
     EXPECT_EQ(bits, nullptr);
 }
 
