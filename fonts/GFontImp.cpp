@@ -144,19 +144,20 @@ std::int16_t GFontImp::textWidths(const GTextString& text, GShortArray& widths) 
     if (entries == nullptr) {
         return 0;
     }
-    GFontMetrics* source = metrics_.get();
-    const platform::FontInfo* font = physicalFont_;
     bool known = false;
     std::int16_t fallback = 0;
+    // The source fills runs of codes; each code it cannot answer takes the default width.
     for (std::uint16_t i = 0; i < count; ++i) {
-        std::int16_t width = 0;
-        if (source == nullptr || source->charWidth(font, text.codeAt(i), width) == 0) {
-            if (!defaultWidth(known, fallback)) {
-                return 0;
+        if (metrics_ != nullptr) {
+            i = std::max(i, metrics_->textWidths(physicalFont_, text, i, entries));
+            if (i >= count) {
+                break;
             }
-            width = fallback;
         }
-        entries[i] = width;
+        if (!defaultWidth(known, fallback)) {
+            return 0;
+        }
+        entries[i] = fallback;
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "fonts/GFontMetrics.h"
 
+#include "fonts/GTextString.h"
 #include "foundation/StoredValue.h"
 
 bool GFontMetrics::isKindOf(std::uint16_t kindId) const {
@@ -22,4 +23,13 @@ void GFontMetrics::saveGuts(KitBinaryFile& file) const {
 void GFontMetrics::saveGuts(KitVOStream& stream) const {
     MPersistent::saveGuts(stream);
     stored::putU32(stream, version());
+}
+
+std::uint16_t GFontMetrics::textWidths(const platform::FontInfo* font, const GTextString& text,
+                                       std::uint16_t first, std::int16_t* widths) {
+    std::uint16_t i = first;
+    while (i < text.length() && charWidth(font, text.codeAt(i), widths[i]) != 0) {
+        ++i;
+    }
+    return i;
 }

@@ -9,6 +9,8 @@
 #include "foundation/MPersistent.h"
 #include "platform/win16/FontInfo.h"
 
+class GTextString;
+
 class GFontMetrics : public MPersistent {
 public:
     static constexpr std::uint16_t kKindId = 866;
@@ -28,6 +30,11 @@ public:
     // 1 with the code's width, or 0 on failure.
     virtual std::int16_t charWidth(const platform::FontInfo* font, std::uint16_t code,
                                    std::int16_t& width) = 0;
+    // The widths of the text's codes from index first on into the same entries of widths, each
+    // as charWidth answers it, up to the first code whose width cannot be had: its index, or
+    // the text's length when every code answered.
+    virtual std::uint16_t textWidths(const platform::FontInfo* font, const GTextString& text,
+                                     std::uint16_t first, std::int16_t* widths);
     // For a character cell of that height; 1.
     virtual std::int16_t underlineMetrics(const platform::FontInfo* font, std::int16_t cellHeight,
                                           std::int16_t& position, std::int16_t& thickness) = 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "fonts/FontPrivateBlock.h"
+#include "fonts/GTextString.h"
 #include "foundation/StoredValue.h"
 #include "platform/win16/GraphicsInterface.h"
 
@@ -95,4 +96,26 @@ std::int16_t GFontMetrics95::strikeoutMetrics(const platform::FontInfo*, std::in
     thickness = cellThickness(cellHeight);
     position = static_cast<std::int16_t>(cellHeight / 5 + thickness / 2);
     return 1;
+}
+
+std::uint16_t GFontMetrics95::textWidths(const platform::FontInfo* font, const GTextString& text,
+                                         std::uint16_t first, std::int16_t* widths) {
+    const std::uint16_t count = text.length();
+    std::uint16_t i = first;
+    const std::uint8_t* bytes = text.byteCodes();
+    if (bytes != nullptr && widthTable_ != nullptr) {
+        for (; i < count; ++i) {
+            widths[i] = widthTable_[bytes[i]];
+        }
+        return i;
+    }
+    for (; i < count; ++i) {
+        const std::uint16_t code = text.codeAt(i);
+        if (code < kTableSize && widthTable_ != nullptr) {
+            widths[i] = widthTable_[code];
+        } else if (charWidth(font, code, widths[i]) == 0) {
+            break;
+        }
+    }
+    return i;
 }

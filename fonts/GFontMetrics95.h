@@ -34,6 +34,9 @@ public:
                             std::int16_t* widths) override;
     std::int16_t charWidth(const platform::FontInfo* font, std::uint16_t code,
                            std::int16_t& width) override;
+    // Codes below 256 straight from the table once it exists (a one-byte text at once).
+    std::uint16_t textWidths(const platform::FontInfo* font, const GTextString& text,
+                             std::uint16_t first, std::int16_t* widths) override;
     std::int16_t underlineMetrics(const platform::FontInfo* font, std::int16_t cellHeight,
                                   std::int16_t& position, std::int16_t& thickness) override;
     std::int16_t strikeoutMetrics(const platform::FontInfo* font, std::int16_t cellHeight,

@@ -57,6 +57,10 @@ public:
     std::int16_t encoding() const { return encoding_; }
     // The first code (a byte or a 16-bit code by the width), null when there are none.
     const void* codes() const;
+    // The codes of a one-byte text when all length() of them are held; null otherwise.
+    const std::uint8_t* byteCodes() const {
+        return width_ == 1 && bytes_.length() >= codeCount_ ? bytes_.data() : nullptr;
+    }
     // The code zero-extended; 0 at or past the end and for a width other than 1 or 2.
     std::uint16_t codeAt(std::uint16_t index) const {
         return width_ == 1   ? (index < bytes_.length() ? *bytes_.at(index) : 0)

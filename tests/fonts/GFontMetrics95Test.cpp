@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/GTextString.h"
+#include "fonts/TextEncoding.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "tests/fonts/TextStoreFixture.h"
 #include "tests/support/HexBytes.h"
@@ -135,6 +137,40 @@ TEST_F(FontMetrics95Test, WidthsOfEveryCodeStayInBounds) {
     EXPECT_EQ(metrics.charWidths(&info, 51, 49, range), 0);
     platform::resetGraphicsInterface();
     EXPECT_EQ(metrics.charWidths(&info, 0, 2, range), 0) << "the graphics interface has no fonts";
+}
+
+// Runs of a text answer as charWidth would, code by code, up to the first that fails: one-byte
+// texts from the table once it exists, two-byte texts mixing table codes and codes from 256.
+TEST_F(FontMetrics95Test, TextWidthsAnswerRunsAsCharWidthWouldUpToAFailure) {
+    const RealisedFontImage image = font(0);
+    const platform::FontInfo info = image.info();
+    using Call = std::pair<UINT16, UINT16>;
+    GByteArray bytes(3);
+    bytes.setAt(0, 'A'), bytes.setAt(1, 200), bytes.setAt(2, 'z');
+    const GTextString text(bytes, kWesternEncoding);
+    std::int16_t widths[3] = {-1, -1, -1};
+    Engine::fails = true;
+    EXPECT_EQ(metrics.textWidths(&info, text, 0, widths), 0);
+    Engine::fails = false;
+    EXPECT_EQ(metrics.textWidths(&info, text, 1, widths), 3);
+    EXPECT_EQ(std::vector<std::int16_t>(widths, widths + 3),
+              (std::vector<std::int16_t>{-1, 200 % 50, 'z' % 50}));
+    EXPECT_EQ(metrics.textWidths(&info, text, 0, widths), 3);
+    EXPECT_EQ(widths[0], 'A' % 50);
+    EXPECT_EQ(Engine::calls, (std::vector<Call>{{0, 255}, {0, 255}}));
+
+    GCodeArray words(4);
+    words.setAt(0, 'B'), words.setAt(1, 300), words.setAt(2, 0x4E01), words.setAt(3, 'C');
+    const GTextString wide(words, kUnicodeEncoding);
+    std::int16_t wideWidths[4] = {};
+    GFontMetrics95 fresh;
+    Engine::calls.clear();
+    EXPECT_EQ(fresh.textWidths(&info, wide, 0, wideWidths), 4);
+    EXPECT_EQ(std::vector<std::int16_t>(wideWidths, wideWidths + 4),
+              (std::vector<std::int16_t>{'B' % 50, 41, 0x4E01 % 50, 'C' % 50}));
+    EXPECT_EQ(Engine::calls, (std::vector<Call>{{0, 255}, {300, 300}, {0x4E01, 0x4E01}}));
+    EXPECT_EQ(fresh.textWidths(nullptr, wide, 1, wideWidths), 1) << "no font, no code from 256";
+    EXPECT_EQ(fresh.textWidths(&info, wide, 4, wideWidths), 4);
 }
 
 TEST_F(FontMetrics95Test, StoredFormIsTwoVersions) {
