@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/GBitmapFontManager95.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GTextString.h"
 #include "fonts/TextEncoding.h"
@@ -207,6 +208,20 @@ TEST_F(TrueTypeFontTest, AStoredHandleRegistersItsFileForTheOwnersJob) {
     KitBinaryFile more;
     ownerless.saveGuts(more);
     EXPECT_FALSE(file->hasOwner(0)) << "key 0 names no driver";
+}
+
+TEST_F(TrueTypeFontTest, TakeOverMovesTheRendererAndKeepsTheFile) {
+    services.rendererMaker = []() -> GBitmapFontManager* { return new GBitmapFontManager95; };
+    GTTFont held = font();
+    GTTFont newer = font();
+    const GBitmapFontManager* renderer = bodyOf(newer).renderer();
+    const GTTFontFile* file = bodyOf(held).fontFile();
+    ASSERT_NE(renderer, nullptr);
+    bodyOf(held).takeOver(*newer.body());
+    EXPECT_EQ(bodyOf(held).renderer(), renderer);
+    EXPECT_EQ(bodyOf(newer).renderer(), nullptr);
+    EXPECT_EQ(bodyOf(held).fontFile(), file);
+    EXPECT_NE(bodyOf(newer).fontFile(), nullptr);
 }
 
 TEST_F(TrueTypeFontTest, StoredFormsRoundTripAndFindThePooledFile) {
