@@ -438,8 +438,3 @@ void GSaltor::writeBufferToChannel(XLStreamContext* context, std::uint32_t, std:
     context->bytesLeft = context->size;
     context->writePosition = context->buffer;
 }
-
-// The font download gives this its output.
-std::int16_t GSaltor::deleteFont(const std::string&) {
-    return 0;
-}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/GPoint.h"
@@ -19,8 +20,13 @@
 #include "pclxl/base/XLOutputBuffer.h"
 
 class GBitmap;
+class GBitmapFontScaled;
 class GClippingRegion;
+class GDataBlock;
 class GDitherMatrix;
+class GTTFont;
+class GTextString;
+class GXLDLState;
 class GRasterGraphic;
 struct GBox;
 class GVectorGraphic;
@@ -128,6 +134,40 @@ public:
     // whether the text holds a '!'.
     std::int16_t checkCommentText(const std::string& text) override;
 
+    // Font download (GSaltorFonts.cpp). A font's download state here is the writer's own
+    // (GXLDLState); every byte a download adds is also reserved in the printer-memory budget,
+    // and before each header or characters the oldest downloads are evicted while the budget
+    // lacks room (the download goes ahead when nothing is left to evict).
+    // The PCL symbol set of a text encoding, 0 for one without.
+    static std::uint16_t symbolSetFor(std::int16_t encoding);
+    // The encoding a new download is made for: 2 for text encodings 1 and 16 to 23.
+    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
+    // A new state named by the download counter, "TT" or "BM" and the face, attached to the
+    // font and added to the pool with the font's keys, its header (and a TrueType font's
+    // default characters) downloaded; null for a font of neither kind. A TrueType header that
+    // cannot be made leaves the state without capacity.
+    GXLDLState* createFontDownload(GFont& font, std::int16_t downloadEncoding,
+                                   std::int16_t textEncoding);
+    // Font header, "GT" segment (offset table, directory, tables), "GC", "VE", "VR" and the
+    // null segment; false, with nothing written, without head, hhea, hmtx, maxp or glyphs.
+    bool downloadTrueTypeHeader(GTTFont& font, std::int16_t textEncoding);
+    // Code 0xFFFF from glyph 0, and for Japanese fonts code 165 or 0xFF65.
+    void downloadDefaultCharacters(GTTFont& font);
+    // The characters of the download codes not on the printer yet, from the glyphs of the text
+    // codes at the same places; the header first when an eviction took it.
+    void downloadTrueTypeCharacters(GTTFont& font, const GTextString& text,
+                                    const GTextString& download);
+    void downloadBitmapCharacters(const GBitmapFontScaled& font, const GTextString& text,
+                                  const GTextString& download);
+    // The glyph as the character code, then the parts of a composite not sent yet, as code
+    // 0xFFFF; the bytes sent.
+    std::uint32_t downloadGlyph(GTTFont& font, GXLDLState& state, std::uint16_t glyph,
+                                std::uint16_t code);
+    void downloadBitmapHeader(const GBitmapFontScaled& font);
+    // The scales bitmap glyphs print with: the graphics set's transform (a 0 counts as 1) for
+    // a font printed through the scaling wrapper, else 1 and 1.
+    void pageScale(const GFont& font, float& x, float& y);
+
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
 
@@ -147,6 +187,22 @@ public:
     // reported; cleared by the call.
     std::uint16_t takeStatus() override;
 
+    // The font last selected on the printer; cleared at every page start and document end.
+    struct FontState {
+        std::string name;
+        float charSize = 0;
+        std::int16_t symbolSet = 0;
+        float boldValue = 0;
+        float shearX = 0;
+        float shearY = 0;
+        float scaleX = 0;
+        float scaleY = 0;
+        float angle = 0;
+        std::uint8_t subMode = 0;
+        std::uint8_t writingMode = 0;
+    };
+
+    const FontState& fontState() const { return fontState_; }
     XLStreamContext* stream() const { return stream_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
@@ -165,21 +221,6 @@ public:
     GPoint currentPoint() const { return {currentX_, currentY_}; }
 
 protected:
-    // The font last selected on the printer; cleared at every page start and document end.
-    struct FontState {
-        std::string name;
-        float charSize = 0;
-        std::int16_t symbolSet = 0;
-        float boldValue = 0;
-        float shearX = 0;
-        float shearY = 0;
-        float scaleX = 0;
-        float scaleY = 0;
-        float angle = 0;
-        std::uint8_t subMode = 0;
-        std::uint8_t writingMode = 0;
-    };
-
     void clearFontState() { fontState_ = FontState(); }
     // Downloads the paint's pattern under the id, enlarged to the device resolution where
     // the paint asks for it; 0 when the paint has no pattern.
@@ -265,6 +306,22 @@ private:
     // After BeginPage: the document's matrix as the page's dither matrix, where it is to be
     // downloaded.
     void downloadDitherMatrix();
+
+    // Font download (GSaltorFonts.cpp).
+    static GXLDLState* downloadStateOf(const GFont& font);
+    // Evicts the oldest downloads while the budget has fewer bytes available.
+    void makeRoom(std::uint32_t bytes);
+    // The state's last use from the use counter, which moves on.
+    void stampUse(GDLState& state);
+    // ReadFontHeader pieces below 65536 bytes; padded: zeros to a multiple of four follow.
+    void writeHeaderPiece(const std::uint8_t* bytes, std::uint32_t count, bool padded);
+    // The distinct download codes not on the printer yet; when the font cannot hold them as
+    // well, its codes are forgotten and all count as new. 0 for a state without capacity.
+    std::uint16_t newCharacters(GDLState& state, const GTextString& download);
+    // One ReadChar of the glyph (its data kept in data for the composite walk); 0 and no data
+    // when the glyph cannot be read.
+    std::uint32_t sendGlyph(GTTFont& font, GXLDLState& state, std::uint16_t glyph,
+                            std::uint16_t code, std::unique_ptr<GDataBlock>& data);
 
     // Raster output (GSaltorRaster.cpp).
     // Whether the image may go out as one JPEG block.

@@ -1,10 +1,12 @@
-// The PCL XL writer's pool of font download states. Its states and their matching rule come
-// with the writer's font download; until then it finds no state.
+// The PCL XL writer's pool of font download states and its matching rule: a TrueType download
+// serves every size, angle and scale of its face; a bitmap download only the same size, angle,
+// scales and requested weight and italic; a printer-resident font of scalable kind 1 any size.
 #pragma once
 
 #include "fonts/GDLStatePool.h"
 
 class GXLDLStatePool : public GDLStatePool {
 public:
-    GDLState* findState(GFont&) override { return nullptr; }
+    // On a match a clone of the entry's state becomes the font's download state.
+    GDLState* findState(GFont& font) override;
 };
