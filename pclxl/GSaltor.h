@@ -166,7 +166,7 @@ public:
     void downloadBitmapHeader(const GBitmapFontScaled& font);
     // The scales bitmap glyphs print with: the graphics set's transform (a 0 counts as 1) for
     // a font printed through the scaling wrapper, else 1 and 1.
-    void pageScale(const GFont& font, float& x, float& y);
+    void bitmapPageScale(const GFont& font, float& x, float& y);
 
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;

@@ -202,7 +202,7 @@ GXLDLState* GSaltor::downloadStateOf(const GFont& font) {
     return dynamic_cast<GXLDLState*>(font.downloadState());
 }
 
-void GSaltor::pageScale(const GFont& font, float& x, float& y) {
+void GSaltor::bitmapPageScale(const GFont& font, float& x, float& y) {
     x = 1.0f, y = 1.0f;
     const GFontTransform* transform = font.transformRecord();
     GState* graphics = findStateSet(kGraphicSetId);
@@ -239,7 +239,7 @@ GXLDLState* GSaltor::createFontDownload(GFont& font, std::int16_t downloadEncodi
         }
     } else {
         float x = 1.0f, y = 1.0f;
-        pageScale(font, x, y);
+        bitmapPageScale(font, x, y);
         downloadBitmapHeader(GBitmapFontScaled(&font, x, y));
     }
     if (GDLStatePool* pool = downloadStatePool()) {
