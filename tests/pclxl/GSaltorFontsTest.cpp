@@ -336,6 +336,27 @@ TEST_F(FontDownloadTest, DeletingTheCurrentFontAndTheEndOfTheDocumentRemoveTheDo
     expectWellFormedJob(channel.bytes.data(), channel.bytes.size(), "font-download.pxl");
 }
 
+// A writer whose selected font can be set, as a text run would.
+class SelectingWriter : public GSaltor {
+public:
+    using GSaltor::GSaltor;
+    void select(const std::string& name) { fontState_.name = name; }
+};
+
+TEST_F(FontDownloadTest, DeletingTheSelectedFontForgetsTheSelection) {
+    auto selecting = std::make_unique<SelectingWriter>(
+        "XL", nullptr, new GConfiguration(kConfigurationId), 101, kAddOnSettingId,
+        GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
+    SelectingWriter& probe = *selecting;
+    writer = std::move(selecting);
+    ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
+    probe.select("0TTTest Sans");
+    probe.deleteFont("1TTOther");
+    EXPECT_EQ(probe.fontState().name, "0TTTest Sans");
+    probe.deleteFont("0TTTest Sans");
+    EXPECT_EQ(probe.fontState().name, "No Font");
+}
+
 TEST_F(FontDownloadTest, EvictionMakesRoomBeforeEachDownload) {
     writer->memoryBudget().reset(5000); // room for one download of the sample (2904 bytes)
     auto a = font();
