@@ -226,7 +226,7 @@ TEST_F(FontDownloadTest, CvtAsTheOnlyOptionalTable) {
     ASSERT_GE(header.size(), 8 + expected.size());
     EXPECT_EQ(Bytes(header.begin() + 8, header.begin() + 8 + long(expected.size())), expected);
     // The head table's 54 bytes, two zeros, then maxp; after the tables GC, the null segment.
-    const Bytes& head = TrueTypeBuilder::sample().table("head");
+    const Bytes head = TrueTypeBuilder::sample().table("head");
     EXPECT_EQ(Bytes(header.begin() + 8 + 6 + 80, header.begin() + 8 + 6 + 134), head);
     EXPECT_EQ(Bytes(header.end() - 18, header.end()),
               hexBytes("47 43 00 00 00 06 00 00 FF FF 00 00 FF FF 00 00 00 00"));
