@@ -118,6 +118,7 @@ public:
     virtual const std::uint8_t* image() const { return image_.get(); }
     // The held tree, borrowed; may be null.
     virtual const MPersistent* settings() const { return settings_.get(); }
+    virtual MPersistent* settings() { return settings_.get(); }
     virtual std::uint16_t imageSize() const { return kImageSize; }
     virtual std::uint16_t publicSize() const { return kPublicSize; }
     virtual std::uint16_t privateHeaderSize() const { return kPrivateHeaderSize; }
@@ -164,6 +165,8 @@ protected:
     // dmSize, zeros behind them, and the dmFields bits of the fields not wholly inside cleared.
     static PublicPart publicFields(const std::uint8_t* devmode);
     void setLoadedFlag(std::int16_t flag) { loaded_ = flag; }
+    // Makes the tree (owned from now on; may be null) the held tree; the image stays.
+    void adoptSettings(MPersistent* tree) { settings_.reset(tree); }
     // Expands an LZW-compressed data area (flag 4).
     virtual bool expandLzw(std::istream& input, std::ostream& output);
 

@@ -80,12 +80,6 @@ void writeDeviceName(std::uint8_t* devmode, const std::string& name) {
                 std::min(name.size(), devmode::kDmDeviceNameSize - 1));
 }
 
-// A text field of the image up to its first zero.
-std::string textField(const std::uint8_t* devmode, std::size_t offset, std::size_t size) {
-    const char* text = reinterpret_cast<const char*>(devmode + offset);
-    return std::string(text, strnlen(text, size));
-}
-
 // The setting takes the value when it is a value (or range) setting; others are left.
 void setSetting(MPersistent* tree, std::int32_t id, std::int32_t value) {
     setAttributeValue(findSetting(tree, id), static_cast<std::int16_t>(value));
@@ -581,6 +575,16 @@ std::int16_t GWinDeviceMode::setDriver(GDriver& driver) {
         writeDeviceName(image(), driver.printerName());
     }
     return result;
+}
+
+void GWinDeviceMode::setDeviceName(const std::string& name) {
+    writeDeviceName(image(), name);
+}
+
+std::string GWinDeviceMode::textField(const std::uint8_t* devmode, std::size_t offset,
+                                      std::size_t size) {
+    const char* text = reinterpret_cast<const char*>(devmode + offset);
+    return std::string(text, strnlen(text, size));
 }
 
 std::string GWinDeviceMode::deviceName() const {

@@ -99,6 +99,11 @@ public:
     void resetLayoutForPaper(MPersistent* tree);
 
 protected:
+    // dmDeviceName := at most 31 characters of the name, zeros behind them.
+    void setDeviceName(const std::string& name);
+    // A text field of a DEVMODE up to its first zero, within `size` bytes.
+    static std::string textField(const std::uint8_t* devmode, std::size_t offset, std::size_t size);
+
     // The custom paper limits in tenths of a millimetre from the media pool's smallest and
     // largest paper at the held settings' resolution; a bound that cannot be worked out (no
     // media, a resolution not above 0) keeps its start value.

@@ -2,6 +2,7 @@
 
 #include "command/GPeripheral.h"
 #include "command/GState.h"
+#include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
 #include "foundation/GFileSettingsManager.h"
@@ -23,7 +24,6 @@
 #include "platform/win16/Modules.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/TextCase.h"
-#include "win16/GWin16DeviceMode.h"
 #include "win16/GWin16DriverIdentifier.h"
 
 #include <algorithm>
@@ -145,7 +145,7 @@ std::int16_t GWin16Driver::loadDeviceMode(const std::uint8_t* devMode, std::uint
                                           const std::string& profile) {
     if (deviceMode_ != nullptr) {
         if (devMode != nullptr) {
-            if (deviceMode_->isIdenticalTo(devMode, size)) {
+            if (deviceMode_->equals(devMode, size) != 0) {
                 return 1;
             }
             defaultsOnly_ = 0;
@@ -159,11 +159,11 @@ std::int16_t GWin16Driver::loadDeviceMode(const std::uint8_t* devMode, std::uint
     deviceModeState_ = -1;
     replaceDeviceMode(profile);
     std::int16_t fresh = 1;
-    if (!deviceMode_->startedFromDefault()) {
+    if (deviceMode_->loadedFlag() == 0) {
         fresh = 0;
         std::unique_ptr<MPersistent> base(createBaseSettings());
         if (base != nullptr && storeBaseSettings(*base) != 0) {
-            deviceMode_->writePrinterDefault(printerName(), profile, portName());
+            deviceMode_->storeDefault(printerName(), profile, portName());
         }
     }
     readInstalledOptions(profile);
@@ -172,11 +172,12 @@ std::int16_t GWin16Driver::loadDeviceMode(const std::uint8_t* devMode, std::uint
         return 1;
     }
     defaultsOnly_ = 0;
-    const std::int16_t loaded = deviceMode_->loadFromDevMode(devMode, size);
-    if (loaded == GWin16DeviceMode::kRejected) {
-        return 0;
-    }
-    return loaded == 0 ? 1 : loaded;
+    // Only a device mode refused whole fails; its fields are taken as far as they go.
+    const std::int16_t imported = deviceMode_->importDevmode(devMode, size);
+    // The import may have made document settings from the settings it replaced: the next
+    // ENABLE makes them again from the imported ones.
+    deviceModeState_ = -1;
+    return imported != 0 ? 1 : 0;
 }
 
 void GWin16Driver::readInstalledOptions(const std::string& profile) {
@@ -323,7 +324,7 @@ std::int16_t GWin16Driver::storeBaseSettings(MPersistent& settings) {
     }
     settings.clearSerialNumbers();
     const std::int16_t answer =
-        deviceMode_ != nullptr && deviceMode_->takeSettings(settings) != 0 ? 1 : 0;
+        deviceMode_ != nullptr && deviceMode_->storeSettings(&settings) == 1 ? 1 : 0;
     if (outside != nullptr) {
         settings.insert(outside.release());
     }
@@ -535,8 +536,8 @@ MPersistent* GWin16Driver::platformOperation34() {
 
 std::int16_t GWin16Driver::exchangeDeviceMode(GWin16Driver& other) {
     deviceMode_.swap(other.deviceMode_);
-    const bool mine = deviceMode_ == nullptr || deviceMode_->applyTo(*this) != 0;
-    const bool theirs = other.deviceMode_ == nullptr || other.deviceMode_->applyTo(other) != 0;
+    const bool mine = deviceMode_ == nullptr || deviceMode_->setDriver(*this) != 0;
+    const bool theirs = other.deviceMode_ == nullptr || other.deviceMode_->setDriver(other) != 0;
     return mine && theirs ? 1 : 0;
 }
 

@@ -34,7 +34,7 @@ public:
     void rebind(const GDriverIdentifier* identifier) override;
     // Makes or reloads the device mode from a DEVMODE of `size` bytes (null: the stored
     // default) and reads the installed options. Non-zero when loaded; 0 for a DEVMODE that
-    // the device mode rejects.
+    // the device mode refuses whole.
     virtual std::int16_t loadDeviceMode(const std::uint8_t* devMode, std::uint32_t size,
                                         const std::string& profile);
     // New composites that the caller owns.
@@ -73,8 +73,8 @@ public:
 
     // The device mode, null before the first load.
     GWin16DeviceMode* deviceMode() const { return deviceMode_.get(); }
-    // Exchanges the device modes of two drivers and applies each to its new driver; 0 when
-    // an application fails.
+    // Exchanges the device modes of two drivers and sets each to its new driver; 0 when
+    // that fails.
     std::int16_t exchangeDeviceMode(GWin16Driver& other);
     const std::string& profileName() const { return profileName_; }
     // -1 after every rebuild of the device mode; bit 0 rebuild the document settings, bit 1

@@ -1,6 +1,7 @@
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GDocumentStart.h"
+#include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintChannel.h"
 #include "fonts/GDeviceFontListComposite.h"
@@ -20,7 +21,6 @@
 #include "platform/win16/gdi/GdiInfo.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "win16/DriverModule.h"
-#include "win16/GWin16DeviceMode.h"
 #include "win16/GWin16DriverIdentifier.h"
 #include "win16/TimedDialogSeam.h"
 
@@ -184,14 +184,14 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
     MPersistent* settings = documentSettingsKept();
     MPersistent* jobOptions = findSetting(settings, kJobOptionsId);
 
-    const GWin16DeviceMode::PublicRecord& record = mode->publicRecord();
+    const GWin16DeviceMode::PublicRecord record = mode->publicRecord();
     const std::int16_t orientation = record.dmOrientation == 1 ? 0 : 90;
     if (!supportsPaperSize(orientation, static_cast<std::uint16_t>(mode->xResolution()),
                            static_cast<std::uint16_t>(mode->yResolution()), true,
                            record.dmPaperSize) &&
         jobOptions != nullptr) {
         setValueMember(jobOptions, kPaperSizeId, defaultPaperSize());
-        mode->takeSettings(*settings);
+        mode->storeSettings(settings);
     }
 
     if ((appFlags() & kAppClampTo300) != 0 && findResolutionPair(300, 300) &&
@@ -205,7 +205,7 @@ std::int16_t GWin16PrintDriver::enable(std::uint8_t* buffer, std::uint32_t buffe
             }
         }
         if (changed) {
-            mode->takeSettings(*settings);
+            mode->storeSettings(settings);
         }
     }
 
@@ -375,7 +375,8 @@ std::int16_t GWin16PrintDriver::fillGdiInfo(std::uint8_t* gdiInfo, std::uint32_t
     const std::int16_t y = mode != nullptr ? mode->publicRecord().dmYResolution : 0;
     std::memset(gdiInfo, 0, info::kSize);
 
-    put(info::kDpVersion, GWin16DeviceMode::gdiVersion());
+    put(info::kDpVersion,
+        mode != nullptr ? mode->specVersion() : GWin16DeviceMode::kWindows9xVersion);
     put(info::kDpTechnology, 2);
     GPoint millimetresPair;
     GPoint pixels;

@@ -5,6 +5,7 @@
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GPeripheral.h"
+#include "config/GWin16DeviceMode.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingLookup.h"
@@ -13,7 +14,6 @@
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
-#include "win16/GWin16DeviceMode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,7 +160,7 @@ std::unique_ptr<GMedia> deviceModeMedia(GWin16PrintDriver& driver, bool& userSiz
     if (mode == nullptr) {
         return nullptr;
     }
-    const GWin16DeviceMode::PublicRecord& record = mode->publicRecord();
+    const GWin16DeviceMode::PublicRecord record = mode->publicRecord();
     std::int16_t sizeId = 0;
     if (!driver.mapSystemToDriverId(record.dmPaperSize, sizeId)) {
         return nullptr;

@@ -13,6 +13,7 @@
 #include "command/GPassThroughCommand.h"
 #include "command/GPathGraphic.h"
 #include "command/GPeripheral.h"
+#include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPassThroughCacheManager.h"
@@ -31,7 +32,6 @@
 #include "platform/win16/Registry.h"
 #include "platform/win16/ToolHelp.h"
 #include "win16/DocInfo.h"
-#include "win16/GWin16DeviceMode.h"
 #include "win16/ManualDuplexSeam.h"
 #include "win16/PDevice.h"
 
@@ -47,7 +47,8 @@ constexpr const char* kUntitledDocument = "Untitled Document";
 constexpr std::uint16_t kNoJobRunning = 401;
 constexpr std::uint16_t kUsedAfterReset = 402;
 // Paper source of the device mode that never counts as a change: automatic selection.
-constexpr std::int16_t kAutomaticSource = GWin16DeviceMode::kAutomaticSource;
+// dmDefaultSource of automatic selection.
+constexpr std::int16_t kAutomaticSource = 7;
 constexpr std::size_t kMarkerCache = 10;
 
 // Registry values collected as job information: at most 32 bytes each.

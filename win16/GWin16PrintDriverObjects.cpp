@@ -5,11 +5,11 @@
 #include "command/GColorPaint.h"
 #include "command/GDashedPen.h"
 #include "command/GPen.h"
+#include "config/GWin16DeviceMode.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "raster/image/GRGBColor.h"
-#include "win16/GWin16DeviceMode.h"
 #include "win16/PhysicalObjectBlock.h"
 
 #include <array>

@@ -18,9 +18,31 @@
 #include "platform/win16/ToolHelp.h"
 #include "platform/win16/WindowFunctions.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
+namespace {
+
+std::vector<void (*)()>& resetHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void addResetHook(void (*hook)()) {
+    std::vector<void (*)()>& hooks = resetHooks();
+    if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) {
+        hooks.push_back(hook);
+    }
+}
+
 void resetPlatform() {
+    for (void (*hook)() : resetHooks()) {
+        hook();
+    }
     clearRegistry();
     resetFileSystem();
     resetModules();

@@ -8,5 +8,8 @@
 namespace platform {
 
 void resetPlatform();
+// What the layers above keep per process beside the platform (values worked out once from
+// it): the hook runs at every later resetPlatform. A hook added twice runs once.
+void addResetHook(void (*hook)());
 
 } // namespace platform

@@ -13,6 +13,10 @@ bool isIntegerItem(const char* name) {
     return reinterpret_cast<std::uintptr_t>(name) < 0x10000;
 }
 
+bool isItem(const char* name, std::uintptr_t item) {
+    return reinterpret_cast<std::uintptr_t>(name) == item;
+}
+
 // The printer's key, or 0 with the status: the name must be one key name of an installed printer.
 HKEY openPrinter(const char* printer, DWORD& status) {
     if (printer == nullptr || *printer == '\0' || std::strchr(printer, '\\') != nullptr) {
@@ -56,12 +60,18 @@ DWORD queryInto(HKEY key, const char* name, DWORD* type, BYTE* data, DWORD size,
 
 DWORD DrvSetPrinterData(const char* printer, const char* name, DWORD type, const BYTE* data,
                         DWORD size) {
-    if (isIntegerItem(name) || (data == nullptr && size != 0)) {
+    if ((isIntegerItem(name) && !isItem(name, kDefaultDevModeItem)) ||
+        (data == nullptr && size != 0)) {
         return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     }
     DWORD status = 0;
     const HKEY key = openPrinter(printer, status);
     if (key == 0) {
+        return status;
+    }
+    if (isItem(name, kDefaultDevModeItem)) {
+        status = static_cast<DWORD>(RegSetValueEx(key, kDefaultDevModeValue, type, data, size));
+        RegCloseKey(key);
         return status;
     }
     HKEY values = 0;
@@ -88,9 +98,11 @@ DWORD DrvGetPrinterData(const char* printer, const char* name, DWORD* type, BYTE
         return status;
     }
     if (isIntegerItem(name)) {
-        status = reinterpret_cast<std::uintptr_t>(name) == kPrinterModelItem
-                     ? queryInto(key, kPrinterDriverValue, type, data, size, needed)
-                     : static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+        const char* value = isItem(name, kPrinterModelItem)     ? kPrinterDriverValue
+                            : isItem(name, kDefaultDevModeItem) ? kDefaultDevModeValue
+                                                                : nullptr;
+        status = value != nullptr ? queryInto(key, value, type, data, size, needed)
+                                  : static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     } else {
         HKEY values = 0;
         status = static_cast<DWORD>(RegOpenKey(key, kPrinterDriverDataKey, &values));

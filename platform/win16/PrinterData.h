@@ -21,8 +21,12 @@ inline constexpr const char* kPrinterPortValue = "Port";
 
 inline constexpr LONG ERROR_INVALID_PRINTER_NAME = 1801;
 
-// A value name below 0x10000 is an integer item. Item 2 answers the printer's driver name.
+// A value name below 0x10000 is an integer item. Item 1 is the printer's default device mode
+// (kept in the printer's key, read and written); item 2 answers the printer's driver name.
+inline constexpr std::uintptr_t kDefaultDevModeItem = 1;
 inline constexpr std::uintptr_t kPrinterModelItem = 2;
+// The printer key's value that holds item 1.
+inline constexpr const char* kDefaultDevModeValue = "Default DevMode";
 inline const char* integerItem(std::uintptr_t item) {
     return reinterpret_cast<const char*>(item);
 }

@@ -1,6 +1,9 @@
 #include "platform/win16/WindowFunctions.h"
 
+#include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/TextCase.h"
+
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -17,6 +20,21 @@ WindowState& state() {
     return windows;
 }
 
+// The message's last word: lParam, or for WM_DEVMODECHANGE the text it names.
+std::string messageEntry(const char* call, HWND window, UINT message, WORD wParam, LONG lParam) {
+    std::string last = std::to_string(lParam);
+    if (message == WM_DEVMODECHANGE) {
+        std::size_t size = 0;
+        const std::uint8_t* text = FarReferenceTable::global().resolveBlock(
+            static_cast<FARREF>(lParam), kMessageTextKind, size);
+        last = text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                             strnlen(reinterpret_cast<const char*>(text), size))
+                               : "?";
+    }
+    return std::string(call) + " " + std::to_string(window) + " " + std::to_string(message) + " " +
+           std::to_string(wParam) + " " + last;
+}
+
 } // namespace
 
 HWND FindWindow(const char* className, const char* /*windowName*/) {
@@ -31,9 +49,13 @@ HWND FindWindow(const char* className, const char* /*windowName*/) {
 }
 
 LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
-    state().log.push_back("SendMessage " + std::to_string(window) + " " + std::to_string(message) +
-                          " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    state().log.push_back(messageEntry("SendMessage", window, message, wParam, lParam));
     return 0;
+}
+
+BOOL PostMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
+    state().log.push_back(messageEntry("PostMessage", window, message, wParam, lParam));
+    return 1;
 }
 
 UINT WinExec(const char* commandLine, UINT show) {

@@ -2,6 +2,7 @@
 #include "foundation/SettingIds.h"
 
 #include "command/GState.h"
+#include "config/GWin16DeviceMode.h"
 #include "driver/MassStorageFonts.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GFileSettingsManager.h"
@@ -27,7 +28,6 @@
 #include "tests/support/SampleModelData.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
-#include "win16/GWin16DeviceMode.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +182,8 @@ TEST_F(GWin16DriverTest, StoringBaseSettingsKeepsFourMembersApartAndPutsThemBack
          {kUIStateId, kFurtherSettingsId, kDriverSettingsId, kInstalledOptionsId}) {
         EXPECT_EQ(taken->findById(id), nullptr) << id;
     }
-    EXPECT_EQ(taken->serialNumber(), 0u);
-    EXPECT_EQ(taken->findById(kJobOptionsId)->serialNumber(), 0u);
+    EXPECT_EQ(base->serialNumber(), 0u) << "handed over with serial numbers 0";
+    EXPECT_EQ(base->findById(kJobOptionsId)->serialNumber(), 0u);
 
     std::unique_ptr<GSettingsManager> manager(win16->settingsManager({}));
     std::unique_ptr<MPersistent> standIn(manager->getObject(kFurtherSettingsId));
@@ -227,13 +227,17 @@ TEST_F(GWin16DriverTest, DocumentSettingsAddTheCustomSizeAndFollowTheCompletenes
 
 TEST_F(GWin16DriverTest, LoadingFollowsTheStoredDefaultAndTheDefaultsOnlyFlag) {
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
-    EXPECT_FALSE(win16->deviceMode()->startedFromDefault());
+    EXPECT_EQ(win16->deviceMode()->loadedFlag(), 0);
     EXPECT_EQ(win16->defaultsOnly(), 0);
-    EXPECT_TRUE(hasValue("Default DevMode")) << "the base settings became the default";
+    DWORD needed = 0;
+    EXPECT_EQ(platform::DrvGetPrinterData("Office", platform::integerItem(1), nullptr, nullptr, 0,
+                                          &needed),
+              static_cast<DWORD>(platform::ERROR_MORE_DATA));
+    EXPECT_EQ(needed, 1100u) << "the image of the base settings became the default";
 
     // Second load without DEVMODE: rebuilt from the stored default ("fresh").
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
-    EXPECT_TRUE(win16->deviceMode()->startedFromDefault());
+    EXPECT_EQ(win16->deviceMode()->loadedFlag(), 1);
     EXPECT_EQ(win16->defaultsOnly(), 1);
     EXPECT_EQ(win16->deviceModeState(), -1);
 
@@ -245,7 +249,7 @@ TEST_F(GWin16DriverTest, LoadingFollowsTheStoredDefaultAndTheDefaultsOnlyFlag) {
 
     // The device mode's own image answers at once; another DEVMODE rebuilds.
     std::vector<std::uint8_t> image(GWin16DeviceMode::kImageSize);
-    ASSERT_EQ(win16->deviceMode()->writeImage(image.data(), image.size()), 1);
+    ASSERT_EQ(win16->deviceMode()->copyTo(image.data(), 1100), 1);
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     EXPECT_EQ(win16->deviceModeState(), 0);
     EXPECT_EQ(win16->defaultsOnly(), 1);
@@ -257,13 +261,29 @@ TEST_F(GWin16DriverTest, LoadingFollowsTheStoredDefaultAndTheDefaultsOnlyFlag) {
 }
 
 TEST_F(GWin16DriverTest, ADevModeSetsPaperOrientationAndResolution) {
+    // The printer offers both orientations and 300 dpi beside 600.
+    auto* orientations = new GAttributeComposite(kOrientationListId);
+    orientations->insert(new GValueAttribute(0, 1));
+    orientations->insert(new GValueAttribute(90, 2));
+    auto* resolutions = new GAttributeComposite(kResolutionListId);
+    for (const std::int16_t dpi : {300, 600}) {
+        auto* entry = new GAttributeComposite(dpi);
+        entry->insert(new GValueAttribute(dpi, kXResolutionId));
+        entry->insert(new GValueAttribute(dpi, kYResolutionId));
+        resolutions->insert(entry);
+    }
+    win16->printerConfiguration()->insert(orientations);
+    win16->printerConfiguration()->insert(resolutions);
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
     std::vector<std::uint8_t> image(GWin16DeviceMode::kImageSize);
-    ASSERT_EQ(win16->deviceMode()->writeImage(image.data(), image.size()), 1);
+    ASSERT_EQ(win16->deviceMode()->copyTo(image.data(), 1100), 1);
     image[gdi::devmode::kDmOrientation] = 2; // landscape
     image[gdi::devmode::kDmPaperSize] = 9;   // A4
     kitEncodeU16(image.data() + gdi::devmode::kDmPrintQuality, 300);
     kitEncodeU16(image.data() + gdi::devmode::kDmYResolution, 300);
+    kitEncodeU32(image.data() + gdi::devmode::kDmFields,
+                 gdi::devmode::kOrientationField | gdi::devmode::kPaperSizeField |
+                     gdi::devmode::kPrintQualityField | gdi::devmode::kYResolutionField);
     ASSERT_EQ(win16->loadDeviceMode(image.data(), image.size(), {}), 1);
     const GWin16DeviceMode& mode = *win16->deviceMode();
     EXPECT_EQ(settingValue(mode.settings(), kPaperSizeId).value_or(-999), 23);
@@ -273,30 +293,31 @@ TEST_F(GWin16DriverTest, ADevModeSetsPaperOrientationAndResolution) {
     EXPECT_EQ(mode.publicRecord().dmOrientation, 2);
     EXPECT_EQ(mode.publicRecord().dmSize, 148);
     EXPECT_EQ(mode.publicRecord().dmDriverExtra, 952);
-    EXPECT_TRUE(mode.isIdenticalTo(image.data(), image.size()));
+    EXPECT_EQ(mode.equals(image.data(), 1100), 0) << "the image holds the new settings";
+    ASSERT_EQ(win16->deviceMode()->copyTo(image.data(), 1100), 1);
+    EXPECT_EQ(mode.equals(image.data(), 1100), 1);
 }
 
-TEST_F(GWin16DriverTest, BadDevModesFailWithoutHarm) {
+TEST_F(GWin16DriverTest, OnlyDevModesOfBadShapeFail) {
     ASSERT_EQ(win16->loadDeviceMode(nullptr, 0, {}), 1);
     std::vector<std::uint8_t> good(GWin16DeviceMode::kImageSize);
-    ASSERT_EQ(win16->deviceMode()->writeImage(good.data(), good.size()), 1);
+    ASSERT_EQ(win16->deviceMode()->copyTo(good.data(), 1100), 1);
     struct Case {
         const char* what;
         std::size_t offset; // patched 16-bit word, or none
         std::uint16_t word;
         std::size_t size; // bytes handed in
+        std::int16_t answer;
     } cases[] = {
-        {"shorter than the size fields", 0, 0, 40},
-        {"driver data beyond the buffer", 0, 0, 148},
-        {"public part too small", gdi::devmode::kDmSize, 60, 1100},
-        {"public part beyond the buffer", gdi::devmode::kDmSize, 1200, 1100},
-        {"unknown paper code", gdi::devmode::kDmPaperSize, 77, 1100},
-        {"orientation 3", gdi::devmode::kDmOrientation, 3, 1100},
-        {"orientation 0", gdi::devmode::kDmOrientation, 0, 1100},
-        {"print quality 0", gdi::devmode::kDmPrintQuality, 0, 1100},
-        {"print quality negative", gdi::devmode::kDmPrintQuality, 0xFFFC, 1100},
-        {"y resolution 0", gdi::devmode::kDmYResolution, 0, 1100},
-        {"y resolution negative", gdi::devmode::kDmYResolution, 0x8000, 1100},
+        {"shorter than the short form", 0, 0, 40, 0},
+        {"driver data beyond the buffer", 0, 0, 148, 0},
+        {"public part too small", gdi::devmode::kDmSize, 60, 1100, 0},
+        {"public part beyond the buffer", gdi::devmode::kDmSize, 1200, 1100, 0},
+        // Field values are taken as far as they go.
+        {"unknown paper code", gdi::devmode::kDmPaperSize, 77, 1100, 1},
+        {"orientation 3", gdi::devmode::kDmOrientation, 3, 1100, 1},
+        {"print quality 0", gdi::devmode::kDmPrintQuality, 0, 1100, 1},
+        {"y resolution negative", gdi::devmode::kDmYResolution, 0x8000, 1100, 1},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bad(good.begin(), good.begin() + std::min(c.size, good.size()));
@@ -304,7 +325,8 @@ TEST_F(GWin16DriverTest, BadDevModesFailWithoutHarm) {
             bad[c.offset] = static_cast<std::uint8_t>(c.word);
             bad[c.offset + 1] = static_cast<std::uint8_t>(c.word >> 8);
         }
-        EXPECT_EQ(win16->loadDeviceMode(bad.data(), static_cast<std::uint32_t>(bad.size()), {}), 0)
+        EXPECT_EQ(win16->loadDeviceMode(bad.data(), static_cast<std::uint32_t>(bad.size()), {}),
+                  c.answer)
             << c.what;
         EXPECT_EQ(win16->deviceMode()->xResolution(), sample::kResolution) << c.what;
     }
@@ -315,8 +337,9 @@ TEST_F(GWin16DriverTest, StoredSlotStatesAndSettingsObjectsAreRestoredWithoutIns
     useWindows3();
     // A stored default device mode, and installed options only in the printer values, not in
     // the settings file.
-    std::unique_ptr<MPersistent> base(win16->createBaseSettings());
-    ASSERT_TRUE(factory->saveObject(*win16, "Default DevMode", *base));
+    GWin16DeviceMode stored(*win16);
+    ASSERT_EQ(stored.storeSettings(nullptr), 1);
+    ASSERT_EQ(stored.storeDefault("Office", {}, "LPT1:"), 1);
     GAttributeComposite installed(kInstalledOptionsId);
     ASSERT_TRUE(factory->saveObject(*win16, "365", installed));
     ASSERT_TRUE(factory->setPrinterNumber(*win16, "DisabledMSDs", 0x100));

@@ -1,11 +1,11 @@
 // The paper size and printing offset escapes on the paper of the device mode.
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "config/GWin16DeviceMode.h"
 #include "foundation/SettingIds.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/Escapes.h"
-#include "win16/GWin16DeviceMode.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,16 @@ TEST_F(Win16PrintDriverTest, LandscapeOffsetsTakeTheMarginsTheOtherWayAbout) {
     pool->insert(new GMedia("Letter", {6600, 5100}, {6000, 4500}, {300, 240}, 90, 1, 600, 600, 190,
                             0, nullptr, nullptr));
     printer.documentTemplate->insert(value(kEdgeToEdgeId, 1));
+    auto* orientations = new GAttributeComposite(kOrientationListId);
+    orientations->insert(value(1, 0));
+    orientations->insert(value(2, 90));
+    printer.configuration->insert(orientations);
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);
     std::vector<std::uint8_t> devMode(GWin16DeviceMode::kImageSize);
-    ASSERT_EQ(driver->deviceMode()->writeImage(devMode.data(), devMode.size()), 1);
+    ASSERT_EQ(driver->deviceMode()->copyTo(devMode.data(), 1100), 1);
     devMode[gdi::devmode::kDmOrientation] = gdi::devmode::kLandscape;
+    devMode[gdi::devmode::kDmFields] |= gdi::devmode::kOrientationField;
     ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
                              devMode.data(), static_cast<std::uint32_t>(devMode.size())),
               1);

@@ -1,8 +1,10 @@
 #include "tests/win16/PrintDriverFixture.h"
 
+#include "config/GWin16DeviceMode.h"
 #include "driver/MassStorageFonts.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
@@ -208,6 +210,51 @@ TEST_F(Win16PrintDriverTest, GraphicsInformationOfTheDefaultPaperWhenThePageIsNo
     EXPECT_EQ(word(info, gdi::info::kDpVertRes), 6816);
 }
 
+TEST_F(Win16PrintDriverTest, EnableTakesTheApplicationsDeviceMode) {
+    // The stored settings objects come back: the document settings are the device mode's.
+    KitClassRegistry classes;
+    registerStartupClasses(classes);
+    const KitClassRegistry::Scope scope(classes);
+    printer.configuration->findById(kMediaPoolId)
+        ->insert(new GMedia("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 0, 23, 600, 600, 191, 0,
+                            nullptr, nullptr));
+    auto driver = makeDriver();
+    // An application's public part that asks for A4.
+    std::vector<std::uint8_t> a4(gdi::devmode::kPublicSize, 0);
+    kitEncodeU16(a4.data() + gdi::devmode::kDmSpecVersion, 0x400);
+    kitEncodeU16(a4.data() + gdi::devmode::kDmSize, gdi::devmode::kPublicSize);
+    kitEncodeU32(a4.data() + gdi::devmode::kDmFields, gdi::devmode::kPaperSizeField);
+    kitEncodeU16(a4.data() + gdi::devmode::kDmPaperSize, 9);
+    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice, a4.data(),
+                             a4.size()),
+              1);
+    GWin16DeviceMode* mode = driver->deviceMode();
+    EXPECT_EQ(settingValue(mode->settings(), kPaperSizeId).value_or(-1), 23);
+    EXPECT_EQ(settingValue(driver->documentSettings(), kPaperSizeId).value_or(-1), 23)
+        << "the document settings are made from the imported ones";
+
+    // The driver's own image comes back: taken at once.
+    std::vector<std::uint8_t> own(1100);
+    ASSERT_EQ(mode->copyTo(own.data(), 1100), 1);
+    driver->setDeviceModeState(0);
+    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice, own.data(),
+                             own.size()),
+              1);
+    EXPECT_EQ(driver->deviceMode(), mode);
+    EXPECT_EQ(driver->deviceModeState(), 0);
+
+    // Its settings area corrupted, asking for Letter: the public fields are taken.
+    kitEncodeU16(own.data() + gdi::devmode::kDmPaperSize, 1);
+    for (std::size_t i = 198; i < 230; ++i) {
+        own[i] ^= 0xA5;
+    }
+    ASSERT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice, own.data(),
+                             own.size()),
+              1);
+    EXPECT_EQ(settingValue(driver->deviceMode()->settings(), kPaperSizeId).value_or(-1), 1);
+    EXPECT_EQ(settingValue(driver->documentSettings(), kPaperSizeId).value_or(-1), 1);
+}
+
 TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
     auto driver = makeDriver();
     std::vector<std::uint8_t> tiny(10, 0xFF);
@@ -215,6 +262,14 @@ TEST_F(Win16PrintDriverTest, DeviceModesOfAnyShapeNeverCrashEnable) {
                              tiny.data(), tiny.size()),
               0);
     EXPECT_EQ(pdevice, (std::array<std::uint8_t, 10>{})) << "the PDEVICE stays as it was";
+    // The size fields of a whole public part, but only 40 bytes given.
+    std::vector<std::uint8_t> header(40, 0);
+    kitEncodeU16(header.data() + gdi::devmode::kDmSpecVersion, 0x400);
+    kitEncodeU16(header.data() + gdi::devmode::kDmSize, gdi::devmode::kPublicSize);
+    EXPECT_EQ(driver->enable(pdevice.data(), pdevice.size(), gdi::enable::kEnableDevice,
+                             header.data(), header.size()),
+              0);
+    EXPECT_EQ(pdevice, (std::array<std::uint8_t, 10>{}));
     std::vector<std::uint8_t> devMode(1100, 0);
     kitEncodeU16(devMode.data() + gdi::devmode::kDmSize, gdi::devmode::kPublicSize);
     kitEncodeU16(devMode.data() + gdi::devmode::kDmDriverExtra, 5000);

@@ -8,6 +8,7 @@
 #include "command/GPathGraphic.h"
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
+#include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GSpoolerProvider.h"
 #include "driver/PageFilterSeam.h"
@@ -41,7 +42,6 @@
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/ClassStartupTable.h"
 #include "win16/DocInfo.h"
-#include "win16/GWin16DeviceMode.h"
 #include "win16/ManualDuplexSeam.h"
 
 #include <gtest/gtest.h>
@@ -685,7 +685,8 @@ TEST_F(JobControlTest, ResetDeviceHandsTheNewContextTheJob) {
     ASSERT_EQ(driver->newFrame(none), 1);
 
     // The application asks for landscape from the next page on.
-    std::vector<std::uint8_t> landscape = driver->deviceMode()->image();
+    std::vector<std::uint8_t> landscape(GWin16DeviceMode::kImageSize);
+    ASSERT_EQ(driver->deviceMode()->copyTo(landscape.data(), 1100), 1);
     kitEncodeU16(landscape.data() + gdi::devmode::kDmOrientation, gdi::devmode::kLandscape);
     second = std::make_unique<JobDriver>();
     std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());

@@ -40,8 +40,16 @@ inline constexpr std::size_t kDmFormName = 70;
 inline constexpr std::size_t kDmLogPixels = 102;
 // Eleven 32-bit fields, dmBitsPerPel to dmReserved2.
 inline constexpr std::size_t kDmBitsPerPel = 104;
+inline constexpr std::size_t kDmPelsWidth = 108;
+inline constexpr std::size_t kDmPelsHeight = 112;
+inline constexpr std::size_t kDmDisplayFlags = 116;
+inline constexpr std::size_t kDmDisplayFrequency = 120;
 inline constexpr std::size_t kDmICMMethod = 124;
 inline constexpr std::size_t kDmICMIntent = 128;
+inline constexpr std::size_t kDmMediaType = 132;
+inline constexpr std::size_t kDmDitherType = 136;
+inline constexpr std::size_t kDmReserved1 = 140;
+inline constexpr std::size_t kDmReserved2 = 144;
 
 // dmFields bits.
 inline constexpr std::uint32_t kOrientationField = 0x1;

@@ -88,6 +88,22 @@ TEST_F(PrinterDataTest, PrinterModelItemAnswersTheDriverName) {
     EXPECT_EQ(DrvSetPrinterData("Office", integerItem(kPrinterModelItem), REG_SZ, &byte, 1), 87u);
 }
 
+TEST_F(PrinterDataTest, DefaultDevModeItemIsKeptInThePrinterKey) {
+    const BYTE image[3] = {1, 2, 3};
+    ASSERT_EQ(DrvSetPrinterData("Office", integerItem(kDefaultDevModeItem), REG_BINARY, image, 3),
+              0u);
+    BYTE read[3] = {};
+    DWORD type = 0;
+    DWORD needed = 0;
+    ASSERT_EQ(
+        DrvGetPrinterData("Office", integerItem(kDefaultDevModeItem), &type, read, 3, &needed), 0u);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(needed, 3u);
+    EXPECT_EQ(read[2], 3);
+    // Not a value of the driver's own data.
+    EXPECT_EQ(DrvGetPrinterData("Office", kDefaultDevModeValue, &type, read, 3, &needed), 2u);
+}
+
 TEST_F(PrinterDataTest, LookupOfTheFunctionsCanFail) {
     PrinterDataFunctions functions = printerDataFunctions();
     EXPECT_EQ(functions.set, &DrvSetPrinterData);
