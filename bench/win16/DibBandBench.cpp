@@ -58,11 +58,11 @@ void BM_StretchDibOntoOneBitBand(benchmark::State& state) {
     const GrayImage& source = image();
     std::uint8_t* band = rasterengine::createWorkBitmap(kWidth, kHeight, 1, 1, 0);
     for (auto _ : state) {
-        const INT16 rows = stretchDIBits(
-            nullptr, band, 0, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, source.bits.data(),
-            static_cast<DWORD>(source.bits.size()), source.info.data(),
-            static_cast<DWORD>(source.info.size()), nullptr, gdi::rop::kSourceCopy, nullptr,
-            nullptr, nullptr, 0);
+        const INT16 rows =
+            stretchDIBits(nullptr, band, 0, 0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight,
+                          source.bits.data(), static_cast<DWORD>(source.bits.size()),
+                          source.info.data(), static_cast<DWORD>(source.info.size()), nullptr,
+                          gdi::rop::kSourceCopy, nullptr, nullptr, nullptr, 0);
         if (rows != kHeight) {
             state.SkipWithError("not every row was laid down");
             break;
