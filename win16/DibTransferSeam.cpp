@@ -280,6 +280,38 @@ INT16 stretchDIBits(GWin16PrintDriver* driver, BYTE* target, INT16 getFlag, INT1
                   rasterOperation, brush, drawMode, clip, bandFlag);
 }
 
+INT16 setDIBitsOntoBox(GWin16PrintDriver* driver, BYTE* target, const GBox& box, UINT16 firstScan,
+                       UINT16 scanCount, const GBox* clip, const BYTE* drawMode, const BYTE* bits,
+                       DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                       INT16 bandFlag) {
+    const DeviceIndependentBitmap dib(bitmapInfo, bitmapInfoSize);
+    if (!dib.isSupported()) {
+        return -1;
+    }
+    // Only the scans supplied are read; fewer than the count take their share of the box.
+    const std::int32_t scans = std::min<std::int32_t>(scanCount, dib.rows() - firstScan);
+    if (scans <= 0) {
+        return 0;
+    }
+    GBox destination = box;
+    if (scans < scanCount) {
+        destination.bottom = static_cast<INT16>(
+            box.top + std::int32_t{static_cast<INT16>(box.bottom - box.top)} * scans / scanCount);
+    }
+    GBox visible = destination;
+    if (clip != nullptr) {
+        visible = GBox::intersection(
+            normalisedBox(destination.left, destination.top, destination.right, destination.bottom),
+            normalisedBox(clip->left, clip->top, clip->right, clip->bottom));
+        if (isEmptyBox(visible)) {
+            return 0;
+        }
+    }
+    const GBox whole{0, 0, static_cast<INT16>(dib.width()), static_cast<INT16>(scans)};
+    return layDib(driver, target, dib, bits, bitsSize, scans, destination, whole,
+                  gdi::rop::kSourceCopy, nullptr, drawMode, &visible, bandFlag);
+}
+
 INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y, UINT16 firstScan,
                         UINT16 scanCount, const GBox* clip, const BYTE* drawMode, const BYTE* bits,
                         DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
@@ -288,25 +320,11 @@ INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 
     if (!dib.isSupported()) {
         return -1;
     }
-    // Only the scans supplied are read, each at its row of the whole bitmap.
-    const std::int32_t scans = std::min<std::int32_t>(scanCount, dib.rows() - firstScan);
-    if (scans <= 0) {
-        return 0;
-    }
-    const auto width = static_cast<INT16>(dib.width());
     const auto top = static_cast<INT16>(y + firstScan);
-    const GBox destination{x, top, static_cast<INT16>(x + width), static_cast<INT16>(top + scans)};
-    GBox visible = destination;
-    if (clip != nullptr) {
-        visible = GBox::intersection(
-            visible, normalisedBox(clip->left, clip->top, clip->right, clip->bottom));
-        if (isEmptyBox(visible)) {
-            return 0;
-        }
-    }
-    const GBox whole{0, 0, width, static_cast<INT16>(scans)};
-    return layDib(driver, target, dib, bits, bitsSize, scans, destination, whole,
-                  gdi::rop::kSourceCopy, nullptr, drawMode, &visible, bandFlag);
+    const GBox box{x, top, static_cast<INT16>(x + dib.width()),
+                   static_cast<INT16>(top + scanCount)};
+    return setDIBitsOntoBox(driver, target, box, firstScan, scanCount, clip, drawMode, bits,
+                            bitsSize, bitmapInfo, bitmapInfoSize, bandFlag);
 }
 
 namespace {

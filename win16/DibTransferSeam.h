@@ -22,10 +22,15 @@ INT16 stretchDIBits(GWin16PrintDriver* driver, BYTE* target, INT16 getFlag, INT1
                     const BYTE* conversionInfo, DWORD rasterOperation, const BYTE* brush,
                     const BYTE* drawMode, const GBox* clip, INT16 bandFlag);
 // The bits hold the scans from the first scan on; they are laid at rows y + first scan on.
+// setDIBitsOntoBox stretches them onto a box that stands for scanCount scans.
 INT16 setDIBitsToTarget(GWin16PrintDriver* driver, BYTE* target, INT16 x, INT16 y, UINT16 firstScan,
                         UINT16 scanCount, const GBox* clip, const BYTE* drawMode, const BYTE* bits,
                         DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
                         const BYTE* conversionInfo, INT16 bandFlag);
+INT16 setDIBitsOntoBox(GWin16PrintDriver* driver, BYTE* target, const GBox& box, UINT16 firstScan,
+                       UINT16 scanCount, const GBox* clip, const BYTE* drawMode, const BYTE* bits,
+                       DWORD bitsSize, const BYTE* bitmapInfo, DWORD bitmapInfoSize,
+                       INT16 bandFlag);
 // Scans moved (or, without bits, the scan count once biSizeImage is written), or -1. Scans are
 // counted from the bitmap's bottom row in both directions; the bits hold the scans from the
 // first scan on, as many as bitsSize holds.

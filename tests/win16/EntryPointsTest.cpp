@@ -664,6 +664,15 @@ TEST_F(EntryPoints, StretchAndSetBitsOnAScaledBandAreScaledOnce) {
               16)
         << "the flag is clear again: scaled once more";
     EXPECT_EQ(blackOfBlock(), 16 * 16);
+
+    // Scans 4 to 7 alone: the bits hold those four, laid at their rows.
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    EXPECT_EQ(SETDIBITSTODEVICE(device.data(), 10, 10, 4, 4, nullptr, drawMode.data(), bits.data(),
+                                16, info.data(), info.size(), nullptr),
+              8);
+    EXPECT_EQ(blackOfBlock(), 16 * 8);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 28, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 20, 27, 0, nullptr), 0u);
 }
 
 TEST_F(EntryPoints, EnableFilesOnlyAnEnabledDeviceContext) {
