@@ -673,6 +673,26 @@ TEST_F(EntryPoints, StretchAndSetBitsOnAScaledBandAreScaledOnce) {
     EXPECT_EQ(blackOfBlock(), 16 * 8);
     EXPECT_EQ(pixelOnBitmap(band, 20, 28, 0, nullptr), 0u);
     EXPECT_NE(pixelOnBitmap(band, 20, 27, 0, nullptr), 0u);
+
+    // A memory bitmap copied onto the scaled band: read back through a bits transfer, in the
+    // draw mode's text colour (0 bits) and background colour (1 bits), then stretched. Its left
+    // 8 x 4 pixels are black.
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    kitEncodeU32(drawMode.data() + platform::kDrawModeLbkColor, 0xFFFFFF);
+    Block source = bitmapOf(device);
+    kitEncodeU16(source.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(source.data() + pdevice::kHeightOffset, 4);
+    kitEncodeU16(source.data() + pdevice::kWidthBytesOffset, 2);
+    bitsMemory.fill(0xFF);
+    for (int row = 0; row < 4; ++row) {
+        bitsMemory[2 * row] = 0x00;
+    }
+    EXPECT_EQ(BITBLT(device.data(), 10, 10, source.data(), 0, 0, 16, 4, gdi::rop::kSourceCopy,
+                     nullptr, drawMode.data()),
+              1);
+    EXPECT_EQ(blackOfBlock(), 16 * 8);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 20, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 36, 20, 0, nullptr), 0u);
 }
 
 TEST_F(EntryPoints, EnableFilesOnlyAnEnabledDeviceContext) {
