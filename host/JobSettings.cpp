@@ -4,6 +4,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 #include <cerrno>
@@ -101,7 +102,11 @@ void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
             continue;
         }
         MPersistent* tree = &documentSet;
-        if (setting.group != 0) {
+        if (setting.group == kDocumentSettingsId) {
+            // The driver's own document settings: the base template's, which the device mode
+            // starts from.
+            tree = findSetting(configuration.findById(kBaseTemplateId), kDocumentSettingsId);
+        } else if (setting.group != 0) {
             tree = findSetting(&documentSet, setting.group);
             if (tree == nullptr || !tree->isComposite()) {
                 if (tree != nullptr) {

@@ -30,5 +30,6 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
 
 // Each setting in turn: a value member with the id (depth-first within the group, or within
 // the whole set without one) takes the value, or a new member is added; a text member likewise.
+// Group 0x16C is the driver's own document settings in the base template of the configuration.
 void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
                       GConfiguration& configuration);

@@ -3,19 +3,12 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "raster/image/GRGBColor.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
-// Header fields.
-constexpr std::uint32_t kWidth = 4;
-constexpr std::uint32_t kHeight = 8;
-constexpr std::uint32_t kPlanes = 12;
-constexpr std::uint32_t kBitCount = 14;
-constexpr std::uint32_t kCompression = 16;
-constexpr std::uint32_t kSizeImage = 20;
-constexpr std::uint32_t kClrUsed = 32;
-constexpr std::uint32_t kQuadSize = 4;
 constexpr std::uint32_t kMaskCount = 3;
 // Rows and widths are 16-bit coordinates, rows at most 65535 bytes.
 constexpr std::int32_t kMaxSide = 0x7FFF;
@@ -27,19 +20,30 @@ bool knownBitCount(std::uint16_t bits) {
 
 } // namespace
 
+GBox normalisedBox(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return GBox{static_cast<std::int16_t>(std::min(left, right)),
+                static_cast<std::int16_t>(std::min(top, bottom)),
+                static_cast<std::int16_t>(std::max(left, right)),
+                static_cast<std::int16_t>(std::max(top, bottom))};
+}
+
+bool isEmptyBox(const GBox& box) {
+    return box.left >= box.right || box.top >= box.bottom;
+}
+
 DeviceIndependentBitmap::DeviceIndependentBitmap(const std::uint8_t* info, std::uint32_t infoSize)
     : info_(info) {
     if (info == nullptr || infoSize < kHeaderSize) {
         return;
     }
     headerSize_ = kitDecodeU32(info);
-    width_ = static_cast<std::int32_t>(kitDecodeU32(info + kWidth));
-    height_ = static_cast<std::int32_t>(kitDecodeU32(info + kHeight));
-    planes_ = kitDecodeU16(info + kPlanes);
-    bitCount_ = kitDecodeU16(info + kBitCount);
-    compression_ = kitDecodeU32(info + kCompression);
-    sizeImage_ = kitDecodeU32(info + kSizeImage);
-    const std::uint32_t used = kitDecodeU32(info + kClrUsed);
+    width_ = static_cast<std::int32_t>(kitDecodeU32(info + kWidthField));
+    height_ = static_cast<std::int32_t>(kitDecodeU32(info + kHeightField));
+    planes_ = kitDecodeU16(info + kPlanesField);
+    bitCount_ = kitDecodeU16(info + kBitCountField);
+    compression_ = kitDecodeU32(info + kCompressionField);
+    sizeImage_ = kitDecodeU32(info + kSizeImageField);
+    const std::uint32_t used = kitDecodeU32(info + kClrUsedField);
     if (compression_ > kBitFields || !knownBitCount(bitCount_) || headerSize_ > infoSize) {
         return;
     }
@@ -116,4 +120,26 @@ GBitmap DeviceIndependentBitmap::bitmapOver(const std::uint8_t* bits, std::uint3
         bitmap.setGrayConverter(grayConverter);
     }
     return bitmap;
+}
+
+DibPlacement DeviceIndependentBitmap::place(const std::uint8_t* bits, std::uint32_t bitsSize,
+                                            std::int32_t count, const GBox& destination,
+                                            const GBox& source,
+                                            GGrayConverter grayConverter) const {
+    const bool flipped = isTopDown() != (destination.bottom < destination.top);
+    const bool mirrored = destination.right < destination.left;
+    DibPlacement placed;
+    placed.bitmap =
+        bitmapOver(bits, bitsSize, count, flipped ? 0 : 1, mirrored ? 1 : 0, grayConverter);
+    placed.destination =
+        normalisedBox(destination.left, destination.top, destination.right, destination.bottom);
+    if (placed.bitmap.isNull()) {
+        return placed;
+    }
+    const std::int32_t width = std::abs(source.right - source.left);
+    const std::int32_t height = std::abs(source.bottom - source.top);
+    const std::int32_t top = count - (source.top + height);
+    placed.source = GBox::intersection(
+        normalisedBox(source.left, top, source.left + width, top + height), placed.bitmap.bounds());
+    return placed;
 }

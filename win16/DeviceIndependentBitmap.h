@@ -11,6 +11,20 @@
 
 #include <cstdint>
 
+// Where a transfer of a device-independent bitmap takes its pixels from and puts them.
+struct DibPlacement {
+    // Over the caller's rows; null when they cannot be had.
+    GBitmap bitmap;
+    // In the bitmap's rows counted from the top, cut to its bounds.
+    GBox source{};
+    // Normalised; never cut to the source.
+    GBox destination{};
+};
+
+// (left, top) to (right, bottom) with left <= right and top <= bottom.
+GBox normalisedBox(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+bool isEmptyBox(const GBox& box);
+
 class DeviceIndependentBitmap {
 public:
     // biCompression values.
@@ -20,6 +34,16 @@ public:
     static constexpr std::uint32_t kBitFields = 3;
     // The fields read end with biClrUsed.
     static constexpr std::uint32_t kHeaderSize = 40;
+    // Header fields after biSize (at 0).
+    static constexpr std::uint32_t kWidthField = 4;
+    static constexpr std::uint32_t kHeightField = 8;
+    static constexpr std::uint32_t kPlanesField = 12;
+    static constexpr std::uint32_t kBitCountField = 14;
+    static constexpr std::uint32_t kCompressionField = 16;
+    static constexpr std::uint32_t kSizeImageField = 20;
+    static constexpr std::uint32_t kClrUsedField = 32;
+    // Bytes of an RGBQUAD of the colour table.
+    static constexpr std::uint32_t kQuadSize = 4;
 
     // Reads the header of the info block (infoSize readable bytes, null for none).
     DeviceIndependentBitmap(const std::uint8_t* info, std::uint32_t infoSize);
@@ -57,6 +81,14 @@ public:
     // uncompressed rows that bitsSize cannot hold give an empty bitmap.
     GBitmap bitmapOver(const std::uint8_t* bits, std::uint32_t bitsSize, std::int32_t rows,
                        std::uint16_t bottomUp, std::uint16_t mirrored,
+                       GGrayConverter grayConverter) const;
+
+    // A transfer of `rows` rows from the source box (y counted from the bottom row, sizes of
+    // either sign) to the destination box (as given: a negative height turns the rows over, a
+    // negative width mirrors them). A top-down bitmap turns its rows over as well, so both
+    // together leave them as they are.
+    DibPlacement place(const std::uint8_t* bits, std::uint32_t bitsSize, std::int32_t rows,
+                       const GBox& destination, const GBox& source,
                        GGrayConverter grayConverter) const;
 
 private:

@@ -495,19 +495,21 @@ PD_EXPORT INT16 SETDIBITSTODEVICE(BYTE* device, INT16 x, INT16 y, UINT16 firstSc
             bitmapInfo != nullptr && bitmapInfoSize >= kDibWidth + 4) {
             const GWin16BandHandler& band = driver->bandHandler();
             const auto dibWidth = static_cast<INT16>(kitDecodeU32(bitmapInfo + kDibWidth));
+            // The supplied scans' rows of the bitmap, scaled.
             INT16 scaledX = x;
-            INT16 scaledY = y;
+            INT16 scaledY = static_cast<INT16>(y + firstScan);
             INT16 width = dibWidth;
             INT16 height = static_cast<INT16>(scanCount);
             scaleExtent(band, scaledX, scaledY, width, height);
             GBox scaled{};
             const GBox* scaledClipBox = scaledClip(band, clip, scaled);
             scaledTransferRunning = true;
-            const INT16 result = stretchDIBits(
-                driver, target, 0, scaledX, scaledY, width, height, 0,
-                static_cast<INT16>(firstScan), dibWidth, static_cast<INT16>(scanCount), bits,
-                bitsSize, bitmapInfo, bitmapInfoSize, conversionInfo, gdi::rop::kSourceCopy,
-                nullptr, drawMode, scaledClipBox, 1);
+            const INT16 result =
+                setDIBitsOntoBox(driver, target,
+                                 GBox{scaledX, scaledY, static_cast<INT16>(scaledX + width),
+                                      static_cast<INT16>(scaledY + height)},
+                                 firstScan, scanCount, scaledClipBox, drawMode, bits, bitsSize,
+                                 bitmapInfo, bitmapInfoSize, 1);
             scaledTransferRunning = false;
             return result;
         }

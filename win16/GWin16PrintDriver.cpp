@@ -732,19 +732,26 @@ bool GWin16PrintDriver::deviceFontFamilyName(std::string& faceName) {
     return true;
 }
 
+void GWin16PrintDriver::beginBandPage() {
+    // The page's single band starts with the first drawing into it: the document and the page
+    // start go out first.
+    if (checkDeviceContext() == 0) {
+        emitPendingPageStart();
+    }
+}
+
+// SCANLR on the print path: the printer's pixels cannot be read back.
+std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
+                                       std::int16_t) {
+    return 0;
+}
+
 // Raster and text output: the driver's own operations come with the raster and text code;
 // until then each answers what the entry point answers without a driver.
-
-void GWin16PrintDriver::beginBandPage() {}
 
 std::int16_t GWin16PrintDriver::enumDFonts(std::uint8_t*, const char*, platform::EnumFontCallback,
                                            void*) {
     return 0;
-}
-
-std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t, std::uint32_t,
-                                       std::int16_t) {
-    return -1;
 }
 
 std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,

@@ -396,6 +396,20 @@ public:
     virtual std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
                                        const std::uint8_t* textTransform) = 0;
     virtual std::uint32_t deleteBrush(std::uint8_t* block) = 0;
+    // The same for a memory or band bitmap, realised by the raster engine (fonts by the
+    // graphics interface) into the block the graphics interface sized; a deletion answers the
+    // engine's answer (1 for a font).
+    virtual std::uint32_t realizeBitmapPen(std::uint8_t* bitmap, const std::uint8_t* logicalPen,
+                                           std::uint8_t* block);
+    virtual std::uint32_t deleteBitmapPen(std::uint8_t* bitmap, std::uint8_t* block);
+    virtual std::uint32_t realizeBitmapBrush(std::uint8_t* bitmap, const std::uint8_t* logicalBrush,
+                                             std::uint8_t* block,
+                                             const std::uint8_t* textTransform) = 0;
+    virtual std::uint32_t deleteBitmapBrush(std::uint8_t* bitmap, std::uint8_t* block) = 0;
+    virtual std::uint32_t realizeBitmapFont(std::uint8_t* bitmap, const std::uint8_t* logicalFont,
+                                            std::uint8_t* physicalFont,
+                                            const std::uint8_t* textTransform) = 0;
+    virtual std::uint32_t deleteBitmapFont(std::uint8_t* bitmap, std::uint8_t* physicalFont);
     // The last character code of a physical font (FONTINFO), 0 without one.
     virtual std::uint16_t lastCharCode(const std::uint8_t* physicalFont) = 0;
     virtual std::int16_t enumPens(platform::EnumObjCallback callback, void* data);

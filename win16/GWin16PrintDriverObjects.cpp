@@ -8,9 +8,11 @@
 #include "config/GWin16DeviceMode.h"
 #include "foundation/GResourceMgr.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
+#include "win16/RasterEngineSeam.h"
 
 #include <array>
 #include <new>
@@ -55,10 +57,46 @@ std::uint32_t GWin16PrintDriver::realizeObject(std::uint8_t*, std::int16_t style
     }
 }
 
-std::uint32_t GWin16PrintDriver::realizeBitmapObject(std::uint8_t*, std::int16_t,
-                                                     const std::uint8_t*, std::uint8_t*,
-                                                     const std::uint8_t*) {
-    return 0;
+std::uint32_t GWin16PrintDriver::realizeBitmapObject(std::uint8_t* bitmap, std::int16_t style,
+                                                     const std::uint8_t* logicalObject,
+                                                     std::uint8_t* physicalObject,
+                                                     const std::uint8_t* textTransform) {
+    // As for the device, a deletion hands the physical object in place of the logical one.
+    auto* object = const_cast<std::uint8_t*>(logicalObject);
+    switch (style) {
+    case gdi::object::kPen:
+        return realizeBitmapPen(bitmap, logicalObject, physicalObject);
+    case gdi::object::kBrush:
+        return realizeBitmapBrush(bitmap, logicalObject, physicalObject, textTransform);
+    case gdi::object::kFont:
+        return realizeBitmapFont(bitmap, logicalObject, physicalObject, textTransform);
+    case -gdi::object::kPen:
+        return deleteBitmapPen(bitmap, object);
+    case -gdi::object::kBrush:
+        return deleteBitmapBrush(bitmap, object);
+    case -gdi::object::kFont:
+        return deleteBitmapFont(bitmap, object);
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t GWin16PrintDriver::realizeBitmapPen(std::uint8_t* bitmap,
+                                                  const std::uint8_t* logicalPen,
+                                                  std::uint8_t* block) {
+    // The engine draws a pen as a solid brush of its colour.
+    return realizeObjectOnBitmap(bitmap, 16, 16, 1, gdi::object::kPen, logicalPen, block, nullptr);
+}
+
+std::uint32_t GWin16PrintDriver::deleteBitmapPen(std::uint8_t* bitmap, std::uint8_t* block) {
+    return realizeObjectOnBitmap(bitmap, 0, 0, 0, -gdi::object::kPen, block, nullptr, nullptr);
+}
+
+std::uint32_t GWin16PrintDriver::deleteBitmapFont(std::uint8_t* bitmap,
+                                                  std::uint8_t* physicalFont) {
+    platform::graphicsInterface().dmRealizeObject(bitmap, -gdi::object::kFont, physicalFont,
+                                                  nullptr, nullptr);
+    return 1;
 }
 
 void GWin16PrintDriver::dashLengths(std::int16_t& dot, std::int16_t& dash,

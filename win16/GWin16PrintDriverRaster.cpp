@@ -7,6 +7,7 @@
 #include "command/GGraphicBundle.h"
 #include "command/GRasterGraphic.h"
 #include "driver/PageFilterSeam.h"
+#include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
@@ -21,14 +22,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace {
 
-// The attribute id of the clip made from a clip rectangle.
-constexpr std::int32_t kClipRectangleId = 177;
 // Opaque source and paint: the high byte of a raster operation of code kind 1.
 constexpr std::uint16_t kOpaqueRop = 0xF000;
 constexpr std::int16_t kRopKindTernary = 1;
@@ -37,17 +35,6 @@ constexpr std::uint32_t kAppPixels = 0x10;
 constexpr std::uint32_t kPixelNotDone = 0x80000000u;
 // Colour tables of block transfers: at most this many entries are read.
 constexpr std::uint32_t kMaxColourEntries = 256;
-
-GBox normalised(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    return GBox{static_cast<std::int16_t>(std::min(left, right)),
-                static_cast<std::int16_t>(std::min(top, bottom)),
-                static_cast<std::int16_t>(std::max(left, right)),
-                static_cast<std::int16_t>(std::max(top, bottom))};
-}
-
-bool isEmpty(const GBox& box) {
-    return box.left >= box.right || box.top >= box.bottom;
-}
 
 // The bytes a memory bitmap's bits hold: all planes, or for a huge bitmap the full segments
 // and the rows of the last one; never more than its block.
@@ -135,30 +122,19 @@ std::int16_t GWin16PrintDriver::sendDib(const DeviceIndependentBitmap& dib,
                                         std::int32_t rows, GBox destination, GBox source,
                                         std::uint32_t rasterOperation, const std::uint8_t* brush,
                                         const std::uint8_t* drawMode, const GBox* clip) {
-    // A top-down bitmap, or a destination of negative height, turns the rows over; both
-    // together leave them as they are. The destination box itself stays where it was given.
-    const bool flipped = dib.isTopDown() != (destination.bottom < destination.top);
-    const bool mirrored = destination.right < destination.left;
-    const GBitmap bitmap =
-        dib.bitmapOver(bits, bitsSize, rows, flipped ? 0 : 1, mirrored ? 1 : 0, grayConverter());
-    if (bitmap.isNull()) {
+    DibPlacement placed = dib.place(bits, bitsSize, rows, destination, source, grayConverter());
+    if (placed.bitmap.isNull()) {
         return -1;
     }
-    destination =
-        normalised(destination.left, destination.top, destination.right, destination.bottom);
-    // The source y counts from the bottom row.
-    const std::int32_t sourceWidth = std::abs(source.right - source.left);
-    const std::int32_t sourceHeight = std::abs(source.bottom - source.top);
-    const std::int32_t sourceTop = rows - (source.top + sourceHeight);
-    source = GBox::intersection(
-        normalised(source.left, sourceTop, source.left + sourceWidth, sourceTop + sourceHeight),
-        bitmap.bounds());
-    if (isEmpty(source) || isEmpty(destination)) {
+    const GBitmap& bitmap = placed.bitmap;
+    source = placed.source;
+    destination = placed.destination;
+    if (isEmptyBox(source) || isEmptyBox(destination)) {
         return 1;
     }
     if (clip != nullptr) {
         const GClipToSingleRectangle region(
-            normalised(clip->left, clip->top, clip->right, clip->bottom), 0, 0, kClipRectangleId);
+            normalisedBox(clip->left, clip->top, clip->right, clip->bottom), 0, 0, kClipId);
         GBox fittedSource{};
         GBox fittedDestination{};
         if (GRasterGraphic::clipRasterRects(source, destination, &region, fittedSource,
@@ -167,7 +143,7 @@ std::int16_t GWin16PrintDriver::sendDib(const DeviceIndependentBitmap& dib,
         }
         source = fittedSource;
         destination = fittedDestination;
-        if (isEmpty(source) || isEmpty(destination)) {
+        if (isEmptyBox(source) || isEmptyBox(destination)) {
             return 1;
         }
     }
@@ -227,10 +203,10 @@ std::int16_t GWin16PrintDriver::bitBltFromSource(
     }
     bitmap.setGrayConverter(grayConverter());
     const GBox destination =
-        normalised(destinationX, destinationY, destinationX + width, destinationY + height);
+        normalisedBox(destinationX, destinationY, destinationX + width, destinationY + height);
     const GBox from = GBox::intersection(
-        normalised(sourceX, sourceY, sourceX + width, sourceY + height), bitmap.bounds());
-    if (isEmpty(from)) {
+        normalisedBox(sourceX, sourceY, sourceX + width, sourceY + height), bitmap.bounds());
+    if (isEmptyBox(from)) {
         return 1;
     }
     GRasterGraphic* graphic = nullptr;

@@ -12,11 +12,14 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "raster/image/GRGBColor.h"
 #include "win16/PatternTiles.h"
 #include "win16/PhysicalObjectBlock.h"
+#include "win16/RasterEngineSeam.h"
 
 #include <array>
 
@@ -37,6 +40,8 @@ enum BrushStyle : std::int16_t {
 // Answers of a brush realisation: a pattern brush, a solid, hollow or empty brush.
 constexpr std::uint32_t kPatternRealised = 0x8000;
 constexpr std::uint32_t kSolidRealised = 0x8002;
+// A brush realised for a memory bitmap into its block.
+constexpr std::uint32_t kBitmapBrushRealised = 0x8001;
 
 // The bit of GDIINFO's dpCaps1 that the printer's capabilities may add.
 constexpr std::uint16_t kCaps1Bit = 0x40;
@@ -161,6 +166,42 @@ std::int16_t GWin95PrintDriver::hatchStyle(std::int16_t hatch) {
 std::uint32_t GWin95PrintDriver::deleteBrush(std::uint8_t* block) {
     unfileObject(block, physical::kBrushTag);
     return 1;
+}
+
+std::uint32_t GWin95PrintDriver::realizeBitmapBrush(std::uint8_t* bitmap,
+                                                    const std::uint8_t* logicalBrush,
+                                                    std::uint8_t* block,
+                                                    const std::uint8_t* textTransform) {
+    std::int16_t scale = 0;
+    const auto style = static_cast<std::int16_t>(
+        logicalBrush != nullptr ? kitDecodeU16(logicalBrush + platform::kLogBrushStyle) : 0);
+    if (style == kHatchedBrush) {
+        scale = yScale();
+    } else if (style == kPatternBrush) {
+        scale = xScale();
+    }
+    BitmapBrush description;
+    buildBitmapBrush(description, bitmap, logicalBrush, block != nullptr);
+    std::uint32_t answer =
+        realizeObjectOnBitmap(bitmap, 16, 16, scale, gdi::object::kBrush,
+                              bitmapBrushDescriptor(description), block, textTransform);
+    if (answer != 0 && block != nullptr) {
+        answer = kBitmapBrushRealised;
+    }
+    freeBitmapBrush(description);
+    return answer;
+}
+
+std::uint32_t GWin95PrintDriver::deleteBitmapBrush(std::uint8_t* bitmap, std::uint8_t* block) {
+    return realizeObjectOnBitmap(bitmap, 0, 0, 0, -gdi::object::kBrush, block, nullptr, nullptr);
+}
+
+std::uint32_t GWin95PrintDriver::realizeBitmapFont(std::uint8_t* bitmap,
+                                                   const std::uint8_t* logicalFont,
+                                                   std::uint8_t* physicalFont,
+                                                   const std::uint8_t* textTransform) {
+    return platform::graphicsInterface().dmRealizeObject(bitmap, gdi::object::kFont, logicalFont,
+                                                         physicalFont, textTransform);
 }
 
 std::uint16_t GWin95PrintDriver::lastCharCode(const std::uint8_t* physicalFont) {

@@ -23,6 +23,15 @@ public:
     std::uint32_t realizeBrush(const std::uint8_t* logicalBrush, std::uint8_t* block,
                                const std::uint8_t* textTransform) override;
     std::uint32_t deleteBrush(std::uint8_t* block) override;
+    // Hatched brushes take the driver's y scale, pattern brushes its x scale; a realisation
+    // into a block answers 0x8001 once the engine has realised the brush.
+    std::uint32_t realizeBitmapBrush(std::uint8_t* bitmap, const std::uint8_t* logicalBrush,
+                                     std::uint8_t* block,
+                                     const std::uint8_t* textTransform) override;
+    std::uint32_t deleteBitmapBrush(std::uint8_t* bitmap, std::uint8_t* block) override;
+    std::uint32_t realizeBitmapFont(std::uint8_t* bitmap, const std::uint8_t* logicalFont,
+                                    std::uint8_t* physicalFont,
+                                    const std::uint8_t* textTransform) override;
     std::uint16_t lastCharCode(const std::uint8_t* physicalFont) override;
     // Solid black and white, black with hatch 0 to 5, and the pattern brush in black and
     // white; the callback's last answer.

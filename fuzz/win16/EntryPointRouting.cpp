@@ -6,8 +6,10 @@
 // Input: four 32-byte blocks, then for each of them the sizes the table files it and its bits
 // with (a byte each) and the choice of reference for offsets 6, 10 and 18 (a byte each); the
 // band setup (a byte: bit 0 banding, bits 1-3 bands walked, bits 4-7 the horizontal and
-// vertical scale) and the page width and height (16 bits each); then calls: the export, the
-// block (or none) and the source block, then the arguments (two words, four points, a dword).
+// vertical scale) and the page width and height (16 bits each); the raster mode (a byte, 0
+// keeps the job's) and a device-independent bitmap for the bitmap transfers (the info block's
+// and the bits' sizes, 16 bits each, then their bytes); then calls: the export, the block (or none)
+// and the source block, then the arguments (two words, four points, a dword).
 #include "driver/GDriverServer.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
@@ -30,6 +32,12 @@
 namespace {
 
 constexpr int kBlocks = 4;
+constexpr int kCalls = 15;
+// The info block holds a header and a colour table of 256 entries; the sides of a transfer
+// are kept small, so that a run stays short.
+constexpr std::size_t kMaxInfo = 40 + 4 * 256 + 16;
+constexpr std::size_t kMaxBits = 4096;
+constexpr int kMaxSide = 512;
 using Block = std::array<BYTE, pdevice::kBitmapHeaderSize>;
 
 // The default answer of each export without a driver, by its number in the switch below.
@@ -127,11 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    if (const std::uint8_t mode = in.byte() % 4; mode != 0) {
+        driver.setRasterMode(mode);
+    }
+    std::vector<BYTE> info = in.bytes(in.word() % (kMaxInfo + 1));
+    std::vector<BYTE> dibBits = in.bytes(in.word() % (kMaxBits + 1));
+    const auto side = [](INT16 value) { return static_cast<INT16>(value % kMaxSide); };
+
     std::array<BYTE, platform::kDrawModeSize> drawMode{};
     std::array<INT16, 256> widths{};
     std::array<BYTE, 4> physical{};
     while (!in.done()) {
-        const int call = in.byte() % 14;
+        const int call = in.byte() % kCalls;
         const std::uint8_t which = in.byte();
         BYTE* device = which % 5 < kBlocks ? blocks[which % 5].data() : nullptr;
         BYTE* source = (which >> 4) % 5 < kBlocks ? blocks[(which >> 4) % 5].data() : nullptr;
@@ -198,14 +213,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer = ENUMOBJ(device, x, nullptr, nullptr);
             break;
         case 11:
-            answer = STRETCHDIB(device, x, y, points[0].x, points[0].y, points[1].x, points[1].y,
-                                points[2].x, points[2].y, points[3].x, nullptr, 0, nullptr, 0,
-                                nullptr, extra, nullptr, drawMode.data(), nullptr);
+            answer = STRETCHDIB(
+                device, (which & 8) != 0 ? 1 : 0, x, y, side(points[0].x), side(points[0].y),
+                points[1].x, points[1].y, side(points[2].x), side(points[2].y), dibBits.data(),
+                static_cast<DWORD>(dibBits.size()), info.data(), static_cast<DWORD>(info.size()),
+                nullptr, extra, nullptr, drawMode.data(), (which & 4) != 0 ? &box : nullptr);
             break;
         case 12:
             answer = SETDIBITSTODEVICE(device, x, y, static_cast<UINT16>(points[0].x),
-                                       static_cast<UINT16>(points[0].y), nullptr, drawMode.data(),
-                                       nullptr, 0, nullptr, 0, nullptr);
+                                       static_cast<UINT16>(points[0].y),
+                                       (which & 8) != 0 ? &box : nullptr, drawMode.data(),
+                                       dibBits.data(), static_cast<DWORD>(dibBits.size()),
+                                       info.data(), static_cast<DWORD>(info.size()), nullptr);
+            break;
+        case 14:
+            // The bits are read or written as far as the size given, the info block too.
+            answer = DEVICEBITMAPBITS(
+                device, (which & 8) != 0 ? 1 : 0, static_cast<UINT16>(points[0].x),
+                static_cast<UINT16>(points[0].y), (which & 4) != 0 ? dibBits.data() : nullptr,
+                static_cast<DWORD>(dibBits.size()), info.data(), static_cast<DWORD>(info.size()),
+                drawMode.data(), nullptr);
             break;
         default: {
             // Odd: RESETDEVICE, with the source block as the old PDEVICE in some of its bytes.

@@ -56,7 +56,8 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
     for (const auto& [kind, text] :
          {std::pair{Kind::Value, "329/266=2"}, std::pair{Kind::Value, "329/267=1"},
           std::pair{Kind::Value, "265=90"}, std::pair{Kind::Value, "0x144=300"},
-          std::pair{Kind::Text, "975=Ann"}, std::pair{Kind::Configuration, "204=1"}}) {
+          std::pair{Kind::Text, "975=Ann"}, std::pair{Kind::Configuration, "204=1"},
+          std::pair{Kind::Value, "0x16C/0xFF=3"}}) {
         settings.push_back(*parseJobSetting(kind, text));
     }
     const std::unique_ptr<MPersistentComposite> root(
@@ -74,6 +75,12 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
     ASSERT_NE(settingText(document, 975), nullptr);
     EXPECT_EQ(*settingText(document, 975), "Ann");
     EXPECT_EQ(settingValue(printer->configuration(), kDuplexUnitId), 1);
+    // The driver's own document settings are the base template's.
+    EXPECT_EQ(findSetting(document, kDocumentSettingsId), nullptr);
+    EXPECT_EQ(settingValue(findSetting(printer->configuration()->findById(kBaseTemplateId),
+                                       kDocumentSettingsId),
+                           0xFF),
+              3);
 }
 
 TEST(JobSettingsTest, AGroupOfAnotherKindIsReplaced) {

@@ -167,11 +167,8 @@ protected:
         driverModule().enabledContextCount = 0;
         RecordingPrintDriver::enableAnswer = 1;
         RecordingPrintDriver::flags = 0;
-        recordDibTransferCalls(true);
     }
     void TearDown() override {
-        recordDibTransferCalls(false);
-        setDibTransferHook({});
         for (FARREF reference : references) {
             platform::FarReferenceTable::global().remove(reference);
         }
@@ -339,11 +336,13 @@ TEST_F(EntryPoints, WithoutADriverEveryCallAnswersItsDefault) {
             << "a PDEVICE with an unknown driver reference";
         EXPECT_EQ(entry.call(nullptr, drawMode.data()), defaultOf(entry.name)) << "no PDEVICE";
     }
-    EXPECT_TRUE(dibTransferCalls().empty());
     for (const DrawingCall& entry : drawingCalls()) {
         SCOPED_TRACE(entry.name);
-        // The raster engine realises nothing for a header without bits.
-        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), defaultOf(entry.name))
+        // The raster engine realises nothing for a header without bits; a transfer without
+        // bitmap info has nothing it can read.
+        const std::string name = entry.name;
+        const bool transfer = name == "STRETCHDIB" || name == "SETDIBITSTODEVICE";
+        EXPECT_EQ(entry.call(loopA.data(), drawMode.data()), transfer ? -1 : defaultOf(name))
             << "memory bitmaps leading to each other";
     }
     EXPECT_EQ(COLORINFO(unknown.data(), 0x01234567, nullptr), 0x234567u);
@@ -633,48 +632,67 @@ TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
         << "the text hook sends text to the driver";
 }
 
-TEST_F(EntryPoints, StretchAndSetBitsShareTheScaledPathFlag) {
+TEST_F(EntryPoints, StretchAndSetBitsOnAScaledBandAreScaledOnce) {
     RecordingPrintDriver* driver = enable(device);
     ASSERT_NE(driver, nullptr);
     driver->decide(3, false);
     bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
-    std::array<BYTE, 40> info{};
+    // 8 x 8 black pixels at one bit per pixel: rows of 4 bytes, palette black then white.
+    std::array<BYTE, 48> info{};
     kitEncodeU32(info.data(), 40);
     kitEncodeU32(info.data() + 4, 8);
-    bool nested = false;
-    setDibTransferHook([&](const DibTransferCall&) {
-        if (nested) {
-            return;
-        }
-        nested = true;
-        SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
-                          info.data(), info.size(), nullptr);
-        STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(), info.size(),
-                   nullptr, gdi::rop::kSourceCopy, nullptr, drawMode.data(), nullptr);
-    });
-    SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), nullptr, 0,
-                      info.data(), info.size(), nullptr);
-    const std::vector<DibTransferCall>& calls = dibTransferCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].operation, "stretchDIBits");
-    EXPECT_EQ(calls[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}));
-    EXPECT_EQ(calls[0].rasterOperation, gdi::rop::kSourceCopy);
-    EXPECT_EQ(calls[1].operation, "setDIBitsToTarget") << "the nested call is not scaled";
-    EXPECT_EQ(calls[1].values, (std::vector<INT16>{10, 10, 0, 8}));
-    EXPECT_EQ(calls[2].operation, "stretchDIBits");
-    EXPECT_EQ(calls[2].values, (std::vector<INT16>{10, 10, 8, 8, 0, 0, 8, 8}));
-    for (const DibTransferCall& call : calls) {
-        EXPECT_EQ(call.bandFlag, 1);
-        EXPECT_EQ(call.target, driver->bandDevice());
-    }
+    kitEncodeU32(info.data() + 8, 8);
+    kitEncodeU16(info.data() + 12, 1);
+    kitEncodeU16(info.data() + 14, 1);
+    kitEncodeU32(info.data() + 44, 0xFFFFFF);
+    std::array<BYTE, 32> bits{};
+    BYTE* band = driver->bandDevice();
+    const auto blackOfBlock = [&] { return blackPixels(band, 40, 40); };
 
-    setDibTransferHook({});
-    dibTransferCalls().clear();
-    STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, nullptr, 0, info.data(), info.size(),
-               nullptr, gdi::rop::kSourceCopy, nullptr, drawMode.data(), nullptr);
-    ASSERT_EQ(dibTransferCalls().size(), 1u);
-    EXPECT_EQ(dibTransferCalls()[0].values, (std::vector<INT16>{20, 20, 16, 16, 0, 0, 8, 8}))
-        << "scaled once the flag is clear";
+    EXPECT_EQ(SETDIBITSTODEVICE(device.data(), 10, 10, 0, 8, nullptr, drawMode.data(), bits.data(),
+                                bits.size(), info.data(), info.size(), nullptr),
+              16);
+    EXPECT_EQ(blackOfBlock(), 16 * 16);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 20, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 19, 20, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 36, 36, 0, nullptr), 0u);
+
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    EXPECT_EQ(STRETCHDIB(device.data(), 0, 10, 10, 8, 8, 0, 0, 8, 8, bits.data(), bits.size(),
+                         info.data(), info.size(), nullptr, gdi::rop::kSourceCopy, nullptr,
+                         drawMode.data(), nullptr),
+              16)
+        << "the flag is clear again: scaled once more";
+    EXPECT_EQ(blackOfBlock(), 16 * 16);
+
+    // Scans 4 to 7 alone: the bits hold those four, laid at their rows.
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    EXPECT_EQ(SETDIBITSTODEVICE(device.data(), 10, 10, 4, 4, nullptr, drawMode.data(), bits.data(),
+                                16, info.data(), info.size(), nullptr),
+              8);
+    EXPECT_EQ(blackOfBlock(), 16 * 8);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 28, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 20, 27, 0, nullptr), 0u);
+
+    // A memory bitmap copied onto the scaled band: read back through a bits transfer, in the
+    // draw mode's text colour (0 bits) and background colour (1 bits), then stretched. Its left
+    // 8 x 4 pixels are black.
+    bandTo(*driver, 2, GPageScale{2.0f, 2.0f});
+    kitEncodeU32(drawMode.data() + platform::kDrawModeLbkColor, 0xFFFFFF);
+    Block source = bitmapOf(device);
+    kitEncodeU16(source.data() + pdevice::kWidthOffset, 16);
+    kitEncodeU16(source.data() + pdevice::kHeightOffset, 4);
+    kitEncodeU16(source.data() + pdevice::kWidthBytesOffset, 2);
+    bitsMemory.fill(0xFF);
+    for (int row = 0; row < 4; ++row) {
+        bitsMemory[2 * row] = 0x00;
+    }
+    EXPECT_EQ(BITBLT(device.data(), 10, 10, source.data(), 0, 0, 16, 4, gdi::rop::kSourceCopy,
+                     nullptr, drawMode.data()),
+              1);
+    EXPECT_EQ(blackOfBlock(), 16 * 8);
+    EXPECT_EQ(pixelOnBitmap(band, 20, 20, 0, nullptr), 0u);
+    EXPECT_NE(pixelOnBitmap(band, 36, 20, 0, nullptr), 0u);
 }
 
 TEST_F(EntryPoints, EnableFilesOnlyAnEnabledDeviceContext) {

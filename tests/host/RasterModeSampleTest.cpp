@@ -1,0 +1,72 @@
+// The sample job with the pages printed as raster images: the driver draws every page into its
+// bands and sends each band as an image. The interpreter reads the job, and the sample's four
+// bitmaps come out where the job printed with vectors puts them.
+#include "tests/support/JobReader.h"
+#include "tests/support/RenderedPages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDpi = 300;
+
+std::string printSample(const std::string& name, const std::string& options) {
+    const std::string file = testing::TempDir() + std::to_string(getpid()) + "-" + name + ".prn";
+    const std::string command = std::string(PD_PRINTHOST) + " sample --pages 1 -o " + file + " " +
+                                options + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return file;
+}
+
+std::optional<RenderedPage> pageOf(const std::string& file) {
+    const std::string bytes = fileContents(file);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    expectWellFormedJob(bytes, name);
+    expectInterpreterAccepts(bytes, name, 1);
+    auto pages = renderJob(file, kDpi);
+    std::remove(file.c_str());
+    if (!pages || pages->size() != 1) {
+        return std::nullopt;
+    }
+    return std::move(pages->front());
+}
+
+int blackIn(const RenderedPage& page, const PixelBox& box) {
+    int black = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            black += page.black(x, y) ? 1 : 0;
+        }
+    }
+    return black;
+}
+
+} // namespace
+
+TEST(RasterModeSampleTest, TheBitmapsPrintFromTheBandsWhereTheVectorJobPutsThem) {
+#ifndef PD_PDLRENDER
+    GTEST_SKIP() << "the independent interpreter is not there to render the job";
+#endif
+    const std::optional<RenderedPage> vectors = pageOf(printSample("vectors", ""));
+    const std::optional<RenderedPage> raster = pageOf(printSample("raster", "--set 0x16C/0xFF=3"));
+    ASSERT_TRUE(vectors && raster);
+    // The row of the four bitmaps: 1 to 12 units across, 13 to 15 down (a unit is a twentieth
+    // of the page width), with a margin of half a unit.
+    const int unit = vectors->width() / 20;
+    const PixelBox row{unit / 2, unit * 25 / 2, unit * 25 / 2, unit * 31 / 2};
+    const PixelBox seen = raster->inkBox(row);
+    const PixelBox expected = vectors->inkBox(row);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(seen.left, expected.left, 2);
+    EXPECT_NEAR(seen.top, expected.top, 2);
+    EXPECT_NEAR(seen.right, expected.right, 2);
+    EXPECT_NEAR(seen.bottom, expected.bottom, 2);
+    const PixelBox bitmaps{expected.left, expected.top, expected.right, expected.bottom};
+    const int black = blackIn(*vectors, bitmaps);
+    EXPECT_NEAR(blackIn(*raster, bitmaps), black, black / 50);
+}
