@@ -20,7 +20,7 @@
 #include "raster/pipeline/GMonoOrderedDither.h"
 #include "raster/pipeline/GReplicationScale.h"
 #include "win16/DeviceIndependentBitmap.h"
-#include "win16/GWin16DeviceMode.h"
+#include "config/GWin16DeviceMode.h"
 #include "win16/GWin16PrintDriver.h"
 #include "win16/RasterEngineSeam.h"
 

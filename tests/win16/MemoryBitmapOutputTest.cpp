@@ -13,7 +13,7 @@
 #include "tests/support/EngineTestBitmap.h"
 #include "tests/win16/VectorOutputFixture.h"
 #include "win16/DibTransferSeam.h"
-#include "win16/GWin16DeviceMode.h"
+#include "config/GWin16DeviceMode.h"
 #include "win16/RasterEngineSeam.h"
 
 #include <gtest/gtest.h>
