@@ -1,6 +1,7 @@
 #include "win16/DibTransferSeam.h"
 
 #include "command/GClipToSingleRectangle.h"
+#include "config/GWin16DeviceMode.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -20,7 +21,6 @@
 #include "raster/pipeline/GMonoOrderedDither.h"
 #include "raster/pipeline/GReplicationScale.h"
 #include "win16/DeviceIndependentBitmap.h"
-#include "config/GWin16DeviceMode.h"
 #include "win16/GWin16PrintDriver.h"
 #include "win16/RasterEngineSeam.h"
 

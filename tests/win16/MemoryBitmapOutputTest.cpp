@@ -1,6 +1,7 @@
 // The driver drawing on memory bitmaps and bands itself: device-independent bitmaps laid row by
 // row through the raster engine, the moving of bits between device-independent bitmaps and
 // memory bitmaps, and pens, brushes and fonts realised for memory bitmaps.
+#include "config/GWin16DeviceMode.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
@@ -13,7 +14,6 @@
 #include "tests/support/EngineTestBitmap.h"
 #include "tests/win16/VectorOutputFixture.h"
 #include "win16/DibTransferSeam.h"
-#include "config/GWin16DeviceMode.h"
 #include "win16/RasterEngineSeam.h"
 
 #include <gtest/gtest.h>
