@@ -45,6 +45,17 @@ public:
 
     const std::vector<Node>& nodes() const { return nodes_; }
 
+protected:
+    // The writers' common rule. The wanted type: printer-resident when the font's render
+    // flags have bit 2, else TrueType for a TrueType font, else bitmap. A candidate has the
+    // font's face (byte for byte), italic, weight and encoding and the wanted type; it matches
+    // when it is a TrueType download of the same vertical writing (any size, angle or scale),
+    // a resident font whose description (the state's font reference) is of scalable kind 1,
+    // or else when height, requested italic and weight, vertical writing, angle and both
+    // scales are equal (a bitmap download needs the font's bitmap bit too). The first match's
+    // clone becomes the font's download state and is answered; null without a match.
+    GDLState* findByFontKeys(GFont& font);
+
 private:
     std::vector<Node> nodes_;
 };

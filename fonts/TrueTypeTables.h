@@ -3,8 +3,10 @@
 // whose bytes in memory are its characters in order ("cmap" is 0x70616D63).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace truetype {
 
@@ -84,6 +86,32 @@ constexpr std::uint16_t bigEndian16(const std::uint8_t* bytes) {
 }
 constexpr std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bigEndian16(bytes)) << 16 | bigEndian16(bytes + 2);
+}
+
+// The component glyph ids of a composite glyph's data (contour count below 0), read from byte
+// 10 while a record has its "more components" flag; the records are bounded by the data, and
+// a cut record ends the list. Empty for a simple or short glyph.
+inline std::vector<std::uint16_t> compositeComponents(const std::uint8_t* glyph,
+                                                      std::uint32_t length) {
+    std::vector<std::uint16_t> components;
+    if (glyph == nullptr || length < 10 || static_cast<std::int16_t>(bigEndian16(glyph)) >= 0) {
+        return components;
+    }
+    std::uint32_t at = 10;
+    std::uint16_t flags = 0;
+    do {
+        if (length - std::min(length, at) < 4) {
+            break;
+        }
+        flags = bigEndian16(glyph + at);
+        components.push_back(bigEndian16(glyph + at + 2));
+        at += 4 + ((flags & 0x0001) != 0 ? 4 : 2) +
+              ((flags & 0x0080) != 0   ? 8
+               : (flags & 0x0040) != 0 ? 4
+               : (flags & 0x0008) != 0 ? 2
+                                       : 0);
+    } while ((flags & 0x0020) != 0);
+    return components;
 }
 
 } // namespace truetype

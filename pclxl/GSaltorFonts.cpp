@@ -37,9 +37,6 @@ void put32(Bytes& out, std::uint32_t value) {
     put16(out, value >> 16);
     put16(out, value & 0xFFFF);
 }
-std::uint16_t get16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-}
 
 // Galley-character segments.
 constexpr std::uint8_t kGalleyA[] = {0x47, 0x43, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0xFF,
@@ -523,42 +520,29 @@ std::uint32_t GSaltor::downloadGlyph(GTTFont& font, GXLDLState& state, std::uint
     // A composite's parts go out after it, depth first, each once; a frame per composite
     // being walked, so that a deep chain of composites cannot exhaust the stack.
     struct Frame {
-        std::unique_ptr<GDataBlock> data;
-        std::uint32_t at;
+        std::vector<std::uint16_t> components;
+        std::size_t next;
     };
     std::vector<Frame> frames;
+    auto walk = [&](const std::unique_ptr<GDataBlock>& data) {
+        if (data != nullptr) {
+            frames.push_back({truetype::compositeComponents(data->data(), data->length()), 0});
+        }
+    };
     std::unique_ptr<GDataBlock> data;
     std::uint32_t sent = sendGlyph(font, state, glyph, code, data);
-    if (data != nullptr) {
-        frames.push_back({std::move(data), 10});
-    }
+    walk(data);
     while (!frames.empty()) {
         Frame& frame = frames.back();
-        const std::uint8_t* bytes = frame.data->data();
-        const std::uint32_t length = frame.data->length();
-        // Only a composite (negative contour count) has parts; a cut record ends the walk.
-        if (frame.at == 10 && (length < 10 || static_cast<std::int16_t>(get16(bytes)) >= 0)) {
+        if (frame.next == frame.components.size()) {
             frames.pop_back();
             continue;
         }
-        if (frame.at + 4 > length) {
-            frames.pop_back();
-            continue;
-        }
-        const std::uint16_t flags = get16(bytes + frame.at);
-        const std::uint16_t component = get16(bytes + frame.at + 2);
-        std::uint32_t next = frame.at + 4 + ((flags & 0x0001) != 0 ? 4 : 2);
-        next += (flags & 0x0080) != 0   ? 8
-                : (flags & 0x0040) != 0 ? 4
-                : (flags & 0x0008) != 0 ? 2
-                                        : 0;
-        frame.at = (flags & 0x0020) != 0 && next <= length ? next : length;
+        const std::uint16_t component = frame.components[frame.next++];
         if (component < glyphCount && !state.xlBody().isGlyphSent(component)) {
             std::unique_ptr<GDataBlock> part;
             sent += sendGlyph(font, state, component, kNoCharacter, part);
-            if (part != nullptr) {
-                frames.push_back({std::move(part), 10});
-            }
+            walk(part);
         }
     }
     return sent;

@@ -1,4 +1,4 @@
-// The PCL XL writer's pool of font download states and its matching rule: a TrueType download
+// The PCL XL writer's pool of font download states, with the writers' common matching rule:
 // serves every size, angle and scale of its face; a bitmap download only the same size, angle,
 // scales and requested weight and italic; a printer-resident font of scalable kind 1 any size.
 #pragma once
