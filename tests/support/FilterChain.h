@@ -21,6 +21,7 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GPrinter.h"
 #include "command/GRectangleGraphic.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
@@ -167,7 +168,20 @@ public:
         services.setPrinterString(driver, "TempDirectoryLocation", "C:\\PAGES");
         const std::filesystem::path directory = *platform::hostPath("C:\\PAGES");
         std::filesystem::create_directories(directory);
+        pageDirectory_ = directory;
         return directory;
+    }
+    // The files left in the page directory once the job's font store let its files go, as the
+    // driver's job end does.
+    std::vector<std::string> pageFilesLeft() {
+        if (GJobFontStore* fonts = driver.jobFontStore()) {
+            fonts->clear();
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pageDirectory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
     }
 
     // The N-up group 329 of the document set, made when missing.
@@ -266,4 +280,5 @@ private:
     GPeripheralComposite* tree_ = nullptr;
     GCommandPtr documentStart_;
     bool sent_ = false;
+    std::filesystem::path pageDirectory_;
 };
