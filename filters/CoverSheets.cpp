@@ -7,9 +7,9 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "foundation/MPersistentIterator.h"
 #include "job/media/GMedia.h"
 
 std::int16_t separateSheetFlag(const MPersistent* jobSettings) {
@@ -30,8 +30,8 @@ bool jobMediaTypesAllowed(GPrintDriver& driver, const GState& job) {
         media != nullptr && !driver.isMediaTypeAllowed(media->mediaType())) {
         return false;
     }
-    for (const std::int32_t id : {kFrontCoverMediaTypeId, kBackCoverMediaTypeId,
-                                  kLastPageMediaTypeId, kOtherMediaTypeId}) {
+    for (const std::int32_t id :
+         {kFrontCoverMediaTypeId, kBackCoverMediaTypeId, kLastPageMediaTypeId, kOtherMediaTypeId}) {
         const std::string* text = settingText(&job, id);
         if (!driver.isMediaTypeAllowed(text != nullptr ? *text : std::string())) {
             return false;
@@ -62,13 +62,13 @@ bool duplexUnitTakesSize(GPrintDriver* driver, GState& settings) {
     return listed;
 }
 
-void putPaper(GState& settings, const std::string& mediaType, std::int16_t tray, bool addTray) {
+void putPaper(GState& settings, const std::string& mediaType, std::int16_t tray) {
     if (auto* media = findSettingAs<GMedia>(&settings, kDefaultMediaId)) {
         media->setMediaType(mediaType);
     }
     if (MPersistent* source = findSetting(&settings, kPaperSourceId)) {
         setAttributeValue(source, tray);
-    } else if (addTray) {
+    } else {
         settings.insert(new GValueAttribute(tray, kPaperSourceId));
     }
 }

@@ -34,9 +34,9 @@ bool isPreprintedMediaType(const std::string& mediaType);
 // printer configuration names it. False without a driver, a media or the list.
 bool duplexUnitTakesSize(GPrintDriver* driver, GState& settings);
 
-// The settings' media type (259, where they have a media) and tray (258) become the given ones;
-// a missing tray is added when asked, else left missing.
-void putPaper(GState& settings, const std::string& mediaType, std::int16_t tray, bool addTray);
+// The settings' media type (259, where they have a media) and tray (258, added when missing)
+// become the given ones.
+void putPaper(GState& settings, const std::string& mediaType, std::int16_t tray);
 
 // The settings' duplex value (253) becomes the value, added when missing.
 void putDuplexValue(GState& settings, std::int16_t value);

@@ -1,8 +1,10 @@
 #include "filters/FiltersClasses.h"
 
+#include "filters/GBackCoverFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
@@ -19,6 +21,9 @@ const KitClassRow rows[] = {
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
     {GLastPageFilter::kClassId, GLastPageFilter::kClassName, createPersistent<GLastPageFilter>},
+    {GFrontCoverFilter::kClassId, GFrontCoverFilter::kClassName,
+     createPersistent<GFrontCoverFilter>},
+    {GBackCoverFilter::kClassId, GBackCoverFilter::kClassName, createPersistent<GBackCoverFilter>},
 };
 } // namespace
 

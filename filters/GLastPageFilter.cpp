@@ -124,7 +124,7 @@ std::uint16_t GLastPageFilter::visitPageEnd(GPageEnd& end) {
 }
 
 void GLastPageFilter::applyLastPageMedia(GState& settings) const {
-    putPaper(settings, lastPageMediaType_, lastPageTray_, true);
+    putPaper(settings, lastPageMediaType_, lastPageTray_);
 }
 
 bool GLastPageFilter::isInsertedBlank(GCommand& entry) {

@@ -1,8 +1,11 @@
 // The last page filter on whole jobs through the real printer: which pages take the last-page
 // tray and media type, the jobs it stays out of, the separate-sheet rule with its blank back and
-// its dropped blank, a document that arrives whole, and a full disk while pages are held.
+// its dropped blank, a document that arrives whole, a full disk while pages are held, and the
+// classes of the last page and cover filters.
 #include "filters/CoverSheets.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GBackCoverFilter.h"
+#include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
 
 #include "command/CommandClasses.h"
@@ -50,27 +53,14 @@ protected:
              std::initializer_list<std::pair<int, int>> values = {}) {
         chain.usePageDirectory();
         chain_ = &chain;
-        put(chain, {{kOtherSourceId, kOtherTray}, {kLastPageSourceId, kLastTray}});
-        put(chain, values);
-        putText(chain, kOtherMediaTypeId, "Plain");
-        putText(chain, kLastPageMediaTypeId, lastType);
-    }
-    static void put(FilterChain& chain, std::initializer_list<std::pair<int, int>> values) {
-        for (const auto& [id, value] : values) {
-            delete chain.documentSet->removeById(id);
-            chain.documentSet->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
-        }
-    }
-    static void putText(FilterChain& chain, std::int32_t id, const std::string& text) {
-        delete chain.documentSet->removeById(id);
-        chain.documentSet->insert(new GStringAttribute(text, id));
+        chain.setJobValues({{kOtherSourceId, kOtherTray}, {kLastPageSourceId, kLastTray}});
+        chain.setJobValues(values);
+        chain.setJobText(kOtherMediaTypeId, "Plain");
+        chain.setJobText(kLastPageMediaTypeId, lastType);
     }
     // Pages from tray 1 on "Plain", with that duplex value.
     static std::vector<FilterChain::Page> pages(int count, std::int16_t duplex = 0) {
-        FilterChain::Page page(0, duplex);
-        page.tray = kOtherTray;
-        page.mediaType = "Plain";
-        return std::vector<FilterChain::Page>(static_cast<std::size_t>(count), page);
+        return FilterChain::pagesFrom(count, kOtherTray, "Plain", duplex);
     }
     std::vector<std::string> temporaryFiles() const { return chain_->pageFilesLeft(); }
     // Each page seen on the last-page paper exactly when its number is listed.
@@ -103,9 +93,8 @@ TEST_F(LastPageTest, TheLastPageOrSheetTakesTheLastPagePaper) {
         std::vector<int> last;
     };
     const std::vector<Case> cases = {
-        {0, 1, {}},     {0, 2, {2}},       {0, 3, {3}}, {0, 5, {5}}, {0, 7, {7}},
-        {2, 1, {}},     {2, 2, {}},        {2, 3, {3}}, {2, 5, {5}}, {2, 6, {5, 6}},
-        {2, 4, {3, 4}},
+        {0, 1, {}}, {0, 2, {2}}, {0, 3, {3}}, {0, 5, {5}},    {0, 7, {7}},    {2, 1, {}},
+        {2, 2, {}}, {2, 3, {3}}, {2, 5, {5}}, {2, 6, {5, 6}}, {2, 4, {3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "duplex " << c.duplex << ", " << c.pages << " pages");
@@ -176,11 +165,16 @@ TEST(SeparateSheetRule, OnlyOnePageSimplexSheetsWithoutFaceUpOutputTakeSheetsOfT
         std::int16_t flag;
     };
     const std::vector<Case> cases = {
-        {1, 1, 0, std::nullopt, 1}, {1, 1, std::nullopt, std::nullopt, 1},
-        {1, 1, 0, 0, 1},            {std::nullopt, 1, 0, std::nullopt, 0},
-        {2, 1, 0, std::nullopt, 0}, {1, 2, 0, std::nullopt, 0},
-        {1, std::nullopt, 0, std::nullopt, 0}, {1, 1, 2, std::nullopt, 0},
-        {1, 1, 0, 1, 0},            {1, 1, 0, 2, 0},
+        {1, 1, 0, std::nullopt, 1},
+        {1, 1, std::nullopt, std::nullopt, 1},
+        {1, 1, 0, 0, 1},
+        {std::nullopt, 1, 0, std::nullopt, 0},
+        {2, 1, 0, std::nullopt, 0},
+        {1, 2, 0, std::nullopt, 0},
+        {1, std::nullopt, 0, std::nullopt, 0},
+        {1, 1, 2, std::nullopt, 0},
+        {1, 1, 0, 1, 0},
+        {1, 1, 0, 2, 0},
     };
     for (const Case& c : cases) {
         GState job(kDocumentSetId);
@@ -198,8 +192,8 @@ TEST(SeparateSheetRule, OnlyOnePageSimplexSheetsWithoutFaceUpOutputTakeSheetsOfT
         }
         job.insert(nup);
         EXPECT_EQ(separateSheetFlag(&job), c.flag)
-            << c.rule.value_or(-1) << " " << c.perSheet.value_or(-1) << " "
-            << c.duplex.value_or(-1) << " " << c.faceUp.value_or(-1);
+            << c.rule.value_or(-1) << " " << c.perSheet.value_or(-1) << " " << c.duplex.value_or(-1)
+            << " " << c.faceUp.value_or(-1);
     }
     // 266 outside a composite 329 does not count.
     GState flat(kDocumentSetId);
@@ -309,6 +303,8 @@ TEST(LastPageAndCoverClasses, StoredFormIsThePeripheralPartAndVersionOne) {
     KitClassRegistry::Scope scope(registry);
     const std::pair<std::uint16_t, const char*> classes[] = {
         {GLastPageFilter::kClassId, "GLastPageFilter"},
+        {GFrontCoverFilter::kClassId, "GFrontCoverFilter"},
+        {GBackCoverFilter::kClassId, "GBackCoverFilter"},
     };
     for (const auto& [classId, name] : classes) {
         SCOPED_TRACE(name);
@@ -318,8 +314,8 @@ TEST(LastPageAndCoverClasses, StoredFormIsThePeripheralPartAndVersionOne) {
         std::unique_ptr<KitCollectable> named(registry.create(name));
         ASSERT_NE(dynamic_cast<GPeripheral*>(named.get()), nullptr);
         EXPECT_EQ(dynamic_cast<GPeripheral*>(named.get())->isA(), classId);
-        for (const std::uint16_t kind : {classId, std::uint16_t{760}, std::uint16_t{753},
-                                         std::uint16_t{751}}) {
+        for (const std::uint16_t kind :
+             {classId, std::uint16_t{760}, std::uint16_t{753}, std::uint16_t{751}}) {
             EXPECT_TRUE(filter->isKindOf(kind)) << kind;
         }
         EXPECT_FALSE(filter->isKindOf(1109));

@@ -25,6 +25,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/SettingIds.h"
@@ -182,6 +183,26 @@ public:
             names.push_back(entry.path().filename().string());
         }
         return names;
+    }
+
+    // Job settings of the document set, each in place of one with its id.
+    void setJobValues(std::initializer_list<std::pair<int, int>> values) {
+        for (const auto& [id, value] : values) {
+            delete documentSet->removeById(id);
+            documentSet->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+        }
+    }
+    void setJobText(std::int32_t id, const std::string& text) {
+        delete documentSet->removeById(id);
+        documentSet->insert(new GStringAttribute(text, id));
+    }
+    // Pages from one tray on one media type, with that duplex value.
+    static std::vector<Page> pagesFrom(int count, std::int16_t tray, const std::string& mediaType,
+                                       std::int16_t duplex = 0) {
+        Page page(0, duplex);
+        page.tray = tray;
+        page.mediaType = mediaType;
+        return std::vector<Page>(static_cast<std::size_t>(count), page);
     }
 
     // The N-up group 329 of the document set, made when missing.

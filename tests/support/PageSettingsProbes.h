@@ -1,7 +1,7 @@
 // Two peripherals for page filter tests, one before the filters and one after them: the first
 // changes the settings of chosen page starts as a print driver would send them (tray 258, media
-// type, further values such as 1246), the second records what every page start that reaches it
-// carries.
+// type and paper size, further values such as 1246), the second records what every page start that
+// reaches it carries.
 #pragma once
 
 #include "command/GPageStart.h"
@@ -23,6 +23,8 @@ public:
     struct Change {
         std::optional<std::int16_t> tray;
         std::string mediaType;
+        // The paper size id of the page's media.
+        std::optional<std::int16_t> sizeId;
         // Values put in place of (or beside) the page's own.
         std::vector<std::pair<std::int32_t, std::int16_t>> values;
     };
@@ -50,6 +52,9 @@ private:
         if (auto* media = findSettingAs<GMedia>(&set, kDefaultMediaId);
             media != nullptr && !change.mediaType.empty()) {
             media->setMediaType(change.mediaType);
+        }
+        if (auto* media = findSettingAs<GMedia>(&set, kDefaultMediaId); media && change.sizeId) {
+            media->setSizeId(*change.sizeId);
         }
         for (const auto& [id, value] : change.values) {
             delete set.removeById(id);
