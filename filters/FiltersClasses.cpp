@@ -1,8 +1,11 @@
 #include "filters/FiltersClasses.h"
 
+#include "filters/GBackCoverFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GFrontCoverFilter.h"
+#include "filters/GLastPageFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -17,6 +20,10 @@ const KitClassRow rows[] = {
      createPersistent<GEmulateMarginsFilter>},
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
+    {GLastPageFilter::kClassId, GLastPageFilter::kClassName, createPersistent<GLastPageFilter>},
+    {GFrontCoverFilter::kClassId, GFrontCoverFilter::kClassName,
+     createPersistent<GFrontCoverFilter>},
+    {GBackCoverFilter::kClassId, GBackCoverFilter::kClassName, createPersistent<GBackCoverFilter>},
 };
 } // namespace
 

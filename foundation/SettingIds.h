@@ -169,6 +169,20 @@ inline constexpr std::int32_t kDuplexOrderInversionId = 1116; // 0x45C
 inline constexpr std::int32_t kFaceUpOutputId = 1229; // 0x4CD
 inline constexpr std::int32_t kPaperSizeId = 260;     // 0x104
 inline constexpr std::int32_t kOtherSourceId = 263;   // 0x107
+// Covers and the last page: trays and media types of their own.
+inline constexpr std::int32_t kOtherMediaTypeId = 262;       // 0x106
+inline constexpr std::int32_t kBackCoverChoiceId = 920;      // 0x398
+inline constexpr std::int32_t kBackCoverSourceId = 921;      // 0x399
+inline constexpr std::int32_t kBackCoverMediaTypeId = 973;   // 0x3CD
+inline constexpr std::int32_t kLastPageSourceId = 1212;      // 0x4BC
+inline constexpr std::int32_t kLastPageMediaTypeId = 1213;   // 0x4BD
+inline constexpr std::int32_t kFrontCoverSourceId = 1214;    // 0x4BE
+inline constexpr std::int32_t kFrontCoverMediaTypeId = 1215; // 0x4BF
+inline constexpr std::int32_t kFrontCoverOnId = 1218;        // 0x4C2
+// 1: covers and the last page take sheets of their own when a sheet holds one page.
+inline constexpr std::int32_t kSeparateSheetRuleId = 1240; // 0x4D8
+// 1 on a page the print driver added blank to fill a sheet.
+inline constexpr std::int32_t kAddedBlankPageId = 1246; // 0x4DE
 // Second paper size; fit-to-size target.
 inline constexpr std::int32_t kSecondPaperSizeId = 272; // 0x110
 // Custom-size list.

@@ -2,9 +2,12 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
+#include "filters/GBackCoverFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GFrontCoverFilter.h"
+#include "filters/GLastPageFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -598,6 +601,21 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GReverseFilter(GReverseFilter::kClassName, nullptr,
                                                              nullptr, GReverseFilter::kClassId));
+     }},
+    {GLastPageFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GLastPageFilter(GLastPageFilter::kClassName, nullptr,
+                                                              nullptr, GLastPageFilter::kClassId));
+     }},
+    {GFrontCoverFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GFrontCoverFilter(
+             GFrontCoverFilter::kClassName, nullptr, nullptr, GFrontCoverFilter::kClassId));
+     }},
+    {GBackCoverFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GBackCoverFilter(
+             GBackCoverFilter::kClassName, nullptr, nullptr, GBackCoverFilter::kClassId));
      }},
 };
 } // namespace

@@ -20,8 +20,11 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GBackCoverFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GFrontCoverFilter.h"
+#include "filters/GLastPageFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/PageState.h"
@@ -87,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));
     chain.insert(
         new GEmulateMarginsFilter("Margins", nullptr, nullptr, GEmulateMarginsFilter::kClassId));
+    chain.insert(new GLastPageFilter("Last page", nullptr, nullptr, GLastPageFilter::kClassId));
+    chain.insert(
+        new GFrontCoverFilter("Front cover", nullptr, nullptr, GFrontCoverFilter::kClassId));
+    chain.insert(new GBackCoverFilter("Back cover", nullptr, nullptr, GBackCoverFilter::kClassId));
     auto* counter = new PageCounter;
     chain.insert(counter);
     chain.processCommand(

@@ -21,9 +21,11 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GPrinter.h"
 #include "command/GRectangleGraphic.h"
+#include "fonts/GJobFontStore.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/SettingIds.h"
@@ -167,7 +169,40 @@ public:
         services.setPrinterString(driver, "TempDirectoryLocation", "C:\\PAGES");
         const std::filesystem::path directory = *platform::hostPath("C:\\PAGES");
         std::filesystem::create_directories(directory);
+        pageDirectory_ = directory;
         return directory;
+    }
+    // The files left in the page directory once the job's font store let its files go, as the
+    // driver's job end does.
+    std::vector<std::string> pageFilesLeft() {
+        if (GJobFontStore* fonts = driver.jobFontStore()) {
+            fonts->clear();
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(pageDirectory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // Job settings of the document set, each in place of one with its id.
+    void setJobValues(std::initializer_list<std::pair<int, int>> values) {
+        for (const auto& [id, value] : values) {
+            delete documentSet->removeById(id);
+            documentSet->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+        }
+    }
+    void setJobText(std::int32_t id, const std::string& text) {
+        delete documentSet->removeById(id);
+        documentSet->insert(new GStringAttribute(text, id));
+    }
+    // Pages from one tray on one media type, with that duplex value.
+    static std::vector<Page> pagesFrom(int count, std::int16_t tray, const std::string& mediaType,
+                                       std::int16_t duplex = 0) {
+        Page page(0, duplex);
+        page.tray = tray;
+        page.mediaType = mediaType;
+        return std::vector<Page>(static_cast<std::size_t>(count), page);
     }
 
     // The N-up group 329 of the document set, made when missing.
@@ -266,4 +301,5 @@ private:
     GPeripheralComposite* tree_ = nullptr;
     GCommandPtr documentStart_;
     bool sent_ = false;
+    std::filesystem::path pageDirectory_;
 };
