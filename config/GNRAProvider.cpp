@@ -1,5 +1,6 @@
 #include "config/GNRAProvider.h"
 
+#include "config/GNRAChannel.h"
 #include "config/GPMLDescriptor.h"
 #include "foundation/MemberWalk.h"
 #include "foundation/StoredValue.h"
@@ -68,8 +69,8 @@ template <class In> bool GNRAProvider::restoreFields(In& in) {
     message_ = 0;
     first_.clear();
     second_.clear();
-    return GCommProvider::restoreGuts(in) && restoreVersion(in) &&
-           restoreDescriptors(in, first_) && restoreDescriptors(in, second_);
+    return GCommProvider::restoreGuts(in) && restoreVersion(in) && restoreDescriptors(in, first_) &&
+           restoreDescriptors(in, second_);
 }
 
 template <class Out> void GNRAProvider::saveFields(Out& out) const {
@@ -108,9 +109,9 @@ bool GNRAProvider::isEqualTo(const MPersistent& other) const {
            equalLists(first_, provider.first_) && equalLists(second_, provider.second_);
 }
 
-GStatusChannel* GNRAProvider::createStatusChannel(GDriver*, const std::string&, std::uint32_t,
-                                                  const std::string&) {
-    return nullptr;
+GStatusChannel* GNRAProvider::createStatusChannel(GDriver* driver, const std::string& name,
+                                                  std::uint32_t, const std::string& port) {
+    return new (std::nothrow) GNRAChannel(this, name, driver, port);
 }
 
 bool GNRAProvider::supportsKind(std::uint32_t mask) {

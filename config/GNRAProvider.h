@@ -38,7 +38,7 @@ public:
     // The provider part's comparison, window, message and both lists, member by member.
     bool isEqualTo(const MPersistent& other) const override;
 
-    // The agent's channel is not made here yet: null.
+    // A new GNRAChannel for the driver and the port, whether or not the agent runs.
     GStatusChannel* createStatusChannel(GDriver* driver, const std::string& name,
                                         std::uint32_t mask, const std::string& port) override;
     std::uint32_t kindMask() const override { return kStatusKind; }

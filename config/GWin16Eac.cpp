@@ -127,7 +127,7 @@ bool GWin16Eac::writeEnabled(std::uint32_t value) {
     }
     BYTE bytes[4];
     kitEncodeU32(bytes, value);
-    const bool stored = platform::RegSetValueEx(key, kEnabledValue, platform::REG_DWORD, bytes, 4) ==
-                        platform::ERROR_SUCCESS;
+    const bool stored = platform::RegSetValueEx(key, kEnabledValue, platform::REG_DWORD, bytes,
+                                                4) == platform::ERROR_SUCCESS;
     return platform::RegCloseKey(key) == platform::ERROR_SUCCESS && stored;
 }

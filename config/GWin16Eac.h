@@ -16,7 +16,8 @@ class GDriver;
 
 class GWin16Eac : public GWindowsEac {
 public:
-    static constexpr const char* kPrintersKey = "System\\CurrentControlSet\\Control\\Print\\Printers\\";
+    static constexpr const char* kPrintersKey =
+        "System\\CurrentControlSet\\Control\\Print\\Printers\\";
     static constexpr const char* kDriverDataKey = "\\PrinterDriverData";
     static constexpr const char* kRequestValue = "QxrdbUpdateRequest";
     static constexpr const char* kAgentKey = "SOFTWARE\\Orvantis\\QX Network Registry Agent";

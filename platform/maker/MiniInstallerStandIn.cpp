@@ -12,16 +12,15 @@ namespace maker {
 namespace {
 
 void record(const char* entry, const char* printer, std::uint32_t value) {
-    miniInstaller().calls.push_back(std::string(entry) + " " +
-                                    (printer != nullptr ? printer : "") + " " +
-                                    std::to_string(value));
+    miniInstaller().calls.push_back(std::string(entry) + " " + (printer != nullptr ? printer : "") +
+                                    " " + std::to_string(value));
 }
 
 void clearRequest(std::string printer) {
     using namespace platform;
     std::replace(printer.begin(), printer.end(), '\\', ',');
-    const std::string path = std::string(kPrintersKey) + "\\" + printer + "\\" +
-                             kPrinterDriverDataKey;
+    const std::string path =
+        std::string(kPrintersKey) + "\\" + printer + "\\" + kPrinterDriverDataKey;
     HKEY key = 0;
     if (RegOpenKey(HKEY_LOCAL_MACHINE, path.c_str(), &key) == ERROR_SUCCESS) {
         BYTE zero[4];

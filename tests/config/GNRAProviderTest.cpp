@@ -1,6 +1,7 @@
 #include "config/GNRAProvider.h"
 
 #include "config/ConfigClasses.h"
+#include "config/GNRAChannel.h"
 #include "config/GPMLDescriptor.h"
 #include "driver/DriverClasses.h"
 #include "driver/GCommProviderRegistry.h"
@@ -14,9 +15,11 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StoredForms.h"
+#include "tests/support/TestDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,35 +94,37 @@ TEST_F(StoredProvider, ProviderWithTwoDescriptorsRoundTripsOnEveryKind) {
     EXPECT_EQ(storeOnFile(provider), stored);
     EXPECT_EQ(provider->binaryStoreSize(), stored.size() - 6);
     for (short kind : {kKitPortableStream, kKitBinaryStream}) {
-        std::unique_ptr<MPersistent> again = restoreAs(kind, storeOnStream(kind, provider), &failed);
+        std::unique_ptr<MPersistent> again =
+            restoreAs(kind, storeOnStream(kind, provider), &failed);
         EXPECT_FALSE(failed) << kind;
         ASSERT_NE(again, nullptr) << kind;
         EXPECT_TRUE(provider->isEqual(again.get())) << kind;
     }
 
     // A list that differs in one name makes the providers differ.
-    std::unique_ptr<MPersistent> renamed = restoreAs(
-        kBinaryFileKind,
-        hexBytes(kProviderHead + "02 00 " + kDescriptorAB + "BC 03 | 01 00 00 00 08 00 00 00 09 "
-                                                            "00 00 00 | 01 00 00 00 | 01 00 44 |"
-                                                            "FF FF | 00 00 | 00 00"));
+    std::unique_ptr<MPersistent> renamed =
+        restoreAs(kBinaryFileKind, hexBytes(kProviderHead + "02 00 " + kDescriptorAB +
+                                            "BC 03 | 01 00 00 00 08 00 00 00 09 "
+                                            "00 00 00 | 01 00 00 00 | 01 00 44 |"
+                                            "FF FF | 00 00 | 00 00"));
     ASSERT_NE(renamed, nullptr);
     EXPECT_FALSE(provider->isEqual(renamed.get()));
 }
 
 TEST_F(StoredProvider, OtherVersionsStopAfterTheBasePart) {
     bool failed = true;
-    std::unique_ptr<MPersistent> d = restoreAs(
-        kBinaryFileKind, hexBytes("88 88 00 00 BC 03 01 00 00 00 07 00 00 00 09 00 00 00 "
-                                  "02 00 00 00"),
-        &failed);
+    std::unique_ptr<MPersistent> d =
+        restoreAs(kBinaryFileKind,
+                  hexBytes("88 88 00 00 BC 03 01 00 00 00 07 00 00 00 09 00 00 00 "
+                           "02 00 00 00"),
+                  &failed);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->objectId(), 7);
     EXPECT_EQ(static_cast<GPMLDescriptor*>(d.get())->name(), "");
 
-    std::unique_ptr<MPersistent> p = restoreAs(
-        kBinaryFileKind, hexBytes("88 88 00 00 BD 03 01 00 00 00 05 00 00 00 09 00 00 00 "
-                                  "01 00 00 00 02 00 00 00"));
+    std::unique_ptr<MPersistent> p =
+        restoreAs(kBinaryFileKind, hexBytes("88 88 00 00 BD 03 01 00 00 00 05 00 00 00 09 00 00 00 "
+                                            "01 00 00 00 02 00 00 00"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->objectId(), 5);
     EXPECT_EQ(static_cast<GNRAProvider*>(p.get())->firstDescriptors().entries(), 0);
@@ -130,8 +135,8 @@ TEST_F(StoredProvider, BadListsFollowTheRestoreRules) {
     const std::string spooler = "B9 03 | 01 00 00 00 00 00 00 00 00 00 00 00 | 01 00 00 00 |";
     bool failed = true;
     std::unique_ptr<MPersistent> read = restoreAs(
-        kBinaryFileKind,
-        hexBytes(kProviderHead + "02 00 " + spooler + kDescriptorAB + "| 00 00"), &failed);
+        kBinaryFileKind, hexBytes(kProviderHead + "02 00 " + spooler + kDescriptorAB + "| 00 00"),
+        &failed);
     EXPECT_FALSE(failed);
     ASSERT_NE(read, nullptr);
     const auto& provider = static_cast<const GNRAProvider&>(*read);
@@ -181,13 +186,21 @@ TEST_F(AgentContact, SupportsTheStatusKindOnlyWhileTheAgentRuns) {
     EXPECT_EQ(provider.window(), window);
     EXPECT_EQ(provider.message(), platform::RegisterWindowMessage("qxnra_client_request"));
     EXPECT_GE(provider.message(), 0xC000);
-    EXPECT_EQ(provider.createStatusChannel(nullptr, "QXNRA 1.0", 0x10000, "LPT1:"), nullptr);
 }
 
 TEST_F(AgentContact, TheRegistryCountsTheProviderWhenTheAgentCanBeReached) {
     GCommProviderRegistry& registry = GCommProviderRegistry::instance();
     ASSERT_EQ(registry.registerProvider(&provider, "QXNRA 1.0 test"), 0);
     EXPECT_EQ(registry.countSupporting(0x10000), 0);
+    TestDriver driver{"Laser"};
+    std::unique_ptr<GStatusChannel> channel(
+        registry.createStatusChannel(&driver, "LPT1:", 0x10000));
+    auto* agentChannel = dynamic_cast<GNRAChannel*>(channel.get());
+    ASSERT_NE(agentChannel, nullptr) << "a channel even without the agent";
+    EXPECT_EQ(agentChannel->owner(), &provider);
+    EXPECT_EQ(agentChannel->providerName(), "QXNRA 1.0 test");
+    EXPECT_EQ(agentChannel->printerName(), "Laser");
+    EXPECT_EQ(agentChannel->portName(), "LPT1:");
     maker::startAgent();
     EXPECT_EQ(registry.countSupporting(0x10000), 1);
     provider.disconnect();
@@ -202,9 +215,9 @@ TEST_F(AgentContact, RequestsAreSentWithWordOneAndRefusalsReported) {
     platform::installPrinter("Laser", "QX", "LPT1:");
     platform::installPrinter("Other", "QX", "LPT2:");
     const BYTE one[4] = {1, 0, 0, 0};
-    ASSERT_EQ(platform::DrvSetPrinterData("Laser", "QxrdbUpdateRequest", platform::REG_DWORD, one,
-                                          4),
-              0u);
+    ASSERT_EQ(
+        platform::DrvSetPrinterData("Laser", "QxrdbUpdateRequest", platform::REG_DWORD, one, 4),
+        0u);
 
     EXPECT_TRUE(provider.sendRequest(6));
     EXPECT_EQ(maker::agent().marked, std::vector<std::string>{"Laser"});

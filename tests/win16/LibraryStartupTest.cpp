@@ -1,5 +1,6 @@
 #include "platform/win16/gdi/LibraryEntry.h"
 
+#include "config/GNRAChannel.h"
 #include "config/GNRAProvider.h"
 #include "driver/FontFilePoolSeam.h"
 #include "driver/GCommProviderRegistry.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -74,7 +76,10 @@ TEST_F(LibraryStartup, BuildsTheModuleWideStateAndShutDownUndoesIt) {
     EXPECT_TRUE(KitClassRegistry::active().hasName("GPMLDescriptor"));
     EXPECT_NE(dynamic_cast<GNRAProvider*>(providers.findProvider("QXNRA 1.0")), nullptr);
     EXPECT_EQ(providers.countSupporting(0x10000), 0) << "the agent is not running";
-    EXPECT_EQ(providers.createStatusChannel(nullptr, "LPT1:", 0x10000), nullptr);
+    std::unique_ptr<GStatusChannel> channel(
+        providers.createStatusChannel(nullptr, "LPT1:", 0x10000));
+    EXPECT_NE(dynamic_cast<GNRAChannel*>(channel.get()), nullptr);
+    channel.reset();
     EXPECT_TRUE(platform::mutexLog().empty()) << "no mutex module, no mutex call";
     EXPECT_FALSE(chain.mutexIdsSettled());
 
