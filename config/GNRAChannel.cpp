@@ -82,8 +82,8 @@ void setText(MPersistent* setting, const std::string& text) {
 
 } // namespace
 
-GNRAChannel::GNRAChannel(GNRAProvider* provider, const std::string& providerName,
-                         GDriver* driver, const std::string& port)
+GNRAChannel::GNRAChannel(GNRAProvider* provider, const std::string& providerName, GDriver* driver,
+                         const std::string& port)
     : GBidiChannel(provider, driver, port), provider_(provider),
       printerName_(driver != nullptr ? driver->printerName() : std::string()),
       providerName_(providerName) {
@@ -116,8 +116,8 @@ std::optional<std::uint32_t> GNRAChannel::readNumber(const std::string& name) {
     BYTE bytes[4] = {};
     DWORD type = platform::REG_NONE;
     DWORD needed = 0;
-    if (platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, bytes, 4,
-                                    &needed) != 0 ||
+    if (platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, bytes, 4, &needed) !=
+            0 ||
         needed != 4 || type != platform::REG_DWORD) {
         return std::nullopt;
     }
@@ -128,8 +128,8 @@ std::optional<std::uint32_t> GNRAChannel::readNumberOrBits(const std::string& na
     BYTE bytes[4] = {};
     DWORD type = platform::REG_NONE;
     DWORD needed = 0;
-    if (platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, bytes, 4,
-                                    &needed) != 0 ||
+    if (platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, bytes, 4, &needed) !=
+            0 ||
         needed == 0 || needed > 4) {
         return std::nullopt;
     }
@@ -224,8 +224,7 @@ std::uint16_t GNRAChannel::dispatch(MPersistent& setting, int phase) {
         return setting.isA() == GRangeAttribute::kClassId ? valueSetting(setting, phase)
                                                           : kNoHandler;
     case kHardDiskCountId:
-        return setting.isA() == GValueAttribute::kClassId ? hardDisks(setting, phase)
-                                                          : kNoHandler;
+        return setting.isA() == GValueAttribute::kClassId ? hardDisks(setting, phase) : kNoHandler;
     case kDuplexUnitId:
     case kMemorySizeId:
     case kPageFrameMemoryId:
@@ -260,7 +259,8 @@ std::uint16_t GNRAChannel::printerObjects(GAttributeComposite& objects, int phas
         result = kSuccess;
         if (mode_ != 0) {
             result = kModelNotAccepted;
-            if (const auto* accepted = findSettingAs<GAttributeComposite>(root_, kAcceptedModelsId)) {
+            if (const auto* accepted =
+                    findSettingAs<GAttributeComposite>(root_, kAcceptedModelsId)) {
                 const GCountedPtrVector& names = accepted->members();
                 for (std::uint16_t i = 0; i < names.entries(); ++i) {
                     const auto* name = dynamic_cast<const GStringAttribute*>(names.at(i));
@@ -284,14 +284,30 @@ std::uint16_t GNRAChannel::valueSetting(MPersistent& setting, int phase) {
     const std::int32_t id = setting.objectId();
     const char* object = nullptr;
     switch (id) {
-    case kWorkSpaceId: object = "HOST-APPLICATION-AVAILABLE-MEMORY"; break;
-    case kDuplexUnitId: object = "prtMediaPathType2"; break;
-    case kMemorySizeId: object = "hrMemorySize"; break;
-    case kPageFrameMemoryId: object = "PAGE-FRAME-MEMORY-AVAILABLE"; break;
-    case kCollateAvailableId: object = "QRIX_MODE"; break;
-    case kFirstTrayPresentId: object = "prtInputMaxCapacity1"; break;
-    case kScannerAttachedId: object = "NOT-READY-SOURCE-SCANNER"; break;
-    default: object = "HELD-JOB-ENABLE"; break;
+    case kWorkSpaceId:
+        object = "HOST-APPLICATION-AVAILABLE-MEMORY";
+        break;
+    case kDuplexUnitId:
+        object = "prtMediaPathType2";
+        break;
+    case kMemorySizeId:
+        object = "hrMemorySize";
+        break;
+    case kPageFrameMemoryId:
+        object = "PAGE-FRAME-MEMORY-AVAILABLE";
+        break;
+    case kCollateAvailableId:
+        object = "QRIX_MODE";
+        break;
+    case kFirstTrayPresentId:
+        object = "prtInputMaxCapacity1";
+        break;
+    case kScannerAttachedId:
+        object = "NOT-READY-SOURCE-SCANNER";
+        break;
+    default:
+        object = "HELD-JOB-ENABLE";
+        break;
     }
     if (id == kScannerAttachedId) {
         if (phase == 0) {
@@ -315,9 +331,9 @@ std::uint16_t GNRAChannel::valueSetting(MPersistent& setting, int phase) {
             const auto& range = static_cast<const GRangeAttribute&>(setting);
             const std::int32_t units =
                 static_cast<std::int32_t>(std::min<std::uint32_t>(*value / 10485, 0x7FFF));
-            setAttributeValue(&setting, static_cast<std::int16_t>(std::clamp<std::int32_t>(
-                                            units, range.minimum(),
-                                            std::max(range.minimum(), range.maximum()))));
+            setAttributeValue(
+                &setting, static_cast<std::int16_t>(std::clamp<std::int32_t>(
+                              units, range.minimum(), std::max(range.minimum(), range.maximum()))));
         }
         return kSuccess;
     case kJobStorageAvailableId:
@@ -370,8 +386,8 @@ std::uint16_t GNRAChannel::mediaTypes(GAttributeComposite& list, int phase) {
     constexpr const char* kCount = "MEDIA-NUMBER-OF-TYPE-SUPPORTED";
     constexpr const char* kMask = "Media-Names-Available";
     if (phase == 0) {
-        const bool written = writeNumber(kCount, kNumberPlaceholder) &&
-                             writeNumber(kMask, kNumberPlaceholder);
+        const bool written =
+            writeNumber(kCount, kNumberPlaceholder) && writeNumber(kMask, kNumberPlaceholder);
         return written ? kSuccess : kNotRead;
     }
     std::uint16_t result = kSuccess;

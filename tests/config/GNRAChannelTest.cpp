@@ -93,8 +93,8 @@ TEST_F(AgentChannel, AnnouncesItselfAndAsksForEachObject) {
     }
     EXPECT_EQ(stored("MODEL_NAME"), agentText(" "));
     EXPECT_EQ(stored("MODEL_NAME").bytes, std::vector<std::uint8_t>{0x20});
-    for (const char* name : {"prtMediaPathType2", "QRIX_MODE", "hrDiskStorageMedia1",
-                             "hrDiskStorageMedia2"}) {
+    for (const char* name :
+         {"prtMediaPathType2", "QRIX_MODE", "hrDiskStorageMedia1", "hrDiskStorageMedia2"}) {
         EXPECT_EQ(stored(name).bytes, (std::vector<std::uint8_t>{0x00, 0x19, 0x00, 0x00})) << name;
         EXPECT_EQ(stored(name).type, platform::REG_DWORD) << name;
     }
@@ -178,8 +178,8 @@ TEST_F(AgentChannel, ValueHandlers) {
     };
     for (const Case& c : cases) {
         root.clear();
-        MPersistent* setting = c.range ? static_cast<MPersistent*>(range(c.id, 0, 1000))
-                                       : value(c.id, c.before);
+        MPersistent* setting =
+            c.range ? static_cast<MPersistent*>(range(c.id, 0, 1000)) : value(c.id, c.before);
         configure({setting});
         maker::startAgent();
         maker::agent().table = {{"MODEL_NAME", agentText("QX Lumotype K4410")},
@@ -295,9 +295,9 @@ TEST_F(AgentChannel, OptionEntriesTakeTheReportedModels) {
 
 TEST_F(AgentChannel, TheDriverRefreshAnswersWhatTheChannelAnswers) {
     auto* own = new GConfiguration(kConfigurationId);
-    own->insert(node(kFeederConfigurationId,
-                     {node(kAcceptedModelsId, {text(0, "QX Lumotype K4410")}),
-                      value(kAgentUpdateStatusId, 0)}));
+    own->insert(
+        node(kFeederConfigurationId, {node(kAcceptedModelsId, {text(0, "QX Lumotype K4410")}),
+                                      value(kAgentUpdateStatusId, 0)}));
     RecordingDeviceTree<RecordingWriter> printer(new RecordingWriter(767), own);
     driver.setDeviceTree(printer.tree);
     GCommProviderRegistry& registry = GCommProviderRegistry::instance();
