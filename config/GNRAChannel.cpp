@@ -9,12 +9,16 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "job/media/GBin.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GTray.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/TextCase.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <new>
 
 namespace {
@@ -72,6 +76,78 @@ private:
 
 std::uint16_t noHandlerAsSuccess(std::uint16_t result) {
     return result == GNRAChannel::kNoHandler ? GNRAChannel::kSuccess : result;
+}
+
+// The input index that a tray id stands for; 0 for none.
+std::int32_t inputIndex(std::int16_t trayId) {
+    switch (trayId) {
+    case 1:
+    case 2:
+        return 2;
+    case 3:
+        return 3;
+    case 4:
+    case 13:
+        return 5;
+    case 5:
+        return 4;
+    case 6:
+        return 1;
+    case 20:
+    case 28:
+        return 6;
+    case 29:
+        return 7;
+    default:
+        return trayId >= 21 && trayId <= 26 ? trayId - 13 : 0;
+    }
+}
+
+// The variant key that a paper-handling device's bytes give; 0 for none.
+std::uint16_t keyFromDeviceBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() <= 2 || bytes[0] != 1) {
+        return 0;
+    }
+    switch (bytes[1]) {
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 3:
+        return 5;
+    case 4:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+const GCountedPtrVector* variantMembers(const GPaperHandlingDevice& device, std::uint16_t key) {
+    const auto* variant = dynamic_cast<const GAttributeComposite*>(device.findMember(key));
+    return variant != nullptr ? &variant->members() : nullptr;
+}
+
+// Whether the trays of the variant report the capacities the printer reports for their inputs.
+bool traysMatch(const GPaperHandlingDevice& device, std::uint16_t key,
+                const std::map<std::int32_t, std::int32_t>& capacities) {
+    const GCountedPtrVector* members = variantMembers(device, key);
+    bool anyTray = false;
+    for (std::uint16_t i = 0; members != nullptr && i < members->entries(); ++i) {
+        const auto* tray = dynamic_cast<const GTray*>(members->at(i));
+        if (tray == nullptr) {
+            continue;
+        }
+        anyTray = true;
+        const std::int32_t index = inputIndex(tray->id());
+        if (index == 0) {
+            return false;
+        }
+        const auto row = capacities.find(index);
+        if (row != capacities.end() && row->second != tray->capacity()) {
+            return false;
+        }
+    }
+    return anyTray;
 }
 
 void setText(MPersistent* setting, const std::string& text) {
@@ -169,6 +245,24 @@ std::optional<std::string> GNRAChannel::readText(const std::string& name) {
     return std::string(reinterpret_cast<const char*>(buffer.data()));
 }
 
+std::vector<std::uint8_t> GNRAChannel::readBytes(const std::string& name) {
+    DWORD type = platform::REG_NONE;
+    DWORD size = 0;
+    const DWORD status =
+        platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, nullptr, 0, &size);
+    if ((status != 0 && status != static_cast<DWORD>(platform::ERROR_MORE_DATA)) ||
+        type != platform::REG_BINARY || size == 0 || size > kMaxTextSize) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(size);
+    DWORD needed = 0;
+    if (platform::DrvGetPrinterData(printerName_.c_str(), name.c_str(), &type, bytes.data(), size,
+                                    &needed) != 0) {
+        return {};
+    }
+    return bytes;
+}
+
 bool GNRAChannel::setUpdateRequest(std::uint32_t value) {
     return writeNumber(kRequestValue, value);
 }
@@ -217,6 +311,9 @@ std::uint16_t GNRAChannel::dispatch(MPersistent& setting, int phase) {
                          : kNoHandler;
     case kUserFormsId:
         return composite ? mediaTypes(static_cast<GAttributeComposite&>(setting), phase)
+                         : kNoHandler;
+    case kPaperHandlingDevicesId:
+        return composite ? paperHandling(static_cast<GAttributeComposite&>(setting), phase)
                          : kNoHandler;
     case kOptionEntriesId:
         return composite ? options(static_cast<GAttributeComposite&>(setting), phase) : kNoHandler;
@@ -422,6 +519,169 @@ std::uint16_t GNRAChannel::mediaTypes(GAttributeComposite& list, int phase) {
         }
     }
     return result;
+}
+
+std::uint16_t GNRAChannel::paperHandling(GAttributeComposite& devices, int phase) {
+    const auto deviceRange = indexRange(kDeviceIndexRangeId);
+    const auto inputRange = indexRange(kInputIndexRangeId);
+    const auto outputRange = indexRange(kOutputIndexRangeId);
+    const auto each = [](const auto& range, auto visit) {
+        for (std::int32_t i = range ? range->first : 1; range && i <= range->second; ++i) {
+            visit(i);
+        }
+    };
+    std::uint16_t result = kSuccess;
+    if (phase == 0) {
+        const auto require = [&result](bool written) {
+            if (!written) {
+                result = kNotRead;
+            }
+        };
+        each(outputRange, [&](std::int32_t i) {
+            require(writeText(indexed("prtOutputName", i), kTextPlaceholder));
+        });
+        each(inputRange, [&](std::int32_t i) {
+            require(writeText(indexed("prtInputModel", i), kTextPlaceholder));
+            require(writeNumber(indexed("prtInputMaxCapacity", i), kNumberPlaceholder));
+        });
+        each(deviceRange, [&](std::int32_t i) {
+            require(writeText(indexed("PHD", i, "-MODEL"), kTextPlaceholder));
+            require(writeBytes(indexed("PHD", i, "-DEVICE-MEMORY"), {}));
+        });
+        return result;
+    }
+    // The models the printer reports, each with its device bytes.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> models;
+    each(deviceRange, [&](std::int32_t i) {
+        const std::optional<std::string> model = readText(indexed("PHD", i, "-MODEL"));
+        if (isReported(model)) {
+            models.emplace_back(*model, readBytes(indexed("PHD", i, "-DEVICE-MEMORY")));
+        }
+    });
+    // Input index -> capacity; no table when any capacity could not be read.
+    std::map<std::int32_t, std::int32_t> capacities;
+    bool haveCapacities = true;
+    each(inputRange, [&](std::int32_t i) {
+        const std::optional<std::uint32_t> capacity = readNumber(indexed("prtInputMaxCapacity", i));
+        if (!capacity) {
+            haveCapacities = false;
+        } else {
+            capacities[i] = isReported(capacity) ? static_cast<std::int32_t>(*capacity) : 0;
+        }
+    });
+    GCountedPtrVector& members = devices.members();
+    for (std::uint16_t d = 0; haveCapacities && d < members.entries(); ++d) {
+        auto* device = dynamic_cast<GPaperHandlingDevice*>(members.at(d));
+        if (device == nullptr || (device->isOptional() == 0 && device->memberCount() <= 1)) {
+            continue;
+        }
+        std::int16_t installed = 0;
+        const std::int16_t rule = device->modelMatchRule();
+        if (rule == 3 && device->id() == GPaperHandlingDevice::kInputDevice) {
+            const std::uint16_t remembered = device->defaultMember();
+            std::vector<std::uint16_t> keys;
+            device->memberKeys(keys);
+            for (std::uint16_t key : keys) {
+                device->setDefaultMember(key);
+                if (traysMatch(*device, key, capacities)) {
+                    installed = 1;
+                    break;
+                }
+            }
+            if (installed == 0) {
+                device->setDefaultMember(remembered);
+            }
+        } else if (rule == 1 || rule == 2) {
+            for (const auto& [model, bytes] : models) {
+                const bool matches =
+                    rule == 1
+                        ? platform::lowerAscii(model).find(platform::lowerAscii(device->name())) !=
+                              std::string::npos
+                        : platform::equalsIgnoringCase(model, device->name());
+                if (!matches) {
+                    continue;
+                }
+                installed = 1;
+                if (device->optionDetectFlag() == 1) {
+                    const std::uint16_t key = keyFromDeviceBytes(bytes);
+                    device->setDefaultMember(device->containsMember(key) ? key : 0);
+                }
+                break;
+            }
+        }
+        if (device->isOptional() != 0) {
+            device->setInstalled(installed);
+        }
+    }
+    std::vector<std::string> names;
+    bool allNamesRead = true;
+    each(outputRange, [&](std::int32_t i) {
+        const std::optional<std::string> name = readText(indexed("prtOutputName", i));
+        if (!name) {
+            allNamesRead = false;
+        } else if (isReported(name)) {
+            names.push_back(*name);
+        }
+    });
+    if (!allNamesRead) {
+        return kNotRead;
+    }
+    nameOutputBins(devices, names);
+    return kSuccess;
+}
+
+void GNRAChannel::nameOutputBins(GAttributeComposite& devices,
+                                 const std::vector<std::string>& names) {
+    auto* reported = findSettingAs<GAttributeComposite>(root_, kReportedBinNamesId);
+    if (reported != nullptr) {
+        reported->clear();
+    }
+    const auto report = [reported](const std::string& name) {
+        if (reported != nullptr) {
+            reported->insert(new (std::nothrow) GStringAttribute(name, 0));
+        }
+    };
+    const auto* renamed = findSettingAs<GRangeAttribute>(root_, kRenamedBinRangeId);
+    const auto* first = findSettingAs<GRangeAttribute>(root_, kFirstBinNameRangeId);
+    const auto outputRange = indexRange(kOutputIndexRangeId);
+    GCountedPtrVector& members = devices.members();
+    for (std::uint16_t d = 0; d < members.entries(); ++d) {
+        const auto* device = dynamic_cast<const GPaperHandlingDevice*>(members.at(d));
+        if (device == nullptr || device->isInstalled() == 0 ||
+            device->id() != GPaperHandlingDevice::kOutputDevice) {
+            continue;
+        }
+        const GCountedPtrVector* bins = variantMembers(*device, device->defaultMember());
+        // Renaming stops when the reported names run out; the rest keep their names.
+        std::size_t next = 0;
+        if (renamed != nullptr && first != nullptr) {
+            if (device->defaultMember() != 2) {
+                continue;
+            }
+            next = static_cast<std::size_t>(std::max<std::int16_t>(first->minimum(), 1) - 1);
+        }
+        std::int32_t count = 0;
+        for (std::uint16_t b = 0; bins != nullptr && b < bins->entries(); ++b) {
+            auto* bin = dynamic_cast<GBin*>(bins->at(b));
+            if (bin == nullptr) {
+                continue;
+            }
+            ++count;
+            const bool takes =
+                renamed != nullptr && first != nullptr
+                    ? renamed->minimum() <= bin->id() && bin->id() <= renamed->maximum()
+                    : outputRange && outputRange->first <= count && count <= outputRange->second;
+            if (!takes || next >= names.size()) {
+                continue;
+            }
+            const std::string& name = names[next++];
+            bin->setName(name);
+            if ((renamed != nullptr && first != nullptr) ||
+                (device->defaultMember() == 2 && bin->id() >= 4 && bin->id() <= 19)) {
+                report(name);
+            }
+        }
+    }
 }
 
 std::uint16_t GNRAChannel::options(GAttributeComposite& entries, int phase) {

@@ -54,6 +54,8 @@ public:
     std::optional<std::uint32_t> readNumberOrBits(const std::string& name);
     // A REG_SZ of at most kMaxTextSize bytes, up to its first zero.
     std::optional<std::string> readText(const std::string& name);
+    // A REG_BINARY of at most kMaxTextSize bytes; empty when not read.
+    std::vector<std::uint8_t> readBytes(const std::string& name);
     bool setUpdateRequest(std::uint32_t value);
 
     const std::string& printerName() const { return printerName_; }
@@ -67,6 +69,8 @@ private:
     std::uint16_t valueSetting(MPersistent& setting, int phase);
     std::uint16_t hardDisks(MPersistent& setting, int phase);
     std::uint16_t mediaTypes(GAttributeComposite& list, int phase);
+    std::uint16_t paperHandling(GAttributeComposite& devices, int phase);
+    void nameOutputBins(GAttributeComposite& devices, const std::vector<std::string>& names);
     std::uint16_t options(GAttributeComposite& entries, int phase);
     // The minimum and maximum of a range setting of the root; empty when there is none.
     std::optional<std::pair<std::int32_t, std::int32_t>> indexRange(std::int32_t id) const;

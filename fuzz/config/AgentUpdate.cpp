@@ -15,6 +15,9 @@
 #include "foundation/SettingLookup.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
+#include "job/media/GBin.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GTray.h"
 #include "platform/maker/AgentStandIn.h"
 #include "platform/win16/PlatformReset.h"
 #include "platform/win16/PrinterData.h"
@@ -38,11 +41,33 @@ const char* const kNames[] = {
 };
 // Numbered names: the index comes from the input.
 const char* const kNumbered[][2] = {
-    {"hrDiskStorageMedia", ""},   {"MEDIA", "-NAME"},
-    {"PHD", "-NUMBER-OF-OPTIONS"}, {"PHD1-OPTION", "-OPTION_MODEL"},
+    {"hrDiskStorageMedia", ""},       {"MEDIA", "-NAME"},    {"PHD", "-NUMBER-OF-OPTIONS"},
+    {"PHD1-OPTION", "-OPTION_MODEL"}, {"PHD", "-MODEL"},     {"PHD", "-DEVICE-MEMORY"},
+    {"prtInputMaxCapacity", ""},      {"prtOutputName", ""},
 };
-constexpr std::int32_t kRangeIds[] = {kDeviceIndexRangeId, kDiskIndexRangeId,
-                                      kMediaIndexRangeId};
+constexpr std::int32_t kRangeIds[] = {kDeviceIndexRangeId, kDiskIndexRangeId,   kMediaIndexRangeId,
+                                      kInputIndexRangeId,  kOutputIndexRangeId, kRenamedBinRangeId,
+                                      kFirstBinNameRangeId};
+
+// A device of the configuration with three variants: trays for the input, bins for the others.
+GPaperHandlingDevice* device(const char* name, std::int16_t id, std::int16_t optional,
+                             std::int16_t rule) {
+    auto* d = new GPaperHandlingDevice(name, id, optional, 1, rule, 1, 0);
+    for (std::uint16_t key : {1, 2, 3}) {
+        auto* variant = new GAttributeComposite(0);
+        for (std::int16_t n = 0; n < 3; ++n) {
+            if (id == GPaperHandlingDevice::kInputDevice) {
+                auto* tray = new GTray("Tray", static_cast<std::int16_t>(key + n), 0);
+                tray->setCapacity(250 * key);
+                variant->insert(tray);
+            } else {
+                variant->insert(new GBin("Bin", static_cast<std::int16_t>(3 + key + n), 0));
+            }
+        }
+        d->insertMember(key, GCountedSmrtPtr<MPersistent>(variant));
+    }
+    return d;
+}
 
 GRangeAttribute* range(std::int32_t id, std::int16_t minimum, std::int16_t maximum) {
     return new GRangeAttribute(minimum, maximum, 1, minimum, id);
@@ -57,8 +82,8 @@ void collect(const MPersistent& setting, std::multimap<std::int32_t, std::uint16
         }
     }
     if (const auto* composite = dynamic_cast<const GAttributeComposite*>(&setting)) {
-        // The media list is filled with what the agent reports.
-        if (composite->objectId() == kUserFormsId) {
+        // The media and bin-name lists are filled with what the agent reports.
+        if (composite->objectId() == kUserFormsId || composite->objectId() == kReportedBinNamesId) {
             return;
         }
         for (std::uint16_t i = 0; i < composite->members().entries(); ++i) {
@@ -82,26 +107,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::installPrinter("Laser", "QX", "LPT1:");
 
     GConfiguration root;
-    root.insert(node(kFeederConfigurationId,
-                     {text(kReportedModelId, ""),
-                      node(kAcceptedModelsId, {text(0, "QX Lumotype K4410")}),
-                      value(kAgentUpdateStatusId, 0), range(kWorkSpaceId, 0, 1000),
-                      value(kDuplexUnitId, 0), value(kMemorySizeId, 0),
-                      value(kPageFrameMemoryId, 0), value(kCollateAvailableId, 0),
-                      value(kFirstTrayPresentId, 0), value(kScannerAttachedId, 0),
-                      value(kJobStorageAvailableId, 0), value(kHardDiskCountId, 0),
-                      node(kUserFormsId),
-                      node(kOptionEntriesId,
-                           {node(0, {text(kOptionModelNameId, "QXPUNCH"),
-                                     value(kOptionFlagMemberId, 2000), value(2000, 0)}),
-                            node(0, {text(kOptionModelNameId, "QXSTACK"),
-                                     value(kOptionFlagMemberId, 2001), text(2001, "")})})}));
+    root.insert(node(
+        kFeederConfigurationId,
+        {text(kReportedModelId, ""), node(kAcceptedModelsId, {text(0, "QX Lumotype K4410")}),
+         value(kAgentUpdateStatusId, 0), range(kWorkSpaceId, 0, 1000), value(kDuplexUnitId, 0),
+         value(kMemorySizeId, 0), value(kPageFrameMemoryId, 0), value(kCollateAvailableId, 0),
+         value(kFirstTrayPresentId, 0), value(kScannerAttachedId, 0),
+         value(kJobStorageAvailableId, 0), value(kHardDiskCountId, 0), node(kUserFormsId),
+         node(kPaperHandlingDevicesId, {device("Input", 0, 1, 3), device("Output", 1, 0, 0),
+                                        device("Stacker", 1, 1, 2), device("Finisher", 2, 1, 1)}),
+         node(kOptionEntriesId, {node(0, {text(kOptionModelNameId, "QXPUNCH"),
+                                          value(kOptionFlagMemberId, 2000), value(2000, 0)}),
+                                 node(0, {text(kOptionModelNameId, "QXSTACK"),
+                                          value(kOptionFlagMemberId, 2001), text(2001, "")})})}));
     // Small ranges keep a run short; a minimum above the maximum is among them.
     for (std::int32_t id : kRangeIds) {
         const auto low = static_cast<std::int16_t>(input.byte() % 40 - 4);
         const auto high = static_cast<std::int16_t>(input.byte() % 40 - 4);
         root.insert(range(id, low, high));
     }
+    root.insert(node(kReportedBinNamesId));
     std::multimap<std::int32_t, std::uint16_t> before;
     collect(root, before);
 

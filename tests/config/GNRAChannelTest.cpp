@@ -6,6 +6,9 @@
 #include "foundation/GRangeAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "job/media/GBin.h"
+#include "job/media/GPaperHandlingDevice.h"
+#include "job/media/GTray.h"
 #include "platform/maker/AgentStandIn.h"
 #include "platform/win16/PrinterData.h"
 #include "tests/support/AttributeBuilders.h"
@@ -260,6 +263,89 @@ TEST_F(AgentChannel, MediaNamesFollowTheCountAndTheMask) {
                    {"MEDIA1-NAME", agentText("Plain")}}),
               std::vector<std::string>{"Plain"})
         << "a count out of bounds counts as not reported";
+}
+
+GAttributeComposite* trays(std::int16_t id, std::int32_t capacity) {
+    auto* tray = new GTray("Tray", id, 0);
+    tray->setCapacity(capacity);
+    return node(0, {tray});
+}
+
+GPaperHandlingDevice*
+device(const char* name, std::int16_t id, std::int16_t rule, std::int16_t detect,
+       std::initializer_list<std::pair<std::uint16_t, MPersistent*>> variants) {
+    auto* d = new GPaperHandlingDevice(name, id, 1, 0, rule, detect, 0);
+    for (const auto& [key, variant] : variants) {
+        d->insertMember(key, GCountedSmrtPtr<MPersistent>(variant));
+    }
+    return d;
+}
+
+TEST_F(AgentChannel, PaperHandlingDevicesAreRecognised) {
+    GPaperHandlingDevice* input =
+        device("Input", 0, 3, 0, {{1, trays(2, 250)}, {2, trays(2, 500)}});
+    GPaperHandlingDevice* stacker =
+        device("Stacker", 2, 2, 1, {{1, node(0)}, {3, node(0)}, {4, node(0)}});
+    GPaperHandlingDevice* finisher = device("Finisher", 3, 1, 0, {{1, node(0)}, {2, node(0)}});
+    configure({node(kPaperHandlingDevicesId, {input, stacker, finisher})});
+    root.insert(range(kInputIndexRangeId, 2, 2));
+    root.insert(range(kDeviceIndexRangeId, 1, 2));
+    maker::startAgent();
+    maker::agent().table = {{"MODEL_NAME", agentText("QX Lumotype K4410")},
+                            {"prtInputMaxCapacity2", agentNumber(500)},
+                            {"PHD1-MODEL", agentText("stacker")},
+                            {"PHD1-DEVICE-MEMORY", agentBinary({1, 2, 0})},
+                            {"PHD2-MODEL", agentText("QX big finisher unit")}};
+    EXPECT_EQ(update(), 0);
+    EXPECT_EQ(input->isInstalled(), 1);
+    EXPECT_EQ(input->defaultMember(), 2);
+    EXPECT_EQ(stacker->isInstalled(), 1);
+    EXPECT_EQ(stacker->defaultMember(), 3) << "device byte 2 stands for variant 3";
+    EXPECT_EQ(finisher->isInstalled(), 1) << "rule 1: the model contains the name";
+    EXPECT_EQ(stored("PHD2-DEVICE-MEMORY"), agentBinary({}));
+
+    maker::agent().table = {{"MODEL_NAME", agentText("QX Lumotype K4410")},
+                            {"prtInputMaxCapacity2", agentNumber(300)},
+                            {"PHD1-MODEL", agentText("stackers")}};
+    EXPECT_EQ(update(), 0);
+    EXPECT_EQ(input->isInstalled(), 0);
+    EXPECT_EQ(input->defaultMember(), 2) << "the remembered default comes back";
+    EXPECT_EQ(stacker->isInstalled(), 0) << "rule 2 wants the name itself";
+}
+
+TEST_F(AgentChannel, OutputBinsTakeTheReportedNames) {
+    const auto run = [&](bool renamingRanges) {
+        root.clear();
+        auto* bins = node(0, {new GBin("Bin 4", 4, 0), new GBin("Bin 5", 5, 0)});
+        GPaperHandlingDevice* output = device("Output", 1, 0, 0, {{1, node(0)}, {2, bins}});
+        output->setOptional(0); // installed
+        output->setDefaultMember(2);
+        configure({node(kPaperHandlingDevicesId, {output})});
+        root.insert(range(kOutputIndexRangeId, 1, 2));
+        root.insert(node(kReportedBinNamesId, {text(0, "stale")}));
+        if (renamingRanges) {
+            root.insert(range(kRenamedBinRangeId, 4, 5));
+            root.insert(range(kFirstBinNameRangeId, 2, 2));
+        }
+        maker::agent().table = {{"MODEL_NAME", agentText("QX Lumotype K4410")},
+                                {"prtOutputName1", agentText("Left")},
+                                {"prtOutputName2", agentText("Right")}};
+        EXPECT_EQ(update(), 0);
+        std::vector<std::string> names;
+        for (std::uint16_t i = 0; i < bins->members().entries(); ++i) {
+            names.push_back(static_cast<GBin*>(bins->members().at(i))->name());
+        }
+        const auto* reported = findSettingAs<GAttributeComposite>(&root, kReportedBinNamesId);
+        for (std::uint16_t i = 0; i < reported->members().entries(); ++i) {
+            names.push_back("314 " +
+                            static_cast<GStringAttribute*>(reported->members().at(i))->value());
+        }
+        return names;
+    };
+    maker::startAgent();
+    EXPECT_EQ(run(false), (std::vector<std::string>{"Left", "Right", "314 Left", "314 Right"}));
+    EXPECT_EQ(run(true), (std::vector<std::string>{"Right", "Bin 5", "314 Right"}))
+        << "from the second name on; the bin after it keeps its name";
 }
 
 TEST_F(AgentChannel, OptionEntriesTakeTheReportedModels) {
