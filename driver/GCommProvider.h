@@ -31,6 +31,7 @@ public:
     virtual GPrintChannel* createOutputChannel(GPrintDriver* driver, const std::string& name,
                                                std::uint32_t mask, const std::string& port);
     virtual std::uint32_t kindMask() const = 0;
-    // True when every bit of the mask is in the kind mask.
-    virtual bool supports(std::uint32_t mask) const { return (kindMask() & mask) == mask; }
+    // True when every bit of the mask is in the kind mask; a provider may also look whether
+    // what it reaches is there.
+    virtual bool supportsKind(std::uint32_t mask) { return (kindMask() & mask) == mask; }
 };

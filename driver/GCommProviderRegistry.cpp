@@ -85,8 +85,9 @@ GStatusChannel* GCommProviderRegistry::createStatusChannel(GDriver* driver,
 
 std::int16_t GCommProviderRegistry::countSupporting(std::uint32_t mask) const {
     auto count = [mask](const std::vector<Entry>& list) {
-        return std::count_if(list.begin(), list.end(),
-                             [mask](const Entry& entry) { return entry.second->supports(mask); });
+        return std::count_if(list.begin(), list.end(), [mask](const Entry& entry) {
+            return entry.second->supportsKind(mask);
+        });
     };
     std::ptrdiff_t total = 0;
     if ((mask & 0xFFFFu) != 0) {

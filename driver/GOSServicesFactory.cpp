@@ -119,7 +119,7 @@ GJobFontStore* GOSServicesFactory::jobFontStore(GPrintDriver* driver) {
     return driver != nullptr ? driver->jobFontStore() : nullptr;
 }
 
-GWin16Eac* GOSServicesFactory::createEac(const std::string&, std::uint32_t) {
+GWin16Eac* GOSServicesFactory::createEac(const std::string&, GDriver&) {
     return nullptr;
 }
 

@@ -99,7 +99,9 @@ public:
     virtual GLocaleInfo* localeInfo() = 0;
     virtual std::string tempDirectory(GDriver& driver) = 0;
     virtual std::string moduleDirectory() = 0;
-    virtual GWin16Eac* createEac(const std::string& printerName, std::uint32_t value);
+    // The automatic-configuration object for the printer, owned by the caller; the base makes
+    // none.
+    virtual GWin16Eac* createEac(const std::string& printerName, GDriver& driver);
     // A name that does not exist yet in the directory: each "&" of the pattern becomes a
     // random base-36 digit. With the create flag the file is created. Empty when no free name
     // could be had.

@@ -413,6 +413,30 @@ inline constexpr std::int32_t kPortraitPageSizeId = 954; // 0x3BA
 inline constexpr std::int32_t kColourControlChoiceId = 304;  // 0x130
 inline constexpr std::int32_t kColourControlDefaultId = 208; // 0xD0
 
+// What the printer reports through the network registry agent, inside kFeederConfigurationId:
+// the reported model and the accepted model names, the result of the last update, memory,
+// the options reported as present, and the index ranges of what is asked for.
+inline constexpr std::int32_t kReportedModelId = 229;       // 0xE5
+inline constexpr std::int32_t kAcceptedModelsId = 230;      // 0xE6
+inline constexpr std::int32_t kAgentUpdateStatusId = 313;   // 0x139
+inline constexpr std::int32_t kMemorySizeId = 201;          // 0xC9
+inline constexpr std::int32_t kPageFrameMemoryId = 1211;    // 0x4BB
+inline constexpr std::int32_t kFirstTrayPresentId = 980;    // 0x3D4
+inline constexpr std::int32_t kScannerAttachedId = 1011;    // 0x3F3
+inline constexpr std::int32_t kJobStorageAvailableId = 441; // 0x1B9
+inline constexpr std::int32_t kHardDiskCountId = 226;       // 0xE2
+inline constexpr std::int32_t kOptionEntriesId = 1208;      // 0x4B8
+inline constexpr std::int32_t kOptionModelNameId = 1206;    // 0x4B6
+inline constexpr std::int32_t kOptionFlagMemberId = 1207;   // 0x4B7
+inline constexpr std::int32_t kDeviceIndexRangeId = 232;    // 0xE8
+inline constexpr std::int32_t kInputIndexRangeId = 233;     // 0xE9
+inline constexpr std::int32_t kOutputIndexRangeId = 234;    // 0xEA
+inline constexpr std::int32_t kDiskIndexRangeId = 236;      // 0xEC
+inline constexpr std::int32_t kMediaIndexRangeId = 700;     // 0x2BC
+inline constexpr std::int32_t kRenamedBinRangeId = 555;     // 0x22B
+inline constexpr std::int32_t kFirstBinNameRangeId = 556;   // 0x22C
+inline constexpr std::int32_t kReportedBinNamesId = 314;    // 0x13A
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;

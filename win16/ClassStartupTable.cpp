@@ -4,6 +4,7 @@
 
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
+#include "config/ConfigClasses.h"
 #include "driver/DriverClasses.h"
 #include "filters/FiltersClasses.h"
 #include "fonts/DeviceFontNodeTypes.h"
@@ -39,9 +40,8 @@ namespace {
 // - command/GAddOnHook: the page filters (filters/);
 // - driver/PageFilterSeam: the page filters (filters/);
 // - driver/PostScriptHeaderSeam: the PostScript writer (postscript/).
-// driver/AgentProviderSeam is a body of its own, to go when the configuration library's
-// provider is registered in its place; the font seams (driver/FontFilePoolSeam, the job font
-// store, driver/MassStorageFonts) are filled in place by fonts/, which lies below driver/.
+// The font seams (driver/FontFilePoolSeam, the job font store, driver/MassStorageFonts) are
+// filled in place by fonts/, which lies below driver/.
 // The seams of this library (win16/ManualDuplexSeam, TimedDialogSeam, DibTransferSeam,
 // RasterEngineSeam) sit above their owners and call them directly.
 // Besides seams, a library may plug the attribute-tree nodes of its classes into the shared
@@ -68,6 +68,7 @@ const StartupEntry startupTable[] = {
     {jobClassRows},
     {driverClassRows},
     {filtersClassRows},
+    {configClassRows},
 };
 } // namespace
 

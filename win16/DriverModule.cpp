@@ -1,6 +1,6 @@
 #include "win16/DriverModule.h"
 
-#include "driver/AgentProviderSeam.h"
+#include "config/GNRAProvider.h"
 #include "driver/FontFilePoolSeam.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GDriverServer.h"
@@ -79,7 +79,8 @@ WORD libraryStartup(HANDLE16 instance, WORD dataSegment) {
     }
     registerProvider(module.spoolerProvider, new (std::nothrow) GSpoolerProvider,
                      kSpoolerProviderName);
-    registerProvider(module.agentProvider, createAgentProvider(), kAgentProviderName);
+    registerProvider(module.agentProvider, new (std::nothrow) GNRAProvider,
+                     GNRAProvider::kRegisteredName);
     GTaskMutexChain::instance().load();
     return 1;
 }
@@ -92,7 +93,7 @@ WORD libraryShutdown() {
         server->deleteCachedDrivers();
     }
     unregisterProvider(module.spoolerProvider, kSpoolerProviderName);
-    unregisterProvider(module.agentProvider, kAgentProviderName);
+    unregisterProvider(module.agentProvider, GNRAProvider::kRegisteredName);
     GJobFontStore::stopFontRegistry();
     releaseFontFilePool();
     removeMemoryReserve();

@@ -1,5 +1,7 @@
 #include "win16/GWin95ServicesFactory.h"
 
+#include "config/GWin16Eac.h"
+
 #include "driver/GDriver.h"
 #include "fonts/GBitmapFontManager95.h"
 #include "fonts/GFontMetrics95.h"
@@ -251,6 +253,10 @@ GFontMetrics* GWin95ServicesFactory::createFontMetrics() {
 }
 GUnicodeMapper* GWin95ServicesFactory::createUnicodeMapper() {
     return new (std::nothrow) GUnicodeMapper95;
+}
+
+GWin16Eac* GWin95ServicesFactory::createEac(const std::string& printerName, GDriver& driver) {
+    return new (std::nothrow) GWin16Eac(printerName, driver);
 }
 
 std::string GWin95ServicesFactory::dataFileName(GDriver& driver) {

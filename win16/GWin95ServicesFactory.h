@@ -32,6 +32,8 @@ public:
     // table's file, found in the system directory; empty when it is not there.
     std::string dataFileName(GDriver& driver) override;
     GSettingsManager* createSettingsManager(GDriver& driver) override;
+    // A GWin16Eac, which runs its update check as it is made.
+    GWin16Eac* createEac(const std::string& printerName, GDriver& driver) override;
 
     bool setPrinterNumber(GDriver& driver, const std::string& name, std::uint32_t value) override;
     bool setPrinterString(GDriver& driver, const std::string& name,

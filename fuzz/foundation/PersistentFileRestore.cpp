@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "config/ConfigClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
 #include "fuzz/support/FuzzSetup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows()});
+    fuzz::setUp({foundationClassRows(), configClassRows()});
     return 0;
 }
 

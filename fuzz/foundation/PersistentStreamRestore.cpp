@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/ConfigClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/kit/KitByteSource.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows()});
+    fuzz::setUp({foundationClassRows(), configClassRows()});
     return 0;
 }
 

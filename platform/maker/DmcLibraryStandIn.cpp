@@ -210,12 +210,6 @@ void endExport() {
     record("DMCEndExport");
 }
 
-template <class Entry> platform::ModuleExport plain(Entry entry) {
-    platform::ModuleExport found;
-    found.entry = reinterpret_cast<platform::ModuleEntry>(entry);
-    return found;
-}
-
 std::uint16_t hookEntry(const std::uint8_t* request) {
     DmcHookTable& table = hookState();
     std::array<std::uint8_t, 18> bytes{};
@@ -241,30 +235,30 @@ DmcLibraryTable& dmcLibrary() {
 void registerDmcLibrary(const std::string& directory, const std::string& missingEntry) {
     platform::ModuleImage image;
     const std::pair<const char*, platform::ModuleExport> entries[] = {
-        {"DMCStartConfig", plain<dmc::StartConfig>(startConfig)},
-        {"DMCStartExport", plain<dmc::StartExport>(startExport)},
-        {"DMCSetListSeparator", plain<dmc::OneValue>(oneValue)},
-        {"DMCSetContextRelative", plain<dmc::OneValue>(oneValue)},
-        {"DMCSetContext", plain<dmc::SetContext>(setContext)},
-        {"DMCSetExport", plain<dmc::SetExport>(setExport)},
-        {"DMCGetOptionAttributes", plain<dmc::TwoValues>(twoValues)},
-        {"DMCGetNamedOptionAttribute", plain<dmc::ThreeValues>(threeValues)},
+        {"DMCStartConfig", platform::plainExport<dmc::StartConfig>(startConfig)},
+        {"DMCStartExport", platform::plainExport<dmc::StartExport>(startExport)},
+        {"DMCSetListSeparator", platform::plainExport<dmc::OneValue>(oneValue)},
+        {"DMCSetContextRelative", platform::plainExport<dmc::OneValue>(oneValue)},
+        {"DMCSetContext", platform::plainExport<dmc::SetContext>(setContext)},
+        {"DMCSetExport", platform::plainExport<dmc::SetExport>(setExport)},
+        {"DMCGetOptionAttributes", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCGetNamedOptionAttribute", platform::plainExport<dmc::ThreeValues>(threeValues)},
         {"DMCGetNamedFeatureAttribute",
-         plain<dmc::GetNamedFeatureAttribute>(getNamedFeatureAttribute)},
-        {"DMCGetListSeparator", plain<dmc::OneValue>(oneValue)},
-        {"DMCGetFeatureAttributes", plain<dmc::TwoValues>(twoValues)},
-        {"DMCGetContext", plain<dmc::OneValue>(oneValue)},
-        {"DMCGet", plain<dmc::Get>(get)},
-        {"DMCGetPRV", plain<dmc::TwoValues>(twoValues)},
-        {"DMCEnumOptions", plain<dmc::TwoValues>(twoValues)},
-        {"DMCEnumOptionAttributes", plain<dmc::TwoValues>(twoValues)},
-        {"DMCEnumListToken", plain<dmc::EnumListToken>(enumListToken)},
-        {"DMCEnumFeatures", plain<dmc::EnumFeatures>(enumFeatures)},
-        {"DMCEnumFeatureAttributes", plain<dmc::TwoValues>(twoValues)},
-        {"DMCCharToWide", plain<dmc::CharToWide>(charToWide)},
-        {"DMCWideToChar", plain<dmc::WideToChar>(wideToChar)},
-        {"DMCEndConfig", plain<dmc::End>(endConfig)},
-        {"DMCEndExport", plain<dmc::End>(endExport)},
+         platform::plainExport<dmc::GetNamedFeatureAttribute>(getNamedFeatureAttribute)},
+        {"DMCGetListSeparator", platform::plainExport<dmc::OneValue>(oneValue)},
+        {"DMCGetFeatureAttributes", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCGetContext", platform::plainExport<dmc::OneValue>(oneValue)},
+        {"DMCGet", platform::plainExport<dmc::Get>(get)},
+        {"DMCGetPRV", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCEnumOptions", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCEnumOptionAttributes", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCEnumListToken", platform::plainExport<dmc::EnumListToken>(enumListToken)},
+        {"DMCEnumFeatures", platform::plainExport<dmc::EnumFeatures>(enumFeatures)},
+        {"DMCEnumFeatureAttributes", platform::plainExport<dmc::TwoValues>(twoValues)},
+        {"DMCCharToWide", platform::plainExport<dmc::CharToWide>(charToWide)},
+        {"DMCWideToChar", platform::plainExport<dmc::WideToChar>(wideToChar)},
+        {"DMCEndConfig", platform::plainExport<dmc::End>(endConfig)},
+        {"DMCEndExport", platform::plainExport<dmc::End>(endExport)},
     };
     for (const auto& [name, entry] : entries) {
         if (missingEntry != name) {
@@ -280,7 +274,7 @@ DmcHookTable& dmcHook() {
 
 void registerDmcHook(const std::string& fileName) {
     platform::ModuleImage image;
-    image.exports[dmc::kHookEntryName] = plain<dmc::Hook>(hookEntry);
+    image.exports[dmc::kHookEntryName] = platform::plainExport<dmc::Hook>(hookEntry);
     platform::registerModule(fileName, std::move(image));
 }
 

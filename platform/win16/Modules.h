@@ -30,6 +30,13 @@ struct ModuleExport {
     ModuleEntry entry = nullptr;
 };
 
+// An export of the plain shape for one of our entries.
+template <class Entry> ModuleExport plainExport(Entry entry) {
+    ModuleExport found;
+    found.entry = reinterpret_cast<ModuleEntry>(entry);
+    return found;
+}
+
 struct ModuleImage {
     std::map<std::string, ModuleExport> exports;
     std::map<UINT, std::string> strings;

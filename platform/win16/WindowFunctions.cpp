@@ -8,8 +8,17 @@
 namespace platform {
 namespace {
 
+struct Window {
+    std::string className;
+    WindowHandler handler;
+    bool exists = true;
+};
+
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+
 struct WindowState {
-    std::vector<std::string> classes; // window n + 1 is of class n
+    std::vector<Window> windows;           // window n + 1 is windows[n]
+    std::vector<std::string> messageNames; // message 0xC000 + n is messageNames[n]
     std::vector<std::string> log;
     HWND focus = 0;
     HWND desktopTop = 0;
@@ -40,8 +49,9 @@ std::string messageEntry(const char* call, HWND window, UINT message, WORD wPara
 HWND FindWindow(const char* className, const char* /*windowName*/) {
     WindowState& s = state();
     s.log.push_back(std::string("FindWindow ") + (className != nullptr ? className : ""));
-    for (std::size_t i = 0; i < s.classes.size(); ++i) {
-        if (className == nullptr || equalsIgnoringCase(s.classes[i], className)) {
+    for (std::size_t i = 0; i < s.windows.size(); ++i) {
+        const Window& w = s.windows[i];
+        if (w.exists && (className == nullptr || equalsIgnoringCase(w.className, className))) {
             return static_cast<HWND>(i + 1);
         }
     }
@@ -49,8 +59,31 @@ HWND FindWindow(const char* className, const char* /*windowName*/) {
 }
 
 LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
-    state().log.push_back(messageEntry("SendMessage", window, message, wParam, lParam));
-    return 0;
+    WindowState& s = state();
+    s.log.push_back(messageEntry("SendMessage", window, message, wParam, lParam));
+    if (window == 0 || window > s.windows.size() || !s.windows[window - 1].exists) {
+        return 0;
+    }
+    // A copy: the handler may add or remove windows while it runs.
+    const WindowHandler handler = s.windows[window - 1].handler;
+    return handler ? handler(window, message, wParam, lParam) : 0;
+}
+
+UINT RegisterWindowMessage(const char* name) {
+    if (name == nullptr || *name == 0) {
+        return 0;
+    }
+    std::vector<std::string>& names = state().messageNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (equalsIgnoringCase(names[i], name)) {
+            return static_cast<UINT>(kFirstRegisteredMessage + i);
+        }
+    }
+    if (names.size() >= 0x10000u - kFirstRegisteredMessage) {
+        return 0; // the range of registered messages is full
+    }
+    names.emplace_back(name);
+    return static_cast<UINT>(kFirstRegisteredMessage + names.size() - 1);
 }
 
 BOOL PostMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
@@ -84,9 +117,17 @@ void setDesktopTopWindow(HWND window) {
     state().desktopTop = window;
 }
 
-HWND addWindow(const std::string& className) {
-    state().classes.push_back(className);
-    return static_cast<HWND>(state().classes.size());
+HWND addWindow(const std::string& className, WindowHandler handler) {
+    state().windows.push_back(Window{className, std::move(handler)});
+    return static_cast<HWND>(state().windows.size());
+}
+
+void removeWindow(HWND window) {
+    WindowState& s = state();
+    if (window != 0 && window <= s.windows.size()) {
+        s.windows[window - 1].exists = false;
+        s.windows[window - 1].handler = {};
+    }
 }
 
 const std::vector<std::string>& windowLog() {

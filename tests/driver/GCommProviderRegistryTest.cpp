@@ -112,9 +112,9 @@ TEST_F(ProviderRegistry, TheSpoolerProviderGivesAFileChannelWithoutDriver) {
 TEST(CommProvider, KindsAndStoredForm) {
     GSpoolerProvider spooler;
     EXPECT_EQ(spooler.kindMask(), 3u);
-    EXPECT_TRUE(spooler.supports(1));
-    EXPECT_TRUE(spooler.supports(3));
-    EXPECT_FALSE(spooler.supports(4));
+    EXPECT_TRUE(spooler.supportsKind(1));
+    EXPECT_TRUE(spooler.supportsKind(3));
+    EXPECT_FALSE(spooler.supportsKind(4));
     EXPECT_TRUE(spooler.isKindOf(953));
     EXPECT_TRUE(spooler.isKindOf(952));
     EXPECT_TRUE(spooler.isKindOf(751));

@@ -1,6 +1,7 @@
 #include "platform/win16/gdi/LibraryEntry.h"
 
-#include "driver/AgentProviderSeam.h"
+#include "config/GNRAChannel.h"
+#include "config/GNRAProvider.h"
 #include "driver/FontFilePoolSeam.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GDriverServer.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -70,16 +72,20 @@ TEST_F(LibraryStartup, BuildsTheModuleWideStateAndShutDownUndoesIt) {
     EXPECT_TRUE(KitClassRegistry::active().hasName("GSpoolerProvider"));
     GCommProviderRegistry& providers = GCommProviderRegistry::instance();
     EXPECT_NE(dynamic_cast<GSpoolerProvider*>(providers.findProvider("Basic Spooler")), nullptr);
-    ASSERT_NE(providers.findProvider(kAgentProviderName), nullptr);
-    EXPECT_EQ(providers.findProvider(kAgentProviderName)->kindMask(), 0x10000u);
-    EXPECT_EQ(providers.countSupporting(0x10000), 1);
-    EXPECT_EQ(providers.createStatusChannel(nullptr, "LPT1:", 0x10000), nullptr);
+    EXPECT_TRUE(KitClassRegistry::active().hasName("GNRAProvider"));
+    EXPECT_TRUE(KitClassRegistry::active().hasName("GPMLDescriptor"));
+    EXPECT_NE(dynamic_cast<GNRAProvider*>(providers.findProvider("QXNRA 1.0")), nullptr);
+    EXPECT_EQ(providers.countSupporting(0x10000), 0) << "the agent is not running";
+    std::unique_ptr<GStatusChannel> channel(
+        providers.createStatusChannel(nullptr, "LPT1:", 0x10000));
+    EXPECT_NE(dynamic_cast<GNRAChannel*>(channel.get()), nullptr);
+    channel.reset();
     EXPECT_TRUE(platform::mutexLog().empty()) << "no mutex module, no mutex call";
     EXPECT_FALSE(chain.mutexIdsSettled());
 
     EXPECT_EQ(WEP(0), 1);
     EXPECT_EQ(providers.findProvider("Basic Spooler"), nullptr);
-    EXPECT_EQ(providers.findProvider(kAgentProviderName), nullptr);
+    EXPECT_EQ(providers.findProvider("QXNRA 1.0"), nullptr);
     EXPECT_EQ(driverModule().spoolerProvider, nullptr);
     EXPECT_EQ(driverModule().agentProvider, nullptr);
     EXPECT_FALSE(fontFilePoolExists());

@@ -311,7 +311,6 @@ TEST_F(ServicesFactoryTest, SmallServices) {
     EXPECT_EQ(factory->instanceHandle(), 0x12340056u);
     EXPECT_EQ(factory->dataSegment(), 0x1234);
     EXPECT_EQ(factory->defaultDataSegment(), 0x1234);
-    EXPECT_EQ(factory->createEac("Office", 1), nullptr);
     std::unique_ptr<GBitmapFontManager> renderer(factory->createBitmapFontManager());
     EXPECT_NE(dynamic_cast<GBitmapFontManager95*>(renderer.get()), nullptr);
     std::unique_ptr<GFontMetrics> metrics(factory->createFontMetrics());

@@ -1,0 +1,40 @@
+#include "platform/win16/WindowFunctions.h"
+
+#include "tests/support/PlatformTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WindowFunctions = PlatformTest;
+
+TEST_F(WindowFunctions, RegisteredMessagesAreNumberedByNameInAnyCase) {
+    EXPECT_EQ(platform::RegisterWindowMessage("First"), 0xC000);
+    EXPECT_EQ(platform::RegisterWindowMessage("Second"), 0xC001);
+    EXPECT_EQ(platform::RegisterWindowMessage("FIRST"), 0xC000);
+    EXPECT_EQ(platform::RegisterWindowMessage(""), 0);
+    EXPECT_EQ(platform::RegisterWindowMessage(nullptr), 0);
+}
+
+TEST_F(WindowFunctions, MessagesReachTheHandlerOfAWindowThatExists) {
+    std::vector<std::string> seen;
+    const platform::HWND plain = platform::addWindow("plain");
+    const platform::HWND answering =
+        platform::addWindow("answering", [&](platform::HWND window, UINT message, WORD w, LONG l) {
+            seen.push_back(std::to_string(window) + " " + std::to_string(message) + " " +
+                           std::to_string(w) + " " + std::to_string(l));
+            return LONG{7};
+        });
+    EXPECT_EQ(platform::SendMessage(plain, 0x400, 1, 2), 0);
+    EXPECT_EQ(platform::SendMessage(answering, 0x401, 3, -4), 7);
+    EXPECT_EQ(seen, std::vector<std::string>{std::to_string(answering) + " 1025 3 -4"});
+
+    platform::removeWindow(answering);
+    EXPECT_EQ(platform::FindWindow("answering", nullptr), 0);
+    EXPECT_EQ(platform::SendMessage(answering, 0x401, 3, -4), 0);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(platform::addWindow("answering"), answering + 1) << "handles are not reused";
+    EXPECT_EQ(platform::SendMessage(99, 0x401, 0, 0), 0);
+}
+
+} // namespace
