@@ -88,8 +88,8 @@ struct Script {
             return new GPageStart(new GState(kPageSetId), 0);
         case 2: {
             const auto left = static_cast<std::int16_t>(++drawings);
-            return new GRectangleGraphic({left, 0, static_cast<std::int16_t>(left + 1), 1},
-                                         nullptr, 0);
+            return new GRectangleGraphic({left, 0, static_cast<std::int16_t>(left + 1), 1}, nullptr,
+                                         0);
         }
         case 3:
             return new GPageEnd(new GState(kPageSetId), 0);
