@@ -147,9 +147,8 @@ public:
         services_->setPrinterString(*driver, "TempDirectoryLocation", kPageDirectory);
         std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
         driver->takeSettingsComposites(*root);
-        std::array<std::uint8_t, pdevice::kSize> device{};
-        enabled = driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr,
-                                 0) == 1;
+        enabled = driver->enable(device_.data(), device_.size(), gdi::enable::kEnableDevice,
+                                 nullptr, 0) == 1;
         driver->useJobSettings();
         putFirst(filters);
     }
@@ -264,6 +263,8 @@ private:
     }
 
     std::filesystem::path directory_;
+    // The PDEVICE the driver was enabled on: it keeps reading it (its key) for the runner's life.
+    std::array<std::uint8_t, pdevice::kSize> device_{};
     KitClassRegistry classes_;
     KitClassRegistry::Scope scope_{classes_};
     ChannelDriverLayer layer_;
