@@ -182,7 +182,7 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
 std::unique_ptr<MPersistentIterator> GCommandCompositeOnDisk::createIterator() const {
     loadCompanionFonts();
     return std::unique_ptr<MPersistentIterator>(new (std::nothrow) GCommandCompositeOnDiskIterator(
-        store_.fileName(), store_.objectId(), commands_));
+        store_.givenName(), store_.objectId(), commands_));
 }
 
 void GCommandCompositeOnDisk::setState(GCountedSmrtPtr<GState>& set) {

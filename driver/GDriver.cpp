@@ -177,7 +177,11 @@ MPersistent* GDriver::templateSettings() {
         if (MPersistent* options = job->deepCopy()) {
             delete options->removeById(kDefaultMediaId);
             options->insert(new GValueAttribute(defaultPaperSize(), kPaperSizeId));
-            setAttributeValue(options->findById(kSecondPaperSizeId), defaultPaperSize());
+            // The fit target follows the default paper, unless the defaults fit the pages to
+            // a paper of their own: that choice would otherwise be lost.
+            if (settingValue(options, kFitToSizeId).value_or(0) != 1) {
+                setAttributeValue(options->findById(kSecondPaperSizeId), defaultPaperSize());
+            }
             options->setObjectId(kJobOptionsId);
             settings->insert(options);
         }

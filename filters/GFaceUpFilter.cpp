@@ -44,7 +44,8 @@ std::uint16_t GFaceUpFilter::visitDocumentStart(GDocumentStart& start) {
         return 0;
     }
     if (plainSettingValue(job, kFaceUpOutputId) != 1 || takenByManualDuplex(job)) {
-        deactivate();
+        // What an unfinished document left held goes with its files.
+        discardStores();
         return 0;
     }
     sheetPairs_ =

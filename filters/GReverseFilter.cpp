@@ -56,7 +56,8 @@ std::uint16_t GReverseFilter::visitDocumentStart(GDocumentStart& start) {
                                                 : duplex != 0  ? *order == 0
                                                                : *order == 1);
     if (!reverses || takenByManualDuplex(job)) {
-        deactivate();
+        // What an unfinished document left held goes with its files.
+        discardStores();
         return 0;
     }
     // Letterhead mode, the last tray and media type belong to this job alone.

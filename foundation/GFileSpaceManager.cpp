@@ -30,7 +30,8 @@ std::string format(const char* pattern, long first, long second = 0) {
 
 GFileSpaceManager::GFileSpaceManager(const std::string& fileName) : fileName_(fileName) {
     existed_ = platform::fileExists(fileName);
-    file_ = std::make_unique<KitBinaryFile>(fileName, KitBinaryFile::Mode::ReadWrite);
+    file_ = std::make_unique<KitBinaryFile>(fileName, KitBinaryFile::Mode::ReadWrite,
+                                            KitBinaryFile::Access::Image);
     open();
 }
 
@@ -111,7 +112,8 @@ bool GFileSpaceManager::erase() {
     }
     file_.reset();
     const bool deleted = platform::deleteFile(fileName_);
-    file_ = std::make_unique<KitBinaryFile>(fileName_, KitBinaryFile::Mode::Create);
+    file_ = std::make_unique<KitBinaryFile>(fileName_, KitBinaryFile::Mode::Create,
+                                            KitBinaryFile::Access::Image);
     return deleted && file_->isOpen();
 }
 

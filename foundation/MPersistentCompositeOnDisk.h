@@ -78,6 +78,8 @@ public:
     std::int16_t deleteOnDestroy() const { return deleteOnDestroy_; }
     // Opens, then the name of the store's file.
     const std::string& fileName();
+    // The name the handle was made or restored with; an unopened store stays unopened.
+    const std::string& givenName() const { return fileName_; }
     // Open: the store's error state, kept; closed: the value kept last (0 at first).
     std::int16_t error();
     const GCountedSmrtPtr<MPersistentCompositeOnDiskImp>& store() const { return store_; }

@@ -263,6 +263,8 @@ void MPersistentCompositeOnDiskImp::open() {
     }
     // The index's own fields take part in no search.
     index_.clearFields();
+    // What opening wrote (a new file's structure, the saved index taken out) is on disk at once.
+    spaceManager_->flush();
     if (spaceManager_->hasError()) {
         failed_ = true;
         index_.clear();

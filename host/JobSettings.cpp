@@ -1,7 +1,6 @@
 #include "host/JobSettings.h"
 
 #include "foundation/GAttributeComposite.h"
-#include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
@@ -95,7 +94,7 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
 }
 
 void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
-                      GConfiguration& configuration) {
+                      MPersistent& configuration) {
     for (const JobSetting& setting : settings) {
         if (setting.kind == JobSetting::Kind::Configuration) {
             putMember(configuration, setting);

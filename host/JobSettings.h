@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class GConfiguration;
 class MPersistent;
 
 struct JobSetting {
@@ -32,4 +31,4 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
 // the whole set without one) takes the value, or a new member is added; a text member likewise.
 // Group 0x16C is the driver's own document settings in the base template of the configuration.
 void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
-                      GConfiguration& configuration);
+                      MPersistent& configuration);

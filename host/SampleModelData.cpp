@@ -639,9 +639,11 @@ MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language lan
         return nullptr;
     }
     MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, newSampleFilters());
+    // The printer's own configuration: the collected one it shows is made anew from its own and
+    // its children's, so a member added there would not be stored.
     MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
-    if (document != nullptr && printer->configuration() != nullptr) {
-        applyJobSettings(settings, *document, *printer->configuration());
+    if (document != nullptr && printer->ownConfiguration() != nullptr) {
+        applyJobSettings(settings, *document, *printer->ownConfiguration());
     }
     return root;
 }

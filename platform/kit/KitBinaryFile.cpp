@@ -3,6 +3,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitWriteFault.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,7 +27,7 @@ const char* openMode(KitBinaryFile::Mode mode) {
 KitBinaryFile::KitBinaryFile(std::vector<std::uint8_t> contents)
     : inMemory_(true), memory_(std::move(contents)) {}
 
-KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode) : inMemory_(false) {
+KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode, Access access) : inMemory_(false) {
     if (mode != Mode::Create || kitCreateAllowed(KitFileKind::Record)) {
         disk_ = std::fopen(name.c_str(), openMode(mode));
     }
@@ -35,17 +36,57 @@ KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode) : inMemory_(fal
     }
     if (disk_ == nullptr) {
         failed_ = true;
+    } else if (access == Access::Image && !loadImage()) {
+        std::fclose(disk_);
+        disk_ = nullptr;
+        failed_ = true;
     }
 }
 
 KitBinaryFile::~KitBinaryFile() {
     if (disk_ != nullptr) {
+        if (image_) {
+            storeImage();
+        }
         std::fclose(disk_);
     }
 }
 
+bool KitBinaryFile::loadImage() {
+    if (std::fseek(disk_, 0, SEEK_END) != 0) {
+        return false;
+    }
+    const long end = std::ftell(disk_);
+    if (end < 0 || end > kMaxOffset || std::fseek(disk_, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    try {
+        memory_.resize(static_cast<std::size_t>(end));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!memory_.empty() &&
+        std::fread(memory_.data(), 1, memory_.size(), disk_) != memory_.size()) {
+        return false;
+    }
+    image_ = true;
+    return true;
+}
+
+bool KitBinaryFile::storeImage() {
+    if (dirtyFrom_ >= dirtyTo_) {
+        return true;
+    }
+    const std::size_t from = dirtyFrom_;
+    const std::size_t count = dirtyTo_ - dirtyFrom_;
+    dirtyFrom_ = SIZE_MAX;
+    dirtyTo_ = 0;
+    return std::fseek(disk_, static_cast<long>(from), SEEK_SET) == 0 &&
+           std::fwrite(memory_.data() + from, 1, count, disk_) == count && std::fflush(disk_) == 0;
+}
+
 std::int32_t KitBinaryFile::position() {
-    if (inMemory_) {
+    if (worksInMemory()) {
         return memoryPos_ > static_cast<std::size_t>(kMaxOffset)
                    ? -1
                    : static_cast<std::int32_t>(memoryPos_);
@@ -64,7 +105,7 @@ bool KitBinaryFile::seek(std::int32_t offset) {
         return false;
     }
     eof_ = false;
-    if (inMemory_) {
+    if (worksInMemory()) {
         memoryPos_ = static_cast<std::size_t>(offset);
         return true;
     }
@@ -82,7 +123,7 @@ bool KitBinaryFile::seekToEnd() {
 }
 
 std::int32_t KitBinaryFile::size() {
-    if (inMemory_) {
+    if (worksInMemory()) {
         return memory_.size() > static_cast<std::size_t>(kMaxOffset)
                    ? -1
                    : static_cast<std::int32_t>(memory_.size());
@@ -104,7 +145,7 @@ bool KitBinaryFile::flush() {
     if (inMemory_) {
         return !failed_;
     }
-    if (disk_ == nullptr || std::fflush(disk_) != 0) {
+    if (disk_ == nullptr || (image_ ? !storeImage() : std::fflush(disk_) != 0)) {
         failed_ = true;
         return false;
     }
@@ -124,7 +165,7 @@ bool KitBinaryFile::readRaw(void* data, std::size_t count) {
         return true;
     }
     std::size_t got = 0;
-    if (inMemory_) {
+    if (worksInMemory()) {
         std::size_t avail = memoryPos_ < memory_.size() ? memory_.size() - memoryPos_ : 0;
         got = count < avail ? count : avail;
         if (got > 0) {
@@ -158,22 +199,21 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
         return true;
     }
     if (inMemory_) {
-        if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {
+        return writeMemory(data, count);
+    }
+    if (image_) {
+        // Written through, a full disk fails the write that meets it.
+        const std::size_t from = memoryPos_;
+        if (!kitWriteAllowed(KitFileKind::Record) || !writeMemory(data, count)) {
             failed_ = true;
             return false;
         }
-        try {
-            if (memory_.size() < memoryPos_ + count) {
-                memory_.resize(memoryPos_ + count);
-            }
-        } catch (const std::bad_alloc&) {
+        dirtyFrom_ = std::min(dirtyFrom_, from);
+        dirtyTo_ = std::max(dirtyTo_, memoryPos_);
+        if (writeThrough_ && !storeImage()) {
             failed_ = true;
             return false;
         }
-        if (count > 0) {
-            std::memcpy(memory_.data() + memoryPos_, data, count);
-        }
-        memoryPos_ += count;
         return true;
     }
     if (!lastWasWrite_) {
@@ -187,6 +227,24 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
         failed_ = true;
         return false;
     }
+    return true;
+}
+
+bool KitBinaryFile::writeMemory(const void* data, std::size_t count) {
+    if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {
+        failed_ = true;
+        return false;
+    }
+    try {
+        if (memory_.size() < memoryPos_ + count) {
+            memory_.resize(memoryPos_ + count);
+        }
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+        return false;
+    }
+    std::memcpy(memory_.data() + memoryPos_, data, count);
+    memoryPos_ += count;
     return true;
 }
 

@@ -19,10 +19,20 @@ public:
         Create,    // create the file, or truncate it, for reading and writing
     };
 
+    // How a disk file is read and written.
+    enum class Access {
+        Direct, // through the C library's stream, at every read, write and seek
+        // Read whole into memory when opened; reads, writes and seeks work on that image, and
+        // what was written goes to disk at each flush (and, written through, each write) and
+        // when the file is closed. For files whose many small seeks and writes would each cost
+        // a system call: the record stores.
+        Image,
+    };
+
     // A file in memory holding the given bytes, positioned at the start.
     explicit KitBinaryFile(std::vector<std::uint8_t> contents = {});
     // A file on disk; isOpen() tells whether it could be opened.
-    KitBinaryFile(const std::string& name, Mode mode);
+    KitBinaryFile(const std::string& name, Mode mode, Access access = Access::Direct);
     ~KitBinaryFile();
     KitBinaryFile(const KitBinaryFile&) = delete;
     KitBinaryFile& operator=(const KitBinaryFile&) = delete;
@@ -63,7 +73,7 @@ public:
     bool writeI32(std::int32_t value) { return writeU32(static_cast<std::uint32_t>(value)); }
     bool writeBytes(const void* data, std::size_t count);
 
-    // The bytes of a file in memory (empty for a file on disk).
+    // The bytes of a file in memory or of a disk file's image (empty for a direct disk file).
     const std::vector<std::uint8_t>& contents() const { return memory_; }
 
     KitTableSlots& tableSlots() { return tables_; }
@@ -71,10 +81,19 @@ public:
 private:
     bool readRaw(void* data, std::size_t count);
     bool writeRaw(const void* data, std::size_t count);
+    bool writeMemory(const void* data, std::size_t count);
+    // The image's bytes read from the disk file; its changed bytes written back.
+    bool loadImage();
+    bool storeImage();
+    bool worksInMemory() const { return inMemory_ || image_; }
 
     bool inMemory_;
+    bool image_ = false;
     std::vector<std::uint8_t> memory_;
     std::size_t memoryPos_ = 0;
+    // The image's bytes not yet on disk: [dirtyFrom_, dirtyTo_).
+    std::size_t dirtyFrom_ = SIZE_MAX;
+    std::size_t dirtyTo_ = 0;
     std::FILE* disk_ = nullptr;
     bool lastWasWrite_ = false;
     bool failed_ = false;

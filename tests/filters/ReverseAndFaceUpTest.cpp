@@ -311,6 +311,28 @@ TEST_F(HolderJobTest, AFullDiskInPageTwoFailsTheJobCleanly) {
     }
 }
 
+// A document start that a holder stands aside for, while a page of an unfinished document is
+// held, takes the page's files with it.
+TEST_F(HolderJobTest, StandingAsideMidDocumentLeavesNoFile) {
+    for (const bool faceUp : {false, true}) {
+        SCOPED_TRACE(faceUp);
+        GPeripheral* filter = faceUp ? static_cast<GPeripheral*>(new GFaceUpFilter)
+                                     : static_cast<GPeripheral*>(new GReverseFilter);
+        FilterChain chain({filter});
+        settings(chain, {{faceUp ? kFaceUpOutputId : kOutputOrderId, 1}});
+        const auto start = [&](GState* set) {
+            filter->processCommand(
+                GCommandPtr(new GDocumentStart("Job", "job", "", &chain.driver, set, 0)));
+        };
+        start(static_cast<GState*>(chain.documentSet->deepCopy()));
+        filter->processCommand(GCommandPtr(new GPageStart(new GState(kPageSetId), 0)));
+        filter->processCommand(GCommandPtr(newPageMarker(1)));
+        EXPECT_FALSE(temporaryFiles().empty());
+        start(new GState(kDocumentSetId));
+        EXPECT_TRUE(temporaryFiles().empty());
+    }
+}
+
 TEST(HolderClasses, StoredFormIsThePeripheralPartAndVersionOne) {
     KitClassRegistry registry;
     registry.addRows(foundationClassRows());

@@ -1,4 +1,5 @@
 #include "host/JobSettings.h"
+#include "command/GPeripheralComposite.h"
 
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
@@ -57,12 +58,13 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
          {std::pair{Kind::Value, "329/266=2"}, std::pair{Kind::Value, "329/267=1"},
           std::pair{Kind::Value, "265=90"}, std::pair{Kind::Value, "0x144=300"},
           std::pair{Kind::Text, "975=Ann"}, std::pair{Kind::Configuration, "204=1"},
-          std::pair{Kind::Value, "0x16C/0xFF=3"}}) {
+          std::pair{Kind::Value, "0x16C/0xFF=3"}, std::pair{Kind::Configuration, "308=1"}}) {
         settings.push_back(*parseJobSetting(kind, text));
     }
     const std::unique_ptr<MPersistentComposite> root(
         sample::printerModelRoot(0, sample::Language::PclXl, settings));
-    const auto* printer = dynamic_cast<GPeripheral*>(findSetting(root.get(), kPrinterPeripheralId));
+    const auto* printer =
+        dynamic_cast<GPeripheralComposite*>(findSetting(root.get(), kPrinterPeripheralId));
     ASSERT_NE(printer, nullptr);
     const MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
     const MPersistent* group = findSetting(document, kNUpId);
@@ -74,7 +76,10 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
     EXPECT_EQ(settingValue(findSetting(document, kResolutionId), kYResolutionId), 300);
     ASSERT_NE(settingText(document, 975), nullptr);
     EXPECT_EQ(*settingText(document, 975), "Ann");
-    EXPECT_EQ(settingValue(printer->configuration(), kDuplexUnitId), 1);
+    // In the printer's own configuration, the one that is stored, whether the member was there
+    // (204) or is new (308).
+    EXPECT_EQ(settingValue(printer->ownConfiguration(), kDuplexUnitId), 1);
+    EXPECT_EQ(settingValue(printer->ownConfiguration(), kDuplexUnitInstalledId), 1);
     // The driver's own document settings are the base template's.
     EXPECT_EQ(findSetting(document, kDocumentSettingsId), nullptr);
     EXPECT_EQ(settingValue(findSetting(printer->configuration()->findById(kBaseTemplateId),

@@ -26,14 +26,20 @@ std::string printSample(const std::string& name, const std::string& options) {
     return file;
 }
 
-// The ink of every rendered page of the job, which the interpreter must accept.
-std::vector<PixelBox> contentBoxes(const std::string& file) {
+// The ink of every rendered page of the job, which the interpreter must accept; with `sheets`,
+// each page's own size too.
+std::vector<PixelBox> contentBoxes(const std::string& file,
+                                   std::vector<PixelBox>* sheets = nullptr) {
     expectInterpreterAccepts(fileContents(file), file.substr(file.rfind('/') + 1), 2);
     const auto pages = renderJob(file, kDpi);
     std::vector<PixelBox> boxes;
     if (pages) {
         for (const RenderedPage& page : *pages) {
-            boxes.push_back(page.inkBox({0, 0, page.width() - 1, page.height() - 1}));
+            const PixelBox sheet{0, 0, page.width() - 1, page.height() - 1};
+            boxes.push_back(page.inkBox(sheet));
+            if (sheets != nullptr) {
+                sheets->push_back(sheet);
+            }
         }
     }
     std::remove(file.c_str());
@@ -64,6 +70,43 @@ TEST_F(PageScalingSampleTest, HalfScaleHalvesTheContentAboutThePrintableCorner) 
         EXPECT_NEAR(half[p].top - corner, (plain[p].top - corner) / 2, 2.5);
         EXPECT_NEAR(half[p].width(), plain[p].width() / 2.0, 2.5);
         EXPECT_NEAR(half[p].height(), plain[p].height() / 2.0, 2.5);
+    }
+}
+
+// Letter pages fitted to A4 (4960 x 7016 dots, printable from (100, 100) to (4860, 6916)):
+// unscaled, each page's content is uncut and moves with the page centred across the sheet,
+// 70 dots left and 208 down; scaled to fit, it shrinks by 4760 / 4900 about the printable
+// corner and lies inside A4's printable area.
+TEST_F(PageScalingSampleTest, FitToSizePrintsLetterPagesOnA4) {
+    const std::vector<PixelBox> plain = contentBoxes(printSample("letter", ""));
+    std::vector<PixelBox> centredSheets;
+    std::vector<PixelBox> scaledSheets;
+    const std::vector<PixelBox> centred =
+        contentBoxes(printSample("centred", "--set 270=1 --set 272=23"), &centredSheets);
+    const std::vector<PixelBox> scaled =
+        contentBoxes(printSample("scaled", "--set 270=1 --set 272=23 --set 271=1"), &scaledSheets);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(centred.size(), 2u);
+    ASSERT_EQ(scaled.size(), 2u);
+    const double scale = 4760.0 / 4900.0;
+    const double corner = 100 * kPixelsPerDot;
+    for (std::size_t p = 0; p < plain.size(); ++p) {
+        SCOPED_TRACE(p);
+        for (const PixelBox& sheet : {centredSheets[p], scaledSheets[p]}) {
+            EXPECT_NEAR(sheet.width(), 4960 * kPixelsPerDot, 2);
+            EXPECT_NEAR(sheet.height(), 7016 * kPixelsPerDot, 2);
+        }
+        ASSERT_FALSE(plain[p].empty());
+        EXPECT_EQ(centred[p].width(), plain[p].width());
+        EXPECT_EQ(centred[p].height(), plain[p].height());
+        EXPECT_NEAR(centred[p].left, plain[p].left - 70 * kPixelsPerDot, 1.5);
+        EXPECT_NEAR(centred[p].top, plain[p].top + 208 * kPixelsPerDot, 1.5);
+        EXPECT_NEAR(scaled[p].width(), plain[p].width() * scale, 2.5);
+        EXPECT_NEAR(scaled[p].height(), plain[p].height() * scale, 2.5);
+        EXPECT_GE(scaled[p].left, corner);
+        EXPECT_GE(scaled[p].top, corner);
+        EXPECT_LE(scaled[p].right, 4860 * kPixelsPerDot);
+        EXPECT_LE(scaled[p].bottom, 6916 * kPixelsPerDot);
     }
 }
 

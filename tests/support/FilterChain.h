@@ -83,23 +83,98 @@ inline GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
+// What each page of a job's PCL XL stream prints: the number its marker shows (0: no marker, a
+// blank page); the media source, media type, orientation and duplex mode in force (the stream
+// sends them only when they change); its copies (EndPage's PageCopies, 1 without); its
+// pass-through bytes in order.
+struct PrintedPage {
+    int marker = 0;
+    int mediaSource = -1;
+    std::string mediaType;
+    int orientation = 0;
+    // 0 simplex, 1 long-edge binding (DuplexPageMode 0), 2 short-edge binding.
+    int duplex = 0;
+    int copies = 1;
+    std::string passThrough;
+};
+
+inline std::vector<PrintedPage> printedPages(const std::string& job) {
+    std::vector<PrintedPage> printed;
+    PrintedPage inForce;
+    for (const XLListedPage& page : xlListing(job)) {
+        PrintedPage current = inForce;
+        current.marker = 0;
+        current.copies = 1;
+        current.passThrough.clear();
+        for (const XLOperation& operation : page.operations) {
+            const std::vector<double>* box = operation.attribute(kXLAttrBoundingBox);
+            if (current.marker == 0 && operation.code == kXLOpRectanglePath && box != nullptr &&
+                box->size() == 4 && (*box)[1] == 100 && (*box)[3] == 150 &&
+                (*box)[2] - (*box)[0] == 50) {
+                current.marker = static_cast<int>((*box)[0]) / 100;
+            }
+            const auto number = [&operation](std::uint8_t id, int& into) {
+                if (const std::vector<double>* value = operation.attribute(id);
+                    value != nullptr && value->size() == 1) {
+                    into = static_cast<int>(value->front());
+                }
+            };
+            if (operation.code == xlpages::kBeginPage) {
+                number(kXLAttrMediaSource, current.mediaSource);
+                number(kXLAttrOrientation, current.orientation);
+                if (const std::string* type = operation.text(kXLAttrMediaType)) {
+                    current.mediaType = *type;
+                }
+                if (operation.attribute(kXLAttrSimplexPageMode) != nullptr) {
+                    current.duplex = 0;
+                }
+                int binding = -1;
+                number(kXLAttrDuplexPageMode, binding);
+                if (binding >= 0) {
+                    current.duplex = binding + 1;
+                }
+            } else if (operation.code == xlpages::kEndPage) {
+                number(kXLAttrPageCopies, current.copies);
+            } else if (operation.code == kXLOpPassThrough) {
+                current.passThrough += operation.data;
+            }
+        }
+        printed.push_back(current);
+        inForce = current;
+    }
+    return printed;
+}
+
 // The page number each page of a job's PCL XL stream shows by its marker; 0 for a page
 // without one.
 inline std::vector<int> pageMarkers(const std::string& job) {
     std::vector<int> numbers;
-    for (const XLListedPage& page : xlListing(job)) {
-        int number = 0;
-        for (const XLOperation& operation : page.operations) {
-            const std::vector<double>* box = operation.attribute(kXLAttrBoundingBox);
-            if (number == 0 && operation.code == kXLOpRectanglePath && box != nullptr &&
-                box->size() == 4 && (*box)[1] == 100 && (*box)[3] == 150 &&
-                (*box)[2] - (*box)[0] == 50) {
-                number = static_cast<int>((*box)[0]) / 100;
-            }
-        }
-        numbers.push_back(number);
+    for (const PrintedPage& page : printedPages(job)) {
+        numbers.push_back(page.marker);
     }
     return numbers;
+}
+
+// The job's PJL lines without "@PJL " and the line end ("SET QTY=2", "EOJ NAME=...").
+inline std::vector<std::string> pjlLines(const std::string& job) {
+    std::vector<std::string> lines;
+    static const std::string kPrefix = "@PJL ";
+    for (std::size_t at = job.find(kPrefix); at != std::string::npos; at = job.find(kPrefix, at)) {
+        at += kPrefix.size();
+        const std::size_t end = job.find_first_of("\r\n", at);
+        lines.push_back(job.substr(at, end == std::string::npos ? end : end - at));
+    }
+    return lines;
+}
+
+// The value of the job's "@PJL SET NAME=VALUE" line; empty without one.
+inline std::optional<std::string> pjlSetting(const std::string& job, const std::string& name) {
+    for (const std::string& line : pjlLines(job)) {
+        if (line.rfind("SET " + name + "=", 0) == 0) {
+            return line.substr(name.size() + 5);
+        }
+    }
+    return std::nullopt;
 }
 
 class FilterChain {

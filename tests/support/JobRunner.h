@@ -3,19 +3,29 @@
 // escapes on their real paths (STARTDOC, NEWFRAME, ENDDOC with the first half, ABORTDOC), output
 // through the spooler provider into the stand-in spooler, and the page files in a temporary
 // directory of the run's own (the printer value "TempDirectoryLocation"). Each page draws its
-// marker (tests/support/FilterChain.h); the runner answers the escapes' results, the spool job
-// and, per page of the job, the number its marker reads (0 for a page without one).
+// marker (tests/support/FilterChain.h); a peripheral at the chain's front gives each page the
+// tray, media type and values the test asks for. The runner answers the escapes' results, the
+// spool job, what each page of it prints (its marker's number, 0 for a page without one, media
+// source and type, orientation, duplex mode, copies, pass-through bytes) and its PJL lines.
+// Job options, document settings, installed options and the printer configuration take values
+// in process; the copies a job asks for go through the driver's copy collation at STARTDOC.
 //
 // The test is a PlatformTest; the runner installs the printer "Office" and the services factory.
 #pragma once
 
+#include "command/GDocumentStart.h"
+#include "command/GPageStart.h"
 #include "driver/GCommProviderRegistry.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GSpoolerProvider.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
+#include "foundation/SettingLookup.h"
 #include "host/SampleModelData.h"
+#include "job/media/GMedia.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Spooler.h"
@@ -33,28 +43,76 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class JobRunner {
 public:
+    // What the test gives a page: the source tray (258), the media type of its media (259) and
+    // further page values.
+    struct PageSettings {
+        std::optional<std::int16_t> tray;
+        std::string mediaType;
+        std::vector<std::pair<std::int32_t, std::int16_t>> values;
+    };
+    using PageSettingsFor = std::function<PageSettings(int page)>;
+
+    // At the chain's front: each page start (counted from 1 in each document) takes its
+    // settings.
+    class PageSettingsPeripheral : public GPeripheral {
+    public:
+        explicit PageSettingsPeripheral(const PageSettingsFor* settings) : settings_(settings) {}
+        PageSettingsPeripheral* newSpecies() const override {
+            return new PageSettingsPeripheral(settings_);
+        }
+        PageSettingsPeripheral* copy() const override { return new PageSettingsPeripheral(*this); }
+        std::uint32_t pipelineTraits() const override { return 0; }
+        GCommandPtr filterCommand(GCommandPtr command) override {
+            if (command->isA() == GDocumentStart::kClassId) {
+                page_ = 0;
+            } else if (command->isA() == GPageStart::kClassId && *settings_ &&
+                       command->state() != nullptr) {
+                apply((*settings_)(++page_), *command->state());
+            }
+            return GPeripheral::filterCommand(std::move(command));
+        }
+
+    private:
+        static void apply(const PageSettings& settings, GState& set) {
+            const auto put = [&set](std::int32_t id, std::int16_t value) {
+                delete set.removeById(id);
+                set.insert(new GValueAttribute(value, id));
+            };
+            if (settings.tray) {
+                put(kPaperSourceId, *settings.tray);
+            }
+            if (auto* media = findSettingAs<GMedia>(&set, kDefaultMediaId);
+                media != nullptr && !settings.mediaType.empty()) {
+                media->setMediaType(settings.mediaType);
+            }
+            for (const auto& [id, value] : settings.values) {
+                put(id, value);
+            }
+        }
+        const PageSettingsFor* settings_;
+        int page_ = 0;
+    };
+
     static constexpr const char* kSpoolerName = "Basic Spooler";
     static constexpr const char* kPageDirectory = "C:\\PAGES";
+    // The installed option of the unit that makes collated copies in the printer.
+    static constexpr std::int32_t kCollationUnitId = 0x136;
 
     // The driver of the runs: the sample printer's settings, enabled for a device context.
     class Driver : public GWin95PrintDriver {
     public:
         Driver() : GWin95PrintDriver("Office", sample::kModelName, "LPT1:") {}
-        // The four settings composites of a job, empty but for the job options' name.
+        // The sample printer's base settings: the job and page options of its defaults, the
+        // document settings and installed options.
         void useJobSettings() {
-            auto* root = new MPersistentComposite(0);
-            auto* jobOptions = new GAttributeComposite(kJobOptionsId);
-            jobOptions->insert(new GStringAttribute("", 0x407));
-            root->insert(jobOptions);
-            for (const std::int32_t id :
-                 {kPageOptionsId, kDocumentSettingsId, kInstalledOptionsId}) {
-                root->insert(new GAttributeComposite(id));
-            }
+            MPersistent* root = createBaseSettings();
             setDocumentSettings(root);
             setDeviceModeState(0);
             startJob();
@@ -73,6 +131,8 @@ public:
         std::string bytes;
         // The page number each page of the job's stream shows (0: no marker).
         std::vector<int> pages;
+        std::vector<PrintedPage> printed;
+        std::vector<std::string> pjl;
     };
 
     // The filters are adopted and stand first in the chain, in the order given.
@@ -87,9 +147,8 @@ public:
         services_->setPrinterString(*driver, "TempDirectoryLocation", kPageDirectory);
         std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
         driver->takeSettingsComposites(*root);
-        std::array<std::uint8_t, pdevice::kSize> device{};
-        enabled = driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice, nullptr,
-                                 0) == 1;
+        enabled = driver->enable(device_.data(), device_.size(), gdi::enable::kEnableDevice,
+                                 nullptr, 0) == 1;
         driver->useJobSettings();
         putFirst(filters);
     }
@@ -131,9 +190,46 @@ public:
             std::ifstream in(result.job.file, std::ios::binary);
             result.bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-        result.pages = pageMarkers(result.bytes);
+        result.printed = printedPages(result.bytes);
+        for (const PrintedPage& page : result.printed) {
+            result.pages.push_back(page.marker);
+        }
+        result.pjl = pjlLines(result.bytes);
         return result;
     }
+
+    // A value of the settings composite (kJobOptionsId, kDocumentSettingsId,
+    // kInstalledOptionsId, kPageOptionsId) for the jobs that follow.
+    void set(std::int32_t composite, std::int32_t id, std::int16_t value) {
+        if (MPersistent* into = findSetting(driver->settingsRoot(), composite)) {
+            delete into->removeById(id);
+            into->insert(new GValueAttribute(value, id));
+        }
+    }
+    // A text of the settings composite, likewise.
+    void setText(std::int32_t composite, std::int32_t id, const std::string& text) {
+        if (MPersistent* into = findSetting(driver->settingsRoot(), composite)) {
+            delete into->removeById(id);
+            into->insert(new GStringAttribute(text, id));
+        }
+    }
+    // A value of the printer configuration.
+    void configure(std::int32_t id, std::int16_t value) {
+        if (GConfiguration* configuration = driver->printerConfiguration()) {
+            delete configuration->removeById(id);
+            configuration->insert(new GValueAttribute(value, id));
+        }
+    }
+    // The copies the jobs ask for, collated or not, on a printer with or without the unit that
+    // makes them.
+    void copies(std::int16_t count, bool collate, bool collationUnit) {
+        set(kDocumentSettingsId, kCopyCountId, count);
+        set(kDocumentSettingsId, kCollateId, collate ? 1 : 0);
+        set(kInstalledOptionsId, kCollationUnitId, collationUnit ? 1 : 0);
+    }
+
+    // What each page is given, for the jobs that follow (empty: nothing).
+    PageSettingsFor pageSettings;
 
     // The files left in the page directory.
     std::vector<std::string> temporaryFiles() const {
@@ -157,6 +253,7 @@ private:
         while (tree->entries() > 0) {
             rest.push_back(tree->remove(tree->child(0)));
         }
+        tree->insert(new PageSettingsPeripheral(&pageSettings));
         for (GPeripheral* filter : filters) {
             tree->insert(filter);
         }
@@ -166,6 +263,8 @@ private:
     }
 
     std::filesystem::path directory_;
+    // The PDEVICE the driver was enabled on: it keeps reading it (its key) for the runner's life.
+    std::array<std::uint8_t, pdevice::kSize> device_{};
     KitClassRegistry classes_;
     KitClassRegistry::Scope scope_{classes_};
     ChannelDriverLayer layer_;

@@ -1,22 +1,30 @@
 // A listing of the PCL XL stream in a job: every operator with the attributes before it (id and
-// numbers), grouped by page (BeginPage to EndPage; operators between pages go to no page).
-// Arrays and embedded data are stepped over; a stream it cannot read ends the listing.
+// numbers, or the bytes of a ubyte array) and the embedded data after it, grouped by page
+// (BeginPage to EndPage; operators between pages go to no page). Other arrays are stepped over;
+// a stream it cannot read ends the listing.
 #pragma once
 
 #include "tests/support/XLPages.h"
 
 #include <bit>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct XLOperation {
     std::uint8_t code = 0;
     std::map<std::uint8_t, std::vector<double>> attributes;
+    std::map<std::uint8_t, std::string> texts;
+    std::string data;
 
     const std::vector<double>* attribute(std::uint8_t id) const {
         const auto found = attributes.find(id);
         return found != attributes.end() ? &found->second : nullptr;
+    }
+    const std::string* text(std::uint8_t id) const {
+        const auto found = texts.find(id);
+        return found != texts.end() ? &found->second : nullptr;
     }
 };
 
@@ -73,6 +81,7 @@ inline std::vector<XLListedPage> xlListing(const std::string& job) {
     }
     XLOperation pending;
     std::vector<double> value;
+    std::optional<std::string> text;
     XLListedPage* page = nullptr;
     while (at < job.size() && job[at] != '\x1B') {
         const auto tag = static_cast<std::uint8_t>(job[at]);
@@ -103,9 +112,21 @@ inline std::vector<XLListedPage> xlListing(const std::string& job) {
         if ((tag >= 0xC0 && tag <= 0xC5) || (tag >= 0xD0 && tag <= 0xD5) ||
             (tag >= 0xE0 && tag <= 0xE5)) {
             value = xllisting::numbers(job, at);
+        } else if (tag == 0xC8) {
+            const std::size_t width = job[at + 1] == '\xC0' ? 1 : 2;
+            text = job.substr(at + 2 + width, length - 2 - width);
         } else if (tag == 0xF8) {
-            pending.attributes[static_cast<std::uint8_t>(job[at + 1])] = value;
+            const auto id = static_cast<std::uint8_t>(job[at + 1]);
+            if (text) {
+                pending.texts[id] = *text;
+            } else {
+                pending.attributes[id] = value;
+            }
             value.clear();
+            text.reset();
+        } else if ((tag == 0xFA || tag == 0xFB) && page != nullptr && !page->operations.empty()) {
+            const std::size_t header = tag == 0xFA ? 5 : 2;
+            page->operations.back().data = job.substr(at + header, length - header);
         }
         at += length;
     }

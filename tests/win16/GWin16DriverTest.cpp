@@ -129,6 +129,22 @@ TEST_F(GWin16DriverTest, BaseSettingsComeFromTheTemplatesWithTheDefaultPaper) {
     }
 }
 
+// Defaults that fit the pages to a paper of their own keep that target; other defaults fit to
+// the default paper.
+TEST_F(GWin16DriverTest, DefaultsThatFitToAPaperKeepTheirTarget) {
+    MPersistent* job = findSetting(win16->printerPeripheral()->defaultState(), kDocumentSetId);
+    ASSERT_NE(job, nullptr);
+    setAttributeValue(job->findById(kSecondPaperSizeId), 23);
+    for (const std::int16_t fit : {0, 1, 2}) {
+        delete job->removeById(kFitToSizeId);
+        job->insert(new GValueAttribute(fit, kFitToSizeId));
+        std::unique_ptr<MPersistent> base(win16->createBaseSettings());
+        EXPECT_EQ(settingValue(base->findById(kJobOptionsId), kSecondPaperSizeId).value_or(-999),
+                  fit == 1 ? 23 : win16->defaultPaperSize())
+            << fit;
+    }
+}
+
 TEST_F(GWin16DriverTest, BaseModelNameSelectsItsEntry) {
     win16->printerConfiguration()->findById(kNamedEntriesId)->insert(sample::namedEntry("", 14));
     struct Case {

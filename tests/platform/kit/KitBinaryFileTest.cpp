@@ -63,59 +63,94 @@ TEST(KitBinaryFile, MemoryWriteInsideAndPastTheEnd) {
 }
 
 TEST(KitBinaryFile, DiskFileCreatesReopensAndTruncates) {
-    std::string name = ::testing::TempDir() + "kit_binary_file_test.bin";
-    std::remove(name.c_str());
-    {
-        KitBinaryFile missing(name, KitBinaryFile::Mode::ReadOnly);
-        EXPECT_FALSE(missing.isOpen());
-        EXPECT_TRUE(missing.failed());
+    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        std::string name = ::testing::TempDir() + "kit_binary_file_test.bin";
+        std::remove(name.c_str());
+        {
+            KitBinaryFile missing(name, KitBinaryFile::Mode::ReadOnly, access);
+            EXPECT_FALSE(missing.isOpen());
+            EXPECT_TRUE(missing.failed());
+        }
+        {
+            KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite, access);
+            ASSERT_TRUE(file.isOpen());
+            EXPECT_TRUE(file.isEmpty());
+            file.writeU32(0x8888);
+            file.writeU16(7);
+            // Switching from writing to reading in place.
+            ASSERT_TRUE(file.seek(0));
+            std::uint32_t magic;
+            EXPECT_TRUE(file.readU32(magic));
+            EXPECT_EQ(magic, 0x8888u);
+            EXPECT_TRUE(file.seekToEnd());
+            file.writeU8(9);
+            EXPECT_TRUE(file.flush());
+        }
+        {
+            KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite, access);
+            EXPECT_EQ(file.size(), 7);
+            std::uint8_t bytes[7];
+            EXPECT_TRUE(file.readBytes(bytes, 7));
+            EXPECT_EQ(bytes[4], 7);
+            EXPECT_EQ(bytes[6], 9);
+            std::uint8_t more;
+            EXPECT_FALSE(file.readU8(more));
+            EXPECT_TRUE(file.eof());
+        }
+        {
+            KitBinaryFile file(name, KitBinaryFile::Mode::Create, access);
+            EXPECT_EQ(file.size(), 0);
+        }
+        std::remove(name.c_str());
     }
-    {
-        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
-        ASSERT_TRUE(file.isOpen());
-        EXPECT_TRUE(file.isEmpty());
-        file.writeU32(0x8888);
-        file.writeU16(7);
-        // Switching from writing to reading in place.
-        ASSERT_TRUE(file.seek(0));
-        std::uint32_t magic;
-        EXPECT_TRUE(file.readU32(magic));
-        EXPECT_EQ(magic, 0x8888u);
-        EXPECT_TRUE(file.seekToEnd());
-        file.writeU8(9);
-        EXPECT_TRUE(file.flush());
-    }
-    {
-        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite);
-        EXPECT_EQ(file.size(), 7);
-        std::uint8_t bytes[7];
-        EXPECT_TRUE(file.readBytes(bytes, 7));
-        EXPECT_EQ(bytes[4], 7);
-        EXPECT_EQ(bytes[6], 9);
-        std::uint8_t more;
-        EXPECT_FALSE(file.readU8(more));
-        EXPECT_TRUE(file.eof());
-    }
-    {
-        KitBinaryFile file(name, KitBinaryFile::Mode::Create);
-        EXPECT_EQ(file.size(), 0);
-    }
-    std::remove(name.c_str());
 }
 
 TEST(KitBinaryFile, ADiskWriteThatDoesNotReachTheFileFailsAtOnce) {
-    std::string name = ::testing::TempDir() + "kit_binary_file_full.bin";
-    std::remove(name.c_str());
-    {
-        KitBinaryFile file(name, KitBinaryFile::Mode::Create);
-        ASSERT_TRUE(file.writeU32(0x11223344));
-        kitFailWritesFrom(KitFileKind::Record, 1);
-        EXPECT_FALSE(file.writeU16(7));
-        EXPECT_TRUE(file.failed());
-        kitClearWriteFaults();
+    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        std::string name = ::testing::TempDir() + "kit_binary_file_full.bin";
+        std::remove(name.c_str());
+        {
+            KitBinaryFile file(name, KitBinaryFile::Mode::Create, access);
+            ASSERT_TRUE(file.writeU32(0x11223344));
+            kitFailWritesFrom(KitFileKind::Record, 1);
+            EXPECT_FALSE(file.writeU16(7));
+            EXPECT_TRUE(file.failed());
+            kitClearWriteFaults();
+        }
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadOnly, access);
+        EXPECT_EQ(file.size(), 4) << "the earlier write reached the file, the failed one nothing";
+        std::remove(name.c_str());
     }
-    KitBinaryFile file(name, KitBinaryFile::Mode::ReadOnly);
-    EXPECT_EQ(file.size(), 4) << "the earlier write reached the file, the failed one nothing";
+}
+
+// An image goes to disk at a flush and at the close, and at every write when written through.
+TEST(KitBinaryFile, AnImageReachesTheDiskWhenFlushedOrClosed) {
+    const std::string name = ::testing::TempDir() + "kit_binary_file_image.bin";
+    std::remove(name.c_str());
+    const auto onDisk = [&name] {
+        return KitBinaryFile(name, KitBinaryFile::Mode::ReadOnly).size();
+    };
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::Create, KitBinaryFile::Access::Image);
+        ASSERT_TRUE(file.writeU16(1));
+        EXPECT_EQ(onDisk(), 2) << "written through";
+        file.setWriteThrough(false);
+        ASSERT_TRUE(file.writeU32(2));
+        EXPECT_EQ(onDisk(), 2);
+        EXPECT_TRUE(file.flush());
+        EXPECT_EQ(onDisk(), 6);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_TRUE(file.writeU16(0xABCD));
+    }
+    KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite, KitBinaryFile::Access::Image);
+    std::uint16_t first = 0;
+    std::uint32_t second = 0;
+    EXPECT_TRUE(file.readU16(first));
+    EXPECT_TRUE(file.readU32(second));
+    EXPECT_EQ(first, 0xABCD);
+    EXPECT_EQ(second, 2u);
     std::remove(name.c_str());
 }
 
