@@ -3,6 +3,7 @@
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -17,6 +18,8 @@ const KitClassRow rows[] = {
      createPersistent<GEmulateMarginsFilter>},
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
+    {GManualDuplexFilter::kClassId, GManualDuplexFilter::kClassName,
+     createPersistent<GManualDuplexFilter>},
 };
 } // namespace
 

@@ -340,11 +340,32 @@ std::uint16_t GPageStoreFilter::finishDocument(GCommand& endCommand) {
             return kStoreFailed;
         }
     }
+    endHolding();
+    return 0;
+}
+
+void GPageStoreFilter::endHolding() {
     documentDriver_ = nullptr;
     storedPages_.clear();
     pendingBetweenPages_.clear();
     inDocument_ = 0;
-    return 0;
+}
+
+void GPageStoreFilter::renewOutput() {
+    output_.reset(new GCommandComposite(0));
+}
+
+bool GPageStoreFilter::addToOutput(GCommand& command) {
+    if (output_.get() == nullptr) {
+        return false;
+    }
+    const std::uint16_t before = output_->entries();
+    output_->insert(&command);
+    if (output_->entries() == before) {
+        discardStores();
+        return false;
+    }
+    return true;
 }
 
 void GPageStoreFilter::discardStores() {
@@ -466,6 +487,7 @@ void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, boo
         if (member->isComposite()) {
             if (currentStore_.get() == nullptr && isWholePage(*member)) {
                 taken = true;
+                prepareIncomingPage(*member);
                 if (!holdPage(command)) {
                     answer = errorCommand(kStoreFailed, member);
                     return;

@@ -106,6 +106,15 @@ protected:
     // nothing is held or the page has none.
     GCountedSmrtPtr<GState> firstHeldPageSettings() const;
     bool hasOutput() const { return output_.get() != nullptr; }
+    // A filter that sends its pages in parts assembles each part itself: a new, empty output
+    // composite in place of any earlier one, members added one by one (false, and the stores
+    // discarded, when the composite refuses one), and the end of holding once the document end
+    // is in it.
+    void renewOutput();
+    bool addToOutput(GCommand& command);
+    void endHolding();
+    // Runs on a whole page that arrives inside an incoming composite, before it is held.
+    virtual void prepareIncomingPage(GCommand&) {}
     // A job the manual duplex filter takes (1123 = 1 in the job settings): the holders behind
     // it stand aside.
     static bool takenByManualDuplex(const GState* jobSettings);

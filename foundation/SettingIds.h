@@ -399,6 +399,16 @@ inline constexpr std::int32_t kPortraitPageSizeId = 954; // 0x3BA
 inline constexpr std::int32_t kColourControlChoiceId = 304;  // 0x130
 inline constexpr std::int32_t kColourControlDefaultId = 208; // 0xD0
 
+// Job settings: media types of the other pages, the back cover, the last page and the front
+// cover (texts), and the last page's tray.
+inline constexpr std::int32_t kOtherPagesMediaTypeId = 262;  // 0x106
+inline constexpr std::int32_t kBackCoverMediaTypeId = 973;   // 0x3CD
+inline constexpr std::int32_t kLastPageMediaTypeId = 1213;   // 0x4BD
+inline constexpr std::int32_t kFrontCoverMediaTypeId = 1215; // 0x4BF
+inline constexpr std::int32_t kLastPageSourceId = 1212;      // 0x4BC
+// Printer configuration: the trays' kind for the manual-duplex half orders (2, else 1).
+inline constexpr std::int32_t kTrayKindId = 1226; // 0x4CA
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;

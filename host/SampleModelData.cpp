@@ -5,6 +5,7 @@
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -598,6 +599,11 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GReverseFilter(GReverseFilter::kClassName, nullptr,
                                                              nullptr, GReverseFilter::kClassId));
+     }},
+    {GManualDuplexFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GManualDuplexFilter(
+             GManualDuplexFilter::kClassName, nullptr, nullptr, GManualDuplexFilter::kClassId));
      }},
 };
 } // namespace

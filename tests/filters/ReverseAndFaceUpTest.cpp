@@ -15,6 +15,7 @@
 #include "tests/support/FilterChain.h"
 #include "tests/support/HoldingTestFilter.h"
 #include "tests/support/JobReader.h"
+#include "tests/support/PageStartRecorder.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StoredForms.h"
 
@@ -28,29 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// What each page start that passes carries: tray (258) and media type (259).
-class PageRecorder : public GPeripheral {
-public:
-    struct Seen {
-        std::int16_t tray;
-        std::string mediaType;
-    };
-    std::vector<Seen> seen;
-
-    PageRecorder* newSpecies() const override { return new PageRecorder; }
-    PageRecorder* copy() const override { return new PageRecorder(*this); }
-    std::uint32_t pipelineTraits() const override { return 0; }
-    GCommandPtr filterCommand(GCommandPtr command) override {
-        if (command->isA() == GPageStart::kClassId) {
-            const GState* set = command->state();
-            const auto* media = findSettingAs<GMedia>(set, kDefaultMediaId);
-            seen.push_back({plainSettingValue(set, kPaperSourceId).value_or(-1),
-                            media != nullptr ? media->mediaType() : std::string()});
-        }
-        return GPeripheral::filterCommand(std::move(command));
-    }
-};
 
 class HolderJobTest : public PlatformTest {
 protected:
@@ -184,7 +162,7 @@ TEST_F(HolderJobTest, ReverseLetterheadKeepsEachPageOnItsSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* recorder = new PageRecorder;
+        auto* recorder = new PageStartRecorder;
         FilterChain chain({new GReverseFilter, recorder}, true);
         settings(chain, {{kOutputOrderId, 1}, {kDuplexId, 2}}, "Letterhead");
         std::vector<FilterChain::Page> pages = letterheadPages(c.pages);
@@ -259,7 +237,7 @@ TEST_F(HolderJobTest, FaceUpReversesAndKeepsDuplexSheetsWhole) {
         {1, 0}, {1, 2}, {3, 0, 1, 2}, {3, 4, 1, 2}, {5, 0, 3, 4, 1, 2}};
     for (std::size_t n = 1; n <= sheets.size(); ++n) {
         SCOPED_TRACE(n);
-        auto* recorder = new PageRecorder;
+        auto* recorder = new PageStartRecorder;
         FilterChain chain({new GFaceUpFilter, recorder}, true);
         settings(chain, {{kFaceUpOutputId, 1}, {kDuplexId, 2}});
         const std::string& bytes = chain.run(static_cast<int>(n));
@@ -307,7 +285,7 @@ TEST_F(HolderJobTest, FaceUpDecidesSheetPairsForEachDocument) {
 // Pages that came in whole through the walk carry no first-page settings of the filter's own:
 // the blank takes the first page's settings from its store, and the sheets stay whole.
 TEST_F(HolderJobTest, BlanksForPagesThatCameInWholeTakeTheFirstPagesSettings) {
-    auto* recorder = new PageRecorder;
+    auto* recorder = new PageStartRecorder;
     FilterChain chain({new HoldingTestFilter, new GFaceUpFilter, recorder}, true);
     settings(chain, {{kFaceUpOutputId, 1}, {kDuplexId, 2}});
     const std::string& bytes = chain.run(3);
