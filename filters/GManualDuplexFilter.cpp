@@ -229,10 +229,11 @@ bool GManualDuplexFilter::takesJob(GState& job, GPrintDriver& driver) {
     const std::string backCoverMedia = textOf(&job, kBackCoverMediaTypeId);
     otherPagesTray_ = plainSettingValue(&job, kOtherSourceId).value_or(kTray19);
     lastPageTray_ = plainSettingValue(&job, kLastPageSourceId).value_or(kTray19);
-    lastPageDiffers_ = (lastPageTray_ != kTray19 && lastPageTray_ != otherPagesTray_) ||
-                               (!lastPageMediaType_.empty() && lastPageMediaType_ != otherPagesMedia)
-                           ? 1
-                           : 0;
+    lastPageDiffers_ =
+        (lastPageTray_ != kTray19 && lastPageTray_ != otherPagesTray_) ||
+                (!lastPageMediaType_.empty() && lastPageMediaType_ != otherPagesMedia)
+            ? 1
+            : 0;
     bool duplexable = true;
     for (const char* type : kNotDuplexable) {
         duplexable = duplexable && jobMediaType_ != type;
@@ -344,8 +345,7 @@ void GManualDuplexFilter::preparePage(GCommand& start) {
     if (page == nullptr) {
         return;
     }
-    const bool firstHalfPage =
-        firstHalfCount_ != 1 && (n & 1) != ((secondHalfOrder_ >> 1) & 1);
+    const bool firstHalfPage = firstHalfCount_ != 1 && (n & 1) != ((secondHalfOrder_ >> 1) & 1);
     if (firstHalfPage) {
         if (tray == kTray18) {
             putValue(page, kPaperSourceId, firstHalfTray(tray));
@@ -468,8 +468,8 @@ std::uint16_t GManualDuplexFilter::emitHalf(std::int16_t order) {
     }
     for (; page >= 1 && page <= count && (order != 1 || ordinal <= count);
          page += step, ordinal += 2) {
-        if (const std::uint16_t status = emitPage(pages[static_cast<std::size_t>(page - 1)],
-                                                  order, static_cast<std::int16_t>(ordinal));
+        if (const std::uint16_t status = emitPage(pages[static_cast<std::size_t>(page - 1)], order,
+                                                  static_cast<std::int16_t>(ordinal));
             status != 0) {
             return status;
         }
@@ -507,9 +507,8 @@ std::uint16_t GManualDuplexFilter::adjustPageTray(GCommand& page, std::int16_t o
         return 0;
     }
     const std::int16_t tray = currentTray_;
-    if (!editPageStart(page, [tray](GPageStart& start) {
-            putValue(start.state(), kPaperSourceId, tray);
-        })) {
+    if (!editPageStart(
+            page, [tray](GPageStart& start) { putValue(start.state(), kPaperSourceId, tray); })) {
         discardStores();
         return kStoreFailed;
     }

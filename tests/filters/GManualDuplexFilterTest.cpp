@@ -15,8 +15,8 @@
 #include "tests/support/FilterChain.h"
 #include "tests/support/HoldingTestFilter.h"
 #include "tests/support/JobReader.h"
-#include "tests/support/PageStartRecorder.h"
 #include "tests/support/ManualDuplexJob.h"
+#include "tests/support/PageStartRecorder.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StoredForms.h"
 
@@ -68,7 +68,8 @@ protected:
     // bin given.
     void prepareTaken(FilterChain& chain, std::int16_t bin = 2,
                       std::initializer_list<std::pair<std::int32_t, std::int16_t>> more = {}) {
-        prepare(chain, {{kDuplexUnitId, 0}, {kManualDuplexEnabledId, 3}, {kManualDuplexPermissionId, 1}},
+        prepare(chain,
+                {{kDuplexUnitId, 0}, {kManualDuplexEnabledId, 3}, {kManualDuplexPermissionId, 1}},
                 {{kDuplexId, 2}, {kBinId, bin}});
         for (const auto& [id, v] : more) {
             manualduplex::configure(*chain.driver.printerConfiguration(), {{id, v}});
@@ -228,17 +229,32 @@ TEST_F(ManualDuplexTest, TheDocumentStartDecidesWhoDuplexes) {
         {"size the unit refuses", with({}), {{kDuplexId, 2}}, "", true, 0},
         {"transparency", with({}), {{kDuplexId, 2}}, "Transparency", false, 0},
         {"refused media type", with({}), {{kDuplexId, 2}}, "Film", true, 0},
-        {"straight paper path", with({}), {{kDuplexId, 2}, {kStraightPaperPathId, 1}}, "", true,
+        {"straight paper path", with({}), {{kDuplexId, 2}, {kStraightPaperPathId, 1}}, "", true, 0},
+        {"no automatic duplex",
+         {{kManualDuplexEnabledId, 1}, {kDuplexUnitId, 0}},
+         {{kDuplexId, 2}},
+         "",
+         true,
+         2},
+        {"no automatic duplex, labels",
+         {{kManualDuplexEnabledId, 1}, {kDuplexUnitId, 0}},
+         {{kDuplexId, 2}},
+         "Labels",
+         false,
+         2},
+        {"automatic only, refused media type",
+         {{kManualDuplexEnabledId, 0}},
+         {{kDuplexId, 2}},
+         "Film",
+         false,
          0},
-        {"no automatic duplex", {{kManualDuplexEnabledId, 1}, {kDuplexUnitId, 0}},
-         {{kDuplexId, 2}}, "", true, 2},
-        {"no automatic duplex, labels", {{kManualDuplexEnabledId, 1}, {kDuplexUnitId, 0}},
-         {{kDuplexId, 2}}, "Labels", false, 2},
-        {"automatic only, refused media type", {{kManualDuplexEnabledId, 0}},
-         {{kDuplexId, 2}}, "Film", false, 0},
         {"automatic only", {{kManualDuplexEnabledId, 0}}, {{kDuplexId, 2}}, "", false, 2},
-        {"neither", {{kManualDuplexEnabledId, 0}, {kDuplexUnitId, 0}}, {{kDuplexId, 2}}, "",
-         false, 0},
+        {"neither",
+         {{kManualDuplexEnabledId, 0}, {kDuplexUnitId, 0}},
+         {{kDuplexId, 2}},
+         "",
+         false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,8 +287,8 @@ TEST_F(ManualDuplexTest, TheDocumentStartDecidesWhoDuplexes) {
         const std::string& bytes = chain.run(3, true);
         EXPECT_EQ(job(chain, kDuplexId), c.duplexAfter);
         // 1123 only for the jobs the filter takes.
-        EXPECT_EQ(job(chain, kManualDuplexPassId), c.taken ? std::optional<std::int16_t>(1)
-                                                           : std::nullopt);
+        EXPECT_EQ(job(chain, kManualDuplexPassId),
+                  c.taken ? std::optional<std::int16_t>(1) : std::nullopt);
         // Taken without a bin or tray kind: orders 0 / 3.
         EXPECT_EQ(pageMarkers(bytes), c.taken ? Pages({1, 3, 0, 2}) : Pages({1, 2, 3}));
     }
@@ -397,8 +413,7 @@ TEST(ManualDuplexClasses, StoredFormEndsInVersionOneAndTheReloadTray) {
     registry.addRows(commandClassRows());
     registry.addRows(filtersClassRows());
     KitClassRegistry::Scope scope(registry);
-    GManualDuplexFilter filter("Manual duplex", nullptr, nullptr, GManualDuplexFilter::kClassId,
-                               2);
+    GManualDuplexFilter filter("Manual duplex", nullptr, nullptr, GManualDuplexFilter::kClassId, 2);
     EXPECT_TRUE(filter.isKindOf(GManualDuplexFilter::kKindId));
     EXPECT_TRUE(filter.isKindOf(760));
     EXPECT_TRUE(filter.isKindOf(753));

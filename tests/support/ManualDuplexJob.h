@@ -57,14 +57,26 @@ inline GAttributeComposite* paperPath(bool tray6 = true) {
     return devices;
 }
 
+// Takes every setting of the id out of the tree, at any depth.
+inline void removeEverywhere(MPersistent& tree, std::int32_t id) {
+    while (MPersistent* found = tree.removeById(id)) {
+        delete found;
+    }
+    for (auto members = tree.createIterator(); members != nullptr && members->advance();) {
+        if (MPersistent* member = members->current(); member != nullptr && member->isComposite()) {
+            removeEverywhere(*member, id);
+        }
+    }
+}
+
 // Puts the values into the configuration in place of any it holds, and the paper path.
-inline void configure(GConfiguration& configuration,
+inline void configure(MPersistent& configuration,
                       std::initializer_list<std::pair<std::int32_t, std::int16_t>> values,
                       bool tray6 = true) {
-    delete configuration.removeById(kPaperHandlingDevicesId);
+    removeEverywhere(configuration, kPaperHandlingDevicesId);
     configuration.insert(paperPath(tray6));
     for (const auto& [id, v] : values) {
-        delete configuration.removeById(id);
+        removeEverywhere(configuration, id);
         configuration.insert(new GValueAttribute(v, id));
     }
 }
@@ -79,8 +91,8 @@ inline std::pair<std::vector<int>, std::vector<int>> passes(const std::string& j
     }
     std::vector<int> first = pageMarkers(job.substr(0, at + marker.size()));
     std::vector<int> all = pageMarkers(job);
-    return {first, std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(first.size()),
-                                    all.end())};
+    return {first,
+            std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end())};
 }
 
 } // namespace manualduplex
