@@ -628,8 +628,11 @@ MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language lan
     }
     MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, newSampleFilters());
     MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
-    if (document != nullptr && printer->configuration() != nullptr) {
-        applyJobSettings(settings, *document, *printer->configuration());
+    // The printer's own configuration: the one it answers is collected anew from it and its
+    // children's, so a value added there would not last.
+    auto* configuration = dynamic_cast<GConfiguration*>(printer->ownConfiguration());
+    if (document != nullptr && configuration != nullptr) {
+        applyJobSettings(settings, *document, *configuration);
     }
     return root;
 }

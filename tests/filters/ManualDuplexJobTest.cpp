@@ -55,7 +55,8 @@ protected:
             *static_cast<const GPeripheralComposite*>(runner->driver->printerPeripheral())
                  ->ownConfiguration();
         manualduplex::configure(
-            printer, {{kDuplexUnitId, 0}, {kManualDuplexEnabledId, 3}, {kManualDuplexPermissionId, 1}});
+            printer,
+            {{kDuplexUnitId, 0}, {kManualDuplexEnabledId, 3}, {kManualDuplexPermissionId, 1}});
         for (const auto& [id, v] : configuration) {
             manualduplex::configure(printer, {{id, v}});
         }
