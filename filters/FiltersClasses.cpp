@@ -1,5 +1,6 @@
 #include "filters/FiltersClasses.h"
 
+#include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
@@ -20,6 +21,7 @@ const KitClassRow rows[] = {
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
     {GManualDuplexFilter::kClassId, GManualDuplexFilter::kClassName,
      createPersistent<GManualDuplexFilter>},
+    {GCopyPageFilter::kClassId, GCopyPageFilter::kClassName, createPersistent<GCopyPageFilter>},
 };
 } // namespace
 

@@ -37,13 +37,10 @@ std::string textOf(const GState* settings, std::int32_t id) {
     return text != nullptr ? *text : std::string();
 }
 
-// The value setting of the set, inserted when missing or of another class.
+// The value setting of the set, in a member of the set's own: sets share their members with
+// others (the driver's settings among them), which keep their values.
 void putValue(GState* set, std::int32_t id, std::int16_t value) {
     if (set == nullptr) {
-        return;
-    }
-    if (auto* setting = findSettingAs<GValueAttribute>(set, id)) {
-        setting->setValue(value);
         return;
     }
     delete set->removeById(id);
@@ -64,48 +61,6 @@ std::int16_t turned(std::int16_t degrees) {
     default:
         return degrees;
     }
-}
-
-// The first page start of an in-memory page, depth first.
-GPageStart* firstPageStart(const MPersistent& page) {
-    std::unique_ptr<MPersistentIterator> members = page.createIterator();
-    while (members != nullptr && members->advance()) {
-        MPersistent* member = members->current();
-        if (member == nullptr) {
-            continue;
-        }
-        if (member->isA() == GPageStart::kClassId) {
-            return static_cast<GPageStart*>(member);
-        }
-        if (member->isComposite() && member->isA() != GCommandCompositeOnDisk::kClassId) {
-            if (GPageStart* nested = firstPageStart(*member)) {
-                return nested;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// Changes the page's page start: in a page store the start is read back, changed and written
-// in place of the stored one. False when the store failed.
-template <class Edit> bool editPageStart(GCommand& page, Edit edit) {
-    if (page.isA() != GCommandCompositeOnDisk::kClassId) {
-        if (GPageStart* start = firstPageStart(page)) {
-            edit(*start);
-        }
-        return true;
-    }
-    auto& store = static_cast<GCommandCompositeOnDisk&>(page);
-    GCountedSmrtPtr<MPersistent> found = store.findByClassIdShared(GPageStart::kClassId);
-    if (auto* start = dynamic_cast<GPageStart*>(found.get())) {
-        edit(*start);
-        store.replaceSharedByClassId(GPageStart::kClassId, found);
-    }
-    const bool stored = store.error() == 0;
-    if (stored) {
-        store.close();
-    }
-    return stored;
 }
 
 // The first installed paper-path member of the class with the id, among the devices of the
@@ -359,8 +314,9 @@ void GManualDuplexFilter::preparePage(GCommand& start) {
     }
 }
 
-void GManualDuplexFilter::prepareIncomingPage(GCommand& page) {
-    editPageStart(page, [this](GPageStart& start) { preparePage(start); });
+std::uint16_t GManualDuplexFilter::prepareIncomingPage(GCommand& page) {
+    editPageCommand<GPageStart>(page, [this](GPageStart& start) { preparePage(start); });
+    return 1;
 }
 
 std::uint16_t GManualDuplexFilter::visitPageStart(GPageStart& start) {
@@ -422,7 +378,7 @@ std::uint16_t GManualDuplexFilter::applyLastPageMedia() {
     }
     auto page = storedPages().begin();
     std::advance(page, index - 1);
-    const bool stored = editPageStart(**page, [this](GPageStart& start) {
+    const bool stored = editPageCommand<GPageStart>(**page, [this](GPageStart& start) {
         GState* settings = start.state();
         if (auto* media = findSettingAs<GMedia>(settings, kDefaultMediaId)) {
             media->setMediaType(lastPageMediaType_);
@@ -507,7 +463,7 @@ std::uint16_t GManualDuplexFilter::adjustPageTray(GCommand& page, std::int16_t o
         return 0;
     }
     const std::int16_t tray = currentTray_;
-    if (!editPageStart(
+    if (!editPageCommand<GPageStart>(
             page, [tray](GPageStart& start) { putValue(start.state(), kPaperSourceId, tray); })) {
         discardStores();
         return kStoreFailed;

@@ -71,7 +71,7 @@ public:
     bool lastPageDiffers() const { return lastPageDiffers_ != 0; }
 
 protected:
-    void prepareIncomingPage(GCommand& page) override;
+    std::uint16_t prepareIncomingPage(GCommand& page) override;
 
 private:
     template <class In> bool restorePart(In& in);

@@ -11,7 +11,7 @@
 #include "tests/support/JobRunner.h"
 #include "tests/support/ManualDuplexJob.h"
 #include "tests/support/PlatformTest.h"
-#include "tests/support/StandInDriverLayer.h"
+#include "tests/support/RunnerSettings.h"
 #include "win16/ManualDuplexSeam.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace {
 
 using manualduplex::passes;
 using Pages = std::vector<int>;
-using Values = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;
+using runnersettings::Values;
 
 class ManualDuplexJobTest : public PlatformTest {
 protected:
@@ -45,15 +45,8 @@ protected:
     // its settings, bin 2 (kind word 2), pages from tray 1.
     std::unique_ptr<JobRunner> makeRunner(Values configuration = {}, Values job = {}) {
         auto runner = std::make_unique<JobRunner>(home());
-        // The job wrapper reads the printer configuration through the driver core.
-        if (auto* layer = dynamic_cast<StandInDriverLayer*>(GDriverLayer::installed())) {
-            layer->driverCores[runner->driver.get()] = runner->driver.get();
-        }
-        // The printer's own configuration: the one the driver reads is collected from it anew
-        // before every job.
-        MPersistent& printer =
-            *static_cast<const GPeripheralComposite*>(runner->driver->printerPeripheral())
-                 ->ownConfiguration();
+        runnersettings::useDriverCore(*runner);
+        MPersistent& printer = runnersettings::printerConfiguration(*runner);
         manualduplex::configure(
             printer,
             {{kDuplexUnitId, 0}, {kManualDuplexEnabledId, 3}, {kManualDuplexPermissionId, 1}});
@@ -66,11 +59,7 @@ protected:
         return runner;
     }
     static void set(JobRunner& runner, std::int32_t composite, Values values) {
-        MPersistent* settings = runner.driver->settingsComposite(composite);
-        for (const auto& [id, v] : values) {
-            delete settings->removeById(id);
-            settings->insert(new GValueAttribute(v, id));
-        }
+        runnersettings::put(runner, composite, values);
     }
     static bool hasLine(const std::string& bytes, const std::string& line) {
         return bytes.find(line) != std::string::npos;
