@@ -139,7 +139,8 @@ std::uint16_t GCopyPageFilter::prepareIncomingPage(GCommand& page) {
     std::int16_t copies = documentCopies_;
     const bool stored =
         editPageCommand<GPageStart>(page, [this](GPageStart& start) { takePageCopies(start); }) &&
-        editPageCommand<GPageEnd>(page, [this, &copies](GPageEnd& end) { copies = pageCopies(end); });
+        editPageCommand<GPageEnd>(page,
+                                  [this, &copies](GPageEnd& end) { copies = pageCopies(end); });
     return stored ? static_cast<std::uint16_t>(copies) : 0;
 }
 

@@ -1,8 +1,8 @@
 // The copy page filter on whole jobs through the Windows print driver: uncollated copies made by
 // holding each page and repeating it, the jobs it leaves to the printer, pages whose own copies
 // differ, pages split over several members, the manual-duplex halves, and a full disk.
-#include "filters/GCopyPageFilter.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GCopyPageFilter.h"
 #include "filters/GManualDuplexFilter.h"
 
 #include "command/CommandClasses.h"
@@ -10,12 +10,12 @@
 #include "command/GPeripheralComposite.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GSelectionString.h"
-#include "foundation/MAssociationList.h"
-#include "job/media/MediaClasses.h"
-#include "raster/image/ImageClasses.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/MAssociationList.h"
 #include "foundation/SettingLookup.h"
+#include "job/media/MediaClasses.h"
 #include "platform/kit/KitWriteFault.h"
+#include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HoldingTestFilter.h"
 #include "tests/support/JobReader.h"
@@ -155,9 +155,8 @@ TEST_F(CopyPageJobTest, OtherJobsAreLeftToThePrinter) {
     std::unique_ptr<JobRunner> runner = makeRunner({new GCopyPageFilter, recorder}, 3, 2);
     delete runner->driver->settingsComposite(kJobOptionsId)->removeById(kMediaTypeId);
     EXPECT_EQ(runner->run(2).pages, (Pages{1, 2}));
-    manualduplex::removeEverywhere(
-        runnersettings::printerConfiguration(*runner),
-        kMediaTypeTextsId);
+    manualduplex::removeEverywhere(runnersettings::printerConfiguration(*runner),
+                                   kMediaTypeTextsId);
     set(*runner, kJobOptionsId, {{kMediaTypeId, 3}});
     EXPECT_EQ(runner->run(2).pages, (Pages{1, 2}));
 }
@@ -166,14 +165,16 @@ TEST_F(CopyPageJobTest, OtherJobsAreLeftToThePrinter) {
 TEST_F(CopyPageJobTest, APageWithCopiesOfItsOwnIsListedThatOften) {
     std::unique_ptr<JobRunner> runner = makeRunner({new GCopyPageFilter}, 3, 2);
     const JobRunner::Run run = runner->run(3, [&runner](int page) {
-        set(*runner, kPageOptionsId, {{kPageCopiesId, static_cast<std::int16_t>(page == 2 ? 3 : 2)}});
+        set(*runner, kPageOptionsId,
+            {{kPageCopiesId, static_cast<std::int16_t>(page == 2 ? 3 : 2)}});
     });
     EXPECT_EQ(run.pages, (Pages{1, 1, 2, 2, 2, 3, 3}));
 }
 
 // Pages that come whole from a holder in front, and a document without pages.
 TEST_F(CopyPageJobTest, PagesThatComeInWholeAreRepeatedToo) {
-    std::unique_ptr<JobRunner> runner = makeRunner({new HoldingTestFilter, new GCopyPageFilter}, 3, 2);
+    std::unique_ptr<JobRunner> runner =
+        makeRunner({new HoldingTestFilter, new GCopyPageFilter}, 3, 2);
     EXPECT_EQ(runner->run(3).pages, repeated(3, 2));
     EXPECT_TRUE(runner->temporaryFiles().empty());
     auto* recorder = new CopiesRecorder;
@@ -189,9 +190,9 @@ TEST_F(CopyPageJobTest, TheManualDuplexHalvesAreCopiedInTurn) {
     for (const int n : {1, 4}) {
         SCOPED_TRACE(n);
         auto* recorder = new CopiesRecorder;
-        std::unique_ptr<JobRunner> runner = makeRunner(
-            {new GManualDuplexFilter, new GCopyPageFilter, recorder}, 3, 2,
-            {{kDuplexId, 2}, {kManualDuplexEnabledId, 3}, {kBinId, 2}});
+        std::unique_ptr<JobRunner> runner =
+            makeRunner({new GManualDuplexFilter, new GCopyPageFilter, recorder}, 3, 2,
+                       {{kDuplexId, 2}, {kManualDuplexEnabledId, 3}, {kBinId, 2}});
         auto* tree = dynamic_cast<GPeripheralComposite*>(runner->driver->deviceTree());
         for (std::uint16_t k = 1; k < tree->entries(); ++k) {
             if (tree->child(k)->isA() == GManualDuplexFilter::kClassId) {
@@ -316,8 +317,8 @@ TEST(CopyPageClasses, StoredFormIsThePeripheralPartAndVersionOne) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->isA(), GCopyPageFilter::kClassId);
     EXPECT_TRUE(back->isEqualTo(filter));
-    EXPECT_FALSE(filter.isEqualTo(GManualDuplexFilter("Copies", nullptr, nullptr,
-                                                      GCopyPageFilter::kClassId)));
+    EXPECT_FALSE(filter.isEqualTo(
+        GManualDuplexFilter("Copies", nullptr, nullptr, GCopyPageFilter::kClassId)));
 }
 
 } // namespace

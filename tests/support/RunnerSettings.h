@@ -11,12 +11,13 @@
 #include "tests/support/StandInDriverLayer.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace runnersettings {
 
-using Values = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;
+// A vector, so that test cases may keep their values.
+using Values = std::vector<std::pair<std::int32_t, std::int16_t>>;
 
 inline void put(JobRunner& runner, std::int32_t composite, Values values) {
     MPersistent* settings = runner.driver->settingsComposite(composite);
