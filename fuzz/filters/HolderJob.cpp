@@ -29,8 +29,8 @@
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "job/media/GMedia.h"
-#include "platform/win16/FileSystem.h"
 #include "job/media/MediaClasses.h"
+#include "platform/win16/FileSystem.h"
 #include "raster/image/ImageClasses.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/PaperPathConfiguration.h"
@@ -42,8 +42,9 @@ namespace {
 // Counts the page starts and ends that leave the filters; it ends the chain.
 class PageCounter : public GPeripheral {
 public:
-    PageCounter() : GPeripheral("Printer", nullptr, new GConfiguration(kConfigurationId),
-                                kPrinterPeripheralId, 0, 0, 0) {}
+    PageCounter()
+        : GPeripheral("Printer", nullptr, new GConfiguration(kConfigurationId),
+                      kPrinterPeripheralId, 0, 0, 0) {}
     PageCounter* newSpecies() const override { return new PageCounter; }
     PageCounter* copy() const override { return new PageCounter(*this); }
     std::uint32_t pipelineTraits() const override { return 0; }
