@@ -1,11 +1,13 @@
 #include "filters/FiltersClasses.h"
 
 #include "filters/GBackCoverFilter.h"
+#include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -24,6 +26,9 @@ const KitClassRow rows[] = {
     {GFrontCoverFilter::kClassId, GFrontCoverFilter::kClassName,
      createPersistent<GFrontCoverFilter>},
     {GBackCoverFilter::kClassId, GBackCoverFilter::kClassName, createPersistent<GBackCoverFilter>},
+    {GManualDuplexFilter::kClassId, GManualDuplexFilter::kClassName,
+     createPersistent<GManualDuplexFilter>},
+    {GCopyPageFilter::kClassId, GCopyPageFilter::kClassName, createPersistent<GCopyPageFilter>},
 };
 } // namespace
 

@@ -194,6 +194,25 @@ GCountedSmrtPtr<GState> GPageStoreFilter::firstHeldPageSettings() const {
     return {};
 }
 
+MPersistent* GPageStoreFilter::firstInMemory(const MPersistent& page, std::uint16_t classId) {
+    std::unique_ptr<MPersistentIterator> members = page.createIterator();
+    while (members != nullptr && members->advance()) {
+        MPersistent* member = members->current();
+        if (member == nullptr) {
+            continue;
+        }
+        if (member->isA() == classId) {
+            return member;
+        }
+        if (member->isComposite() && member->isA() != GCommandCompositeOnDisk::kClassId) {
+            if (MPersistent* nested = firstInMemory(*member, classId)) {
+                return nested;
+            }
+        }
+    }
+    return nullptr;
+}
+
 std::string GPageStoreFilter::keyText(std::uint32_t key) {
     char text[9];
     std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(key));
@@ -340,11 +359,32 @@ std::uint16_t GPageStoreFilter::finishDocument(GCommand& endCommand) {
             return kStoreFailed;
         }
     }
+    endHolding();
+    return 0;
+}
+
+void GPageStoreFilter::endHolding() {
     documentDriver_ = nullptr;
     storedPages_.clear();
     pendingBetweenPages_.clear();
     inDocument_ = 0;
-    return 0;
+}
+
+void GPageStoreFilter::renewOutput() {
+    output_.reset(new GCommandComposite(0));
+}
+
+bool GPageStoreFilter::addToOutput(GCommand& command) {
+    if (output_.get() == nullptr) {
+        return false;
+    }
+    const std::uint16_t before = output_->entries();
+    output_->insert(&command);
+    if (output_->entries() == before) {
+        discardStores();
+        return false;
+    }
+    return true;
 }
 
 void GPageStoreFilter::discardStores() {
@@ -466,9 +506,11 @@ void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, boo
         if (member->isComposite()) {
             if (currentStore_.get() == nullptr && isWholePage(*member)) {
                 taken = true;
-                if (!holdPage(command)) {
-                    answer = errorCommand(kStoreFailed, member);
-                    return;
+                for (std::uint16_t copies = prepareIncomingPage(*member); copies > 0; --copies) {
+                    if (!holdPage(command)) {
+                        answer = errorCommand(kStoreFailed, member);
+                        return;
+                    }
                 }
             } else {
                 walkMembers(*member, answer, taken);

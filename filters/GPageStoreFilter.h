@@ -106,11 +106,45 @@ protected:
     // nothing is held or the page has none.
     GCountedSmrtPtr<GState> firstHeldPageSettings() const;
     bool hasOutput() const { return output_.get() != nullptr; }
+    // A filter that sends its pages in parts assembles each part itself: a new, empty output
+    // composite in place of any earlier one, members added one by one (false, and the stores
+    // discarded, when the composite refuses one), and the end of holding once the document end
+    // is in it.
+    void renewOutput();
+    bool addToOutput(GCommand& command);
+    void endHolding();
+    // Runs on a whole page that arrives inside an incoming composite, before it is held; the
+    // answer is how often the page is held (once by default).
+    virtual std::uint16_t prepareIncomingPage(GCommand&) { return 1; }
     // A job the manual duplex filter takes (1123 = 1 in the job settings): the holders behind
     // it stand aside.
     static bool takenByManualDuplex(const GState* jobSettings);
     // Setting 308 of the driver's printer configuration is non-zero.
     static bool duplexUnitInstalled(const GPrintDriver* driver);
+
+    // Changes the first command of the class in a held page: in a page store it is read back,
+    // changed and written in place of the stored one; in memory the first met, depth first, is
+    // changed. False when the store failed.
+    template <class Command, class Edit> static bool editPageCommand(GCommand& page, Edit edit) {
+        if (page.isA() != GCommandCompositeOnDisk::kClassId) {
+            if (auto* command = static_cast<Command*>(firstInMemory(page, Command::kClassId))) {
+                edit(*command);
+            }
+            return true;
+        }
+        auto& store = static_cast<GCommandCompositeOnDisk&>(page);
+        GCountedSmrtPtr<MPersistent> found = store.findByClassIdShared(Command::kClassId);
+        if (auto* command = dynamic_cast<Command*>(found.get())) {
+            edit(*command);
+            store.replaceSharedByClassId(Command::kClassId, found);
+        }
+        const bool stored = store.error() == 0;
+        if (stored) {
+            store.close();
+        }
+        return stored;
+    }
+    static MPersistent* firstInMemory(const MPersistent& page, std::uint16_t classId);
 
     GPrintDriver* documentDriver() const { return documentDriver_; }
     std::list<GCommandPtr>& storedPages() { return storedPages_; }

@@ -436,6 +436,8 @@ inline constexpr std::int32_t kMediaIndexRangeId = 700;     // 0x2BC
 inline constexpr std::int32_t kRenamedBinRangeId = 555;     // 0x22B
 inline constexpr std::int32_t kFirstBinNameRangeId = 556;   // 0x22C
 inline constexpr std::int32_t kReportedBinNamesId = 314;    // 0x13A
+// Printer configuration: the trays' kind for the manual-duplex half orders (2, else 1).
+inline constexpr std::int32_t kTrayKindId = 1226; // 0x4CA
 
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.

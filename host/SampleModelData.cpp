@@ -3,11 +3,13 @@
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
 #include "filters/GBackCoverFilter.h"
+#include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -223,6 +225,14 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
     // Pass-through data is taken unless the printer's "PassThrough" value is 0.
     configuration.insert(new GValueAttribute(1, 0x45B));
+    // The tray-1 temperature texts of the job's choices (907).
+    auto* temperatures = new MAssociationList(kMediaTypeTextsId);
+    for (const auto& [choice, text] :
+         {std::pair<std::int16_t, const char*>{3, "LOW"}, {4, "Low"}, {5, "LOW "}, {6, "NORMAL"}}) {
+        temperatures->insertAssociation(new MPersistentAssociation(
+            new GValueAttribute(choice, 0), new GSelectionString(text, choice)));
+    }
+    configuration.insert(temperatures);
 }
 
 // The named-entry list (369); the base model's entry is the model record of model id 927.
@@ -616,6 +626,16 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GBackCoverFilter(
              GBackCoverFilter::kClassName, nullptr, nullptr, GBackCoverFilter::kClassId));
+     }},
+    {GManualDuplexFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GManualDuplexFilter(
+             GManualDuplexFilter::kClassName, nullptr, nullptr, GManualDuplexFilter::kClassId));
+     }},
+    {GCopyPageFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GCopyPageFilter(GCopyPageFilter::kClassName, nullptr,
+                                                              nullptr, GCopyPageFilter::kClassId));
      }},
 };
 } // namespace

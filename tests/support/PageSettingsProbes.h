@@ -71,6 +71,7 @@ public:
         std::string mediaType;
         std::int16_t duplex;
         std::int16_t sizeId;
+        std::int16_t orientation;
     };
     std::vector<Seen> seen;
 
@@ -84,7 +85,8 @@ public:
             seen.push_back({plainSettingValue(set, kPaperSourceId).value_or(-1),
                             media != nullptr ? media->mediaType() : std::string(),
                             plainSettingValue(set, kDuplexId).value_or(-1),
-                            media != nullptr ? media->sizeId() : std::int16_t{-1}});
+                            media != nullptr ? media->sizeId() : std::int16_t{-1},
+                            plainSettingValue(set, kOrientationId).value_or(-1)});
         }
         return GPeripheral::filterCommand(std::move(command));
     }

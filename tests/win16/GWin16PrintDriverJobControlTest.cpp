@@ -770,7 +770,10 @@ protected:
 
 TEST_F(EndDocumentTest, ManualDuplexSendsTheFirstHalfAndShowsTheInstructions) {
     auto* filter = new ManualDuplexStandIn;
-    dynamic_cast<GPeripheralComposite*>(driver->deviceTree())->insert(filter);
+    auto* tree = dynamic_cast<GPeripheralComposite*>(driver->deviceTree());
+    // The stand-in takes the sample chain's own filter's place.
+    delete tree->remove(tree->findByClassId(kManualDuplexFilterClassId));
+    tree->insert(filter);
     ChainEnd& recorder = record(*driver);
     setJobValue(0xFD, 1);
     setJobValue(0xF5, 1);
