@@ -4,8 +4,10 @@
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GPeripheralProxy.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/ProxyAddOnHook.h"
 #include "foundation/MPersistent.h"
 
 namespace {
@@ -17,9 +19,22 @@ const KitClassRow rows[] = {
      createPersistent<GEmulateMarginsFilter>},
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
+    {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
 };
+
+ProxyAddOnHook proxyHook;
 } // namespace
 
 std::span<const KitClassRow> filtersClassRows() {
     return rows;
+}
+
+void installFiltersSeams() {
+    GAddOnHook::install(&proxyHook);
+}
+
+void removeFiltersSeams() {
+    if (GAddOnHook::installed() == &proxyHook) {
+        GAddOnHook::install(nullptr);
+    }
 }
