@@ -7,6 +7,7 @@
 #include "filters/GPeripheralProxy.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
 #include "filters/ProxyAddOnHook.h"
 #include "foundation/MPersistent.h"
 
@@ -19,6 +20,7 @@ const KitClassRow rows[] = {
      createPersistent<GEmulateMarginsFilter>},
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
+    {GTintwiseFilter::kClassId, GTintwiseFilter::kClassName, createPersistent<GTintwiseFilter>},
     {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
 };
 

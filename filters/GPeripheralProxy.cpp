@@ -48,8 +48,7 @@ GPeripheralProxy::GPeripheralProxy()
     : createName_(""), destroyName_(""), module_(std::make_shared<SharedModule>("")) {}
 
 GPeripheralProxy::GPeripheralProxy(const std::string& moduleName, std::uint32_t word)
-    : kind_(static_cast<std::int16_t>(word & 0xFFFF)),
-      mode_(static_cast<std::int16_t>(word >> 16)),
+    : kind_(static_cast<std::int16_t>(word & 0xFFFF)), mode_(static_cast<std::int16_t>(word >> 16)),
       module_(std::make_shared<SharedModule>(moduleName)) {
     const EntryNames names = entryNamesOf(kind_);
     createName_ = names.create;

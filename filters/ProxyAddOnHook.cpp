@@ -4,8 +4,7 @@
 
 #include "filters/GPeripheralProxy.h"
 
-GPeripheral* ProxyAddOnHook::createProxy(const std::string& moduleName,
-                                         std::uint32_t word) const {
+GPeripheral* ProxyAddOnHook::createProxy(const std::string& moduleName, std::uint32_t word) const {
     return new (std::nothrow) GPeripheralProxy(moduleName, word);
 }
 

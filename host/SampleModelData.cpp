@@ -8,6 +8,7 @@
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -589,6 +590,12 @@ const SampleFilterRow sampleFilterRows[] = {
          return static_cast<GPeripheral*>(new GEmulateMarginsFilter(
              GEmulateMarginsFilter::kClassName, nullptr, nullptr, GEmulateMarginsFilter::kClassId));
      }},
+    {GTintwiseFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr,
+                                                              nullptr, GTintwiseFilter::kClassId,
+                                                              GTintwiseFilter::kOff));
+     }},
     {GFaceUpFilter::kClassId,
      [] {
          return static_cast<GPeripheral*>(new GFaceUpFilter(GFaceUpFilter::kClassName, nullptr,
@@ -615,13 +622,26 @@ std::vector<GPeripheral*> newSampleFilters() {
 }
 
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language,
-                                       const JobSettings& settings) {
+                                       const JobSettings& settings, std::int16_t colourMode) {
     GPrinter* printer = newSamplePrinter(language);
     if (printer == nullptr) {
         return nullptr;
     }
-    MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, newSampleFilters());
+    std::vector<GPeripheral*> filters = newSampleFilters();
+    for (GPeripheral*& filter : filters) {
+        if (filter->isA() == GTintwiseFilter::kClassId && colourMode != GTintwiseFilter::kOff) {
+            delete filter;
+            filter = new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr, nullptr,
+                                         GTintwiseFilter::kClassId, colourMode);
+        }
+    }
+    MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, filters);
     MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
+    // The colour settings the filter reads at each document start (the writers read them from
+    // the page set; without a colour mode the document set does without them).
+    if (document != nullptr && colourMode != GTintwiseFilter::kOff) {
+        document->insert(new GTintwiseEnhancedAttribute(kTintwiseSettingsId));
+    }
     if (document != nullptr && printer->configuration() != nullptr) {
         applyJobSettings(settings, *document, *printer->configuration());
     }
@@ -645,9 +665,9 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 }
 
 bool installSamplePrinter(const char* printerName, const char* port, Language language,
-                          const JobSettings& settings) {
+                          const JobSettings& settings, std::int16_t colourMode) {
     const SampleModel& model = sampleModel(language);
-    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings));
+    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings, colourMode));
     if (root == nullptr) {
         return false;
     }

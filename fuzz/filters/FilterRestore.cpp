@@ -16,7 +16,9 @@
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GPeripheralProxy.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
@@ -34,6 +36,9 @@ const FilterMaker kFilters[] = {
     [] { return std::unique_ptr<GPeripheral>(new GFitToSizeFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GScalePageFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GEmulateMarginsFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GTintwiseFilter()); },
+    // A stored proxy looks its module up in the module registry only, which holds none here.
+    [] { return std::unique_ptr<GPeripheral>(new GPeripheralProxy()); },
 };
 } // namespace
 

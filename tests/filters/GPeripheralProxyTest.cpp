@@ -64,12 +64,11 @@ TEST(PeripheralProxyNames, EntriesByKindAndPlainModuleNames) {
         const char* create;
         const char* destroy;
     };
-    for (const Case& c : {Case{0, "_C_GENERIC_ADDON", "_D_GENERIC_ADDON"},
-                          Case{1, "_C_PCLXL_ADDON", "_D_PCLXL_ADDON"},
-                          Case{2, "_C_PCL_ADDON", "_D_PCL_ADDON"},
-                          Case{3, "_C_PS_ADDON", "_D_PS_ADDON"},
-                          Case{4, "_C_PJL_ADDON", "_D_PJL_ADDON"}, Case{5, "", ""},
-                          Case{6, "", ""}, Case{-1, "", ""}}) {
+    for (const Case& c :
+         {Case{0, "_C_GENERIC_ADDON", "_D_GENERIC_ADDON"},
+          Case{1, "_C_PCLXL_ADDON", "_D_PCLXL_ADDON"}, Case{2, "_C_PCL_ADDON", "_D_PCL_ADDON"},
+          Case{3, "_C_PS_ADDON", "_D_PS_ADDON"}, Case{4, "_C_PJL_ADDON", "_D_PJL_ADDON"},
+          Case{5, "", ""}, Case{6, "", ""}, Case{-1, "", ""}}) {
         SCOPED_TRACE(c.kind);
         const GPeripheralProxy proxy("addon.dll", word(2, c.kind));
         EXPECT_EQ(proxy.createEntryName(), c.create);

@@ -156,7 +156,8 @@ private:
                              memory->allocateArray == nullptr && memory->freeObject == nullptr &&
                              memory->freeArray == nullptr;
         if (RecordingAddOnModule* module = live()) {
-            module->calls.push_back({kDestroyNames[Kind], memory, allNull, nullptr, 0, block->addOn});
+            module->calls.push_back(
+                {kDestroyNames[Kind], memory, allNull, nullptr, 0, block->addOn});
             ++module->destroyed;
         }
         delete block->addOn;
