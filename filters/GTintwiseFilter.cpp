@@ -35,8 +35,8 @@ GTintwiseFilter::Kind GTintwiseFilter::kindOf(std::uint16_t commandClass) {
 GTintwiseFilter::GTintwiseFilter(std::string name, GState* defaultState,
                                  GConfiguration* configuration, std::int32_t attributeId,
                                  std::int16_t mode)
-    : GPeripheral(std::move(name), defaultState, configuration, attributeId, 0, 6, 2),
-      mode_(mode) {}
+    : GPeripheral(std::move(name), defaultState, configuration, attributeId, 0, 6, 2), mode_(mode) {
+}
 
 GTintwiseFilter::GTintwiseFilter(const GTintwiseFilter& other)
     : GPeripheral(other), mode_(other.mode_) {}
@@ -176,9 +176,8 @@ void GTintwiseFilter::addPageAttribute(GCommand& command) const {
     if (mode_ == kEnhanced) {
         attribute = new (std::nothrow) GTintwiseEnhancedAttribute(
             kTintwiseSettingsId, code(neutralGrays_[kText]), code(halftone_[kText]),
-            code(neutralGrays_[kGraphics]), code(halftone_[kGraphics]),
-            code(neutralGrays_[kPhoto]), code(halftone_[kPhoto]), code(edgeControl_),
-            code(rgbColour_));
+            code(neutralGrays_[kGraphics]), code(halftone_[kGraphics]), code(neutralGrays_[kPhoto]),
+            code(halftone_[kPhoto]), code(edgeControl_), code(rgbColour_));
     } else {
         attribute = new (std::nothrow) GTintwiseEnhancedAttributeVer2(
             kTintwiseSettingsId, code(neutralGrays_[kText]), code(halftone_[kText]),

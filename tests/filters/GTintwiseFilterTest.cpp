@@ -39,8 +39,8 @@ GTintwiseEnhancedAttribute* enhanced() {
 }
 
 GTintwiseEnhancedAttributeVer2* thirdGeneration() {
-    return new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId, 72, 42, 101, 82, 52, 102, 92,
-                                              62, 103, 96);
+    return new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId, 72, 42, 101, 82, 52, 102, 92, 62,
+                                              103, 96);
 }
 
 class TintwiseFilterTest : public ::testing::Test {
@@ -58,7 +58,9 @@ protected:
         }
         return GCommandPtr(new GDocumentStart("Job", "", "", &driver, set, 0));
     }
-    static GCommandPtr pageStart() { return GCommandPtr(new GPageStart(new GState(kPageSetId), 0)); }
+    static GCommandPtr pageStart() {
+        return GCommandPtr(new GPageStart(new GState(kPageSetId), 0));
+    }
     static GCommandPtr rectangle(GGraphicBundle* bundle = new GGraphicBundle()) {
         return GCommandPtr(new GRectangleGraphic({0, 0, 10, 10}, bundle, 0));
     }
@@ -71,9 +73,8 @@ protected:
 // The code of the member of that class in the command's set, -2 without one.
 template <class Value> int codeIn(const GCommandPtr& command) {
     const GState* set = command->state();
-    const auto* found = set != nullptr ? dynamic_cast<const Value*>(set->findByClassId(
-                                             Value::kClassId))
-                                       : nullptr;
+    const auto* found =
+        set != nullptr ? dynamic_cast<const Value*>(set->findByClassId(Value::kClassId)) : nullptr;
     return found != nullptr ? found->value() : -2;
 }
 
@@ -95,9 +96,9 @@ TEST_F(TintwiseFilterTest, ModeOneGivesEachCommandTheCodesOfItsKind) {
         int halftone;
         int colourMap;
     };
-    for (const Case& c : {Case{"rectangle", rectangle(), 22, 12}, Case{"raster", raster, 23, 13},
-                          Case{"text string", text, 21, 11},
-                          Case{"start scan line", scanLine, 22, 12}}) {
+    for (const Case& c :
+         {Case{"rectangle", rectangle(), 22, 12}, Case{"raster", raster, 23, 13},
+          Case{"text string", text, 21, 11}, Case{"start scan line", scanLine, 22, 12}}) {
         SCOPED_TRACE(c.name);
         const GCommandPtr answer = filter.processCommand(c.command);
         EXPECT_EQ(answer, c.command);
@@ -175,13 +176,13 @@ TEST_F(TintwiseFilterTest, CodesAreReadOncePerDocumentAndOnlyForCachedValuesZero
     const GState empty(kDocumentSetId);
     EXPECT_EQ(filter.loadSettings(&empty), 0);
     EXPECT_EQ(codeIn<GHalftone>(filter.processCommand(rectangle())), 22);
-    for (GCommand* end : {static_cast<GCommand*>(new GDocumentEnd(0)),
-                          static_cast<GCommand*>(new GJobAbort(0))}) {
+    for (GCommand* end :
+         {static_cast<GCommand*>(new GDocumentEnd(0)), static_cast<GCommand*>(new GJobAbort(0))}) {
         filter.processCommand(GCommandPtr(end));
         EXPECT_FALSE(filter.loaded());
     }
-    filter.processCommand(documentStart(new GTintwiseAttribute(kTintwiseSettingsId, 1, 2, 3, 4,
-                                                               5, 6)));
+    filter.processCommand(
+        documentStart(new GTintwiseAttribute(kTintwiseSettingsId, 1, 2, 3, 4, 5, 6)));
     EXPECT_EQ(codeIn<GHalftone>(filter.processCommand(rectangle())), 4);
 
     // Missing settings, or settings 295 of the wrong class: -1.

@@ -55,8 +55,7 @@ bool isVendorUnique(const XLOperation& operation, double extension) {
 
 TEST(ColourModeSampleTest, ModeOneMarksEveryShapeAndModeThreeEveryPage) {
     const std::string plain = printColourSample("colour-plain", "--config 339=0");
-    const std::string perCommand =
-        printColourSample("colour-1", "--colour-mode 1 --config 339=0");
+    const std::string perCommand = printColourSample("colour-1", "--colour-mode 1 --config 339=0");
     const std::string perPage = printColourSample("colour-3", "--colour-mode 3 --config 339=0");
 
     // Mode 1: the halftone (0x1002) and the colour map (0x1001) go before each rectangle.

@@ -112,8 +112,11 @@ public:
         std::string mediaType;
     };
 
-    // The filters are adopted and stand before the printer in the order given.
-    explicit FilterChain(std::initializer_list<GPeripheral*> filters, bool duplexUnit = false) {
+    // The filters are adopted and stand before the printer in the order given; the writer takes
+    // add-ons in the mode and of the kind given.
+    explicit FilterChain(std::initializer_list<GPeripheral*> filters, bool duplexUnit = false,
+                         std::int16_t writerAddOnMode = GPeripheral::kNoAddOns,
+                         std::int16_t writerAddOnKind = GPeripheral::kAddOnKind) {
         auto* tree = new GPeripheralComposite(kDeviceTreeId);
         for (GPeripheral* filter : filters) {
             tree->insert(filter);
@@ -131,8 +134,7 @@ public:
         printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
         printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
-                                    kAddOnSettingId, GPeripheral::kAddOnKind,
-                                    GPeripheral::kNoAddOns));
+                                    kAddOnSettingId, writerAddOnKind, writerAddOnMode));
         tree->insert(printer);
         tree_ = tree;
         driver.setDeviceTree(tree);

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-// Counts the commands it sees; a page end comes back behind a filled rectangle at
+// Counts the commands it sees; a page end comes back (once) behind a filled rectangle at
 // (kLeft, kTop)-(kLeft + kSide, kTop + kSide).
 class MarkerAddOn : public GPeripheral {
 public:
@@ -46,9 +46,12 @@ public:
 
     GCommandPtr processCommand(GCommandPtr command) override {
         ++commands;
-        if (command.isNull() || command->isA() != GPageEnd::kClassId) {
+        // A writer sends the members of the composite answered through its children again:
+        // that page end is marked already.
+        if (command.isNull() || command->isA() != GPageEnd::kClassId || command == marked_) {
             return command;
         }
+        marked_ = command; // held, so that no later page end takes its address
         auto* bundle = new GGraphicBundle();
         bundle->insert(new GBrush(new GColorPaint(new GRGBColor(0, 0, 0, 255)), 0));
         bundle->insert(new GNoPen());
@@ -61,6 +64,9 @@ public:
     int commands = 0;
     // Add-ons in existence.
     static inline int live = 0;
+
+private:
+    GCommandPtr marked_;
 };
 
 inline const KitClassRow kMarkerAddOnRow = {MarkerAddOn::kClassId, MarkerAddOn::kClassName,
