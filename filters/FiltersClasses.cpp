@@ -3,6 +3,7 @@
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GPeripheralProxy.h"
 #include "filters/GReverseFilter.h"
@@ -21,6 +22,8 @@ const KitClassRow rows[] = {
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
     {GTintwiseFilter::kClassId, GTintwiseFilter::kClassName, createPersistent<GTintwiseFilter>},
+    {GLetterheadFilter::kClassId, GLetterheadFilter::kClassName,
+     createPersistent<GLetterheadFilter>},
     {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
 };
 

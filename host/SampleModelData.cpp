@@ -5,6 +5,7 @@
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
@@ -595,6 +596,11 @@ const SampleFilterRow sampleFilterRows[] = {
          return static_cast<GPeripheral*>(new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr,
                                                               nullptr, GTintwiseFilter::kClassId,
                                                               GTintwiseFilter::kOff));
+     }},
+    {GLetterheadFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GLetterheadFilter(
+             GLetterheadFilter::kClassName, nullptr, nullptr, GLetterheadFilter::kClassId));
      }},
     {GFaceUpFilter::kClassId,
      [] {

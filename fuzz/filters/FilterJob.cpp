@@ -22,6 +22,7 @@
 #include "filters/FiltersClasses.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/PageState.h"
@@ -87,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));
     chain.insert(
         new GEmulateMarginsFilter("Margins", nullptr, nullptr, GEmulateMarginsFilter::kClassId));
+    chain.insert(
+        new GLetterheadFilter("Letterhead", nullptr, nullptr, GLetterheadFilter::kClassId));
     auto* counter = new PageCounter;
     chain.insert(counter);
     chain.processCommand(

@@ -15,6 +15,7 @@
 #include "filters/FiltersClasses.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GPeripheralProxy.h"
 #include "filters/GScalePageFilter.h"
@@ -37,6 +38,7 @@ const FilterMaker kFilters[] = {
     [] { return std::unique_ptr<GPeripheral>(new GScalePageFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GEmulateMarginsFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GTintwiseFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GLetterheadFilter()); },
     // A stored proxy looks its module up in the module registry only, which holds none here.
     [] { return std::unique_ptr<GPeripheral>(new GPeripheralProxy()); },
 };

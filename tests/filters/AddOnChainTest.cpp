@@ -60,7 +60,8 @@ protected:
                     last = operation.attribute(kXLAttrBoundingBox);
                 }
             }
-            marked.push_back(last != nullptr && *last == std::vector<double>{1000, 1000, 1120, 1120});
+            marked.push_back(last != nullptr &&
+                             *last == std::vector<double>{1000, 1000, 1120, 1120});
         }
         return marked;
     }
@@ -108,8 +109,8 @@ TEST_F(AddOnChainTest, TheAddOnMarksEveryPageAndLeavesWithTheDocument) {
 }
 
 TEST_F(AddOnChainTest, WithoutTheModuleTheProxyIsDiscardedAndTheJobPrintsAsWithout) {
-    std::unique_ptr<FilterChain> plain = std::make_unique<FilterChain>(
-        std::initializer_list<GPeripheral*>{});
+    std::unique_ptr<FilterChain> plain =
+        std::make_unique<FilterChain>(std::initializer_list<GPeripheral*>{});
     const std::string expected = plain->run(3);
     plain.reset();
     std::unique_ptr<FilterChain> chain = addOnChain();
