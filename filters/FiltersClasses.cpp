@@ -9,6 +9,7 @@
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/GTintwiseFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "filters/ProxyAddOnHook.h"
 #include "foundation/MPersistent.h"
 
@@ -22,6 +23,7 @@ const KitClassRow rows[] = {
     {GReverseFilter::kClassId, GReverseFilter::kClassName, createPersistent<GReverseFilter>},
     {GFaceUpFilter::kClassId, GFaceUpFilter::kClassName, createPersistent<GFaceUpFilter>},
     {GTintwiseFilter::kClassId, GTintwiseFilter::kClassName, createPersistent<GTintwiseFilter>},
+    {GWatermarkFilter::kClassId, GWatermarkFilter::kClassName, createPersistent<GWatermarkFilter>},
     {GLetterheadFilter::kClassId, GLetterheadFilter::kClassName,
      createPersistent<GLetterheadFilter>},
     {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},

@@ -67,8 +67,7 @@ GCommandPtr GLetterheadFilter::filterCommand(GCommandPtr command) {
         documentStart(*command);
         break;
     case GPageStart::kClassId:
-        if (auto* orientation =
-                findSettingAs<GValueAttribute>(command->state(), kOrientationId)) {
+        if (auto* orientation = findSettingAs<GValueAttribute>(command->state(), kOrientationId)) {
             // Half a turn for the right angles; any other angle stays.
             const std::int16_t value = orientation->value();
             if (value == 0 || value == 90 || value == 180 || value == 270) {

@@ -10,6 +10,7 @@
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/GTintwiseFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -596,6 +597,11 @@ const SampleFilterRow sampleFilterRows[] = {
          return static_cast<GPeripheral*>(new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr,
                                                               nullptr, GTintwiseFilter::kClassId,
                                                               GTintwiseFilter::kOff));
+     }},
+    {GWatermarkFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GWatermarkFilter(
+             GWatermarkFilter::kClassName, nullptr, nullptr, GWatermarkFilter::kClassId));
      }},
     {GLetterheadFilter::kClassId,
      [] {

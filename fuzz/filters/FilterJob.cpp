@@ -25,6 +25,7 @@
 #include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "filters/PageState.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GTransformAttribute.h"
@@ -83,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     GPeripheralComposite chain(0);
+    chain.insert(new GWatermarkFilter("Watermark", nullptr, nullptr, GWatermarkFilter::kClassId));
     chain.insert(new GNupFilter("N-up", nullptr, nullptr, GNupFilter::kClassId, nullptr));
     chain.insert(new GFitToSizeFilter("Fit", nullptr, nullptr, GFitToSizeFilter::kClassId));
     chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));

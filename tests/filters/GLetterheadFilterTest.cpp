@@ -73,7 +73,10 @@ TEST_F(LetterheadFilterTest, InForceItSetsBackToFrontAndTurnsEveryPage) {
     EXPECT_TRUE(filter.isActive());
     EXPECT_EQ(settingValue(start->state(), kOutputOrderId), 1);
     for (const auto& [in, out] : {std::pair<std::int16_t, std::int16_t>{0, 180},
-                                  {90, 270}, {180, 0}, {270, 90}, {45, 45}}) {
+                                  {90, 270},
+                                  {180, 0},
+                                  {270, 90},
+                                  {45, 45}}) {
         const GCommandPtr page = filter.processCommand(pageStart(in));
         EXPECT_EQ(settingValue(page->state(), kOrientationId), out) << in;
     }
@@ -104,13 +107,12 @@ TEST_F(LetterheadFilterTest, NotInForce) {
     noOrder.pageOrder.reset();
     Job simplex;
     simplex.duplex = 0;
-    for (const Case& c : {Case{"media type in lower case", lowerCase},
-                          Case{"straight paper path", straight},
-                          Case{"already back to front", backToFront},
-                          Case{"no page order", noOrder}, Case{"simplex", simplex},
-                          Case{"printer setting 0", Job{}, 0},
-                          Case{"printer setting absent", Job{}, std::nullopt},
-                          Case{"no driver", Job{}, 1, false}}) {
+    for (const Case& c :
+         {Case{"media type in lower case", lowerCase}, Case{"straight paper path", straight},
+          Case{"already back to front", backToFront}, Case{"no page order", noOrder},
+          Case{"simplex", simplex}, Case{"printer setting 0", Job{}, 0},
+          Case{"printer setting absent", Job{}, std::nullopt},
+          Case{"no driver", Job{}, 1, false}}) {
         SCOPED_TRACE(c.name);
         usePrinterSetting(c.printerSetting);
         GLetterheadFilter filter("Letterhead", nullptr, nullptr, GLetterheadFilter::kClassId);
@@ -135,8 +137,8 @@ TEST(LetterheadRecordTest, VersionOnly) {
 
 // Through the real printer: the portrait page's BeginPage is turned (Orientation 2).
 TEST(LetterheadChainTest, APortraitPageLeavesTurned) {
-    FilterChain chain({new GLetterheadFilter("Letterhead", nullptr, nullptr,
-                                             GLetterheadFilter::kClassId)});
+    FilterChain chain(
+        {new GLetterheadFilter("Letterhead", nullptr, nullptr, GLetterheadFilter::kClassId)});
     chain.driver.printerConfiguration()->insert(new GValueAttribute(1, kDuplexUnitInstalledId));
     findSettingAs<GMedia>(chain.documentSet, kDefaultMediaId)->setMediaType("Letterhead");
     chain.documentSet->insert(new GValueAttribute(1, kDuplexId));

@@ -186,7 +186,8 @@ public:
     // the channel received.
     const std::string& run(const std::vector<Page>& pages, bool firstHalf = false) {
         sent_ = true;
-        auto* start = new GDocumentStart("Job", "job", "", &driver, documentSet, 0);
+        auto* start = new GDocumentStart(
+            "Job", "job", "", startDriver != nullptr ? startDriver : &driver, documentSet, 0);
         start->setOutputChannel(&channel);
         channel.open("Job");
         // The start keeps the channel for the job: a holder sends it on at the document end.
@@ -245,6 +246,8 @@ public:
     std::function<std::vector<GCommand*>(int)> extra;
     TestServicesFactory& services = *new TestServicesFactory;
     StandInPrintDriver driver;
+    // The driver the document start names, when not the chain's own.
+    GPrintDriver* startDriver = nullptr;
     MemoryPrintChannel channel;
     bool aborted = false;
     // The code of the error command that aborted the job.
