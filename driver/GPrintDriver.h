@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command/GPeripheral.h"
+#include "driver/GAppFontRequest.h"
 #include "driver/GDriver.h"
 #include "driver/GOSICacheController.h"
 #include "fonts/GJobFontStore.h"
@@ -38,6 +39,7 @@ class GMedia;
 class GPageEnd;
 class GPageStart;
 class GResourceMgr;
+class GRGBColor;
 class GState;
 
 class GPrintDriver : public virtual GDriver, public GOSICacheTarget {
@@ -80,6 +82,22 @@ public:
     // The key under which the driver registry files this driver (also its context number);
     // 0 for a driver that is not filed.
     virtual std::uint32_t driverKey() const { return 0; }
+    // The application fonts the watermark draws with. Realising answers the captured value
+    // (0: none) and the physical font; releasing the captured value answers 0 and clears it,
+    // any other value comes back unchanged; the text is a new text command centred on the
+    // media's page, filled with the colour, or null. This driver has no application DC: no
+    // font, and so no text.
+    virtual std::uint32_t realizeAppFont(const GAppFontRequest&, GPoint,
+                                         const std::uint8_t*& /*physicalFont*/) {
+        return 0;
+    }
+    virtual std::uint32_t releaseAppFont(std::uint32_t& value) { return value; }
+    virtual GCommand* makeAppFontText(const std::string& /*text*/, std::uint32_t /*value*/,
+                                      const std::uint8_t* /*physicalFont*/,
+                                      const GRGBColor& /*colour*/, const GMedia& /*media*/,
+                                      std::uint8_t /*charSet*/) {
+        return nullptr;
+    }
     // Sends a pass-through command over the borrowed bytes, tagged with the language; a marker
     // gives it a graphic set holding 0x259 = 1, the hold word makes it the cache's pass token.
     // A PostScript writer without the direct word takes it straight, else it is submitted.

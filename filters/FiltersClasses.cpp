@@ -7,10 +7,15 @@
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GPeripheralProxy.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
+#include "filters/GWatermarkFilter.h"
+#include "filters/ProxyAddOnHook.h"
 #include "foundation/MPersistent.h"
 
 namespace {
@@ -29,9 +34,26 @@ const KitClassRow rows[] = {
     {GManualDuplexFilter::kClassId, GManualDuplexFilter::kClassName,
      createPersistent<GManualDuplexFilter>},
     {GCopyPageFilter::kClassId, GCopyPageFilter::kClassName, createPersistent<GCopyPageFilter>},
+    {GTintwiseFilter::kClassId, GTintwiseFilter::kClassName, createPersistent<GTintwiseFilter>},
+    {GWatermarkFilter::kClassId, GWatermarkFilter::kClassName, createPersistent<GWatermarkFilter>},
+    {GLetterheadFilter::kClassId, GLetterheadFilter::kClassName,
+     createPersistent<GLetterheadFilter>},
+    {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
 };
+
+ProxyAddOnHook proxyHook;
 } // namespace
 
 std::span<const KitClassRow> filtersClassRows() {
     return rows;
+}
+
+void installFiltersSeams() {
+    GAddOnHook::install(&proxyHook);
+}
+
+void removeFiltersSeams() {
+    if (GAddOnHook::installed() == &proxyHook) {
+        GAddOnHook::install(nullptr);
+    }
 }

@@ -7,3 +7,8 @@
 
 // In start-up order. A filter joins by appending its row here.
 std::span<const KitClassRow> filtersClassRows();
+
+// What the library installs when it starts, for the layers below it (the add-on hook that
+// makes peripheral proxies), and removes when it ends.
+void installFiltersSeams();
+void removeFiltersSeams();

@@ -290,8 +290,22 @@ inline constexpr std::int32_t kWatermarkSourceId = 381;    // 0x17D
 inline constexpr std::int32_t kWatermarkNoneId = 382;      // 0x17E
 inline constexpr std::int32_t kWatermarkNameId = 383;      // 0x17F
 inline constexpr std::int32_t kWatermarkEntryNameId = 384; // 0x180
-inline constexpr std::int32_t kQualityId = 405;            // 0x195
-inline constexpr std::int32_t kBlackHandlingId = 410;      // 0x19A
+// The text watermark's members: text, face, character set, style bits, size in points, font
+// width, position, angle, the red, green and blue selectors and the shading.
+inline constexpr std::int32_t kWatermarkTextId = 385;     // 0x181
+inline constexpr std::int32_t kWatermarkFaceId = 386;     // 0x182
+inline constexpr std::int32_t kWatermarkCharSetId = 387;  // 0x183
+inline constexpr std::int32_t kWatermarkStyleId = 388;    // 0x184
+inline constexpr std::int32_t kWatermarkSizeId = 390;     // 0x186
+inline constexpr std::int32_t kWatermarkWidthId = 392;    // 0x188
+inline constexpr std::int32_t kWatermarkPositionId = 393; // 0x189
+inline constexpr std::int32_t kWatermarkAngleId = 394;    // 0x18A
+inline constexpr std::int32_t kWatermarkRedId = 398;      // 0x18E
+inline constexpr std::int32_t kWatermarkGreenId = 399;    // 0x18F
+inline constexpr std::int32_t kWatermarkBlueId = 400;     // 0x190
+inline constexpr std::int32_t kWatermarkShadingId = 403;  // 0x193
+inline constexpr std::int32_t kQualityId = 405;           // 0x195
+inline constexpr std::int32_t kBlackHandlingId = 410;     // 0x19A
 // User name.
 inline constexpr std::int32_t kStorageUserId = 440;             // 0x1B8
 inline constexpr std::int32_t kPJLSwitchId = 579;               // 0x243

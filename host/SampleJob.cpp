@@ -756,7 +756,8 @@ SampleJobResult SampleJob::begin() {
         return kSampleNotAvailable;
     }
     if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
-                                      run.options.language, run.options.settings)) {
+                                      run.options.language, run.options.settings,
+                                      run.options.colourMode)) {
         fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }

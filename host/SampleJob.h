@@ -31,6 +31,8 @@ struct SampleJobOptions {
     std::filesystem::path state;
     // Job settings and printer configuration values the sample printer is installed with.
     JobSettings settings;
+    // The mode of the sample chain's colour filter (0 off, 1, 3 or 4).
+    std::int16_t colourMode = 0;
 };
 
 // Longest value of a text option (title, printer, port) and of a file or folder name option;

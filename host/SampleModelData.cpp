@@ -9,10 +9,13 @@
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -602,6 +605,22 @@ const SampleFilterRow sampleFilterRows[] = {
          return static_cast<GPeripheral*>(new GEmulateMarginsFilter(
              GEmulateMarginsFilter::kClassName, nullptr, nullptr, GEmulateMarginsFilter::kClassId));
      }},
+    {GTintwiseFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr,
+                                                              nullptr, GTintwiseFilter::kClassId,
+                                                              GTintwiseFilter::kOff));
+     }},
+    {GWatermarkFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GWatermarkFilter(
+             GWatermarkFilter::kClassName, nullptr, nullptr, GWatermarkFilter::kClassId));
+     }},
+    {GLetterheadFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GLetterheadFilter(
+             GLetterheadFilter::kClassName, nullptr, nullptr, GLetterheadFilter::kClassId));
+     }},
     {GFaceUpFilter::kClassId,
      [] {
          return static_cast<GPeripheral*>(new GFaceUpFilter(GFaceUpFilter::kClassName, nullptr,
@@ -653,15 +672,28 @@ std::vector<GPeripheral*> newSampleFilters() {
 }
 
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language,
-                                       const JobSettings& settings) {
+                                       const JobSettings& settings, std::int16_t colourMode) {
     GPrinter* printer = newSamplePrinter(language);
     if (printer == nullptr) {
         return nullptr;
     }
-    MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, newSampleFilters());
+    std::vector<GPeripheral*> filters = newSampleFilters();
+    for (GPeripheral*& filter : filters) {
+        if (filter->isA() == GTintwiseFilter::kClassId && colourMode != GTintwiseFilter::kOff) {
+            delete filter;
+            filter = new GTintwiseFilter(GTintwiseFilter::kClassName, nullptr, nullptr,
+                                         GTintwiseFilter::kClassId, colourMode);
+        }
+    }
+    MPersistentComposite* root = buildModelRoot(printer, treeFormSwitch, filters);
+    MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
+    // The colour settings the filter reads at each document start (the writers read them from
+    // the page set; without a colour mode the document set does without them).
+    if (document != nullptr && colourMode != GTintwiseFilter::kOff) {
+        document->insert(new GTintwiseEnhancedAttribute(kTintwiseSettingsId));
+    }
     // The printer's own configuration: the collected one it shows is made anew from its own and
     // its children's, so a member added there would not be stored.
-    MPersistent* document = findSetting(printer->defaultState(), kDocumentSetId);
     if (document != nullptr && printer->ownConfiguration() != nullptr) {
         applyJobSettings(settings, *document, *printer->ownConfiguration());
     }
@@ -685,9 +717,9 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 }
 
 bool installSamplePrinter(const char* printerName, const char* port, Language language,
-                          const JobSettings& settings) {
+                          const JobSettings& settings, std::int16_t colourMode) {
     const SampleModel& model = sampleModel(language);
-    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings));
+    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings, colourMode));
     if (root == nullptr) {
         return false;
     }

@@ -124,10 +124,12 @@ std::vector<GPeripheral*> newSampleFilters();
 // Null for a language whose writer is not built yet.
 GPrinter* newSamplePrinter(Language language = Language::PclXl);
 // The root composite of the sample printer behind the sample filters, with the job settings
-// applied to the printer's default document set and configuration; null as newSamplePrinter.
+// applied to the printer's default document set and configuration and the colour filter in
+// the colour mode; null as newSamplePrinter.
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0,
                                        Language language = Language::PclXl,
-                                       const JobSettings& settings = {});
+                                       const JobSettings& settings = {},
+                                       std::int16_t colourMode = 0);
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder; an
 // earlier file is replaced only once the new one is whole.
@@ -139,6 +141,7 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 // file of the data directory is read first and written back, so that what earlier runs kept
 // stays. False when a step fails or the language's writer is not built yet.
 bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName,
-                          Language language = Language::PclXl, const JobSettings& settings = {});
+                          Language language = Language::PclXl, const JobSettings& settings = {},
+                          std::int16_t colourMode = 0);
 
 } // namespace sample

@@ -19,7 +19,7 @@ void printUsage(std::FILE* to) {
             "                        [--state DIR]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "                        [--set [GROUP/]ID=VALUE] [--text ID=TEXT]\n"
-            "                        [--config ID=VALUE]\n"
+            "                        [--config ID=VALUE] [--colour-mode N]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -50,6 +50,9 @@ void printUsage(std::FILE* to) {
             "  --config ID=VALUE  a value of the printer configuration\n"
             "                  (ids and values are decimal or 0x hexadecimal; each option may\n"
             "                  be given more than once, later ones win)\n"
+            "  --colour-mode N  the mode of the sample chain's colour filter: 0 off (the\n"
+            "                  default), 1 colour attributes on every drawing, 3 or 4 the\n"
+            "                  colour settings on every page\n"
             "\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
@@ -131,6 +134,12 @@ int run(int argc, char** argv) {
             options.postScriptFile = value;
         } else if (arg == "--driver") {
             driverPath = value;
+        } else if (arg == "--colour-mode") {
+            const std::string mode = value;
+            if (mode != "0" && mode != "1" && mode != "3" && mode != "4") {
+                return badArguments("--colour-mode takes 0, 1, 3 or 4");
+            }
+            options.colourMode = static_cast<std::int16_t>(std::stoi(mode));
         } else if (arg == "--set" || arg == "--text" || arg == "--config") {
             const JobSetting::Kind kind = arg == "--set"    ? JobSetting::Kind::Value
                                           : arg == "--text" ? JobSetting::Kind::Text

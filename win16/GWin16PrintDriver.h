@@ -37,27 +37,6 @@ struct GEscapeBuffers {
     std::uint32_t outputSize = 0;
 };
 
-// The font a caller wants realised on the application's DC: the logical-font fields, and how
-// the escapement follows from the direction vector (kind 1 or 3: its angle, kind 3 times the
-// factor; 2: 90 degrees; 4: the stored angle in degrees; else 0).
-struct GAppFontRequest {
-    std::int16_t height = 0;
-    std::int16_t width = 0;
-    std::int16_t weight = 0;
-    std::uint8_t italic = 0;
-    std::uint8_t underline = 0;
-    std::uint8_t strikeOut = 0;
-    std::uint8_t charSet = 0;
-    std::uint8_t outPrecision = 0;
-    std::uint8_t clipPrecision = 0;
-    std::uint8_t quality = 0;
-    std::uint8_t pitchAndFamily = 0;
-    std::string faceName;
-    std::int16_t kind = 0;
-    float factor = 1.0f;
-    float angle = 0.0f;
-};
-
 // The scan-line run of OUTPUT: whether a run is open, whether its spans gather in the
 // scan-line cache (bit 8 of the polygon capabilities), and the start command held back until
 // the run's first span goes out.
@@ -212,10 +191,10 @@ public:
     // --- Application fonts ---------------------------------------------------------------
     // Realises the request on the application's DC, which makes this driver's font
     // realisation capture the physical font: the captured value (0 = none) and the font.
-    virtual std::uint32_t realizeAppFont(const GAppFontRequest& request, GPoint direction,
-                                         const std::uint8_t*& physicalFont);
+    std::uint32_t realizeAppFont(const GAppFontRequest& request, GPoint direction,
+                                 const std::uint8_t*& physicalFont) override;
     // With the captured value: the capture is released and 0 answered; else the value.
-    virtual std::uint32_t releaseAppFont(std::uint32_t& value);
+    std::uint32_t releaseAppFont(std::uint32_t& value) override;
     // What the font realisation reports while realizeAppFont's selection is in progress: the
     // value and the physical font of `size` readable bytes. Ends the selection's flag.
     void captureFont(std::uint32_t value, const std::uint8_t* physicalFont, std::uint32_t size);

@@ -1,6 +1,7 @@
 // The page filters' command handling: a rectangle whose state holds a transform and a clip to
 // the page, through a configured two-up filter, and through the fit-to-size (scaling to fit),
-// scale-page and margin-emulation filters inside a document.
+// scale-page and margin-emulation filters inside a document, and through the colour filter
+// giving each its halftone and colour map.
 #include <benchmark/benchmark.h>
 
 #include "command/GClipToPage.h"
@@ -12,6 +13,7 @@
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
@@ -93,5 +95,11 @@ void emulateMarginsFilterCommand(benchmark::State& state) {
     transformingFilterCommands(state, filter, {{kUseConfigurationMediaId, 1}});
 }
 BENCHMARK(emulateMarginsFilterCommand);
+
+void tintwiseFilterCommand(benchmark::State& state) {
+    GTintwiseFilter filter("Colour", nullptr, nullptr, 0, GTintwiseFilter::kPerCommand);
+    transformingFilterCommands(state, filter, {});
+}
+BENCHMARK(tintwiseFilterCommand);
 
 } // namespace

@@ -25,8 +25,10 @@
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "filters/PageState.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GTransformAttribute.h"
@@ -85,11 +87,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     GPeripheralComposite chain(0);
+    chain.insert(new GWatermarkFilter("Watermark", nullptr, nullptr, GWatermarkFilter::kClassId));
     chain.insert(new GNupFilter("N-up", nullptr, nullptr, GNupFilter::kClassId, nullptr));
     chain.insert(new GFitToSizeFilter("Fit", nullptr, nullptr, GFitToSizeFilter::kClassId));
     chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));
     chain.insert(
         new GEmulateMarginsFilter("Margins", nullptr, nullptr, GEmulateMarginsFilter::kClassId));
+    chain.insert(
+        new GLetterheadFilter("Letterhead", nullptr, nullptr, GLetterheadFilter::kClassId));
     chain.insert(new GLastPageFilter("Last page", nullptr, nullptr, GLastPageFilter::kClassId));
     chain.insert(
         new GFrontCoverFilter("Front cover", nullptr, nullptr, GFrontCoverFilter::kClassId));

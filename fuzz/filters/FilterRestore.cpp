@@ -15,8 +15,12 @@
 #include "filters/FiltersClasses.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
+#include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GPeripheralProxy.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GTintwiseFilter.h"
+#include "filters/GWatermarkFilter.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
@@ -34,6 +38,11 @@ const FilterMaker kFilters[] = {
     [] { return std::unique_ptr<GPeripheral>(new GFitToSizeFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GScalePageFilter()); },
     [] { return std::unique_ptr<GPeripheral>(new GEmulateMarginsFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GTintwiseFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GLetterheadFilter()); },
+    [] { return std::unique_ptr<GPeripheral>(new GWatermarkFilter()); },
+    // A stored proxy looks its module up in the module registry only, which holds none here.
+    [] { return std::unique_ptr<GPeripheral>(new GPeripheralProxy()); },
 };
 } // namespace
 

@@ -189,8 +189,11 @@ public:
         std::string mediaType;
     };
 
-    // The filters are adopted and stand before the printer in the order given.
-    explicit FilterChain(std::initializer_list<GPeripheral*> filters, bool duplexUnit = false) {
+    // The filters are adopted and stand before the printer in the order given; the writer takes
+    // add-ons in the mode and of the kind given.
+    explicit FilterChain(std::initializer_list<GPeripheral*> filters, bool duplexUnit = false,
+                         std::int16_t writerAddOnMode = GPeripheral::kNoAddOns,
+                         std::int16_t writerAddOnKind = GPeripheral::kAddOnKind) {
         auto* tree = new GPeripheralComposite(kDeviceTreeId);
         for (GPeripheral* filter : filters) {
             tree->insert(filter);
@@ -208,8 +211,7 @@ public:
         printer->insert(new GPJL("PJL", nullptr, nullptr, kJobWrapperId, kAddOnSettingId,
                                  GPeripheral::kAddOnKind, GPeripheral::kNoAddOns));
         printer->insert(new GSaltor("PCLXL", nullptr, newWriterConfiguration(), kLanguageWriterId,
-                                    kAddOnSettingId, GPeripheral::kAddOnKind,
-                                    GPeripheral::kNoAddOns));
+                                    kAddOnSettingId, writerAddOnKind, writerAddOnMode));
         tree->insert(printer);
         tree_ = tree;
         driver.setDeviceTree(tree);
@@ -294,7 +296,8 @@ public:
     // the channel received.
     const std::string& run(const std::vector<Page>& pages, bool firstHalf = false) {
         sent_ = true;
-        auto* start = new GDocumentStart("Job", "job", "", &driver, documentSet, 0);
+        auto* start = new GDocumentStart(
+            "Job", "job", "", startDriver != nullptr ? startDriver : &driver, documentSet, 0);
         start->setOutputChannel(&channel);
         channel.open("Job");
         // The start keeps the channel for the job: a holder sends it on at the document end.
@@ -353,6 +356,8 @@ public:
     std::function<std::vector<GCommand*>(int)> extra;
     TestServicesFactory& services = *new TestServicesFactory;
     StandInPrintDriver driver;
+    // The driver the document start names, when not the chain's own.
+    GPrintDriver* startDriver = nullptr;
     MemoryPrintChannel channel;
     bool aborted = false;
     // The code of the error command that aborted the job.
