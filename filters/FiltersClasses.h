@@ -7,3 +7,7 @@
 
 // In start-up order. A filter joins by appending its row here.
 std::span<const KitClassRow> filtersClassRows();
+
+// The driver core's page-filter seam, answered by these filters; and back to its default.
+void installFiltersSeams();
+void removeFiltersSeams();

@@ -67,7 +67,7 @@ const StartupEntry startupTable[] = {
     {mediaClassRows},
     {jobClassRows},
     {driverClassRows},
-    {filtersClassRows},
+    {filtersClassRows, installFiltersSeams, removeFiltersSeams},
     {configClassRows},
 };
 } // namespace
