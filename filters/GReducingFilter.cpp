@@ -272,8 +272,7 @@ GBox GReducingFilter::normalizeBox(const GBox& box) {
 bool GReducingFilter::boxesOverlap(const GBox& a, const GBox& b) {
     const auto lt = [](std::int32_t low, std::int32_t high) { return low < high - 1; };
     return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom &&
-           lt(a.left, b.right) && lt(b.left, a.right) && lt(a.top, b.bottom) &&
-           lt(b.top, a.bottom);
+           lt(a.left, b.right) && lt(b.left, a.right) && lt(a.top, b.bottom) && lt(b.top, a.bottom);
 }
 
 void GReducingFilter::appendPending(const Record& record) {

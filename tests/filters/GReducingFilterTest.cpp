@@ -20,139 +20,44 @@
 #include "foundation/FoundationClasses.h"
 #include "raster/image/GRGBColor.h"
 #include "raster/image/ImageClasses.h"
+#include "tests/support/ReducingRectangles.h"
 #include "tests/support/StoredForms.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr std::uint32_t kRed = 0x0000FF;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlue = 0xFF0000;
-constexpr std::uint32_t kBlack = 0;
-
-enum class Clip { None, Page, Box, Path };
-
-struct Rect {
-    GBox box;
-    std::uint32_t colour = kRed;
-    std::uint16_t rop = 0xF0;
-    Clip clip = Clip::None;
-    GBox clipBox{};
-    bool outline = false;
-};
-
-GCommand* newRectangle(const Rect& r) {
-    auto* bundle = new GGraphicBundle();
-    bundle->setBrush(new GBrush(new GColorPaint(new GRGBColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF,
-                                                              (r.colour >> 16) & 0xFF, 255)),
-                                0));
-    bundle->setPen(r.outline ? new GPen() : new GNoPen());
-    bundle->setRasterOperation(new GRasterOperation(r.rop, 0, 0));
-    if (r.clip == Clip::Page) {
-        bundle->setClip(new GClipToPage());
-    } else if (r.clip == Clip::Box) {
-        bundle->setClip(new GClipToSingleRectangle(r.clipBox, 0, 1, 0));
-    } else if (r.clip == Clip::Path) {
-        bundle->setClip(new GClipToPath());
-    }
-    return new GRectangleGraphic(r.box, bundle, 0);
-}
-
-// What leaves the filter: each rectangle as it would be drawn, and a marker for other commands.
-struct Seen {
-    Rect rect;
-    bool pageEnd = false;
-    bool operator==(const Seen& o) const {
-        return pageEnd == o.pageEnd && (pageEnd || (rect.box == o.rect.box &&
-                                                    rect.colour == o.rect.colour &&
-                                                    rect.rop == o.rect.rop));
-    }
-};
-
-class Recorder : public GPeripheral {
-public:
-    std::vector<Seen> seen;
-    std::vector<const GState*> states;
-    Recorder* newSpecies() const override { return new Recorder; }
-    Recorder* copy() const override { return new Recorder(*this); }
-    std::uint32_t pipelineTraits() const override { return 0; }
-    void applyAttributeSet(GState*) override {}
-    void emitAttributeSet(std::int32_t) override {}
-    std::uint16_t visitRectangleGraphic(GRectangleGraphic& rectangle) override {
-        const GState* state = rectangle.state();
-        Rect r;
-        r.box = rectangle.boundingBox();
-        const auto* brush = kindCast<GBrush>(state->findById(kBrushId));
-        const auto* paint = static_cast<const GColorPaint*>(brush->paint());
-        const GRGBColor rgb = paint->color()->rgb();
-        r.colour = rgb.red() + rgb.green() * 0x100u + rgb.blue() * 0x10000u;
-        r.rop = kindCast<GRasterOperation>(state->findById(kRasterOperationId))->rop();
-        const MPersistent* clip = state->findById(kClipId);
-        r.outline = state->findById(kPenId) == nullptr ||
-                    state->findById(kPenId)->isA() != GNoPen::kClassId;
-        if (clip == nullptr) {
-            r.clip = Clip::None;
-        } else if (clip->isA() == GClipToPage::kClassId) {
-            r.clip = Clip::Page;
-        } else if (clip->isA() == GClipToSingleRectangle::kClassId) {
-            r.clip = Clip::Box;
-            r.clipBox = static_cast<const GClipToSingleRectangle*>(clip)->rectangle();
-        } else {
-            r.clip = Clip::Path;
-        }
-        seen.push_back({r, false});
-        return 0;
-    }
-    std::uint16_t visitPageEnd(GPageEnd& end) override {
-        seen.push_back({{}, true});
-        return GPeripheral::visitPageEnd(end);
-    }
-};
-
 class ReducingFilterTest : public ::testing::Test {
 protected:
     ReducingFilterTest() {
-        filter.processCommand(GCommandPtr(new GDocumentStart("Job", "job", "", nullptr,
-                                                             nullptr, 0)));
+        filter.processCommand(
+            GCommandPtr(new GDocumentStart("Job", "job", "", nullptr, nullptr, 0)));
     }
     void send(GCommand* command) {
         recorder.processCommand(filter.processCommand(GCommandPtr(command)));
     }
-    void send(const Rect& r) { send(newRectangle(r)); }
+    void send(const SolidRect& r) { send(newRectangle(r)); }
     void pageEnd() { send(new GPageEnd(nullptr, 0)); }
     // The rectangles (and page end) that left, then forgets them.
-    std::vector<Seen> taken() { return std::exchange(recorder.seen, {}); }
+    std::vector<SeenRectangle> taken() { return std::exchange(recorder.seen, {}); }
 
     GReducingFilter filter{"Reducing", nullptr, nullptr, GReducingFilter::kClassId};
-    Recorder recorder;
+    RectangleRecorder recorder;
 };
 
-Seen rect(GBox box, std::uint32_t colour, std::uint16_t rop = 0xF0) {
-    Rect r;
+SeenRectangle rect(GBox box, std::uint32_t colour, std::uint16_t rop = 0xF0) {
+    SolidRect r;
     r.box = box;
     r.colour = colour;
     r.rop = rop;
     return {r, false};
 }
-const Seen kPageEnd{{}, true};
-
-void PrintTo(const Seen& seen, std::ostream* out) {
-    if (seen.pageEnd) {
-        *out << "page end";
-        return;
-    }
-    const Rect& r = seen.rect;
-    *out << "(" << r.box.left << "," << r.box.top << "," << r.box.right << "," << r.box.bottom
-         << ") colour " << std::hex << r.colour << " rop " << r.rop << std::dec << " clip "
-         << static_cast<int>(r.clip);
-}
+const SeenRectangle kPageEnd{{}, true};
 
 TEST_F(ReducingFilterTest, GoldenMerges) {
     // A white copy inside a red copy: the red one leaves as its four strips around the white.
@@ -161,52 +66,52 @@ TEST_F(ReducingFilterTest, GoldenMerges) {
     EXPECT_TRUE(recorder.seen.empty());
     EXPECT_EQ(filter.pendingCount(), 5);
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 40, 40, 100}, kRed),
-                                          rect({40, 40, 60, 60}, kWhite),
-                                          rect({60, 40, 100, 100}, kRed),
-                                          rect({0, 0, 100, 40}, kRed),
-                                          rect({40, 60, 60, 100}, kRed), kPageEnd}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{
+                           rect({0, 40, 40, 100}, kRed), rect({40, 40, 60, 60}, kWhite),
+                           rect({60, 40, 100, 100}, kRed), rect({0, 0, 100, 40}, kRed),
+                           rect({40, 60, 60, 100}, kRed), kPageEnd}));
 
     // The same XOR rectangle twice in one colour cancels.
     send({{10, 10, 30, 30}, kBlue, 0x5A});
     send({{10, 10, 30, 30}, kBlue, 0x5A});
     EXPECT_FALSE(filter.hasPendingRectangles());
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{kPageEnd}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{kPageEnd}));
 
     // Overlapping by one unit does not count: both stay whole.
     send({{0, 0, 10, 10}, kRed});
     send({{9, 0, 20, 10}, kBlue});
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 0, 10, 10}, kRed), rect({9, 0, 20, 10}, kBlue),
-                                          kPageEnd}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{rect({0, 0, 10, 10}, kRed),
+                                                   rect({9, 0, 20, 10}, kBlue), kPageEnd}));
 
     // An older rectangle inside a newer copy is dropped; inverted boxes are normalized.
     send({{20, 20, 30, 30}, kRed});
     send({{50, 50, 0, 0}, kBlue});
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 0, 50, 50}, kBlue), kPageEnd}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{rect({0, 0, 50, 50}, kBlue), kPageEnd}));
 
     // A red XOR over a black copy: the overlap becomes a red copy.
     send({{0, 0, 10, 10}, kBlack});
     send({{5, 0, 15, 10}, kRed, 0x5A});
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 0, 5, 10}, kBlack), rect({5, 0, 10, 10}, kRed),
+    EXPECT_EQ(taken(),
+              (std::vector<SeenRectangle>{rect({0, 0, 5, 10}, kBlack), rect({5, 0, 10, 10}, kRed),
                                           rect({10, 0, 15, 10}, kRed, 0x5A), kPageEnd}));
 }
 
 TEST_F(ReducingFilterTest, UnreducibleAndUncombinableRectanglesFlushAndFollow) {
-    for (Rect other : {Rect{{5, 5, 8, 8}, kBlue, 0xF0, Clip::Path},
-                       Rect{{5, 5, 8, 8}, kBlue, 0xF0, Clip::None, {}, true},
-                       Rect{{5, 5, 8, 8}, kBlue, 0x5A}}) {
+    for (SolidRect other : {SolidRect{{5, 5, 8, 8}, kBlue, 0xF0, RectClip::Path},
+                            SolidRect{{5, 5, 8, 8}, kBlue, 0xF0, RectClip::None, {}, true},
+                            SolidRect{{5, 5, 8, 8}, kBlue, 0x5A}}) {
         send({{0, 0, 10, 10}, kRed});
         send(other);
         EXPECT_FALSE(filter.hasPendingRectangles());
-        std::vector<Seen> out = taken();
+        std::vector<SeenRectangle> out = taken();
         ASSERT_EQ(out.size(), 2u);
         EXPECT_EQ(out[0], rect({0, 0, 10, 10}, kRed));
         EXPECT_EQ(out[1].rect.box, other.box);
-        EXPECT_EQ(out[1].rect.clip == Clip::Path, other.clip == Clip::Path);
+        EXPECT_EQ(out[1].rect.clip == RectClip::Path, other.clip == RectClip::Path);
         EXPECT_EQ(out[1].rect.outline, other.outline);
     }
 }
@@ -218,8 +123,8 @@ TEST_F(ReducingFilterTest, HoldsAtMostAThousand) {
         send({{x, y, static_cast<std::int16_t>(x + 5), static_cast<std::int16_t>(y + 5)}, kRed});
     }
     EXPECT_EQ(filter.pendingCount(), 1000);
-    send({{0, 0, 3, 3}, kBlue, 0xF0, Clip::None, {}, true});
-    std::vector<Seen> out = taken();
+    send({{0, 0, 3, 3}, kBlue, 0xF0, RectClip::None, {}, true});
+    std::vector<SeenRectangle> out = taken();
     ASSERT_EQ(out.size(), 1001u);
     EXPECT_EQ(out[999], rect({990, 90, 995, 95}, kRed));
     EXPECT_EQ(out[1000], rect({0, 0, 3, 3}, kBlue));
@@ -239,31 +144,31 @@ TEST_F(ReducingFilterTest, OptionsOtherThanTwoStopMerging) {
     send({{0, 0, 100, 100}, kRed});
     send({{0, 0, 100, 100}, kBlue});
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 0, 100, 100}, kBlue), kPageEnd}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{rect({0, 0, 100, 100}, kBlue), kPageEnd}));
     EXPECT_EQ(filter.setOptions(1), 2u);
     EXPECT_EQ(filter.testOptions(0xFF), 3u);
     send({{0, 0, 100, 100}, kRed});
     send({{0, 0, 100, 100}, kBlue});
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({0, 0, 100, 100}, kRed),
-                                          rect({0, 0, 100, 100}, kBlue)}));
+    EXPECT_EQ(taken(), (std::vector<SeenRectangle>{rect({0, 0, 100, 100}, kRed),
+                                                   rect({0, 0, 100, 100}, kBlue)}));
 }
 
 TEST_F(ReducingFilterTest, RectangleClippedAwayPassesAsItIs) {
     send({{0, 0, 100, 100}, kRed});
-    send({{0, 0, 100, 100}, kWhite, 0xF0, Clip::Box, {200, 200, 300, 300}});
-    std::vector<Seen> out = taken();
+    send({{0, 0, 100, 100}, kWhite, 0xF0, RectClip::Box, {200, 200, 300, 300}});
+    std::vector<SeenRectangle> out = taken();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], rect({0, 0, 100, 100}, kRed));
     EXPECT_EQ(out[1], rect({0, 0, 100, 100}, kWhite));
     EXPECT_EQ(out[1].rect.clipBox, (GBox{200, 200, 300, 300}));
 
     // A clip that cuts the box keeps what it shows, and its clip.
-    send({{0, 0, 100, 100}, kRed, 0xF0, Clip::Box, {50, 0, 300, 300}});
+    send({{0, 0, 100, 100}, kRed, 0xF0, RectClip::Box, {50, 0, 300, 300}});
     pageEnd();
     out = taken();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], rect({50, 0, 100, 100}, kRed));
-    EXPECT_EQ(out[0].rect.clip, Clip::Box);
+    EXPECT_EQ(out[0].rect.clip, RectClip::Box);
 }
 
 TEST_F(ReducingFilterTest, ExtremeCoordinatesAndNewDocuments) {
@@ -277,7 +182,8 @@ TEST_F(ReducingFilterTest, ExtremeCoordinatesAndNewDocuments) {
     send({{-32768, -32768, 32767, 32767}, kRed});
     send({{-32768, 0, 32767, 10}, kBlue});
     pageEnd();
-    EXPECT_EQ(taken(), (std::vector<Seen>{rect({-32768, -32768, 32767, 0}, kRed),
+    EXPECT_EQ(taken(),
+              (std::vector<SeenRectangle>{rect({-32768, -32768, 32767, 0}, kRed),
                                           rect({-32768, 0, 32767, 10}, kBlue),
                                           rect({-32768, 10, 32767, 32767}, kRed), kPageEnd}));
 }
@@ -325,33 +231,9 @@ TEST(ReducingFilterStoredFormTest, StoresVersionAndHoldsNothingBack) {
     EXPECT_TRUE(read.isKindOf(760) && read.isKindOf(753) && read.isKindOf(751));
 }
 
-// Paints rectangles on a small grid as the printer would: each raster operation bit by bit as
-// the two-operand operation of its kind, clipped to its clip and the grid.
-constexpr int kGrid = 24;
-constexpr int kMargin = 4;
-using Canvas = std::array<std::uint32_t, kGrid * kGrid>;
-
-void paint(Canvas& canvas, const Rect& r) {
-    GBox area = GReducingFilter::normalizeBox(r.box);
-    if (r.clip == Clip::Box) {
-        area = GBox::intersection(area, GReducingFilter::normalizeBox(r.clipBox));
-    }
-    const unsigned table = static_cast<unsigned>(GReducingFilter::rasterKindOf(r.rop) - 1);
-    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, kGrid); ++y) {
-        for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, kGrid); ++x) {
-            std::uint32_t& pixel = canvas[static_cast<std::size_t>(y * kGrid + x)];
-            std::uint32_t out = 0;
-            for (int bit = 0; bit < 24; ++bit) {
-                const unsigned p = (r.colour >> bit) & 1u;
-                const unsigned d = (pixel >> bit) & 1u;
-                out |= ((table >> (p * 2 + d)) & 1u) << bit;
-            }
-            pixel = out;
-        }
-    }
-}
-
 TEST_F(ReducingFilterTest, RandomSequencesPaintTheSamePixels) {
+    constexpr int kGrid = 24;
+    constexpr int kMargin = 4;
     std::mt19937 random(1234);
     const std::array<std::uint32_t, 4> colours = {kRed, kWhite, kBlue, kBlack};
     const std::array<std::uint16_t, 6> rops = {0xF0, 0x5A, 0xCC, 0x00, 0xFF, 0xF0};
@@ -360,26 +242,25 @@ TEST_F(ReducingFilterTest, RandomSequencesPaintTheSamePixels) {
                                          kMargin);
     };
     for (int sequence = 0; sequence < 10000; ++sequence) {
-        Canvas expected;
-        expected.fill(kWhite);
-        Canvas actual = expected;
+        std::vector<std::uint32_t> expected(kGrid * kGrid, kWhite);
+        std::vector<std::uint32_t> actual = expected;
         const int count = 1 + static_cast<int>(random() % 12);
         for (int k = 0; k < count; ++k) {
-            Rect r;
+            SolidRect r;
             r.box = {coordinate(), coordinate(), coordinate(), coordinate()};
             r.colour = colours[random() % colours.size()];
             r.rop = random() % 8 == 0 ? static_cast<std::uint16_t>(random() % 256)
                                       : rops[random() % rops.size()];
-            r.clip = static_cast<Clip>(random() % 3);
+            r.clip = static_cast<RectClip>(random() % 3);
             r.clipBox = {coordinate(), coordinate(), coordinate(), coordinate()};
-            paint(expected, r);
+            paintRectangle(expected, kGrid, r);
             send(r);
             ASSERT_LE(filter.pendingCount(), 1000);
         }
         pageEnd();
-        for (const Seen& seen : taken()) {
+        for (const SeenRectangle& seen : taken()) {
             if (!seen.pageEnd) {
-                paint(actual, seen.rect);
+                paintRectangle(actual, kGrid, seen.rect);
             }
         }
         ASSERT_EQ(expected, actual) << "sequence " << sequence;
