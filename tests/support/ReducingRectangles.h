@@ -41,9 +41,10 @@ struct SolidRect {
 
 inline GCommand* newRectangle(const SolidRect& r) {
     auto* bundle = new GGraphicBundle();
-    bundle->setBrush(new GBrush(new GColorPaint(new GRGBColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF,
-                                                              (r.colour >> 16) & 0xFF, 255)),
-                                0));
+    bundle->setBrush(
+        new GBrush(new GColorPaint(new GRGBColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF,
+                                                 (r.colour >> 16) & 0xFF, 255)),
+                   0));
     bundle->setPen(r.outline ? new GPen() : new GNoPen());
     bundle->setRasterOperation(new GRasterOperation(r.rop, 0, 0));
     if (r.clip == RectClip::Page) {
@@ -61,9 +62,9 @@ struct SeenRectangle {
     SolidRect rect;
     bool pageEnd = false;
     bool operator==(const SeenRectangle& o) const {
-        return pageEnd == o.pageEnd && (pageEnd || (rect.box == o.rect.box &&
-                                                    rect.colour == o.rect.colour &&
-                                                    rect.rop == o.rect.rop));
+        return pageEnd == o.pageEnd &&
+               (pageEnd ||
+                (rect.box == o.rect.box && rect.colour == o.rect.colour && rect.rop == o.rect.rop));
     }
 };
 
@@ -140,4 +141,3 @@ inline void paintRectangle(std::vector<std::uint32_t>& canvas, int grid, const S
         }
     }
 }
-
