@@ -1,5 +1,6 @@
 #include "filters/FiltersClasses.h"
 
+#include "driver/PageFilterSeam.h"
 #include "filters/GBackCoverFilter.h"
 #include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
@@ -11,6 +12,7 @@
 #include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GPeripheralProxy.h"
+#include "filters/GReducingFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/GTintwiseFilter.h"
@@ -39,9 +41,20 @@ const KitClassRow rows[] = {
     {GLetterheadFilter::kClassId, GLetterheadFilter::kClassName,
      createPersistent<GLetterheadFilter>},
     {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
+    {GReducingFilter::kClassId, GReducingFilter::kClassName, createPersistent<GReducingFilter>},
 };
 
 ProxyAddOnHook proxyHook;
+
+// What the driver core asks of the page filters.
+class FiltersPageFilterSeam : public PageFilterSeam {
+public:
+    bool hasPendingRectangles(const MPersistent& filter) const override {
+        const auto* reducing = kindCast<GReducingFilter>(&filter);
+        return reducing != nullptr && reducing->hasPendingRectangles();
+    }
+};
+const FiltersPageFilterSeam filtersSeam;
 } // namespace
 
 std::span<const KitClassRow> filtersClassRows() {
@@ -50,10 +63,12 @@ std::span<const KitClassRow> filtersClassRows() {
 
 void installFiltersSeams() {
     GAddOnHook::install(&proxyHook);
+    PageFilterSeam::install(&filtersSeam);
 }
 
 void removeFiltersSeams() {
     if (GAddOnHook::installed() == &proxyHook) {
         GAddOnHook::install(nullptr);
     }
+    PageFilterSeam::install(nullptr);
 }

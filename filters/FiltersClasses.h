@@ -9,6 +9,6 @@
 std::span<const KitClassRow> filtersClassRows();
 
 // What the library installs when it starts, for the layers below it (the add-on hook that
-// makes peripheral proxies), and removes when it ends.
+// makes peripheral proxies, and the driver core's page-filter seam), and removes when it ends.
 void installFiltersSeams();
 void removeFiltersSeams();
