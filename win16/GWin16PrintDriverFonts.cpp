@@ -191,8 +191,8 @@ std::int16_t GWin16PrintDriver::queryResidentFont(const FontInfo& font, std::int
     description.designUnits = 0;
     const std::string* list = nullptr;
     const GDeviceFontDescription* deviceFont = nullptr;
-    flags = language->fontResourceQuery(description, 1, 1, list, italic, static_cast<std::int16_t>(weight),
-                                        deviceFont);
+    flags = language->fontResourceQuery(description, 1, 1, list, italic,
+                                        static_cast<std::int16_t>(weight), deviceFont);
     if ((appFlags() & kAppFlagNoResidentFonts) != 0) {
         flags = kQueryOutline;
     }
@@ -202,13 +202,12 @@ std::int16_t GWin16PrintDriver::queryResidentFont(const FontInfo& font, std::int
     return (flags & kQueryResident) != 0 ? 1 : 0;
 }
 
-std::int16_t GWin16PrintDriver::realizeWithEngine(std::uint8_t* logicalFont,
-                                                  std::uint8_t* fontInfo,
+std::int16_t GWin16PrintDriver::realizeWithEngine(std::uint8_t* logicalFont, std::uint8_t* fontInfo,
                                                   std::uint8_t* textTransform, std::uint32_t size,
                                                   std::int16_t& trueType,
                                                   std::uint16_t& engineFlags,
-                                                  std::int16_t& resident,
-                                                  std::int16_t& queryFlags, std::int16_t asBitmap) {
+                                                  std::int16_t& resident, std::int16_t& queryFlags,
+                                                  std::int16_t asBitmap) {
     const platform::GraphicsInterface& engine = platform::graphicsInterface();
     const bool dbcsSystem = platform::GetSystemMetrics(platform::SM_DBCSENABLED) != 0;
     const bool atm = atmLoaded();
@@ -217,15 +216,14 @@ std::int16_t GWin16PrintDriver::realizeWithEngine(std::uint8_t* logicalFont,
     trueType = 0;
     const auto accepted = [atm](std::uint32_t answer) {
         const auto flags = static_cast<std::uint16_t>(answer);
-        return (flags & 1) != 0 ||
-               (atm && std::find(std::begin(kAtmAnswers), std::end(kAtmAnswers), flags) !=
-                           std::end(kAtmAnswers));
+        return (flags & 1) != 0 || (atm && std::find(std::begin(kAtmAnswers), std::end(kAtmAnswers),
+                                                     flags) != std::end(kAtmAnswers));
     };
     const auto realizeAgain = [&](bool withAtm) {
         engine.engineDeleteFont(fontInfo);
         std::memset(fontInfo, 0, size);
-        engineFlags = static_cast<std::uint16_t>(engine.engineRealizeFontEx(
-            applicationDC_, logicalFont, textTransform, fontInfo, 1));
+        engineFlags = static_cast<std::uint16_t>(
+            engine.engineRealizeFontEx(applicationDC_, logicalFont, textTransform, fontInfo, 1));
         return (withAtm ? accepted(engineFlags) : (engineFlags & 1) != 0) && font.face() != 0;
     };
 
@@ -287,8 +285,7 @@ std::int16_t GWin16PrintDriver::realizeWithEngine(std::uint8_t* logicalFont,
         resident = 0;
     }
     const bool vertical = realised[0] == '@';
-    const bool outlinesWanted =
-        (!doubleByte || asBitmap == 0) && (queryFlags & kQueryOutline) == 0;
+    const bool outlinesWanted = (!doubleByte || asBitmap == 0) && (queryFlags & kQueryOutline) == 0;
     if (outlinesWanted && ((doubleByte && dbcsSystem) || resident != 0 || vertical) &&
         !realizeAgain(atm)) {
         return 0;
@@ -403,8 +400,8 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
     std::memset(block, 0, Block::kSize);
     std::uint32_t bits = engineSize;
     if ((realised.type() & Block::kFarAddressType) != 0) {
-        bits = platform::FarReferenceTable::global().add(block, Block::kReferenceKind,
-                                                          Block::kSize);
+        bits =
+            platform::FarReferenceTable::global().add(block, Block::kReferenceKind, Block::kSize);
     }
     kitEncodeU32(fontInfo + FontInfo::kBitsOffset, bits);
     copyLogicalFont(lf, realised, block);
@@ -424,10 +421,10 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
     description.underline = realised.underline() & 1;
     description.strikeOut = realised.strikeOut() & 1;
     const std::uint16_t requestedWeight = kitDecodeU16(lf + Block::kWeight);
-    description.weight = (engineFlags & platform::kSimulatedBold) != 0 &&
-                                 realised.weight() == requestedWeight
-                             ? static_cast<std::uint16_t>(realised.weight() - 300)
-                             : realised.weight();
+    description.weight =
+        (engineFlags & platform::kSimulatedBold) != 0 && realised.weight() == requestedWeight
+            ? static_cast<std::uint16_t>(realised.weight() - 300)
+            : realised.weight();
     description.xScale = xScale;
     description.height =
         static_cast<std::int16_t>(realised.pixHeight() - realised.internalLeading());
@@ -468,9 +465,9 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
         std::int16_t flags = 0;
         const std::string* missing = nullptr;
         const FontInfo whole(fontInfo, bufferSize);
-        resident = queryResidentFont(whole, flags, lf[Block::kItalic],
-                                     requestedWeight != 0 ? requestedWeight : realised.weight(),
-                                     &missing);
+        resident =
+            queryResidentFont(whole, flags, lf[Block::kItalic],
+                              requestedWeight != 0 ? requestedWeight : realised.weight(), &missing);
         kitEncodeU32(block + Block::kMissingCodes, copyMissingCodes(missing));
         if (resident == 1) {
             mode = kModeResident;

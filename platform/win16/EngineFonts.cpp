@@ -320,15 +320,19 @@ INT16 engineEnumerateFont(const char* faceName, EnumFontCallback callback, void*
     if (callback == nullptr) {
         return 0;
     }
-    const std::string face =
+    std::string face =
         faceName != nullptr ? std::string(faceName, strnlen(faceName, kFaceNameSize)) : "";
+    // A vertical face lists the fonts of its face under the "@" name.
+    const std::string prefix = !face.empty() && face[0] == '@' ? "@" : "";
+    face.erase(0, prefix.size());
     INT16 answer = 1;
     for (const FontCatalogueEntry* entry : catalogueFonts(face)) {
         std::array<BYTE, kLogFontSize> logical{};
         put16(logical.data() + 8, entry->weight);
         logical[10] = entry->italic ? 1 : 0;
-        std::memcpy(logical.data() + kFaceNameOffset, entry->face.data(),
-                    std::min(entry->face.size(), kFaceNameSize - 1));
+        const std::string listed = prefix + entry->face;
+        std::memcpy(logical.data() + kFaceNameOffset, listed.data(),
+                    std::min(listed.size(), kFaceNameSize - 1));
         std::array<BYTE, kTextMetricSize> metric{};
         put16(metric.data() + kTextMetricWeight, entry->weight);
         metric[kTextMetricItalic] = logical[10];
