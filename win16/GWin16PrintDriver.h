@@ -446,8 +446,6 @@ public:
     // Releases the fonts of every kind the physical font's block names, then the engine's
     // part of it: 1.
     virtual std::uint32_t deleteFont(std::uint8_t* physicalFont);
-    // DMREALIZEOBJECT's deletion of a font realised for a memory bitmap: 1.
-    virtual std::int16_t deleteBitmapFont(std::uint8_t* bitmap, std::uint8_t* physicalFont);
     // Whether the font engine lists the face's first font as a TrueType font.
     static bool isTrueTypeFace(const char* faceName);
     // The attribute a physical pen or brush names, null when it is absent.

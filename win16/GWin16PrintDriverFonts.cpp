@@ -5,6 +5,7 @@
 // font object under the block's key.
 #include "win16/GWin16PrintDriver.h"
 
+#include "config/GWin16DeviceMode.h"
 #include "fonts/FontPrivateBlock.h"
 #include "fonts/GBitmapFont.h"
 #include "fonts/GFontSignature.h"
@@ -22,7 +23,6 @@
 #include "platform/win16/Modules.h"
 #include "platform/win16/SystemInfo.h"
 #include "platform/win16/gdi/DrawingStyles.h"
-#include "win16/GWin16DeviceMode.h"
 
 #include <algorithm>
 #include <array>
@@ -578,11 +578,5 @@ std::uint32_t GWin16PrintDriver::deleteFont(std::uint8_t* physicalFont) {
     if (physicalFont != nullptr) {
         platform::graphicsInterface().engineDeleteFont(physicalFont);
     }
-    return 1;
-}
-
-std::int16_t GWin16PrintDriver::deleteBitmapFont(std::uint8_t* bitmap, std::uint8_t* physicalFont) {
-    platform::graphicsInterface().dmRealizeObject(bitmap, -gdi::object::kFont, physicalFont,
-                                                  nullptr, nullptr);
     return 1;
 }

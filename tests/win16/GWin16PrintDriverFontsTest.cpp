@@ -135,8 +135,8 @@ protected:
     PhysicalFont& realize(const Request& request) {
         const auto lf = logicalFont(request);
         auto& font = *fonts.emplace_back(std::make_unique<PhysicalFont>());
-        font.size = driver->realizeObject(nullptr, kFontStyle, lf.data(), nullptr,
-                                          font.transform.data());
+        font.size =
+            driver->realizeObject(nullptr, kFontStyle, lf.data(), nullptr, font.transform.data());
         font.bytes.assign(font.size, 0);
         font.reference = platform::FarReferenceTable::global().add(
             font.bytes.data(), FontInfo::kReferenceKind, font.bytes.size());
@@ -221,12 +221,15 @@ TEST_F(FontRealisationTest, KindRules) {
         {"symbol character set", smallFonts, {.charSet = 2}, GBitmapFont::kClassId},
         {"vertical face", sample, {.face = "@Arial"}, GBitmapFont::kClassId},
         {"bold the file has", sample, {.weight = 700}, GTTFont::kClassId},
-        {"bold the engine simulates, without bold simulation", sample, {.weight = 900},
+        {"bold the engine simulates, without bold simulation",
+         sample,
+         {.weight = 900},
          GBitmapFont::kClassId},
-        {"bold the engine simulates, with bold simulation", {10}, {.weight = 900},
+        {"bold the engine simulates, with bold simulation",
+         {10},
+         {.weight = 900},
          GTTFont::kClassId},
-        {"italic asked without italic simulation", sample, {.italic = 1},
-         GBitmapFont::kClassId},
+        {"italic asked without italic simulation", sample, {.italic = 1}, GBitmapFont::kClassId},
         {"italic with italic simulation", {11}, {.italic = 1}, GTTFont::kClassId},
     };
     for (const Case& c : cases) {
@@ -329,9 +332,8 @@ TEST_F(FontRealisationTest, DeletionReleasesEveryKindAndTheEnginesFont) {
     // A second kind, as a text call would add it.
     GResourceMgr& manager = *driver->resourceManager();
     manager.addFont(key, manager.copyFont(key, 1), 2);
-    kitEncodeU16(physical.bytes.data() + physical.info().bitsOffset() +
-                     FontPrivateBlock::kKindFlags + 4,
-                 1);
+    kitEncodeU16(
+        physical.bytes.data() + physical.info().bitsOffset() + FontPrivateBlock::kKindFlags + 4, 1);
     ASSERT_NE(platform::engineFontOf(physical.bytes.data()), nullptr);
     EXPECT_EQ(driver->realizeObject(nullptr, -kFontStyle, physical.bytes.data(), nullptr, nullptr),
               1u);
