@@ -11,11 +11,13 @@
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/gdi/LogicalObjects.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 #include "tests/support/TrueTypeBuilder.h"
 #include "tests/win16/VectorOutputFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -122,14 +124,17 @@ protected:
         }
         driver = makeDriver(chosen);
         platform::setEngineResolution(300, 300);
-        if (language != nullptr) {
-            // Realisation needs no job: the writer of its own is only asked about fonts.
-            std::array<std::uint8_t, 10> device{};
-            ASSERT_EQ(driver->enable(device.data(), device.size(), gdi::enable::kEnableDevice,
-                                     nullptr, 0),
-                      1);
-        } else {
-            startJob(*driver);
+        // The PDEVICE lives as long as the test: RESETDEVICE exchanges the drivers' blocks.
+        std::vector<std::uint8_t>& device = devices.emplace_back(pdevice::kSize, 0);
+        ASSERT_EQ(driver->enable(device.data(), static_cast<std::uint32_t>(device.size()),
+                                 gdi::enable::kEnableDevice, nullptr, 0),
+                  1);
+        // Realisation needs no job; the writer of its own is only asked about fonts.
+        if (language == nullptr) {
+            driver->startJob();
+            driver->setJobState(GPrintDriver::kStarted);
+            driver->setDocumentPending();
+            ASSERT_EQ(driver->beginOutput(), 0);
         }
     }
     PhysicalFont& realize(const Request& request) {
@@ -156,6 +161,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Printer>> printers;
+    std::deque<std::vector<std::uint8_t>> devices;
     std::vector<std::unique_ptr<PhysicalFont>> fonts;
 };
 
