@@ -19,6 +19,8 @@ public:
     static constexpr std::size_t kSize = 68;
     static constexpr std::uint16_t kReferenceKind = 0x4650;
     static constexpr std::uint16_t kFarAddressType = 0x0004;
+    // Kind of the missing-code list's far reference: a block of a 16-bit count and the codes.
+    static constexpr std::uint16_t kMissingCodesKind = 0x464D;
 
     // Offsets in the block; the LOGFONT's fields first.
     static constexpr std::size_t kHeight = 0;

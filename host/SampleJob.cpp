@@ -6,6 +6,7 @@
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitReplacementFile.h"
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DocInfoLayout.h"
@@ -224,7 +225,12 @@ public:
         return true;
     }
 
-    void disable() { gdi_.disable(device_); }
+    void disable() {
+        if (defaultFont_ != nullptr) {
+            gdi_.deleteFont(device_, defaultFont_);
+        }
+        gdi_.disable(device_);
+    }
 
     const BYTE* deviceMode() {
         BYTE* mode = gdi_.block(devmode::kPublicSize);
@@ -436,11 +442,18 @@ private:
             GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
         gdi_.output(device_, output::kAlternatePolygon, hatched.size(), hatched.data(),
                     sizeof(hatched), pen_, hatch_, drawMode_, nullptr);
-        // Text without a realised font: the driver's default font. The count is 16 bits.
+        // The title in the context's default font, as no font was selected: height 0, weight
+        // 400, no face, realised before the first text. The count is 16 bits.
+        if (!defaultFontRealised_) {
+            std::vector<BYTE> logical(platform::kLogFontSize, 0);
+            kitEncodeU16(logical.data() + 8, 400);
+            defaultFont_ = gdi_.realizeFont(device_, logical);
+            defaultFontRealised_ = true;
+        }
         const std::string& text = options_.title;
         const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
         gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(), count,
-                        nullptr, drawMode_, nullptr, nullptr, nullptr, 0);
+                        defaultFont_, drawMode_, nullptr, nullptr, nullptr, 0);
         drawBitmaps(unit);
     }
 
@@ -608,6 +621,8 @@ private:
     BYTE* markerBrush_ = nullptr;
     int page_ = 1;
     BYTE* drawMode_ = nullptr;
+    BYTE* defaultFont_ = nullptr;
+    bool defaultFontRealised_ = false;
     std::vector<Dib> dibs_;
     BYTE* memoryBitmap_ = nullptr;
     BYTE* devicePattern_ = nullptr;

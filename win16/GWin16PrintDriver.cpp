@@ -103,7 +103,7 @@ void GWin16PrintDriver::startJob() {
     polygonMode_ = kDefaultPolygonMode;
     lineCapAtDefault_ = 1;
     lineJoinAtDefault_ = 1;
-    textFlag_ = 0;
+    text_.flag = 0;
     realizingFont_ = 0;
     bandFlag_ = 0;
     scanRun_.open = 0;
@@ -748,11 +748,6 @@ std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t
 
 // Raster and text output: the driver's own operations come with the raster and text code;
 // until then each answers what the entry point answers without a driver.
-
-std::int16_t GWin16PrintDriver::enumDFonts(std::uint8_t*, const char*, platform::EnumFontCallback,
-                                           void*) {
-    return 0;
-}
 
 std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,
                                         const char*, std::int16_t, const std::uint8_t*,

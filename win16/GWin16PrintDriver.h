@@ -9,19 +9,25 @@
 #pragma once
 
 #include "driver/GPrintDriver.h"
+#include "fonts/GTextJustification.h"
 #include "foundation/GBox.h"
+#include "foundation/GCountedPtr.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/GPoint.h"
+#include "platform/win16/FontInfo.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "win16/GWin16BandHandler.h"
 #include "win16/GWin16Driver.h"
 #include "win16/GWin16FormEscapes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class DeviceIndependentBitmap;
 class GAttribute;
+class GFontSignature;
 class GBitmap;
 class GCommand;
 class GGraphicCommand;
@@ -45,6 +51,20 @@ struct GScanRun {
     std::int16_t cached = 0;
     std::int16_t startPending = 0;
     GCommandPtr pendingStart;
+};
+
+// The text fields of a print driver: the text flag (1 while the application's DC draws a
+// string only to have it captured), the captured string (2 x count bytes) and its count, the
+// justification set by SETALLJUSTVALUES, and the text pen and brush with the colour they
+// were made for. RESETDEVICE exchanges them between the two drivers.
+struct GTextRecord {
+    std::int16_t flag = 0;
+    std::vector<std::uint8_t> buffer;
+    std::uint16_t word = 0;
+    std::unique_ptr<GTextJustification> support;
+    GCountedPtr pen;
+    GCountedPtr brush;
+    std::uint32_t colour = 0xFFFFFFFF;
 };
 
 class GWin16PrintDriver : public GPrintDriver, public GWin16Driver, public GBandOwner {
@@ -183,7 +203,8 @@ public:
     // The 32-bit key at offset 2 of the enabled PDEVICE, 0 without one.
     std::uint32_t driverKey() const override;
     bool isRealizingFont() const { return realizingFont_ != 0; }
-    std::int16_t textHookFlag() const { return textFlag_; }
+    std::int16_t textHookFlag() const { return text_.flag; }
+    const GTextRecord& textRecord() const { return text_; }
     std::int16_t xScale() const { return xScale_; }
     std::int16_t yScale() const { return yScale_; }
     std::uint16_t jobError() const { return jobError_; }
@@ -393,6 +414,19 @@ public:
     virtual std::uint16_t lastCharCode(const std::uint8_t* physicalFont) = 0;
     virtual std::int16_t enumPens(platform::EnumObjCallback callback, void* data);
     virtual std::int16_t enumBrushes(platform::EnumObjCallback callback, void* data) = 0;
+
+    // --- Fonts ---------------------------------------------------------------------------
+    // REALIZEOBJECT for a font (a 50-byte LOGFONT). Without a FONTINFO: the size it must have,
+    // the engine's size and the private block behind it, or 0 when the engine realises
+    // nothing. With one (filed in the far-reference table with its size): 0x8000 when the font
+    // is realised and filed, 0 when not. Fills the 19-byte TEXTXFORM when one is given.
+    virtual std::uint32_t realizeFont(const std::uint8_t* logicalFont, std::uint8_t* fontInfo,
+                                      std::uint8_t* textTransform);
+    // Releases the fonts of every kind the physical font's block names, then the engine's
+    // part of it: 1.
+    virtual std::uint32_t deleteFont(std::uint8_t* physicalFont);
+    // Whether the font engine lists the face's first font as a TrueType font.
+    static bool isTrueTypeFace(const char* faceName);
     // The attribute a physical pen or brush names, null when it is absent.
     MPersistent* realisedPen(const std::uint8_t* block) const;
     MPersistent* realisedBrush(const std::uint8_t* block) const;
@@ -407,7 +441,7 @@ protected:
     std::uint16_t applicationDC_ = 0;
     std::uint16_t realisationFont_ = 0;
     std::int16_t realizingFont_ = 0;
-    std::int16_t textFlag_ = 0;
+    GTextRecord text_;
     std::int16_t fontCaptured_ = 0;
     std::uint32_t capturedFontValue_ = 0;
     const std::uint8_t* capturedFont_ = nullptr;
@@ -448,6 +482,23 @@ protected:
     void unfileObject(std::uint8_t* block, std::uint32_t tag);
 
 private:
+    // The engine realises the LOGFONT into the FONTINFO's first `size` bytes (with ATM too):
+    // 1 when it holds a font with a face name. Out: whether the face is TrueType, the engine's
+    // flags; in and out: the resident flag and the resident query's flags. The as-bitmap value
+    // the step changes is its own.
+    std::int16_t realizeWithEngine(std::uint8_t* logicalFont, std::uint8_t* fontInfo,
+                                   std::uint8_t* textTransform, std::uint32_t size,
+                                   std::int16_t& trueType, std::uint16_t& engineFlags,
+                                   std::int16_t& resident, std::int16_t& queryFlags,
+                                   std::int16_t asBitmap);
+    // Asks the printing language for a resident font like the realised one: 1 when it has one.
+    // The list of codes it lacks goes where given.
+    std::int16_t queryResidentFont(const platform::FontInfo& font, std::int16_t& flags,
+                                   std::uint8_t italic, std::uint16_t weight,
+                                   const std::string** missingCodes = nullptr);
+    // The description record of a realised font: the fields every realisation fills.
+    GFontSignature describeFont(const platform::FontInfo& font);
+
     // Job control: STARTDOC with a name and an optional DOCINFO block; the job information
     // of the machine, the application and the companion module into the job options.
     std::int16_t beginDocument(const std::string& documentName, const std::uint8_t* docInfo,

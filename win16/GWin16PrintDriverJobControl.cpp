@@ -732,6 +732,7 @@ std::int16_t GWin16PrintDriver::resetDevice(GWin16PrintDriver& oldDriver) {
     if (resourceManager() != nullptr && oldDriver.resourceManager() != nullptr) {
         resourceManager()->handOverTo(*oldDriver.resourceManager());
     }
+    std::swap(text_, oldDriver.text_);
 
     // The other driver's document settings are made afresh from its new device mode.
     MPersistent* root = oldDriver.settingsRoot();

@@ -52,6 +52,10 @@ std::uint32_t GWin16PrintDriver::realizeObject(std::uint8_t*, std::int16_t style
         return deletePen(block);
     case -gdi::object::kBrush:
         return deleteBrush(block);
+    case gdi::object::kFont:
+        return realizeFont(logicalObject, physicalObject, const_cast<std::uint8_t*>(textTransform));
+    case -gdi::object::kFont:
+        return deleteFont(block);
     default:
         return 0;
     }

@@ -172,9 +172,10 @@ std::uint32_t GPrintingLanguage::reservePrinterMemory(std::uint32_t bytes) {
 }
 
 std::int16_t GPrintingLanguage::fontResourceQuery(const GFontSignature&, std::int16_t, std::int16_t,
-                                                  std::int32_t& value, std::int16_t, std::int16_t,
+                                                  const std::string*& missingCodes, std::int16_t,
+                                                  std::int16_t,
                                                   const GDeviceFontDescription*& deviceFont) {
-    value = 0;
+    missingCodes = nullptr;
     deviceFont = nullptr;
     return 1;
 }

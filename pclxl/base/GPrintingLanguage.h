@@ -96,10 +96,12 @@ public:
     std::int16_t setPenRaster(GRasterPaint& paint) override = 0;
     std::int16_t setBrushColor(GColorPaint& paint) override = 0;
     std::int16_t setBrushRaster(GRasterPaint& paint) override = 0;
-    // Whether a printer-resident font can stand in for the described one. The base knows none:
-    // the out value 0, no device font, flags 1.
+    // Whether a printer-resident font can stand in for the described one: flags (0x8 the
+    // printer has one), the device font list's stored text of the codes it lacks (a 16-bit
+    // count, then the codes; it lives in the list) or null, and the device font. The base knows
+    // none: no list, no device font, flags 1.
     virtual std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
-                                           std::int16_t selector, std::int32_t& value,
+                                           std::int16_t selector, const std::string*& missingCodes,
                                            std::int16_t reserved1, std::int16_t reserved2,
                                            const GDeviceFontDescription*& deviceFont);
     virtual std::int16_t fontResourceCheck(GFont& font);

@@ -195,7 +195,9 @@ EngineFont selectedFont(HDC dc) {
 
 DWORD GetFontData(HDC dc, DWORD tag, DWORD offset, BYTE* buffer, DWORD count) {
     const EngineFont font = selectedFont(dc);
-    return font.file != nullptr ? font.file->fontData(tag, offset, buffer, count) : kGdiError;
+    return font.file != nullptr && !font.entry->raster
+               ? font.file->fontData(tag, offset, buffer, count)
+               : kGdiError;
 }
 
 DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics, DWORD size,
@@ -207,7 +209,7 @@ DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics,
     }
     const EngineFont font = selectedFont(dc);
     const Context* found = context(dc);
-    if (font.file == nullptr) {
+    if (font.file == nullptr || font.entry->raster) {
         return kGdiError;
     }
     const bool byIndex = (format & GGO_GLYPH_INDEX) != 0;

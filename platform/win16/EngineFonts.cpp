@@ -1,6 +1,7 @@
 #include "platform/win16/EngineFonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -18,6 +19,12 @@ constexpr BYTE kFamilyRoman = 0x10;
 constexpr BYTE kFamilySwiss = 0x20;
 constexpr BYTE kFamilyModern = 0x30;
 constexpr BYTE kSpace = 0x20;
+// A weight this far above the file's is drawn emboldened.
+constexpr std::uint16_t kBoldSimulationStep = 100;
+// TEXTMETRIC: 31 bytes, tmWeight at 14, tmItalic at 16.
+constexpr std::size_t kTextMetricSize = 31;
+constexpr std::size_t kTextMetricWeight = 14;
+constexpr std::size_t kTextMetricItalic = 16;
 
 struct Realised {
     EnginePhysicalFont font;
@@ -173,7 +180,8 @@ DWORD engineRealizeFont(const void* logicalFont, const void*, void* fontInfo) {
 
     auto realised = std::make_unique<Realised>();
     EnginePhysicalFont& font = realised->font;
-    font.face = chosen.entry->face;
+    // A vertical face ("@" name) is realised under its "@" name.
+    font.face = (logical[kFaceNameOffset] == '@' ? "@" : "") + chosen.entry->face;
     font.weight = chosen.entry->weight;
     font.italic = chosen.entry->italic;
     font.file = chosen.file;
@@ -284,6 +292,57 @@ INT16 engineGetCharWidthEx(const void* fontInfo, UINT16 first, UINT16 last, INT1
         }
     }
     return 1;
+}
+
+DWORD engineRealizeFontEx(HANDLE16, const void* logicalFont, const void* textTransform,
+                          void* fontInfo, DWORD) {
+    if (fontInfo == nullptr || engineRealizeFont(logicalFont, textTransform, fontInfo) == 0) {
+        return 0;
+    }
+    const auto* logical = static_cast<const BYTE*>(logicalFont);
+    auto* out = static_cast<BYTE*>(fontInfo);
+    const EnginePhysicalFont& font = *engineFontOf(fontInfo);
+    DWORD answer = kRealizedFont;
+    // A weight or slant the file lacks is simulated: the FONTINFO shows the one asked for.
+    const auto weight = static_cast<std::uint16_t>(logical[8] | logical[9] << 8);
+    if (weight > font.weight + kBoldSimulationStep) {
+        put16(out + FontInfo::kWeight, weight);
+        answer |= kSimulatedBold;
+    }
+    if (logical[10] != 0 && !font.italic) {
+        out[FontInfo::kItalic] = 1;
+        answer |= kSimulatedItalic;
+    }
+    return answer;
+}
+
+INT16 engineEnumerateFont(const char* faceName, EnumFontCallback callback, void* clientData) {
+    if (callback == nullptr) {
+        return 0;
+    }
+    std::string face =
+        faceName != nullptr ? std::string(faceName, strnlen(faceName, kFaceNameSize)) : "";
+    // A vertical face lists the fonts of its face under the "@" name.
+    const std::string prefix = !face.empty() && face[0] == '@' ? "@" : "";
+    face.erase(0, prefix.size());
+    INT16 answer = 1;
+    for (const FontCatalogueEntry* entry : catalogueFonts(face)) {
+        std::array<BYTE, kLogFontSize> logical{};
+        put16(logical.data() + 8, entry->weight);
+        logical[10] = entry->italic ? 1 : 0;
+        const std::string listed = prefix + entry->face;
+        std::memcpy(logical.data() + kFaceNameOffset, listed.data(),
+                    std::min(listed.size(), kFaceNameSize - 1));
+        std::array<BYTE, kTextMetricSize> metric{};
+        put16(metric.data() + kTextMetricWeight, entry->weight);
+        metric[kTextMetricItalic] = logical[10];
+        answer = callback(logical.data(), metric.data(),
+                          entry->raster ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE, clientData);
+        if (answer == 0) {
+            break;
+        }
+    }
+    return answer;
 }
 
 INT16 engineDeleteFont(void* fontInfo) {

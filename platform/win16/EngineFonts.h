@@ -12,6 +12,7 @@
 
 #include "platform/win16/FontEngine.h"
 #include "platform/win16/FontInfo.h"
+#include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/Win16Types.h"
 
 namespace platform {
@@ -44,6 +45,22 @@ struct EnginePhysicalFont {
 // the font realised into it and that size. 0 when the logical font finds no usable file or
 // its em height is not 1..32767 pixels. The text transform is the driver's to fill.
 DWORD engineRealizeFont(const void* logicalFont, const void* textTransform, void* fontInfo);
+// ENGINEREALIZEFONTEXT's result flags: realised, and a simulated bold or italic.
+inline constexpr DWORD kRealizedFont = 0x01;
+inline constexpr DWORD kSimulatedBold = 0x40;
+inline constexpr DWORD kSimulatedItalic = 0x80;
+// ENGINEREALIZEFONTEXT: the font realised as ENGINEREALIZEFONT does, the FONTINFO showing a
+// weight or italic state the file lacks as asked (the flags say which was simulated); 0
+// without a FONTINFO or a font. The context and the flag change nothing here.
+DWORD engineRealizeFontEx(HANDLE16 dc, const void* logicalFont, const void* textTransform,
+                          void* fontInfo, DWORD flags);
+// Font types of ENGINEENUMERATEFONT.
+inline constexpr UINT16 RASTER_FONTTYPE = 0x1;
+inline constexpr UINT16 TRUETYPE_FONTTYPE = 0x4;
+// ENGINEENUMERATEFONT: the callback gets a LOGFONT, a TEXTMETRIC and the type of each
+// catalogue font of the face (every face for a null or empty name); answers the callback's
+// last answer, 1 when it listed nothing, 0 without a callback.
+INT16 engineEnumerateFont(const char* faceName, EnumFontCallback callback, void* clientData);
 // ENGINEDELETEFONT: retires the font object of a FONTINFO the engine realised and clears the
 // engine's part of it (so it names no face and no block behind it); 1, or 0 for a FONTINFO
 // the engine does not hold.

@@ -36,6 +36,18 @@ std::uint8_t* FarReferenceTable::resolveBlock(FARREF reference, std::uint16_t ki
     return static_cast<std::uint8_t*>(found->second.object);
 }
 
+FARREF FarReferenceTable::findBlock(const void* block, std::uint16_t kind,
+                                    std::size_t& size) const {
+    for (const auto& [reference, entry] : entries_) {
+        if (block != nullptr && entry.object == block && entry.kind == kind) {
+            size = entry.size;
+            return reference;
+        }
+    }
+    size = 0;
+    return 0;
+}
+
 bool FarReferenceTable::remove(FARREF reference) {
     if (entries_.erase(reference) == 0) {
         return false;

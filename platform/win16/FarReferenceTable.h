@@ -24,6 +24,9 @@ public:
     void* resolve(FARREF reference, std::uint16_t kind) const;
     // The block of a live reference of that kind and its size in bytes, else null and 0.
     std::uint8_t* resolveBlock(FARREF reference, std::uint16_t kind, std::size_t& size) const;
+    // The live reference of that kind to the block at the address and the block's size, else
+    // 0 and 0 (for a block the graphics interface hands without its reference, as a FONTINFO).
+    FARREF findBlock(const void* block, std::uint16_t kind, std::size_t& size) const;
     template <class T> T* resolveAs(FARREF reference, std::uint16_t kind) const {
         return static_cast<T*>(resolve(reference, kind));
     }

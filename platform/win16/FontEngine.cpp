@@ -608,6 +608,16 @@ void resetFontCatalogue() {
     addDefaults(state);
 }
 
+std::vector<const FontCatalogueEntry*> catalogueFonts(const std::string& face) {
+    std::vector<const FontCatalogueEntry*> found;
+    for (auto& item : catalogue().items) {
+        if ((face.empty() || sameFace(item.entry.face, face)) && fileOf(item)) {
+            found.push_back(&item.entry);
+        }
+    }
+    return found;
+}
+
 EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {
     EngineFont font;
     if (logicalFont == nullptr || size < kLogFontSize) {

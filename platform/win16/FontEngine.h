@@ -100,6 +100,9 @@ struct FontCatalogueEntry {
     bool italic = false;
     std::string path;
     std::vector<BYTE> bytes;
+    // A raster font: the engine draws it from the file, but lists it as a raster font and
+    // hands no table of it out.
+    bool raster = false;
 };
 
 // A logical font realised: the entry chosen, its file and the em size asked.
@@ -117,6 +120,8 @@ void registerCatalogueFont(FontCatalogueEntry entry);
 // and Times New Roman, from PD_FONT_DIRECTORY or the system's fonts-dejavu-core folder; a face
 // the file names has only the file's entries.
 void resetFontCatalogue();
+// The entries of the face (of every face for an empty name) whose file loads, in order.
+std::vector<const FontCatalogueEntry*> catalogueFonts(const std::string& face);
 // The font a logical font (kLogFontSize bytes) realises; its height in the units given
 // (pixels or logical units) chooses the em size. No file when no entry's file loads.
 EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size);

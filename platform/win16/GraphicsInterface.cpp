@@ -24,11 +24,9 @@ GraphicsInterface standIn() {
         return logical;
     };
     routines.engineRealizeFont = engineRealizeFont;
-    routines.engineRealizeFontEx = [](HANDLE16, const void*, const void*, void*, DWORD) -> DWORD {
-        return 0;
-    };
+    routines.engineRealizeFontEx = engineRealizeFontEx;
     routines.engineDeleteFont = engineDeleteFont;
-    routines.engineEnumerateFont = [](const char*, EnumFontCallback, void*) -> INT16 { return 0; };
+    routines.engineEnumerateFont = engineEnumerateFont;
     routines.engineGetCharWidthEx = engineGetCharWidthEx;
     routines.engineSetFontContext = engineSetFontContext;
     routines.engineGetGlyphBmp = engineGetGlyphBmp;

@@ -3,7 +3,7 @@
 // DMCOLORINFO) and the font engine's hooks. The host that plays the graphics interface installs
 // its own; until then each answers what a graphics interface with nothing to offer would: no
 // objects, no scan, no realisation, text of no extent that draws nothing, colours as given;
-// fonts are realised and deleted by the font engine's stand-in (EngineFonts).
+// fonts are realised, deleted and listed by the font engine's stand-in (EngineFonts).
 #pragma once
 
 #include "platform/win16/Win16Types.h"

@@ -199,6 +199,13 @@ HANDLE16 LoadLibrary(const std::string& fileName) {
     return HANDLE16(kFirstModuleHandle + (module - state().modules.data()));
 }
 
+HANDLE16 GetModuleHandle(const std::string& fileName) {
+    const Module* module = byName(fileName);
+    return module != nullptr && module->loads > 0
+               ? HANDLE16(kFirstModuleHandle + (module - state().modules.data()))
+               : HANDLE16(0);
+}
+
 const ModuleExport* GetProcAddress(HANDLE16 handle, const std::string& name) {
     ++state().counters.lookups;
     const Module* module = byHandle(handle);

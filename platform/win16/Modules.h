@@ -51,6 +51,8 @@ HANDLE16 registerModule(const std::string& fileName, ModuleImage image);
 inline constexpr HANDLE16 HINSTANCE_ERROR = 32;
 inline constexpr HANDLE16 ERROR_FILE_NOT_FOUND16 = 2;
 HANDLE16 LoadLibrary(const std::string& fileName);
+// The handle of a module loaded under the name, 0 when none is.
+HANDLE16 GetModuleHandle(const std::string& fileName);
 // Null when the handle is not a loaded module or the module exports no such name.
 const ModuleExport* GetProcAddress(HANDLE16 module, const std::string& name);
 void FreeLibrary(HANDLE16 module);

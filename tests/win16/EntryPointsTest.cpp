@@ -52,7 +52,7 @@ public:
     }
     // The application flags of every driver, also when one is reused for another device.
     void refreshAppFlags() override { setAppFlags(flags); }
-    void setTextHook(std::int16_t flag) { textFlag_ = flag; }
+    void setTextHook(std::int16_t flag) { text_.flag = flag; }
 
     std::int16_t enable(std::uint8_t* buffer, std::uint32_t size, std::int16_t style,
                         const std::uint8_t*, std::uint32_t) override {

@@ -82,6 +82,7 @@ public:
     void setScanLineCache(std::int16_t flag) { scanRun_.cached = flag; }
     void setLineJoinAtDefault(std::int16_t flag) { lineJoinAtDefault_ = flag; }
     void setCountry(std::int32_t code) { countryCode_ = code; }
+    GTextRecord& text() { return text_; }
     const MPersistent* currentPen() const { return currentPen_; }
     const MPersistent* currentBrush() const { return currentBrush_; }
 };

@@ -178,7 +178,7 @@ TEST_F(EngineFonts, DejaVuUnderTheCommonNames) {
     };
     const Case cases[] = {
         {"Arial", 700, 0, "Arial", 700, "DejaVuSans-Bold.ttf"},
-        {"@Arial", 400, 0, "Arial", 400, "DejaVuSans.ttf"},
+        {"@Arial", 400, 0, "@Arial", 400, "DejaVuSans.ttf"},
         {"Arial", 400, 1, "Arial", 400, "DejaVuSans.ttf"},
         {"Courier New", 400, 0, "Courier New", 400, "DejaVuSansMono.ttf"},
     };
