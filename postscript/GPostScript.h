@@ -22,7 +22,11 @@
 #include "postscript/PSLibContext.h"
 
 class GBitmap;
+class GBitmapFont;
 class GClippingRegion;
+class GDownloadFace;
+class GTextString;
+struct GGlyphBox;
 class GDeviceFontDescription;
 class GDLState;
 class GFont;
@@ -180,6 +184,20 @@ public:
     std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
     std::int16_t clearFontDefinitions(std::int32_t fontNumber);
     bool hasSubfontTable() const { return subfontTableCreated_; }
+
+    // Type 3 bitmap fonts (GPostScriptType3.cpp). The procedure set; answers its length.
+    std::uint32_t sendType3ProcSet();
+    // The header of the state's subfont, once per job, with the procedure set before the
+    // first.
+    void defineType3Font(GFont& font, std::uint16_t subfont);
+    // The characters of the run that the state lacks, under the run's download codes.
+    void downloadType3Chars(GBitmapFont& font, const GTextString& text,
+                            const GTextString& download);
+    // A bitmap font whole into subfont 0 under the Windows Latin 1 glyph names; a TrueType
+    // font is not sent here.
+    std::uint16_t visitDownloadFace(GDownloadFace& command) override;
+    // Two upper-case hexadecimal digits for each byte, high nibble first.
+    static void hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count);
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
     std::int16_t setBrushColor(GColorPaint& paint) override;
@@ -290,4 +308,10 @@ private:
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
     // header the application asks for, the encoding vectors), " end"; both flags set after.
     void writeFontProcSets();
+
+    // One character line and its data rows (none when the bitmap is missing or shorter than
+    // its metrics); answers the bytes counted: the line unless dataOnly, and the rows.
+    std::uint32_t writeType3Char(const char* procedure, std::int32_t fontNumber, std::uint16_t code,
+                                 const GGlyphBox& box, const std::uint8_t* bitmap,
+                                 std::uint32_t bytes, std::uint16_t subfont, bool dataOnly);
 };

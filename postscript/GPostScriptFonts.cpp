@@ -20,8 +20,8 @@ std::string faceOf(const GFont& font) {
 }
 
 int matchesSignature(const GDeviceFontDescription* device, void* signature) {
-    return device != nullptr &&
-           GPostScript::residentFontMatches(*device, *static_cast<const GFontSignature*>(signature));
+    return device != nullptr && GPostScript::residentFontMatches(
+                                    *device, *static_cast<const GFontSignature*>(signature));
 }
 
 } // namespace
@@ -118,7 +118,7 @@ GPSDLState* GPostScript::createDownloadState(GFont& font, std::int16_t downloadE
         state->resetFontSerials();
         firstDownloadDone_ = 1;
     }
-    state->setType(!trueType                   ? GDLStateImp::kDownloadedBitmapFont
+    state->setType(!trueType                    ? GDLStateImp::kDownloadedBitmapFont
                    : trueTypeDownloadMode_ == 8 ? kType42Font
                                                 : GDLStateImp::kDownloadedTrueTypeFont);
     state->setEncoding(static_cast<ETextEncoding>(downloadEncoding));

@@ -58,7 +58,10 @@ TEST_F(PSFontStateTest, FontNumbersRunOnAcrossJobsUntilAnAbort) {
         const char* name;
         std::int32_t number;
     };
-    const Case cases[] = {{"12ab", 12}, {"a12", 0}, {"", 0}, {"1234TTFace", 1234},
+    const Case cases[] = {{"12ab", 12},
+                          {"a12", 0},
+                          {"", 0},
+                          {"1234TTFace", 1234},
                           // Digits past the 31st character do not count.
                           {"0000000000000000000000000000001", 1},
                           {"00000000000000000000000000000001", 0}};
