@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,7 +26,23 @@ void writeText(PSLibContext* library, const std::string& text) {
 std::string format(const char* pattern, auto... values) {
     char line[256];
     const int length = std::snprintf(line, sizeof line, pattern, values...);
-    return std::string(line, length > 0 ? std::min<std::size_t>(std::size_t(length), sizeof line - 1) : 0);
+    return std::string(
+        line, length > 0 ? std::min<std::size_t>(std::size_t(length), sizeof line - 1) : 0);
+}
+
+void appendNumber(std::string& out, std::int32_t value) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    std::uint32_t magnitude = value < 0 ? 0u - std::uint32_t(value) : std::uint32_t(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--at = '-';
+    }
+    out.append(at, end);
 }
 
 GPSDLState* psStateOf(const GFont& font) {
@@ -33,13 +52,20 @@ GPSDLState* psStateOf(const GFont& font) {
 } // namespace
 
 void GPostScript::hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr auto kPairs = [] {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::array<char, 512> pairs{};
+        for (std::size_t i = 0; i < 256; ++i) {
+            pairs[2 * i] = kDigits[i >> 4];
+            pairs[2 * i + 1] = kDigits[i & 15];
+        }
+        return pairs;
+    }();
     const std::size_t at = out.size();
     out.resize(at + std::size_t(count) * 2);
     char* to = out.data() + at;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        *to++ = kDigits[bytes[i] >> 4];
-        *to++ = kDigits[bytes[i] & 15];
+    for (std::uint32_t i = 0; i < count; ++i, to += 2) {
+        std::memcpy(to, &kPairs[2 * std::size_t(bytes[i])], 2);
     }
 }
 
@@ -66,8 +92,9 @@ void GPostScript::defineType3Font(GFont& font, std::uint16_t subfont) {
     }
     markSubfontDefined(n, subfont);
     const int h = font.height();
-    const std::string header = format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n",
-                                      n, int(subfont), h, h, n, int(subfont), n, int(subfont));
+    const std::string header =
+        format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n", n, int(subfont),
+               h, h, n, int(subfont), n, int(subfont));
     writeText(library_, header);
     state->addDownloadedBytes(2 * (std::uint32_t(header.size()) + procSet));
     stampUse(*state);
@@ -83,10 +110,19 @@ std::uint32_t GPostScript::writeType3Char(const char* procedure, std::int32_t fo
     const bool hasData = bitmap != nullptr && w > 0 && h > 0 && bytes >= stride * std::uint32_t(h);
     // A character without data says 0 by 0: the procedure set reads as many bytes as the
     // numbers give, and would otherwise take the following lines as the glyph.
-    const std::string line =
-        format("[%d %u %d 0 %d %d %d %d %u] %s%s", fontNumber, unsigned(code), int(box.advance),
-               int(box.originX), -int(box.originY), hasData ? int(w) : 0, hasData ? int(h) : 0,
-               unsigned(subfont), procedure, hasData ? "\r\n" : " \r\n\r\n");
+    // Built by hand: this line goes out for every character.
+    std::string line = "[";
+    for (const std::int32_t value :
+         {fontNumber, std::int32_t(code), std::int32_t(box.advance), 0, std::int32_t(box.originX),
+          -std::int32_t(box.originY), hasData ? w : 0, hasData ? h : 0, std::int32_t(subfont)}) {
+        if (line.size() > 1) {
+            line += ' ';
+        }
+        appendNumber(line, value);
+    }
+    line += "] ";
+    line += procedure;
+    line += hasData ? "\r\n" : " \r\n\r\n";
     std::uint32_t counted = dataOnly ? 0 : std::uint32_t(line.size()) - (hasData ? 0 : 2);
     if (!hasData) {
         writeText(library_, line);
@@ -139,7 +175,8 @@ void GPostScript::downloadType3Chars(GBitmapFont& font, const GTextString& text,
         GGlyphBox box;
         std::unique_ptr<GDataBlock> bitmap;
         const std::uint32_t bytes = font.glyphBitmap(text.codeAt(i), 0, box, bitmap);
-        const std::uint8_t* data = bitmap != nullptr && bitmap->length() >= bytes ? bitmap->data() : nullptr;
+        const std::uint8_t* data =
+            bitmap != nullptr && bitmap->length() >= bytes ? bitmap->data() : nullptr;
         written += writeType3Char("AddImg", n, code & 0xFF, box, data, bytes, subfont, false);
         state->addDownloadedCharacter(code);
     }
@@ -193,7 +230,8 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
         GGlyphBox box;
         std::unique_ptr<GDataBlock> bitmap;
         const std::uint32_t bytes = font->glyphBitmap(asked, 0, box, bitmap);
-        const std::uint8_t* data = bitmap != nullptr && bitmap->length() >= bytes ? bitmap->data() : nullptr;
+        const std::uint8_t* data =
+            bitmap != nullptr && bitmap->length() >= bytes ? bitmap->data() : nullptr;
         written += writeType3Char("AddImgStd", n, i, box, data, bytes, 0, true);
     }
     state->addDownloadedBytes(written);

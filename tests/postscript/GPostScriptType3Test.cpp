@@ -137,7 +137,8 @@ TEST_F(Type3Test, RowsAreRepackedAndMissingDataGoesWithoutRows) {
     create(*f);
     writer->downloadType3Chars(*f, run("N S Z"), run("N S Z"));
     const std::string text = written();
-    EXPECT_NE(text.find("[0 78 10 0 1 -2 9 2 0] AddImg\r\nFF80\r\nFF80\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[0 78 10 0 1 -2 9 2 0] AddImg\r\nFF80\r\nFF80\r\n\r\n"),
+              std::string::npos);
     // The space has no glyph; a short bitmap and a zero width are written without data.
     EXPECT_NE(text.find("[0 32 5 0 0 0 0 0 0] AddImg \r\n\r\n"), std::string::npos);
     EXPECT_NE(text.find("[0 83 9 0 1 -4 0 0 0] AddImg \r\n\r\n"), std::string::npos);
@@ -207,9 +208,10 @@ TEST_F(Type3Test, GhostscriptShowsTheGlyphsInTheirBoxes) {
     ASSERT_EQ(sendPageEnd(), 0);
     ASSERT_EQ(sendEnd(), 0);
     ghostscript::Run result;
-    const auto pages = ghostscript::render(
-        std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()), channel.bytes.size()),
-        &result);
+    const auto pages =
+        ghostscript::render(std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()),
+                                      channel.bytes.size()),
+                            &result);
     ASSERT_TRUE(result.errors.empty()) << result.output;
     ASSERT_EQ(pages.size(), 1u) << result.output;
     // Ink only where the glyphs' boxes lie above their baselines, at 1/6 of the job's 600 dpi
