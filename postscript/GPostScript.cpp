@@ -186,8 +186,3 @@ bool GPostScript::procSetName(std::string& name) const {
 void GPostScript::writeBuffer(const std::uint8_t* bytes, std::uint32_t count) {
     GPrintingLanguage::writeBufferToChannel(bytes, count);
 }
-
-// Font downloads come with the writer's fonts.
-std::int16_t GPostScript::deleteFont(const std::string&) {
-    return 0;
-}

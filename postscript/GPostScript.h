@@ -15,13 +15,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pclxl/base/GPrintingLanguage.h"
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 
 class GBitmap;
+class GBitmapFont;
 class GClippingRegion;
+class GDownloadFace;
+class GTextString;
+struct GGlyphBox;
+class GDeviceFontDescription;
+class GDLState;
+class GFont;
+class GFontSignature;
+class GPSDLState;
 class GDitherMatrix;
 class GPaletteTable;
 class GRGBColor;
@@ -39,6 +49,8 @@ public:
     static constexpr std::int16_t kNoOutput = 0;
     static constexpr std::int16_t kDriverGraphics = 1;
     static constexpr std::int16_t kApplicationData = 2;
+    // The download kind of a TrueType font sent as Type 42 subfonts.
+    static constexpr std::int16_t kType42Font = 4;
 
     GPostScript();
     // A writer with its pool, mapper and resident-font list.
@@ -137,7 +149,55 @@ public:
     std::int16_t writeRgbPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
     std::int16_t writeGrayPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
 
+    // Font downloads (GPostScriptFonts.cpp). A release writes nothing: fonts stay defined on
+    // the printer for the rest of the job.
     std::int16_t deleteFont(const std::string& downloadName) override;
+    // The state for a font that has none: Type 3 bitmaps, TrueType outlines or Type 42 by the
+    // font's kinds (bitmaps alone under force-bitmap), named by the download-name counter,
+    // recorded in the font and, as a clone, in the pool. Null for a font of neither kind.
+    GPSDLState* createDownloadState(GFont& font, std::int16_t downloadEncoding,
+                                    std::int16_t textEncoding);
+    // A printer-resident state for a font the lists hold, charged by its character range;
+    // null when the font may not be replaced or nothing matches.
+    GPSDLState* matchResidentFont(GFont& font);
+    // Weight and italic equal; the encoding among the device font's; scalable, or the same
+    // height at scales of exactly 1; the face followed by "," first found at the start of
+    // the device face text or right after a ",".
+    static bool residentFontMatches(const GDeviceFontDescription& device,
+                                    const GFontSignature& description);
+    // The number formed by the digits that start the first 31 characters of the name; 0
+    // when it starts with no digit.
+    static std::int32_t fontNumber(const std::string& downloadName);
+    // 2 for text in encoding 1 or 16 to 23, else the text's encoding.
+    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
+    // Asks the pool to release the fonts used longest ago until the budget has the bytes or
+    // nothing more can be freed; the download goes ahead either way.
+    void makeRoom(std::uint32_t bytes);
+    // Gives the state the next last-use stamp.
+    void stampUse(GDLState& state);
+
+    // The table of the job's subfonts defined on the printer, 256 bits for each font number.
+    // Without a table nothing counts as defined and marking does nothing.
+    std::int16_t createSubfontTable();
+    void freeSubfontTable();
+    bool isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const;
+    std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
+    std::int16_t clearFontDefinitions(std::int32_t fontNumber);
+    bool hasSubfontTable() const { return subfontTableCreated_; }
+
+    // Type 3 bitmap fonts (GPostScriptType3.cpp). The procedure set; answers its length.
+    std::uint32_t sendType3ProcSet();
+    // The header of the state's subfont, once per job, with the procedure set before the
+    // first.
+    void defineType3Font(GFont& font, std::uint16_t subfont);
+    // The characters of the run that the state lacks, under the run's download codes.
+    void downloadType3Chars(GBitmapFont& font, const GTextString& text,
+                            const GTextString& download);
+    // A bitmap font whole into subfont 0 under the Windows Latin 1 glyph names; a TrueType
+    // font is not sent here.
+    std::uint16_t visitDownloadFace(GDownloadFace& command) override;
+    // Two upper-case hexadecimal digits for each byte, high nibble first.
+    static void hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count);
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
     std::int16_t setBrushColor(GColorPaint& paint) override;
@@ -208,6 +268,9 @@ protected:
     std::int16_t textEncoding_ = 0;
     std::int16_t applicationMode_ = 0;
     GPSTextState textState_;
+    // Grows 32 bytes for each font number marked.
+    std::vector<std::uint8_t> subfontTable_;
+    bool subfontTableCreated_ = false;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -245,4 +308,10 @@ private:
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
     // header the application asks for, the encoding vectors), " end"; both flags set after.
     void writeFontProcSets();
+
+    // One character line and its data rows (none when the bitmap is missing or shorter than
+    // its metrics); answers the bytes counted: the line unless dataOnly, and the rows.
+    std::uint32_t writeType3Char(const char* procedure, std::int32_t fontNumber, std::uint16_t code,
+                                 const GGlyphBox& box, const std::uint8_t* bitmap,
+                                 std::uint32_t bytes, std::uint16_t subfont, bool dataOnly);
 };

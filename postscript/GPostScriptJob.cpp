@@ -400,6 +400,7 @@ std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
     }
+    freeSubfontTable();
     if (applicationMode_ == 0) {
         psLibWriteJobTrailer(library_,
                              settingValue(findStateSet(kDocumentSetId), kTrailingCtrlDId) == 1);
@@ -419,6 +420,7 @@ std::uint16_t GPostScript::visitJobAbort(GJobAbort& command) {
         if (GDLStatePool* pool = downloadStatePool()) {
             pool->releaseAll();
         }
+        freeSubfontTable();
         psLibFlush(library_);
         clearDocumentState();
     }

@@ -1,0 +1,39 @@
+// The PostScript body of a font download state: the base body, a spare word, the font word
+// (the outline em size that every font the state serves is given back) and a serial drawn
+// from one counter for the whole library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fonts/GDLStateImp.h"
+#include "fonts/GDeviceFontDescription.h"
+
+class GPSDLStateImp : public GDLStateImp {
+public:
+    explicit GPSDLStateImp(MDownloadOwner* owner) : GDLStateImp(owner) {}
+    ~GPSDLStateImp() override;
+
+    // Credits the budget and forgets the bytes and the count, and writes nothing: fonts stay
+    // defined on the printer for the rest of the job, so the codes sent stay listed and text
+    // shown after a release still finds its glyphs.
+    void release() override;
+    // The serial, drawn from the library's counter when it is still 0.
+    std::uint32_t fontSerial();
+    // Sets the library's counter back to 0; answers 1.
+    static std::int16_t resetFontSerials();
+
+    std::uint16_t spareWord() const { return spareWord_; }
+    std::uint16_t fontWord() const { return fontWord_; }
+    void setFontWord(std::uint16_t word) { fontWord_ = word; }
+    std::uint32_t serial() const { return serial_; }
+    // Keeps a copy of a matched printer-resident font and makes it the font reference, so
+    // that the state does not point into a list that may be replaced.
+    void setResidentDescription(const GDeviceFontDescription& description);
+
+private:
+    std::uint16_t spareWord_ = 0;
+    std::uint16_t fontWord_ = 0;
+    std::uint32_t serial_ = 0;
+    std::unique_ptr<GDeviceFontDescription> resident_;
+};

@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "fonts/GDeviceFontDescription.h"
+#include "fonts/GDeviceFontList.h"
+#include "fonts/GFont.h"
+#include "postscript/GPSDLState.h"
+#include "postscript/GPSDLStatePool.h"
+#include "postscript/GPostScript.h"
+
+namespace {
+
+constexpr std::int32_t kRestrictedFontListId = 424;
+constexpr std::size_t kSubfontBytes = 32;
+
+std::string faceOf(const GFont& font) {
+    const std::string* face = font.faceName();
+    return face != nullptr ? *face : std::string();
+}
+
+int matchesSignature(const GDeviceFontDescription* device, void* signature) {
+    return device != nullptr && GPostScript::residentFontMatches(
+                                    *device, *static_cast<const GFontSignature*>(signature));
+}
+
+} // namespace
+
+std::int16_t GPostScript::deleteFont(const std::string&) {
+    return 0;
+}
+
+std::int16_t GPostScript::downloadEncodingFor(std::int16_t textEncoding) {
+    return textEncoding == 1 || (textEncoding >= 16 && textEncoding <= 23) ? 2 : textEncoding;
+}
+
+std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
+    std::int32_t number = 0;
+    const std::size_t end = std::min<std::size_t>(downloadName.size(), 31);
+    // Held below a billion, so that it stays within 32 bits.
+    constexpr std::int32_t kLargest = 999999999;
+    for (std::size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(downloadName[i]);
+        if (std::isdigit(c) == 0) {
+            break;
+        }
+        number = number > kLargest / 10 ? kLargest : number * 10 + (c - '0');
+    }
+    return number;
+}
+
+void GPostScript::makeRoom(std::uint32_t bytes) {
+    GDLStatePool* pool = downloadStatePool();
+    while (pool != nullptr && memoryBudget().available() < bytes && pool->evictOne() != 0) {
+    }
+}
+
+void GPostScript::stampUse(GDLState& state) {
+    state.setLastUse(static_cast<std::uint32_t>(useCounter_++));
+}
+
+std::int16_t GPostScript::createSubfontTable() {
+    subfontTableCreated_ = true;
+    return 1;
+}
+
+void GPostScript::freeSubfontTable() {
+    subfontTable_.clear();
+    subfontTable_.shrink_to_fit();
+    subfontTableCreated_ = false;
+}
+
+bool GPostScript::isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const {
+    if (fontNumber < 0 || subfont > 255) {
+        return false;
+    }
+    const std::size_t at = std::size_t(fontNumber) * kSubfontBytes + subfont / 8;
+    return at < subfontTable_.size() && (subfontTable_[at] & (1u << (subfont % 8))) != 0;
+}
+
+std::int16_t GPostScript::markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) {
+    if (!subfontTableCreated_ || fontNumber < 0 || subfont > 255) {
+        return 1;
+    }
+    const std::size_t at = std::size_t(fontNumber) * kSubfontBytes + subfont / 8;
+    if (at >= subfontTable_.size()) {
+        subfontTable_.resize((std::size_t(fontNumber) + 1) * kSubfontBytes, 0);
+    }
+    subfontTable_[at] = static_cast<std::uint8_t>(subfontTable_[at] | (1u << (subfont % 8)));
+    return 1;
+}
+
+std::int16_t GPostScript::clearFontDefinitions(std::int32_t fontNumber) {
+    if (fontNumber < 0) {
+        return 1;
+    }
+    const std::size_t from = std::size_t(fontNumber) * kSubfontBytes;
+    if (from < subfontTable_.size()) {
+        std::fill_n(subfontTable_.begin() + std::ptrdiff_t(from), kSubfontBytes, std::uint8_t(0));
+    }
+    return 1;
+}
+
+GPSDLState* GPostScript::createDownloadState(GFont& font, std::int16_t downloadEncoding,
+                                             std::int16_t) {
+    const std::uint16_t kinds = forceBitmapFonts_ != 0 ? GFont::kBitmapFont : font.fontType();
+    const bool trueType = (kinds & GFont::kTrueTypeFont) != 0;
+    if (!trueType && (kinds & GFont::kBitmapFont) == 0) {
+        return nullptr;
+    }
+    auto* state = new GPSDLState(this);
+    state->setName(std::to_string(downloadNameCounter_++) + (trueType ? "TT" : "BM") +
+                   faceOf(font));
+    if (trueType && trueTypeDownloadMode_ == 1) {
+        trueTypeDownloadMode_ = 2;
+    }
+    if (firstDownloadDone_ == 0) {
+        state->resetFontSerials();
+        firstDownloadDone_ = 1;
+    }
+    state->setType(!trueType                    ? GDLStateImp::kDownloadedBitmapFont
+                   : trueTypeDownloadMode_ == 8 ? kType42Font
+                                                : GDLStateImp::kDownloadedTrueTypeFont);
+    state->setEncoding(static_cast<ETextEncoding>(downloadEncoding));
+    font.setDownloadState(state);
+    if (!subfontTableCreated_) {
+        createSubfontTable();
+    }
+    GDLStatePool* pool = downloadStatePool();
+    if (pool != nullptr && font.description() != nullptr && font.transformRecord() != nullptr) {
+        pool->addState(*font.description(), *font.transformRecord(), state->clone());
+    }
+    return state;
+}
+
+bool GPostScript::residentFontMatches(const GDeviceFontDescription& device,
+                                      const GFontSignature& description) {
+    if (device.weight() != description.weight ||
+        device.italic() != static_cast<std::uint16_t>(description.italic) ||
+        !device.encodings().contains(static_cast<ETextEncoding>(description.encoding))) {
+        return false;
+    }
+    if (device.scalableType() == 0 &&
+        (device.height() != static_cast<std::uint16_t>(description.height) ||
+         description.xScale != 1.0f || description.yScale != 1.0f)) {
+        return false;
+    }
+    const std::string face = description.faceName + ",";
+    const std::size_t at = device.faceName().find(face);
+    return at != std::string::npos && (at == 0 || device.faceName()[at - 1] == ',');
+}
+
+GPSDLState* GPostScript::matchResidentFont(GFont& font) {
+    const GFontSignature* signature = font.description();
+    const GFontTransform* transform = font.transformRecord();
+    GDeviceFontListComposite* lists = deviceFontList();
+    if (signature == nullptr || transform == nullptr || (transform->renderFlags & 1) != 0 ||
+        lists == nullptr) {
+        return nullptr;
+    }
+    const GDeviceFontDescription* found = nullptr;
+    for (auto members = lists->createIterator(); members != nullptr && members->advance();) {
+        const auto* list = dynamic_cast<const GDeviceFontList*>(members->current());
+        if (list == nullptr ||
+            (residentFontRestriction_ == 2 && list->objectId() != kRestrictedFontListId)) {
+            continue;
+        }
+        if (list->findFirst(matchesSignature, const_cast<GFontSignature*>(signature), found)) {
+            break;
+        }
+        found = nullptr;
+    }
+    if (found == nullptr) {
+        return nullptr;
+    }
+    auto* state = new GPSDLState(this);
+    state->setType(GDLStateImp::kResidentFont);
+    state->psBody().setResidentDescription(*found);
+    const std::uint16_t count =
+        static_cast<std::uint16_t>(signature->lastChar - signature->firstChar + 1);
+    const std::uint32_t flag = static_cast<std::uint16_t>(memoryBudget().flag());
+    const std::uint32_t pages = count < 256 ? 0 : (std::uint32_t(count) + 255) / 256;
+    state->addDownloadedBytes((pages + 1 + flag) * 1024);
+    if (GDLStatePool* pool = downloadStatePool()) {
+        pool->addState(*signature, *transform, state->clone());
+    }
+    font.setDownloadState(state);
+    return state;
+}
