@@ -52,7 +52,11 @@ INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) {
 }
 
 DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logicalObject,
-                               void* physicalObject, const void* /*textTransform*/) {
+                               void* physicalObject, const void* textTransform) {
+    // Fonts for memory bitmaps are the font engine's, of the engine's size.
+    if (style == gdi::object::kFont) {
+        return platform::engineRealizeFont(logicalObject, textTransform, physicalObject);
+    }
     if (physicalObject == nullptr) {
         return kDeviceIndependentObjectSize;
     }
