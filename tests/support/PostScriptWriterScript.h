@@ -161,7 +161,7 @@ private:
         }
         return bitmapOf(in_.bytes(stride(width, depth) * height), width, height, depth, palette);
     }
-    // A destination of up to 1000 dots a side, also partly off the page.
+    // A box of up to 1000 dots a side, also partly off the page.
     GBox destination() {
         const auto coordinate = [this] {
             return static_cast<std::int16_t>(in_.word() % 1000 - 100);
@@ -302,7 +302,9 @@ private:
         }
         case 21: {
             const GBitmap image = bitmap();
-            const GBox source = in_.byte() & 1 ? box() : image.bounds();
+            // A source box of the destination's sizes: a source far larger than the bitmap
+            // would be sent whole, its missing rows blank, making jobs of gigabytes.
+            const GBox source = in_.byte() & 1 ? destination() : image.bounds();
             GRasterGraphic graphic(image, nullptr, source, destination(), GBitmap());
             // A few images a job keep the job to some megabytes.
             if (images_ < kMaxImages) {
