@@ -218,6 +218,8 @@ public:
         layer.driverCores[&driver] = &driver;
         documentSet->insert(newLetterMedia());
         documentSet->insert(new GValueAttribute(0, kOrientationId));
+        // Jobs carry the time they start: fixed, so that two runs compare byte for byte.
+        services.setFixedClock(2026, 12, 27, 10, 0, 0, 0);
     }
     FilterChain(const FilterChain&) = delete;
     FilterChain& operator=(const FilterChain&) = delete;

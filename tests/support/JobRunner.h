@@ -140,6 +140,8 @@ public:
         : directory_(home / "c" / "PAGES") {
         platform::installPrinter("Office", sample::kModelName, "LPT1:");
         services_ = new TestServicesFactory();
+        // Jobs carry the time they start: fixed, so that two runs compare byte for byte.
+        services_->setFixedClock(2026, 12, 27, 10, 0, 0, 0);
         registerStartupClasses(classes_);
         GCommProviderRegistry::instance().registerProvider(&spooler_, kSpoolerName);
         std::filesystem::create_directories(directory_);
