@@ -68,7 +68,7 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
     const std::size_t slash = name.find('/');
     if (slash != std::string::npos) {
         const auto group =
-            kind == JobSetting::Kind::Value ? parseId(name.substr(0, slash)) : std::nullopt;
+            kind != JobSetting::Kind::Configuration ? parseId(name.substr(0, slash)) : std::nullopt;
         if (!group) {
             return std::nullopt;
         }

@@ -22,7 +22,8 @@ struct JobSetting {
 };
 using JobSettings = std::vector<JobSetting>;
 
-// "ID=VALUE" or "GROUP/ID=VALUE" (a value; a group only for Kind::Value), "ID=TEXT" (a text).
+// "ID=VALUE" or "GROUP/ID=VALUE" (a value), "ID=TEXT" or "GROUP/ID=TEXT" (a text); a
+// configuration value takes no group.
 // Ids are decimal or 0x-prefixed hexadecimal numbers from 1 to 0x7FFFFFFF, values from -32768
 // to 32767. Empty when the text has another form.
 std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text);

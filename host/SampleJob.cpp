@@ -45,7 +45,7 @@ constexpr HANDLE16 kLibraryInstance = 0x1E87;
 constexpr WORD kLibraryHeapSize = 1024;
 constexpr INT16 kWepFreeDll = 0;
 
-// The DEVMODE the host hands over: portrait letter paper at 600 dpi, one copy.
+// The DEVMODE the host hands over: portrait letter paper at 600 dpi, the copies asked for.
 constexpr WORD kDevModeDriverVersion = 0x100;
 constexpr DWORD kDevModeFields = devmode::kOrientationField | devmode::kPaperSizeField |
                                  devmode::kCopiesField | devmode::kPrintQualityField |
@@ -242,7 +242,7 @@ public:
         kitEncodeU32(mode + devmode::kDmFields, kDevModeFields);
         kitEncodeU16(mode + devmode::kDmOrientation, devmode::kPortrait);
         kitEncodeU16(mode + devmode::kDmPaperSize, kLetter);
-        kitEncodeU16(mode + devmode::kDmCopies, 1);
+        kitEncodeU16(mode + devmode::kDmCopies, static_cast<WORD>(options_.copies));
         kitEncodeU16(mode + devmode::kDmPrintQuality, kResolution);
         kitEncodeU16(mode + devmode::kDmYResolution, kResolution);
         return mode;

@@ -15,6 +15,8 @@ struct SampleJobOptions {
     std::string outputFile;
     std::string title = "printhost sample";
     int pages = 1;
+    // The copies the application asks for in its DEVMODE (1 to 999).
+    int copies = 1;
     // The page language of the sample printer, and the printer to print on (empty: the
     // language's sample printer).
     sample::Language language = sample::Language::PclXl;

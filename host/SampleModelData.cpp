@@ -300,7 +300,8 @@ void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwi
 }
 
 // The rest of the base-settings template (0x167, made by addStorageTemplates): document
-// settings 0x16C with the custom size in tenths of a millimetre (0x4EC, 0x4ED), installed
+// settings 0x16C with the copy count 0x123 (which the DEVMODE's copies set) and the custom size
+// in tenths of a millimetre (0x4EC, 0x4ED), installed
 // options 0x16D, the custom-size list 0x114 in the stored settings 0x16E, the further
 // settings 0x170 and the setting 0x11B kept out of the device mode. 0x462 lets the base model
 // name be looked up from the model name.
@@ -311,6 +312,7 @@ void addBaseTemplate(GConfiguration& configuration) {
         return;
     }
     auto* document = new GAttributeComposite(kDocumentSettingsId);
+    document->insert(new GValueAttribute(1, kCopyCountId));
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));
     base->insert(document);

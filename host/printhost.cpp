@@ -14,11 +14,12 @@ namespace {
 
 void printUsage(std::FILE* to) {
     std::fprintf(
-        to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--sample NAME]\n"
+        to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--copies N]\n"
+            "                        [--sample NAME]\n"
             "                        [--language LANGUAGE] [--printer NAME] [--port PORT]\n"
             "                        [--state DIR]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
-            "                        [--set [GROUP/]ID=VALUE] [--text ID=TEXT]\n"
+            "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
             "       printhost --help\n"
             "\n"
@@ -27,6 +28,7 @@ void printUsage(std::FILE* to) {
             "  -o FILE         the spool file to write\n"
             "  --title TEXT    the document name (default \"printhost sample\")\n"
             "  --pages N       the number of pages, 1 to 999 (default 1)\n"
+            "  --copies N      the copies the application asks for, 1 to 999 (default 1)\n"
             "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
             "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
             "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
@@ -46,7 +48,7 @@ void printUsage(std::FILE* to) {
             "                  GROUP/ID=VALUE sets a member of a group, made when missing;\n"
             "                  group 0x16C is the driver's own document settings\n"
             "                  (0x16C/0xFF=3 prints the pages as raster images)\n"
-            "  --text ID=TEXT  a text job setting\n"
+            "  --text ID=TEXT  a text job setting; GROUP/ID=TEXT as with --set\n"
             "  --config ID=VALUE  a value of the printer configuration\n"
             "                  (ids and values are decimal or 0x hexadecimal; each option may\n"
             "                  be given more than once, later ones win)\n"
@@ -110,6 +112,13 @@ int run(int argc, char** argv) {
                 return badArguments("--pages takes a number from 1 to 999");
             }
             options.pages = static_cast<int>(pages);
+        } else if (arg == "--copies") {
+            char* end = nullptr;
+            const long copies = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || copies < 1 || copies > 999) {
+                return badArguments("--copies takes a number from 1 to 999");
+            }
+            options.copies = static_cast<int>(copies);
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
                 return badArguments("--sample takes \"shapes\", \"cad\" or \"blank\"");
@@ -147,7 +156,7 @@ int run(int argc, char** argv) {
             const auto setting = parseJobSetting(kind, value);
             if (!setting) {
                 return badArguments(
-                    (arg + (kind == JobSetting::Kind::Text    ? " takes ID=TEXT"
+                    (arg + (kind == JobSetting::Kind::Text    ? " takes [GROUP/]ID=TEXT"
                             : kind == JobSetting::Kind::Value ? " takes [GROUP/]ID=VALUE"
                                                               : " takes ID=VALUE"))
                         .c_str());

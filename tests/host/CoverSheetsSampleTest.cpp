@@ -3,67 +3,15 @@
 // covers empty, and the listing shows the last page and the covers on their trays and media
 // types.
 #include "pclxl/XLProtocol.h"
-#include "tests/support/JobReader.h"
-#include "tests/support/RenderedPages.h"
+#include "tests/support/SamplePages.h"
 #include "tests/support/XLListing.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-constexpr int kDpi = 100;
-
-std::string printSample(const std::string& name, const std::string& options) {
-    const std::string file = testing::TempDir() + std::to_string(getpid()) + "-" + name + ".prn";
-    const std::string command = std::string(PD_PRINTHOST) + " sample --pages 3 -o " + file + " " +
-                                options + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return file;
-}
-
-// Per rendered page: the sample page number its marker shows (the marker of page k stands 100k
-// dots right of the imageable area's edge, 100 dots in), or 0 for a page without ink. Every
-// page with ink must show the same drawing besides its marker.
-std::vector<int> renderedPages(const std::string& file, std::size_t count) {
-    expectInterpreterAccepts(fileContents(file), file.substr(file.rfind('/') + 1),
-                             static_cast<int>(count));
-    const auto pages = renderJob(file, kDpi);
-    std::vector<int> numbers;
-    if (!pages) {
-        ADD_FAILURE() << "not rendered";
-        return numbers;
-    }
-    std::optional<PixelBox> drawing;
-    for (const RenderedPage& page : *pages) {
-        const PixelBox whole{0, 0, page.width() - 1, page.height() - 1};
-        if (page.inkBox(whole).empty()) {
-            numbers.push_back(0);
-            continue;
-        }
-        const std::vector<PixelBox> markers = page.filledSquares(6, 10);
-        if (markers.size() != 1) {
-            ADD_FAILURE() << markers.size() << " markers on page " << numbers.size() + 1;
-            numbers.push_back(-1);
-            continue;
-        }
-        const double left = markers[0].left * 600.0 / kDpi;
-        numbers.push_back(static_cast<int>(std::lround((left - 100) / 100)));
-        const PixelBox ink = page.inkBox(whole, markers);
-        if (!drawing) {
-            drawing = ink;
-        }
-        EXPECT_TRUE(ink.left == drawing->left && ink.top == drawing->top &&
-                    ink.right == drawing->right && ink.bottom == drawing->bottom)
-            << "page " << numbers.size() << " is not whole";
-    }
-    return numbers;
-}
 
 // The media source each page of the job names on its BeginPage (-1: none).
 std::vector<int> mediaSources(const std::string& job) {
@@ -93,7 +41,7 @@ protected:
 TEST_F(CoverSheetsSampleTest, TheLastPageAlonePrintsFromItsTrayOnItsMediaType) {
     const std::string file =
         printSample("last-page", "--set 263=15 --set 1212=1 --text 1213=Bond --text 262=Plain");
-    EXPECT_EQ(renderedPages(file, 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(renderedSamplePages(file, 3), (std::vector<int>{1, 2, 3}));
     const std::string job = fileContents(file);
     expectWellFormedJob(job, "last-page-sample.prn");
     const std::vector<int> sources = mediaSources(job);
@@ -116,7 +64,7 @@ TEST_F(CoverSheetsSampleTest, CoversAreEmptyPagesFromTheirTraysAroundTheJob) {
         SCOPED_TRACE(reversed);
         const std::string file = printSample(reversed ? "covers-reversed" : "covers",
                                              covers + (reversed ? " --set 710=1" : ""));
-        EXPECT_EQ(renderedPages(file, 5),
+        EXPECT_EQ(renderedSamplePages(file, 5),
                   reversed ? (std::vector<int>{0, 3, 2, 1, 0}) : (std::vector<int>{0, 1, 2, 3, 0}));
         const std::string job = fileContents(file);
         expectWellFormedJob(job, "covers-sample.prn");

@@ -50,6 +50,11 @@ TEST(JobSettingsTest, ParsesEachForm) {
     const auto text = parseJobSetting(Kind::Text, "975=Ann=B");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "Ann=B");
+    const auto grouped = parseJobSetting(Kind::Text, "0x16C/261=Bond");
+    ASSERT_TRUE(grouped);
+    EXPECT_EQ(grouped->group, kDocumentSettingsId);
+    EXPECT_EQ(grouped->id, 261);
+    EXPECT_EQ(grouped->text, "Bond");
 }
 
 TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
@@ -58,7 +63,8 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
          {std::pair{Kind::Value, "329/266=2"}, std::pair{Kind::Value, "329/267=1"},
           std::pair{Kind::Value, "265=90"}, std::pair{Kind::Value, "0x144=300"},
           std::pair{Kind::Text, "975=Ann"}, std::pair{Kind::Configuration, "204=1"},
-          std::pair{Kind::Value, "0x16C/0xFF=3"}, std::pair{Kind::Configuration, "308=1"}}) {
+          std::pair{Kind::Value, "0x16C/0xFF=3"}, std::pair{Kind::Text, "0x16C/261=Bond"},
+          std::pair{Kind::Configuration, "308=1"}}) {
         settings.push_back(*parseJobSetting(kind, text));
     }
     const std::unique_ptr<MPersistentComposite> root(
@@ -82,10 +88,11 @@ TEST(JobSettingsTest, SettingsChangeTheSamplePrintersDefaults) {
     EXPECT_EQ(settingValue(printer->ownConfiguration(), kDuplexUnitInstalledId), 1);
     // The driver's own document settings are the base template's.
     EXPECT_EQ(findSetting(document, kDocumentSettingsId), nullptr);
-    EXPECT_EQ(settingValue(findSetting(printer->configuration()->findById(kBaseTemplateId),
-                                       kDocumentSettingsId),
-                           0xFF),
-              3);
+    const MPersistent* driverSettings =
+        findSetting(printer->configuration()->findById(kBaseTemplateId), kDocumentSettingsId);
+    EXPECT_EQ(settingValue(driverSettings, 0xFF), 3);
+    ASSERT_NE(settingText(driverSettings, 261), nullptr);
+    EXPECT_EQ(*settingText(driverSettings, 261), "Bond");
 }
 
 TEST(JobSettingsTest, AGroupOfAnotherKindIsReplaced) {
