@@ -69,6 +69,13 @@ int badArguments(const char* why) {
     return 2;
 }
 
+// A count of pages or copies from 1 to 999; 0 for any other text.
+int countOf(const char* value) {
+    char* end = nullptr;
+    const long count = std::strtol(value, &end, 10);
+    return *value == '\0' || *end != '\0' || count < 1 || count > 999 ? 0 : static_cast<int>(count);
+}
+
 } // namespace
 
 // Longest value the option takes.
@@ -105,20 +112,12 @@ int run(int argc, char** argv) {
             options.outputFile = value;
         } else if (arg == "--title") {
             options.title = value;
-        } else if (arg == "--pages") {
-            char* end = nullptr;
-            const long pages = std::strtol(value, &end, 10);
-            if (*value == '\0' || *end != '\0' || pages < 1 || pages > 999) {
-                return badArguments("--pages takes a number from 1 to 999");
+        } else if (arg == "--pages" || arg == "--copies") {
+            const int count = countOf(value);
+            if (count == 0) {
+                return badArguments((arg + " takes a number from 1 to 999").c_str());
             }
-            options.pages = static_cast<int>(pages);
-        } else if (arg == "--copies") {
-            char* end = nullptr;
-            const long copies = std::strtol(value, &end, 10);
-            if (*value == '\0' || *end != '\0' || copies < 1 || copies > 999) {
-                return badArguments("--copies takes a number from 1 to 999");
-            }
-            options.copies = static_cast<int>(copies);
+            (arg == "--pages" ? options.pages : options.copies) = count;
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
                 return badArguments("--sample takes \"shapes\", \"cad\" or \"blank\"");
