@@ -8,10 +8,12 @@
 #include "command/GDocumentStart.h"
 #include "command/GGraphicBundle.h"
 #include "command/GNoCommand.h"
+#include "command/GPageStart.h"
 #include "command/GPen.h"
 #include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
+#include "foundation/GAttribute.h"
 #include "foundation/StoredValue.h"
 #include "raster/image/GRGBColor.h"
 
@@ -48,24 +50,19 @@ std::optional<std::uint32_t> colourOf(const GReducingFilter::Record& record) {
     return rgb.red() + rgb.green() * 0x100u + rgb.blue() * 0x10000u;
 }
 
-bool isReducible(const GCommand& command) {
-    const GState* state = command.state();
-    if (state == nullptr) {
-        return false;
+// A copy of the attribute into the state set, flagged changed: the writer sends only changed
+// attributes and clears the flag of what it sent, and the held rectangles share theirs.
+void insertChangedCopy(GState& state, const MPersistent& attribute) {
+    MPersistent* copy = attribute.copy();
+    if (auto* changed = dynamic_cast<GAttribute*>(copy)) {
+        changed->setChangedFlag(1);
     }
-    const MPersistent* pen = state->findById(kPenId);
-    if (pen == nullptr || pen->isA() != GNoPen::kClassId) {
-        return false;
-    }
-    const auto* brush = kindCast<GBrush>(state->findById(kBrushId));
-    if (brush != nullptr && brush->paint() != nullptr &&
-        brush->paint()->isKindOf(GRasterPaint::kKindId)) {
-        return false;
-    }
-    const MPersistent* clip = state->findById(kClipId);
-    return clip == nullptr || clip->isA() == GClipToPage::kClassId ||
-           clip->isA() == GClipToSingleRectangle::kClassId;
+    state.insert(copy);
 }
+
+// The ids of the attributes in force, in the order InForce holds them.
+constexpr std::int32_t kInForceIds[] = {kPenId,      kBrushId, kClipId, kRasterOperationId,
+                                        kFillModeId, kJointId};
 
 bool sharePixels(const GBox& a, const GBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom &&
@@ -147,6 +144,56 @@ void GReducingFilter::beginDocument() {
     options_ = 0;
     pending_.clear();
     pendingCount_ = 0;
+    inForce_.clear();
+    printerHolds_.reset();
+}
+
+MPersistent* GReducingFilter::InForce::find(const GState* state, std::int32_t id) const {
+    if (MPersistent* own = state != nullptr ? state->findById(id) : nullptr) {
+        return own;
+    }
+    for (std::size_t k = 0; k < kInForceCount; ++k) {
+        if (kInForceIds[k] == id) {
+            return attributes[k].get();
+        }
+    }
+    return nullptr;
+}
+
+void GReducingFilter::InForce::note(const GState* state) {
+    if (state == nullptr) {
+        return;
+    }
+    for (std::size_t k = 0; k < kInForceCount; ++k) {
+        if (MPersistent* own = state->findById(kInForceIds[k])) {
+            attributes[k].reset(own);
+        }
+    }
+}
+
+void GReducingFilter::InForce::clear() {
+    for (Attribute& attribute : attributes) {
+        attribute.reset(nullptr);
+    }
+}
+
+bool GReducingFilter::isReducible(const GCommand& command) const {
+    const GState* state = command.state();
+    if (state == nullptr) {
+        return false;
+    }
+    const MPersistent* pen = inForce_.find(state, kPenId);
+    if (pen == nullptr || pen->isA() != GNoPen::kClassId) {
+        return false;
+    }
+    const auto* brush = kindCast<GBrush>(inForce_.find(state, kBrushId));
+    if (brush != nullptr && brush->paint() != nullptr &&
+        brush->paint()->isKindOf(GRasterPaint::kKindId)) {
+        return false;
+    }
+    const MPersistent* clip = inForce_.find(state, kClipId);
+    return clip == nullptr || clip->isA() == GClipToPage::kClassId ||
+           clip->isA() == GClipToSingleRectangle::kClassId;
 }
 
 GCommandPtr GReducingFilter::filterCommand(GCommandPtr command) {
@@ -158,11 +205,20 @@ GCommandPtr GReducingFilter::filterCommand(GCommandPtr command) {
         beginDocument();
         return command;
     }
+    if (command->isA() == GPageStart::kClassId) {
+        // A page starts from the writer's defaults: nothing is in force.
+        GCommandPtr passed = flushWith(std::move(command));
+        inForce_.clear();
+        printerHolds_.reset();
+        return passed;
+    }
     if (command->isA() != GRectangleGraphic::kClassId || !isReducible(*command)) {
         return flushWith(std::move(command));
     }
     Record record;
-    const int added = makeRecord(*command, record) ? addRectangle(record) : 0;
+    const bool made = makeRecord(*command, record);
+    inForce_.note(command->state());
+    const int added = made ? addRectangle(record) : 0;
     if (added == 1) {
         return GCommandPtr(new GNoCommand(0));
     }
@@ -177,12 +233,16 @@ GCommandPtr GReducingFilter::filterCommand(GCommandPtr command) {
 }
 
 GCommandPtr GReducingFilter::flushWith(GCommandPtr command) {
-    if (pendingCount_ == 0) {
-        return command;
+    GCommandPtr passed = command;
+    if (pendingCount_ > 0) {
+        passed = releasePending();
+        passed->insert(command.get());
     }
-    GCommandPtr released = releasePending();
-    released->insert(command.get());
-    return released;
+    if (printerHolds_) {
+        restoreInForce(*command);
+    }
+    inForce_.note(command->state());
+    return passed;
 }
 
 GCommandPtr GReducingFilter::releasePending() {
@@ -190,20 +250,55 @@ GCommandPtr GReducingFilter::releasePending() {
     for (const Record& record : pending_) {
         composite->insert(makeRectangleCommand(record));
     }
+    if (!pending_.empty()) {
+        // What the last rebuilt rectangle leaves with the printer.
+        const Record& last = pending_.back();
+        InForce holds;
+        holds.attributes = {last.pen,      last.brush, last.clip, last.rasterOperation,
+                            last.fillMode, last.joint};
+        if (holds.attributes != inForce_.attributes) {
+            printerHolds_ = holds;
+        } else {
+            printerHolds_.reset();
+        }
+    }
     pending_.clear();
     pendingCount_ = 0;
     return composite;
 }
 
-bool GReducingFilter::makeRecord(const GCommand& command, Record& record) {
+void GReducingFilter::restoreInForce(GCommand& command) {
+    GState* state = command.state();
+    if (state == nullptr) {
+        // The next command with a state set takes them.
+        return;
+    }
+    for (std::size_t k = 0; k < kInForceCount; ++k) {
+        const Attribute& wanted = inForce_.attributes[k];
+        if (wanted == printerHolds_->attributes[k] || state->findById(kInForceIds[k]) != nullptr) {
+            continue;
+        }
+        if (wanted) {
+            insertChangedCopy(*state, *wanted);
+        } else if (kInForceIds[k] == kClipId) {
+            state->insert(new GClipToPage());
+        }
+    }
+    printerHolds_.reset();
+}
+
+bool GReducingFilter::makeRecord(const GCommand& command, Record& record) const {
     const GState* state = command.state();
-    const auto* rop = kindCast<GRasterOperation>(state->findById(kRasterOperationId));
-    MPersistent* brush = state->findById(kBrushId);
+    MPersistent* rasterOperation = inForce_.find(state, kRasterOperationId);
+    const auto* rop = kindCast<GRasterOperation>(rasterOperation);
+    MPersistent* brush = inForce_.find(state, kBrushId);
     if (rop == nullptr || brush == nullptr) {
         return false;
     }
     record.box = normalizeBox(static_cast<const GRectangleGraphic&>(command).boundingBox());
-    const MPersistent* clip = state->findById(kClipId);
+    MPersistent* clip = inForce_.find(state, kClipId);
+    record.clip.reset(clip);
+    record.rasterOperation.reset(rasterOperation);
     if (clip == nullptr || clip->isA() == GClipToPage::kClassId) {
         record.pageClip = 1;
         record.flags |= kPageClipFlag;
@@ -214,9 +309,9 @@ bool GReducingFilter::makeRecord(const GCommand& command, Record& record) {
         record.clipMode = single.clipMode();
     }
     record.brush.reset(brush);
-    record.pen.reset(state->findById(kPenId));
-    record.fillMode.reset(state->findById(kFillModeId));
-    record.joint.reset(state->findById(kJointId));
+    record.pen.reset(inForce_.find(state, kPenId));
+    record.fillMode.reset(inForce_.find(state, kFillModeId));
+    record.joint.reset(inForce_.find(state, kJointId));
     record.flags |= (record.pen ? 0 : kNoPenFlag) | (record.fillMode ? 0 : kNoFillModeFlag) |
                     (record.joint ? 0 : kNoJointFlag);
     record.rasterCode = rop->rop();
@@ -430,7 +525,7 @@ GCommand* GReducingFilter::makeRectangleCommand(const Record& record) {
     }
     const auto share = [&](const GCountedSmrtPtr<MPersistent>& attribute, std::uint16_t flag) {
         if (attribute && (record.flags & flag) == 0) {
-            bundle->insert(attribute.get());
+            insertChangedCopy(*bundle, *attribute);
         }
     };
     share(record.pen, kNoPenFlag);

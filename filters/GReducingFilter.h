@@ -5,12 +5,20 @@
 // releases the held rectangles, rebuilt as new rectangle commands. The print driver asks
 // hasPendingRectangles to know that the brush it sent last may not be the printer's.
 //
+// The driver's state sets carry only what changed since the last command, so the filter keeps
+// the pen, brush, clip, raster operation, fill mode and joint in force on the page: a rectangle
+// is judged and held with them, and each rebuilt rectangle carries them whole. When held
+// rectangles cancelled out, the command after the release gets back what they carried.
+//
 // Stored form after the peripheral part: version 1. Held rectangles are never stored; a read
 // clears the option word and the held list. A copy takes the option word and holds nothing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +82,8 @@ public:
         GCountedSmrtPtr<MPersistent> pen;
         GCountedSmrtPtr<MPersistent> fillMode;
         GCountedSmrtPtr<MPersistent> joint;
+        GCountedSmrtPtr<MPersistent> clip;
+        GCountedSmrtPtr<MPersistent> rasterOperation;
         std::int16_t rasterKind = 0;
         std::uint16_t rasterCode = 0;
         std::int16_t rasterCodeKind = 0;
@@ -87,12 +97,28 @@ public:
 
 private:
     using RecordList = std::list<Record>;
+    using Attribute = GCountedSmrtPtr<MPersistent>;
+
+    // The attributes in force on the page: pen, brush, clip, raster operation, fill mode and
+    // joint.
+    static constexpr std::size_t kInForceCount = 6;
+    struct InForce {
+        std::array<Attribute, kInForceCount> attributes;
+        // The state's own attribute of the id, else the one in force.
+        MPersistent* find(const GState* state, std::int32_t id) const;
+        void note(const GState* state);
+        void clear();
+    };
 
     void beginDocument();
     GCommandPtr flushWith(GCommandPtr command);
     GCommandPtr releasePending();
     // False when the command makes no record (no raster operation or no brush).
-    static bool makeRecord(const GCommand& command, Record& record);
+    bool makeRecord(const GCommand& command, Record& record) const;
+    bool isReducible(const GCommand& command) const;
+    // The command after a release takes the attributes in force that the last rebuilt
+    // rectangle did not leave with the printer.
+    void restoreInForce(GCommand& command);
     // 1 accepted, 0 refused, 2 refused after a failed merge put the record among the held ones.
     int addRectangle(Record& record);
     static bool clipToOwnClip(Record& record);
@@ -109,4 +135,8 @@ private:
     std::uint32_t options_ = 0;
     std::uint16_t pendingCount_ = 0;
     RecordList pending_;
+    InForce inForce_;
+    // The attributes the printer holds after the last release, when they are not those in
+    // force.
+    std::optional<InForce> printerHolds_;
 };

@@ -25,9 +25,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +87,8 @@ constexpr Picture kForwardDiagonal = {".......#", "......#.", ".....#..", "....#
 // four bitmaps, a rectangle in the memory bitmap and its copy to the page, two rectangles in
 // pattern brushes.
 constexpr int kShapesPageCalls = 13;
+// The drawing calls of a "rectangles" page, its marker aside.
+constexpr int kRectanglesPageCalls = 3;
 // The brush style of a hollow brush.
 constexpr WORD kHollowBrush = 1;
 // The pen style that draws no outline.
@@ -301,9 +305,10 @@ public:
     const std::vector<cad::Figure>& figures() const { return figures_; }
 
     int callsPerPage() const {
-        const int drawing = options_.sample == "shapes" ? kShapesPageCalls
-                            : options_.sample == "cad"  ? cad::kShapesPerPage
-                                                        : 0;
+        const int drawing = options_.sample == "shapes"       ? kShapesPageCalls
+                            : options_.sample == "cad"        ? cad::kShapesPerPage
+                            : options_.sample == "rectangles" ? kRectanglesPageCalls
+                                                              : 0;
         return drawing + 2;
     }
 
@@ -344,6 +349,9 @@ private:
         kitEncodeU16(nullPen.data(), kNullPenStyle);
         nullPen_ = realize(gdi::object::kPen, nullPen);
         markerBrush_ = realize(gdi::object::kBrush, std::vector<BYTE>(12, 0));
+        std::vector<BYTE> white(12, 0);
+        kitEncodeU32(white.data() + 2, 0xFFFFFF);
+        whiteBrush_ = realize(gdi::object::kBrush, white);
 
         drawMode_ = gdi_.block(platform::kDrawModeSize);
         kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
@@ -405,8 +413,30 @@ private:
             drawShapes();
         } else if (options_.sample == "cad") {
             drawFigures();
+        } else if (options_.sample == "rectangles") {
+            drawRectangles();
         }
         drawMarker();
+    }
+
+    // Solid rectangles without outline, as applications paint forms: a dark one, a white one
+    // inside it and a second dark one across the first.
+    void drawRectangles() {
+        const INT16 unit = unit_;
+        const auto at = [unit](int left, int top, int right, int bottom) {
+            return std::array<GPoint, 2>{
+                GPoint{static_cast<INT16>(unit * left), static_cast<INT16>(unit * top)},
+                GPoint{static_cast<INT16>(unit * right), static_cast<INT16>(unit * bottom)}};
+        };
+        const std::pair<std::array<GPoint, 2>, BYTE*> rectangles[] = {
+            {at(2, 3, 12, 10), markerBrush_},
+            {at(4, 5, 8, 8), whiteBrush_},
+            {at(10, 6, 16, 12), markerBrush_}};
+        static_assert(std::size(rectangles) == kRectanglesPageCalls);
+        for (auto [box, brush] : rectangles) {
+            gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), nullPen_,
+                        brush, drawMode_, nullptr);
+        }
     }
 
     // The page's marker, which tells the pages apart wherever filters put them: a black
@@ -619,6 +649,7 @@ private:
     BYTE* hatch_ = nullptr;
     BYTE* nullPen_ = nullptr;
     BYTE* markerBrush_ = nullptr;
+    BYTE* whiteBrush_ = nullptr;
     int page_ = 1;
     BYTE* drawMode_ = nullptr;
     BYTE* defaultFont_ = nullptr;
@@ -684,7 +715,7 @@ bool writePostScript(const SampleJobOptions& options, const std::vector<cad::Fig
 } // namespace
 
 bool isSampleName(const std::string& name) {
-    return name == "shapes" || name == "cad" || name == "blank";
+    return name == "shapes" || name == "cad" || name == "rectangles" || name == "blank";
 }
 
 class SampleJob::Run {
@@ -772,7 +803,7 @@ SampleJobResult SampleJob::begin() {
     }
     if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
                                       run.options.language, run.options.settings,
-                                      run.options.colourMode)) {
+                                      run.options.colourMode, run.options.leftOutFilters)) {
         fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }

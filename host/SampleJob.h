@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SampleJobOptions {
     std::string outputFile;
@@ -24,7 +25,8 @@ struct SampleJobOptions {
     std::string port = "LPT1:";
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
     // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens
-    // and brushes on each page; "blank": empty pages.
+    // and brushes on each page; "rectangles": solid rectangles painted over each other;
+    // "blank": empty pages.
     std::string sample = "shapes";
     // When not empty: the "cad" pages are also written there as PostScript.
     std::string postScriptFile;
@@ -35,6 +37,9 @@ struct SampleJobOptions {
     JobSettings settings;
     // The mode of the sample chain's colour filter (0 off, 1, 3 or 4).
     std::int16_t colourMode = 0;
+    // The class ids of sample-chain filters left out of the chain, to compare jobs with and
+    // without one.
+    std::vector<std::uint16_t> leftOutFilters;
 };
 
 // Longest value of a text option (title, printer, port) and of a file or folder name option;

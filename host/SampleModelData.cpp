@@ -12,6 +12,7 @@
 #include "filters/GLetterheadFilter.h"
 #include "filters/GManualDuplexFilter.h"
 #include "filters/GNupFilter.h"
+#include "filters/GReducingFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
 #include "filters/GTintwiseFilter.h"
@@ -50,6 +51,7 @@
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -587,6 +589,11 @@ struct SampleFilterRow {
 };
 
 const SampleFilterRow sampleFilterRows[] = {
+    {GReducingFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GReducingFilter(GReducingFilter::kClassName, nullptr,
+                                                              nullptr, GReducingFilter::kClassId));
+     }},
     {GNupFilter::kClassId,
      [] {
          return static_cast<GPeripheral*>(new GNupFilter(GNupFilter::kClassName, nullptr, nullptr,
@@ -674,12 +681,20 @@ std::vector<GPeripheral*> newSampleFilters() {
 }
 
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language language,
-                                       const JobSettings& settings, std::int16_t colourMode) {
+                                       const JobSettings& settings, std::int16_t colourMode,
+                                       const std::vector<std::uint16_t>& leftOut) {
     GPrinter* printer = newSamplePrinter(language);
     if (printer == nullptr) {
         return nullptr;
     }
     std::vector<GPeripheral*> filters = newSampleFilters();
+    std::erase_if(filters, [&leftOut](GPeripheral* filter) {
+        const bool out = std::find(leftOut.begin(), leftOut.end(), filter->isA()) != leftOut.end();
+        if (out) {
+            delete filter;
+        }
+        return out;
+    });
     for (GPeripheral*& filter : filters) {
         if (filter->isA() == GTintwiseFilter::kClassId && colourMode != GTintwiseFilter::kOff) {
             delete filter;
@@ -719,9 +734,11 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 }
 
 bool installSamplePrinter(const char* printerName, const char* port, Language language,
-                          const JobSettings& settings, std::int16_t colourMode) {
+                          const JobSettings& settings, std::int16_t colourMode,
+                          const std::vector<std::uint16_t>& leftOut) {
     const SampleModel& model = sampleModel(language);
-    std::unique_ptr<MPersistentComposite> root(printerModelRoot(0, language, settings, colourMode));
+    std::unique_ptr<MPersistentComposite> root(
+        printerModelRoot(0, language, settings, colourMode, leftOut));
     if (root == nullptr) {
         return false;
     }

@@ -125,11 +125,13 @@ std::vector<GPeripheral*> newSampleFilters();
 GPrinter* newSamplePrinter(Language language = Language::PclXl);
 // The root composite of the sample printer behind the sample filters, with the job settings
 // applied to the printer's default document set and configuration and the colour filter in
-// the colour mode; null as newSamplePrinter.
+// the colour mode; the filters of the classes left out are not in the chain. Null as
+// newSamplePrinter.
 MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0,
                                        Language language = Language::PclXl,
                                        const JobSettings& settings = {},
-                                       std::int16_t colourMode = 0);
+                                       std::int16_t colourMode = 0,
+                                       const std::vector<std::uint16_t>& leftOut = {});
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder; an
 // earlier file is replaced only once the new one is whole.
@@ -142,6 +144,7 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
 // stays. False when a step fails or the language's writer is not built yet.
 bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName,
                           Language language = Language::PclXl, const JobSettings& settings = {},
-                          std::int16_t colourMode = 0);
+                          std::int16_t colourMode = 0,
+                          const std::vector<std::uint16_t>& leftOut = {});
 
 } // namespace sample

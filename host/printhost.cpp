@@ -21,6 +21,7 @@ void printUsage(std::FILE* to) {
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
+            "                        [--leave-out CLASS]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -31,7 +32,8 @@ void printUsage(std::FILE* to) {
             "  --copies N      the copies the application asks for, 1 to 999 (default 1)\n"
             "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
             "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
-            "                  with changing pens and brushes) or \"blank\" (empty pages)\n"
+            "                  with changing pens and brushes), \"rectangles\" (solid\n"
+            "                  rectangles painted over each other) or \"blank\" (empty pages)\n"
             "  --language LANGUAGE  the printer's page language: \"pclxl\" (the default),\n"
             "                  \"pcl5e\" or \"postscript\"; each has its own sample model\n"
             "  --printer NAME  the printer to print on (default \"Lumotype\", \"Lumotype PCL5e\"\n"
@@ -55,6 +57,8 @@ void printUsage(std::FILE* to) {
             "  --colour-mode N  the mode of the sample chain's colour filter: 0 off (the\n"
             "                  default), 1 colour attributes on every drawing, 3 or 4 the\n"
             "                  colour settings on every page\n"
+            "  --leave-out CLASS  the sample chain without the page filter of that class id\n"
+            "                  (to compare a job with and without the filter)\n"
             "\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
@@ -120,7 +124,8 @@ int run(int argc, char** argv) {
             (arg == "--pages" ? options.pages : options.copies) = count;
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
-                return badArguments("--sample takes \"shapes\", \"cad\" or \"blank\"");
+                return badArguments(
+                    "--sample takes \"shapes\", \"cad\", \"rectangles\" or \"blank\"");
             }
             options.sample = value;
         } else if (arg == "--language") {
@@ -148,6 +153,13 @@ int run(int argc, char** argv) {
                 return badArguments("--colour-mode takes 0, 1, 3 or 4");
             }
             options.colourMode = static_cast<std::int16_t>(std::stoi(mode));
+        } else if (arg == "--leave-out") {
+            char* end = nullptr;
+            const long classId = std::strtol(value, &end, 0);
+            if (*value == '\0' || *end != '\0' || classId < 1 || classId > 0xFFFF) {
+                return badArguments("--leave-out takes a class id from 1 to 65535");
+            }
+            options.leftOutFilters.push_back(static_cast<std::uint16_t>(classId));
         } else if (arg == "--set" || arg == "--text" || arg == "--config") {
             const JobSetting::Kind kind = arg == "--set"    ? JobSetting::Kind::Value
                                           : arg == "--text" ? JobSetting::Kind::Text

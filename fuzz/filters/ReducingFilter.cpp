@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GReducingFilter filter("Reducing", nullptr, nullptr, GReducingFilter::kClassId);
     RectangleRecorder recorder;
     filter.processCommand(GCommandPtr(new GDocumentStart("Job", "job", "", nullptr, nullptr, 0)));
-    std::vector<std::uint32_t> expected(kGrid * kGrid, 0xFFFFFF);
-    std::vector<std::uint32_t> actual = expected;
+    PrinterCanvas expected(kGrid);
+    PrinterCanvas actual(kGrid);
     while (!input.done()) {
         SolidRect r;
         r.box = box(input);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (r.clip == RectClip::Box) {
             r.clipBox = box(input);
         }
-        paintRectangle(expected, kGrid, r);
+        expected.paint(r);
         recorder.processCommand(filter.processCommand(GCommandPtr(newRectangle(r))));
         if (filter.pendingCount() > GReducingFilter::kMaxPending) {
             std::abort();
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recorder.processCommand(filter.processCommand(GCommandPtr(new GPageEnd(nullptr, 0))));
     for (const SeenRectangle& seen : recorder.seen) {
         if (!seen.pageEnd) {
-            paintRectangle(actual, kGrid, seen.rect);
+            actual.paint(seen.rect);
         }
     }
-    if (filter.hasPendingRectangles() || expected != actual) {
+    if (filter.hasPendingRectangles() || expected.pixels != actual.pixels) {
         std::abort();
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GGraphicBundle.h"
 #include "command/GPageEnd.h"
+#include "command/GPageStart.h"
 #include "command/GPen.h"
 #include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
@@ -43,6 +44,7 @@ protected:
     }
     void send(const SolidRect& r) { send(newRectangle(r)); }
     void pageEnd() { send(new GPageEnd(nullptr, 0)); }
+    void pageStart() { send(new GPageStart(nullptr, 0)); }
     // The rectangles (and page end) that left, then forgets them.
     std::vector<SeenRectangle> taken() { return std::exchange(recorder.seen, {}); }
 
@@ -242,8 +244,9 @@ TEST_F(ReducingFilterTest, RandomSequencesPaintTheSamePixels) {
                                          kMargin);
     };
     for (int sequence = 0; sequence < 10000; ++sequence) {
-        std::vector<std::uint32_t> expected(kGrid * kGrid, kWhite);
-        std::vector<std::uint32_t> actual = expected;
+        PrinterCanvas expected(kGrid);
+        PrinterCanvas actual(kGrid);
+        pageStart();
         const int count = 1 + static_cast<int>(random() % 12);
         for (int k = 0; k < count; ++k) {
             SolidRect r;
@@ -253,18 +256,65 @@ TEST_F(ReducingFilterTest, RandomSequencesPaintTheSamePixels) {
                                       : rops[random() % rops.size()];
             r.clip = static_cast<RectClip>(random() % 3);
             r.clipBox = {coordinate(), coordinate(), coordinate(), coordinate()};
-            paintRectangle(expected, kGrid, r);
+            expected.paint(r);
             send(r);
             ASSERT_LE(filter.pendingCount(), 1000);
         }
         pageEnd();
         for (const SeenRectangle& seen : taken()) {
             if (!seen.pageEnd) {
-                paintRectangle(actual, kGrid, seen.rect);
+                actual.paint(seen.rect);
             }
         }
-        ASSERT_EQ(expected, actual) << "sequence " << sequence;
+        ASSERT_EQ(expected.pixels, actual.pixels) << "sequence " << sequence;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle as the driver sends it once its pen, raster operation and clip are in force: its
+// state set holds only what changed.
+GCommand* withOnlyBrush(GBox box, std::uint32_t colour) {
+    auto* bundle = new GGraphicBundle();
+    bundle->setBrush(new GBrush(new GColorPaint(new GRGBColor(colour & 0xFF, (colour >> 8) & 0xFF,
+                                                              (colour >> 16) & 0xFF, 255)),
+                                0));
+    return new GRectangleGraphic(box, bundle, 0);
+}
+
+TEST_F(ReducingFilterTest, StateSetsOfChangesAreReadWithWhatIsInForce) {
+    pageStart();
+    send({{0, 0, 100, 100}, kRed, 0xF0, RectClip::Box, {0, 0, 80, 100}});
+    send(withOnlyBrush({40, 40, 60, 60}, kWhite));
+    EXPECT_EQ(filter.pendingCount(), 5);
+    // An outlined rectangle (the recorder reads its raster operation) releases them; the last
+    // one rebuilt is red, so it gets back the white brush in force.
+    auto* outline = new GGraphicBundle();
+    outline->setPen(new GPen());
+    outline->setRasterOperation(new GRasterOperation(0xF0, 0, 0));
+    send(new GRectangleGraphic({0, 0, 10, 10}, outline, 0));
+    const std::vector<SeenRectangle> seen = taken();
+    EXPECT_EQ(seen, (std::vector<SeenRectangle>{
+                        rect({0, 40, 40, 100}, kRed), rect({40, 40, 60, 60}, kWhite),
+                        rect({60, 40, 80, 100}, kRed), rect({0, 0, 80, 40}, kRed),
+                        rect({40, 60, 60, 100}, kRed), rect({0, 0, 10, 10}, kWhite)}));
+    for (std::size_t k = 0; k + 1 < seen.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(seen[k].rect.clip, RectClip::Box) << "each rebuilt rectangle carries the clip";
+        EXPECT_FALSE(seen[k].rect.outline);
+    }
+    EXPECT_EQ(seen.back().rect.clip, RectClip::None) << "the printer holds the clip in force";
+    EXPECT_TRUE(seen.back().rect.outline);
+
+    // A new page starts from nothing in force: a rectangle without a pen is not held.
+    pageEnd();
+    pageStart();
+    taken();
+    GCommandPtr unheld(withOnlyBrush({0, 0, 10, 10}, kRed));
+    EXPECT_EQ(filter.processCommand(unheld).get(), unheld.get());
+    EXPECT_FALSE(filter.hasPendingRectangles());
 }
 
 } // namespace

@@ -157,10 +157,13 @@ const char* const kFirstSamplePage =
     " 63 85 E3 BE 05 50 0F 92 09 2F 12 F8 42 A1 C0 00 F8 2D 78 C0 00 F8 2D 7C 86 C0 01 F8 2D 78 C0 "
     "01"
     " F8 2D 7C"
-    // The page's marker: black brush, at (100, 100) to (150, 150).
-    " C0 01 F8 03 6A C0 00 F8 09 63 85 E3 64 00 64 00 96 00 96 00 F8 42 A1 C0 00 F8 2D 78 C0 00 F8 "
-    "2D"
-    " 7C 86 C0 01 F8 2D 78 C0 01 F8 2D 7C"
+    // The page's marker, as the rectangle-reducing filter rebuilds it with its whole state: page
+    // clip, null pen, black brush, fill mode, miter joins, transparent modes and ROP 0xF0; at
+    // (100, 100) to (150, 150).
+    " 69 C0 00 F8 05 79 C0 01 F8 03 6A C0 00 F8 09 63 C0 01 F8 46 6E C1 0A 00 F8 49 73 C0 00 F8"
+    " 48 72 C0 01 F8 2D 78 C0 01 F8 2D 7C C0 F0 F8 2C 7B"
+    " 85 E3 64 00 64 00 96 00 96 00 F8 42 A1 C0 00 F8 2D 78 C0 00 F8 2D 7C 86 C0 01 F8 2D 78 C0 01"
+    " F8 2D 7C"
     // EndPage, one copy.
     " C1 01 00 F8 31 44";
 

@@ -119,25 +119,44 @@ public:
     }
 };
 
-// Paints rectangles on a small grid as the printer would: each raster operation bit by bit as
-// the two-operand operation of its kind, clipped to its clip and the grid.
-// The canvas is grid × grid pixels, row by row.
-inline void paintRectangle(std::vector<std::uint32_t>& canvas, int grid, const SolidRect& r) {
-    GBox area = GReducingFilter::normalizeBox(r.box);
-    if (r.clip == RectClip::Box) {
-        area = GBox::intersection(area, GReducingFilter::normalizeBox(r.clipBox));
-    }
-    const unsigned table = static_cast<unsigned>(GReducingFilter::rasterKindOf(r.rop) - 1);
-    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, grid); ++y) {
-        for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, grid); ++x) {
-            std::uint32_t& pixel = canvas[static_cast<std::size_t>(y * grid + x)];
-            std::uint32_t out = 0;
-            for (int bit = 0; bit < 24; ++bit) {
-                const unsigned p = (r.colour >> bit) & 1u;
-                const unsigned d = (pixel >> bit) & 1u;
-                out |= ((table >> (p * 2 + d)) & 1u) << bit;
+// A small grid painted as the printer paints rectangles: each raster operation bit by bit as
+// the two-operand operation of its kind, clipped to the clip in force and the grid. The printer
+// keeps a clip until another comes: a rectangle without one is clipped as the one before it
+// (at first, to the page). The pixels are grid × grid, row by row, white at first.
+class PrinterCanvas {
+public:
+    explicit PrinterCanvas(int grid)
+        : grid_(grid), pixels(static_cast<std::size_t>(grid * grid), 0xFFFFFF) {}
+
+    void paint(const SolidRect& r) {
+        if (r.clip != RectClip::None) {
+            clip_ = r.clip;
+            clipBox_ = GReducingFilter::normalizeBox(r.clipBox);
+        }
+        GBox area = GReducingFilter::normalizeBox(r.box);
+        if (clip_ == RectClip::Box) {
+            area = GBox::intersection(area, clipBox_);
+        }
+        const unsigned table = static_cast<unsigned>(GReducingFilter::rasterKindOf(r.rop) - 1);
+        for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, grid_); ++y) {
+            for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, grid_); ++x) {
+                std::uint32_t& pixel = pixels[static_cast<std::size_t>(y * grid_ + x)];
+                std::uint32_t out = 0;
+                for (int bit = 0; bit < 24; ++bit) {
+                    const unsigned p = (r.colour >> bit) & 1u;
+                    const unsigned d = (pixel >> bit) & 1u;
+                    out |= ((table >> (p * 2 + d)) & 1u) << bit;
+                }
+                pixel = out;
             }
-            pixel = out;
         }
     }
-}
+
+private:
+    int grid_;
+    RectClip clip_ = RectClip::Page;
+    GBox clipBox_{};
+
+public:
+    std::vector<std::uint32_t> pixels;
+};

@@ -144,6 +144,7 @@ public:
         return page;
     }
 
+    bool operator==(const RenderedPage&) const = default;
     int width() const { return width_; }
     int height() const { return height_; }
     bool black(int x, int y) const {
