@@ -19,6 +19,9 @@ bool DriverLibrary::load(const std::string& path) {
 }
 
 void* DriverLibrary::entry(const char* name) const {
+    if (auto found = standIns_.find(name); found != standIns_.end()) {
+        return found->second;
+    }
     return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }
 

@@ -38,15 +38,14 @@ TEST(ReducingSampleTest, OverdrawLeavesAsStripsThatPrintTheSamePixels) {
     ASSERT_EQ(pages.size(), 2u);
     // A dark (490, 735)-(2940, 2450), a white (980, 1225)-(1960, 1960) inside it and a dark
     // (2450, 1470)-(3920, 2940) across it; then the page's marker.
-    EXPECT_EQ(rectangleBoxes(pages[0]), (std::vector<std::vector<double>>{
-                                            {490, 1225, 980, 2450},
-                                            {980, 1225, 1960, 1960},
-                                            {1960, 1470, 2450, 2450},
-                                            {490, 735, 2940, 1225},
-                                            {980, 1960, 1960, 2450},
-                                            {1960, 1225, 2940, 1470},
-                                            {2450, 1470, 3920, 2940},
-                                            {100, 100, 150, 150}}));
+    EXPECT_EQ(rectangleBoxes(pages[0]), (std::vector<std::vector<double>>{{490, 1225, 980, 2450},
+                                                                          {980, 1225, 1960, 1960},
+                                                                          {1960, 1470, 2450, 2450},
+                                                                          {490, 735, 2940, 1225},
+                                                                          {980, 1960, 1960, 2450},
+                                                                          {1960, 1225, 2940, 1470},
+                                                                          {2450, 1470, 3920, 2940},
+                                                                          {100, 100, 150, 150}}));
     EXPECT_EQ(rectangleBoxes(xlListing(fileContents(plain))[0]),
               (std::vector<std::vector<double>>{{490, 735, 2940, 2450},
                                                 {980, 1225, 1960, 1960},

@@ -1,6 +1,8 @@
 #include "host/SampleJob.h"
 #include "host/DriverLibrary.h"
 #include "pclxl/XLEncode.h"
+#include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/DriverEntryPoints.h"
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/DscChecker.h"
 #include "tests/support/Ghostscript.h"
@@ -414,6 +416,73 @@ TEST_F(SampleJobTest, TheBitmapsAndPatternBrushesPrintTheirPixels) {
     EXPECT_TRUE(texturesAgree(page.texture(second), patternTexture(kForward, 4), 0.05));
     EXPECT_FALSE(texturesAgree(page.texture(second), patternTexture(kBackward, 4), 0.05))
         << "the two diagonals tell apart";
+}
+
+} // namespace
+
+namespace {
+
+// The host's REALIZEOBJECT and EXTTEXTOUT calls in order, passed on to the driver's.
+struct HostCall {
+    std::string entry;
+    INT16 style = 0;
+    bool filled = false; // REALIZEOBJECT with a physical buffer
+    DWORD answer = 0;
+};
+std::vector<HostCall> hostCalls;
+decltype(&REALIZEOBJECT) driverRealize = nullptr;
+decltype(&EXTTEXTOUT) driverTextOut = nullptr;
+
+DWORD recordedRealize(BYTE* device, INT16 style, const BYTE* logical, BYTE* physical,
+                      const BYTE* transform) {
+    const DWORD answer = driverRealize(device, style, logical, physical, transform);
+    hostCalls.push_back({"REALIZEOBJECT", style, physical != nullptr, answer});
+    return answer;
+}
+
+DWORD recordedTextOut(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
+                      INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* transform,
+                      const INT16* widths, const GBox* opaque, UINT16 options) {
+    const DWORD answer = driverTextOut(device, x, y, clip, string, count, font, drawMode, transform,
+                                       widths, opaque, options);
+    hostCalls.push_back({"EXTTEXTOUT", 0, font != nullptr, answer});
+    return answer;
+}
+
+// As no font was selected, the host realises the context's default font before the title's
+// text: the size query answers the engine's FONTINFO and the driver's 68 bytes, the fill into a
+// buffer of that size answers an engine font (0x8000); the font is deleted once the job is done.
+TEST_F(SampleJobTest, TheDefaultFontIsRealisedBeforeTheTitle) {
+    driverRealize = reinterpret_cast<decltype(driverRealize)>(driver.entry("REALIZEOBJECT"));
+    driverTextOut = reinterpret_cast<decltype(driverTextOut)>(driver.entry("EXTTEXTOUT"));
+    ASSERT_TRUE(driverRealize != nullptr && driverTextOut != nullptr);
+    driver.standIn("REALIZEOBJECT", reinterpret_cast<void*>(&recordedRealize));
+    driver.standIn("EXTTEXTOUT", reinterpret_cast<void*>(&recordedTextOut));
+    hostCalls.clear();
+    options.pages = 2;
+    ASSERT_EQ(printSampleJob(driver, options), kSamplePrinted);
+    std::vector<std::size_t> texts;
+    std::vector<std::size_t> fonts;
+    for (std::size_t k = 0; k < hostCalls.size(); ++k) {
+        const HostCall& call = hostCalls[k];
+        if (call.entry == "EXTTEXTOUT") {
+            texts.push_back(k);
+            EXPECT_TRUE(call.filled) << "the title is drawn in the realised font";
+        } else if (call.style == gdi::object::kFont || call.style == -gdi::object::kFont) {
+            fonts.push_back(k);
+        }
+    }
+    ASSERT_EQ(texts.size(), 2u) << "the title on each page";
+    ASSERT_EQ(fonts.size(), 3u);
+    const HostCall& query = hostCalls[fonts[0]];
+    const HostCall& fill = hostCalls[fonts[1]];
+    EXPECT_TRUE(query.style == gdi::object::kFont && !query.filled);
+    EXPECT_GT(query.answer, 68u);
+    EXPECT_TRUE(fill.style == gdi::object::kFont && fill.filled);
+    EXPECT_EQ(fill.answer, 0x8000u);
+    EXPECT_LT(fonts[1], texts.front());
+    EXPECT_EQ(hostCalls[fonts[2]].style, -gdi::object::kFont);
+    EXPECT_GT(fonts[2], texts.back());
 }
 
 } // namespace
