@@ -403,3 +403,49 @@ TEST_F(FontRealisationTest, ResetDeviceHandsTheTextFieldsAndFontsToTheDriverWith
     driver.reset();
     withJob.reset();
 }
+
+// LOGFONTs come from applications: faces that fill all 32 bytes without a terminator, extreme
+// heights and widths, any escapement and character set. Each is realised or refused whole,
+// every read within the LOGFONT (the sanitizers watch), and what is realised deletes cleanly.
+TEST_F(FontRealisationTest, HostileLogicalFontsAreRealisedOrRefusedWithinTheirBytes) {
+    start();
+    const std::string unterminated(platform::kLogFontSize - platform::kFaceNameOffset, 'W');
+    struct Case {
+        const char* name;
+        Request request;
+        std::int16_t escapement = 0;
+    };
+    const Case cases[] = {
+        {"unterminated face", {unterminated}},
+        {"unterminated face, GB2312", {unterminated, 0, 0, 400, 0, 0x86}},
+        {"unterminated face, symbol", {unterminated, 0, 0, 400, 0, 2}},
+        {"height -32768", {"Arial", -32768}},
+        {"height 32767, width -32768", {"Arial", 32767, -32768}},
+        {"weight 65535, italic 255", {"Arial", 10, 10, 65535, 255, 255}},
+        {"escapement -1", {"Arial", 40}, -1},
+        {"escapement 32767", {"Arial", 40}, 32767},
+        {"empty face, charset 0xFF", {"", 0, 0, 0, 0, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lf = logicalFont(c.request);
+        kitEncodeU16(lf.data() + 4, static_cast<std::uint16_t>(c.escapement));
+        kitEncodeU16(lf.data() + 6, static_cast<std::uint16_t>(c.escapement));
+        std::array<std::uint8_t, platform::kTextXformSize> transform{};
+        const std::uint32_t size =
+            driver->realizeObject(nullptr, kFontStyle, lf.data(), nullptr, transform.data());
+        if (size == 0) {
+            continue;
+        }
+        ASSERT_GE(size, platform::kEngineFontInfoSize + FontPrivateBlock::kSize);
+        std::vector<std::uint8_t> bytes(size, 0);
+        const FARREF reference =
+            platform::FarReferenceTable::global().add(bytes.data(), FontInfo::kReferenceKind, size);
+        if (driver->realizeObject(nullptr, kFontStyle, lf.data(), bytes.data(), transform.data()) !=
+            0) {
+            EXPECT_EQ(driver->realizeObject(nullptr, -kFontStyle, bytes.data(), nullptr, nullptr),
+                      1u);
+        }
+        platform::FarReferenceTable::global().remove(reference);
+    }
+}
