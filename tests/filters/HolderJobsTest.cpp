@@ -122,3 +122,32 @@ TEST_F(HolderJobsTest, ManualDuplexJobsPassBothHolders) {
 }
 
 } // namespace
+
+namespace {
+
+// Both covers and two collated copies made by the printer: QTY=2, and the job once in its
+// order, the covers around it.
+TEST_F(HolderJobsTest, CoversWithCollatedCopiesLeaveTheCopiesToThePrinter) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        JobRunner runner(home());
+        ASSERT_TRUE(runner.enabled);
+        runner.set(kJobOptionsId, kFrontCoverOnId, 1);
+        runner.set(kJobOptionsId, kFrontCoverSourceId, 1);
+        runner.setText(kJobOptionsId, kFrontCoverMediaTypeId, "Bond");
+        runner.set(kJobOptionsId, kBackCoverChoiceId, 2);
+        runner.set(kJobOptionsId, kBackCoverSourceId, 4);
+        runner.setText(kJobOptionsId, kBackCoverMediaTypeId, "Preprinted");
+        if (reversed) {
+            runner.set(kJobOptionsId, kOutputOrderId, 1);
+        }
+        runner.copies(2, true, true);
+        const JobRunner::Run run = print(runner, 3);
+        EXPECT_EQ(run.pages,
+                  reversed ? (std::vector<int>{0, 3, 2, 1, 0}) : (std::vector<int>{0, 1, 2, 3, 0}));
+        EXPECT_EQ(pjlSetting(run.bytes, "QTY"), std::optional<std::string>("2"));
+        EXPECT_EQ(copiesOf(run), std::vector<int>(5, 1));
+    }
+}
+
+} // namespace
