@@ -154,8 +154,8 @@ void writeRecord(CharstringWriter& writer, std::uint16_t type, const std::uint8_
         for (std::uint32_t i = 0; i + 1 < count; ++i) {
             const Point off = point(i);
             const Point next = point(i + 1);
-            const Point end = i + 2 < count ? Point{(off.x + next.x) >> 1, (off.y + next.y) >> 1}
-                                            : next;
+            const Point end =
+                i + 2 < count ? Point{(off.x + next.x) >> 1, (off.y + next.y) >> 1} : next;
             const Point from = writer.current();
             writer.curveTo({(2 * off.x + from.x) / 3, (2 * off.y + from.y) / 3},
                            {(2 * off.x + end.x) / 3, (2 * off.y + end.y) / 3}, end);
@@ -286,8 +286,8 @@ std::uint32_t GPostScript::buildCharstring(const GTTFont& font, std::uint16_t gl
         return 0;
     }
     encryptBytes(plain.data(), plain.data(), plain.size(), kCharstringKey);
-    const std::string entry = format("/G%02X %u RD ", unsigned(downloadCode & 0xFF),
-                                     unsigned(plain.size()));
+    const std::string entry =
+        format("/G%02X %u RD ", unsigned(downloadCode & 0xFF), unsigned(plain.size()));
     const std::size_t before = out.size();
     out += entry;
     out.append(reinterpret_cast<const char*>(plain.data()), plain.size());
@@ -326,8 +326,8 @@ std::int16_t GPostScript::defineType1Font(GFont& font, std::uint16_t subfont) {
     markSubfontDefined(n, subfont);
     // The outline em, the last word of the font's description (2048 when it has none).
     const GFontSignature* signature = font.description();
-    const int em = signature != nullptr && signature->designUnits > 0 ? signature->designUnits
-                                                                      : 2048;
+    const int em =
+        signature != nullptr && signature->designUnits > 0 ? signature->designUnits : 2048;
     static const std::string privatePart = buildPrivateDictionary();
     const auto charge = static_cast<std::uint32_t>(privatePart.size()) + kHeaderCharge;
     makeRoom(charge);

@@ -1,5 +1,9 @@
 #include "postscript/PSType1ProcSet.h"
 
+#include <string>
+
+#include "postscript/PSLibProcSets.h"
+
 namespace {
 
 // Defines the Type 1 download vocabulary in the current dictionary. DefineNewType1Font leaves
@@ -34,5 +38,6 @@ constexpr std::string_view kProcSet = R"PS(/GBufHex 2 string def
 } // namespace
 
 std::string_view psType1ProcSet() {
-    return kProcSet;
+    static const std::string text = psLibWithCrLf(kProcSet);
+    return text;
 }

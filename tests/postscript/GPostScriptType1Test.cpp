@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,15 +13,20 @@
 
 #include "fonts/GDataBlock.h"
 #include "fonts/GTTFont.h"
+#include "fonts/GTTFontFilePool.h"
 #include "fonts/GTextString.h"
 #include "fonts/TextEncoding.h"
 #include "postscript/GPSCompactMapper.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/PSType1ProcSet.h"
+#include "postscript/PSType3ProcSet.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
+#include "tests/support/DscChecker.h"
+#include "tests/support/FontServicesDouble.h"
 #include "tests/support/Ghostscript.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PostScriptDecoders.h"
+#include "tests/support/RealisedFontImage.h"
 #include "tests/support/TestFontKinds.h"
 #include "tests/support/TrueTypeFileDouble.h"
 #include "tests/support/Type1Charstrings.h"
@@ -48,7 +54,8 @@ public:
         put32(static_cast<std::uint32_t>(y) << 16);
         return *this;
     }
-    OutlineBlock& record(std::uint16_t type, std::vector<std::pair<std::int32_t, std::int32_t>> points) {
+    OutlineBlock& record(std::uint16_t type,
+                         std::vector<std::pair<std::int32_t, std::int32_t>> points) {
         put16(type);
         put16(static_cast<std::uint16_t>(points.size()));
         for (const auto& [x, y] : points) {
@@ -139,13 +146,14 @@ TEST(Type1Charstring, EncryptionOfCharstringsAndEexecText) {
 TEST(Type1Charstring, SquareAndSpace) {
     Bytes plain;
     const Bytes block = square();
-    EXPECT_EQ(hexString(Bytes(block.begin(), block.begin() + 10)),
-              "32 00 64 00 B0 04 00 00 E8 03");
-    ASSERT_TRUE(GPostScript::charstringFromOutline(block.data(), std::uint32_t(block.size()), plain));
+    EXPECT_EQ(hexString(Bytes(block.begin(), block.begin() + 10)), "32 00 64 00 B0 04 00 00 E8 03");
+    ASSERT_TRUE(
+        GPostScript::charstringFromOutline(block.data(), std::uint32_t(block.size()), plain));
     EXPECT_EQ(hexString(plain), "47 24 B5 CA EF FA 7C FF 00 00 04 B0 8B 0C 07 FE 7C 04 FA 7C 06 FA "
                                 "7C 07 FE 7C 06 09 0E");
     const Bytes space = OutlineBlock(0, 600, 0).bytes();
-    ASSERT_TRUE(GPostScript::charstringFromOutline(space.data(), std::uint32_t(space.size()), plain));
+    ASSERT_TRUE(
+        GPostScript::charstringFromOutline(space.data(), std::uint32_t(space.size()), plain));
     EXPECT_EQ(hexString(plain), "47 24 B5 CA 8B 8B F8 EC 8B 0C 07 0E");
 }
 
@@ -160,9 +168,9 @@ TEST(Type1Charstring, MovesLinesAndCurvesFromTheCurrentPoint) {
                             .bytes();
     EXPECT_EQ(tokensOf(lines), (std::vector<type1::Token>{
                                    num(10), num(20), num(500), num(0), op(1207), //
-                                   num(0), op(4), num(10), op(7), num(30), op(6), num(10),
-                                   num(30), op(5), op(9),                   //
-                                   num(20), num(30), op(21), num(0), op(7), op(9), op(14)}));
+                                   num(0),  op(4),   num(10),  op(7),  num(30),  op(6), num(10),
+                                   num(30), op(5),   op(9), //
+                                   num(20), num(30), op(21),   num(0), op(7),    op(9), op(14)}));
 
     // Cubic points three at a time, then two from the current point, then one as both the
     // second control and the end; record types with bit 0x80 are cubic.
@@ -171,13 +179,12 @@ TEST(Type1Charstring, MovesLinesAndCurvesFromTheCurrentPoint) {
                             .record(0x83, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}})
                             .record(0x80, {{11, 12}})
                             .bytes();
-    EXPECT_EQ(tokensOf(cubic),
-              (std::vector<type1::Token>{num(0), num(0), num(0), num(0), op(1207),     //
-                                         num(0), op(4),                               //
-                                         num(1), num(2), num(2), num(2), num(2), num(2), op(8),
-                                         num(0), num(0), num(2), num(2), num(2), num(2), op(8),
-                                         num(0), num(0), num(2), num(2), num(0), num(0), op(8),
-                                         op(9), op(14)}));
+    EXPECT_EQ(tokensOf(cubic), (std::vector<type1::Token>{
+                                   num(0), num(0), num(0), num(0), op(1207), //
+                                   num(0), op(4),                            //
+                                   num(1), num(2), num(2), num(2), num(2),   num(2), op(8),  num(0),
+                                   num(0), num(2), num(2), num(2), num(2),   op(8),  num(0), num(0),
+                                   num(2), num(2), num(0), num(0), op(8),    op(9),  op(14)}));
 
     // A quadratic B-spline from (0, 0): off (10, 20), the midpoint of (10, 20) and (-5, 7)
     // floored to (2, 13), then off (-5, 7) to the last point (-9, -9); controls are
@@ -187,10 +194,10 @@ TEST(Type1Charstring, MovesLinesAndCurvesFromTheCurrentPoint) {
     // First: c1 (6, 13), c2 (7, 17), end (2, 13); second from (2, 13): c1 (-2, 9),
     // c2 (-6, 1), end (-9, -9).
     EXPECT_EQ(tokensOf(quadratic),
-              (std::vector<type1::Token>{num(0), num(0), num(0), num(0), op(1207), num(0), op(4),
-                                         num(6), num(13), num(1), num(4), num(-5), num(-4), op(8),
-                                         num(-4), num(-4), num(-4), num(-8), num(-3), num(-10),
-                                         op(8), op(9), op(14)}));
+              (std::vector<type1::Token>{num(0),  num(0),   num(0),  num(0),  op(1207), num(0),
+                                         op(4),   num(6),   num(13), num(1),  num(4),   num(-5),
+                                         num(-4), op(8),    num(-4), num(-4), num(-4),  num(-8),
+                                         num(-3), num(-10), op(8),   op(9),   op(14)}));
 }
 
 TEST(Type1Charstring, HostileBlocksGiveNoCharstring) {
@@ -215,12 +222,14 @@ TEST(Type1Charstring, HostileBlocksGiveNoCharstring) {
         {"contour count near 2^32", with32(10, 0xFFFFFFF8u)},
         {"more points than the record holds", with16(28, 4)},
         {"point count 65535", with16(28, 0xFFFF)},
-        {"a cut record header", [&] {
+        {"a cut record header",
+         [&] {
              Bytes b = with32(10, 46);
              b.insert(b.end(), {1, 0});
              return b;
          }()},
-        {"a cut contour header", [&] {
+        {"a cut contour header",
+         [&] {
              Bytes b = good;
              b.insert(b.end(), 12, 0);
              return b;
@@ -244,8 +253,19 @@ TEST(Type1Charstring, HostileBlocksGiveNoCharstring) {
                              .bytes();
     EXPECT_EQ(tokensOf(limits),
               (std::vector<type1::Token>{num(0), num(0), num(0), num(0), op(1207), num(32767),
-                                         num(-32768), op(21), num(-65535), num(65535), op(5),
-                                         op(9), op(14)}));
+                                         num(-32768), op(21), num(-65535), num(65535), op(5), op(9),
+                                         op(14)}));
+}
+
+TEST(DownloadProcSets, LinesEndInCrLf) {
+    for (const std::string_view text : {psType1ProcSet(), psType3ProcSet()}) {
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1)) {
+            ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << at;
+        }
+    }
 }
 
 // A TrueType font whose outline blocks are given by the test, keyed by glyph or code; glyph
@@ -255,8 +275,8 @@ public:
     OutlineFont(const platform::FontInfo* info, const GFontSignature& signature)
         : GTTFont(info, signature, GFontTransform(), nullptr) {}
 
-    std::uint32_t glyphOutline(bool, std::uint16_t key, std::uint16_t, std::unique_ptr<GDataBlock>& block,
-                               std::int16_t) const override {
+    std::uint32_t glyphOutline(bool, std::uint16_t key, std::uint16_t,
+                               std::unique_ptr<GDataBlock>& block, std::int16_t) const override {
         asked.push_back(key);
         block.reset();
         const auto found = outlines.find(key);
@@ -436,17 +456,16 @@ TEST_F(Type1Test, SubfontsGoInTheOrderOfTheirFirstCharacter) {
     EXPECT_LT(one, three);
     EXPECT_LT(three, zero);
     // Unicode text asks outlines by glyph index.
-    EXPECT_EQ(f->asked, (std::vector<std::uint16_t>{1000 + 0x1A5, 1000 + 0x1A6, 1000 + 0x3B1,
-                                                    1000 + 0x41}));
+    EXPECT_EQ(f->asked,
+              (std::vector<std::uint16_t>{1000 + 0x1A5, 1000 + 0x1A6, 1000 + 0x3B1, 1000 + 0x41}));
     std::vector<std::string> batches;
     for (const std::string& section : eexecSections(text)) {
         if (section.find("findfont") != std::string::npos) {
-            batches.push_back(section.substr(4, 11) + " " +
-                              std::to_string(count(section, " RD ")));
+            batches.push_back(section.substr(4, 11) + " " + std::to_string(count(section, " RD ")));
         }
     }
-    EXPECT_EQ(batches, (std::vector<std::string>{"/DDL000001  2", "/DDL000003  1",
-                                                 "/DDL000000  1"}));
+    EXPECT_EQ(batches,
+              (std::vector<std::string>{"/DDL000001  2", "/DDL000003  1", "/DDL000000  1"}));
     EXPECT_NE(eexecSections(text)[1].find("/G21 29 RD "), std::string::npos);
 }
 
@@ -463,8 +482,7 @@ TEST_F(Type1Test, TheFirstWideCharacterGoesIntoSubfontOne) {
     }
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{0xE9, 0x121}));
     written();
-    writer->downloadType1Chars(*f, words(drawn, kUnicodeEncoding),
-                               words(codes, kUnicodeEncoding));
+    writer->downloadType1Chars(*f, words(drawn, kUnicodeEncoding), words(codes, kUnicodeEncoding));
     const auto sections = eexecSections(written());
     ASSERT_EQ(sections.size(), 4u);
     EXPECT_NE(sections[1].find("/DDL000000 findfont"), std::string::npos);
@@ -528,17 +546,129 @@ TEST_F(Type1Test, GhostscriptDrawsTheSquareInItsBox) {
     writer->downloadType1Chars(*f, western("A A"), western("A A"));
     // 2048 units at 204.8 dots: the square of 1000 units is 100 dots wide, 100 dots above
     // the baseline at y 1000 and from x 510 (500 + 10) to 610.
-    psLibWriteString(writer->library(), "F000000 204.8 scalefont setfont 500 1000 moveto (A) show\r\n");
+    psLibWriteString(writer->library(),
+                     "F000000 204.8 scalefont setfont 500 1000 moveto (A) show\r\n");
     ASSERT_EQ(sendPageEnd(), 0);
     ASSERT_EQ(sendEnd(), 0);
     ghostscript::Run result;
-    const auto pages = ghostscript::render(
-        std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()), channel.bytes.size()),
-        &result, 600);
+    const auto pages =
+        ghostscript::render(std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()),
+                                      channel.bytes.size()),
+                            &result, 600);
     ASSERT_TRUE(result.errors.empty()) << result.output;
     ASSERT_EQ(pages.size(), 1u) << result.output;
     // The page's imageable origin is (150, 100).
     EXPECT_TRUE(ghostscript::inkWithin(pages[0], {660, 1000, 760, 1100}, 2));
+}
+
+// The box of every point of an outline block (off-curve points too, whose hull holds the
+// curves), y up.
+struct UnitBox {
+    int left = 1 << 30;
+    int bottom = 1 << 30;
+    int right = -(1 << 30);
+    int top = -(1 << 30);
+    void add(const std::uint8_t* point) {
+        const int x = static_cast<std::int16_t>(point[2] | point[3] << 8);
+        const int y = static_cast<std::int16_t>(point[6] | point[7] << 8);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+};
+
+UnitBox boxOf(const GDataBlock& block) {
+    UnitBox box;
+    const std::uint8_t* bytes = block.data();
+    for (std::size_t at = 10; at + 16 <= block.length();) {
+        const std::size_t end = at + (bytes[at] | bytes[at + 1] << 8);
+        box.add(bytes + at + 8);
+        for (std::size_t record = at + 16; record + 4 <= end;) {
+            const std::size_t count = bytes[record + 2] | bytes[record + 3] << 8;
+            for (std::size_t i = 0; i < count; ++i) {
+                box.add(bytes + record + 4 + 8 * i);
+            }
+            record += 4 + 8 * count;
+        }
+        at = end;
+    }
+    return box;
+}
+
+TEST_F(Type1Test, GhostscriptRendersDejaVuSansUprightInItsBoxes) {
+    GHOSTSCRIPT_OR_SKIP();
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        GTEST_SKIP() << "DejaVu Sans is absent (package fonts-dejavu-core)";
+    }
+    FontServicesDouble services;
+    ASSERT_TRUE(GTTFontFilePool::createGlobalPool());
+    RealisedFontImage sans("DejaVu Sans", 400, 0, -2048);
+    const platform::FontInfo sansInfo = sans.info();
+    GFontSignature signature = testSignature();
+    signature.faceName = "DejaVu Sans";
+    signature.encoding = kUnicodeEncoding;
+    signature.designUnits = 2048;
+    GTTFont dejavu(&sansInfo, signature, GFontTransform(), nullptr);
+    ASSERT_NE(writer->createDownloadState(dejavu, 2, kUnicodeEncoding), nullptr);
+    // "Zażółć gęślą jaźń" without its spaces, and Latin capitals.
+    const std::vector<std::uint16_t> drawn = {'Z', 'a',   0x17C, 0xF3,  0x142, 0x107,
+                                              'g', 0x119, 0x15B, 0x142, 0x105, 'j',
+                                              'a', 0x17A, 0x144, 'H',   'Q',   'W'};
+    GPSCompactMapper mapper;
+    std::vector<std::uint16_t> codes;
+    for (const std::uint16_t code : drawn) {
+        codes.push_back(mapper.map(code));
+    }
+    ASSERT_EQ(send(pageStart()), 0);
+    writer->downloadType1Chars(dejavu, words(drawn, kUnicodeEncoding),
+                               words(codes, kUnicodeEncoding));
+    // Each glyph at 204.8 dots an em (a tenth of a dot a unit), 250 dots apart on a baseline
+    // at y 1000, the page's y growing down.
+    std::vector<ghostscript::PixelBox> boxes;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const int x = 300 + 250 * int(i % 9);
+        const int y = 1000 + 400 * int(i / 9);
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "F000%03d 204.8 scalefont setfont %d %d moveto <%02X> show\r\n",
+                      codes[i] >> 8, x, y, codes[i] & 0xFF);
+        psLibWriteString(writer->library(), line);
+        std::unique_ptr<GDataBlock> outline;
+        dejavu.glyphOutline(true, dejavu.glyphIndex(drawn[i], kUnicodeEncoding), drawn[i], outline,
+                            kUnicodeEncoding);
+        ASSERT_NE(outline, nullptr) << i;
+        const UnitBox box = boxOf(*outline);
+        // Device pixels at 600 dpi from the imageable origin (150, 100), two of slack.
+        boxes.push_back({150 + x + box.left / 10 - 2, 100 + y - box.top / 10 - 2,
+                         150 + x + box.right / 10 + 3, 100 + y - box.bottom / 10 + 3});
+    }
+    ASSERT_EQ(sendPageEnd(), 0);
+    ASSERT_EQ(sendEnd(), 0);
+    const std::optional<std::vector<std::uint8_t>> document =
+        ghostscript::interpretable(channel.bytes);
+    ASSERT_TRUE(document);
+    const std::string_view job(reinterpret_cast<const char*>(document->data()), document->size());
+    EXPECT_EQ(dsc::problems(job), std::vector<std::string>{});
+    EXPECT_TRUE(scanPostScript(job));
+    ghostscript::Run result;
+    const auto pages = ghostscript::render(channel.bytes, &result, 600);
+    ASSERT_TRUE(result.errors.empty()) << result.output;
+    ASSERT_EQ(pages.size(), 1u) << result.output;
+    const ghostscript::Page& page = pages[0];
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(ghostscript::inkInside(page, boxes[i])) << i;
+    }
+    int outside = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const bool inBox = std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) {
+                return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+            });
+            outside += page.ink(x, y) && !inBox ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -61,7 +61,8 @@ inline std::optional<std::vector<Token>> decode(std::span<const std::uint8_t> pl
                 return std::nullopt;
             }
             const std::int32_t w = plain[i + 1];
-            tokens.push_back(num(v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108));
+            tokens.push_back(
+                num(v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108));
             i += 2;
         } else if (v == 255) {
             if (i + 4 >= plain.size()) {
