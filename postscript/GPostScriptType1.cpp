@@ -79,16 +79,21 @@ Point pointAt(const std::uint8_t* at) {
     return {little16(at + 2), little16(at + 6)};
 }
 
-// Charstring operators and numbers, relative to the current point it follows.
+// Charstring operators and numbers, relative to the current point it follows, into a buffer
+// that the caller has made large enough.
 class CharstringWriter {
 public:
-    explicit CharstringWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit CharstringWriter(std::uint8_t* out) : at_(out) {}
 
     void number(std::int32_t value) {
-        std::uint8_t bytes[5];
-        out_.insert(out_.end(), bytes, bytes + GPostScript::encodeCharstringNumber(value, bytes));
+        if (value >= -107 && value <= 107) {
+            *at_++ = static_cast<std::uint8_t>(value + 139);
+        } else {
+            at_ += GPostScript::encodeCharstringNumber(value, at_);
+        }
     }
-    void op(std::uint8_t code) { out_.push_back(code); }
+    void op(std::uint8_t code) { *at_++ = code; }
+    std::uint8_t* end() const { return at_; }
     void start(Point at) { current_ = at; }
     void moveTo(Point to) { step(to, 4, 22, 21); }
     void lineTo(Point to) { step(to, 7, 6, 5); }
@@ -121,7 +126,7 @@ private:
         current_ = to;
     }
 
-    std::vector<std::uint8_t>& out_;
+    std::uint8_t* at_;
     Point current_{0, 0};
 };
 
@@ -163,25 +168,48 @@ void writeRecord(CharstringWriter& writer, std::uint16_t type, const std::uint8_
     }
 }
 
-// Encrypts in place from the key and answers the running key.
-std::uint16_t encryptBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t count,
-                           std::uint16_t key) {
+// Encrypts from the key; in and out may be the same.
+void encryptBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t count, std::uint16_t key) {
     std::uint16_t r = key;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t c = static_cast<std::uint8_t>(in[i] ^ (r >> 8));
         r = static_cast<std::uint16_t>((c + r) * 52845u + 22719u);
         out[i] = c;
     }
-    return r;
 }
 
-// The hexadecimal text in lines of 64 characters, each followed by CR LF.
-void appendHexLines(std::string& out, std::string_view hex) {
-    out.reserve(out.size() + hex.size() + (hex.size() / 64 + 1) * 2);
-    for (std::size_t at = 0; at < hex.size(); at += 64) {
-        out.append(hex.substr(at, 64));
-        out += "\r\n";
+// The bytes encrypted for eexec as hexadecimal in lines of 64 characters, each followed by
+// CR LF (the last may be shorter).
+void appendEexecLines(std::string& out, const std::uint8_t* plain, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::size_t at = out.size();
+    out.resize(at + count * 2 + (count + 31) / 32 * 2);
+    char* to = out.data() + at;
+    std::uint32_t r = GPostScript::kEexecKey;
+    for (std::size_t line = 0; line < count; line += 32) {
+        const std::size_t end = std::min(count, line + 32);
+        for (std::size_t i = line; i < end; ++i) {
+            const std::uint32_t c = (plain[i] ^ (r >> 8)) & 0xFF;
+            r = ((c + r) * 52845u + 22719u) & 0xFFFF;
+            to[0] = kDigits[c >> 4];
+            to[1] = kDigits[c & 15];
+            to += 2;
+        }
+        to[0] = '\r';
+        to[1] = '\n';
+        to += 2;
     }
+}
+
+// The decimal digits of the value.
+void appendDecimal(std::string& out, std::uint32_t value) {
+    char digits[10];
+    char* at = digits + sizeof digits;
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(at, digits + sizeof digits);
 }
 
 } // namespace
@@ -232,8 +260,11 @@ bool GPostScript::charstringFromOutline(const std::uint8_t* block, std::uint32_t
     if (block == nullptr || length < kHeader) {
         return false;
     }
-    plain.insert(plain.end(), std::begin(kLeadingBytes), std::end(kLeadingBytes));
-    CharstringWriter writer(plain);
+    // Each 16-byte contour header gives at most 12 bytes, each 8-byte point 31, the header
+    // 27 and the end 1.
+    plain.resize(32 + std::size_t(length) * 4);
+    std::memcpy(plain.data(), kLeadingBytes, sizeof kLeadingBytes);
+    CharstringWriter writer(plain.data() + sizeof kLeadingBytes);
     const Point bearing{little16(block + 2), little16(block + 8)};
     writer.number(bearing.x);
     writer.number(bearing.y);
@@ -244,22 +275,26 @@ bool GPostScript::charstringFromOutline(const std::uint8_t* block, std::uint32_t
     writer.start(bearing);
     for (std::uint32_t at = kHeader; at < length;) {
         if (length - at < kContourHeader) {
+            plain.clear();
             return false;
         }
         const std::uint32_t bytes = little32(block + at);
         if (bytes < kContourHeader || bytes > length - at) {
+            plain.clear();
             return false;
         }
         const std::uint32_t end = at + bytes;
         writer.moveTo(pointAt(block + at + 8));
         for (std::uint32_t record = at + kContourHeader; record < end;) {
             if (end - record < kRecordHeader) {
+                plain.clear();
                 return false;
             }
             const auto type = static_cast<std::uint16_t>(little16(block + record));
             const auto count = static_cast<std::uint16_t>(little16(block + record + 2));
             const std::uint32_t pointBytes = 8u * count;
             if (pointBytes > end - record - kRecordHeader) {
+                plain.clear();
                 return false;
             }
             writeRecord(writer, type, block + record + kRecordHeader, count);
@@ -269,6 +304,7 @@ bool GPostScript::charstringFromOutline(const std::uint8_t* block, std::uint32_t
         at = end;
     }
     writer.op(14);
+    plain.resize(std::size_t(writer.end() - plain.data()));
     return true;
 }
 
@@ -285,21 +321,36 @@ std::uint32_t GPostScript::buildCharstring(const GTTFont& font, std::uint16_t gl
         plain.size() > kLongestCharstring) {
         return 0;
     }
-    encryptBytes(plain.data(), plain.data(), plain.size(), kCharstringKey);
-    const std::string entry =
-        format("/G%02X %u RD ", unsigned(downloadCode & 0xFF), unsigned(plain.size()));
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     const std::size_t before = out.size();
-    out += entry;
-    out.append(reinterpret_cast<const char*>(plain.data()), plain.size());
+    out += "/G";
+    out += kDigits[(downloadCode >> 4) & 15];
+    out += kDigits[downloadCode & 15];
+    out += ' ';
+    appendDecimal(out, static_cast<std::uint32_t>(plain.size()));
+    out += " RD ";
+    const std::size_t at = out.size();
+    out.resize(at + plain.size());
+    encryptBytes(plain.data(), reinterpret_cast<std::uint8_t*>(out.data() + at), plain.size(),
+                 kCharstringKey);
     out += " ND ";
     return static_cast<std::uint32_t>(out.size() - before);
 }
 
-std::string GPostScript::buildPrivateDictionary() {
+namespace {
+
+std::string privatePlainText() {
     std::string plain(reinterpret_cast<const char*>(kLeadingBytes), sizeof kLeadingBytes);
     for (const std::string_view text : kPrivateText) {
         plain += text;
     }
+    return plain;
+}
+
+} // namespace
+
+std::string GPostScript::buildPrivateDictionary() {
+    const std::string plain = privatePlainText();
     return encrypt(reinterpret_cast<const std::uint8_t*>(plain.data()),
                    static_cast<std::uint32_t>(plain.size()), kEexecKey);
 }
@@ -328,11 +379,12 @@ std::int16_t GPostScript::defineType1Font(GFont& font, std::uint16_t subfont) {
     const GFontSignature* signature = font.description();
     const int em =
         signature != nullptr && signature->designUnits > 0 ? signature->designUnits : 2048;
-    static const std::string privatePart = buildPrivateDictionary();
-    const auto charge = static_cast<std::uint32_t>(privatePart.size()) + kHeaderCharge;
+    static const std::string privatePart = privatePlainText();
+    const auto charge = static_cast<std::uint32_t>(privatePart.size() * 2) + kHeaderCharge;
     makeRoom(charge);
     std::string header = format("\r\n\r\n%d %d %d DefineNewType1Font\r\n", em, int(subfont), n);
-    appendHexLines(header, privatePart);
+    appendEexecLines(header, reinterpret_cast<const std::uint8_t*>(privatePart.data()),
+                     privatePart.size());
     header += kZeroLines;
     header += format("/F%03d%03d /DDL%03d%03d t1mF \r\n", n, int(subfont), n, int(subfont));
     psLibWriteString(library_, header);
@@ -343,10 +395,9 @@ std::int16_t GPostScript::defineType1Font(GFont& font, std::uint16_t subfont) {
 
 void GPostScript::writeEexecSection(std::string& batch) {
     batch += kBatchEnd;
-    const std::string hex = encrypt(reinterpret_cast<const std::uint8_t*>(batch.data()),
-                                    static_cast<std::uint32_t>(batch.size()), kEexecKey);
     std::string text = "currentfile eexec\r\n";
-    appendHexLines(text, hex);
+    text.reserve(text.size() + batch.size() * 2 + batch.size() / 16 + kZeroLines.size() + 2);
+    appendEexecLines(text, reinterpret_cast<const std::uint8_t*>(batch.data()), batch.size());
     text += kZeroLines;
     psLibWriteString(library_, text);
     batch.clear();
