@@ -54,9 +54,9 @@ void PSType1Download(benchmark::State& state) {
     for (std::uint32_t code = 0x21; code < 0xFFFF && drawn.size() < kCharacters; ++code) {
         const std::uint16_t glyph = font.glyphIndex(std::uint16_t(code), kUnicodeEncoding);
         std::string entry;
-        if (glyph != 0 && GPostScript::buildCharstring(font, glyph, std::uint16_t(code),
-                                                       std::uint16_t(code), entry,
-                                                       kUnicodeEncoding) > 40) {
+        if (glyph != 0 &&
+            GPostScript::buildCharstring(font, glyph, std::uint16_t(code), std::uint16_t(code),
+                                         entry, kUnicodeEncoding) > 40) {
             drawn.push_back(std::uint16_t(code));
             plainBytes += entry.size();
         }
@@ -70,9 +70,9 @@ void PSType1Download(benchmark::State& state) {
     const GTextString download = textOf(codes);
     for (auto _ : state) {
         state.PauseTiming();
-        auto writer = std::make_unique<GPostScript>("PS", nullptr, nullptr, 101, kAddOnSettingId,
-                                                    GPeripheral::kAddOnKind,
-                                                    GPeripheral::kNoAddOns);
+        auto writer =
+            std::make_unique<GPostScript>("PS", nullptr, nullptr, 101, kAddOnSettingId,
+                                          GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
         writer->createDownloadState(font, 2, kUnicodeEncoding);
         state.ResumeTiming();
         writer->downloadType1Chars(font, text, download);

@@ -403,7 +403,10 @@ TEST_F(Type1Test, FirstTextWritesProcSetHeaderAndOneBatch) {
     f->outlines[' '] = OutlineBlock(0, 600, 0).bytes();
     GPSDLState* state = create(*f);
     written();
-    writer->downloadType1Chars(*f, western("AA B"), western("AA B"));
+    Bytes cut = square();
+    cut[10] = 200; // a contour longer than the block
+    f->outlines['C'] = cut;
+    writer->downloadType1Chars(*f, western("AA BC"), western("AA BC"));
     const std::string text = written();
     const std::string procSet(psType1ProcSet());
     ASSERT_EQ(text.substr(0, procSet.size()), procSet);
@@ -411,12 +414,13 @@ TEST_F(Type1Test, FirstTextWritesProcSetHeaderAndOneBatch) {
     EXPECT_EQ(count(text, "/F000000 /DDL000000 t1mF \r\n"), 1u);
     EXPECT_EQ(count(text, "currentfile eexec\r\n"), 1u);
     EXPECT_EQ(count(text, "cleartomark\r\n"), 2u);
-    // Western text asks outlines by code; "B" has none and stays marked, as all do.
-    EXPECT_EQ(f->asked, (std::vector<std::uint16_t>{'A', ' ', 'B'}));
-    for (const char c : {'A', ' ', 'B'}) {
+    // Western text asks outlines by code; "B" has none and "C" a malformed one: both are
+    // skipped and stay marked, as all do.
+    EXPECT_EQ(f->asked, (std::vector<std::uint16_t>{'A', ' ', 'B', 'C'}));
+    for (const char c : {'A', ' ', 'B', 'C'}) {
         EXPECT_TRUE(state->isCharacterDownloaded(std::uint8_t(c))) << c;
     }
-    EXPECT_EQ(state->characterCount(), 3);
+    EXPECT_EQ(state->characterCount(), 4);
     // Characters are not charged: the header is.
     EXPECT_EQ(state->downloadedBytes(), 684u + 768);
 
@@ -434,7 +438,7 @@ TEST_F(Type1Test, FirstTextWritesProcSetHeaderAndOneBatch) {
     EXPECT_EQ(rest.substr(0, 15), " ND /G20 12 RD ");
     EXPECT_EQ(rest.substr(rest.size() - 39), " ND end end mark currentfile closefile ");
 
-    writer->downloadType1Chars(*f, western("BA"), western("BA"));
+    writer->downloadType1Chars(*f, western("CBA"), western("CBA"));
     EXPECT_EQ(written(), "");
 }
 
@@ -534,6 +538,39 @@ TEST_F(Type1Test, BatchesEndPast31500BytesAndHugeCharstringsAreSkipped) {
     }
     EXPECT_EQ(entries, 64u);
     EXPECT_TRUE(state->isCharacterDownloaded(0x61));
+}
+
+TEST_F(Type1Test, ABatchGoesOutBeforeACharacterWouldTakeItPast32000Bytes) {
+    // Lines of large steps, 11 bytes each: 54 give an entry of 625 bytes, 90 one of 1021.
+    const auto zigzag = [](int steps) {
+        OutlineBlock block(0, 1000, 0);
+        block.contour(0, 0);
+        std::vector<std::pair<std::int32_t, std::int32_t>> points;
+        for (int i = 0; i < steps; ++i) {
+            points.emplace_back(i % 2 == 0 ? 30000 : -30000, i % 2 == 0 ? 20000 : -20000);
+        }
+        return block.record(1, points).bytes();
+    };
+    auto f = font();
+    std::string codes;
+    for (char code = 0x21; code <= 0x52; ++code) {
+        f->outlines[std::uint8_t(code)] = zigzag(54);
+        codes += code;
+    }
+    f->outlines[0x53] = zigzag(90);
+    f->outlines[0x54] = zigzag(54);
+    codes += "ST";
+    create(*f);
+    written();
+    writer->downloadType1Chars(*f, western(codes), western(codes));
+    const auto sections = eexecSections(written());
+    ASSERT_EQ(sections.size(), 3u);
+    // 69 bytes of start and 50 entries: 31319, below 31500; the next entry would pass 32000.
+    EXPECT_EQ(sections[1].size(), 31319u + 35);
+    EXPECT_EQ(count(sections[1], " RD "), 50u);
+    EXPECT_EQ(sections[2].substr(4, 69),
+              "/DDL000000 findfont dup /Private get begin /CharStrings get begin/G53");
+    EXPECT_EQ(count(sections[2], " RD "), 2u);
 }
 
 TEST_F(Type1Test, GhostscriptDrawsTheSquareInItsBox) {
