@@ -395,6 +395,19 @@ TEST_F(Type1Test, PrivatePartIsThePlainTextEncryptedInLines) {
     EXPECT_EQ(f->downloadState()->downloadedBytes(), 684u + 768);
     writer->defineType1Font(*f, 0);
     EXPECT_EQ(written(), "");
+
+    // A font number of four digits is named with all of them; an em of 0 would divide by
+    // zero in the font matrix, and 2048 stands in.
+    GFontSignature noEm = testSignature();
+    noEm.faceName = "Outlines";
+    noEm.designUnits = 0;
+    OutlineFont other(&info, noEm);
+    create(other);
+    other.downloadState()->setName("1234TTOutlines");
+    writer->defineType1Font(other, 7);
+    const std::string second = written();
+    EXPECT_NE(second.find("\r\n\r\n2048 7 1234 DefineNewType1Font\r\n"), std::string::npos);
+    EXPECT_NE(second.find("/F1234007 /DDL1234007 t1mF \r\n"), std::string::npos);
 }
 
 TEST_F(Type1Test, FirstTextWritesProcSetHeaderAndOneBatch) {
@@ -579,23 +592,30 @@ TEST_F(Type1Test, GhostscriptDrawsTheSquareInItsBox) {
     f->outlines['A'] = square();
     f->outlines[' '] = OutlineBlock(0, 600, 0).bytes();
     create(*f);
+    // A second font, of a four-digit number, whose PostScript names carry every digit.
+    auto large = font();
+    large->outlines['A'] = square();
+    create(*large);
+    large->downloadState()->setName("1234TTOutlines");
     ASSERT_EQ(send(pageStart()), 0);
     writer->downloadType1Chars(*f, western("A A"), western("A A"));
+    writer->downloadType1Chars(*large, western("A"), western("A"));
     // 2048 units at 204.8 dots: the square of 1000 units is 100 dots wide, 100 dots above
-    // the baseline at y 1000 and from x 510 (500 + 10) to 610.
+    // the baseline at y 1000 and from x 510 (500 + 10) to 610, the second 500 dots on.
     psLibWriteString(writer->library(),
-                     "F000000 204.8 scalefont setfont 500 1000 moveto (A) show\r\n");
+                     "F000000 204.8 scalefont setfont 500 1000 moveto (A) show\r\n"
+                     "F1234000 204.8 scalefont setfont 1000 1000 moveto (A) show\r\n");
     ASSERT_EQ(sendPageEnd(), 0);
     ASSERT_EQ(sendEnd(), 0);
     ghostscript::Run result;
-    const auto pages =
-        ghostscript::render(std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()),
-                                      channel.bytes.size()),
-                            &result, 600);
+    const auto pages = ghostscript::render(channel.bytes, &result, 600);
     ASSERT_TRUE(result.errors.empty()) << result.output;
     ASSERT_EQ(pages.size(), 1u) << result.output;
     // The page's imageable origin is (150, 100).
-    EXPECT_TRUE(ghostscript::inkWithin(pages[0], {660, 1000, 760, 1100}, 2));
+    EXPECT_TRUE(ghostscript::inkWithin(pages[0], {660, 1000, 1260, 1100}, 2));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {663, 1003, 757, 1097}));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {1163, 1003, 1257, 1097}));
+    EXPECT_FALSE(ghostscript::inkInside(pages[0], {763, 1000, 1157, 1100}));
 }
 
 // The box of every point of an outline block (off-curve points too, whose hull holds the
