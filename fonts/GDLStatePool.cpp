@@ -70,7 +70,7 @@ bool sameSize(const GFontSignature& entry, const GFontTransform& entryTransform,
 
 } // namespace
 
-GDLState* GDLStatePool::findByFontKeys(GFont& font) {
+GDLState* GDLStatePool::findByFontKeys(GFont& font, TrueTypeRule trueTypeRule) {
     const GFontSignature* signature = font.description();
     const GFontTransform* transform = font.transformRecord();
     if (signature == nullptr || transform == nullptr) {
@@ -98,7 +98,8 @@ GDLState* GDLStatePool::findByFontKeys(GFont& font) {
             matches = (fontType & GFont::kBitmapFont) != 0 &&
                       sameSize(entry, node.transform, *signature, *transform);
         } else {
-            matches = entry.vertical == signature->vertical;
+            matches = entry.vertical == signature->vertical &&
+                      (trueTypeRule == nullptr || trueTypeRule(node.transform, *transform));
         }
         if (matches) {
             GDLState* state = node.state->clone().release();

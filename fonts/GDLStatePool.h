@@ -52,9 +52,12 @@ protected:
     // when it is a TrueType download of the same vertical writing (any size, angle or scale),
     // a resident font whose description (the state's font reference) is of scalable kind 1,
     // or else when height, requested italic and weight, vertical writing, angle and both
-    // scales are equal (a bitmap download needs the font's bitmap bit too). The first match's
-    // clone becomes the font's download state and is answered; null without a match.
-    GDLState* findByFontKeys(GFont& font);
+    // scales are equal (a bitmap download needs the font's bitmap bit too). A writer's own
+    // TrueType rule, when given, must hold too (entry's transform, then the font's). The
+    // first match's clone becomes the font's download state and is answered; null without a
+    // match.
+    using TrueTypeRule = bool (*)(const GFontTransform& entry, const GFontTransform& font);
+    GDLState* findByFontKeys(GFont& font, TrueTypeRule trueTypeRule = nullptr);
 
 private:
     std::vector<Node> nodes_;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pclxl/base/GPrintingLanguage.h"
@@ -26,6 +27,7 @@ class GBitmapFont;
 class GClippingRegion;
 class GDownloadFace;
 class GTextString;
+class GTTFont;
 struct GGlyphBox;
 class GDeviceFontDescription;
 class GDLState;
@@ -198,6 +200,40 @@ public:
     std::uint16_t visitDownloadFace(GDownloadFace& command) override;
     // Two upper-case hexadecimal digits for each byte, high nibble first.
     static void hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count);
+    // Type 1 outline fonts, one per subfont of 256 codes (GPostScriptType1.cpp). The
+    // procedure set; answers its length.
+    std::uint32_t sendType1ProcSet();
+    // The header of the state's subfont, once per job, with the procedure set before the
+    // first; answers 1.
+    std::int16_t defineType1Font(GFont& font, std::uint16_t subfont);
+    // The characters of the run that the state lacks, in eexec batches per subfont.
+    void downloadType1Chars(GTTFont& font, const GTextString& text, const GTextString& download);
+    // The (download code, drawn code) pairs of the run's characters that the state lacks,
+    // the subfonts in the order of their first character; they are marked in the state.
+    static std::vector<std::pair<std::uint16_t, std::uint16_t>>
+    collectNewChars(GDLState& state, const GTextString& text, const GTextString& download);
+    // The private part of every subfont, encrypted for eexec in hexadecimal.
+    static std::string buildPrivateDictionary();
+    // Appends the entry "/Gxx n RD <charstring> ND " of the glyph's outline and answers its
+    // length; 0 and nothing appended when the font has no outline, the outline is malformed
+    // or its charstring is longer than one string can be (65535 bytes).
+    static std::uint32_t buildCharstring(const GTTFont& font, std::uint16_t glyph,
+                                         std::uint16_t code, std::uint16_t downloadCode,
+                                         std::string& out, std::int16_t encoding);
+    // The plain charstring of an outline block (a 10-byte header of metrics, then native
+    // contours); false for a block shorter than its header or with a contour or record
+    // that overruns the block.
+    static bool charstringFromOutline(const std::uint8_t* block, std::uint32_t length,
+                                      std::vector<std::uint8_t>& plain);
+    // Writes 1, 2 or 5 bytes to out and answers the count.
+    static std::uint32_t encodeCharstringNumber(std::int32_t value, std::uint8_t* out);
+    // The bytes encrypted from the key; for the eexec key each as two upper-case hexadecimal
+    // digits.
+    static std::string encrypt(const std::uint8_t* bytes, std::uint32_t count, std::uint16_t key);
+    static constexpr std::uint16_t kEexecKey = 55665;
+    static constexpr std::uint16_t kCharstringKey = 4330;
+    // Closes the batch, encrypts it and writes it as an eexec section.
+    void writeEexecSection(std::string& batch);
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
     std::int16_t setBrushColor(GColorPaint& paint) override;

@@ -277,23 +277,10 @@ errordict /handleerror { $error /errorname get /timeout ne
  { $xioerr begin { showpage report } stopped pop end } if } bind put
 )PS";
 
-// The texts with their line ends as the job carries them.
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    for (const char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 struct ProcSetTexts {
-    std::string standard = withCrLf(kStandardProcSet);
-    std::string win35 = withCrLf(kWin35ProcSet);
-    std::string errorHandler = withCrLf(kErrorHandler);
+    std::string standard = psLibWithCrLf(kStandardProcSet);
+    std::string win35 = psLibWithCrLf(kWin35ProcSet);
+    std::string errorHandler = psLibWithCrLf(kErrorHandler);
     std::array<ProcSetEntry, kPSLibProcSetCount> entries{{
         {"QX_Standard_Proc", "1.0", "0", standard},
         {"MS_Win35_Proc", "3", "1", win35},
@@ -313,4 +300,16 @@ const ProcSetEntry& psLibProcSetEntry(std::uint16_t index) {
 
 std::string_view psLibErrorHandlerBody() {
     return texts().errorHandler;
+}
+
+std::string psLibWithCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // One procset resource: "%%BeginResource: procset " name version revision, then "/" name " "
@@ -26,3 +27,6 @@ const ProcSetEntry& psLibProcSetEntry(std::uint16_t index);
 // timeout.
 inline constexpr std::string_view kPSLibErrorHandlerResource = "file QX_PS_ErrorHandler 1.0 0";
 std::string_view psLibErrorHandlerBody();
+
+// The text with CR LF for each LF, as jobs carry their lines.
+std::string psLibWithCrLf(std::string_view text);
