@@ -76,8 +76,7 @@ CmapSubtable chooseCmapSubtable(const GDataBlock& cmap) {
     CmapSubtable chosen;
     const std::uint32_t count = wordAt(cmap, 2);
     for (const auto& [platform, encoding] : {std::pair{3, 1}, std::pair{1, 0}}) {
-        for (std::uint32_t i = 0; i < count && 4 + 8 * std::uint64_t(i + 1) <= cmap.length();
-             ++i) {
+        for (std::uint32_t i = 0; i < count && 4 + 8 * std::uint64_t(i + 1) <= cmap.length(); ++i) {
             const std::uint8_t* record = cmap.data() + 4 + 8 * i;
             if (bigEndian16(record) == platform && bigEndian16(record + 2) == encoding) {
                 chosen.at = bigEndian32(record + 4);
@@ -122,10 +121,9 @@ std::uint16_t format0Glyph(const GDataBlock& cmap, std::uint32_t at, std::uint16
 }
 
 // The tables of string 0 in directory order; glyf follows them.
-constexpr std::uint8_t kStringZeroTables[] = {truetype::kCvt,  truetype::kFpgm, truetype::kHead,
-                                              truetype::kHhea, truetype::kHmtx, truetype::kMaxp,
-                                              truetype::kPrep, truetype::kLoca, truetype::kVmtx,
-                                              truetype::kVhea};
+constexpr std::uint8_t kStringZeroTables[] = {
+    truetype::kCvt,  truetype::kFpgm, truetype::kHead, truetype::kHhea, truetype::kHmtx,
+    truetype::kMaxp, truetype::kPrep, truetype::kLoca, truetype::kVmtx, truetype::kVhea};
 
 constexpr bool isRequired(std::uint8_t index) {
     return index == truetype::kHead || index == truetype::kHhea || index == truetype::kHmtx ||
@@ -250,8 +248,8 @@ std::int16_t GPostScript::buildGlyphTables(GTTFont& font, std::uint16_t subfont,
         if (longOffsets) {
             tables.loca[g] = at + 4 <= loca->length() ? bigEndian32(loca->data() + at) : previous;
         } else {
-            tables.loca[g] = at + 2 <= loca->length() ? 2u * bigEndian16(loca->data() + at)
-                                                      : previous;
+            tables.loca[g] =
+                at + 2 <= loca->length() ? 2u * bigEndian16(loca->data() + at) : previous;
         }
     }
     // glyf strings break at the start of a glyph that would end more than 65535 bytes past its

@@ -95,6 +95,11 @@ std::vector<std::string> sfntsStrings(const std::string& text) {
     return strings;
 }
 
+Bytes readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::uint32_t be32(const std::string& bytes, std::size_t at) {
     return std::uint32_t(std::uint8_t(bytes.at(at))) << 24 |
            std::uint32_t(std::uint8_t(bytes.at(at + 1))) << 16 |
@@ -368,9 +373,9 @@ TEST_F(Type42Test, UnicodeCodesGoToTheSubfontOfTheirHighByte) {
     EXPECT_LT(one, zero);
     EXPECT_NE(text.find("t42CSB 1 t42BBC\r\n/G5 3 \r\n", one), std::string::npos);
     EXPECT_NE(text.find("/F000001 t42newfontname t42mF"), std::string::npos);
-    EXPECT_NE(text.find("\r\n fontstring000001 1 get<\r\n" +
-                        hexLines(rectangleGlyph(0, 0, 400, 500))),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\r\n fontstring000001 1 get<\r\n" + hexLines(rectangleGlyph(0, 0, 400, 500))),
+        std::string::npos);
     EXPECT_TRUE(writer->isSubfontDefined(0, 1));
     EXPECT_TRUE(writer->isSubfontDefined(0, 0));
 }
@@ -416,12 +421,11 @@ TEST_F(Type42Test, FontsWhoseTablesCannotBeUsedMakeNoFont) {
         {"no glyphs", lettersFont().maxp(0), false},
         {"cmap records beyond the table", lettersFont().raw("cmap", cmapBeyond), false},
         // Loca beyond glyf or backwards: empty glyphs, the font still made.
-        {"loca beyond glyf", lettersFont().shortLoca(std::vector<std::uint16_t>(40, 0xFFFF)),
-         true},
+        {"loca beyond glyf", lettersFont().shortLoca(std::vector<std::uint16_t>(40, 0xFFFF)), true},
         {"loca short", lettersFont().shortLoca({0, 0, 0}), true},
         {"format 4 segments beyond the table",
-         lettersFont().raw("cmap", {0, 0, 0, 1, 0, 3, 0, 1, 0, 0, 0, 12, 0, 4, 0, 0, 0, 0, 0xFF,
-                                    0xFE}),
+         lettersFont().raw("cmap",
+                           {0, 0, 0, 1, 0, 3, 0, 1, 0, 0, 0, 12, 0, 4, 0, 0, 0, 0, 0xFF, 0xFE}),
          true},
     };
     for (Case& c : cases) {
@@ -479,6 +483,78 @@ TEST_F(Type42Test, ManyGlyphsKeepEveryStringWithinTheLimit) {
     EXPECT_NE(text.find(" fontstring000000 7 get<\r\n" + hexLines(glyphs[19999]) +
                         "> 28928 exch putinterval"),
               std::string::npos);
+}
+
+// Ink of the page only in the boxes (job units, the page's y down), and some in each; at 1/6
+// of the job's 600 dpi, from the imageable origin (150, 100).
+struct JobBox {
+    int left, top, right, bottom;
+};
+void expectInkInBoxes(const ghostscript::Page& page, const std::vector<JobBox>& boxes) {
+    std::vector<ghostscript::PixelBox> pixels;
+    for (const JobBox& box : boxes) {
+        pixels.push_back({(box.left + 150) / 6, (box.top + 100) / 6, (box.right + 150) / 6 + 1,
+                          (box.bottom + 100) / 6 + 1});
+        EXPECT_TRUE(ghostscript::inkInside(page, pixels.back())) << pixels.size();
+    }
+    EXPECT_TRUE(ghostscript::noInkOutside(page, pixels));
+}
+
+std::vector<ghostscript::Page> renderJob(const std::string& job) {
+    ghostscript::Run result;
+    auto pages = ghostscript::render(
+        std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()), &result);
+    EXPECT_TRUE(result.errors.empty()) << result.output;
+    EXPECT_TRUE(dsc::problems(job).empty()) << dsc::problems(job).front();
+    return pages;
+}
+
+// Text of 60 units: caps and "l" stand about 44 above the baseline, nothing goes below it but
+// the ogonek's 13 or so.
+TEST_F(Type42Test, GhostscriptShowsIncrementalAndWholeFontsUpright) {
+    GHOSTSCRIPT_OR_SKIP();
+    Bytes dejaVu = readFile(kDejaVuSans);
+    if (dejaVu.empty()) {
+        GTEST_SKIP() << kDejaVuSans << " is absent (package fonts-dejavu-core)";
+    }
+    TrueTypeFileDouble::useFont(std::move(dejaVu));
+    GTTFont& text = type42Font(kUnicodeEncoding);
+    GTTFont& face = font();
+    face.setCacheNumber(5);
+    GDownloadFace command(face.copy(), kWesternEncoding);
+    ASSERT_EQ(send(pageStart()), 0);
+    const GTextString hello = unicodeRun({'H', 'e', 'l', 'l', 'o', 0x0105});
+    writer->downloadType42Glyphs(text, hello, hello);
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    psLibWriteString(writer->library(),
+                     "/F000000 findfont [60 0 0 -60 0 0] makefont setfont 300 600 moveto "
+                     "(Hello) show\r\n/F000001 findfont [60 0 0 -60 0 0] makefont setfont "
+                     "(\\005) show\r\n/F005000 findfont [60 0 0 -60 0 0] makefont setfont 300 "
+                     "900 moveto (Face) show\r\n");
+    ASSERT_EQ(sendPageEnd(), 0);
+    ASSERT_EQ(sendEnd(), 0);
+    const auto pages = renderJob(this->text());
+    ASSERT_EQ(pages.size(), 1u);
+    expectInkInBoxes(pages[0], {{295, 550, 520, 618}, {295, 850, 440, 905}});
+}
+
+TEST_F(Type42Test, GhostscriptReadsStringZeroInPieces) {
+    GHOSTSCRIPT_OR_SKIP();
+    std::vector<Bytes> glyphs(20000, Bytes(8, 0));
+    glyphs[0].clear();
+    glyphs[19999] = rectangleGlyph(0, 0, 1000, 1400);
+    use(fontOf(glyphs, {{'A', 19999}}, true));
+    GTTFont& f = type42Font();
+    ASSERT_EQ(send(pageStart()), 0);
+    writer->downloadType42Glyphs(f, run("A"), run("A"));
+    psLibWriteString(writer->library(), "/F000000 findfont [60 0 0 -60 0 0] makefont setfont "
+                                        "300 600 moveto (A) show\r\n");
+    ASSERT_EQ(sendPageEnd(), 0);
+    ASSERT_EQ(sendEnd(), 0);
+    const auto pages = renderJob(text());
+    ASSERT_EQ(pages.size(), 1u);
+    // The rectangle of 1000 x 1400 of 2048 units per em.
+    expectInkInBoxes(pages[0], {{295, 553, 336, 606}});
 }
 
 } // namespace
