@@ -1,5 +1,7 @@
 #include "postscript/PSType3ProcSet.h"
 
+#include <string>
+
 namespace {
 
 // Defines the Type 3 download vocabulary in the current dictionary. A character's array
@@ -8,28 +10,50 @@ namespace {
 // past its data; its procedure paints them as an image mask of w x h with y growing down.
 constexpr std::string_view kProcSet = R"PS(/T3FastDL 0 def
 /StdWinLatin1Encoding [
-/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
-/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
-/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
-/.notdef /.notdef /space /exclam /quotedbl /numbersign /dollar /percent /ampersand /quotesingle
-/parenleft /parenright /asterisk /plus /comma /hyphen /period /slash /zero /one /two /three
-/four /five /six /seven /eight /nine /colon /semicolon /less /equal /greater /question /at /A /B
-/C /D /E /F /G /H /I /J /K /L /M /N /O /P /Q /R /S /T /U /V /W /X /Y /Z /bracketleft /backslash
-/bracketright /asciicircum /underscore /grave /a /b /c /d /e /f /g /h /i /j /k /l /m /n /o /p /q
-/r /s /t /u /v /w /x /y /z /braceleft /bar /braceright /asciitilde /.notdef /Euro /.notdef
-/quotesinglbase /florin /quotedblbase /ellipsis /dagger /daggerdbl /circumflex /perthousand
-/Scaron /guilsinglleft /OE /.notdef /.notdef /.notdef /.notdef /quoteleft /quoteright
-/quotedblleft /quotedblright /bullet /endash /emdash /tilde /trademark /scaron /guilsinglright
-/oe /.notdef /.notdef /Ydieresis /.notdef /exclamdown /cent /sterling /currency /yen /brokenbar
-/section /dieresis /copyright /ordfeminine /guillemotleft /logicalnot /hyphen /registered
-/macron /degree /plusminus /twosuperior /threesuperior /acute /mu /paragraph /periodcentered
-/cedilla /onesuperior /ordmasculine /guillemotright /onequarter /onehalf /threequarters
-/questiondown /Agrave /Aacute /Acircumflex /Atilde /Adieresis /Aring /AE /Ccedilla /Egrave
-/Eacute /Ecircumflex /Edieresis /Igrave /Iacute /Icircumflex /Idieresis /Eth /Ntilde /Ograve
-/Oacute /Ocircumflex /Otilde /Odieresis /multiply /Oslash /Ugrave /Uacute /Ucircumflex
-/Udieresis /Yacute /Thorn /germandbls /agrave /aacute /acircumflex /atilde /adieresis /aring /ae
-/ccedilla /egrave /eacute /ecircumflex /edieresis /igrave /iacute /icircumflex /idieresis /eth
-/ntilde /ograve /oacute /ocircumflex /otilde /odieresis /divide /oslash /ugrave /uacute
+/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
+
+/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
+
+/.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef /.notdef
+
+/.notdef /.notdef /space /exclam /quotedbl /numbersign /dollar /percent /ampersand /quotesingle
+
+/parenleft /parenright /asterisk /plus /comma /hyphen /period /slash /zero /one /two /three
+
+/four /five /six /seven /eight /nine /colon /semicolon /less /equal /greater /question /at /A /B
+
+/C /D /E /F /G /H /I /J /K /L /M /N /O /P /Q /R /S /T /U /V /W /X /Y /Z /bracketleft /backslash
+
+/bracketright /asciicircum /underscore /grave /a /b /c /d /e /f /g /h /i /j /k /l /m /n /o /p /q
+
+/r /s /t /u /v /w /x /y /z /braceleft /bar /braceright /asciitilde /.notdef /Euro /.notdef
+
+/quotesinglbase /florin /quotedblbase /ellipsis /dagger /daggerdbl /circumflex /perthousand
+
+/Scaron /guilsinglleft /OE /.notdef /.notdef /.notdef /.notdef /quoteleft /quoteright
+
+/quotedblleft /quotedblright /bullet /endash /emdash /tilde /trademark /scaron /guilsinglright
+
+/oe /.notdef /.notdef /Ydieresis /.notdef /exclamdown /cent /sterling /currency /yen /brokenbar
+
+/section /dieresis /copyright /ordfeminine /guillemotleft /logicalnot /hyphen /registered
+
+/macron /degree /plusminus /twosuperior /threesuperior /acute /mu /paragraph /periodcentered
+
+/cedilla /onesuperior /ordmasculine /guillemotright /onequarter /onehalf /threequarters
+
+/questiondown /Agrave /Aacute /Acircumflex /Atilde /Adieresis /Aring /AE /Ccedilla /Egrave
+
+/Eacute /Ecircumflex /Edieresis /Igrave /Iacute /Icircumflex /Idieresis /Eth /Ntilde /Ograve
+
+/Oacute /Ocircumflex /Otilde /Odieresis /multiply /Oslash /Ugrave /Uacute /Ucircumflex
+
+/Udieresis /Yacute /Thorn /germandbls /agrave /aacute /acircumflex /atilde /adieresis /aring /ae
+
+/ccedilla /egrave /eacute /ecircumflex /edieresis /igrave /iacute /icircumflex /idieresis /eth
+
+/ntilde /ograve /oacute /ocircumflex /otilde /odieresis /divide /oslash /ugrave /uacute
+
 /ucircumflex /udieresis /yacute /thorn /ydieresis
 ] def
 /fM [1 0 0 1 0 0] def
@@ -94,7 +118,15 @@ constexpr std::uint16_t kCodePage1252[256] = {
 } // namespace
 
 std::string_view psType3ProcSet() {
-    return kProcSet;
+    // Written above with LF alone; the job's lines end with CR LF.
+    static const std::string text = [] {
+        std::string lines;
+        for (const char c : kProcSet) {
+            lines += c == '\n' ? "\r\n" : std::string(1, c);
+        }
+        return lines;
+    }();
+    return text;
 }
 
 std::uint16_t codePage1252ToUnicode(std::uint8_t code) {

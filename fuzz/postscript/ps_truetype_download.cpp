@@ -49,8 +49,8 @@ void fail(const char* what, const std::string& detail = {}) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), fontsClassRows(), commandClassRows(),
-                 postScriptClassRows(), mediaClassRows(), doubleRow});
+    fuzz::setUp({foundationClassRows(), fontsClassRows(), commandClassRows(), postScriptClassRows(),
+                 mediaClassRows(), doubleRow});
     static FontServicesDouble services;
     static TrueTypeFileDouble::PoolScope doubles;
     return 0;
@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         signature.encoding = encoding;
         {
             GTTFont font(&info, signature, GFontTransform(), nullptr);
-            writer.createDownloadState(font, GPostScript::downloadEncodingFor(encoding),
-                                       encoding);
+            writer.createDownloadState(font, GPostScript::downloadEncodingFor(encoding), encoding);
             GCodeArray codes(160);
             for (std::uint16_t i = 0; i < 160; ++i) {
                 codes.setAt(i, static_cast<std::uint16_t>(i < 96 ? 32 + i : 0x0100 * (i - 95) + i));
