@@ -358,6 +358,29 @@ TEST_F(Type42Test, CompositesBringTheirComponentsEveryTime) {
               std::string::npos);
 }
 
+TEST_F(Type42Test, CompositeWalksStayWithinTheGlyphAndTheFont) {
+    using truetype_test::compositeGlyph;
+    Bytes cut = compositeGlyph({{0x0003, 1}, {0x0003, 1}});
+    cut.resize(cut.size() - 5); // the second record cut short
+    use(fontOf({{},
+                rectangleGlyph(0, 0, 10, 10),
+                compositeGlyph({{0x0003, 900}, {0x0003, 1}}),
+                compositeGlyph({{0x0003, 0}, {0x0003, 1}}),
+                cut},
+               {{'A', 2}, {'B', 3}, {'C', 4}}));
+    GTTFont& f = type42Font();
+    writer->downloadType42Glyphs(f, run("A"), run("A"));
+    const std::string part = "\r\n fontstring000000 1 get<\r\n";
+    // A component beyond the glyph count is passed over, the next one sent.
+    EXPECT_EQ(count(written(), part), 2u);
+    // The empty glyph 0 has no data: the walk ends there.
+    writer->downloadType42Glyphs(f, run("B"), run("B"));
+    EXPECT_EQ(count(written(), part), 1u);
+    // Only the whole first record counts.
+    writer->downloadType42Glyphs(f, run("C"), run("C"));
+    EXPECT_EQ(count(written(), part), 2u);
+}
+
 TEST_F(Type42Test, UnicodeCodesGoToTheSubfontOfTheirHighByte) {
     std::vector<Bytes> glyphs(4);
     glyphs[3] = rectangleGlyph(0, 0, 400, 500);
