@@ -428,6 +428,29 @@ TEST_F(Type42Test, DownloadFaceSendsTheWholeFontOnce) {
     EXPECT_EQ(written(), "");
 }
 
+// With the application supplying the PostScript, a whole font leaves the procedure set to it;
+// a text run's font still brings it.
+TEST_F(Type42Test, ApplicationModeSendsNoProcSetWithAWholeFont) {
+    newChannel();
+    startWriter({new GValueAttribute(0, kTrueTypeDownloadId),
+                 new GValueAttribute(1, kApplicationPostScriptId)});
+    ASSERT_EQ(writer->applicationMode(), 1);
+    GDownloadFace command(font().copy(), kWesternEncoding);
+    written();
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    std::string text = written();
+    EXPECT_EQ(text.find("/initFont"), std::string::npos);
+    EXPECT_NE(text.find("0 0 initFont"), std::string::npos);
+
+    newChannel();
+    startWriter({new GValueAttribute(0, kTrueTypeDownloadId),
+                 new GValueAttribute(1, kApplicationPostScriptId)});
+    GTTFont& f = type42Font();
+    written();
+    writer->downloadType42Glyphs(f, run("A"), run("A"));
+    EXPECT_EQ(written().rfind(std::string(psType42ProcSet()), 0), 0u);
+}
+
 TEST_F(Type42Test, FontsWhoseTablesCannotBeUsedMakeNoFont) {
     const Bytes cmapBeyond = {0, 0, 0, 9, 0, 3, 0, 1, 0, 0, 0xFF, 0xF0};
     std::vector<Bytes> glyphs(39);
