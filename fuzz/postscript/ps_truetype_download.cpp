@@ -1,6 +1,6 @@
 // Reads the input as a TrueType font, after one byte that chooses the text encoding, and
 // downloads it through the PostScript writer into a memory channel in TrueType download mode
-// 8: a 16-bit run of 160 codes over several subfonts glyph by glyph, then the font whole as a
+// 8: a 16-bit run of 160 codes over nine subfonts glyph by glyph, then the font whole as a
 // download face. The job must keep the structuring conventions and scan as tokens with every
 // string closed and none longer than 65535 bytes.
 #include <cstddef>
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.createDownloadState(font, GPostScript::downloadEncodingFor(encoding), encoding);
             GCodeArray codes(160);
             for (std::uint16_t i = 0; i < 160; ++i) {
-                codes.setAt(i, static_cast<std::uint16_t>(i < 96 ? 32 + i : 0x0100 * (i - 95) + i));
+                codes.setAt(i, static_cast<std::uint16_t>(
+                                   i < 96 ? 32 + i : 0x0100 * ((i - 95) % 8 + 1) + i));
             }
             const GTextString text(codes, encoding);
             writer.downloadType42Glyphs(font, text, text);
