@@ -403,6 +403,20 @@ TEST_F(Type42Test, UnicodeCodesGoToTheSubfontOfTheirHighByte) {
     EXPECT_TRUE(writer->isSubfontDefined(0, 0));
 }
 
+// A code page 1252 code finds its glyph through its Unicode value, and its entry by the code.
+TEST_F(Type42Test, WesternCodesFindTheirGlyphsThroughUnicode) {
+    std::vector<Bytes> glyphs(3);
+    glyphs[2] = rectangleGlyph(0, 0, 300, 600);
+    use(fontOf(glyphs, {{'A', 1}, {0x20AC, 2}}));
+    GTTFont& f = type42Font();
+    writer->downloadType42Glyphs(f, run("\x80"), run("\x80"));
+    const std::string text = written();
+    EXPECT_NE(text.find("t42CSB 2 t42BBC\r\n/G65 1 /G128 2 \r\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("\r\n fontstring000000 1 get<\r\n" + hexLines(rectangleGlyph(0, 0, 300, 600))),
+        std::string::npos);
+}
+
 TEST_F(Type42Test, DownloadFaceSendsTheWholeFontOnce) {
     GTTFont& held = font();
     held.setCacheNumber(7);
