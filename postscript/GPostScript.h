@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 class GBitmap;
 class GBitmapFont;
 class GClippingRegion;
+class GDataBlock;
 class GDownloadFace;
 class GTextString;
 class GTTFont;
@@ -34,6 +36,8 @@ class GDLState;
 class GFont;
 class GFontSignature;
 class GPSDLState;
+class GTTFont;
+struct GPSType42Tables;
 class GDitherMatrix;
 class GPaletteTable;
 class GRGBColor;
@@ -195,9 +199,12 @@ public:
     // The characters of the run that the state lacks, under the run's download codes.
     void downloadType3Chars(GBitmapFont& font, const GTextString& text,
                             const GTextString& download);
-    // A bitmap font whole into subfont 0 under the Windows Latin 1 glyph names; a TrueType
-    // font is not sent here.
+    // A font whole into subfont 0: a TrueType font as Type 42, a bitmap font under the Windows
+    // Latin 1 glyph names.
     std::uint16_t visitDownloadFace(GDownloadFace& command) override;
+    // The state of a download-face font of the kind: the font's own, while in use, else a new
+    // one named by the font's number, not pooled.
+    GPSDLState* downloadFaceState(GFont& font, std::int16_t kind);
     // Two upper-case hexadecimal digits for each byte, high nibble first.
     static void hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count);
     // Type 1 outline fonts, one per subfont of 256 codes (GPostScriptType1.cpp). The
@@ -234,6 +241,27 @@ public:
     static constexpr std::uint16_t kCharstringKey = 4330;
     // Closes the batch, encrypts it and writes it as an eexec section.
     void writeEexecSection(std::string& batch);
+
+    // Type 42 subfonts of TrueType fonts (GPostScriptType42.cpp). The procedure set; answers
+    // its length.
+    std::uint32_t sendType42ProcSet();
+    // The state's subfont, once per job, with the procedure set before the first: the tables
+    // in sfnts strings, glyf's data in the whole form and zeros for the glyphs otherwise, and
+    // the font's glyph names. 0 when the font cannot be made; the subfont then stays undefined.
+    std::int16_t defineType42Font(GTTFont& font, std::uint16_t subfont, bool whole);
+    // The subfont's codes and glyphs and the glyf strings; 0 without loca, cmap, a usable cmap
+    // subtable, glyphs or one of the tables every Type 42 font carries.
+    std::int16_t buildGlyphTables(GTTFont& font, std::uint16_t subfont, GPSType42Tables& tables,
+                                  bool whole) const;
+    // The sfnts array, charged to the state; false, with nothing written, when a table cannot
+    // be read.
+    bool writeSfnts(GTTFont& font, const GPSType42Tables& tables, std::uint16_t subfont,
+                    bool whole);
+    // The glyphs of the run that the state lacks, copied into their subfonts' glyf strings.
+    void downloadType42Glyphs(GTTFont& font, const GTextString& drawn, const GTextString& text);
+    // The sum of the big-endian words, the last padded with zeros.
+    static std::uint32_t tableChecksum(const std::uint8_t* bytes, std::uint32_t length);
+
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
     std::int16_t setBrushColor(GColorPaint& paint) override;
@@ -350,4 +378,9 @@ private:
     std::uint32_t writeType3Char(const char* procedure, std::int32_t fontNumber, std::uint16_t code,
                                  const GGlyphBox& box, const std::uint8_t* bitmap,
                                  std::uint32_t bytes, std::uint16_t subfont, bool dataOnly);
+    // The glyph's data put into its glyf string, when the font delivers it whole and one string
+    // holds it; data keeps what the font delivered.
+    void writeType42Glyph(GTTFont& font, const GPSType42Tables& tables, std::int32_t fontNumber,
+                          std::uint16_t subfont, std::uint16_t glyph,
+                          std::unique_ptr<GDataBlock>& data);
 };

@@ -60,12 +60,13 @@ void GPostScript::switchOutputMode(std::int16_t mode) {
     outputMode_ = mode;
 }
 
-// The Type 3 and Type 42 procedure sets and the encoding vectors come with the fonts; until
-// then the dictionary is opened and closed around nothing.
+// The encoding vectors come with the resident-font text.
 void GPostScript::writeFontProcSets() {
     std::string name;
     psLibProcSetName(library_, kPSLibStandardProcSet, name);
     psLibWriteStringObject(library_, name + " begin\r\n");
+    sendType3ProcSet();
+    sendType42ProcSet();
     psLibWriteString(library_, "\r\n end\r\n");
     type3ProcSetSent_ = 1;
     type42ProcSetSent_ = 1;

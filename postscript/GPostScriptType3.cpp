@@ -9,6 +9,7 @@
 #include "fonts/GBitmapFont.h"
 #include "fonts/GDataBlock.h"
 #include "fonts/GGlyphBox.h"
+#include "fonts/GTTFont.h"
 #include "fonts/GTextString.h"
 #include "fonts/TextEncoding.h"
 #include "postscript/GPSDLState.h"
@@ -183,26 +184,37 @@ void GPostScript::downloadType3Chars(GBitmapFont& font, const GTextString& text,
     state->addDownloadedBytes(written);
 }
 
-std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
-    auto* font = dynamic_cast<GBitmapFont*>(command.font());
-    if (font == nullptr || (font->fontType() & GFont::kBitmapFont) == 0 ||
-        (font->fontType() & GFont::kTrueTypeFont) != 0) {
-        return takeError();
-    }
-    GDLState* held = font->downloadState();
-    GPSDLState* state = psStateOf(*font);
+GPSDLState* GPostScript::downloadFaceState(GFont& font, std::int16_t kind) {
+    GDLState* held = font.downloadState();
+    GPSDLState* state = psStateOf(font);
     if (held == nullptr || !held->isInUse() || state == nullptr) {
-        delete font->takeDownloadState();
+        delete font.takeDownloadState();
         state = new GPSDLState(this);
-        state->setName(std::to_string(font->cacheNumber()) + "TT" +
-                       (font->faceName() != nullptr ? *font->faceName() : std::string()));
-        state->setType(GDLStateImp::kDownloadedBitmapFont);
-        state->setEncoding(static_cast<ETextEncoding>(downloadEncodingFor(font->encoding())));
-        font->setDownloadState(state);
+        state->setName(std::to_string(font.cacheNumber()) + "TT" +
+                       (font.faceName() != nullptr ? *font.faceName() : std::string()));
+        state->setType(kind);
+        state->setEncoding(static_cast<ETextEncoding>(downloadEncodingFor(font.encoding())));
+        font.setDownloadState(state);
         if (!subfontTableCreated_) {
             createSubfontTable();
         }
     }
+    return state;
+}
+
+std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
+    if (command.font() != nullptr && (command.font()->fontType() & GFont::kTrueTypeFont) != 0) {
+        if (auto* trueType = dynamic_cast<GTTFont*>(command.font())) {
+            downloadFaceState(*trueType, kType42Font);
+            defineType42Font(*trueType, 0, true);
+        }
+        return takeError();
+    }
+    auto* font = dynamic_cast<GBitmapFont*>(command.font());
+    if (font == nullptr || (font->fontType() & GFont::kBitmapFont) == 0) {
+        return takeError();
+    }
+    GPSDLState* state = downloadFaceState(*font, GDLStateImp::kDownloadedBitmapFont);
     std::uint32_t procSet = 0;
     if (type3ProcSetSent_ == 0) {
         procSet = sendType3ProcSet();

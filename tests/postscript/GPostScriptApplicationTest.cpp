@@ -7,10 +7,19 @@
 
 #include "command/GDownloadHeaderCommand.h"
 #include "command/GPassThroughCommand.h"
+#include "postscript/PSType3ProcSet.h"
+#include "postscript/PSType42ProcSet.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
 #include "tests/support/DscChecker.h"
 
 namespace {
+
+// The font procedure sets inside the standard one's dictionary, as before the first
+// application data.
+std::string fontProcSets() {
+    return "QX_Standard_Proc begin\r\n" + std::string(psType3ProcSet()) +
+           std::string(psType42ProcSet()) + "\r\n end\r\n";
+}
 
 class ApplicationPostScriptTest : public PostScriptWriterTest {
 protected:
@@ -95,8 +104,8 @@ TEST_F(ApplicationPostScriptTest, DrawingsBetweenApplicationDataSwitchTheMode) {
         drawing();
         ASSERT_EQ(passThrough("C\r\n"), 0);
         drawing();
-        EXPECT_EQ(written(), std::string("QX_Standard_Proc begin\r\n\r\n end\r\n") + c.toData +
-                                 "A\r\nB\r\n" + c.toDrawing + c.toData + "C\r\n" + c.toDrawing);
+        EXPECT_EQ(written(), fontProcSets() + c.toData + "A\r\nB\r\n" + c.toDrawing + c.toData +
+                                 "C\r\n" + c.toDrawing);
         ASSERT_EQ(sendPageEnd(), 0);
         ASSERT_EQ(sendEnd(), 0);
         EXPECT_EQ(dsc::problems(text()), std::vector<std::string>{});
@@ -113,9 +122,9 @@ TEST_F(ApplicationPostScriptTest, DefaultCoordinatesForApplicationData) {
     ASSERT_EQ(passThrough("A\r\n"), 0);
     drawing();
     // Letter at 600 dpi with the imageable area at (150, 100): 6600 - 100 dots up.
-    EXPECT_EQ(written(),
-              "QX_Standard_Proc begin\r\n\r\n end\r\n-150 6500 AE\r\n8.3333 -8.3333 AC\r\n"
-              "A\r\n.1199 -.1199 AC\r\n150 -6500 AE\r\n");
+    EXPECT_EQ(written(), fontProcSets() +
+                             "-150 6500 AE\r\n8.3333 -8.3333 AC\r\nA\r\n.1199 -.1199 AC\r\n150 "
+                             "-6500 AE\r\n");
     GValueAttribute other(0, kEncapsulatedPostScriptId);
     writer->visitValueAttribute(other);
     EXPECT_EQ(writer->defaultCoordinates(), 0);
@@ -129,7 +138,7 @@ TEST_F(ApplicationPostScriptTest, BinaryJobQuotesApplicationData) {
     ASSERT_EQ(send(pageStart()), 0);
     written();
     ASSERT_EQ(passThrough(std::string("a\x04z", 3)), 0);
-    EXPECT_EQ(written(), std::string("QX_Standard_Proc begin\r\n\r\n end\r\na\x01\x44z"));
+    EXPECT_EQ(written(), fontProcSets() + "a\x01\x44z");
 }
 
 TEST_F(ApplicationPostScriptTest, ApplicationModeOpensTheProcSetForDrawings) {
@@ -150,7 +159,7 @@ TEST_F(ApplicationPostScriptTest, DownloadHeaderSendsTheStandardProcSet) {
     ASSERT_EQ(downloadHeader(1), 0);
     const std::string first = written();
     EXPECT_EQ(first.rfind("%%BeginResource: procset QX_Standard_Proc 1.0 0\r\n", 0), 0u);
-    EXPECT_TRUE(first.ends_with("%%EndResource\r\nQX_Standard_Proc begin\r\n\r\n end\r\n"));
+    EXPECT_TRUE(first.ends_with("%%EndResource\r\n" + fontProcSets()));
     // Sent once; 19 sends it again, alone.
     ASSERT_EQ(downloadHeader(1), 0);
     EXPECT_EQ(written(), "");

@@ -280,17 +280,21 @@ inline bool inkInside(const Page& page, const PixelBox& box) {
     return false;
 }
 
-// No ink outside the box.
-inline bool noInkOutside(const Page& page, const PixelBox& box) {
+// No ink outside the boxes.
+inline bool noInkOutside(const Page& page, const std::vector<PixelBox>& boxes) {
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
-            if (page.ink(x, y) &&
-                (x < box.left || x >= box.right || y < box.top || y >= box.bottom)) {
+            if (page.ink(x, y) && std::none_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) {
+                    return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+                })) {
                 return false;
             }
         }
     }
     return true;
+}
+inline bool noInkOutside(const Page& page, const PixelBox& box) {
+    return noInkOutside(page, std::vector<PixelBox>{box});
 }
 
 } // namespace ghostscript
