@@ -15,6 +15,7 @@
 #include "filters/GReducingFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GSymetricalDuplexFilter.h"
 #include "filters/GTintwiseFilter.h"
 #include "filters/GWatermarkFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
@@ -654,6 +655,12 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GBackCoverFilter(
              GBackCoverFilter::kClassName, nullptr, nullptr, GBackCoverFilter::kClassId));
+     }},
+    {GSymetricalDuplexFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(
+             new GSymetricalDuplexFilter(GSymetricalDuplexFilter::kClassName, nullptr, nullptr,
+                                         GSymetricalDuplexFilter::kClassId));
      }},
     {GManualDuplexFilter::kClassId,
      [] {
