@@ -284,7 +284,8 @@ TEST_F(SymmetricalDuplexTest, TheFilterAppliesToDuplexUnitsWithTheScalingSetting
     EXPECT_FALSE(filter.isActive()) << "983 of the wrong class";
 
     filter.resetState();
-    filter.processCommand(GCommandPtr(new GDocumentStart("Job", "", "", &chain.driver, nullptr, 0)));
+    filter.processCommand(
+        GCommandPtr(new GDocumentStart("Job", "", "", &chain.driver, nullptr, 0)));
     EXPECT_FALSE(filter.isActive()) << "no job settings";
 
     filter.resetState();
