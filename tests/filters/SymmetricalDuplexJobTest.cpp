@@ -70,8 +70,8 @@ protected:
     // The sample printer with its duplex unit (204 = 1); jobs ask for duplex (253 = 2) and
     // scaling (983 = 0).
     std::unique_ptr<JobRunner> makeRunner() {
-        auto runner = std::make_unique<JobRunner>(home(), std::vector<GPeripheral*>{
-                                                              new OffCentreMedia});
+        auto runner =
+            std::make_unique<JobRunner>(home(), std::vector<GPeripheral*>{new OffCentreMedia});
         runnersettings::useDriverCore(*runner);
         MPersistent& printer = runnersettings::printerConfiguration(*runner);
         delete printer.removeById(kDuplexUnitId);
