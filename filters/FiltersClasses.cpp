@@ -15,6 +15,7 @@
 #include "filters/GReducingFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GSymetricalDuplexFilter.h"
 #include "filters/GTintwiseFilter.h"
 #include "filters/GWatermarkFilter.h"
 #include "filters/ProxyAddOnHook.h"
@@ -42,6 +43,8 @@ const KitClassRow rows[] = {
      createPersistent<GLetterheadFilter>},
     {GPeripheralProxy::kClassId, GPeripheralProxy::kClassName, createPersistent<GPeripheralProxy>},
     {GReducingFilter::kClassId, GReducingFilter::kClassName, createPersistent<GReducingFilter>},
+    {GSymetricalDuplexFilter::kClassId, GSymetricalDuplexFilter::kClassName,
+     createPersistent<GSymetricalDuplexFilter>},
 };
 
 ProxyAddOnHook proxyHook;

@@ -1,9 +1,6 @@
 #include "filters/GScalePageFilter.h"
 
-#include "command/GCommandComposite.h"
 #include "command/GDocumentStart.h"
-#include "command/GGraphicBundle.h"
-#include "command/GNullCommand.h"
 #include "command/GPageStart.h"
 #include "filters/PageState.h"
 #include "foundation/SettingIds.h"
@@ -95,25 +92,7 @@ GCommandPtr GScalePageFilter::filterCommand(GCommandPtr command) {
 
 GCommandPtr GScalePageFilter::pageStart(GCommandPtr command) {
     scaleTransform_.setScale({scale_, scale_});
-    GTransformAttribute* carried = nullptr;
-    if (GState* set = command->state()) {
-        if (auto* own =
-                kindCast<GTransformAttribute>(set->findByClassId(GTransformAttribute::kClassId))) {
-            assignTransform(*own, own->compose(scaleTransform_));
-            carried = own->copy();
-        } else {
-            set->insert(scaleTransform_.copy());
-        }
-    }
-    if (carried == nullptr) {
-        carried = scaleTransform_.copy();
-    }
-    auto* bundle = new GGraphicBundle();
-    bundle->insert(carried);
-    auto* result = new GCommandComposite(0);
-    result->insert(command.get());
-    result->insert(new GNullCommand(bundle, 0));
-    return GCommandPtr(result);
+    return withPageTransform(std::move(command), scaleTransform_, ComposeOrder::FilterFirst);
 }
 
 GPageScale GScalePageFilter::pageScale(const MPersistent* settings, const MPersistent*,

@@ -1,6 +1,9 @@
 #include "filters/PageState.h"
 
 #include "command/GCommand.h"
+#include "command/GCommandComposite.h"
+#include "command/GGraphicBundle.h"
+#include "command/GNullCommand.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -74,6 +77,31 @@ void composeCarriedTransform(GCommand& command, const GTransformAttribute& filte
     GCountedSmrtPtr<GState> set(released);
     composeCarriedTransform(*set, filter);
     command.adoptState(set.get());
+}
+
+GCommandPtr withPageTransform(GCommandPtr pageStart, const GTransformAttribute& filter,
+                              ComposeOrder order) {
+    GTransformAttribute* carried = nullptr;
+    if (GState* set = pageStart->state()) {
+        if (auto* own =
+                kindCast<GTransformAttribute>(set->findByClassId(GTransformAttribute::kClassId))) {
+            assignTransform(*own, order == ComposeOrder::FilterLast ? filter.compose(*own)
+                                                                    : own->compose(filter));
+            carried = own->copy();
+        } else {
+            set->insert(filter.copy());
+        }
+    }
+    if (carried == nullptr) {
+        carried = filter.copy();
+    }
+    pageStart->ownData();
+    auto* bundle = new GGraphicBundle();
+    bundle->insert(carried);
+    auto* result = new GCommandComposite(0);
+    result->insert(pageStart.get());
+    result->insert(new GNullCommand(bundle, 0));
+    return GCommandPtr(result);
 }
 
 GPageArea pageAreaOf(const GMedia& media) {

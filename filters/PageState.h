@@ -38,6 +38,15 @@ void composeCarriedTransform(GState& set, const GTransformAttribute& filter);
 // The same on the state set of the command, which is taken out and adopted again.
 void composeCarriedTransform(GCommand& command, const GTransformAttribute& filter);
 
+// Which of the two a composition applies first: the filter's transform or the page's own.
+enum class ComposeOrder { FilterFirst, FilterLast };
+
+// A composite of the page start and a null command (object id 0) whose graphic state holds the
+// page's transform: the page set's first transform composed with the filter's in that order,
+// or a copy of the filter's inserted into a page set without one.
+GCommandPtr withPageTransform(GCommandPtr pageStart, const GTransformAttribute& filter,
+                              ComposeOrder order);
+
 // A paper as the area computations see it: the sheet, the imageable area and its origin.
 struct GPageArea {
     GPoint paper;

@@ -47,12 +47,12 @@ constexpr HANDLE16 kLibraryInstance = 0x1E87;
 constexpr WORD kLibraryHeapSize = 1024;
 constexpr INT16 kWepFreeDll = 0;
 
-// The DEVMODE the host hands over: portrait letter paper at 600 dpi, the copies asked for.
+// The DEVMODE the host hands over: portrait paper (Letter unless asked) at 600 dpi, the copies
+// asked for.
 constexpr WORD kDevModeDriverVersion = 0x100;
 constexpr DWORD kDevModeFields = devmode::kOrientationField | devmode::kPaperSizeField |
                                  devmode::kCopiesField | devmode::kPrintQualityField |
                                  devmode::kYResolutionField;
-constexpr INT16 kLetter = 1;
 constexpr INT16 kResolution = 600;
 
 constexpr DWORD kBandInfoSize = 12;
@@ -245,7 +245,7 @@ public:
         kitEncodeU16(mode + devmode::kDmSize, devmode::kPublicSize);
         kitEncodeU32(mode + devmode::kDmFields, kDevModeFields);
         kitEncodeU16(mode + devmode::kDmOrientation, devmode::kPortrait);
-        kitEncodeU16(mode + devmode::kDmPaperSize, kLetter);
+        kitEncodeU16(mode + devmode::kDmPaperSize, static_cast<WORD>(options_.paper));
         kitEncodeU16(mode + devmode::kDmCopies, static_cast<WORD>(options_.copies));
         kitEncodeU16(mode + devmode::kDmPrintQuality, kResolution);
         kitEncodeU16(mode + devmode::kDmYResolution, kResolution);

@@ -23,6 +23,8 @@ struct SampleJobOptions {
     sample::Language language = sample::Language::PclXl;
     std::string printer;
     std::string port = "LPT1:";
+    // The system paper id of the application's device mode (1: Letter).
+    std::int16_t paper = 1;
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
     // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens
     // and brushes on each page; "rectangles": solid rectangles painted over each other;

@@ -15,6 +15,7 @@
 #include "filters/GReducingFilter.h"
 #include "filters/GReverseFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GSymetricalDuplexFilter.h"
 #include "filters/GTintwiseFilter.h"
 #include "filters/GWatermarkFilter.h"
 #include "fonts/GDeviceFontListComposite.h"
@@ -68,10 +69,13 @@ struct Paper {
     std::int16_t height;
     std::int16_t pclCode;   // the PCL 5e page-size code, also the PostScript writer's
     const char* pclCommand; // and the command that selects it
+    // Beyond kMargin on the right and at the bottom, in 1/10000 inch.
+    std::int16_t extraFarMargin = 0;
 };
 constexpr Paper kPapers[] = {
     {"A4", kA4, "A4", 4960, 7016, 26, "#1B&l26A"},
     {"Letter", kLetter, "LETTER", 5100, 6600, 2, "#1B&l2A"},
+    {"Offset Letter", kOffsetLetter, "LETTER", 5100, 6600, 2, "#1B&l2A", kMargin},
 };
 constexpr std::uint16_t kResolutions[] = {600, 300};
 
@@ -138,7 +142,8 @@ constexpr ColourCode kColourCodes[] = {
 };
 
 // The media pool (189): every paper in portrait and landscape at each resolution; the
-// imageable area leaves the margin on every side.
+// imageable area leaves the margin on every side, and the paper's extra one on the right and at
+// the bottom.
 void addMediaPool(GConfiguration& configuration) {
     auto* pool = new GMediaPool(kMediaPoolId);
     for (const Paper& paper : kPapers) {
@@ -146,12 +151,15 @@ void addMediaPool(GConfiguration& configuration) {
             const auto scaled = [resolution](std::int32_t dots) {
                 return static_cast<std::int16_t>(dots * resolution / 600);
             };
-            const std::int16_t margin =
-                static_cast<std::int16_t>(std::int32_t{kMargin} * resolution / 10000);
+            const auto inDots = [resolution](std::int16_t margin) {
+                return static_cast<std::int16_t>(std::int32_t{margin} * resolution / 10000);
+            };
+            const std::int16_t margin = inDots(kMargin);
+            const std::int16_t far = inDots(paper.extraFarMargin);
             const std::int16_t width = scaled(paper.width);
             const std::int16_t height = scaled(paper.height);
-            const auto imageable = [margin](std::int16_t dots) {
-                return static_cast<std::int16_t>(dots - 2 * margin);
+            const auto imageable = [margin, far](std::int16_t dots) {
+                return static_cast<std::int16_t>(dots - 2 * margin - far);
             };
             pool->insert(new GMedia(paper.name, {width, height},
                                     {imageable(width), imageable(height)}, {margin, margin}, 0,
@@ -493,6 +501,7 @@ void addIdMappings(MPersistentComposite& root) {
     auto* idMappings = new GResourceMappingList(kIdMappingsId);
     idMappings->add(new GResourceMapping(1001, kSystemA4, kA4, 0));
     idMappings->add(new GResourceMapping(1002, kSystemLetter, kLetter, 0));
+    idMappings->add(new GResourceMapping(1003, kSystemOffsetLetter, kOffsetLetter, 0));
     root.insert(idMappings);
 }
 
@@ -654,6 +663,12 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GBackCoverFilter(
              GBackCoverFilter::kClassName, nullptr, nullptr, GBackCoverFilter::kClassId));
+     }},
+    {GSymetricalDuplexFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(
+             new GSymetricalDuplexFilter(GSymetricalDuplexFilter::kClassName, nullptr, nullptr,
+                                         GSymetricalDuplexFilter::kClassId));
      }},
     {GManualDuplexFilter::kClassId,
      [] {

@@ -7,8 +7,9 @@
 // The sample printer (printerModelRoot) is the real chain: the printer holding the PJL job
 // wrapper (106) and the page-language writer (101) of the sample's language, each language with
 // a model of its own. Its configuration holds:
-//   - media pool 189: A4 and Letter, portrait (0) and landscape (90), at 600 and 300 dpi, with
-//     a margin of 1/6 inch on every side;
+//   - media pool 189: A4, Letter and Offset Letter, portrait (0) and landscape (90), at 600
+//     and 300 dpi, with a margin of 1/6 inch on every side; Offset Letter's imageable area is
+//     off-centre: 1/6 inch left and top, 1/3 inch right and bottom;
 //   - paper-handling devices 90: the input side (trays 7 automatic, 15 tray 1, 1 tray 2,
 //     4 manual feed), the optional tray unit "Tray3_500" (tray 3, not installed) and the
 //     output side (bin 1);
@@ -90,6 +91,8 @@ inline constexpr std::int16_t kA4 = 23;
 inline constexpr std::int16_t kLetter = 1;
 inline constexpr std::int16_t kSystemA4 = 9;
 inline constexpr std::int16_t kSystemLetter = 1;
+inline constexpr std::int16_t kOffsetLetter = 2;
+inline constexpr std::int16_t kSystemOffsetLetter = 2;
 // Margins on every side, in 1/10000 inch (100 dots at 600 dpi).
 inline constexpr std::int16_t kMargin = 1667;
 // The largest copy count.

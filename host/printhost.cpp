@@ -17,7 +17,7 @@ void printUsage(std::FILE* to) {
         to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--copies N]\n"
             "                        [--sample NAME]\n"
             "                        [--language LANGUAGE] [--printer NAME] [--port PORT]\n"
-            "                        [--state DIR]\n"
+            "                        [--state DIR] [--paper ID]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
@@ -40,6 +40,8 @@ void printUsage(std::FILE* to) {
             "                  or \"Lumotype PS\" after the language); installed with the\n"
             "                  language's sample model\n"
             "  --port PORT     the printer's port (default \"LPT1:\")\n"
+            "  --paper ID      the system paper id the application asks for: 1 Letter (the\n"
+            "                  default), 2 Offset Letter (imageable area off-centre), 9 A4\n"
             "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
             "                  kept between runs (default: a temporary one)\n"
             "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
@@ -73,11 +75,11 @@ int badArguments(const char* why) {
     return 2;
 }
 
-// A count of pages or copies from 1 to 999; 0 for any other text.
-int countOf(const char* value) {
+// The decimal number of the value from low (at least 1) to high; 0 for any other text.
+long numberIn(const char* value, long low, long high) {
     char* end = nullptr;
-    const long count = std::strtol(value, &end, 10);
-    return *value == '\0' || *end != '\0' || count < 1 || count > 999 ? 0 : static_cast<int>(count);
+    const long number = std::strtol(value, &end, 10);
+    return *value == '\0' || *end != '\0' || number < low || number > high ? 0 : number;
 }
 
 } // namespace
@@ -117,7 +119,7 @@ int run(int argc, char** argv) {
         } else if (arg == "--title") {
             options.title = value;
         } else if (arg == "--pages" || arg == "--copies") {
-            const int count = countOf(value);
+            const int count = static_cast<int>(numberIn(value, 1, 999));
             if (count == 0) {
                 return badArguments((arg + " takes a number from 1 to 999").c_str());
             }
@@ -141,6 +143,12 @@ int run(int argc, char** argv) {
             options.printer = value;
         } else if (arg == "--port") {
             options.port = value;
+        } else if (arg == "--paper") {
+            const long paper = numberIn(value, 1, 0x7FFF);
+            if (paper == 0) {
+                return badArguments("--paper takes a number from 1 to 32767");
+            }
+            options.paper = static_cast<std::int16_t>(paper);
         } else if (arg == "--state") {
             options.state = value;
         } else if (arg == "--postscript") {

@@ -3,7 +3,8 @@
 // as an empty one), which go with a document start, three pages of one rectangle (its state a
 // transform and a clip to the page) and a document end through the chain into a recording
 // peripheral. Every page start that leaves the filters must have its page end. The media of
-// the page sets are also fitted into each other's areas.
+// the page sets are also fitted into each other's areas, and the page sets go as two-sided
+// pages through the symmetrical duplex filter, whose page scale is asked for each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "filters/GLetterheadFilter.h"
 #include "filters/GNupFilter.h"
 #include "filters/GScalePageFilter.h"
+#include "filters/GSymetricalDuplexFilter.h"
 #include "filters/GWatermarkFilter.h"
 #include "filters/PageState.h"
 #include "foundation/FoundationClasses.h"
@@ -104,11 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chain.processCommand(
         GCommandPtr(new GDocumentStart("Job", "", "", nullptr, restoreSet(input, 246), 0)));
     std::vector<GMedia> media;
+    std::vector<std::unique_ptr<MPersistent>> pageSets;
     for (int page = 0; page < 3; ++page) {
         GState* set = restoreSet(input, 256);
         if (const GMedia* found = mediaOf(set)) {
             media.push_back(*found);
         }
+        pageSets.emplace_back(set->deepCopy());
         chain.processCommand(GCommandPtr(new GPageStart(set, 0)));
         chain.processCommand(GCommandPtr(newRectangle()));
         chain.processCommand(GCommandPtr(new GPageEnd(0)));
@@ -116,6 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chain.processCommand(GCommandPtr(new GDocumentEnd(0)));
     if (counter->starts != counter->ends) {
         std::abort();
+    }
+    GSymetricalDuplexFilter symmetrical;
+    for (const std::unique_ptr<MPersistent>& set : pageSets) {
+        std::int16_t flag = 0;
+        const GPageScale scale = symmetrical.pageScale(set.get(), nullptr, 0, flag);
+        if (!(scale.horizontal > 0.0f && scale.horizontal <= 1.0f)) {
+            std::abort();
+        }
+        if (auto* copy = dynamic_cast<GState*>(set->deepCopy())) {
+            symmetrical.filterCommand(GCommandPtr(new GPageStart(copy, 0)));
+            symmetrical.filterCommand(GCommandPtr(newRectangle()));
+        }
     }
     for (const GMedia& page : media) {
         for (const GMedia& target : media) {

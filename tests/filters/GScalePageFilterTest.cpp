@@ -36,28 +36,6 @@ GCommandPtr pageWithTransform(GPoint origin) {
     return GCommandPtr(new GPageStart(set, 0));
 }
 
-// The page start and the null command after it, from the composite a page start becomes
-// (held while the test looks at them).
-struct ScaledPage {
-    GCommandPtr result;
-    const GCommand* start = nullptr;
-    const GCommand* null = nullptr;
-};
-ScaledPage scaledPage(GCommandPtr result) {
-    ScaledPage page{result};
-    const auto* composite = dynamic_cast<const GCommandComposite*>(result.get());
-    EXPECT_NE(composite, nullptr);
-    if (composite == nullptr || composite->entries() != 2) {
-        return page;
-    }
-    auto members = composite->createIterator();
-    members->advance();
-    page.start = static_cast<const GCommand*>(members->current());
-    members->advance();
-    page.null = static_cast<const GCommand*>(members->current());
-    return page;
-}
-
 TEST(ScalePageTest, EveryPageStartCarriesTheScaleAndANullCommandWithIt) {
     GScalePageFilter filter;
     filter.processCommand(documentStart(50));

@@ -164,12 +164,20 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->paperSize(), (GPoint{3300, 2550}));
     EXPECT_EQ(letter->imageableOrigin(), (GPoint{50, 50}));
+    // The offset paper leaves twice the margin right and bottom.
+    const GMedia* offset = pool->findBySizeId(sample::kOffsetLetter, 0, 600);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->paperSize(), (GPoint{5100, 6600}));
+    EXPECT_EQ(offset->imageableSize(), (GPoint{4800, 6300}));
+    EXPECT_EQ(offset->imageableOrigin(), (GPoint{100, 100}));
 
     std::int16_t id = 0;
     EXPECT_TRUE(driver.mapSystemToDriverId(9, id));
     EXPECT_EQ(id, sample::kA4);
     EXPECT_TRUE(driver.mapDriverToSystemId(sample::kLetter, id));
     EXPECT_EQ(id, 1);
+    EXPECT_TRUE(driver.mapSystemToDriverId(sample::kSystemOffsetLetter, id));
+    EXPECT_EQ(id, sample::kOffsetLetter);
 
     const MPersistent* configuration = driver.printerConfiguration();
     std::int16_t margin = 0;
@@ -322,7 +330,7 @@ TEST(SampleFilterOrderTest, TheChainHoldsTheFiltersInTheirOrderByClassId) {
         delete filter;
     }
     EXPECT_EQ(built, (std::vector<std::uint16_t>{1112, 1102, 1101, 1103, 1104, 1108, 1107, 1114,
-                                                 1119, 1118, 1111, 1110, 1120, 1109, 1113}));
+                                                 1119, 1118, 1111, 1117, 1110, 1120, 1109, 1113}));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // For the filters that move and scale pages: papers at 600 dpi (Letter, size id 1, and A4, 23,
 // with the same margin on every side, and a media of any sizes), a command carrying a
-// transform, and the transform of a state set checked.
+// transform, the transform of a state set checked, and the two commands a page start becomes.
 #pragma once
 
+#include "command/GCommandComposite.h"
 #include "command/GGraphicBundle.h"
 #include "command/GRectangleGraphic.h"
 #include "command/GState.h"
@@ -62,4 +63,26 @@ inline void expectTransform(const GTransformAttribute* transform, GPoint origin,
     EXPECT_FLOAT_EQ(transform->scale().y, scale);
     EXPECT_EQ(transform->angle(), 0);
     EXPECT_EQ(transform->objectId(), 0);
+}
+
+// The page start and the null command after it, from the composite a page start becomes
+// (held while the test looks at them).
+struct ScaledPage {
+    GCommandPtr result;
+    const GCommand* start = nullptr;
+    const GCommand* null = nullptr;
+};
+inline ScaledPage scaledPage(GCommandPtr result) {
+    ScaledPage page{result};
+    const auto* composite = dynamic_cast<const GCommandComposite*>(result.get());
+    EXPECT_NE(composite, nullptr);
+    if (composite == nullptr || composite->entries() != 2) {
+        return page;
+    }
+    auto members = composite->createIterator();
+    members->advance();
+    page.start = static_cast<const GCommand*>(members->current());
+    members->advance();
+    page.null = static_cast<const GCommand*>(members->current());
+    return page;
 }

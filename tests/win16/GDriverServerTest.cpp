@@ -120,7 +120,7 @@ TEST_F(DriverServer, ObjectsAreMadeWithTheSettingsOfTheModelDataFile) {
     EXPECT_NE(core.deviceTree(), nullptr);
     EXPECT_NE(core.printerConfiguration(), nullptr);
     ASSERT_NE(core.idMappings(), nullptr);
-    EXPECT_EQ(core.idMappings()->entries(), 2);
+    EXPECT_EQ(core.idMappings()->entries(), 3);
     EXPECT_NE(core.osTrayMap(), nullptr);
     EXPECT_NE(core.userFormMappings(), nullptr);
     EXPECT_EQ(platform::FarReferenceTable::global().resolve(server->farReference(&core),
