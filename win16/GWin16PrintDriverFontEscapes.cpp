@@ -171,8 +171,7 @@ std::int16_t GWin16PrintDriver::downloadFace(const GEscapeBuffers& buffers) {
         const GFontSignature description = *font->description();
         const GFontTransform transform = *font->transformRecord();
         manager->releaseFont(key, kBitmapKind);
-        manager->addFont(key, new GBitmapFont(physical, description, transform, this),
-                         kBitmapKind);
+        manager->addFont(key, new GBitmapFont(physical, description, transform, this), kBitmapKind);
         setKindFlag(*physical, kBitmapKind, 1);
         std::unique_ptr<GFont> fresh = fontOfKind(*physical, kBitmapKind);
         if (fresh == nullptr) {
@@ -184,8 +183,8 @@ std::int16_t GWin16PrintDriver::downloadFace(const GEscapeBuffers& buffers) {
     }
     download->setFontNumber(static_cast<std::int16_t>(number));
     font->setCacheFlag(1);
-    GDownloadFace* hooked = downloadFaceHook(static_cast<GDownloadFace*>(releaseHeld(face)),
-                                             data.drawMode);
+    GDownloadFace* hooked =
+        downloadFaceHook(static_cast<GDownloadFace*>(releaseHeld(face)), data.drawMode);
     if (hooked != nullptr) {
         submitCommand(hooked);
     }
@@ -284,9 +283,8 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
     // The codes: the text's bytes, or (two-byte encodings) its pairs of bytes.
     std::vector<std::uint8_t> captured;
     const void* codes = text.data();
-    std::uint16_t length = static_cast<std::uint16_t>(
-        std::min<std::size_t>(encoding == 1 || encoding == 16 ? text.size() / 2 : text.size(),
-                              0xFFFF));
+    std::uint16_t length = static_cast<std::uint16_t>(std::min<std::size_t>(
+        encoding == 1 || encoding == 16 ? text.size() / 2 : text.size(), 0xFFFF));
     const GPoint centre{static_cast<std::int16_t>(media.imageableSize().x / 2),
                         static_cast<std::int16_t>(media.imageableSize().y / 2)};
     if (font->encoding() == 1 && encoding != 1) {
@@ -300,7 +298,8 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
             captured = std::move(text_.buffer);
             text_.buffer.clear();
             encoding = 1;
-            length = static_cast<std::uint16_t>(std::min<std::size_t>(text_.word, captured.size() / 2));
+            length =
+                static_cast<std::uint16_t>(std::min<std::size_t>(text_.word, captured.size() / 2));
             codes = captured.data();
         }
     }
@@ -316,7 +315,8 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
     GPoint position{static_cast<std::int16_t>(centre.x - std::trunc(orientation.cosine() * half)),
                     static_cast<std::int16_t>(centre.y + std::trunc(orientation.sine() * half))};
     offsetAlongNormal(position, measuring->escapement(),
-                      measuring->ascent() - (measuring->height() + measuring->internalLeading()) / 2);
+                      measuring->ascent() -
+                          (measuring->height() + measuring->internalLeading()) / 2);
 
     GFont* chosen = fontForText(firstText, *physical, measuring, kind);
     std::unique_ptr<GFont> secondFont;

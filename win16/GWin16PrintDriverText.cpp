@@ -73,8 +73,8 @@ GColorPaint* paintOf(std::uint32_t rgb) {
 
 // IntersectRect: the common part, or the empty rectangle.
 GBox intersection(const GBox& a, const GBox& b) {
-    const GBox common{std::max(a.left, b.left), std::max(a.top, b.top),
-                      std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    const GBox common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
     return common.left < common.right && common.top < common.bottom ? common : GBox{};
 }
 
@@ -150,8 +150,7 @@ std::unique_ptr<GFont> GWin16PrintDriver::fontOfKind(const FontInfo& font,
     return std::unique_ptr<GFont>(typed);
 }
 
-void GWin16PrintDriver::setKindFlag(const FontInfo& font, std::uint32_t kind,
-                                    std::uint16_t value) {
+void GWin16PrintDriver::setKindFlag(const FontInfo& font, std::uint32_t kind, std::uint16_t value) {
     const std::optional<Block> block = Block::find(font);
     if (block && block->size() >= Block::kKindFlags + 2 * kind + 2) {
         kitEncodeU16(const_cast<std::uint8_t*>(block->logicalFont()) + Block::kKindFlags + 2 * kind,
@@ -193,8 +192,8 @@ GFont* GWin16PrintDriver::makeFontOfKind(const FontInfo& font, const GFontTransf
         return nullptr;
     }
     GFontSignature named = description;
-    named.faceName = std::string(font.faceName()) + (kind == kBitmapKind ? kBitmapSuffix
-                                                                         : kOutlineSuffix);
+    named.faceName =
+        std::string(font.faceName()) + (kind == kBitmapKind ? kBitmapSuffix : kOutlineSuffix);
     GFontTransform rendered = transform;
     rendered.renderFlags = 1;
     if (kind == kBitmapKind) {
@@ -295,10 +294,9 @@ GTextStringGraphic* GWin16PrintDriver::makeTextString(const std::uint8_t* string
             return nullptr;
         }
     }
-    auto* text = new GTextStringGraphic(chosen.release(), encoding, string, widths,
-                                        widths == nullptr ? 1 : 0,
-                                        static_cast<std::uint16_t>(codes), position,
-                                        justification, nullptr);
+    auto* text = new GTextStringGraphic(
+        chosen.release(), encoding, string, widths, widths == nullptr ? 1 : 0,
+        static_cast<std::uint16_t>(codes), position, justification, nullptr);
     GFont* needed = fontForText(*text, font, text->font(), kind);
     if (needed != text->font()) {
         text->setFont(needed);
@@ -439,14 +437,12 @@ std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_
     return kTextNotDone;
 }
 
-std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y,
-                                            const GBox* clip, const char* string,
-                                            std::uint32_t stringSize, std::int16_t count,
-                                            const std::uint8_t* fontInfo,
-                                            const std::uint8_t* drawMode,
-                                            const std::uint8_t* textTransform,
-                                            const std::int16_t* widths, std::uint32_t widthsSize,
-                                            const GBox* opaque, std::uint16_t options) {
+std::uint32_t
+GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, const GBox* clip,
+                              const char* string, std::uint32_t stringSize, std::int16_t count,
+                              const std::uint8_t* fontInfo, const std::uint8_t* drawMode,
+                              const std::uint8_t* textTransform, const std::int16_t* widths,
+                              std::uint32_t widthsSize, const GBox* opaque, std::uint16_t options) {
     if (ignoreFlag() != 0 || !textFits(count, options, stringSize, widths, widthsSize)) {
         return kTextNotDone;
     }
@@ -483,14 +479,13 @@ std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::
     if (font == nullptr) {
         return kTextNotDone;
     }
-    GTextJustification fromDrawMode(
-        {modeWord(drawMode, platform::kDrawModeCharExtra), 1, 0, 1, 1},
-        {modeWord(drawMode, platform::kDrawModeBreakExtra),
-         modeWord(drawMode, platform::kDrawModeBreakErr),
-         modeWord(drawMode, platform::kDrawModeBreakRem),
-         modeWord(drawMode, platform::kDrawModeBreakCount),
-         modeWord(drawMode, platform::kDrawModeBreakCount)},
-        1, 1);
+    GTextJustification fromDrawMode({modeWord(drawMode, platform::kDrawModeCharExtra), 1, 0, 1, 1},
+                                    {modeWord(drawMode, platform::kDrawModeBreakExtra),
+                                     modeWord(drawMode, platform::kDrawModeBreakErr),
+                                     modeWord(drawMode, platform::kDrawModeBreakRem),
+                                     modeWord(drawMode, platform::kDrawModeBreakCount),
+                                     modeWord(drawMode, platform::kDrawModeBreakCount)},
+                                    1, 1);
     GTextJustification* justification =
         text_.support != nullptr ? text_.support.get() : &fromDrawMode;
 
@@ -530,9 +525,8 @@ std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::
                     underline, strikeOut);
     GCommandPtr bars[] = {GCommandPtr(underline), GCommandPtr(strikeOut)};
     run->font()->markTextChars(*run->textString());
-    GCommandPtr attached(
-        attachTextState(static_cast<GTextStringGraphic*>(releaseHeld(text)), drawMode,
-                        !box.isNull(), boxClip));
+    GCommandPtr attached(attachTextState(static_cast<GTextStringGraphic*>(releaseHeld(text)),
+                                         drawMode, !box.isNull(), boxClip));
 
     auto* graphic = new GTextGraphic();
     for (GCommandPtr* member : {&box, &attached, &bars[0], &bars[1]}) {

@@ -59,8 +59,7 @@ struct PhysicalFont {
     FontPrivateBlock block() const { return *FontPrivateBlock::find(info()); }
 };
 
-inline void addFace(const std::string& face, std::vector<std::uint8_t> bytes,
-                    bool raster = false) {
+inline void addFace(const std::string& face, std::vector<std::uint8_t> bytes, bool raster = false) {
     platform::FontCatalogueEntry entry;
     entry.face = face;
     entry.bytes = std::move(bytes);
@@ -140,13 +139,13 @@ protected:
     PhysicalFont& realize(const Request& request) {
         const auto lf = fonttest::logicalFont(request);
         auto& font = *fonts.emplace_back(std::make_unique<PhysicalFont>());
-        font.size =
-            driver->realizeObject(nullptr, fonttest::kFontStyle, lf.data(), nullptr, font.transform.data());
+        font.size = driver->realizeObject(nullptr, fonttest::kFontStyle, lf.data(), nullptr,
+                                          font.transform.data());
         font.bytes.assign(font.size, 0);
         font.reference = platform::FarReferenceTable::global().add(
             font.bytes.data(), platform::FontInfo::kReferenceKind, font.bytes.size());
-        font.answer = driver->realizeObject(nullptr, fonttest::kFontStyle, lf.data(), font.bytes.data(),
-                                            font.transform.data());
+        font.answer = driver->realizeObject(nullptr, fonttest::kFontStyle, lf.data(),
+                                            font.bytes.data(), font.transform.data());
         return font;
     }
     // The kind filed (the lowest flag set) and a copy of its font.
@@ -164,4 +163,3 @@ protected:
     std::deque<std::vector<std::uint8_t>> devices;
     std::vector<std::unique_ptr<PhysicalFont>> fonts;
 };
-

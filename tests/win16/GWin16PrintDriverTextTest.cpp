@@ -10,6 +10,8 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
+#include "platform/win16/gdi/Escapes.h"
+#include "platform/win16/gdi/ExtTextData.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/win16/FontRealisationFixture.h"
 
@@ -54,11 +56,10 @@ protected:
                        const GBox* opaque = nullptr, const GBox* clip = nullptr,
                        const std::uint8_t* transform = nullptr,
                        const std::vector<std::int16_t>* widths = nullptr) {
-        return driver->extTextOut(nullptr, x, y, clip, codes.data(),
-                                  static_cast<std::uint32_t>(codes.size()), count,
-                                  font.bytes.data(), mode.data(), transform,
-                                  widths != nullptr ? widths->data() : nullptr,
-                                  widths != nullptr ? 2 * widths->size() : 0, opaque, options);
+        return driver->extTextOut(
+            nullptr, x, y, clip, codes.data(), static_cast<std::uint32_t>(codes.size()), count,
+            font.bytes.data(), mode.data(), transform, widths != nullptr ? widths->data() : nullptr,
+            widths != nullptr ? 2 * widths->size() : 0, opaque, options);
     }
     // What the writer saw since the last call, the text graphic's members one by one.
     std::vector<Seen> sent() {
@@ -107,9 +108,9 @@ TEST_F(TextOutputTest, NegativeCountMeasuresWithoutSending) {
     EXPECT_EQ(answer & 0xFFFF, 30u);
     // Without widths the font's own, as GETCHARWIDTH answers them.
     std::array<std::int16_t, 2> own{};
-    ASSERT_EQ(driver->getCharWidth(nullptr, own.data(), 4, 'A', 'B', font.bytes.data(), nullptr,
-                                   nullptr),
-              1);
+    ASSERT_EQ(
+        driver->getCharWidth(nullptr, own.data(), 4, 'A', 'B', font.bytes.data(), nullptr, nullptr),
+        1);
     EXPECT_EQ(text(font, "AB", -2) & 0xFFFF, static_cast<std::uint32_t>(own[0] + own[1]));
     // The draw mode's character extra is spread over the characters.
     kitEncodeU16(mode.data() + platform::kDrawModeCharExtra, 3);
@@ -134,10 +135,10 @@ TEST_F(TextOutputTest, CountZeroSendsTheOpaqueBoxOnlyWhenAsked) {
         const GBox* clip;
         GBox expected;
     };
-    for (const Case& c : {Case{"the clip as given", kOpaque, &clip, clip},
-                          Case{"clipped to the intersection", kOpaque | kClipped, &clip,
-                               GBox{50, 10, 100, 30}},
-                          Case{"clipped without a clip", kOpaque | kClipped, nullptr, opaque}}) {
+    for (const Case& c :
+         {Case{"the clip as given", kOpaque, &clip, clip},
+          Case{"clipped to the intersection", kOpaque | kClipped, &clip, GBox{50, 10, 100, 30}},
+          Case{"clipped without a clip", kOpaque | kClipped, nullptr, opaque}}) {
         SCOPED_TRACE(c.what);
         writer->seen.clear();
         EXPECT_EQ(text(font, "", 0, 0, 0, c.options, &opaque, c.clip), 1u);
@@ -210,9 +211,9 @@ TEST_F(TextOutputTest, OpaqueBackgroundBoxCoversTheCell) {
     ASSERT_NE(answer, kNotDone);
     const std::vector<Seen> members = sent();
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_TRUE(sameBox(members[0].box,
-                        GBox{100, 200, static_cast<std::int16_t>(100 + (answer & 0xFFFF)),
-                             static_cast<std::int16_t>(200 + (answer >> 16))}));
+    EXPECT_TRUE(
+        sameBox(members[0].box, GBox{100, 200, static_cast<std::int16_t>(100 + (answer & 0xFFFF)),
+                                     static_cast<std::int16_t>(200 + (answer >> 16))}));
     EXPECT_EQ(rgbOf(static_cast<const GBrush*>(members[0].brush)->paint()), 0x00FF00u);
     const auto* boxClip = dynamic_cast<const GClipToSingleRectangle*>(members[0].clip);
     ASSERT_NE(boxClip, nullptr);
@@ -303,16 +304,16 @@ TEST_F(TextOutputTest, MissingCodesSwitchAResidentFontToADownloadedKind) {
         EXPECT_NE(text(font, "AZ", -2), kNotDone);
         const int kind = asBitmaps ? 2 : 1;
         EXPECT_EQ(font.block().kindFlag(kind), 1);
-        const std::unique_ptr<GFont> made(dynamic_cast<GFont*>(
-            driver->resourceManager()->copyFont(font.block().key(), kind)));
+        const std::unique_ptr<GFont> made(
+            dynamic_cast<GFont*>(driver->resourceManager()->copyFont(font.block().key(), kind)));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->isA(), asBitmaps ? GBitmapFont::kClassId : GTTFont::kClassId);
         EXPECT_EQ(made->description()->faceName, asBitmaps ? "ArialNDBM" : "ArialNDTTO");
         EXPECT_EQ(made->transformRecord()->renderFlags, 1u);
         // A second text of that kind reuses the font.
         EXPECT_NE(text(font, "ZZ", -2), kNotDone);
-        const std::unique_ptr<GFont> again(dynamic_cast<GFont*>(
-            driver->resourceManager()->copyFont(font.block().key(), kind)));
+        const std::unique_ptr<GFont> again(
+            dynamic_cast<GFont*>(driver->resourceManager()->copyFont(font.block().key(), kind)));
         EXPECT_EQ(again->body(), made->body());
         driver->deleteFont(font.bytes.data());
     }
@@ -332,8 +333,8 @@ TEST_F(TextOutputTest, CharacterWidthsAreTheFilesAdvancesAtTheRealisedSize) {
     const std::int32_t em = current(font)->height();
     for (FT_ULong code = 32; code <= 126; ++code) {
         ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_NO_SCALE), 0);
-        const double advance = static_cast<double>(face->glyph->metrics.horiAdvance) * em /
-                               face->units_per_EM;
+        const double advance =
+            static_cast<double>(face->glyph->metrics.horiAdvance) * em / face->units_per_EM;
         EXPECT_NEAR(widths[code - 32], advance, 0.5 + 1e-9) << static_cast<char>(code);
     }
     FT_Done_Face(face);
@@ -345,8 +346,8 @@ TEST_F(TextOutputTest, BadInputAnswersTheFailureValues) {
     const PhysicalFont& font = realize({});
     const std::vector<std::int16_t> twoWidths = {5, 5};
     // Counts beyond the string's bytes or the widths given.
-    EXPECT_EQ(driver->extTextOut(nullptr, 0, 0, nullptr, "ab", 2, 3, font.bytes.data(),
-                                 mode.data(), nullptr, nullptr, 0, nullptr, 0),
+    EXPECT_EQ(driver->extTextOut(nullptr, 0, 0, nullptr, "ab", 2, 3, font.bytes.data(), mode.data(),
+                                 nullptr, nullptr, 0, nullptr, 0),
               kNotDone);
     EXPECT_EQ(driver->extTextOut(nullptr, 0, 0, nullptr, "abc", 3, -3, font.bytes.data(),
                                  mode.data(), nullptr, twoWidths.data(), 4, nullptr, 0),
@@ -362,22 +363,21 @@ TEST_F(TextOutputTest, BadInputAnswersTheFailureValues) {
         bare.data(), platform::FontInfo::kReferenceKind, bare.size());
     std::vector<std::uint8_t> unfiled = font.bytes;
     std::array<std::int16_t, 4> widths{7, 7, 7, 7};
-    for (const std::uint8_t* physical : std::initializer_list<const std::uint8_t*>{
-             bare.data(), unfiled.data(), nullptr}) {
+    for (const std::uint8_t* physical :
+         std::initializer_list<const std::uint8_t*>{bare.data(), unfiled.data(), nullptr}) {
         EXPECT_EQ(driver->extTextOut(nullptr, 0, 0, nullptr, "ab", 2, 2, physical, mode.data(),
                                      nullptr, nullptr, 0, nullptr, 0),
                   kNotDone);
-        EXPECT_EQ(driver->getCharWidth(nullptr, widths.data(), 8, 65, 66, physical, nullptr,
-                                       nullptr),
-                  0);
+        EXPECT_EQ(
+            driver->getCharWidth(nullptr, widths.data(), 8, 65, 66, physical, nullptr, nullptr), 0);
     }
     platform::FarReferenceTable::global().remove(bareReference);
     // GETCHARWIDTH: inverted, huge and too large for the buffer; nothing written.
     EXPECT_EQ(driver->getCharWidth(nullptr, widths.data(), 8, 66, 65, font.bytes.data(), nullptr,
                                    nullptr),
               0);
-    EXPECT_EQ(driver->getCharWidth(nullptr, widths.data(), 8, 0, 0xFFFF, font.bytes.data(),
-                                   nullptr, nullptr),
+    EXPECT_EQ(driver->getCharWidth(nullptr, widths.data(), 8, 0, 0xFFFF, font.bytes.data(), nullptr,
+                                   nullptr),
               0);
     EXPECT_EQ(driver->getCharWidth(nullptr, widths.data(), 8, 65, 69, font.bytes.data(), nullptr,
                                    nullptr),
@@ -386,4 +386,132 @@ TEST_F(TextOutputTest, BadInputAnswersTheFailureValues) {
     // The export checks the sizes before any route.
     EXPECT_EQ(STRBLT(nullptr, 0, 0, nullptr, "ab", 1, 2, nullptr, mode.data(), nullptr), kNotDone);
     EXPECT_TRUE(writer->texts.empty());
+}
+
+// The font escapes take an EXTTEXTDATA block of far references to their data, physical font
+// and draw mode.
+class FontEscapeTest : public TextOutputTest {
+protected:
+    void TearDown() override {
+        for (const FARREF reference : references) {
+            platform::FarReferenceTable::global().remove(reference);
+        }
+        TextOutputTest::TearDown();
+    }
+    std::array<std::uint8_t, exttextdata::kSize>
+    extTextData(const PhysicalFont* font, std::uint8_t* data = nullptr, std::size_t dataSize = 0) {
+        std::array<std::uint8_t, exttextdata::kSize> block{};
+        kitEncodeU16(block.data(), exttextdata::kSize);
+        platform::FarReferenceTable& table = platform::FarReferenceTable::global();
+        if (data != nullptr) {
+            kitEncodeU32(
+                block.data() + exttextdata::kData,
+                references.emplace_back(table.add(data, exttextdata::kDataKind, dataSize)));
+        }
+        if (font != nullptr) {
+            kitEncodeU32(block.data() + exttextdata::kFont, font->reference);
+        }
+        kitEncodeU32(block.data() + exttextdata::kDrawMode,
+                     references.emplace_back(
+                         table.add(mode.data(), exttextdata::kDrawModeKind, mode.size())));
+        return block;
+    }
+    std::int16_t escape(std::int16_t number, const std::array<std::uint8_t, 18>& input,
+                        std::uint8_t* output = nullptr, std::uint32_t outputSize = 0) {
+        return driver->escape(
+            number, {input.data(), static_cast<std::uint32_t>(input.size()), output, outputSize});
+    }
+    std::int16_t download(const PhysicalFont& font, std::uint16_t mode) {
+        std::array<std::uint8_t, 2> output{};
+        kitEncodeU16(output.data(), mode);
+        return escape(gdi::escape::kDownloadFace, extTextData(&font), output.data(), 2);
+    }
+    std::string faceName(const PhysicalFont& font, std::uint32_t size = 16) {
+        std::vector<std::uint8_t> output(size, 0xEE);
+        const std::int16_t answer =
+            escape(gdi::escape::kGetFaceName, extTextData(&font), output.data(), size);
+        return answer == 1 ? std::string(reinterpret_cast<const char*>(output.data()))
+                           : std::to_string(answer) + (output[0] == 0xEE ? " untouched" : "");
+    }
+    const GDownloadFace& face(std::size_t index) const {
+        return static_cast<const GDownloadFace&>(*writer->faces.at(index));
+    }
+
+    std::vector<FARREF> references;
+};
+
+TEST_F(FontEscapeTest, DownloadFacesAreNumberedAndSentOnce) {
+    start();
+    const PhysicalFont& first = realize({});
+    const PhysicalFont& second = realize({.face = "Courier New"});
+    EXPECT_EQ(download(first, 0), 1);
+    EXPECT_TRUE(writer->faces.empty()) << "mode 0 only asks";
+    EXPECT_EQ(download(first, 1), 0);
+    ASSERT_EQ(writer->faces.size(), 1u);
+    EXPECT_EQ(face(0).fontNumber(), 1);
+    EXPECT_EQ(face(0).font()->cacheNumber(), 1);
+    EXPECT_EQ(download(first, 2), 0);
+    EXPECT_EQ(writer->faces.size(), 1u) << "a face is sent once";
+    EXPECT_EQ(download(second, 2), 0);
+    ASSERT_EQ(writer->faces.size(), 2u);
+    EXPECT_EQ(face(1).fontNumber(), 2);
+    EXPECT_EQ(download(second, 3), 0);
+    EXPECT_EQ(faceName(first), "F001000");
+    EXPECT_EQ(faceName(second), "F002000");
+
+    // The name takes the number a font gets; an output too small for it gets nothing.
+    while (driver->resourceManager()->fontNumber() < 12) {
+        driver->resourceManager()->advanceFontNumber();
+    }
+    const PhysicalFont& twelfth = realize({});
+    EXPECT_EQ(faceName(twelfth, 7), "0 untouched");
+    EXPECT_EQ(faceName(twelfth), "F012000");
+    EXPECT_EQ(faceName(twelfth), "F012000") << "the number stays";
+    EXPECT_EQ(writer->faces.size(), 2u) << "GETFACENAME sends nothing";
+}
+
+TEST_F(FontEscapeTest, BitmapFontOfATrueTypeFaceDownloadsAsOutlines) {
+    start();
+    const PhysicalFont& font = realize({.width = 40});
+    ASSERT_EQ(font.block().kindFlag(2), 1) << "a width without width scaling gives bitmaps";
+    EXPECT_EQ(download(font, 1), 0);
+    ASSERT_EQ(writer->faces.size(), 1u);
+    EXPECT_EQ(face(0).font()->isA(), GTTFont::kClassId);
+    EXPECT_EQ(face(0).fontNumber(), 1);
+    EXPECT_EQ(font.block().kindFlag(2), 0);
+    EXPECT_EQ(font.block().kindFlag(1), 1);
+}
+
+TEST_F(FontEscapeTest, JustificationValuesReplaceTheDrawModes) {
+    start();
+    const PhysicalFont& font = realize({});
+    const std::vector<std::int16_t> widths = {10, 20};
+    kitEncodeU16(mode.data() + platform::kDrawModeCharExtra, 5);
+    kitEncodeU16(mode.data() + platform::kDrawModeBreakErr, 7);
+    // 3 extra units over 2 characters, no breaks.
+    std::array<std::uint8_t, exttextdata::kAllJustSize> record{};
+    kitEncodeU16(record.data() + exttextdata::kCharExtra, 3);
+    kitEncodeU16(record.data() + exttextdata::kCharCount, 2);
+    EXPECT_EQ(
+        escape(gdi::escape::kSetAllJustValues, extTextData(nullptr, record.data(), record.size())),
+        1);
+    EXPECT_EQ(kitDecodeU16(mode.data() + platform::kDrawModeCharExtra), 0);
+    EXPECT_EQ(kitDecodeU16(mode.data() + platform::kDrawModeBreakErr), 1);
+    ASSERT_NE(driver->text().support, nullptr);
+    EXPECT_EQ(text(font, "AB", -2, 0, 0, 0, nullptr, nullptr, nullptr, &widths) & 0xFFFF, 36u);
+
+    record.fill(0);
+    EXPECT_EQ(
+        escape(gdi::escape::kSetAllJustValues, extTextData(nullptr, record.data(), record.size())),
+        1);
+    EXPECT_EQ(driver->text().support, nullptr) << "zero counts clear it";
+    EXPECT_EQ(text(font, "AB", -2, 0, 0, 0, nullptr, nullptr, nullptr, &widths) & 0xFFFF, 30u);
+
+    // Without a record, or with a record too short, the draw mode is cleared and 1 answered;
+    // a short EXTTEXTDATA answers 0.
+    EXPECT_EQ(escape(gdi::escape::kSetAllJustValues, extTextData(nullptr, record.data(), 6)), 1);
+    const std::array<std::uint8_t, 18> block = extTextData(&font);
+    EXPECT_EQ(driver->escape(gdi::escape::kSetAllJustValues, {block.data(), 17, nullptr, 0}), 0);
+    EXPECT_EQ(driver->escape(gdi::escape::kGetFaceName, {block.data(), 17, nullptr, 0}), 0);
+    EXPECT_EQ(driver->escape(gdi::escape::kDownloadFace, {block.data(), 18, nullptr, 0}), 0);
 }
