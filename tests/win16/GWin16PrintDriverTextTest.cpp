@@ -4,11 +4,15 @@
 #include "command/GColorPaint.h"
 #include "command/GFillMode.h"
 #include "command/GPen.h"
+#include "command/GRasterPaint.h"
+#include "command/GTextGraphic.h"
 #include "command/GTextStringGraphic.h"
+#include "driver/GAppFontRequest.h"
 #include "fonts/GBitmapFont.h"
 #include "fonts/GFontSignature.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "job/media/GMedia.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "platform/win16/gdi/ExtTextData.h"
@@ -514,4 +518,138 @@ TEST_F(FontEscapeTest, JustificationValuesReplaceTheDrawModes) {
     EXPECT_EQ(driver->escape(gdi::escape::kSetAllJustValues, {block.data(), 17, nullptr, 0}), 0);
     EXPECT_EQ(driver->escape(gdi::escape::kGetFaceName, {block.data(), 17, nullptr, 0}), 0);
     EXPECT_EQ(driver->escape(gdi::escape::kDownloadFace, {block.data(), 18, nullptr, 0}), 0);
+}
+
+// The watermark's text: the font realised on the application's DC and captured, the text
+// centred on the media's imageable area.
+class AppFontTextTest : public TextOutputTest {
+protected:
+    void SetUp() override {
+        TextOutputTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        start();
+        dc = platform::createApplicationDC();
+        platform::setDeviceCaps(dc, 2550, 3300);
+        platform::SetTextCharacterExtra(dc, 4);
+        driver->setApplicationDC(dc);
+        platform::setFontSelectionHook([this](platform::HDC, platform::HFONT font) {
+            if (driver->isRealizingFont()) {
+                const std::vector<std::uint8_t>& logical = *platform::fontLogicalFont(font);
+                captured = &realizeLogical(logical);
+            }
+            return true;
+        });
+        GAppFontRequest request;
+        request.height = -100;
+        request.weight = 400;
+        request.faceName = "Arial";
+        value = driver->realizeAppFont(request, GPoint{1, 0}, physical);
+        ASSERT_NE(value, 0u);
+        ASSERT_EQ(physical, captured->bytes.data());
+    }
+    void TearDown() override {
+        platform::setFontSelectionHook(nullptr);
+        platform::setTextOutHook(nullptr);
+        if (driver != nullptr && value != 0) {
+            driver->releaseAppFont(value);
+        }
+        TextOutputTest::TearDown();
+    }
+    PhysicalFont& realizeLogical(const std::vector<std::uint8_t>& logical) {
+        auto& font = *fonts.emplace_back(std::make_unique<PhysicalFont>());
+        font.size = driver->realizeObject(nullptr, kFontStyle, logical.data(), nullptr, nullptr);
+        font.bytes.assign(font.size, 0);
+        font.reference = platform::FarReferenceTable::global().add(
+            font.bytes.data(), platform::FontInfo::kReferenceKind, font.bytes.size());
+        driver->realizeObject(nullptr, kFontStyle, logical.data(), font.bytes.data(), nullptr);
+        return font;
+    }
+    std::unique_ptr<GCommand> make(const std::string& codes) {
+        const GMedia media("Letter", GPoint{2550, 3300}, GPoint{2400, 3200}, GPoint{75, 50}, 0, 1,
+                           300, 300, 0, 0, nullptr, nullptr);
+        return std::unique_ptr<GCommand>(driver->makeAppFontText(
+            codes, value, physical, GRGBColor(128, 128, 128, 255), media, 0));
+    }
+    static const GTextStringGraphic& runOf(const GCommand& graphic) {
+        const auto& composite = static_cast<const GTextGraphic&>(graphic);
+        return static_cast<const GTextStringGraphic&>(*composite.members().members().at(0));
+    }
+
+    platform::HDC dc = 0;
+    std::uint32_t value = 0;
+    const std::uint8_t* physical = nullptr;
+    const PhysicalFont* captured = nullptr;
+};
+
+TEST_F(AppFontTextTest, TextIsCentredOnThePage) {
+    const std::unique_ptr<GCommand> graphic = make("DRAFT");
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->isA(), GTextGraphic::kClassId);
+    ASSERT_EQ(static_cast<const GTextGraphic&>(*graphic).entries(), 1);
+    const GTextStringGraphic& run = runOf(*graphic);
+    EXPECT_EQ(run.textString()->length(), 5);
+    EXPECT_EQ(run.textString()->codeAt(0), 'D');
+    const std::unique_ptr<GFont> font = current(*captured);
+    // Half the advance left of the centre; the cell's middle on the centre line.
+    EXPECT_EQ(run.position().x, 1200 - run.totalAdvance() / 2);
+    EXPECT_EQ(run.position().y,
+              1600 + font->ascent() - (font->height() + font->internalLeading()) / 2);
+    const auto* bundle = static_cast<const GGraphicBundle*>(run.state());
+    EXPECT_EQ(bundle->pen()->isA(), GNoPen::kClassId);
+    const auto* clip = dynamic_cast<const GClipToSingleRectangle*>(bundle->clip());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(sameBox(clip->rectangle(), GBox{0, 0, 2550, 3300}));
+    EXPECT_EQ(clip->objectId(), 0xB1);
+    EXPECT_EQ(static_cast<const GRasterOperation*>(bundle->rasterOperation())->rop() >> 8, 0xA0);
+    auto* paint = dynamic_cast<GRasterPaint*>(static_cast<const GBrush*>(bundle->brush())->paint());
+    ASSERT_NE(paint, nullptr);
+    EXPECT_TRUE(sameBox(paint->pattern().bounds(), GBox{0, 0, 16, 16}))
+        << "the colour's dither pattern";
+    // The application's DC is as it was.
+    EXPECT_EQ(platform::GetTextCharacterExtra(dc), 4);
+    EXPECT_EQ(driver->textHookFlag(), 0);
+    // Another value than the captured one makes nothing.
+    value ^= 1;
+    EXPECT_EQ(make("DRAFT"), nullptr);
+    value ^= 1;
+}
+
+TEST_F(AppFontTextTest, GlyphIndexFontsTakeTheCodesTheDriversTextOutCaptures) {
+    // The captured font as one addressed by glyph indices.
+    const FontPrivateBlock block = captured->block();
+    int kind = 0;
+    const std::unique_ptr<GFont> filedFont = filed(*captured, kind);
+    GFontSignature description = *filedFont->description();
+    description.encoding = 1;
+    driver->resourceManager()->addFont(
+        block.key(),
+        new GTTFont(GWin16PrintDriver::physicalFontView(captured->bytes.data()), description,
+                    *filedFont->transformRecord(), driver.get()),
+        static_cast<std::uint32_t>(kind));
+    // The graphics interface hands the driver the glyph indices (here the code less 29).
+    std::vector<std::string> seen;
+    platform::setTextOutHook([&](platform::HDC, platform::HFONT, INT16 x, INT16 y, UINT16,
+                                 const char* text, UINT16 count, const INT16*) {
+        seen.emplace_back(text, count);
+        std::vector<std::uint8_t> indices(2 * count);
+        for (UINT16 i = 0; i < count; ++i) {
+            kitEncodeU16(indices.data() + 2 * i, static_cast<std::uint8_t>(text[i]) - 29);
+        }
+        return driver->extTextOut(
+                   nullptr, x, y, nullptr, reinterpret_cast<const char*>(indices.data()),
+                   static_cast<std::uint32_t>(indices.size()), static_cast<std::int16_t>(count),
+                   physical, mode.data(), nullptr, nullptr, 0, nullptr, 0x10) == 0;
+    });
+    const std::unique_ptr<GCommand> graphic = make("AB");
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"AB"});
+    const GTextStringGraphic& run = runOf(*graphic);
+    EXPECT_EQ(run.textString()->encoding(), 1);
+    ASSERT_EQ(run.textString()->length(), 2);
+    EXPECT_EQ(run.textString()->codeAt(0), 'A' - 29);
+    EXPECT_EQ(run.textString()->codeAt(1), 'B' - 29);
+    EXPECT_TRUE(driver->textRecord().buffer.empty());
+    EXPECT_TRUE(writer->texts.empty()) << "the capture draws nothing";
 }
