@@ -498,6 +498,8 @@ public:
                               bool hasOpaqueBox, const GBox* clip);
     // Moves the point by the distance along the normal of a baseline at the angle.
     static void offsetAlongNormal(GPoint& point, GAngle angle, std::int32_t distance);
+    // The value truncated toward zero and kept to 16 bits, with their wrap-around.
+    static std::int16_t truncatedWord(double value);
 
     // --- Download faces and application-font text ---------------------------------------
     // The download face of the physical font's current font, numbered; null without a

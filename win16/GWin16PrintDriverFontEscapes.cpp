@@ -312,8 +312,8 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
     const auto& firstText = static_cast<const GTextStringGraphic&>(*first);
     const std::int32_t half = std::int32_t{firstText.totalAdvance()} / 2;
     const GAngle orientation = measuring->orientation();
-    GPoint position{static_cast<std::int16_t>(centre.x - std::trunc(orientation.cosine() * half)),
-                    static_cast<std::int16_t>(centre.y + std::trunc(orientation.sine() * half))};
+    GPoint position{truncatedWord(centre.x - std::trunc(orientation.cosine() * half)),
+                    truncatedWord(centre.y + std::trunc(orientation.sine() * half))};
     offsetAlongNormal(position, measuring->escapement(),
                       measuring->ascent() -
                           (measuring->height() + measuring->internalLeading()) / 2);

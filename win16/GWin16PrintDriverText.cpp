@@ -17,6 +17,7 @@
 #include "command/GTextStringGraphic.h"
 #include "fonts/FontPrivateBlock.h"
 #include "fonts/GBitmapFont.h"
+#include "fonts/GFontImp.h"
 #include "fonts/GFontSignature.h"
 #include "fonts/GFontTransform.h"
 #include "fonts/GTTFont.h"
@@ -28,6 +29,7 @@
 #include "raster/image/GRGBColor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -87,9 +89,18 @@ std::uint32_t currentKindOf(const Block& block) {
     return kNoKind;
 }
 
-// The views of the physical fonts in use, by their FONTINFO's address.
-std::map<const std::uint8_t*, std::unique_ptr<FontInfo>>& fontViews() {
-    static std::map<const std::uint8_t*, std::unique_ptr<FontInfo>> views;
+// A physical font in use: the view its fonts are tied to, and the widths of the codes 0 to 255
+// in the font body (by its serial) GETCHARWIDTH last asked, which never change.
+struct FontUse {
+    explicit FontUse(const FontInfo& font) : view(font) {}
+    FontInfo view;
+    std::uint32_t widthsSerial = 0;
+    std::array<std::int16_t, 256> widths{};
+};
+
+// The physical fonts in use, by their FONTINFO's address.
+std::map<const std::uint8_t*, std::unique_ptr<FontUse>>& fontViews() {
+    static std::map<const std::uint8_t*, std::unique_ptr<FontUse>> views;
     return views;
 }
 
@@ -120,13 +131,15 @@ const FontInfo* GWin16PrintDriver::physicalFontView(const std::uint8_t* fontInfo
     }
     std::size_t size = 0;
     platform::FarReferenceTable::global().findBlock(fontInfo, FontInfo::kReferenceKind, size);
-    std::unique_ptr<FontInfo>& view = fontViews()[fontInfo];
-    if (view == nullptr) {
-        view = std::make_unique<FontInfo>(fontInfo, size);
-    } else if (view->size() != size) {
-        *view = FontInfo(fontInfo, size); // in place: the fonts tied to it keep their pointer
+    std::unique_ptr<FontUse>& use = fontViews()[fontInfo];
+    if (use == nullptr) {
+        use = std::make_unique<FontUse>(FontInfo(fontInfo, size));
+    } else if (use->view.size() != size) {
+        // In place: the fonts tied to it keep their pointer.
+        use->view = FontInfo(fontInfo, size);
+        use->widthsSerial = 0;
     }
-    return view.get();
+    return &use->view;
 }
 
 void GWin16PrintDriver::forgetPhysicalFontView(const std::uint8_t* fontInfo) {
@@ -231,6 +244,10 @@ GFont* GWin16PrintDriver::fontForText(const GTextStringGraphic& text, const Font
 
 // --- Text strings ----------------------------------------------------------------------------
 
+std::int16_t GWin16PrintDriver::truncatedWord(double value) {
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(std::trunc(value)));
+}
+
 void GWin16PrintDriver::offsetAlongNormal(GPoint& point, GAngle angle, std::int32_t distance) {
     const float degrees = angle.degrees();
     if (degrees == 0.0f) {
@@ -242,8 +259,8 @@ void GWin16PrintDriver::offsetAlongNormal(GPoint& point, GAngle angle, std::int3
     } else if (degrees == 270.0f) {
         point.x = static_cast<std::int16_t>(point.x - distance);
     } else {
-        point.x = static_cast<std::int16_t>(std::trunc(angle.sine() * distance + 0.5 + point.x));
-        point.y = static_cast<std::int16_t>(std::trunc(angle.cosine() * distance + 0.5 + point.y));
+        point.x = truncatedWord(angle.sine() * distance + 0.5 + point.x);
+        point.y = truncatedWord(angle.cosine() * distance + 0.5 + point.y);
     }
 }
 
@@ -356,7 +373,7 @@ GGraphicCommand* GWin16PrintDriver::decorationBar(GPoint position, std::int16_t 
     }
     const double sine = angle.sine();
     const double cosine = angle.cosine();
-    const auto at = [](double value) { return static_cast<std::int16_t>(std::trunc(value + 0.5)); };
+    const auto at = [](double value) { return truncatedWord(value + 0.5); };
     GPointArray points(4);
     points.setAt(0, GPoint{at(x + s * sine), at(y + s * cosine)});
     points.setAt(1, GPoint{at(x + s * sine + width * cosine), at(y + s * cosine - width * sine)});
@@ -557,6 +574,20 @@ std::int16_t GWin16PrintDriver::getCharWidth(std::uint8_t*, std::int16_t* widths
     const std::unique_ptr<GFont> current = font != nullptr ? currentFont(*font) : nullptr;
     if (current == nullptr) {
         return 0;
+    }
+    const std::uint32_t serial = current->body() != nullptr ? current->body()->serial() : 0;
+    if (last <= 0xFF && serial != 0) {
+        FontUse& use = *fontViews()[fontInfo];
+        if (use.widthsSerial != serial) {
+            GShortArray all(256);
+            use.widthsSerial =
+                all.length() == 256 && current->charWidths(0, 255, all) != 0 ? serial : 0;
+            std::copy(all.begin(), all.begin() + all.length(), use.widths.begin());
+        }
+        if (use.widthsSerial == serial) {
+            std::copy(use.widths.begin() + first, use.widths.begin() + last + 1, widths);
+            return 1;
+        }
     }
     GShortArray entries(static_cast<std::uint16_t>(count));
     if (entries.length() != count) {
