@@ -58,8 +58,8 @@ struct TextJob {
         font.resize(driver.realizeObject(nullptr, kFontStyle, logical.data(), nullptr, nullptr));
         reference = platform::FarReferenceTable::global().add(
             font.data(), platform::FontInfo::kReferenceKind, font.size());
-        realised = driver.realizeObject(nullptr, kFontStyle, logical.data(), font.data(),
-                                        nullptr) != 0;
+        realised =
+            driver.realizeObject(nullptr, kFontStyle, logical.data(), font.data(), nullptr) != 0;
         kitEncodeU16(mode.data() + platform::kDrawModeRop2, 13);
         kitEncodeU16(mode.data() + platform::kDrawModeBkMode, platform::kBkModeTransparent);
     }

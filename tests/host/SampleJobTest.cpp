@@ -445,10 +445,11 @@ DWORD recordedRealize(BYTE* device, INT16 style, const BYTE* logical, BYTE* phys
 }
 
 DWORD recordedTextOut(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                      INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* transform,
-                      const INT16* widths, const GBox* opaque, UINT16 options) {
-    const DWORD answer = driverTextOut(device, x, y, clip, string, count, font, drawMode, transform,
-                                       widths, opaque, options);
+                      DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                      const BYTE* transform, const INT16* widths, DWORD widthsSize,
+                      const GBox* opaque, UINT16 options) {
+    const DWORD answer = driverTextOut(device, x, y, clip, string, stringSize, count, font,
+                                       drawMode, transform, widths, widthsSize, opaque, options);
     hostCalls.push_back({"EXTTEXTOUT", 0, font != nullptr, answer});
     return answer;
 }
@@ -472,6 +473,10 @@ TEST_F(SampleJobTest, TheDefaultFontIsRealisedBeforeTheTitle) {
         if (call.entry == "EXTTEXTOUT") {
             texts.push_back(k);
             EXPECT_TRUE(call.filled) << "the title is drawn in the realised font";
+            // Drawn: the cell's height and the title's advance.
+            EXPECT_NE(call.answer, 0x80000000u);
+            EXPECT_GT(call.answer >> 16, 0u);
+            EXPECT_GT(call.answer & 0xFFFF, 0u);
         } else if (call.style == gdi::object::kFont || call.style == -gdi::object::kFont) {
             fonts.push_back(k);
         }
