@@ -482,8 +482,9 @@ private:
         }
         const std::string& text = options_.title;
         const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
-        gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(), count,
-                        defaultFont_, drawMode_, nullptr, nullptr, nullptr, 0);
+        gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
+                        static_cast<DWORD>(text.size()), count, defaultFont_, drawMode_, nullptr,
+                        nullptr, 0, nullptr, 0);
         drawBitmaps(unit);
     }
 

@@ -375,11 +375,16 @@ PD_EXPORT INT16 SCANLR(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT1
 }
 
 PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                       INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform) {
+                       DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                       const BYTE* textTransform) {
+    if (!GWin16PrintDriver::textFits(count, 0, stringSize, nullptr, 0)) {
+        return kTextNotDone;
+    }
     return dispatchDrawing(
         device, count < 0 ? CallKind::TextQuery : CallKind::Text, kTextNotDone, DWORD{1},
         [&](GWin16PrintDriver& driver, BYTE* target) {
-            return driver.strBlt(target, x, y, clip, string, count, font, drawMode, textTransform);
+            return driver.strBlt(target, x, y, clip, string, stringSize, count, font, drawMode,
+                                 textTransform);
         },
         [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> DWORD {
             bool scaled = false;
@@ -393,8 +398,12 @@ PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const c
 }
 
 PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                           INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform,
-                           const INT16* widths, const GBox* opaque, UINT16 options) {
+                           DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                           const BYTE* textTransform, const INT16* widths, DWORD widthsSize,
+                           const GBox* opaque, UINT16 options) {
+    if (!GWin16PrintDriver::textFits(count, options, stringSize, widths, widthsSize)) {
+        return kTextNotDone;
+    }
     // The driver's text hook takes every call.
     const auto routing = [&](GWin16PrintDriver& driver, BYTE*& target) {
         return driver.textHookFlag() == 1
@@ -404,8 +413,8 @@ PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, con
     return dispatchDrawing(
         device, routing, kTextNotDone, DWORD{1},
         [&](GWin16PrintDriver& driver, BYTE* target) {
-            return driver.extTextOut(target, x, y, clip, string, count, font, drawMode,
-                                     textTransform, widths, opaque, options);
+            return driver.extTextOut(target, x, y, clip, string, stringSize, count, font, drawMode,
+                                     textTransform, widths, widthsSize, opaque, options);
         },
         [&](GWin16PrintDriver* driver, BYTE* bitmap, Route route) -> DWORD {
             if (route == Route::Band && count == 0) {
@@ -425,12 +434,14 @@ PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, con
         });
 }
 
-PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, UINT16 first, UINT16 last,
-                             const BYTE* font, const BYTE* drawMode, const BYTE* fontTransform) {
+PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, DWORD widthsSize, UINT16 first,
+                             UINT16 last, const BYTE* font, const BYTE* drawMode,
+                             const BYTE* fontTransform) {
     return dispatchDrawing(
         device, CallKind::TextQuery, INT16{0}, INT16{0},
         [&](GWin16PrintDriver& driver, BYTE* target) {
-            return driver.getCharWidth(target, widths, first, last, font, drawMode, fontTransform);
+            return driver.getCharWidth(target, widths, widthsSize, first, last, font, drawMode,
+                                       fontTransform);
         },
         nullptr);
 }

@@ -745,25 +745,3 @@ std::int16_t GWin16PrintDriver::scanLR(std::uint8_t*, std::int16_t, std::int16_t
                                        std::int16_t) {
     return 0;
 }
-
-// Raster and text output: the driver's own operations come with the raster and text code;
-// until then each answers what the entry point answers without a driver.
-
-std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,
-                                        const char*, std::int16_t, const std::uint8_t*,
-                                        const std::uint8_t*, const std::uint8_t*) {
-    return 0x80000000u;
-}
-
-std::uint32_t GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t, std::int16_t, const GBox*,
-                                            const char*, std::int16_t, const std::uint8_t*,
-                                            const std::uint8_t*, const std::uint8_t*,
-                                            const std::int16_t*, const GBox*, std::uint16_t) {
-    return 0x80000000u;
-}
-
-std::int16_t GWin16PrintDriver::getCharWidth(std::uint8_t*, std::int16_t*, std::uint16_t,
-                                             std::uint16_t, const std::uint8_t*,
-                                             const std::uint8_t*, const std::uint8_t*) {
-    return 0;
-}

@@ -10,6 +10,7 @@
 
 #include "driver/GPrintDriver.h"
 #include "fonts/GTextJustification.h"
+#include "foundation/GAngle.h"
 #include "foundation/GBox.h"
 #include "foundation/GCountedPtr.h"
 #include "foundation/GCountedSmrtPtr.h"
@@ -26,8 +27,15 @@
 #include <vector>
 
 class DeviceIndependentBitmap;
-class GAttribute;
+class FontPrivateBlock;
+class GDeviceFontDescription;
+class GDownloadFace;
+class GFont;
 class GFontSignature;
+class GRectangleGraphic;
+class GTextStringGraphic;
+class GFontTransform;
+class GAttribute;
 class GBitmap;
 class GCommand;
 class GGraphicCommand;
@@ -136,19 +144,29 @@ public:
                                               const std::uint8_t* textTransform);
     virtual std::int16_t scanLR(std::uint8_t* device, std::int16_t x, std::int16_t y,
                                 std::uint32_t physicalColor, std::int16_t style);
+    // The text calls. The string holds stringSize bytes and the widths widthsSize bytes; a
+    // count whose codes or widths do not fit them answers the failure value, 0x80000000 for
+    // the text and 0 for the widths, which go into a buffer of widthsSize bytes.
     virtual std::uint32_t strBlt(std::uint8_t* device, std::int16_t x, std::int16_t y,
-                                 const GBox* clip, const char* string, std::int16_t count,
-                                 const std::uint8_t* font, const std::uint8_t* drawMode,
-                                 const std::uint8_t* textTransform);
+                                 const GBox* clip, const char* string, std::uint32_t stringSize,
+                                 std::int16_t count, const std::uint8_t* font,
+                                 const std::uint8_t* drawMode, const std::uint8_t* textTransform);
     virtual std::uint32_t extTextOut(std::uint8_t* device, std::int16_t x, std::int16_t y,
-                                     const GBox* clip, const char* string, std::int16_t count,
-                                     const std::uint8_t* font, const std::uint8_t* drawMode,
+                                     const GBox* clip, const char* string, std::uint32_t stringSize,
+                                     std::int16_t count, const std::uint8_t* font,
+                                     const std::uint8_t* drawMode,
                                      const std::uint8_t* textTransform, const std::int16_t* widths,
-                                     const GBox* opaque, std::uint16_t options);
+                                     std::uint32_t widthsSize, const GBox* opaque,
+                                     std::uint16_t options);
     virtual std::int16_t getCharWidth(std::uint8_t* device, std::int16_t* widths,
-                                      std::uint16_t first, std::uint16_t last,
-                                      const std::uint8_t* font, const std::uint8_t* drawMode,
+                                      std::uint32_t widthsSize, std::uint16_t first,
+                                      std::uint16_t last, const std::uint8_t* font,
+                                      const std::uint8_t* drawMode,
                                       const std::uint8_t* fontTransform);
+    // Whether count codes (16-bit ones with ETO_GLYPH_INDEX, else bytes; a negative count
+    // measures -count) and their widths, when given, fit the buffer sizes.
+    static bool textFits(std::int16_t count, std::uint16_t options, std::uint32_t stringSize,
+                         const std::int16_t* widths, std::uint32_t widthsSize);
     virtual std::int16_t fastBorder(const GBox* rectangle, std::int16_t horizontalBorder,
                                     std::int16_t verticalBorder, std::uint32_t rasterOperation,
                                     std::uint8_t* device, const std::uint8_t* brush,
@@ -427,6 +445,74 @@ public:
     virtual std::uint32_t deleteFont(std::uint8_t* physicalFont);
     // Whether the font engine lists the face's first font as a TrueType font.
     static bool isTrueTypeFace(const char* faceName);
+
+    // --- Text output ---------------------------------------------------------------------
+    // The physical font (a FONTINFO filed in the far-reference table with its size) as a
+    // bounded view that stays until the font is deleted, so that the fonts tied to it may
+    // keep it; null for null bytes. A FONTINFO that is not filed views no bytes.
+    static const platform::FontInfo* physicalFontView(const std::uint8_t* fontInfo);
+    static void forgetPhysicalFontView(const std::uint8_t* fontInfo);
+    // A copy of the font of the physical font's current kind (the lowest kind flag set), tied
+    // to it; null without a private block or a font filed. The kind goes where given.
+    std::unique_ptr<GFont> currentFont(const platform::FontInfo& font,
+                                       std::uint32_t* kind = nullptr);
+    // A copy of the physical font's font of the kind, tied to it; null when none is filed.
+    std::unique_ptr<GFont> fontOfKind(const platform::FontInfo& font, std::uint32_t kind) const;
+    // Sets a kind flag of the physical font's private block, where its bytes hold one.
+    static void setKindFlag(const platform::FontInfo& font, std::uint32_t kind,
+                            std::uint16_t value);
+    // A box filled with the RGB colour under the clip, always sent, with PATCOPY.
+    virtual GRectangleGraphic* opaqueRectangle(const GBox& rectangle, std::uint32_t colour,
+                                               const GBox* clip);
+    // The underline and strike-out bars the transform asks for, each null when not asked.
+    virtual void textDecorations(const std::uint8_t* textTransform, const GFont& font,
+                                 GPoint position, std::int16_t width, GGraphicCommand*& underline,
+                                 GGraphicCommand*& strikeOut);
+    // A bar from offset to offset + thickness below the cell's top (the ascent's baseline),
+    // width long along the escapement.
+    virtual GGraphicCommand* decorationBar(GPoint position, std::int16_t offset,
+                                           std::int16_t thickness, std::int16_t width, GAngle angle,
+                                           std::int16_t ascent);
+    // The font kind the text needs: 0 the printer's own, 1 outlines, 2 bitmaps.
+    virtual std::uint32_t fontKindForText(const GTextStringGraphic& text, const GFont& font,
+                                          const FontPrivateBlock& block);
+    // A new font of kind 1 or 2 whose face carries the kind's suffix; null for other kinds.
+    virtual GFont* makeFontOfKind(const platform::FontInfo& font, const GFontTransform& transform,
+                                  const GFontSignature& description, std::uint32_t kind);
+    // The text at the position (the top of the cell; a positive count moves it to the
+    // baseline) in the font of the kind the text needs, which it holds; null without a font.
+    // A string of codes that do not fit its stringSize bytes gives null.
+    virtual GTextStringGraphic* makeTextString(const std::uint8_t* string, std::uint32_t stringSize,
+                                               std::int16_t count, const std::int16_t* widths,
+                                               std::uint16_t options,
+                                               const platform::FontInfo& font, GPoint position,
+                                               GTextJustification* justification);
+    // The font of the kind the text needs: the font given when that is the current kind, else
+    // a new copy (the caller owns it), made and filed first when the kind is missing.
+    virtual GFont* fontForText(const GTextStringGraphic& text, const platform::FontInfo& physical,
+                               GFont* font, std::uint32_t currentKind);
+    // The text with the text colour's pen and brush, the clip (without an opaque box) and the
+    // draw mode's raster operation over a transparent background; deleted and null while a
+    // path is recorded.
+    GCommand* attachTextState(GTextStringGraphic* text, const std::uint8_t* drawMode,
+                              bool hasOpaqueBox, const GBox* clip);
+    // Moves the point by the distance along the normal of a baseline at the angle.
+    static void offsetAlongNormal(GPoint& point, GAngle angle, std::int32_t distance);
+    // The value truncated toward zero and kept to 16 bits, with their wrap-around.
+    static std::int16_t truncatedWord(double value);
+
+    // --- Download faces and application-font text ---------------------------------------
+    // The download face of the physical font's current font, numbered; null without a
+    // block, for a face already sent with onlyIfNew, or for a font the printer holds (the
+    // device font goes where given). The font (the face holds it) and its kind go where given.
+    virtual GDownloadFace* makeDownloadFace(const platform::FontInfo& font, GFont** outFont,
+                                            std::uint32_t* outKind, bool onlyIfNew,
+                                            const GDeviceFontDescription** deviceFont);
+    // Every face DOWNLOADFACE sends passes here: unchanged.
+    virtual GDownloadFace* downloadFaceHook(GDownloadFace* face, const std::uint8_t* drawMode);
+    GCommand* makeAppFontText(const std::string& text, std::uint32_t value,
+                              const std::uint8_t* physicalFont, const GRGBColor& colour,
+                              const GMedia& media, std::uint8_t charSet) override;
     // The attribute a physical pen or brush names, null when it is absent.
     MPersistent* realisedPen(const std::uint8_t* block) const;
     MPersistent* realisedBrush(const std::uint8_t* block) const;

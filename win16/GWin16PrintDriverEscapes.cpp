@@ -1,4 +1,4 @@
-// The escape dispatch of the Windows print driver and its font escapes.
+// The escape dispatch of the Windows print driver.
 //
 // Line, path and device-capability escapes are taken only while the job draws vectors; the
 // pattern rectangle only while graphics are rasterised and text is not. Numbers the dispatch
@@ -106,16 +106,4 @@ std::int16_t GWin16PrintDriver::escape(std::int16_t number, const GEscapeBuffers
     default:
         return escapeModuleExecute(number, buffers);
     }
-}
-
-std::int16_t GWin16PrintDriver::getFaceName(const GEscapeBuffers&) {
-    return 0;
-}
-
-std::int16_t GWin16PrintDriver::downloadFace(const GEscapeBuffers&) {
-    return 0;
-}
-
-std::int16_t GWin16PrintDriver::setAllJustValues(const GEscapeBuffers&) {
-    return 0;
 }

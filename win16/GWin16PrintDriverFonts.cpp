@@ -576,6 +576,7 @@ std::uint32_t GWin16PrintDriver::deleteFont(std::uint8_t* physicalFont) {
         }
     }
     if (physicalFont != nullptr) {
+        forgetPhysicalFontView(physicalFont);
         platform::graphicsInterface().engineDeleteFont(physicalFont);
     }
     return 1;

@@ -187,17 +187,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer = COLORINFO(device, extra, physical.data());
             break;
         case 5:
-            answer = STRBLT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
+            answer = STRBLT(device, x, y, (which & 8) != 0 ? &box : nullptr, text, sizeof text,
                             static_cast<INT16>(high % 9), nullptr, drawMode.data(), nullptr);
             break;
         case 6:
-            answer = EXTTEXTOUT(device, x, y, (which & 8) != 0 ? &box : nullptr, text,
+            answer = EXTTEXTOUT(device, x, y, (which & 8) != 0 ? &box : nullptr, text, sizeof text,
                                 static_cast<INT16>(high % 9), nullptr, drawMode.data(), nullptr,
-                                nullptr, nullptr, static_cast<UINT16>(low));
+                                nullptr, 0, nullptr, static_cast<UINT16>(low));
             break;
         case 7: {
             const auto first = static_cast<UINT16>(high);
-            answer = GETCHARWIDTH(device, widths.data(), first,
+            answer = GETCHARWIDTH(device, widths.data(), sizeof widths, first,
                                   static_cast<UINT16>(first + (extra & 0xFF) % (256 - first)),
                                   nullptr, drawMode.data(), nullptr);
             break;

@@ -20,6 +20,9 @@ struct Context {
     HGDIOBJ font = kStockFont;
     bool screen = false;
     std::vector<Saved> saved;
+    INT16 horizontalPixels = 0;
+    INT16 verticalPixels = 0;
+    INT16 characterExtra = 0;
 };
 
 // The stock fonts' logical fonts: the default (height 0, weight 400, no face) and a
@@ -43,6 +46,7 @@ struct DCState {
                                                 {kAnsiFixedFont, stockLogicalFont(kAnsiFixedFont)}};
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
+    TextOutHook textOut;
 };
 
 bool isStock(HGDIOBJ object) {
@@ -115,6 +119,53 @@ const std::vector<BYTE>* fontLogicalFont(HFONT font) {
 
 void setFontSelectionHook(std::function<bool(HDC, HFONT)> hook) {
     state().hook = std::move(hook);
+}
+
+INT16 GetDeviceCaps(HDC dc, INT16 index) {
+    const Context* found = context(dc);
+    if (found == nullptr) {
+        return 0;
+    }
+    return index == HORZRES   ? found->horizontalPixels
+           : index == VERTRES ? found->verticalPixels
+                              : INT16{0};
+}
+
+void setDeviceCaps(HDC dc, INT16 horizontalPixels, INT16 verticalPixels) {
+    if (Context* found = context(dc)) {
+        found->horizontalPixels = horizontalPixels;
+        found->verticalPixels = verticalPixels;
+    }
+}
+
+INT16 SetTextCharacterExtra(HDC dc, INT16 extra) {
+    Context* found = context(dc);
+    if (found == nullptr) {
+        return 0;
+    }
+    const INT16 previous = found->characterExtra;
+    found->characterExtra = extra;
+    return previous;
+}
+
+INT16 GetTextCharacterExtra(HDC dc) {
+    const Context* found = context(dc);
+    return found != nullptr ? found->characterExtra : INT16{0};
+}
+
+BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void*, const char* text,
+                UINT16 count, const INT16* widths) {
+    const Context* found = context(dc);
+    if (found == nullptr || !state().textOut) {
+        return 0;
+    }
+    return state().textOut(dc, static_cast<HFONT>(found->font), x, y, options, text, count, widths)
+               ? 1
+               : 0;
+}
+
+void setTextOutHook(TextOutHook hook) {
+    state().textOut = std::move(hook);
 }
 
 std::size_t liveFontCount() {

@@ -72,6 +72,25 @@ struct MAT2 {
 DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics, DWORD size,
                       BYTE* buffer, const MAT2* matrix);
 
+// GetDeviceCaps of the indices the driver asks: the device's size in pixels, which the
+// graphics interface sets for the printer's context (0 until then, and for other indices).
+inline constexpr INT16 HORZRES = 8;
+inline constexpr INT16 VERTRES = 10;
+INT16 GetDeviceCaps(HDC dc, INT16 index);
+void setDeviceCaps(HDC dc, INT16 horizontalPixels, INT16 verticalPixels);
+// The extra space after every character: the previous value, 0 for an unknown context.
+INT16 SetTextCharacterExtra(HDC dc, INT16 extra);
+INT16 GetTextCharacterExtra(HDC dc);
+// ExtTextOut: the text of count bytes goes to the text hook with the context's font; the hook
+// stands for the graphics interface handing it to the device's driver (16-bit glyph indices
+// for a font addressed by them). FALSE for an unknown context, without a hook, or when the
+// hook refuses.
+using TextOutHook = std::function<bool(HDC dc, HFONT font, INT16 x, INT16 y, UINT16 options,
+                                       const char* text, UINT16 count, const INT16* widths)>;
+BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void* rectangle, const char* text,
+                UINT16 count, const INT16* widths);
+void setTextOutHook(TextOutHook hook);
+
 // Fonts made and not deleted.
 std::size_t liveFontCount();
 

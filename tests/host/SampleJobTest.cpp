@@ -57,6 +57,10 @@ const char* const kFirstSamplePage =
     " C3 01 00 F8 08 63  C0 01 F8 46 6E  85  D3 66 0D D4 03 F8 4C 6B"
     " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
     " 00 00  84  86"
+    // The title's text state: a solid pen of width 1 and a brush in the text colour, both
+    // transparency modes, the language's ROP of R2_COPYPEN. The writer draws no text yet.
+    " C0 00 F8 4E 70  C1 01 00 F8 4B 7A  C0 01 F8 03 6A C0 00 F8 09 79"
+    " C0 01 F8 03 6A C0 00 F8 09 63  C0 01 F8 2D 78 C0 01 F8 2D 7C  C0 FC F8 2C 7B"
     // The bitmaps: no brush, opaque modes, ROP 0xCC.
     " C0 00 F8 04 63 C0 00 F8 2D 78 C0 00 F8 2D 7C C0 CC F8 2C 7B"
     // The 1-bit bitmap in its two table colours at (245, 3185), 8 x 8 pixels enlarged to
@@ -441,10 +445,11 @@ DWORD recordedRealize(BYTE* device, INT16 style, const BYTE* logical, BYTE* phys
 }
 
 DWORD recordedTextOut(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                      INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* transform,
-                      const INT16* widths, const GBox* opaque, UINT16 options) {
-    const DWORD answer = driverTextOut(device, x, y, clip, string, count, font, drawMode, transform,
-                                       widths, opaque, options);
+                      DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                      const BYTE* transform, const INT16* widths, DWORD widthsSize,
+                      const GBox* opaque, UINT16 options) {
+    const DWORD answer = driverTextOut(device, x, y, clip, string, stringSize, count, font,
+                                       drawMode, transform, widths, widthsSize, opaque, options);
     hostCalls.push_back({"EXTTEXTOUT", 0, font != nullptr, answer});
     return answer;
 }
@@ -468,6 +473,10 @@ TEST_F(SampleJobTest, TheDefaultFontIsRealisedBeforeTheTitle) {
         if (call.entry == "EXTTEXTOUT") {
             texts.push_back(k);
             EXPECT_TRUE(call.filled) << "the title is drawn in the realised font";
+            // Drawn: the cell's height and the title's advance.
+            EXPECT_NE(call.answer, 0x80000000u);
+            EXPECT_GT(call.answer >> 16, 0u);
+            EXPECT_GT(call.answer & 0xFFFF, 0u);
         } else if (call.style == gdi::object::kFont || call.style == -gdi::object::kFont) {
             fonts.push_back(k);
         }

@@ -110,14 +110,14 @@ public:
         return kMark;
     }
     std::uint32_t extTextOut(std::uint8_t*, std::int16_t, std::int16_t, const GBox*, const char*,
-                             std::int16_t, const std::uint8_t*, const std::uint8_t*,
-                             const std::uint8_t*, const std::int16_t*, const GBox*,
+                             std::uint32_t, std::int16_t, const std::uint8_t*, const std::uint8_t*,
+                             const std::uint8_t*, const std::int16_t*, std::uint32_t, const GBox*,
                              std::uint16_t) override {
         calls.push_back("extTextOut");
         return kMark;
     }
-    std::int16_t getCharWidth(std::uint8_t*, std::int16_t*, std::uint16_t, std::uint16_t,
-                              const std::uint8_t*, const std::uint8_t*,
+    std::int16_t getCharWidth(std::uint8_t*, std::int16_t*, std::uint32_t, std::uint16_t,
+                              std::uint16_t, const std::uint8_t*, const std::uint8_t*,
                               const std::uint8_t*) override {
         calls.push_back("getCharWidth");
         return kMark;
@@ -132,7 +132,7 @@ public:
         return kMark;
     }
     std::uint32_t strBlt(std::uint8_t*, std::int16_t, std::int16_t, const GBox*, const char*,
-                         std::int16_t, const std::uint8_t*, const std::uint8_t*,
+                         std::uint32_t, std::int16_t, const std::uint8_t*, const std::uint8_t*,
                          const std::uint8_t*) override {
         calls.push_back("strBlt");
         return kMark;
@@ -271,15 +271,18 @@ std::vector<DrawingCall> drawingCalls() {
         {"PIXEL", [](BYTE* d, BYTE* m) { return PIXEL(d, 3, 3, 0, m); }},
         {"SCANLR", [](BYTE* d, BYTE*) { return SCANLR(d, 3, 3, 0, 0); }},
         {"STRBLT",
-         [](BYTE* d, BYTE* m) { return STRBLT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr); }},
+         [](BYTE* d, BYTE* m) {
+             return STRBLT(d, 3, 3, nullptr, "ab", 2, 2, nullptr, m, nullptr);
+         }},
         {"EXTTEXTOUT",
          [](BYTE* d, BYTE* m) {
-             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, nullptr, m, nullptr, nullptr, nullptr, 0);
+             return EXTTEXTOUT(d, 3, 3, nullptr, "ab", 2, 2, nullptr, m, nullptr, nullptr, 0,
+                               nullptr, 0);
          }},
         {"GETCHARWIDTH",
          [](BYTE* d, BYTE* m) {
              INT16 widths[2] = {};
-             return GETCHARWIDTH(d, widths, 65, 66, nullptr, m, nullptr);
+             return GETCHARWIDTH(d, widths, sizeof widths, 65, 66, nullptr, m, nullptr);
          }},
         {"FASTBORDER",
          [](BYTE* d, BYTE* m) {
@@ -454,8 +457,8 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
         EXPECT_EQ(bitsMemory[0], 0xBF);
         EXPECT_EQ(PIXEL(target->data(), 1, 0, 0, nullptr), 0u);
         EXPECT_EQ(PIXEL(target->data(), 2, 0, 0, nullptr), 0xFFFFFFu);
-        EXPECT_EQ(EXTTEXTOUT(target->data(), 0, 8, nullptr, "a", 1, font.data(), drawMode.data(),
-                             nullptr, nullptr, nullptr, 0),
+        EXPECT_EQ(EXTTEXTOUT(target->data(), 0, 8, nullptr, "a", 1, 1, font.data(), drawMode.data(),
+                             nullptr, nullptr, 0, nullptr, 0),
                   0u);
         // Row 2 of the cell, columns 1 to 6.
         EXPECT_EQ(bitsMemory[20], 0x81);
@@ -466,7 +469,8 @@ TEST_F(EntryPoints, MemoryBitmapsOfTheDeviceGoToTheRasterEngine) {
                   1)
             << "nothing is drawn";
         INT16 widths[2] = {};
-        EXPECT_EQ(GETCHARWIDTH(target->data(), widths, 65, 66, nullptr, drawMode.data(), nullptr),
+        EXPECT_EQ(GETCHARWIDTH(target->data(), widths, sizeof widths, 65, 66, nullptr,
+                               drawMode.data(), nullptr),
                   0);
         EXPECT_EQ(SETATTRIBUTE(target->data(), 0, 0, 0), 0);
         EXPECT_EQ(REALIZEOBJECT(target->data(), gdi::object::kPen, nullptr, nullptr, nullptr),
@@ -514,8 +518,8 @@ TEST_F(EntryPoints, InMixedModeTheFullPageBandTakesTextAndTheGraphicsBandsGraphi
     static GPoint points[2] = {{1, 1}, {1, 5}};
     std::vector<BYTE> pen;
     const auto text = [&] {
-        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
-                          nullptr, nullptr, 0);
+        return EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, 2, nullptr, drawMode.data(),
+                          nullptr, nullptr, 0, nullptr, 0);
     };
     const auto graphics = [&] {
         return OUTPUT(device.data(), gdi::output::kScanLines, 2, points, sizeof(points), pen.data(),
@@ -573,7 +577,9 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
                          drawMode.data(), nullptr),
               1);
     INT16 widths[2] = {};
-    EXPECT_EQ(GETCHARWIDTH(device.data(), widths, 65, 66, nullptr, drawMode.data(), nullptr), 0);
+    EXPECT_EQ(GETCHARWIDTH(device.data(), widths, sizeof widths, 65, 66, nullptr, drawMode.data(),
+                           nullptr),
+              0);
     EXPECT_EQ(SETATTRIBUTE(device.data(), 0, 0, 0), 0);
     EXPECT_EQ(PIXEL(device.data(), 5, 2000, 0, drawMode.data()), 1u) << "below the band";
     EXPECT_EQ(PIXEL(device.data(), 5, 200, 0, drawMode.data()), 1u);
@@ -585,8 +591,8 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
 
     installCellText();
     const std::array<BYTE, platform::FontInfo::kHeaderSize> font{};
-    EXPECT_EQ(EXTTEXTOUT(device.data(), 40, 300, nullptr, "ab", 2, font.data(), drawMode.data(),
-                         nullptr, nullptr, nullptr, 0),
+    EXPECT_EQ(EXTTEXTOUT(device.data(), 40, 300, nullptr, "ab", 2, 2, font.data(), drawMode.data(),
+                         nullptr, nullptr, 0, nullptr, 0),
               0u);
     EXPECT_EQ(pixelOnBitmap(band, 41, 302, 0, nullptr), 0u) << "row 2, column 1 of the cell";
     EXPECT_EQ(pixelOnBitmap(band, 40, 302, 0, nullptr), 0xFFFFFFu);
@@ -617,8 +623,8 @@ TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
                    whiteMode.data(), nullptr);
         }
         kitEncodeU16(drawMode.data() + platform::kDrawModeRop2, 13);
-        EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, font.data(), drawMode.data(), nullptr,
-                   nullptr, nullptr, 0);
+        EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, 2, font.data(), drawMode.data(), nullptr,
+                   nullptr, 0, nullptr, 0);
         const bool white = (colour & 0xFFFFFF) == 0xFFFFFF;
         EXPECT_EQ(blackPixels(band, 32, 32), white ? 0 : 2 * 12 * 6);
         EXPECT_EQ(kitDecodeU32(drawMode.data() + platform::kDrawModeTextColor), colour)
@@ -626,8 +632,8 @@ TEST_F(EntryPoints, TextInBandsIsForcedBlackExceptWhite) {
         EXPECT_EQ(kitDecodeU32(drawMode.data() + platform::kDrawModeLTextColor), colour & 0xFFFFFF);
     }
     driver->setTextHook(1);
-    EXPECT_EQ(EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, nullptr, drawMode.data(), nullptr,
-                         nullptr, nullptr, 0),
+    EXPECT_EQ(EXTTEXTOUT(device.data(), 3, 3, nullptr, "ab", 2, 2, nullptr, drawMode.data(),
+                         nullptr, nullptr, 0, nullptr, 0),
               static_cast<DWORD>(RecordingPrintDriver::kMark))
         << "the text hook sends text to the driver";
 }

@@ -78,6 +78,7 @@ public:
     void setApplicationDC(std::uint16_t dc) { applicationDC_ = dc; }
     // The state the vector output works on.
     using GDriver::setAppFlags;
+    using GDriver::setDocumentSettings;
     void setPolygonMode(std::int16_t mode) { polygonMode_ = mode; }
     void setScanLineCache(std::int16_t flag) { scanRun_.cached = flag; }
     void setLineJoinAtDefault(std::int16_t flag) { lineJoinAtDefault_ = flag; }

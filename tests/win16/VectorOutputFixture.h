@@ -6,6 +6,7 @@
 #include "command/GArcGraphic.h"
 #include "command/GChordGraphic.h"
 #include "command/GClipToSingleRectangle.h"
+#include "command/GDownloadFace.h"
 #include "command/GEllipseGraphic.h"
 #include "command/GEndScanLine.h"
 #include "command/GGraphicBundle.h"
@@ -23,6 +24,7 @@
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
+#include "command/GTextStringGraphic.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
@@ -49,6 +51,8 @@ struct Seen {
     const MPersistent* cap = nullptr;
     const MPersistent* joint = nullptr;
     std::uint16_t members = 0;
+    // The command's state set, held so that the attributes above stay valid.
+    GCountedPtr state;
 };
 
 class ShapeWriter : public RecordingPeripheral {
@@ -92,6 +96,18 @@ public:
     }
     // The raster graphics seen, their bitmaps sharing the senders' bits.
     std::vector<GRasterGraphic> rasters;
+    // Copies of the text runs (a text graphic arrives as its members) and download faces.
+    std::uint16_t visitTextStringGraphic(GTextStringGraphic& command) override {
+        see("visitTextStringGraphic", command);
+        texts.emplace_back(command.copy());
+        return 0;
+    }
+    std::uint16_t visitDownloadFace(GDownloadFace& command) override {
+        faces.emplace_back(command.copy());
+        return 0;
+    }
+    std::vector<GCommandPtr> texts;
+    std::vector<GCommandPtr> faces;
 
     std::vector<std::string> visits() const {
         std::vector<std::string> out;
@@ -113,6 +129,7 @@ private:
             s.members = composite->entries();
         }
         if (auto* bundle = dynamic_cast<GGraphicBundle*>(command.state())) {
+            s.state.reset(bundle);
             s.pen = bundle->pen();
             s.brush = bundle->brush();
             s.clip = bundle->clip();

@@ -29,13 +29,19 @@ PD_EXPORT DWORD PIXEL(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, const
 PD_EXPORT DWORD REALIZEOBJECT(BYTE* device, INT16 style, const BYTE* logicalObject,
                               BYTE* physicalObject, const BYTE* textTransform);
 PD_EXPORT INT16 SCANLR(BYTE* device, INT16 x, INT16 y, DWORD physicalColor, INT16 style);
+// The text calls: the string of stringSize bytes (count bytes, or 16-bit codes with
+// ETO_GLYPH_INDEX), the widths of widthsSize bytes (one 16-bit value a code); the physical
+// font is a FONTINFO filed in the far-reference table with its size.
 PD_EXPORT DWORD STRBLT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                       INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform);
+                       DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                       const BYTE* textTransform);
 PD_EXPORT DWORD EXTTEXTOUT(BYTE* device, INT16 x, INT16 y, const GBox* clip, const char* string,
-                           INT16 count, const BYTE* font, BYTE* drawMode, const BYTE* textTransform,
-                           const INT16* widths, const GBox* opaque, UINT16 options);
-PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, UINT16 first, UINT16 last,
-                             const BYTE* font, const BYTE* drawMode, const BYTE* fontTransform);
+                           DWORD stringSize, INT16 count, const BYTE* font, BYTE* drawMode,
+                           const BYTE* textTransform, const INT16* widths, DWORD widthsSize,
+                           const GBox* opaque, UINT16 options);
+PD_EXPORT INT16 GETCHARWIDTH(BYTE* device, INT16* widths, DWORD widthsSize, UINT16 first,
+                             UINT16 last, const BYTE* font, const BYTE* drawMode,
+                             const BYTE* fontTransform);
 PD_EXPORT INT16 FASTBORDER(const GBox* rectangle, INT16 horizontalBorder, INT16 verticalBorder,
                            DWORD rasterOperation, BYTE* device, const BYTE* brush,
                            const BYTE* drawMode, const GBox* clip);
