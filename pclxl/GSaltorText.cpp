@@ -43,7 +43,8 @@ bool isMassStorage(const GDeviceFontDescription& device) {
 }
 
 std::int16_t residentFlags(const GDeviceFontDescription& device) {
-    return static_cast<std::int16_t>(kResidentMatch | (isMassStorage(device) ? kMassStorageMatch : 0));
+    return static_cast<std::int16_t>(kResidentMatch |
+                                     (isMassStorage(device) ? kMassStorageMatch : 0));
 }
 
 int matchesSignature(const GDeviceFontDescription* device, void* signature) {
@@ -71,7 +72,8 @@ bool GSaltor::residentFontMatches(const GDeviceFontDescription& device,
     if (selection == 0 || selection > kXLMaximumArrayLength / 2) {
         return false;
     }
-    if (device.style() != static_cast<std::uint16_t>(font.family) || device.weight() != font.weight) {
+    if (device.style() != static_cast<std::uint16_t>(font.family) ||
+        device.weight() != font.weight) {
         return false;
     }
     const bool massStorage = isMassStorage(device);
@@ -201,8 +203,8 @@ std::string GSaltor::fillSelection(const std::string& selection, float size,
     const std::int64_t exact = yResolution != 0 ? dots * 7200 / yResolution : 0;
     const std::int64_t height = (exact + kHeightStep / 2) / kHeightStep * kHeightStep;
     const std::int64_t hundredths = height % 100;
-    const std::string points = std::to_string(height / 100) + (hundredths < 10 ? ".0" : ".") +
-                               std::to_string(hundredths);
+    const std::string points =
+        std::to_string(height / 100) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
     // A font below a quarter point gives the pitch of a quarter point rather than a division
     // by zero.
     const std::string pitch = std::to_string(12000 / std::max(height, kHeightStep)) + ".00";

@@ -3,8 +3,8 @@
 // resident-font questions, hostile runs, and a page as the interpreter renders it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "command/GDownloadFace.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
-#include "command/GDownloadFace.h"
 #include "command/GTextGraphic.h"
 #include "command/GTextStringGraphic.h"
 #include "fonts/GDeviceFontDescription.h"
@@ -99,7 +99,8 @@ std::vector<std::uint8_t> codesOf(const std::vector<Operation>& ops) {
 }
 
 std::size_t count(const std::vector<Operation>& ops, std::uint8_t code) {
-    return std::count_if(ops.begin(), ops.end(), [&](const Operation& op) { return op.code == code; });
+    return std::count_if(ops.begin(), ops.end(),
+                         [&](const Operation& op) { return op.code == code; });
 }
 
 const Operation* last(const std::vector<Operation>& ops, std::uint8_t code) {
@@ -136,8 +137,8 @@ GDeviceFontListComposite* residentFonts(std::vector<GDeviceFontDescription::Fiel
     }
     auto table = [](std::uint32_t key, std::string text) {
         auto* entries = new MAssociationList;
-        entries->insertAssociation(new MPersistentAssociation(new GPersistableULong(key),
-                                                              new GStringAttribute(text, 0)));
+        entries->insertAssociation(
+            new MPersistentAssociation(new GPersistableULong(key), new GStringAttribute(text, 0)));
         return entries;
     };
     list->setFontKeyTable(table(3, std::string("\x01\x00\x41\x00", 4)));
@@ -161,8 +162,8 @@ protected:
     // A Letter page at 600 dpi.
     void startPage() {
         auto* set = new GState(kPageSetId);
-        set->insert(new GMedia("LETTER", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 1, 600, 600,
-                               259, 0, nullptr, "Plain"));
+        set->insert(new GMedia("LETTER", {5100, 6600}, {5000, 6500}, {50, 50}, 0, 1, 600, 600, 259,
+                               0, nullptr, "Plain"));
         ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart(set, 0))), 0);
         written();
     }
@@ -213,9 +214,9 @@ TEST_F(TextWriterTest, OneFaceAtTwoSizesIsDownloadedOnceAndSelectedPerSize) {
     const std::vector<std::uint8_t> all = codesOf(ops);
     ASSERT_GE(all.size(), 6u);
     const std::vector<std::uint8_t> selection(all.end() - 6, all.end());
-    EXPECT_EQ(selection, (std::vector<std::uint8_t>{kXLOpSetCharShear, kXLOpSetCharScale,
-                                                    kXLOpSetCharAngle, kXLOpSetFont,
-                                                    kXLOpSetCursor, kXLOpText}));
+    EXPECT_EQ(selection,
+              (std::vector<std::uint8_t>{kXLOpSetCharShear, kXLOpSetCharScale, kXLOpSetCharAngle,
+                                         kXLOpSetFont, kXLOpSetCursor, kXLOpText}));
     const Operation* setFont = last(ops, kXLOpSetFont);
     ASSERT_NE(setFont, nullptr);
     EXPECT_EQ(textOf(setFont->arrays.at(kXLAttrFontName)), "0TTTest Sans");
@@ -231,8 +232,8 @@ TEST_F(TextWriterTest, OneFaceAtTwoSizesIsDownloadedOnceAndSelectedPerSize) {
     // The same download, no new character; SetFont for the new size only.
     EXPECT_EQ(count(ops, kXLOpBeginFontHeader), 0u);
     EXPECT_EQ(count(ops, kXLOpReadChar), 0u);
-    EXPECT_EQ(codesOf(ops), (std::vector<std::uint8_t>{kXLOpNewPath, kXLOpSetFont, kXLOpSetCursor,
-                                                       kXLOpText}));
+    EXPECT_EQ(codesOf(ops),
+              (std::vector<std::uint8_t>{kXLOpNewPath, kXLOpSetFont, kXLOpSetCursor, kXLOpText}));
     // SetCursor (100, 200), TextData "ABA", XSpacingData 10 10 10 as bytes.
     const Bytes text = hexBytes("D3 64 00 C8 00 F8 4C 6B C8 C1 03 00 41 42 41 F8 AB"
                                 " C8 C1 03 00 0A 0A 0A F8 AF A8");
@@ -288,8 +289,8 @@ TEST_F(TextWriterTest, SelectionTextHeightsAndPitches) {
     };
     const Case cases[] = {
         {50, 600, "\x1B(s6.00v20.00h20.00W"},
-        {53, 600, "\x1B(s6.25v19.00h19.00W"},   // 636 to 625
-        {1, 600, "\x1B(s0.00v480.00h480.00W"},  // under a quarter point: no division by zero
+        {53, 600, "\x1B(s6.25v19.00h19.00W"},  // 636 to 625
+        {1, 600, "\x1B(s0.00v480.00h480.00W"}, // under a quarter point: no division by zero
         {0, 600, "\x1B(s0.00v480.00h480.00W"},
         {-5, 600, "\x1B(s0.00v480.00h480.00W"},
         {32767, 72, "\x1B(s32767.00v0.00h0.00W"},
@@ -426,7 +427,8 @@ TEST_F(TextWriterTest, DoubleByteCodesGoThroughTheWritersMapper) {
     const auto ops = print(*run);
     const Operation* setFont = last(ops, kXLOpSetFont);
     ASSERT_NE(setFont, nullptr);
-    EXPECT_EQ(setFont->values.at(kXLAttrSymbolSet), std::vector<double>{2}) << "download encoding 2";
+    EXPECT_EQ(setFont->values.at(kXLAttrSymbolSet), std::vector<double>{2})
+        << "download encoding 2";
     const std::vector<std::int32_t>& text = last(ops, kXLOpText)->arrays.at(kXLAttrTextData);
     ASSERT_EQ(text.size(), codes.size());
     EXPECT_EQ(text[0], 256);
@@ -521,7 +523,8 @@ TEST_F(TextWriterTest, PrintedTextIsInkOnEveryPage) {
         // Glyphs 200 dots high standing on the baseline at (1000, 1000); nothing elsewhere.
         const PixelBox ink = page.inkBox({0, 0, page.width() - 1, page.height() - 1});
         ASSERT_FALSE(ink.empty());
-        EXPECT_GT(ink.height(), 50) << ink.left << " " << ink.top << " " << ink.right << " " << ink.bottom;
+        EXPECT_GT(ink.height(), 50)
+            << ink.left << " " << ink.top << " " << ink.right << " " << ink.bottom;
         EXPECT_GE(ink.left, 950);
         EXPECT_LE(ink.right, 1400);
         EXPECT_GE(ink.top, 800);
