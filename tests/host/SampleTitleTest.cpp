@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "pclxl/XLProtocol.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
 #include "tests/support/SamplePages.h"
@@ -16,18 +16,12 @@
 
 namespace {
 
-constexpr std::uint8_t kBeginFontHeader = 0x4F;
-constexpr std::uint8_t kSetFont = 0x6F;
-constexpr std::uint8_t kText = 0xA8;
-constexpr std::uint8_t kFontName = 0xA8;
-constexpr std::uint8_t kTextData = 0xAB;
-
 // The title's place at 75 dpi: the sample's unit is 245 dots, the title stands at (1, 11)
 // units, between the rectangle (down to 9 units) and the bitmaps (from 13 units).
 constexpr PixelBox kTitleBox{20, 10 * 245 / 8, 10 * 245 / 8, 25 * 245 / 16};
 
-// The first page's ink in the title's place; nullopt when the driver draws no text yet.
-std::optional<PixelBox> titleInk(const std::string& title, const std::string& name) {
+// The first page's ink in the title's place (none when the job cannot be rendered).
+PixelBox titleInk(const std::string& title, const std::string& name) {
     const std::string file = printSample(name, "--title '" + title + "'");
     const std::string job = fileContents(file);
     expectWellFormedJob(job, name + ".prn");
@@ -37,23 +31,21 @@ std::optional<PixelBox> titleInk(const std::string& title, const std::string& na
     if (pages.empty()) {
         return PixelBox{};
     }
-    const std::vector<const XLOperation*> headers = pages[0].all(kBeginFontHeader);
-    const std::vector<const XLOperation*> fonts = pages[0].all(kSetFont);
-    const std::vector<const XLOperation*> texts = pages[0].all(kText);
-    if (!title.empty() && headers.empty() && texts.empty()) {
-        return std::nullopt;
-    }
+    const std::vector<const XLOperation*> headers = pages[0].all(kXLOpBeginFontHeader);
+    const std::vector<const XLOperation*> fonts = pages[0].all(kXLOpSetFont);
+    const std::vector<const XLOperation*> texts = pages[0].all(kXLOpText);
     if (title.empty()) {
         EXPECT_TRUE(texts.empty());
     } else if (headers.empty() || fonts.empty() || texts.empty() ||
-               headers[0]->text(kFontName) == nullptr || fonts[0]->text(kFontName) == nullptr ||
-               texts[0]->text(kTextData) == nullptr) {
+               headers[0]->text(kXLAttrFontName) == nullptr ||
+               fonts[0]->text(kXLAttrFontName) == nullptr ||
+               texts[0]->text(kXLAttrTextData) == nullptr) {
         ADD_FAILURE() << "no download, SetFont and Text of the title";
     } else {
-        const std::string& download = *headers[0]->text(kFontName);
+        const std::string& download = *headers[0]->text(kXLAttrFontName);
         EXPECT_EQ(download.rfind("0TT", 0), 0u) << download;
-        EXPECT_EQ(*fonts[0]->text(kFontName), download);
-        EXPECT_EQ(*texts[0]->text(kTextData), title);
+        EXPECT_EQ(*fonts[0]->text(kXLAttrFontName), download);
+        EXPECT_EQ(*texts[0]->text(kXLAttrTextData), title);
     }
     const auto rendered = renderJob(file, 75);
     std::remove(file.c_str());
@@ -67,15 +59,10 @@ TEST(SampleTitleTest, TheTitlePrintsInItsPlace) {
 #ifndef PD_PDLRENDER
     GTEST_SKIP() << "the interpreter's renderer is not available";
 #endif
-    const auto ink = titleInk("Quarterly report", "title");
-    if (!ink) {
-        GTEST_SKIP() << "the driver draws no text yet";
-    }
-    EXPECT_FALSE(ink->empty());
-    EXPECT_GT(ink->width(), 40);
-    const auto none = titleInk("", "no-title");
-    ASSERT_TRUE(none);
-    EXPECT_TRUE(none->empty());
+    const PixelBox ink = titleInk("Quarterly report", "title");
+    EXPECT_FALSE(ink.empty());
+    EXPECT_GT(ink.width(), 40);
+    EXPECT_TRUE(titleInk("", "no-title").empty());
 }
 
 } // namespace
