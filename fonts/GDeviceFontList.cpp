@@ -21,13 +21,13 @@ bool sameTables(const MAssociationList* a, const MAssociationList* b) {
     return a == nullptr || b == nullptr ? a == b : a->isEqualTo(*b);
 }
 
-const char* textUnder(const MAssociationList* table, std::uint32_t number) {
+const std::string* textUnder(const MAssociationList* table, std::uint32_t number) {
     if (table == nullptr) {
         return nullptr;
     }
     const GPersistableULong key(number);
     const auto* text = kindCast<GStringAttribute>(table->findValue(&key));
-    return text != nullptr ? text->value().c_str() : nullptr;
+    return text != nullptr ? &text->value() : nullptr;
 }
 
 // Reads one object and hands it to take when it is a T; anything else is dropped. An object
@@ -179,10 +179,10 @@ bool GDeviceFontList::findFirst(MatchFunction match, void* userData,
     return false;
 }
 
-const char* GDeviceFontList::lookupByFontKey(std::uint16_t key) const {
+const std::string* GDeviceFontList::lookupByFontKey(std::uint16_t key) const {
     return textUnder(fontKeys_.get(), key);
 }
 
-const char* GDeviceFontList::lookupByEncoding(ETextEncoding encoding) const {
+const std::string* GDeviceFontList::lookupByEncoding(ETextEncoding encoding) const {
     return textUnder(encodings_.get(), static_cast<std::uint16_t>(encoding));
 }

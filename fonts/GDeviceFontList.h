@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fonts/GDeviceFontDescription.h"
@@ -52,8 +53,8 @@ public:
     virtual bool findFirst(MatchFunction match, void* userData,
                            const GDeviceFontDescription*& found) const;
     // The text stored under the number, or null without a table or an entry. The list keeps it.
-    const char* lookupByFontKey(std::uint16_t key) const;
-    const char* lookupByEncoding(ETextEncoding encoding) const;
+    const std::string* lookupByFontKey(std::uint16_t key) const;
+    const std::string* lookupByEncoding(ETextEncoding encoding) const;
 
     const std::vector<GDeviceFontDescription>& descriptions() const { return descriptions_; }
     std::uint32_t stamp() const { return stamp_; }

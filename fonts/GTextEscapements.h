@@ -52,6 +52,9 @@ public:
     void setYAt(std::uint16_t index, std::int16_t advance) { setAt(hasY_, y_, index, advance); }
     // The first advance, null when that array is absent or empty.
     const std::int16_t* xAdvances() const { return hasX_ ? x_.data() : nullptr; }
+    // The advances an array really holds (0 when absent), which may be fewer than count.
+    std::uint16_t xLength() const { return hasX_ ? x_.length() : 0; }
+    std::uint16_t yLength() const { return hasY_ ? y_.length() : 0; }
     const std::int16_t* yAdvances() const { return hasY_ ? y_.data() : nullptr; }
 
 private:

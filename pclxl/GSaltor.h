@@ -23,6 +23,13 @@ class GBitmap;
 class GBitmapFontScaled;
 class GClippingRegion;
 class GDataBlock;
+class GDeviceFontDescription;
+class GDeviceFontList;
+class GDownloadFace;
+class GFontSignature;
+class GTextEscapements;
+class GTextGraphic;
+class GTextStringGraphic;
 class GDitherMatrix;
 class GTTFont;
 class GTextString;
@@ -146,8 +153,9 @@ public:
     // font and added to the pool with the font's keys, its header (and a TrueType font's
     // default characters) downloaded; null for a font of neither kind. A TrueType header that
     // cannot be made leaves the state without capacity.
+    // A number that is not negative names the download in place of the counter.
     GXLDLState* createFontDownload(GFont& font, std::int16_t downloadEncoding,
-                                   std::int16_t textEncoding);
+                                   std::int16_t textEncoding, std::int32_t number = -1);
     // Font header, "GT" segment (offset table, directory, tables), "GC", "VE", "VR" and the
     // null segment; false, with nothing written, without head, hhea, hmtx, maxp or glyphs.
     bool downloadTrueTypeHeader(GTTFont& font, std::int16_t textEncoding);
@@ -167,6 +175,36 @@ public:
     // The scales bitmap glyphs print with: the graphics set's transform (a 0 counts as 1) for
     // a font printed through the scaling wrapper, else 1 and 1.
     void bitmapPageScale(const GFont& font, float& x, float& y);
+
+    // Text (GSaltorText.cpp). A run: its font made sure of on the printer (a resident font, or a
+    // download with the characters the run lacks), the font and its character attributes
+    // selected where they changed since the last run, then the codes at the run's position.
+    // Runs without codes or of a code width other than 1 or 2 write nothing.
+    std::uint16_t visitTextStringGraphic(GTextStringGraphic& text) override;
+    // The members in drawing order.
+    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
+    // The face's font downloaded now, named by the face's font number.
+    std::uint16_t visitDownloadFace(GDownloadFace& command) override;
+    // Flags 32 for kind 0, 0x30 for kinds 1 and 2 (other kinds: 4, no search); with a
+    // resident match 8, plus 0x40 for a mass-storage font, the match and, by the selector
+    // (0 the match's font key, 1 the described encoding), the list's text for it. The two
+    // reserved words are not read.
+    std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
+                                   std::int16_t selector, const std::string*& missingCodes,
+                                   std::int16_t reserved1, std::int16_t reserved2,
+                                   const GDeviceFontDescription*& deviceFont) override;
+    // 0x10 for a TrueType font; a bitmap font adds 32 and is searched for (8, plus 0x40 for a
+    // mass-storage font, on a match), any other adds 4.
+    std::int16_t fontResourceCheck(GFont& font) override;
+    // Whether the resident description can stand in for the described font: family and
+    // weight, an encoding it holds, then the face (and for a fixed size the height and unit
+    // scales). A description without a selection text cannot be selected and never matches.
+    static bool residentFontMatches(const GDeviceFontDescription& device,
+                                    const GFontSignature& font);
+    // The printer's selection text with "#HEIGHT" (the size in points, to a quarter point),
+    // "#PITCH" and "#WIDTH" (12000 over it, in whole units) filled in for a size in dots.
+    static std::string fillSelection(const std::string& selection, float size,
+                                     std::uint16_t yResolution);
 
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
@@ -188,6 +226,7 @@ public:
     std::uint16_t takeStatus() override;
 
     // The font last selected on the printer; cleared at every page start and document end.
+    // A text run's font selection record has the same fields.
     struct FontState {
         std::string name;
         float charSize = 0;
@@ -195,14 +234,22 @@ public:
         float boldValue = 0;
         float shearX = 0;
         float shearY = 0;
-        float scaleX = 0;
-        float scaleY = 0;
+        float scaleX = 1;
+        float scaleY = 1;
         float angle = 0;
         std::uint8_t subMode = 0;
         std::uint8_t writingMode = 0;
     };
 
     const FontState& fontState() const { return fontState_; }
+    // The record against the font state, in this order: bold value; shear, scale and angle
+    // (all three when any changed); sub-mode; writing mode; name, size and symbol set
+    // (SetFont, by the printer's selection text when the name holds an escape).
+    void selectFont(const FontState& record);
+    // SetCursor (moved by the imageable origin's x when printing edge to edge) and Text with
+    // the spacing arrays that hold an advance for every code.
+    void writeText(const GPoint& position, const GTextString& text,
+                   const GTextEscapements* escapements);
     XLStreamContext* stream() const { return stream_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
@@ -285,6 +332,8 @@ private:
     // SetClipMode for fill rules 0 and 1; the ClipRegion value of the region's selector.
     std::uint16_t writeClipMode(const GClippingRegion& region);
     void writeTxModes(std::uint16_t mode);
+    // A solid or pattern brush, which a transparent mode would let the background through.
+    bool brushPaintsOpaque() const;
     std::int16_t setSourceColor(GColorPaint& paint, bool pen);
     std::int16_t setSourceRaster(GRasterPaint& paint, bool pen);
     // The relative line encoding from the current point over the shape's points, and the
@@ -322,6 +371,21 @@ private:
     // when the glyph cannot be read.
     std::uint32_t sendGlyph(GTTFont& font, GXLDLState& state, std::uint16_t glyph,
                             std::uint16_t code, std::unique_ptr<GDataBlock>& data);
+
+    // Text (GSaltorText.cpp).
+    // The font's usable download state, from the pool, a resident font or a new download.
+    GXLDLState* textDownloadState(GFont& font, std::int16_t encoding);
+    // A new resident state of the first description that matches the font, or null.
+    GXLDLState* findResidentFont(GFont& font);
+    // The first list's first matching description, null when none matches.
+    const GDeviceFontDescription* findResidentDescription(const GFontSignature& font,
+                                                          const GDeviceFontList** list);
+    FontState selectResidentFont(const GFont& font, const GDeviceFontDescription& device,
+                                 std::int16_t encoding) const;
+    FontState selectTrueTypeFont(const GFont& font, const GDLState& state) const;
+    FontState selectBitmapFont(const GBitmapFontScaled& font, const GDLState& state) const;
+    // The run in the font's download encoding through the mapper, then its characters.
+    void printDownloaded(GFont& font, GXLDLState& state, const GTextStringGraphic& run);
 
     // Raster output (GSaltorRaster.cpp).
     // Whether the image may go out as one JPEG block.

@@ -214,7 +214,7 @@ void GSaltor::bitmapPageScale(const GFont& font, float& x, float& y) {
 }
 
 GXLDLState* GSaltor::createFontDownload(GFont& font, std::int16_t downloadEncoding,
-                                        std::int16_t textEncoding) {
+                                        std::int16_t textEncoding, std::int32_t number) {
     const std::uint16_t type = font.fontType();
     auto* trueType = (type & GFont::kTrueTypeFont) != 0 ? dynamic_cast<GTTFont*>(&font) : nullptr;
     if (trueType == nullptr && (type & GFont::kBitmapFont) == 0) {
@@ -223,8 +223,8 @@ GXLDLState* GSaltor::createFontDownload(GFont& font, std::int16_t downloadEncodi
     auto* state = new GXLDLState(this);
     state->setType(trueType != nullptr ? GDLStateImp::kDownloadedTrueTypeFont
                                        : GDLStateImp::kDownloadedBitmapFont);
-    state->setName(std::to_string(downloadNameCounter_++) + (trueType != nullptr ? "TT" : "BM") +
-                   faceOf(font.faceName()));
+    state->setName(std::to_string(number >= 0 ? number : downloadNameCounter_++) +
+                   (trueType != nullptr ? "TT" : "BM") + faceOf(font.faceName()));
     state->setEncoding(static_cast<ETextEncoding>(downloadEncoding));
     font.setDownloadState(state);
     if (trueType != nullptr) {

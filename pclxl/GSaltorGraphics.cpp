@@ -108,6 +108,10 @@ void GSaltor::writeTxModes(std::uint16_t mode) {
     xlSetSourceTxMode(stream_, mode);
 }
 
+bool GSaltor::brushPaintsOpaque() const {
+    return paintsOpaque(brushKind_);
+}
+
 void GSaltor::paintPath() {
     const bool opaque =
         transparentMode_ == 1 &&

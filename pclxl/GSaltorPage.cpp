@@ -46,7 +46,7 @@ void markAllChangedDeep(GAttributeComposite& set) {
     }
 }
 
-void writeText(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
+void writeTextAttribute(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
     xlUByteArray(c, reinterpret_cast<const std::uint8_t*>(text.data()),
                  static_cast<std::uint32_t>(text.size()));
     xlAttribute(c, attribute);
@@ -138,7 +138,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
     if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
         const std::string& type =
             writermaps::mappedText(configuration()->findById(kMediaTypeMapId), media.mediaType());
-        writeText(stream_, type, kXLAttrMediaType);
+        writeTextAttribute(stream_, type, kXLAttrMediaType);
         currentMediaType_ = type;
     }
     ++sideCounter_;
@@ -148,7 +148,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
     const auto* name = dynamic_cast<const GSelectionString*>(
         writermaps::mappedValue(&names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
-        writeText(stream_, name->text(), kXLAttrMediaSize);
+        writeTextAttribute(stream_, name->text(), kXLAttrMediaSize);
         return;
     }
     // A media without resolution is measured at the job's.

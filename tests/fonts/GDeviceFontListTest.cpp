@@ -223,7 +223,7 @@ TEST_F(DeviceFontListTest, ObjectsOfAnotherClassAreDropped) {
     EXPECT_EQ(list->stamp(), 9u);
     EXPECT_EQ(list->fontKeyTable(), nullptr);
     ASSERT_NE(list->lookupByEncoding(kWesternEncoding), nullptr);
-    EXPECT_STREQ(list->lookupByEncoding(kWesternEncoding), "western");
+    EXPECT_EQ(*list->lookupByEncoding(kWesternEncoding), "western");
 }
 
 TEST_F(DeviceFontListTest, FindFirstAndLookups) {
@@ -249,9 +249,9 @@ TEST_F(DeviceFontListTest, FindFirstAndLookups) {
     EXPECT_EQ(list.lookupByEncoding(kWesternEncoding), nullptr);
     list.setFontKeyTable(table(3, "three"));
     list.setEncodingTable(table(4, "western"));
-    EXPECT_STREQ(list.lookupByFontKey(3), "three");
+    EXPECT_EQ(*list.lookupByFontKey(3), "three");
     EXPECT_EQ(list.lookupByFontKey(4), nullptr) << "not in the table";
-    EXPECT_STREQ(list.lookupByEncoding(kWesternEncoding), "western");
+    EXPECT_EQ(*list.lookupByEncoding(kWesternEncoding), "western");
     EXPECT_EQ(list.lookupByEncoding(kSymbolEncoding), nullptr);
 }
 
@@ -263,7 +263,7 @@ TEST_F(DeviceFontListTest, ListCopiesOwnTheirTablesAndCompareTables) {
     ASSERT_NE(copy.fontKeyTable(), nullptr);
     EXPECT_NE(copy.fontKeyTable(), list.fontKeyTable());
     list.setFontKeyTable(nullptr);
-    EXPECT_STREQ(copy.lookupByFontKey(3), "three");
+    EXPECT_EQ(*copy.lookupByFontKey(3), "three");
     EXPECT_FALSE(copy.isEqualTo(list)) << "a table against none";
     copy.setFontKeyTable(table(3, "other"));
     list.setFontKeyTable(table(3, "three"));

@@ -1,6 +1,7 @@
 #include "host/SampleJob.h"
 #include "host/DriverLibrary.h"
 #include "pclxl/XLEncode.h"
+#include "pclxl/XLProtocol.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 #include "tests/pclxl/XLGolden.h"
@@ -23,6 +24,37 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The page's bytes without its font downloads: each BeginFontHeader or BeginChar with its
+// attributes, to the matching end.
+std::string withoutFontDownloads(const std::string& page) {
+    std::string kept;
+    std::size_t operatorStart = 0;
+    bool inDownload = false;
+    for (std::size_t at = 0; at < page.size();) {
+        const auto tag = static_cast<std::uint8_t>(page[at]);
+        if (tag < 0x41 || tag > 0xBF) {
+            const std::size_t length = xlpages::itemLength(page, at);
+            if (length == 0) {
+                return page;
+            }
+            at += length;
+            continue;
+        }
+        ++at;
+        if (tag == kXLOpBeginFontHeader || tag == kXLOpBeginChar) {
+            inDownload = true;
+        }
+        if (!inDownload) {
+            kept.append(page, operatorStart, at - operatorStart);
+        }
+        if (tag == kXLOpEndFontHeader || tag == kXLOpEndChar) {
+            inDownload = false;
+        }
+        operatorStart = at;
+    }
+    return kept + page.substr(operatorStart);
+}
 
 // The first page of the sample job, from BeginPage's attributes to EndPage.
 const char* const kFirstSamplePage =
@@ -58,9 +90,18 @@ const char* const kFirstSamplePage =
     " C1 05 00 F8 4D C0 03 F8 50 9D FB 14 00 00 00 00 16 FE 21 FD BE 05 00 00 00 00 DF 02 2C FC"
     " 00 00  84  86"
     // The title's text state: a solid pen of width 1 and a brush in the text colour, both
-    // transparency modes, the language's ROP of R2_COPYPEN. The writer draws no text yet.
+    // transparency modes, the language's ROP of R2_COPYPEN.
     " C0 00 F8 4E 70  C1 01 00 F8 4B 7A  C0 01 F8 03 6A C0 00 F8 09 79"
     " C0 01 F8 03 6A C0 00 F8 09 63  C0 01 F8 2D 78 C0 01 F8 2D 7C  C0 FC F8 2C 7B"
+    // The title: NewPath and opaque modes around it (a solid brush in transparent mode); the
+    // download of the default face (left out here); SetFont "0TTDejaVu Sans" at 100 dots in
+    // symbol set 629; SetCursor (245, 2788); Text with the title's codes and advances.
+    " 85  C0 00 F8 2D 78 C0 00 F8 2D 7C"
+    " C8 C1 0E 00 30 54 54 44 65 6A 61 56 75 20 53 61 6E 73 F8 A8 C5 00 00 C8 42 F8 A6"
+    " C1 75 02 F8 AA 6F  D3 F5 00 E4 0A F8 4C 6B"
+    " C8 C1 10 00 70 72 69 6E 74 68 6F 73 74 20 73 61 6D 70 6C 65 F8 AB"
+    " C8 C1 10 00 3F 29 1C 3F 27 3F 3D 34 27 20 34 3D 61 3F 1C 3E F8 AF A8"
+    " C0 01 F8 2D 78 C0 01 F8 2D 7C"
     // The bitmaps: no brush, opaque modes, ROP 0xCC.
     " C0 00 F8 04 63 C0 00 F8 2D 78 C0 00 F8 2D 7C C0 CC F8 2C 7B"
     // The 1-bit bitmap in its two table colours at (245, 3185), 8 x 8 pixels enlarged to
@@ -323,9 +364,22 @@ TEST_F(SampleJobTest, EveryPageRepeatsTheFirstPagesOperators) {
     const std::vector<XLPage> pages = xlPages(job);
     ASSERT_EQ(pages.size(), 3u);
     const std::vector<std::uint8_t> golden = hexBytes(kFirstSamplePage);
-    EXPECT_EQ(std::vector<std::uint8_t>(pages[0].bytes.begin(), pages[0].bytes.end()), golden);
+    const std::string first = withoutFontDownloads(pages[0].bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.end()), golden);
+    // The font goes to the printer once; every page selects it again.
+    EXPECT_NE(first.size(), pages[0].bytes.size());
+    const auto drawing = [](const XLPage& page) {
+        std::vector<std::uint8_t> operators;
+        for (std::uint8_t code : page.operators) {
+            if (code < kXLOpBeginFontHeader || code > kXLOpEndChar) {
+                operators.push_back(code);
+            }
+        }
+        return operators;
+    };
     for (std::size_t page = 1; page < pages.size(); ++page) {
-        EXPECT_EQ(pages[page].operators, pages[0].operators) << "page " << page + 1;
+        EXPECT_EQ(drawing(pages[page]), drawing(pages[0])) << "page " << page + 1;
+        EXPECT_EQ(pages[page].operators.size(), drawing(pages[page]).size()) << "no download";
     }
     // The printer's halftone that the sample's matrix selects, before each BeginPage.
     const std::vector<std::uint8_t> selection = hexBytes("C2 08 20 78 71 F8 91 46 C0 00 F8 28");
