@@ -92,8 +92,7 @@ GCommandPtr GBookletFilter::filterCommand(GCommandPtr command) {
         return command;
     }
     const bool pageContent = command->isKindOf(GGraphicCommand::kKindId) ||
-                             id == GPassThroughCommand::kClassId ||
-                             id == GNullCommand::kClassId;
+                             id == GPassThroughCommand::kClassId || id == GNullCommand::kClassId;
     if (pageContent && !isHolding()) {
         return GCommandPtr(new GNoCommand(0));
     }
@@ -113,8 +112,8 @@ GPageScale GBookletFilter::pageScale(const MPersistent*, const MPersistent* page
     if (flag == kScaleAnsweredFlag || settingsCopy_ == nullptr) {
         return {0.0f, 0.0f};
     }
-    const GPageScale scale = innerNup()->pageScale(settingsCopy_.get(), pageSettings, pageIndex,
-                                                   flag);
+    const GPageScale scale =
+        innerNup()->pageScale(settingsCopy_.get(), pageSettings, pageIndex, flag);
     flag = kScaleAnsweredFlag;
     return scale;
 }
@@ -188,9 +187,8 @@ void GBookletFilter::putSheetMedia(GState& job) {
                 std::swap(point->x, point->y);
             }
         }
-        sheet = new GMedia("", paper, imageable, origin, t, target->sizeId(),
-                           target->xResolution(), target->yResolution(), kDefaultMediaId, 0,
-                           nullptr, nullptr);
+        sheet = new GMedia("", paper, imageable, origin, t, target->sizeId(), target->xResolution(),
+                           target->yResolution(), kDefaultMediaId, 0, nullptr, nullptr);
     }
     sheet->setMediaType(media->mediaType());
     sheet->setObjectId(kDefaultMediaId);
@@ -271,9 +269,8 @@ std::uint16_t GBookletFilter::visitPageStart(GPageStart& start) {
 }
 
 bool GBookletFilter::holdCovers() {
-    return coverPageState_.isNull() ||
-           (holdPage(blankPage(coverPageState_.get())) &&
-            holdPage(blankPage(coverPageState_.get())));
+    return coverPageState_.isNull() || (holdPage(blankPage(coverPageState_.get())) &&
+                                        holdPage(blankPage(coverPageState_.get())));
 }
 
 bool GBookletFilter::pageStoreOpened() {
@@ -400,8 +397,7 @@ bool GBookletFilter::readPaper(GCommand& page, Paper& paper, bool& failed) const
 // The outer sheet's first page a sets the paper; its partner b takes it. The second page of
 // the sheet takes the first's when it differed, and the next sheet's outer pair takes what
 // the second page had.
-bool GBookletFilter::matchSources(int index, GCommand& first, GCommand& second,
-                                  bool& changed) {
+bool GBookletFilter::matchSources(int index, GCommand& first, GCommand& second, bool& changed) {
     const bool differed =
         secondSource_ != referenceSource_ || secondMediaType_ != referenceMediaType_;
     changed = differed;

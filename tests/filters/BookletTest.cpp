@@ -48,8 +48,8 @@ std::vector<Side> sides(const std::string& job) {
             const auto* box = operation.attribute(kXLAttrBoundingBox);
             if (operation.code == kXLOpSetPageOrigin && operation.attribute(kXLAttrPageOrigin)) {
                 origin = *operation.attribute(kXLAttrPageOrigin);
-            } else if (operation.code == kXLOpRectanglePath && box != nullptr &&
-                       (*box)[1] == 100 && (*box)[3] == 150 && (*box)[2] - (*box)[0] == 50) {
+            } else if (operation.code == kXLOpRectanglePath && box != nullptr && (*box)[1] == 100 &&
+                       (*box)[3] == 150 && (*box)[2] - (*box)[0] == 50) {
                 const int half = origin == std::vector<double>{196, 579}    ? 0
                                  : origin == std::vector<double>{3387, 579} ? 1
                                                                             : -1;
@@ -57,9 +57,8 @@ std::vector<Side> sides(const std::string& job) {
                 if (half < 0) {
                     side = {-1, -1};
                 } else {
-                    side[static_cast<std::size_t>(half)] = side[static_cast<std::size_t>(half)] == 0
-                                                               ? marker
-                                                               : -1;
+                    side[static_cast<std::size_t>(half)] =
+                        side[static_cast<std::size_t>(half)] == 0 ? marker : -1;
                 }
             }
         }
@@ -75,6 +74,7 @@ public:
     struct Store {
         std::string fontFile;
         std::string driverKey;
+        std::uint16_t entries;
     };
     std::vector<std::uint16_t> classes;
     std::vector<bool> startsWithNup;
@@ -91,7 +91,8 @@ public:
             const GState* set = command->state();
             const std::string* font = settingText(set, kFontFileId);
             const std::string* key = settingText(set, kDriverKeyId);
-            stores.push_back({font != nullptr ? *font : "", key != nullptr ? *key : ""});
+            stores.push_back(
+                {font != nullptr ? *font : "", key != nullptr ? *key : "", command->entries()});
         }
         return GPeripheral::processCommand(std::move(command));
     }
@@ -218,9 +219,9 @@ TEST_F(BookletTest, TheBookletLeavesAtTheFirstHalfAndTheDocumentEndPasses) {
     const std::vector<std::uint16_t>& seen = recorder->classes;
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.front(), GDocumentStart::kClassId);
-    EXPECT_EQ(std::vector<std::uint16_t>(seen.end() - 2, seen.end()),
-              (std::vector<std::uint16_t>{GManualDuplexFirstHalf::kClassId,
-                                          GDocumentEnd::kClassId}));
+    EXPECT_EQ(
+        std::vector<std::uint16_t>(seen.end() - 2, seen.end()),
+        (std::vector<std::uint16_t>{GManualDuplexFirstHalf::kClassId, GDocumentEnd::kClassId}));
 }
 
 TEST_F(BookletTest, PageFilesAreNamedByTheContextNumberAndThePageCount) {
@@ -239,11 +240,10 @@ TEST_F(BookletTest, PageFilesAreNamedByTheContextNumberAndThePageCount) {
     chain->run(3);
     ASSERT_FALSE(chain->aborted) << chain->errorCode;
     // Page k's store is open while it is drawn; the fonts of the pages before are saved.
-    EXPECT_EQ(filesAtPageEnd,
-              (std::vector<std::vector<std::string>>{{"5a3c.pg"},
-                                                     {"5a3c.fnt", "5a3c.pg", "5a3f.pg"},
-                                                     {"5a3c.fnt", "5a3c.pg", "5a3e.pg",
-                                                      "5a3f.fnt", "5a3f.pg"}}));
+    EXPECT_EQ(filesAtPageEnd, (std::vector<std::vector<std::string>>{
+                                  {"5a3c.pg"},
+                                  {"5a3c.fnt", "5a3c.pg", "5a3f.pg"},
+                                  {"5a3c.fnt", "5a3c.pg", "5a3e.pg", "5a3f.fnt", "5a3f.pg"}}));
     EXPECT_EQ(chain->driver.jobFontStore()->writtenFiles(),
               (std::vector<std::string>{"C:\\PAGES\\5a3c.fnt", "C:\\PAGES\\5a3f.fnt",
                                         "C:\\PAGES\\5a3e.fnt"}));
@@ -288,11 +288,16 @@ TEST_F(BookletTest, AFullDiskInPageThreeFailsTheJobAndTheBookletStandsAside) {
     expectCleanFailure(*chain);
 }
 
+// With three pages the paper matching writes page 3 back; with one page only the imposition
+// writes the page's store back, which must fail the document end all the same.
 TEST_F(BookletTest, AFullDiskInTheDocumentEndSendsNothing) {
-    auto chain = chainWith({{kBookletId, 1}}, new FullDiskAtDocumentEnd);
-    chain->run(3);
-    kitClearWriteFaults();
-    expectCleanFailure(*chain);
+    for (const int pages : {1, 3}) {
+        SCOPED_TRACE(pages);
+        auto chain = chainWith({{kBookletId, 1}}, new FullDiskAtDocumentEnd);
+        chain->run(FilterChain::pagesFrom(pages, 1, "Plain"));
+        kitClearWriteFaults();
+        expectCleanFailure(*chain);
+    }
 }
 
 TEST_F(BookletTest, AFailingFontSaveFailsThePageEndAndTheAbortRemovesTheHeldPages) {
@@ -304,10 +309,8 @@ TEST_F(BookletTest, AFailingFontSaveFailsThePageEndAndTheAbortRemovesTheHeldPage
 }
 
 TEST_F(BookletTest, CoverPagesTakeTheCoverTrayAndMediaTypeAndThePageKeepsItsOwn) {
-    auto chain = chainWith({{kBookletId, 1},
-                            {kDuplexId, 2},
-                            {kFrontCoverOnId, 1},
-                            {kFrontCoverSourceId, 5}});
+    auto chain = chainWith(
+        {{kBookletId, 1}, {kDuplexId, 2}, {kFrontCoverOnId, 1}, {kFrontCoverSourceId, 5}});
     chain->setJobText(kFrontCoverMediaTypeId, "Cardstock");
     GConfiguration* printer = chain->driver.printerConfiguration();
     printer->insert(new GValueAttribute(1, kManualDuplexEnabledId));
@@ -317,10 +320,8 @@ TEST_F(BookletTest, CoverPagesTakeTheCoverTrayAndMediaTypeAndThePageKeepsItsOwn)
     ASSERT_FALSE(chain->aborted) << chain->errorCode;
     EXPECT_EQ(sides(bytes), (std::vector<Side>{{0, 0}, {0, 0}, {0, 1}, {0, 0}}));
     using Paper = std::pair<std::int16_t, std::string>;
-    EXPECT_EQ(recorder->papers, (std::vector<Paper>{{5, "Cardstock"},
-                                                    {5, "Cardstock"},
-                                                    {1, "Plain"},
-                                                    {1, "Plain"}}));
+    EXPECT_EQ(recorder->papers,
+              (std::vector<Paper>{{5, "Cardstock"}, {5, "Cardstock"}, {1, "Plain"}, {1, "Plain"}}));
     const std::vector<PrintedPage> printed = printedPages(bytes);
     ASSERT_EQ(printed.size(), 4u);
     EXPECT_EQ(printed[0].mediaType, "Cardstock");
@@ -328,6 +329,269 @@ TEST_F(BookletTest, CoverPagesTakeTheCoverTrayAndMediaTypeAndThePageKeepsItsOwn)
     EXPECT_EQ(printed[2].mediaType, "Plain");
     EXPECT_EQ(printed[3].mediaType, "Plain");
     expectWellFormedJob(bytes, "booklet-covers.prn");
+}
+
+// The outer sheet's four pages take the first page's tray; the second page's own tray goes to
+// the next sheet's outer pair.
+TEST_F(BookletTest, TheOuterSheetTakesItsFirstPagesTray) {
+    auto chain = chainWith({{kBookletId, 1}});
+    chain->run(5);
+    ASSERT_FALSE(chain->aborted) << chain->errorCode;
+    // Sides [8|1] [2|7] [6|3] [4|5]: a sheet side takes the tray of its first half's page.
+    std::vector<std::int16_t> trays;
+    for (const auto& [tray, type] : recorder->papers) {
+        trays.push_back(tray);
+    }
+    EXPECT_EQ(trays, (std::vector<std::int16_t>{1, 1, 2, 4}));
+}
+
+// Null commands carry state (a later filter's page transform) and are stored with the page.
+TEST_F(BookletTest, NullCommandsAreHeldWithTheirPage) {
+    auto chain = chainWith({{kBookletId, 1}});
+    chain->extra = [](int page) {
+        return page == 2 ? std::vector<GCommand*>{new GNullCommand(0)} : std::vector<GCommand*>{};
+    };
+    chain->run(2);
+    ASSERT_EQ(recorder->stores.size(), 2u);
+    // Page start, the store's null command, the marker, page end; page 2 one more.
+    EXPECT_EQ(recorder->stores[0].entries + 1, recorder->stores[1].entries);
+}
+
+TEST_F(BookletTest, ACoverWithoutPagesSendsOnlyTheDocumentStartAndEnd) {
+    auto chain = chainWith(
+        {{kBookletId, 1}, {kDuplexId, 2}, {kFrontCoverOnId, 1}, {kFrontCoverSourceId, 5}});
+    chain->setJobText(kFrontCoverMediaTypeId, "Cardstock");
+    GConfiguration* printer = chain->driver.printerConfiguration();
+    printer->insert(new GValueAttribute(1, kManualDuplexEnabledId));
+    delete printer->removeById(kDuplexUnitId);
+    printer->insert(new GValueAttribute(0, kDuplexUnitId));
+    chain->run(0);
+    ASSERT_FALSE(chain->aborted) << chain->errorCode;
+    EXPECT_TRUE(booklet->coverSheet());
+    EXPECT_EQ(recorder->classes,
+              (std::vector<std::uint16_t>{GDocumentStart::kClassId, GDocumentEnd::kClassId}));
+}
+
+// The filter alone, over the chain's driver and services.
+class BookletUnitTest : public BookletTest {
+protected:
+    BookletUnitTest() : chain(std::initializer_list<GPeripheral*>{}) {}
+
+    GCommandPtr send(GCommand* command) { return filter.processCommand(GCommandPtr(command)); }
+    // A document start on the settings (adopted) by the driver, after the reset the driver
+    // gives its device tree at each job.
+    GDocumentStart* startWith(GState* settings, GPrintDriver* driver) {
+        filter.resetState();
+        auto* start = new GDocumentStart("Job", "job", "", driver, settings, 0);
+        held = GCommandPtr(start);
+        filter.processCommand(held);
+        return start;
+    }
+    GState* bookletSettings(std::int16_t booklet = 1) {
+        auto* settings = new GState(kDocumentSetId);
+        settings->insert(new GValueAttribute(booklet, kBookletId));
+        settings->insert(newLetterMedia());
+        settings->insert(new GValueAttribute(0, kOrientationId));
+        return settings;
+    }
+
+    FilterChain chain;
+    GBookletFilter filter{GBookletFilter::kClassName, nullptr, nullptr, GBookletFilter::kClassId};
+    GCommandPtr held;
+};
+
+TEST_F(BookletUnitTest, TheDocumentStartSetsTwoUpDuplexAndTheTraits) {
+    EXPECT_EQ(filter.pipelineTraits(), 0u);
+    GDocumentStart* start = startWith(bookletSettings(), &chain.driver);
+    EXPECT_TRUE(filter.isActive());
+    EXPECT_EQ(filter.pipelineTraits(), 62u);
+    for (const GState* set : {static_cast<const GState*>(start->state()), filter.settingsCopy()}) {
+        const MPersistent* nup = findSetting(set, kNUpId);
+        ASSERT_NE(nup, nullptr);
+        EXPECT_EQ(settingValue(nup, kPagesPerSheetId), 2);
+        EXPECT_EQ(settingValue(nup, kPageOrderId), 0);
+        EXPECT_EQ(settingValue(nup, kDrawBordersId), 0);
+        EXPECT_EQ(settingValue(set, kDuplexId), 2);
+    }
+}
+
+// A negative value turns the booklet on without its traits; 0, a booklet value that is no value
+// attribute, the PostScript application option or a start without a driver leave it off.
+TEST_F(BookletUnitTest, TheBookletValueAndDriverDecideWhetherItIsOn) {
+    startWith(bookletSettings(-1), &chain.driver);
+    EXPECT_TRUE(filter.isActive());
+    EXPECT_EQ(filter.pipelineTraits(), 0u);
+    startWith(bookletSettings(0), &chain.driver);
+    EXPECT_FALSE(filter.isActive());
+    GState* text = bookletSettings();
+    delete text->removeById(kBookletId);
+    text->insert(new GStringAttribute("1", kBookletId));
+    startWith(text, &chain.driver);
+    EXPECT_FALSE(filter.isActive());
+    startWith(bookletSettings(), nullptr);
+    EXPECT_FALSE(filter.isActive());
+    chain.driver.postScriptOption = 1;
+    startWith(bookletSettings(), &chain.driver);
+    EXPECT_FALSE(filter.isActive());
+    // Once on, nothing sets the traits back.
+    EXPECT_EQ(filter.pipelineTraits(), 0u);
+    chain.driver.postScriptOption = 0;
+    startWith(bookletSettings(2), &chain.driver);
+    startWith(bookletSettings(0), &chain.driver);
+    EXPECT_EQ(filter.pipelineTraits(), 62u);
+}
+
+// The booklet's sheet media (281) replaces the job's media, turned to the job's orientation,
+// with the job's media type.
+TEST_F(BookletUnitTest, TheSheetMediaTakesTheJobsOrientation) {
+    struct Case {
+        std::int16_t job;
+        std::int16_t target;
+        std::string name;
+        GPoint paper;
+        GPoint origin;
+    };
+    const Case cases[] = {
+        {90, 90, "A4", {7016, 4960}, {110, 100}},
+        {0, 180, "", {4960, 7016}, {100, 110}},
+        {0, 90, "", {4960, 7016}, {100, 110}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        GState* settings = bookletSettings();
+        settings->insert(new GValueAttribute(c.job, kOrientationId));
+        GPoint paper = c.target % 180 == 0 ? GPoint{4960, 7016} : GPoint{7016, 4960};
+        GPoint origin = c.target % 180 == 0 ? GPoint{100, 110} : GPoint{110, 100};
+        const GPoint imageable{static_cast<std::int16_t>(paper.x - 200),
+                               static_cast<std::int16_t>(paper.y - 220)};
+        settings->insert(new GMedia("A4", paper, imageable, origin, c.target, 23, 600, 600,
+                                    kBookletMediaId, 0, nullptr, "Bond"));
+        GDocumentStart* start = startWith(settings, &chain.driver);
+        const auto* media = findSettingAs<GMedia>(start->state(), kDefaultMediaId);
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->name(), c.name);
+        EXPECT_EQ(media->paperSize(), c.paper);
+        EXPECT_EQ(media->imageableOrigin(), c.origin);
+        EXPECT_EQ(media->orientation(), c.target);
+        EXPECT_EQ(media->sizeId(), 23);
+        EXPECT_EQ(media->mediaType(), "Plain");
+    }
+}
+
+TEST_F(BookletUnitTest, ACoverSheetNeedsTheCoverSettingsAndAPrinterThatTakesIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::int32_t, std::int16_t>> job;
+        std::vector<std::pair<std::int32_t, std::int16_t>> printer;
+        std::vector<std::int16_t> sizes;
+        std::string mediaType;
+        bool cover;
+    };
+    const Case cases[] = {
+        {"without a duplex unit", {}, {{kDuplexUnitId, 0}}, {}, "Plain", true},
+        {"labels", {}, {{kDuplexUnitId, 0}}, {}, "Labels", false},
+        {"simplex", {{kDuplexId, 0}}, {{kDuplexUnitId, 0}}, {}, "Plain", false},
+        {"no manual duplex",
+         {},
+         {{kManualDuplexEnabledId, 0}, {kDuplexUnitId, 0}},
+         {},
+         "Plain",
+         false},
+        {"no cover tray", {{kFrontCoverSourceId, -1}}, {{kDuplexUnitId, 0}}, {}, "Plain", false},
+        {"size not listed", {}, {}, {23}, "Plain", true},
+        {"size listed", {}, {}, {23, 1}, "Plain", false},
+        {"no size list", {}, {}, {}, "Plain", false},
+        {"straight paper path", {{kStraightPaperPathId, 1}}, {}, {1}, "Plain", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GState* settings = bookletSettings();
+        findSettingAs<GMedia>(settings, kDefaultMediaId)->setMediaType(c.mediaType);
+        settings->insert(new GValueAttribute(2, kDuplexId));
+        settings->insert(new GValueAttribute(1, kFrontCoverOnId));
+        settings->insert(new GValueAttribute(5, kFrontCoverSourceId));
+        settings->insert(new GStringAttribute("Cardstock", kFrontCoverMediaTypeId));
+        for (const auto& [id, value] : c.job) {
+            delete settings->removeById(id);
+            if (value >= 0) {
+                settings->insert(new GValueAttribute(value, id));
+            }
+        }
+        GConfiguration* printer = chain.driver.printerConfiguration();
+        for (const std::int32_t id : {kManualDuplexEnabledId, kDuplexUnitId, kDuplexSizesId}) {
+            delete printer->removeById(id);
+        }
+        printer->insert(new GValueAttribute(1, kManualDuplexEnabledId));
+        for (const auto& [id, value] : c.printer) {
+            delete printer->removeById(id);
+            printer->insert(new GValueAttribute(value, id));
+        }
+        if (!c.sizes.empty()) {
+            auto* sizes = new GAttributeComposite(kDuplexSizesId);
+            // A member that is no value attribute is passed over.
+            sizes->insert(new GStringAttribute("1", 0));
+            for (const std::int16_t size : c.sizes) {
+                sizes->insert(new GValueAttribute(size, 0));
+            }
+            printer->insert(sizes);
+        }
+        startWith(settings, &chain.driver);
+        EXPECT_EQ(filter.coverSheet(), c.cover);
+    }
+}
+
+TEST_F(BookletUnitTest, PageScaleIsTheTwoUpScaleOncePerPage) {
+    std::int16_t flag = 0;
+    EXPECT_EQ(filter.pageScale(nullptr, nullptr, 0, flag).horizontal, 0.0f);
+    startWith(bookletSettings(), &chain.driver);
+    GState page(kPageSetId);
+    page.insert(newLetterMedia());
+    page.insert(new GValueAttribute(0, kOrientationId));
+    const GPageScale scale = filter.pageScale(nullptr, &page, 0, flag);
+    EXPECT_FLOAT_EQ(scale.horizontal, 0.6198039f);
+    EXPECT_FLOAT_EQ(scale.vertical, 0.6198039f);
+    EXPECT_EQ(flag, 3);
+    const GPageScale again = filter.pageScale(nullptr, &page, 1, flag);
+    EXPECT_EQ(again.horizontal, 0.0f);
+    EXPECT_EQ(again.vertical, 0.0f);
+}
+
+// Drawings, pass-through data and null commands outside a page go no further.
+TEST_F(BookletUnitTest, PageContentWithoutAPageIsSwallowed) {
+    chain.usePageDirectory();
+    startWith(bookletSettings(), &chain.driver);
+    EXPECT_EQ(send(newPageMarker(1))->isA(), GNoCommand().isA());
+    EXPECT_EQ(send(new GNullCommand(0))->isA(), GNoCommand().isA());
+    send(new GPageStart(new GState(kPageSetId), 0));
+    send(new GPageEnd(nullptr, 0));
+    const GCommandPtr output = send(new GManualDuplexFirstHalf(0));
+    EXPECT_EQ(output->isA(), GCommandComposite::kClassId);
+    EXPECT_EQ(send(newPageMarker(2))->isA(), GNoCommand().isA());
+    EXPECT_EQ(send(new GDocumentEnd(0))->isA(), GDocumentEnd::kClassId);
+}
+
+TEST_F(BookletUnitTest, StoredFormIsThePeripheralPartAndVersionOne) {
+    registry.addRows(filtersClassRows());
+    EXPECT_TRUE(filter.isKindOf(1105));
+    EXPECT_TRUE(filter.isKindOf(760));
+    EXPECT_TRUE(filter.isKindOf(753));
+    EXPECT_TRUE(filter.isKindOf(751));
+    const std::vector<std::uint8_t> bytes = storeOnFile(&filter);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()),
+              (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    std::unique_ptr<MPersistent> back = restoreAs(kBinaryFileKind, bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->isA(), GBookletFilter::kClassId);
+    EXPECT_TRUE(back->isEqualTo(filter));
+    // A job in progress is not copied.
+    startWith(bookletSettings(), &chain.driver);
+    std::unique_ptr<GBookletFilter> copied(filter.copy());
+    EXPECT_TRUE(copied->isEqualTo(filter));
+    EXPECT_EQ(copied->settingsCopy(), nullptr);
+    EXPECT_EQ(copied->pipelineTraits(), 0u);
+    GNupFilter other;
+    EXPECT_FALSE(filter.isEqualTo(other));
 }
 
 } // namespace
