@@ -300,6 +300,19 @@ TEST_F(BookletTest, AFullDiskInTheDocumentEndSendsNothing) {
     }
 }
 
+// Page 1's file is gone when the document end reads its paper back.
+TEST_F(BookletTest, AHeldPageThatCannotBeReadBackFailsTheDocumentEnd) {
+    auto chain = chainWith({{kBookletId, 1}});
+    chain->extra = [this](int page) {
+        if (page == 3) {
+            fs::remove(pageDirectory / "1.pg");
+        }
+        return std::vector<GCommand*>{};
+    };
+    chain->run(3);
+    expectCleanFailure(*chain);
+}
+
 TEST_F(BookletTest, AFailingFontSaveFailsThePageEndAndTheAbortRemovesTheHeldPages) {
     auto chain = chainWith({{kBookletId, 1}});
     GJobFontStore::failSave(2);
@@ -568,6 +581,27 @@ TEST_F(BookletUnitTest, PageContentWithoutAPageIsSwallowed) {
     EXPECT_EQ(output->isA(), GCommandComposite::kClassId);
     EXPECT_EQ(send(newPageMarker(2))->isA(), GNoCommand().isA());
     EXPECT_EQ(send(new GDocumentEnd(0))->isA(), GDocumentEnd::kClassId);
+}
+
+// Whole pages that come in one composite are held as they are and counted: one page more than
+// the last whole output, padded, fails.
+TEST_F(BookletUnitTest, APageBeyondTheLastWholeOutputFailsAndDiscardsTheJob) {
+    chain.usePageDirectory();
+    startWith(bookletSettings(), &chain.driver);
+    auto* pages = new GCommandComposite(0);
+    for (int page = 0; page < GPageStoreFilter::kMaxPages - 1; ++page) {
+        auto* whole = new GCommandComposite(0);
+        whole->insert(new GPageStart(new GState(kPageSetId), 0));
+        whole->insert(new GPageEnd(nullptr, 0));
+        pages->insert(whole);
+    }
+    EXPECT_EQ(send(pages)->isA(), GNoCommand().isA());
+    EXPECT_EQ(filter.pageCount(), 8124);
+    const GCommandPtr refused = send(new GPageStart(new GState(kPageSetId), 0));
+    ASSERT_EQ(refused->isA(), GErrorCommand::kClassId);
+    EXPECT_EQ(static_cast<const GErrorCommand&>(*refused).errorCode(), 2);
+    EXPECT_FALSE(filter.isActive());
+    EXPECT_TRUE(chain.pageFilesLeft().empty());
 }
 
 TEST_F(BookletUnitTest, StoredFormIsThePeripheralPartAndVersionOne) {

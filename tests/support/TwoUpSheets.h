@@ -1,6 +1,6 @@
 // Two Letter pages side by side on a rendered Letter sheet (the sample job printed two-up by the
-// host, rendered at 100 dpi): the sheet's halves in reading order, the page markers and drawing in each, and the
-// page number a marker stands for.
+// host, rendered at 100 dpi): the sheet's halves in reading order, the page markers and drawing in
+// each, and the page number a marker stands for.
 #pragma once
 
 #include "tests/support/RenderedPages.h"
