@@ -118,14 +118,16 @@ GPageScale GBookletFilter::pageScale(const MPersistent*, const MPersistent* page
     return scale;
 }
 
+// A cover tray that is no value counts as 0, a cover media type that is no string as empty.
 bool GBookletFilter::coverWanted(const GState& job) {
-    const std::optional<std::int16_t> source = settingValue(&job, kFrontCoverSourceId);
-    const std::string* type = settingText(&job, kFrontCoverMediaTypeId);
-    if (settingValue(&job, kFrontCoverOnId).value_or(0) == 0 || !source || type == nullptr) {
+    if (settingValue(&job, kFrontCoverOnId).value_or(0) == 0 ||
+        findSetting(&job, kFrontCoverSourceId) == nullptr ||
+        findSetting(&job, kFrontCoverMediaTypeId) == nullptr) {
         return false;
     }
-    coverSource_ = *source;
-    coverMediaType_ = *type;
+    const std::string* type = settingText(&job, kFrontCoverMediaTypeId);
+    coverSource_ = settingValue(&job, kFrontCoverSourceId).value_or(0);
+    coverMediaType_ = type != nullptr ? *type : std::string();
     return true;
 }
 
