@@ -2,6 +2,7 @@
 
 #include "driver/PageFilterSeam.h"
 #include "filters/GBackCoverFilter.h"
+#include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
@@ -24,6 +25,7 @@
 namespace {
 const KitClassRow rows[] = {
     {GNupFilter::kClassId, GNupFilter::kClassName, createPersistent<GNupFilter>},
+    {GBookletFilter::kClassId, GBookletFilter::kClassName, createPersistent<GBookletFilter>},
     {GFitToSizeFilter::kClassId, GFitToSizeFilter::kClassName, createPersistent<GFitToSizeFilter>},
     {GScalePageFilter::kClassId, GScalePageFilter::kClassName, createPersistent<GScalePageFilter>},
     {GEmulateMarginsFilter::kClassId, GEmulateMarginsFilter::kClassName,

@@ -278,14 +278,19 @@ std::uint16_t GPageStoreFilter::beginPageStore(GPageStart& start, std::uint32_t 
     const bool pageNameFree = clearName(pageHost);
     currentStore_.reset(new GCommandCompositeOnDisk(pageHost, 1, 0));
     const bool fontNameFree = clearName(fontHostName_);
-    if (pageNameFree && fontNameFree && currentStore_->error() == 0) {
+    const bool opened = pageNameFree && fontNameFree && currentStore_->error() == 0;
+    if (opened) {
         auto* bundle = new GGraphicBundle();
         bundle->insert(new GStringAttribute(fontFilePath_, kFontFileId));
         bundle->insert(new GStringAttribute(keyText(driverKey), kDriverKeyId));
         GCountedSmrtPtr<GState> set(bundle);
         currentStore_->GCommand::setState(set);
     }
-    if (pageNameFree && fontNameFree && storeInCurrent(GCommandPtr(&start)) &&
+    if (opened && currentStore_->error() == 0 && !pageStoreOpened()) {
+        discardStores();
+        return kStoreFailed;
+    }
+    if (opened && storeInCurrent(GCommandPtr(&start)) &&
         storeInCurrent(GCommandPtr(new GNullCommand(0)))) {
         for (const GCommandPtr& command : pendingBetweenPages_) {
             if (!storeInCurrent(command)) {

@@ -113,6 +113,11 @@ protected:
     void renewOutput();
     bool addToOutput(GCommand& command);
     void endHolding();
+    // Runs once a page's store is open and named, before its page start is stored; false
+    // fails the page (the stores are discarded).
+    virtual bool pageStoreOpened() { return true; }
+    // The output composite while a document is held or its output waits to leave.
+    GCommandComposite* heldOutput() const { return output_.get(); }
     // Runs on a whole page that arrives inside an incoming composite, before it is held; the
     // answer is how often the page is held (once by default).
     virtual std::uint16_t prepareIncomingPage(GCommand&) { return 1; }

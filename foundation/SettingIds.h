@@ -273,8 +273,11 @@ inline constexpr std::int32_t kFitCompanionId = 271;  // 0x10F
 inline constexpr std::int32_t kFitTargetMediaId = 273; // 0x111
 inline constexpr std::int32_t kStaplingId = 278;       // 0x116
 inline constexpr std::int32_t kBookletId = 279;        // 0x117
-inline constexpr std::int32_t kStorageJobNameId = 282; // 0x11A
-inline constexpr std::int32_t kPersonalKeyId = 284;    // 0x11C
+// The booklet's sheet media (GMedia) of the job attributes, and its sheet order.
+inline constexpr std::int32_t kBookletMediaId = 281;      // 0x119
+inline constexpr std::int32_t kBookletSheetOrderId = 288; // 0x120
+inline constexpr std::int32_t kStorageJobNameId = 282;    // 0x11A
+inline constexpr std::int32_t kPersonalKeyId = 284;       // 0x11C
 // Job retention.
 inline constexpr std::int32_t kRetentionModeId = 287; // 0x11F
 inline constexpr std::int32_t kStapleOptionId = 289;  // 0x121

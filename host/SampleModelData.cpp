@@ -3,6 +3,7 @@
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
 #include "filters/GBackCoverFilter.h"
+#include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
@@ -607,6 +608,11 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GNupFilter(GNupFilter::kClassName, nullptr, nullptr,
                                                          GNupFilter::kClassId, nullptr));
+     }},
+    {GBookletFilter::kClassId,
+     [] {
+         return static_cast<GPeripheral*>(new GBookletFilter(GBookletFilter::kClassName, nullptr,
+                                                             nullptr, GBookletFilter::kClassId));
      }},
     {GFitToSizeFilter::kClassId,
      [] {

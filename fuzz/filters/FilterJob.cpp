@@ -22,6 +22,7 @@
 #include "command/GRectangleGraphic.h"
 #include "filters/FiltersClasses.h"
 #include "filters/GBackCoverFilter.h"
+#include "filters/GBookletFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GFrontCoverFilter.h"
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GPeripheralComposite chain(0);
     chain.insert(new GWatermarkFilter("Watermark", nullptr, nullptr, GWatermarkFilter::kClassId));
     chain.insert(new GNupFilter("N-up", nullptr, nullptr, GNupFilter::kClassId, nullptr));
+    chain.insert(new GBookletFilter("Booklet", nullptr, nullptr, GBookletFilter::kClassId));
     chain.insert(new GFitToSizeFilter("Fit", nullptr, nullptr, GFitToSizeFilter::kClassId));
     chain.insert(new GScalePageFilter("Scale", nullptr, nullptr, GScalePageFilter::kClassId));
     chain.insert(

@@ -13,6 +13,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GBookletFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFitToSizeFilter.h"
 #include "filters/GLetterheadFilter.h"
@@ -43,6 +44,7 @@ const FilterMaker kFilters[] = {
     [] { return std::unique_ptr<GPeripheral>(new GWatermarkFilter()); },
     // A stored proxy looks its module up in the module registry only, which holds none here.
     [] { return std::unique_ptr<GPeripheral>(new GPeripheralProxy()); },
+    [] { return std::unique_ptr<GPeripheral>(new GBookletFilter()); },
 };
 } // namespace
 

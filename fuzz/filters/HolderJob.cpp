@@ -1,8 +1,9 @@
-// A job through the holding filters (manual duplex, then copy page): the input gives the job's
-// duplex, copies, bin and temperature settings, the printer's manual-duplex values, each page's
-// orientation, tray and copies, and how the pages arrive: command by command, whole in a
-// composite, split over two members, or packed with the document start and a first half. Every
-// page start that leaves the filters must have its page end, and nothing may be left held.
+// A job through the holding filters (booklet, manual duplex, then copy page): the input gives the
+// job's duplex, copies, bin and temperature settings, the booklet and its cover, the printer's
+// manual-duplex values, each page's orientation, tray and copies, and how the pages arrive: command
+// by command, whole in a composite, split over two members, or packed with the document start and a
+// first half. Every page start that leaves the filters must have its page end, and nothing may be
+// left held.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +22,12 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
 #include "filters/GManualDuplexFilter.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GSelectionString.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
@@ -90,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StandInPrintDriver driver;
     layer.driverCores[&driver] = &driver;
     auto* tree = new GPeripheralComposite(kDeviceTreeId);
+    tree->insert(new GBookletFilter);
     tree->insert(new GManualDuplexFilter(static_cast<std::int16_t>(input.byte() % 4)));
     tree->insert(new GCopyPageFilter);
     auto* counter = new PageCounter;
@@ -110,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto* job = new GState(kDocumentSetId);
     job->insert(letter());
+    job->insert(new GStringAttribute("Cardstock", kFrontCoverMediaTypeId));
     for (const std::int32_t id : {kDuplexId, kCopiesId, kBinId, kMediaTypeId, kCopyCountId,
-                                  kLastPageSourceId, kStraightPaperPathId}) {
+                                  kLastPageSourceId, kStraightPaperPathId, kBookletId,
+                                  kBookletSheetOrderId, kFrontCoverOnId, kFrontCoverSourceId}) {
         if ((input.byte() & 3) != 0) {
             putValue(*job, id, static_cast<std::int16_t>(input.byte() % 6));
         }

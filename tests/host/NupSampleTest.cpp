@@ -2,6 +2,7 @@
 // job and its rendered sheets hold the pages in their cells.
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
+#include "tests/support/TwoUpSheets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,53 +13,7 @@
 
 namespace {
 
-constexpr int kDpi = 100;
-// The page scale of two Letter pages on a Letter sheet, and where the marker of page k and the
-// page's drawing begin on the page (device units, 600 dpi).
-constexpr double kScale = 0.6198039;
-constexpr double kMarkerCentre = 25;
-constexpr double kDrawingStart = 255;
-
-std::string printSample(const std::string& options) {
-    const std::string file = testing::TempDir() + std::to_string(getpid()) + "-nup.prn";
-    const std::string command = std::string(PD_PRINTHOST) + " sample --pages 5 -o " + file + " " +
-                                options + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return file;
-}
-
-// The page number a marker stands for: on the turned sheet the page's x axis runs up the
-// rendered image, so the marker lies (drawing start - marker) scaled below the drawing's edge.
-int pageOfMarker(const PixelBox& marker, const PixelBox& drawing) {
-    const double centre = (marker.top + marker.bottom) / 2.0;
-    const double below = (centre - drawing.bottom) * 600.0 / (kScale * kDpi);
-    return static_cast<int>(std::lround((kDrawingStart - below - kMarkerCentre) / 100.0));
-}
-
-struct Half {
-    PixelBox region;
-    std::vector<PixelBox> markers;
-    PixelBox drawing;
-};
-
-// The two halves of a rendered landscape sheet in the reading order of the turned sheet: the
-// bottom half of the image holds its first cell.
-std::vector<Half> halves(const RenderedPage& sheet) {
-    const int middle = sheet.height() / 2;
-    std::vector<Half> found;
-    for (const PixelBox region : {PixelBox{0, middle, sheet.width() - 1, sheet.height() - 1},
-                                  PixelBox{0, 0, sheet.width() - 1, middle - 1}}) {
-        Half half{region, {}, {}};
-        for (const PixelBox& square : sheet.filledSquares(3, 8)) {
-            if (region.contains(square.left, square.top)) {
-                half.markers.push_back(square);
-            }
-        }
-        half.drawing = sheet.inkBox(region, half.markers);
-        found.push_back(half);
-    }
-    return found;
-}
+using namespace twoup;
 
 class NupSampleTest : public ::testing::Test {
 protected:
@@ -70,7 +25,7 @@ protected:
 };
 
 TEST_F(NupSampleTest, EverySheetHoldsTwoPagesInReadingOrder) {
-    const std::string file = printSample("--set 329/266=2");
+    const std::string file = printSample("--set 329/266=2", "nup");
     expectInterpreterAccepts(fileContents(file), "nup-sample.prn", 3);
     const auto sheets = renderJob(file, kDpi);
     ASSERT_TRUE(sheets);
@@ -103,7 +58,7 @@ TEST_F(NupSampleTest, EverySheetHoldsTwoPagesInReadingOrder) {
 }
 
 TEST_F(NupSampleTest, BordersFrameTheFilledCellsOnly) {
-    const std::string file = printSample("--set 329/266=2 --set 329/267=1");
+    const std::string file = printSample("--set 329/266=2 --set 329/267=1", "nup");
     const auto sheets = renderJob(file, kDpi);
     ASSERT_TRUE(sheets);
     ASSERT_EQ(sheets->size(), 3u);

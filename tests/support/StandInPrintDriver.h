@@ -42,6 +42,7 @@ public:
     MPersistent* platformOperation34() override { return nullptr; }
     std::int16_t systemCharSet() override { return charSet; }
     std::int16_t postScriptAppOption() const override { return postScriptOption; }
+    std::uint32_t driverKey() const override { return key; }
     std::uint16_t checkDeviceContext() override { return deviceContextStatus; }
     // Records the finished path's member count and the argument.
     void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override {
@@ -65,6 +66,8 @@ public:
 
     // The PostScript application option the filters see.
     std::int16_t postScriptOption = 0;
+    // The driver key (the context number page-file names carry).
+    std::uint32_t key = 0;
     // The encoding of the stand-in system's code page 1250.
     std::int16_t charSet = 5;
     std::uint16_t deviceContextStatus = 0;
