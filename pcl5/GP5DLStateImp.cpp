@@ -7,7 +7,7 @@ std::uint32_t fontIdCounter = GP5DLStateImp::kFirstFontId - 1;
 
 std::uint32_t nextFontId() {
     fontIdCounter = fontIdCounter >= GP5DLStateImp::kLastFontId ? GP5DLStateImp::kFirstFontId
-                                                                 : fontIdCounter + 1;
+                                                                : fontIdCounter + 1;
     return fontIdCounter;
 }
 } // namespace

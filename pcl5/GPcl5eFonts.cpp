@@ -4,6 +4,7 @@
 // is big-endian.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -108,7 +109,7 @@ void putCommonHeader(std::uint8_t* h, std::uint32_t fontId, std::uint16_t weight
 // A private copy of one table; null when it is absent or cannot be read whole.
 std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t index) {
     std::unique_ptr<GDataBlock> block;
-    const std::uint32_t length = font.loadTable(index, false, block);
+    const std::uint32_t length = font.loadTable(index, true, block);
     if (block == nullptr || block->data() == nullptr || length == 0 || length != block->length()) {
         return nullptr;
     }
@@ -161,20 +162,38 @@ void GPcl5e::deleteSoftFont(std::uint32_t id) {
     selectedFontId_ = -1;
 }
 
+// Both sums are plain loops that the compiler vectorises (this file is built with -O3).
 std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count) {
-    std::uint32_t sum = 0;
+    std::uint8_t sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        sum += bytes[i];
+        sum = static_cast<std::uint8_t>(sum + bytes[i]);
     }
     return static_cast<std::uint8_t>(0u - sum);
 }
 
+// The big-endian words' sum is (sum of bytes 0) << 24 + (sum of bytes 1) << 16 + ... of the
+// words: the four byte sums are kept two to a 32-bit lane, folded before a lane can overflow.
 std::uint32_t GPcl5e::tableChecksum(const std::uint8_t* bytes, std::size_t wordCount) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < wordCount; ++i) {
-        sum += truetype::bigEndian32(bytes + 4 * i);
+    std::uint64_t sums[4] = {};
+    for (std::size_t from = 0; from < wordCount; from += 256) {
+        const std::size_t to = std::min(wordCount, from + 256);
+        std::uint32_t evens = 0; // bytes 0 and 2
+        std::uint32_t odds = 0;  // bytes 1 and 3
+        for (std::size_t i = from; i < to; ++i) {
+            // The word's bytes in memory order from its low byte up.
+            std::uint32_t w;
+            std::memcpy(&w, bytes + 4 * i, 4);
+            if constexpr (std::endian::native == std::endian::big) {
+                w = __builtin_bswap32(w);
+            }
+            evens += w & 0x00FF00FF;
+            odds += (w >> 8) & 0x00FF00FF;
+        }
+        sums[0] += evens & 0xFFFF, sums[2] += evens >> 16;
+        sums[1] += odds & 0xFFFF, sums[3] += odds >> 16;
     }
-    return sum;
+    return static_cast<std::uint32_t>(sums[0] << 24) + static_cast<std::uint32_t>(sums[1] << 16) +
+           static_cast<std::uint32_t>(sums[2] << 8) + static_cast<std::uint32_t>(sums[3]);
 }
 
 std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
@@ -184,8 +203,7 @@ std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
     }
     const std::uint8_t* table = cmap->data();
     const std::uint32_t length = cmap->length();
-    const std::uint32_t records = std::min<std::uint32_t>(bigEndian16(table + 2),
-                                                          (length - 4) / 8);
+    const std::uint32_t records = std::min<std::uint32_t>(bigEndian16(table + 2), (length - 4) / 8);
     std::uint32_t chosen = 0;
     bool found = false;
     for (const auto& [platform, encoding] : {std::pair{3, 1}, std::pair{1, 0}}) {
@@ -276,7 +294,8 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
     };
     // Directory order; gdir has no data.
     std::vector<Table> tables;
-    for (std::uint8_t index : {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
+    for (std::uint8_t index :
+         {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
         const bool required = index == kHead || index == kHhea || index == kHmtx || index == kMaxp;
         if (index == kGdir) {
             tables.push_back({tagOf(index), nullptr});
@@ -379,9 +398,10 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
             continue;
         }
         const std::uint32_t length = table.data->length();
-        Bytes copy(table.data->data(), table.data->data() + length);
-        copy.resize(padded(length), 0);
-        put32(h, tableChecksum(copy.data(), copy.size() / 4));
+        // The last word padded with zeros.
+        std::uint8_t tail[4] = {};
+        std::memcpy(tail, table.data->data() + (length & ~3u), length & 3u);
+        put32(h, tableChecksum(table.data->data(), length / 4) + tableChecksum(tail, 1));
         put32(h, offset);
         put32(h, length);
         offset += padded(length);
@@ -637,7 +657,8 @@ void GPcl5e::downloadBitmapChars(const GBitmapFontScaled& font, const GTextStrin
     if (count == 0) {
         return;
     }
-    const auto height = static_cast<std::uint32_t>(std::max<std::int16_t>(font.scaledEmHeight(), 0));
+    const auto height =
+        static_cast<std::uint32_t>(std::max<std::int16_t>(font.scaledEmHeight(), 0));
     makeRoom(count * height * (height / 8));
     if (state->downloadedBytes() == 0) {
         sendBitmapFontHeader(font);

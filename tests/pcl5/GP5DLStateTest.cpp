@@ -40,7 +40,7 @@ TEST(P5CompactMapperTest, LargeFontAndBlockModesHandOutCodesInOrderOfFirstUse) {
     EXPECT_EQ(mapper.map(127), 127);
     EXPECT_EQ(mapper.map(300), 0x8000);
     EXPECT_EQ(mapper.map(128), 0x8001);
-    EXPECT_EQ(mapper.map(300), 0x8000); // kept
+    EXPECT_EQ(mapper.map(300), 0x8000);    // kept
     EXPECT_EQ(mapper.map(0xFFFF), 0x8002); // the last page of offsets
     mapper.clear();
     EXPECT_EQ(mapper.setMode(0), 256);

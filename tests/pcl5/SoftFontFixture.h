@@ -15,6 +15,7 @@
 #include "fonts/FontsClasses.h"
 #include "fonts/GBitmapFont.h"
 #include "fonts/GBitmapFontManager95.h"
+#include "fonts/GBitmapFontScaled.h"
 #include "fonts/GTTFont.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GTTFontFilePool95.h"
