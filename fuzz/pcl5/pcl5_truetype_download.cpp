@@ -37,8 +37,8 @@ const KitClassRow doubleRow[] = {TrueTypeFileDouble::classRow()};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), fontsClassRows(), commandClassRows(), pcl5ClassRows(),
-                 doubleRow});
+    fuzz::setUp(
+        {foundationClassRows(), fontsClassRows(), commandClassRows(), pcl5ClassRows(), doubleRow});
     static FontServicesDouble services;
     GTTFontFilePool95::setBodyCreator(
         [](std::uint32_t key) -> GTTFontFileImp* { return new TrueTypeFileDouble(key); });
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryPrintChannel channel;
     GPcl5e writer("PCL", nullptr, configuration, kLanguageWriterId, kAddOnSettingId,
                   GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
-    auto* start = new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId),
-                                     0);
+    auto* start =
+        new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
     start->setOutputChannel(&channel);
     writer.processCommand(GCommandPtr(start));
     writer.memoryBudget().reset(64 * 1024);

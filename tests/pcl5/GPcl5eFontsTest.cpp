@@ -35,7 +35,8 @@ bool startsWith(const std::string& bytes, const std::string& start) {
     return bytes.compare(0, start.size(), start) == 0;
 }
 bool endsWith(const std::string& bytes, const std::string& end) {
-    return bytes.size() >= end.size() && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+    return bytes.size() >= end.size() &&
+           bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
 }
 // The subtable of a one-record "cmap" of the builder.
 Bytes subtableOf(const TrueTypeBuilder& font) {
@@ -118,6 +119,10 @@ TEST_F(SoftFontDownloadTest, ATrueTypeHeaderOfTheRequiredTablesWithoutTheLargeFo
     auto other = trueTypeFont("Other");
     EXPECT_EQ(writer->downloadFont(*other, 4)->fontId(), 1002u);
     EXPECT_EQ(other->downloadState()->name(), "1TTOther");
+    // A second job continues the count.
+    startSoftFontWriter(false);
+    auto next = trueTypeFont();
+    EXPECT_EQ(writer->downloadFont(*next, 4)->fontId(), 1003u);
 }
 
 TEST_F(SoftFontDownloadTest, WithTheLargeFontFlagTheSegmentsAreWideAndGlyphZeroFollows) {
@@ -151,8 +156,8 @@ TEST_F(SoftFontDownloadTest, OptionalTablesTakeTheirPlacesAndPaddedOffsets) {
     EXPECT_EQ(slice(h, gt, 12), hexBytes("00 01 00 00 00 07 00 40 00 02 00 30"));
     const char* tags[] = {"cvt ", "gdir", "head", "hhea", "hmtx", "maxp", "prep"};
     const std::uint32_t first = 12 + 16 * 7;
-    const std::uint32_t offsets[] = {first, 0, first + 8, first + 64, first + 100, first + 116,
-                                     first + 148};
+    const std::uint32_t offsets[] = {first,       0,           first + 8,  first + 64,
+                                     first + 100, first + 116, first + 148};
     const std::uint32_t lengths[] = {6, 0, 54, 36, 16, 32, 4};
     for (int i = 0; i < 7; ++i) {
         const std::size_t entry = gt + 12 + 16 * i;
@@ -288,10 +293,10 @@ TEST_F(SoftFontDownloadTest, BitmapHeadersOfFormat20And16) {
 
 TEST_F(SoftFontDownloadTest, BitmapCharactersAreRepackedAndLargeOnesGoInBlocks) {
     startSoftFontWriter(false);
-    scriptGlyph('A', 9, 2, 4);     // 9 pixels in 32-bit rows
-    scriptGlyph('B', 32, 4092, 4); // 16368 bytes
+    scriptGlyph('A', 9, 2, 4);      // 9 pixels in 32-bit rows
+    scriptGlyph('B', 32, 4092, 4);  // 16368 bytes
     scriptGlyph('C', 32, 10000, 4); // 40000 bytes
-    scriptGlyph('D', 0, 5, 4);     // no width
+    scriptGlyph('D', 0, 5, 4);      // no width
     ScriptedGlyphs::script()['E'] = {GGlyphBox{0, 0, 32, 8, 0}, Bytes(12, 0xFF)}; // short
     auto font = bitmapFont();
     writer->downloadFont(*font, 4);
@@ -300,9 +305,10 @@ TEST_F(SoftFontDownloadTest, BitmapCharactersAreRepackedAndLargeOnesGoInBlocks) 
     const GBitmapFontScaled scaled(font.get(), scale.x, scale.y);
     writer->downloadBitmapChars(scaled, textOf("ABCDEZ"), textOf("ABCDEZ"));
     const std::string bytes = written();
-    EXPECT_TRUE(startsWith(bytes, pcl("ESC*c1001D ESC*c65E ESC(s20W") +
-                                      text(hexBytes("04 00 0E 01 00 00 00 01 00 1E 00 09 00 02 00 24"
-                                                    "01 01 02 02"))));
+    EXPECT_TRUE(
+        startsWith(bytes, pcl("ESC*c1001D ESC*c65E ESC(s20W") +
+                              text(hexBytes("04 00 0E 01 00 00 00 01 00 1E 00 09 00 02 00 24"
+                                            "01 01 02 02"))));
     const Pcl5Job job = readStrictly(bytes);
     std::vector<std::string> sizes;
     for (const Pcl5Item& item : job.items) {
@@ -355,7 +361,6 @@ TEST_F(SoftFontDownloadTest, AFullFontAndAShortBudgetReleaseOldDownloads) {
     ASSERT_TRUE(fonts.ok()) << fonts.error;
     EXPECT_EQ(fonts.deleted, (std::vector<std::int64_t>{1001, 1002}));
     EXPECT_EQ(fonts.fonts.size(), 1u); // the TrueType font 1003
-
 }
 
 TEST_F(SoftFontDownloadTest, HostileTrueTypeFontsSendNoHalfHeader) {
@@ -368,8 +373,8 @@ TEST_F(SoftFontDownloadTest, HostileTrueTypeFontsSendNoHalfHeader) {
         {"no hhea", TrueTypeBuilder::sample().drop("hhea"), false},
         {"no maxp", TrueTypeBuilder::sample().drop("maxp"), false},
         {"short head", TrueTypeBuilder::sample().raw("head", Bytes(20, 0)), false},
-        {"header beyond one command",
-         TrueTypeBuilder::sample().raw("hmtx", Bytes(40000, 1)), false},
+        {"header beyond one command", TrueTypeBuilder::sample().raw("hmtx", Bytes(40000, 1)),
+         false},
         {"short OS/2", TrueTypeBuilder::sample().raw("OS/2", Bytes(30, 0)), true},
         {"short PCLT", TrueTypeBuilder::sample().raw("PCLT", Bytes(10, 0)), true},
         {"no metrics", TrueTypeBuilder::sample().metricHeader("hhea", 0), true},
@@ -421,8 +426,8 @@ TEST_F(SoftFontDownloadTest, SpaceAdvanceAndGlyphLookupsStayInsideTheirTables) {
          TrueTypeBuilder::sample().cmapRecords(
              {{1, 0, subtableOf(TrueTypeBuilder().cmap(0, {{' ', 1}}))}}),
          1, 600},
-        {"glyph past the metrics", TrueTypeBuilder::sample().cmap(4, {{' ', 3}}).metricHeader("hhea", 2),
-         3, 600},
+        {"glyph past the metrics",
+         TrueTypeBuilder::sample().cmap(4, {{' ', 3}}).metricHeader("hhea", 2), 3, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,12 +472,10 @@ TEST_F(SoftFontDownloadTest, AJobPrintsWithBothKindsOfSoftFontSelectedById) {
         GTEST_SKIP() << "no DejaVu Sans";
     }
     use(Bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
-    ScriptedGlyphs::script()['A'] = drawnGlyph({"..##..", ".#..#.", "#....#", "######", "#....#",
-                                                "#....#"},
-                                               24, 144);
-    ScriptedGlyphs::script()['b'] = drawnGlyph({"#.....", "#.....", "#####.", "#....#", "#....#",
-                                                "#####."},
-                                               24, 144);
+    ScriptedGlyphs::script()['A'] =
+        drawnGlyph({"..##..", ".#..#.", "#....#", "######", "#....#", "#....#"}, 24, 144);
+    ScriptedGlyphs::script()['b'] =
+        drawnGlyph({"#.....", "#.....", "#####.", "#....#", "#....#", "#####."}, 24, 144);
     startWriter({letterSizes()});
     ASSERT_EQ(send(pageStart({letter()})), 0);
     auto trueType = trueTypeFont("DejaVu Sans");
@@ -484,8 +487,7 @@ TEST_F(SoftFontDownloadTest, AJobPrintsWithBothKindsOfSoftFontSelectedById) {
     bitmapKeys.lastChar = 255;
     GBitmapFont bitmap(&info, bitmapKeys, GFontTransform(), nullptr);
     writer->downloadFont(bitmap, 4);
-    writer->downloadBitmapChars(GBitmapFontScaled(&bitmap, 1.0f, 1.0f), textOf("Ab"),
-                                textOf("Ab"));
+    writer->downloadBitmapChars(GBitmapFontScaled(&bitmap, 1.0f, 1.0f), textOf("Ab"), textOf("Ab"));
     const std::string text =
         pcl("ESC*p600x1000Y ESC(s72V ESC(1001X") + "Ab" + pcl("ESC*p600x2400Y ESC(1002X") + "Ab";
     GPassThroughCommand pass(reinterpret_cast<const std::uint8_t*>(text.data()),
@@ -521,8 +523,8 @@ TEST_F(SoftFontDownloadTest, AJobPrintsWithBothKindsOfSoftFontSelectedById) {
     EXPECT_GE(trueTypeInk.height(), 100);
     EXPECT_EQ(bitmapInk.bottom, 599);
     EXPECT_EQ(bitmapInk.height(), 36);
-    EXPECT_TRUE(page.inkBox({0, 0, page.width() - 1, page.height() - 1}, {trueTypeInk, bitmapInk})
-                    .empty());
+    EXPECT_TRUE(
+        page.inkBox({0, 0, page.width() - 1, page.height() - 1}, {trueTypeInk, bitmapInk}).empty());
 }
 
 } // namespace
