@@ -470,8 +470,9 @@ private:
     std::optional<GRGBColor> brushColor_;
 
     // Soft-font steps (GPcl5eFonts.cpp).
-    // The TrueType header of format 15 or 16 in full, or empty when it cannot be made.
-    std::vector<std::uint8_t> buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId);
+    // The TrueType header of format 15 or 16; false when it cannot be made.
+    struct TrueTypeHeader;
+    bool buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTypeHeader& out);
     std::vector<std::uint8_t> buildBitmapFontHeader(const GBitmapFontScaled& font,
                                                     std::uint32_t fontId, bool format20);
     // A bitmap character under the code in one block, or a first block and continuations.

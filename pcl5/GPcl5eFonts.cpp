@@ -146,6 +146,60 @@ std::uint32_t codesToSend(GDLState& state, const GTextString& sent) {
     return count;
 }
 
+// The sums of the bytes at each place of a run of 32-bit words: the big-endian words' sum is
+// (sum of bytes 0) << 24 + (sum of bytes 1) << 16 + ..., and the byte sum their total. The four
+// sums are kept two to a 32-bit lane and folded before a lane can overflow, a loop that the
+// compiler vectorises (this file is built with -O3).
+struct ByteLanes {
+    std::uint64_t sums[4] = {};
+
+    void add(const ByteLanes& other) {
+        for (int i = 0; i < 4; ++i) {
+            sums[i] += other.sums[i];
+        }
+    }
+    std::uint32_t wordSum() const {
+        return static_cast<std::uint32_t>(sums[0] << 24) +
+               static_cast<std::uint32_t>(sums[1] << 16) +
+               static_cast<std::uint32_t>(sums[2] << 8) + static_cast<std::uint32_t>(sums[3]);
+    }
+    std::uint8_t byteSum() const {
+        return static_cast<std::uint8_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+    }
+};
+
+ByteLanes laneSums(const std::uint8_t* bytes, std::size_t wordCount) {
+    ByteLanes lanes;
+    for (std::size_t from = 0; from < wordCount; from += 256) {
+        const std::size_t to = std::min(wordCount, from + 256);
+        std::uint32_t evens = 0; // bytes 0 and 2
+        std::uint32_t odds = 0;  // bytes 1 and 3
+        for (std::size_t i = from; i < to; ++i) {
+            // The word's bytes in memory order from its low byte up.
+            std::uint32_t w;
+            std::memcpy(&w, bytes + 4 * i, 4);
+            if constexpr (std::endian::native == std::endian::big) {
+                w = __builtin_bswap32(w);
+            }
+            evens += w & 0x00FF00FF;
+            odds += (w >> 8) & 0x00FF00FF;
+        }
+        lanes.sums[0] += evens & 0xFFFF, lanes.sums[2] += evens >> 16;
+        lanes.sums[1] += odds & 0xFFFF, lanes.sums[3] += odds >> 16;
+    }
+    return lanes;
+}
+
+// A table's sums with its last word padded with zeros.
+ByteLanes paddedLaneSums(const GDataBlock& table) {
+    const std::uint32_t length = table.length();
+    ByteLanes lanes = laneSums(table.data(), length / 4);
+    std::uint8_t tail[4] = {};
+    std::memcpy(tail, table.data() + (length & ~3u), length & 3u);
+    lanes.add(laneSums(tail, 1));
+    return lanes;
+}
+
 } // namespace
 
 void GPcl5e::emitFontCommand(const char* text, std::int32_t value) {
@@ -162,7 +216,6 @@ void GPcl5e::deleteSoftFont(std::uint32_t id) {
     selectedFontId_ = -1;
 }
 
-// Both sums are plain loops that the compiler vectorises (this file is built with -O3).
 std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count) {
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -171,29 +224,8 @@ std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count
     return static_cast<std::uint8_t>(0u - sum);
 }
 
-// The big-endian words' sum is (sum of bytes 0) << 24 + (sum of bytes 1) << 16 + ... of the
-// words: the four byte sums are kept two to a 32-bit lane, folded before a lane can overflow.
 std::uint32_t GPcl5e::tableChecksum(const std::uint8_t* bytes, std::size_t wordCount) {
-    std::uint64_t sums[4] = {};
-    for (std::size_t from = 0; from < wordCount; from += 256) {
-        const std::size_t to = std::min(wordCount, from + 256);
-        std::uint32_t evens = 0; // bytes 0 and 2
-        std::uint32_t odds = 0;  // bytes 1 and 3
-        for (std::size_t i = from; i < to; ++i) {
-            // The word's bytes in memory order from its low byte up.
-            std::uint32_t w;
-            std::memcpy(&w, bytes + 4 * i, 4);
-            if constexpr (std::endian::native == std::endian::big) {
-                w = __builtin_bswap32(w);
-            }
-            evens += w & 0x00FF00FF;
-            odds += (w >> 8) & 0x00FF00FF;
-        }
-        sums[0] += evens & 0xFFFF, sums[2] += evens >> 16;
-        sums[1] += odds & 0xFFFF, sums[3] += odds >> 16;
-    }
-    return static_cast<std::uint32_t>(sums[0] << 24) + static_cast<std::uint32_t>(sums[1] << 16) +
-           static_cast<std::uint32_t>(sums[2] << 8) + static_cast<std::uint32_t>(sums[3]);
+    return laneSums(bytes, wordCount).wordSum();
 }
 
 std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
@@ -285,7 +317,16 @@ GP5DLState* GPcl5e::downloadFont(GFont& font, std::int16_t downloadEncoding) {
     return state;
 }
 
-std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId) {
+// A TrueType header as it goes out: the bytes up to the end of the table directory, then the
+// tables (each padded to 4 bytes), the null segment, the reserved byte and the checksum.
+struct GPcl5e::TrueTypeHeader {
+    Bytes front;
+    std::vector<std::unique_ptr<GDataBlock>> tables;
+    std::uint32_t size = 0;
+    std::uint8_t checksum = 0;
+};
+
+bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTypeHeader& out) {
     using namespace truetype;
     const bool large = largeFont_ != 0;
     struct Table {
@@ -307,7 +348,7 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
         std::unique_ptr<GDataBlock> data = loadFontTable(font, index);
         if (data == nullptr) {
             if (required) {
-                return {};
+                return false;
             }
             continue;
         }
@@ -321,7 +362,7 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
     std::unique_ptr<GDataBlock> pclt = loadFontTable(font, kPCLT);
     // Fields are read up to these ends: head to yMax, OS/2 its PANOSE, PCLT its cap height.
     if (head->length() < 44) {
-        return {};
+        return false;
     }
     if (os2 != nullptr && os2->length() < 42) {
         os2.reset();
@@ -341,14 +382,14 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
                                 (2 + sizeWidth + gtSize) + (2 + sizeWidth) + 2;
     // One ESC )s#W carries the whole header, so every size field holds its value.
     if (total > kLargestFontHeader) {
-        return {};
+        return false;
     }
-    Bytes h;
+    Bytes& h = out.front;
     try {
-        h.reserve(static_cast<std::size_t>(total));
+        h.reserve(static_cast<std::size_t>(total - tableBytes));
         h.resize(72, 0);
     } catch (const std::bad_alloc&) {
-        return {};
+        return false;
     }
     const std::uint8_t* headBytes = head->data();
     set16(&h[0], 72);
@@ -391,32 +432,26 @@ std::vector<std::uint8_t> GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::ui
     put16(h, log);
     put16(h, 16 * n - 16 * power);
     std::uint32_t offset = 12 + 16 * n;
-    for (const Table& table : tables) {
+    ByteLanes tableSums;
+    for (Table& table : tables) {
         putTag(h, table.tag);
         if (table.data == nullptr) {
             put32(h, 0), put32(h, 0), put32(h, 0);
             continue;
         }
-        const std::uint32_t length = table.data->length();
-        // The last word padded with zeros.
-        std::uint8_t tail[4] = {};
-        std::memcpy(tail, table.data->data() + (length & ~3u), length & 3u);
-        put32(h, tableChecksum(table.data->data(), length / 4) + tableChecksum(tail, 1));
+        const ByteLanes sums = paddedLaneSums(*table.data);
+        tableSums.add(sums);
+        put32(h, sums.wordSum());
         put32(h, offset);
-        put32(h, length);
-        offset += padded(length);
+        put32(h, table.data->length());
+        offset += padded(table.data->length());
+        out.tables.push_back(std::move(table.data));
     }
-    for (const Table& table : tables) {
-        if (table.data != nullptr) {
-            h.insert(h.end(), table.data->data(), table.data->data() + table.data->length());
-            h.resize(h.size() + padded(table.data->length()) - table.data->length(), 0);
-        }
-    }
-    put16(h, 0xFFFF); // the null segment
-    large ? put32(h, 0) : put16(h, 0);
-    h.push_back(0); // reserved
-    h.push_back(headerChecksum(h.data() + 64, h.size() - 64));
-    return h;
+    // The checksum covers bytes 64 on: the front, the tables and the null segment's FF FF.
+    out.size = static_cast<std::uint32_t>(total);
+    out.checksum = static_cast<std::uint8_t>(headerChecksum(h.data() + 64, h.size() - 64) -
+                                             tableSums.byteSum() - 0xFF - 0xFF);
+    return true;
 }
 
 std::int16_t GPcl5e::sendTrueTypeFontHeader(GTTFont& font) {
@@ -431,15 +466,25 @@ std::int16_t GPcl5e::sendTrueTypeFontHeader(GTTFont& font) {
         }
     }
     const std::uint32_t fontId = state->fontId();
-    const Bytes header = buildTrueTypeFontHeader(font, fontId);
-    if (header.empty()) {
+    TrueTypeHeader header;
+    if (!buildTrueTypeFontHeader(font, fontId, header)) {
         return 0;
     }
-    const auto size = static_cast<std::uint32_t>(header.size());
+    const std::uint32_t size = header.size;
     makeRoom(2 * size + 6);
     emitFontCommand(kFontId, static_cast<std::int32_t>(fontId));
     emitFontCommand(kFontHeader, static_cast<std::int32_t>(size));
-    emitRaw(header.data(), size);
+    emitRaw(header.front.data(), static_cast<std::uint32_t>(header.front.size()));
+    static constexpr std::uint8_t kZeros[4] = {};
+    for (const std::unique_ptr<GDataBlock>& table : header.tables) {
+        emitRaw(table->data(), table->length());
+        emitRaw(kZeros, padded(table->length()) - table->length());
+    }
+    // The null segment, the reserved byte and the checksum.
+    const bool large = largeFont_ != 0;
+    const std::uint8_t tail[] = {0xFF, 0xFF, 0, 0, 0, 0, 0, header.checksum};
+    emitRaw(tail, 2 + (large ? 4 : 2));
+    emitRaw(tail + 6, 2);
     state->addDownloadedBytes(2 * size);
     stampUse(*state);
     return 1;
