@@ -106,7 +106,8 @@ void putCommonHeader(std::uint8_t* h, std::uint32_t fontId, std::uint16_t weight
     }
 }
 
-// A private copy of one table; null when it is absent or cannot be read whole.
+// One table, read only: the font's cached bytes where it keeps them, else a copy; null when
+// it is absent or cannot be read whole.
 std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t index) {
     std::unique_ptr<GDataBlock> block;
     const std::uint32_t length = font.loadTable(index, true, block);
