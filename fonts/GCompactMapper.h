@@ -11,7 +11,7 @@
 class GCompactMapper {
 public:
     static constexpr std::uint16_t kFirstCode = 256;
-    static constexpr std::size_t kPageCount = 255;
+    static constexpr std::size_t kPageCount = 256;
     static constexpr std::size_t kPageSize = 256;
 
     GCompactMapper() = default;
@@ -33,8 +33,8 @@ public:
     }
 
 protected:
-    // 255 page pointers, null until first use; each page 256 entries, 0 meaning unassigned.
-    // Page (code - 256) >> 8, entry code & 0xFF.
+    // 256 page pointers (one per high byte of an offset), null until first use; each page 256
+    // entries, 0 meaning unassigned. Here page (code - 256) >> 8, entry code & 0xFF.
     std::uint16_t** pageTable_ = nullptr;
     std::uint16_t nextCode_ = kFirstCode;
 };

@@ -29,11 +29,16 @@
 #include "raster/image/GRGBColor.h"
 
 class GBitmap;
+class GBitmapFontScaled;
 class GCapabilities;
 class GClippingRegion;
+class GDataBlock;
 class GDitherMatrix;
+class GP5DLState;
 class GRasterGraphic;
 class GSelectionString;
+class GTTFont;
+class GTextString;
 class GVectorGraphic;
 
 class GPcl5e : public GPrintingLanguage, public XLStreamClient {
@@ -210,6 +215,7 @@ public:
     std::uint16_t pendingGL2() const { return pendingGL2_; }
     void setPaletteModeForTest(std::int16_t mode) { paletteMode_ = mode; }
 
+    // Fonts are deleted by id only (deleteSoftFont): nothing happens.
     std::int16_t deleteFont(const std::string& downloadName) override;
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
@@ -217,6 +223,56 @@ public:
     std::int16_t setBrushRaster(GRasterPaint& paint) override;
     // 1 when the text holds an escape byte.
     std::int16_t checkCommentText(const std::string& text) override;
+
+    // Soft fonts (GPcl5eFonts.cpp). A download state here is the writer's own (GP5DLState); the
+    // printer-memory budget is charged for every header and character, and the least recently
+    // used downloads are evicted before each when it runs short. With the large-font capability
+    // a TrueType font goes as format 16 (codes to 65535, glyph 0 sent once under 65535) and a
+    // bitmap font as format 16 with its resolution segment; without it as format 15 and 20.
+    // Answered by a TrueType header that no ESC )s#W can carry.
+    static constexpr std::uint32_t kLargestFontHeader = 32767;
+    // A new state for a font without one, its header sent (a TrueType font that cannot be
+    // sent keeps a state of capacity 0); null for a font of neither kind.
+    GP5DLState* downloadFont(GFont& font, std::int16_t downloadEncoding);
+    // 1 when the header went out; 0 (nothing sent) when a required table is missing or short,
+    // the header is too large for its command or its memory cannot be had.
+    std::int16_t sendTrueTypeFontHeader(GTTFont& font);
+    // Glyph 0 under code 65535 with the large-font capability, and the galley character of a
+    // code page 932 font.
+    void sendFirstTrueTypeGlyphs(GTTFont& font);
+    // The characters of a run that the printer lacks: drawn is the text as the application
+    // gave it (to find glyphs), sent the same text in the download encoding (its codes are the
+    // PCL character codes).
+    void downloadTrueTypeChars(GTTFont& font, const GTextString& drawn, const GTextString& sent);
+    void downloadBitmapChars(const GBitmapFontScaled& font, const GTextString& drawn,
+                             const GTextString& sent);
+    void sendBitmapFontHeader(const GBitmapFontScaled& font);
+    // One glyph under the code, then the parts of a composite not sent yet under 65535; the
+    // bytes sent plus 10.
+    std::uint32_t sendTrueTypeGlyph(GTTFont& font, GP5DLState& state, std::uint16_t glyph,
+                                    std::uint16_t code);
+    // The glyph of a code from "cmap" (3, 1), else (1, 0), formats 4 and 0; 0 for none.
+    static std::uint16_t glyphForCode(const GTTFont& font, std::uint16_t code);
+    // The advance width of the space's glyph in "hmtx"; 0 when it cannot be read.
+    static std::uint16_t spaceAdvance(const GTTFont& font);
+    // (em height x 72 + 72) / vertical resolution; 0 without a resolution.
+    static std::int32_t softFontPointSize(const GBitmapFontScaled& font);
+    // The byte that makes the bytes' sum 0 modulo 256.
+    static std::uint8_t headerChecksum(const std::uint8_t* bytes, std::size_t count);
+    // The sum of the big-endian 32-bit words, modulo 2 to the 32nd.
+    static std::uint32_t tableChecksum(const std::uint8_t* bytes, std::size_t wordCount);
+    // Leaves GL/2 and deletes the soft font of that id on the printer; the label font becomes
+    // "No Font" when it had that id, and no font counts as selected.
+    void deleteSoftFont(std::uint32_t id);
+    // The GL/2 label font and the font last selected by id (-1: none).
+    const std::string& labelFontName() const { return labelFontName_; }
+    std::uint32_t labelFontId() const { return labelFontId_; }
+    void setLabelFont(const std::string& name, std::uint32_t id) {
+        labelFontName_ = name;
+        labelFontId_ = id;
+    }
+    std::int32_t selectedFontId() const { return selectedFontId_; }
+    void setSelectedFontId(std::int32_t id) { selectedFontId_ = id; }
 
     // The output buffer's client: the bytes through the channel latch.
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
@@ -412,6 +468,21 @@ private:
     ColorCache penColorCache_;
     ColorCache brushColorCache_;
     std::optional<GRGBColor> brushColor_;
+
+    // Soft-font steps (GPcl5eFonts.cpp).
+    // The TrueType header of format 15 or 16; false when it cannot be made.
+    struct TrueTypeHeader;
+    bool buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTypeHeader& out);
+    std::vector<std::uint8_t> buildBitmapFontHeader(const GBitmapFontScaled& font,
+                                                    std::uint32_t fontId, bool format20);
+    // A bitmap character under the code in one block, or a first block and continuations.
+    void sendBitmapCharacter(std::uint16_t code, const std::uint8_t descriptor[16],
+                             const std::vector<std::uint8_t>& bitmap);
+    // Before every soft-font command.
+    void emitFontCommand(const char* text, std::int32_t value);
+    std::string labelFontName_;
+    std::uint32_t labelFontId_ = 0;
+    std::int32_t selectedFontId_ = -1;
 
     // Raster state (GPcl5eRaster.cpp).
     void definePalettes(const std::function<void(std::int32_t)>* treatment);

@@ -145,10 +145,6 @@ public:
     // (GXLDLState); every byte a download adds is also reserved in the printer-memory budget,
     // and before each header or characters the oldest downloads are evicted while the budget
     // lacks room (the download goes ahead when nothing is left to evict).
-    // The PCL symbol set of a text encoding, 0 for one without.
-    static std::uint16_t symbolSetFor(std::int16_t encoding);
-    // The encoding a new download is made for: 2 for text encodings 1 and 16 to 23.
-    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
     // A new state named by the download counter, "TT" or "BM" and the face, attached to the
     // font and added to the pool with the font's keys, its header (and a TrueType font's
     // default characters) downloaded; null for a font of neither kind. A TrueType header that
@@ -358,10 +354,6 @@ private:
 
     // Font download (GSaltorFonts.cpp).
     static GXLDLState* downloadStateOf(const GFont& font);
-    // Evicts the oldest downloads while the budget has fewer bytes available.
-    void makeRoom(std::uint32_t bytes);
-    // The state's last use from the use counter, which moves on.
-    void stampUse(GDLState& state);
     // ReadFontHeader pieces below 65536 bytes; padded: zeros to a multiple of four follow.
     void writeHeaderPiece(const std::uint8_t* bytes, std::uint32_t count, bool padded);
     // The distinct download codes not on the printer yet; when the font cannot hold them as

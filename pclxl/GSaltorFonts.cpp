@@ -164,37 +164,6 @@ std::string faceOf(const std::string* face) {
 
 } // namespace
 
-std::uint16_t GSaltor::symbolSetFor(std::int16_t encoding) {
-    struct Entry {
-        std::int16_t encoding;
-        std::uint16_t symbolSet;
-    };
-    static constexpr Entry kTable[] = {
-        {1, 1},    {2, 2},    {3, 621},  {4, 629},  {5, 293},    {6, 180},    {7, 295},  {8, 296},
-        {9, 310},  {12, 620}, {14, 306}, {15, 628}, {16, 590},   {17, 619},   {18, 579}, {19, 643},
-        {20, 616}, {21, 616}, {22, 584}, {23, 596}, {53, 18540}, {54, 18604}, {55, 460}};
-    for (const Entry& entry : kTable) {
-        if (entry.encoding == encoding) {
-            return entry.symbolSet;
-        }
-    }
-    return 0;
-}
-
-std::int16_t GSaltor::downloadEncodingFor(std::int16_t textEncoding) {
-    return textEncoding == 1 || (textEncoding >= 16 && textEncoding <= 23) ? 2 : textEncoding;
-}
-
-void GSaltor::makeRoom(std::uint32_t bytes) {
-    GDLStatePool* pool = downloadStatePool();
-    while (pool != nullptr && memoryBudget().available() < bytes && pool->evictOne() != 0) {
-    }
-}
-
-void GSaltor::stampUse(GDLState& state) {
-    state.setLastUse(static_cast<std::uint32_t>(useCounter_++));
-}
-
 GXLDLState* GSaltor::downloadStateOf(const GFont& font) {
     return dynamic_cast<GXLDLState*>(font.downloadState());
 }
@@ -407,10 +376,7 @@ void GSaltor::downloadDefaultCharacters(GTTFont& font) {
     state->addDownloadedCharacter(kNoCharacter);
     std::uint32_t sent = downloadGlyph(font, *state, 0, kNoCharacter);
     if (font.encoding() == 17) {
-        const ETextEncoding encoding = state->encoding();
-        const std::uint16_t code = encoding == 17 || encoding == 2 ? 165
-                                   : encoding == 16                ? 0xFF65
-                                                                   : 0;
+        const std::uint16_t code = galleyCharacterFor(state->encoding());
         if (code != 0) {
             state->addDownloadedCharacter(code);
             const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);

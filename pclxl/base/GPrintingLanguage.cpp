@@ -449,3 +449,34 @@ void GPrintingLanguage::visitPathMembers(GPathGraphic& path) {
     }
     --pathDepth_;
 }
+
+std::uint16_t GPrintingLanguage::symbolSetFor(std::int16_t encoding) {
+    struct Entry {
+        std::int16_t encoding;
+        std::uint16_t symbolSet;
+    };
+    static constexpr Entry kTable[] = {
+        {1, 1},    {2, 2},    {3, 621},  {4, 629},  {5, 293},    {6, 180},    {7, 295},  {8, 296},
+        {9, 310},  {12, 620}, {14, 306}, {15, 628}, {16, 590},   {17, 619},   {18, 579}, {19, 643},
+        {20, 616}, {21, 616}, {22, 584}, {23, 596}, {53, 18540}, {54, 18604}, {55, 460}};
+    for (const Entry& entry : kTable) {
+        if (entry.encoding == encoding) {
+            return entry.symbolSet;
+        }
+    }
+    return 0;
+}
+
+std::int16_t GPrintingLanguage::downloadEncodingFor(std::int16_t textEncoding) {
+    return textEncoding == 1 || (textEncoding >= 16 && textEncoding <= 23) ? 2 : textEncoding;
+}
+
+void GPrintingLanguage::makeRoom(std::uint32_t bytes) {
+    GDLStatePool* pool = downloadStatePool();
+    while (pool != nullptr && memoryBudget().available() < bytes && pool->evictOne() != 0) {
+    }
+}
+
+void GPrintingLanguage::stampUse(GDLState& state) {
+    state.setLastUse(static_cast<std::uint32_t>(useCounter_++));
+}

@@ -105,6 +105,17 @@ public:
                                            std::int16_t reserved1, std::int16_t reserved2,
                                            const GDeviceFontDescription*& deviceFont);
     virtual std::int16_t fontResourceCheck(GFont& font);
+    // The PCL symbol set of a text encoding, 0 for one without.
+    static std::uint16_t symbolSetFor(std::int16_t encoding);
+    // The encoding a new download is made for: 2 for text encodings 1 and 16 to 23.
+    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
+    // The code a code page 932 font's galley character goes under for a download encoding:
+    // 165 for encodings 17 and 2, 0xFF65 for Unicode, else 0 (none).
+    static std::uint16_t galleyCharacterFor(std::int16_t downloadEncoding) {
+        return downloadEncoding == 17 || downloadEncoding == 2 ? 165
+               : downloadEncoding == 16                        ? 0xFF65
+                                                               : 0;
+    }
     // Entry ((rop2 - 1) AND 15) of the base table: 0, 5, 10, ... 245, 252, 255.
     virtual std::int16_t rop3ForRop2(std::int16_t rop2);
     virtual std::int16_t checkCommentText(const std::string& text);
@@ -168,6 +179,11 @@ protected:
     // Replaces the pool and the mapper (null: none).
     void setDownloadState(std::unique_ptr<GDLStatePool> pool,
                           std::unique_ptr<GCompactMapper> mapper);
+    // Evicts the oldest downloads while the budget has fewer bytes available than a download
+    // needs; the download goes ahead when nothing is left to evict.
+    void makeRoom(std::uint32_t bytes);
+    // The state's last use from the use counter, which moves on.
+    void stampUse(GDLState& state);
     // Clears the job-state words of an ended or aborted document.
     void clearDocumentState();
 
