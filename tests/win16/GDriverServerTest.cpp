@@ -282,13 +282,13 @@ TEST_F(DriverServer, ConfigurationFromThePrinterNeedsAStatusChannel) {
     std::uint32_t key = 0;
     GDriver* driver = server->getQueryDriver(device("Office"), key);
     ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(driver->updateConfigurationFromPrinter(), 603);
+    EXPECT_EQ(driver->updateConfigurationFromPrinter(0), 603);
     StatusProvider provider;
     ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
-    EXPECT_EQ(driver->updateConfigurationFromPrinter(), 0);
+    EXPECT_EQ(driver->updateConfigurationFromPrinter(0), 0);
     EXPECT_EQ(provider.ports, (std::vector<std::string>{"LPT1:"}));
     TestDriver bare;
-    EXPECT_EQ(bare.updateConfigurationFromPrinter(), 603) << "no printer configuration";
+    EXPECT_EQ(bare.updateConfigurationFromPrinter(0), 603) << "no printer configuration";
     GCommProviderRegistry::instance().unregisterProvider("Status");
 }
 
