@@ -127,8 +127,8 @@ void wakePrinters(const std::string& model) {
     }
     platform::setDeviceContextEntries(&ENABLE, &DISABLE);
     std::array<char, kSubkeyNameSize> name{};
-    for (DWORD index = 0;
-         platform::RegEnumKey(printers, index, name.data(), kSubkeyNameSize) == 0; ++index) {
+    for (DWORD index = 0; platform::RegEnumKey(printers, index, name.data(), kSubkeyNameSize) == 0;
+         ++index) {
         platform::HKEY printer = 0;
         if (platform::RegOpenKey(printers, name.data(), &printer) != 0) {
             continue;
@@ -136,8 +136,8 @@ void wakePrinters(const std::string& model) {
         const std::string driver = registryText(printer, "Printer Driver", std::string(53, ' '));
         const std::string port = registryText(printer, "Port", std::string(13, ' '));
         const std::string stale = services->readMachineString(
-            GWin16Eac::kPrintersKey + std::string(name.data()) + GWin16Eac::kDriverDataKey,
-            "Stale", "FALSE");
+            GWin16Eac::kPrintersKey + std::string(name.data()) + GWin16Eac::kDriverDataKey, "Stale",
+            "FALSE");
         platform::RegCloseKey(printer);
         if (driver != model || stale == "TRUE") {
             continue;
@@ -189,8 +189,8 @@ PD_EXPORT INT16 EXTDEVICEMODE(HANDLE16 window, HANDLE16 module, BYTE* out, DWORD
     return result;
 }
 
-PD_EXPORT INT16 ADVANCEDSETUPDIALOG(HANDLE16 window, HANDLE16 module, const BYTE* in,
-                                    DWORD inSize, BYTE* out, DWORD outSize) {
+PD_EXPORT INT16 ADVANCEDSETUPDIALOG(HANDLE16 window, HANDLE16 module, const BYTE* in, DWORD inSize,
+                                    BYTE* out, DWORD outSize) {
     FloatingPointBracket bracket;
     if (in == nullptr || inSize == 0) {
         return -1;
@@ -252,7 +252,8 @@ PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const c
 
 INT16 releasePropertySheetQueryDriver(FARREF reference) {
     SheetRequest* request = SheetRequest::fromReference(reference);
-    auto* driver = request != nullptr ? dynamic_cast<GWin95QueryDriver*>(request->driver()) : nullptr;
+    auto* driver =
+        request != nullptr ? dynamic_cast<GWin95QueryDriver*>(request->driver()) : nullptr;
     if (driver == nullptr) {
         return 0;
     }

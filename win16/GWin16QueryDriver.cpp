@@ -48,8 +48,9 @@ GOSServicesFactory* factory() {
 std::int16_t platformClass() {
     GOSServicesFactory* services = factory();
     OSVersion version;
-    return services != nullptr ? static_cast<std::int16_t>(osPlatformClass(services->osVersion(version)))
-                               : 0;
+    return services != nullptr
+               ? static_cast<std::int16_t>(osPlatformClass(services->osVersion(version)))
+               : 0;
 }
 
 bool hasValue(const MPersistent* tree, std::int32_t id, std::int16_t wanted) {
@@ -59,7 +60,8 @@ bool hasValue(const MPersistent* tree, std::int32_t id, std::int16_t wanted) {
 
 // Sets the value of the member, inserting one when the tree has none.
 void setMember(MPersistent& tree, std::int32_t id, std::int16_t value) {
-    if (MPersistent* member = tree.findById(id); member == nullptr || !setAttributeValue(member, value)) {
+    if (MPersistent* member = tree.findById(id);
+        member == nullptr || !setAttributeValue(member, value)) {
         delete tree.removeById(id);
         tree.insert(new GValueAttribute(value, id));
     }
@@ -90,8 +92,8 @@ void GWin16QueryDriver::deviceMode(HANDLE16 window, HANDLE16 instance) {
     extDeviceMode(window, instance, nullptr, 0, nullptr, 0, {}, kPrompt | kUpdate);
 }
 
-std::int16_t GWin16QueryDriver::extDeviceMode(HANDLE16 window, HANDLE16, BYTE* out,
-                                              DWORD outSize, const BYTE* in, DWORD inSize,
+std::int16_t GWin16QueryDriver::extDeviceMode(HANDLE16 window, HANDLE16, BYTE* out, DWORD outSize,
+                                              const BYTE* in, DWORD inSize,
                                               const std::string& profile, std::int16_t mode) {
     if (mode == 0) {
         return (appFlags() & GWin16DeviceMode::kShortDevmodeFlags) != 0 ? kSmallDevmodeSize
@@ -104,8 +106,8 @@ std::int16_t GWin16QueryDriver::extDeviceMode(HANDLE16 window, HANDLE16, BYTE* o
     std::int16_t ok = ensureDeviceMode(profile);
     if (ok != 0) {
         MPersistent* document = documentSettings();
-        if (MPersistent* part = document != nullptr ? document->findById(kDocumentSettingsId)
-                                                    : nullptr) {
+        if (MPersistent* part =
+                document != nullptr ? document->findById(kDocumentSettingsId) : nullptr) {
             updateLastUpdated();
             runAutomaticConfiguration(*part);
             registerDimmFontFile();
@@ -241,8 +243,8 @@ std::int16_t GWin16QueryDriver::applyModeBits(HANDLE16 window, BYTE* out, DWORD 
     }
     if (ok == 1 && (mode & kPrompt) != 0) {
         OSVersion record;
-        const bool windows95 = factory() != nullptr &&
-                               factory()->osVersion(record).type == OSVersion::kWindows95;
+        const bool windows95 =
+            factory() != nullptr && factory()->osVersion(record).type == OSVersion::kWindows95;
         answer = runSheet(window, windows95 ? kSheetKind : kSheetKindOff95, 0);
         if (answer == -1) {
             ok = 0;
@@ -310,8 +312,8 @@ std::int16_t GWin16QueryDriver::storeDefaultDevmode(const std::string& profile, 
 std::int16_t GWin16QueryDriver::advancedSetupDialog(HANDLE16 window, HANDLE16, const BYTE* in,
                                                     DWORD inSize, BYTE* out, DWORD outSize) {
     GWin16DeviceMode::PublicRecord record;
-    if (in == nullptr || out == nullptr || !GWin16DeviceMode::readPublicRecord(in, inSize, record) ||
-        record.dmSpecVersion < 0x300) {
+    if (in == nullptr || out == nullptr ||
+        !GWin16DeviceMode::readPublicRecord(in, inSize, record) || record.dmSpecVersion < 0x300) {
         return -1;
     }
     if (loadDeviceMode(in, inSize, {}) == 0) {
@@ -326,8 +328,8 @@ std::int16_t GWin16QueryDriver::advancedSetupDialog(HANDLE16 window, HANDLE16, c
     return answer;
 }
 
-std::int16_t GWin16QueryDriver::devInstall(HANDLE16, const std::string&,
-                                           const std::string& oldPort, const std::string& newPort) {
+std::int16_t GWin16QueryDriver::devInstall(HANDLE16, const std::string&, const std::string& oldPort,
+                                           const std::string& newPort) {
     const std::int16_t system = platformClass();
     if (system != kWindows3Class) {
         if (loadDeviceMode(nullptr, 0, {}) == 1) {
@@ -413,8 +415,8 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
         return reference;
     };
     kitEncodeU16(block.data(), kHostBlockSize);
-    kitEncodeU32(block.data() + 2, file(static_cast<GDriver*>(this),
-                                        GDriverServer::kDriverReferenceKind, 0));
+    kitEncodeU32(block.data() + 2,
+                 file(static_cast<GDriver*>(this), GDriverServer::kDriverReferenceKind, 0));
     kitEncodeU32(block.data() + 6, file(documentSettingsKept(), SheetRequest::kSettingsKind, 0));
     kitEncodeU32(block.data() + 10, file(deviceTree(), SheetRequest::kSettingsKind, 0));
     kitEncodeU32(block.data() + 14, factory() != nullptr ? factory()->instanceHandle() : 0);

@@ -34,7 +34,8 @@ std::int16_t GWin95QueryDriver::writePrivateBlock(BYTE* out, DWORD outSize, cons
     if (publicSize < kDmDriverExtraOffset + 2 || end > kWholeDevmode || end > outSize) {
         return -1;
     }
-    kitEncodeU16(out + kDmDriverExtraOffset, static_cast<std::uint16_t>(kWholeDevmode - publicSize));
+    kitEncodeU16(out + kDmDriverExtraOffset,
+                 static_cast<std::uint16_t>(kWholeDevmode - publicSize));
     BYTE* block = out + publicSize;
     std::copy_n("XQXQ", 4, block);
     kitEncodeU16(block + 4, kPrivateBlockSize);

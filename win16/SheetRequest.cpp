@@ -34,9 +34,8 @@ SheetRequest::SheetRequest(GDriver& driver, const OSVersion& record,
 }
 
 SheetRequest::~SheetRequest() {
-    for (const std::size_t offset :
-         {kDriverOffset, kRecordOffset, kSettingsOffset, kTreeOffset, kReleaseOffset,
-          kAddPageOffset}) {
+    for (const std::size_t offset : {kDriverOffset, kRecordOffset, kSettingsOffset, kTreeOffset,
+                                     kReleaseOffset, kAddPageOffset}) {
         if (const DWORD reference = field32(offset); reference != 0) {
             table().remove(reference);
         }

@@ -13,8 +13,7 @@ namespace platform {
 using HDC = HANDLE16;
 // The driver's ENABLE and DISABLE as the device contexts call them.
 using EnableEntry = WORD (*)(BYTE* buffer, DWORD bufferSize, INT16 style, const char* deviceType,
-                             const char* outputFile, const BYTE* deviceMode,
-                             DWORD deviceModeSize);
+                             const char* outputFile, const BYTE* deviceMode, DWORD deviceModeSize);
 using DisableEntry = void (*)(BYTE* device);
 
 // The entries that every module name reaches.

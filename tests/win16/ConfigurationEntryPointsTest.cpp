@@ -8,8 +8,8 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/DeviceContexts.h"
-#include "platform/win16/Profile.h"
 #include "platform/win16/PrinterData.h"
+#include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DevMode.h"
@@ -72,14 +72,16 @@ protected:
     // The query driver filed for "Office", null when none is.
     static GWin95QueryDriver* filedDriver(std::uint32_t& key) {
         GDriverServer* server = GDriverServer::instance();
-        GQueryDriver* query = server->getQueryDriver(new GWin16DriverIdentifier("Office", "LPT1:"), key);
+        GQueryDriver* query =
+            server->getQueryDriver(new GWin16DriverIdentifier("Office", "LPT1:"), key);
         server->releaseQueryDriver(key);
         return dynamic_cast<GWin95QueryDriver*>(query);
     }
 };
 
 TEST_F(ConfigurationEntryPoints, ModeZeroAnnouncesTheWholeOrTheSmallDevmode) {
-    for (const auto& [flags, size] : {std::pair<DWORD, INT16>{0, 1100}, {0x100, 68}, {0x40000, 68}}) {
+    for (const auto& [flags, size] :
+         {std::pair<DWORD, INT16>{0, 1100}, {0x100, 68}, {0x40000, 68}}) {
         platform::setAppFlagsAnswer(flags);
         EXPECT_EQ(extDeviceMode(nullptr, nullptr, 0), size) << flags;
     }
@@ -91,7 +93,8 @@ TEST_F(ConfigurationEntryPoints, CopyCarriesTheInputsFieldsIntoTheOutput) {
     ASSERT_EQ(word(in, gdi::devmode::kDmDriverExtra), 952);
     kitEncodeU16(in.data() + gdi::devmode::kDmOrientation, 2);
     kitEncodeU32(in.data() + gdi::devmode::kDmFields,
-                 kitDecodeU32(in.data() + gdi::devmode::kDmFields) | gdi::devmode::kOrientationField);
+                 kitDecodeU32(in.data() + gdi::devmode::kDmFields) |
+                     gdi::devmode::kOrientationField);
     Bytes out(1100, 0xEE);
     EXPECT_EQ(extDeviceMode(&out, &in, kIn | kOut), 1);
     EXPECT_EQ(word(out, gdi::devmode::kDmOrientation), 2);
@@ -167,16 +170,15 @@ TEST_F(ConfigurationEntryPoints, AThaiSystemSwitchesTrueTypeAsBitmapsOnOnce) {
     // The printer's document settings carry TrueType as outlines.
     auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
     ASSERT_NE(printer, nullptr);
-    MPersistent* document = findSetting(printer->configuration()->findById(kBaseTemplateId),
-                                        kDocumentSettingsId);
+    MPersistent* document =
+        findSetting(printer->configuration()->findById(kBaseTemplateId), kDocumentSettingsId);
     ASSERT_NE(document, nullptr);
     document->insert(new GValueAttribute(0, kTrueTypeAsBitmapId));
     installDataFile("Test Model", sample::kDataFileName);
     const auto announced = [] {
-        return std::count_if(platform::windowLog().begin(), platform::windowLog().end(),
-                             [](const std::string& line) {
-                                 return line.rfind("SendMessage 65535 27 ", 0) == 0;
-                             });
+        return std::count_if(
+            platform::windowLog().begin(), platform::windowLog().end(),
+            [](const std::string& line) { return line.rfind("SendMessage 65535 27 ", 0) == 0; });
     };
     platform::WriteProfileString("Intl", "iCountry", "66");
     current();
