@@ -53,12 +53,31 @@ constexpr Field kTTOption = {nullptr, "dmTTOption", devmode::kDmTTOption, 0x4000
 constexpr Field kCollate = {"collate", "dmCollate", devmode::kDmCollate, devmode::kCollateField};
 
 // The names of the dmFields bits, bit 0 first.
-constexpr std::array<const char*, 25> kFieldBits = {
-    "orientation", "papersize", "paperlength", "paperwidth", "scale",   "position",
-    "nup",         "",          "copies",      "defaultsource", "printquality", "color",
-    "duplex",      "yresolution", "ttoption",  "collate",       "formname",     "logpixels",
-    "bitsperpel",  "pelswidth",   "pelsheight", "displayflags", "displayfrequency", "icmmethod",
-    "icmintent"};
+constexpr std::array<const char*, 25> kFieldBits = {"orientation",
+                                                    "papersize",
+                                                    "paperlength",
+                                                    "paperwidth",
+                                                    "scale",
+                                                    "position",
+                                                    "nup",
+                                                    "",
+                                                    "copies",
+                                                    "defaultsource",
+                                                    "printquality",
+                                                    "color",
+                                                    "duplex",
+                                                    "yresolution",
+                                                    "ttoption",
+                                                    "collate",
+                                                    "formname",
+                                                    "logpixels",
+                                                    "bitsperpel",
+                                                    "pelswidth",
+                                                    "pelsheight",
+                                                    "displayflags",
+                                                    "displayfrequency",
+                                                    "icmmethod",
+                                                    "icmintent"};
 
 // The private header behind a 148-byte public part.
 constexpr std::size_t kPrivateStart = devmode::kPublicSize;
@@ -79,7 +98,8 @@ std::uint16_t word(const std::vector<BYTE>& bytes, std::size_t offset) {
 }
 
 void printDevmode(const std::vector<BYTE>& bytes) {
-    const std::size_t publicSize = std::min<std::size_t>(word(bytes, devmode::kDmSize), bytes.size());
+    const std::size_t publicSize =
+        std::min<std::size_t>(word(bytes, devmode::kDmSize), bytes.size());
     const std::size_t nameLength = std::min(publicSize, devmode::kDmDeviceNameSize);
     const auto* name = reinterpret_cast<const char*>(bytes.data());
     std::printf("dmDeviceName %s\n", std::string(name, strnlen(name, nameLength)).c_str());
@@ -97,7 +117,8 @@ void printDevmode(const std::vector<BYTE>& bytes) {
     std::printf("\n");
     for (const Field& field : {kTTOption, kCollate}) {
         if (field.offset + 2 <= publicSize) {
-            std::printf("%s %d\n", field.name, static_cast<std::int16_t>(word(bytes, field.offset)));
+            std::printf("%s %d\n", field.name,
+                        static_cast<std::int16_t>(word(bytes, field.offset)));
         }
     }
     if (publicSize != devmode::kPublicSize || bytes.size() < kPrivateHeaderEnd) {
@@ -124,7 +145,8 @@ bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
 
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
     std::ofstream file(name, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
 }
 
@@ -146,9 +168,9 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
     if (extDeviceMode == nullptr || gdi.libMain == nullptr || gdi.wep == nullptr) {
         return fail("the driver library does not export EXTDEVICEMODE, LIBMAIN and WEP");
     }
-    const std::string printer =
-        options.printer.empty() ? sample::sampleModel(sample::Language::PclXl).printerName
-                                : options.printer;
+    const std::string printer = options.printer.empty()
+                                    ? sample::sampleModel(sample::Language::PclXl).printerName
+                                    : options.printer;
     DataDirectory data(options.state);
     if (data.path().empty()) {
         return fail(data.problem());
@@ -166,8 +188,8 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
     }
     const char* device = printer.c_str();
     const char* port = options.port.c_str();
-    const INT16 size = extDeviceMode(0, kLibraryInstance, nullptr, 0, device, port, nullptr, 0,
-                                     nullptr, 0);
+    const INT16 size =
+        extDeviceMode(0, kLibraryInstance, nullptr, 0, device, port, nullptr, 0, nullptr, 0);
     std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
     WORD mode = kCopy;
     if (!options.fields.empty() && options.inFile.empty()) {

@@ -78,7 +78,8 @@ TEST_F(DeviceModeCommand, ARefusedInputOrBadArgumentsFail) {
     std::string printed;
     EXPECT_EQ(devicemode("--in '" + file.string() + "'", printed), 1);
     EXPECT_NE(printed.find("answer -1"), std::string::npos) << printed;
-    for (const char* bad : {"--set size=3", "--set orientation=70000", "--set orientation", "--in"}) {
+    for (const char* bad :
+         {"--set size=3", "--set orientation=70000", "--set orientation", "--in"}) {
         EXPECT_EQ(devicemode(bad, printed), 2) << bad;
     }
 }

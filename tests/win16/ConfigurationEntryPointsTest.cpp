@@ -31,6 +31,17 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
+// Adds a value to the document part of the printer's base settings.
+void addDocumentValue(MPersistentComposite& root, std::int32_t id, std::int16_t value) {
+    auto* printer = dynamic_cast<GPeripheral*>(root.findById(kPrinterPeripheralId));
+    MPersistent* document =
+        printer != nullptr
+            ? findSetting(printer->configuration()->findById(kBaseTemplateId), kDocumentSettingsId)
+            : nullptr;
+    ASSERT_NE(document, nullptr);
+    document->insert(new GValueAttribute(value, id));
+}
+
 constexpr WORD kOut = 2;
 constexpr WORD kIn = 8;
 
@@ -168,12 +179,7 @@ TEST_F(ConfigurationEntryPoints, TheFirstCallStampsThePrinterAndRecordsTheAttemp
 
 TEST_F(ConfigurationEntryPoints, AThaiSystemSwitchesTrueTypeAsBitmapsOnOnce) {
     // The printer's document settings carry TrueType as outlines.
-    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
-    ASSERT_NE(printer, nullptr);
-    MPersistent* document =
-        findSetting(printer->configuration()->findById(kBaseTemplateId), kDocumentSettingsId);
-    ASSERT_NE(document, nullptr);
-    document->insert(new GValueAttribute(0, kTrueTypeAsBitmapId));
+    addDocumentValue(*root, kTrueTypeAsBitmapId, 0);
     installDataFile("Test Model", sample::kDataFileName);
     const auto announced = [] {
         return std::count_if(
@@ -312,6 +318,71 @@ TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNot
     std::sort(created.begin(), created.end());
     EXPECT_EQ(created, (std::vector<std::string>{"CreateDC PRINTDRV Near LPT2:",
                                                  "CreateDC PRINTDRV Office LPT1:"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationEntryPoints, TheConfigurationLibraryRunsUntilThePrinterIsMarkedStale) {
+    addDocumentValue(*root, kFirstQueryFlagId, 1);
+    installDataFile("Test Model", sample::kDataFileName);
+    current();
+    // Without the library the run fails, and marks the printer all the same.
+    EXPECT_EQ(printerString("DMCLastUpdate"), "ERROR");
+    EXPECT_EQ(factory->readMachineString(
+                  "System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData",
+                  "Stale", "FALSE"),
+              "TRUE");
+    factory->deletePrinterValue(driver, "DMCLastUpdate");
+    current();
+    EXPECT_EQ(printerString("DMCLastUpdate"), "<none>") << "a stale printer is not run again";
+}
+
+TEST_F(ConfigurationEntryPoints, ThePrivateBlockGoesOnlyWhereItFits) {
+    GWin95QueryDriver query("Office", "Test Model", "LPT1:");
+    struct Case {
+        std::uint16_t dmSize;
+        std::size_t bufferSize;
+        std::int16_t answer;
+        std::uint16_t driverExtra;
+    };
+    for (const Case& c : {Case{148, 1100, 1, 952}, Case{68, 218, 1, 1032}, Case{950, 1100, 1, 150},
+                          Case{951, 1100, -1, 0}, Case{1000, 1100, -1, 0}, Case{148, 297, -1, 0},
+                          Case{20, 1100, -1, 0}}) {
+        Bytes out(c.bufferSize, 0xEE);
+        kitEncodeU16(out.data() + gdi::devmode::kDmSize, c.dmSize);
+        Bytes before = out;
+        EXPECT_EQ(
+            query.writePrivateBlock(out.data(), static_cast<DWORD>(out.size()), nullptr, 0, 0x100A),
+            c.answer)
+            << c.dmSize << " " << c.bufferSize;
+        if (c.answer != 1) {
+            EXPECT_EQ(out, before) << c.dmSize << " " << c.bufferSize;
+            continue;
+        }
+        EXPECT_EQ(word(out, gdi::devmode::kDmDriverExtra), c.driverExtra);
+        EXPECT_EQ(Bytes(out.begin() + c.dmSize, out.begin() + c.dmSize + 8),
+                  hexBytes("58515851 9600 0000"));
+        EXPECT_EQ(out.at(c.dmSize + 150 - 1), 0);
+    }
+    GWin16QueryDriver plain("Office", "Test Model", "LPT1:");
+    Bytes out(1100, 0);
+    kitEncodeU16(out.data() + gdi::devmode::kDmSize, 148);
+    EXPECT_EQ(plain.writePrivateBlock(out.data(), 1100, nullptr, 0, 0x100A), 0);
+}
+
+TEST_F(ConfigurationEntryPoints, ARequeriedDriverTakesTheNewDevicesNames) {
+    std::uint32_t key = 0;
+    GQueryDriver* first = server->getQueryDriver(device("Office", "Test Model"), key);
+    ASSERT_NE(first, nullptr);
+    server->releaseQueryDriver(key);
+    GQueryDriver* again =
+        server->getQueryDriver(new GWin16DriverIdentifier("Other", "Test Model", "LPT2:"), key);
+    ASSERT_EQ(again, first) << "the cached object is reused";
+    EXPECT_EQ(again->printerName(), "Other");
+    EXPECT_EQ(again->portName(), "LPT2:");
+    server->releaseQueryDriver(key);
 }
 
 } // namespace
