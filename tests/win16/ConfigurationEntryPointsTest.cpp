@@ -2,6 +2,7 @@
 
 #include "command/GPeripheral.h"
 #include "config/GWin16DeviceMode.h"
+#include "driver/GCommProviderRegistry.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -14,6 +15,7 @@
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/StatusProviderDouble.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
@@ -383,6 +385,41 @@ TEST_F(ConfigurationEntryPoints, ARequeriedDriverTakesTheNewDevicesNames) {
     EXPECT_EQ(again->printerName(), "Other");
     EXPECT_EQ(again->portName(), "LPT2:");
     server->releaseQueryDriver(key);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationEntryPoints, AnUpdateFromThePrinterRunsTheExtensionModulesOverTheHostBlock) {
+    StatusProvider provider;
+    ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
+    std::uint32_t key = 0;
+    GWin95QueryDriver* query = filedDriver(key);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->updateConfigurationFromPrinter(1), 0) << "the flag keeps the modules out";
+    EXPECT_TRUE(propertySheetLog().empty());
+
+    propertySheetScript().configToSettingsAnswer = 5;
+    EXPECT_EQ(query->updateConfigurationFromPrinter(0), 1);
+    EXPECT_EQ(propertySheetLog(), (std::vector<std::string>{"config 56"}));
+    const Bytes& block = lastConfigToSettingsBlock();
+    ASSERT_EQ(block.size(), 56u);
+    EXPECT_EQ(word(block, 0), 56);
+    EXPECT_EQ(Bytes(block.begin() + 18, block.begin() + 44), Bytes(26, 0));
+    std::vector<std::uint32_t> references;
+    for (const std::size_t offset : {2, 6, 10, 44, 48, 52}) {
+        references.push_back(kitDecodeU32(block.data() + offset));
+        EXPECT_NE(references.back(), 0u) << offset;
+    }
+    std::sort(references.begin(), references.end());
+    EXPECT_EQ(std::adjacent_find(references.begin(), references.end()), references.end());
+
+    // A status channel makes the edited settings say so.
+    std::unique_ptr<SheetRequest> request = query->makeSheetRequest(0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(settingValue(request->settings(), kAgentUpdateStatusId), 1);
+    GCommProviderRegistry::instance().unregisterProvider("Status");
 }
 
 } // namespace

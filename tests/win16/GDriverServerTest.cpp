@@ -18,6 +18,7 @@
 #include "platform/win16/ProcessExit.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/SampleModelData.h"
+#include "tests/support/StatusProviderDouble.h"
 #include "tests/support/TrueTypeFileDouble.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/ClassStartupTable.h"
@@ -257,26 +258,6 @@ TEST_F(DriverServer, FreeingMemoryTakesCachedObjectsFirst) {
     EXPECT_EQ(factory->driverCounts.deletions, 3);
     EXPECT_EQ(factory->driverCounts.jobReleases, 2) << "the released one and the print driver";
 }
-
-// A status channel that answers 0 and records what it was given.
-struct RecordingStatusChannel : GStatusChannel {
-    std::uint16_t updateConfiguration(GConfiguration&, std::int16_t mode) override {
-        return mode == 1 ? 0 : 9;
-    }
-};
-
-class StatusProvider : public GCommProvider {
-public:
-    StatusProvider* newSpecies() const override { return new StatusProvider; }
-    StatusProvider* copy() const override { return new StatusProvider(*this); }
-    std::uint32_t kindMask() const override { return 0x10000; }
-    GStatusChannel* createStatusChannel(GDriver*, const std::string&, std::uint32_t,
-                                        const std::string& port) override {
-        ports.push_back(port);
-        return new RecordingStatusChannel;
-    }
-    std::vector<std::string> ports;
-};
 
 TEST_F(DriverServer, ConfigurationFromThePrinterNeedsAStatusChannel) {
     std::uint32_t key = 0;
