@@ -7,6 +7,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/maker/MiniInstallerStandIn.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/PrinterData.h"
@@ -420,6 +421,44 @@ TEST_F(ConfigurationEntryPoints, AnUpdateFromThePrinterRunsTheExtensionModulesOv
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(settingValue(request->settings(), kAgentUpdateStatusId), 1);
     GCommProviderRegistry::instance().unregisterProvider("Status");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterReported) {
+    addDocumentValue(*root, kSecondQueryFlagId, 1);
+    addDocumentValue(*root, kUpdateOnOpenId, 1);
+    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
+    MPersistent* status = findSetting(findSetting(printer->configuration(), kFeederConfigurationId),
+                                      kAgentUpdateStatusId);
+    ASSERT_NE(status, nullptr);
+    StatusProvider provider;
+    ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
+    maker::resetMiniInstaller();
+    maker::registerMiniInstaller();
+    struct Case {
+        std::int16_t reported;
+        const char* lastUpdate;
+        const char* updateType;
+    };
+    for (const Case& c : {Case{2, "12/ 27/ 2026", "Auto"}, Case{1, "FAILED", "Default"}}) {
+        factory->deletePrinterValue(driver, "EACLastUpdate");
+        factory->deletePrinterValue(driver, "LastUpdated");
+        ASSERT_TRUE(factory->setPrinterNumber(driver, "QxrdbUpdateRequest", 1));
+        setAttributeValue(status, c.reported);
+        installDataFile("Test Model", sample::kDataFileName);
+        GDriverServer::destroyInstance();
+        server = GDriverServer::createInstance();
+        current();
+        EXPECT_EQ(printerString("EACLastUpdate"), c.lastUpdate) << c.reported;
+        EXPECT_EQ(printerString("LastUpdateType"), c.updateType) << c.reported;
+        EXPECT_EQ(maker::miniInstaller().calls.back(), "KillMiniInstaller Office 1")
+            << "the object is deleted after use";
+    }
+    GCommProviderRegistry::instance().unregisterProvider("Status");
+    maker::resetMiniInstaller();
 }
 
 } // namespace
