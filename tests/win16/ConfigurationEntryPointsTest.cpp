@@ -252,6 +252,19 @@ TEST_F(ConfigurationEntryPoints, AdvancedSetupTakesThePortFromTheDevicesEntry) {
     EXPECT_EQ(ADVANCEDSETUPDIALOG(0, 0, in.data(), 1100, out.data(), 1100), 1);
     EXPECT_EQ(port, "LPT1:");
 
+    // One port, or an entry without one: the port itself, else the last port given.
+    struct Case {
+        const char* entry;
+        const char* expected;
+    };
+    driverModule().lastPort = "FILE:";
+    for (const Case& c :
+         {Case{"PRINTDRV,COM1:", "COM1:"}, Case{"PRINTDRV", "FILE:"}, Case{"", "FILE:"}}) {
+        platform::WriteProfileString("devices", "Office", c.entry);
+        EXPECT_EQ(ADVANCEDSETUPDIALOG(0, 0, in.data(), 1100, out.data(), 1100), 1) << c.entry;
+        EXPECT_EQ(port, c.expected) << c.entry;
+    }
+
     kitEncodeU16(in.data() + gdi::devmode::kDmSpecVersion, 0x2FF);
     EXPECT_EQ(ADVANCEDSETUPDIALOG(0, 0, in.data(), 1100, out.data(), 1100), -1);
 }
