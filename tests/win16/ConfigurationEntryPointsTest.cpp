@@ -7,9 +7,11 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/maker/DmcLibraryStandIn.h"
 #include "platform/maker/MiniInstallerStandIn.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/DeviceContexts.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
@@ -353,6 +355,22 @@ TEST_F(ConfigurationEntryPoints, TheConfigurationLibraryRunsUntilThePrinterIsMar
     factory->deletePrinterValue(driver, "DMCLastUpdate");
     current();
     EXPECT_EQ(printerString("DMCLastUpdate"), "<none>") << "a stale printer is not run again";
+}
+
+TEST_F(ConfigurationEntryPoints, ASynchronisationStoresAndPostsTheNewDefault) {
+    addDocumentValue(*root, kFirstQueryFlagId, 1);
+    installDataFile("Test Model", sample::kDataFileName);
+    platform::setModuleFileName("C:\\WINDOWS\\SYSTEM\\PRINTDRV.DRV");
+    maker::resetDmcStandIns();
+    maker::registerDmcLibrary("C:\\WINDOWS\\SYSTEM");
+    Bytes out(1100, 0);
+    EXPECT_EQ(extDeviceMode(&out, nullptr, kOut), 1);
+    const auto posted = std::count(platform::windowLog().begin(), platform::windowLog().end(),
+                                   "PostMessage 65535 27 0 Office");
+    EXPECT_EQ(posted, 1) << "the device-mode change goes to every window";
+    EXPECT_EQ(factory->getPrinterNumber(driver, "ConfigAttempt", 0), 1u);
+    EXPECT_EQ(factory->getPrinterString(driver, "Stale", "FALSE"), "TRUE");
+    maker::resetDmcStandIns();
 }
 
 TEST_F(ConfigurationEntryPoints, ThePrivateBlockGoesOnlyWhereItFits) {
