@@ -39,19 +39,26 @@ void GWin16DMC::stampLastUpdate(std::int16_t success) {
     if (success == 0) {
         return;
     }
+    const std::string date = localDate();
+    if ((printingChanged() == 0 && configurationChanged() == 0) || date.empty()) {
+        setPrinterString("DMCLastUpdate", "ERROR");
+        return;
+    }
+    setPrinterString("DMCLastUpdate", date);
+}
+
+std::string GWin16DMC::localDate() {
     DateTimeRecord local;
     DateTimeRecord universal;
     std::int16_t bias = 0;
     GOSServicesFactory* services = GOSServicesFactory::instance();
-    if ((printingChanged() == 0 && configurationChanged() == 0) || services == nullptr ||
-        !services->currentTimes(local, universal, bias)) {
-        setPrinterString("DMCLastUpdate", "ERROR");
-        return;
+    if (services == nullptr || !services->currentTimes(local, universal, bias)) {
+        return {};
     }
     std::array<char, 32> stamp{};
     std::snprintf(stamp.data(), stamp.size(), "%2.2d%s%2.2d%s%4.4d", local.month, "/ ", local.day,
                   "/ ", local.year);
-    setPrinterString("DMCLastUpdate", stamp.data());
+    return stamp.data();
 }
 
 std::int16_t GWin16DMC::exportRun(const std::string& printerName) {

@@ -14,6 +14,9 @@ public:
     std::int16_t synchronize(const std::string& printerName, std::uint32_t kind) override;
     // Exports the installed options, then the print settings: the last group's result, or 0.
     std::int16_t exportRun(const std::string& printerName);
+    // Today's local date as the printer values keep it ("mm/ dd/ yyyy"); empty without a
+    // clock.
+    static std::string localDate();
 
 private:
     // "DMCLastUpdate": the local date (mm/ dd/ yyyy) when something changed, else "ERROR";

@@ -65,7 +65,7 @@ GDriver::~GDriver() {
     extensionHost_.reset();
 }
 
-std::uint16_t GDriver::updateConfigurationFromPrinter() {
+std::uint16_t GDriver::updateConfigurationFromPrinter(std::int16_t) {
     std::unique_ptr<GStatusChannel> channel(
         GCommProviderRegistry::instance().createStatusChannel(this, portName_, kStatusChannelMask));
     if (channel == nullptr) {

@@ -47,8 +47,10 @@ public:
     MPersistent* createBaseSettings() override = 0;
     virtual MPersistent* createDocumentSettings() = 0;
     // Reads the printer's own state into the printer configuration through a status channel
-    // for the port: the channel's answer, or 603 without channel or configuration.
-    virtual std::uint16_t updateConfigurationFromPrinter();
+    // for the port: the channel's answer, or 603 without channel or configuration. The flag
+    // tells the Windows query driver not to run its extension modules afterwards; the core
+    // does not read it.
+    virtual std::uint16_t updateConfigurationFromPrinter(std::int16_t flag);
     // Moves the installed options of the settings (default: the document settings) into the
     // printer configuration; 1 when it ran, 0 without settings.
     virtual std::int16_t applyInstalledOptions(MPersistent* settings = nullptr);

@@ -120,6 +120,16 @@ inline constexpr std::int32_t kHelpFileId = 374;          // 0x176
 // The printer configuration's two flags that the query driver caches.
 inline constexpr std::int32_t kFirstQueryFlagId = 1100;  // 0x44C
 inline constexpr std::int32_t kSecondQueryFlagId = 1025; // 0x401
+// Document part of the settings, as the configuration calls read it: automatic configuration
+// enabled (kSecondQueryFlagId), update from the printer on open, configuration-library
+// synchronisation enabled (kFirstQueryFlagId), show the job name.
+inline constexpr std::int32_t kUpdateOnOpenId = 306; // 0x132
+inline constexpr std::int32_t kShowJobNameId = 1033; // 0x409
+// Installed options: the forms are listed with the bins (0 when not).
+inline constexpr std::int32_t kFormsAsBinsId = 197; // 0xC5
+// Printer configuration: the font file of the first font DIMM, and its mass-storage fonts.
+inline constexpr std::int32_t kFirstDimmFontFileId = 445; // 0x1BD
+inline constexpr std::int32_t kDimmMassStorageId = 317;   // 0x13D
 
 // Graphics-state attributes.
 inline constexpr std::int32_t kBrushId = 154; // 0x9A

@@ -1,5 +1,7 @@
 #include "host/SampleJob.h"
 
+#include "host/DataDirectory.h"
+
 #include "foundation/GPoint.h"
 #include "host/CadDrawing.h"
 #include "host/GraphicsInterfaceHost.h"
@@ -93,55 +95,6 @@ constexpr int kRectanglesPageCalls = 3;
 constexpr WORD kHollowBrush = 1;
 // The pen style that draws no outline.
 constexpr WORD kNullPenStyle = 5;
-
-// The platform's data directory of this run, temporary unless the caller keeps one.
-class DataDirectory {
-public:
-    // A folder that cannot be made leaves the path empty, with the reason in problem().
-    explicit DataDirectory(const fs::path& kept) {
-        std::error_code error;
-        if (!kept.empty()) {
-            fs::create_directories(kept, error);
-            if (error || !fs::is_directory(kept, error)) {
-                problem_ = "cannot make the data directory " + kept.string() + " (" +
-                           (error ? error.message() : "not a folder") + ")";
-                return;
-            }
-            path_ = kept;
-        } else {
-            const fs::path temporary = fs::temp_directory_path(error);
-            std::string pattern = (temporary / "printhost-XXXXXX").string();
-            if (error || mkdtemp(pattern.data()) == nullptr) {
-                const char* named = std::getenv("TMPDIR");
-                problem_ = "cannot make a temporary data directory in " +
-                           (named != nullptr ? std::string(named) : temporary.string()) + " (" +
-                           (error ? error.message() : std::strerror(errno)) +
-                           "); set TMPDIR to a writable folder, or give --state DIR";
-                return;
-            }
-            path_ = pattern;
-            temporary_ = true;
-        }
-        setenv(platform::kDataDirectoryVariable, path_.c_str(), 1);
-    }
-    ~DataDirectory() {
-        if (temporary_) {
-            std::error_code error;
-            fs::remove_all(path_, error);
-        }
-    }
-    DataDirectory(const DataDirectory&) = delete;
-    DataDirectory& operator=(const DataDirectory&) = delete;
-
-    const fs::path& path() const { return path_; }
-    const std::string& problem() const { return problem_; }
-    fs::path spool() const { return path_ / "spool"; }
-
-private:
-    fs::path path_;
-    std::string problem_;
-    bool temporary_ = false;
-};
 
 // The job files in the spool folder: spooled ones ("SPL<job>.PRN") and those of jobs still open
 // ("~SPL<job>.TMP").

@@ -229,7 +229,8 @@ void addCapabilities(GConfiguration& configuration) {
 
 // Plain values and strings of the configuration: the resolution value, the cached setting,
 // the configuration string, the unprintable margins (0x1F5 horizontal, 0x1F6 vertical) and
-// the copy range (0xC7).
+// the copy range (0xC7) and the orientations the printer takes (0xCD: portrait 0, landscape
+// 90).
 void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kResolution, kResolutionValueId));
     configuration.insert(new GValueAttribute(kCachedSetting, kCachedSettingId));
@@ -237,6 +238,10 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kMargin, kHorizontalMarginId));
     configuration.insert(new GValueAttribute(kMargin, kVerticalMarginId));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
+    auto* orientations = new GAttributeComposite(kOrientationListId);
+    orientations->insert(new GValueAttribute(0, 0));
+    orientations->insert(new GValueAttribute(90, 0));
+    configuration.insert(orientations);
     // Pass-through data is taken unless the printer's "PassThrough" value is 0.
     configuration.insert(new GValueAttribute(1, 0x45B));
     // The tray-1 temperature texts of the job's choices (907).

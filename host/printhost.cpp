@@ -1,6 +1,7 @@
 // printhost: plays the application and the graphics interface. It loads the driver library,
 // calls its exported entry points as Windows would, and writes what the spooler receives to a
 // file.
+#include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
 
@@ -22,6 +23,9 @@ void printUsage(std::FILE* to) {
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
             "                        [--leave-out CLASS]\n"
+            "       printhost devicemode [--printer NAME] [--port PORT] [--state DIR]\n"
+            "                        [--in FILE] [--set FIELD=VALUE]... [--update] [-o FILE]\n"
+            "                        [--driver LIBRARY]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -62,11 +66,20 @@ void printUsage(std::FILE* to) {
             "  --leave-out CLASS  the sample chain without the page filter of that class id\n"
             "                  (to compare a job with and without the filter)\n"
             "\n"
+            "  devicemode      ask the driver for the sample printer's device mode\n"
+            "                  (EXTDEVICEMODE) and print its fields and private header\n"
+            "  --in FILE       hand the file's bytes over as the input device mode\n"
+            "  --set FIELD=VALUE  change a field of the driver's own device mode first:\n"
+            "                  orientation, papersize, paperlength, paperwidth, scale,\n"
+            "                  copies, defaultsource, printquality, color, duplex,\n"
+            "                  yresolution or collate\n"
+            "  --update        also store the result as the printer's default\n"
+            "  -o FILE         write the returned device mode there\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
             "\n"
             "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
-            "driver yet\n");
+            "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments\n");
 }
 
 int badArguments(const char* why) {
@@ -86,8 +99,78 @@ long numberIn(const char* value, long low, long high) {
 
 // Longest value the option takes.
 std::size_t limitOf(const std::string& option) {
-    const bool name = option == "-o" || option == "--state" || option == "--driver";
+    const bool name =
+        option == "-o" || option == "--state" || option == "--driver" || option == "--in";
     return name ? kMaxNameOption : kMaxTextOption;
+}
+
+std::string defaultDriverPath() {
+    const char* fromEnvironment = std::getenv("PRINTHOST_DRIVER");
+    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
+                                                                  : PD_DEFAULT_DRIVER;
+}
+
+int loadDriver(DriverLibrary& driver, const std::string& path) {
+    if (!driver.load(path)) {
+        std::fprintf(stderr, "printhost: cannot load the driver library: %s\n",
+                     driver.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int runDeviceMode(int argc, char** argv) {
+    DeviceModeOptions options;
+    std::string driverPath = defaultDriverPath();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--update") {
+            options.update = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return badArguments(("missing value after " + arg).c_str());
+        }
+        const std::string value = argv[++i];
+        if (value.size() > limitOf(arg)) {
+            return badArguments(
+                (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
+        }
+        if (arg == "-o") {
+            options.outputFile = value;
+        } else if (arg == "--printer") {
+            if (value.empty()) {
+                return badArguments("--printer takes a name");
+            }
+            options.printer = value;
+        } else if (arg == "--port") {
+            options.port = value;
+        } else if (arg == "--state") {
+            options.state = value;
+        } else if (arg == "--in") {
+            options.inFile = value;
+        } else if (arg == "--driver") {
+            driverPath = value;
+        } else if (arg == "--set") {
+            const std::size_t equals = value.find('=');
+            const std::string field = value.substr(0, equals);
+            char* end = nullptr;
+            const char* number = equals != std::string::npos ? value.c_str() + equals + 1 : "";
+            const long parsed = std::strtol(number, &end, 0);
+            if (!isDeviceModeField(field) || *number == '\0' || *end != '\0' || parsed < -32768 ||
+                parsed > 32767) {
+                return badArguments("--set takes FIELD=VALUE, VALUE a 16-bit number");
+            }
+            options.fields.emplace_back(field, static_cast<std::int16_t>(parsed));
+        } else {
+            return badArguments(("unknown option " + arg).c_str());
+        }
+    }
+    DriverLibrary driver;
+    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
+        return failed;
+    }
+    return runDeviceModeCommand(driver, options);
 }
 
 int run(int argc, char** argv) {
@@ -95,15 +178,15 @@ int run(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "devicemode") == 0) {
+        return runDeviceMode(argc, argv);
+    }
     if (argc < 2 || std::strcmp(argv[1], "sample") != 0) {
-        return badArguments("the first argument must be 'sample' or '--help'");
+        return badArguments("the first argument must be 'sample', 'devicemode' or '--help'");
     }
 
     SampleJobOptions options;
-    const char* fromEnvironment = std::getenv("PRINTHOST_DRIVER");
-    std::string driverPath = fromEnvironment != nullptr && *fromEnvironment != '\0'
-                                 ? fromEnvironment
-                                 : PD_DEFAULT_DRIVER;
+    std::string driverPath = defaultDriverPath();
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -193,10 +276,8 @@ int run(int argc, char** argv) {
     }
 
     DriverLibrary driver;
-    if (!driver.load(driverPath)) {
-        std::fprintf(stderr, "printhost: cannot load the driver library: %s\n",
-                     driver.error().c_str());
-        return 1;
+    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
+        return failed;
     }
     return printSampleJob(driver, options);
 }

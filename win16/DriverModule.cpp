@@ -59,6 +59,7 @@ WORD libraryStartup(HANDLE16 instance, WORD dataSegment) {
     FloatingPointBracket bracket;
     DriverModule& module = driverModule();
     module.instance = instance;
+    module.lastPort.clear();
     if (GOSServicesFactory::instance() == nullptr) {
         new (std::nothrow) GWin95ServicesFactory();
     }

@@ -12,6 +12,7 @@
 #include "platform/win16/Win16Types.h"
 
 #include <cstdint>
+#include <string>
 
 class GCommProvider;
 
@@ -23,6 +24,8 @@ struct DriverModule {
     std::uint16_t enabledContextCount = 0;
     GCommProvider* spoolerProvider = nullptr;
     GCommProvider* agentProvider = nullptr;
+    // The last port given to DEVICEMODE or EXTDEVICEMODE; empty at load.
+    std::string lastPort;
 };
 
 DriverModule& driverModule();

@@ -14,6 +14,7 @@
 #include "platform/win16/TextCase.h"
 #include "win16/GWin16DriverIdentifier.h"
 #include "win16/GWin95PrintDriver.h"
+#include "win16/GWin95QueryDriver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -232,8 +233,13 @@ OSVersion& GWin95ServicesFactory::osVersion(OSVersion& record) {
     return record;
 }
 
-GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier&) {
-    return nullptr;
+GQueryDriver* GWin95ServicesFactory::createQueryDriver(const GDriverIdentifier& identifier) {
+    const auto* device = dynamic_cast<const GWin16DriverIdentifier*>(&identifier);
+    if (device == nullptr) {
+        return nullptr;
+    }
+    return new (std::nothrow)
+        GWin95QueryDriver(device->printerName(), device->modelName(), device->portName());
 }
 
 GPrintDriver* GWin95ServicesFactory::createPrintDriver(const GDriverIdentifier& identifier) {

@@ -16,7 +16,7 @@ public:
 
     GWin95ServicesFactory();
 
-    // The query driver is not made yet: none is made.
+    // A new Windows 95 query driver for a Windows device, else null.
     GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) override;
     // A new Windows 95 print driver for a Windows device, else null.
     GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override;

@@ -4,6 +4,7 @@
 
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/CompanionModules.h"
+#include "platform/win16/DeviceContexts.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
@@ -52,6 +53,7 @@ void resetPlatform() {
     resetCompanionModules();
     resetWindows();
     resetApplicationDCs();
+    resetDeviceContexts();
     resetFontCatalogue();
     resetEngineFonts();
     setPrinterDataLookupFails(false);

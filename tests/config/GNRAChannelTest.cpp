@@ -388,10 +388,10 @@ TEST_F(AgentChannel, TheDriverRefreshAnswersWhatTheChannelAnswers) {
     driver.setDeviceTree(printer.tree);
     GCommProviderRegistry& registry = GCommProviderRegistry::instance();
     ASSERT_EQ(registry.registerProvider(&provider, "QXNRA 1.0"), 0);
-    EXPECT_EQ(driver.updateConfigurationFromPrinter(), GNRAChannel::kAgentUnreachable);
+    EXPECT_EQ(driver.updateConfigurationFromPrinter(0), GNRAChannel::kAgentUnreachable);
     maker::startAgent();
     maker::agent().table = {{"MODEL_NAME", agentText("QX Lumotype K4410")}};
-    EXPECT_EQ(driver.updateConfigurationFromPrinter(), 0);
+    EXPECT_EQ(driver.updateConfigurationFromPrinter(0), 0);
     EXPECT_EQ(settingValue(driver.printerConfiguration(), kAgentUpdateStatusId), 2);
     registry.unregisterProvider("QXNRA 1.0");
 }

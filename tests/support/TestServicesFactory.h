@@ -34,6 +34,9 @@ public:
     }
 
     GQueryDriver* createQueryDriver(const GDriverIdentifier& identifier) override {
+        if (makesWindowsQueryDrivers) {
+            return GWin95ServicesFactory::createQueryDriver(identifier);
+        }
         return makesDrivers ? new TestQueryDriver(identifier, &driverCounts) : nullptr;
     }
     GPrintDriver* createPrintDriver(const GDriverIdentifier& identifier) override {
@@ -48,6 +51,8 @@ public:
     }
 
     bool makesDrivers = false;
+    // When set, makes the Windows 95 query drivers in place of the test query driver.
+    bool makesWindowsQueryDrivers = false;
     // When set, makes the print drivers in place of the test print driver.
     std::function<GPrintDriver*(const GDriverIdentifier&)> printDriverMaker;
     TestDriverCounts driverCounts;

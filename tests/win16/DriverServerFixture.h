@@ -37,18 +37,23 @@ protected:
     std::filesystem::path dataFile() const {
         return home() / "c" / "WINDOWS" / "SYSTEM" / sample::kDataFileName;
     }
-    // The model's driver key names its data file, which holds the sample root.
-    void installDataFile(const std::string& model, const std::string& file) {
+    // A text value of the model's driver key.
+    static void setDriverKeyString(const std::string& model, const char* name,
+                                   const std::string& text) {
         platform::HKEY key = 0;
         const std::string path =
             "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\" +
             model;
         ASSERT_EQ(platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE, path.c_str(), &key), 0);
-        ASSERT_EQ(platform::RegSetValueEx(key, "Data File", platform::REG_SZ,
-                                          reinterpret_cast<const BYTE*>(file.c_str()),
-                                          static_cast<DWORD>(file.size() + 1)),
+        ASSERT_EQ(platform::RegSetValueEx(key, name, platform::REG_SZ,
+                                          reinterpret_cast<const BYTE*>(text.c_str()),
+                                          static_cast<DWORD>(text.size() + 1)),
                   0);
         platform::RegCloseKey(key);
+    }
+    // The model's driver key names its data file, which holds the sample root.
+    void installDataFile(const std::string& model, const std::string& file) {
+        setDriverKeyString(model, "Data File", file);
         ASSERT_TRUE(sample::writeModelDataFile(dataFile().parent_path() / file, *root));
     }
     static GWin16DriverIdentifier* device(const std::string& printer,

@@ -18,6 +18,7 @@
 #include "platform/win16/ProcessExit.h"
 #include "tests/support/DiagnosticRecorder.h"
 #include "tests/support/SampleModelData.h"
+#include "tests/support/StatusProviderDouble.h"
 #include "tests/support/TrueTypeFileDouble.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/ClassStartupTable.h"
@@ -258,37 +259,17 @@ TEST_F(DriverServer, FreeingMemoryTakesCachedObjectsFirst) {
     EXPECT_EQ(factory->driverCounts.jobReleases, 2) << "the released one and the print driver";
 }
 
-// A status channel that answers 0 and records what it was given.
-struct RecordingStatusChannel : GStatusChannel {
-    std::uint16_t updateConfiguration(GConfiguration&, std::int16_t mode) override {
-        return mode == 1 ? 0 : 9;
-    }
-};
-
-class StatusProvider : public GCommProvider {
-public:
-    StatusProvider* newSpecies() const override { return new StatusProvider; }
-    StatusProvider* copy() const override { return new StatusProvider(*this); }
-    std::uint32_t kindMask() const override { return 0x10000; }
-    GStatusChannel* createStatusChannel(GDriver*, const std::string&, std::uint32_t,
-                                        const std::string& port) override {
-        ports.push_back(port);
-        return new RecordingStatusChannel;
-    }
-    std::vector<std::string> ports;
-};
-
 TEST_F(DriverServer, ConfigurationFromThePrinterNeedsAStatusChannel) {
     std::uint32_t key = 0;
     GDriver* driver = server->getQueryDriver(device("Office"), key);
     ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(driver->updateConfigurationFromPrinter(), 603);
+    EXPECT_EQ(driver->updateConfigurationFromPrinter(0), 603);
     StatusProvider provider;
     ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
-    EXPECT_EQ(driver->updateConfigurationFromPrinter(), 0);
+    EXPECT_EQ(driver->updateConfigurationFromPrinter(0), 0);
     EXPECT_EQ(provider.ports, (std::vector<std::string>{"LPT1:"}));
     TestDriver bare;
-    EXPECT_EQ(bare.updateConfigurationFromPrinter(), 603) << "no printer configuration";
+    EXPECT_EQ(bare.updateConfigurationFromPrinter(0), 603) << "no printer configuration";
     GCommProviderRegistry::instance().unregisterProvider("Status");
 }
 

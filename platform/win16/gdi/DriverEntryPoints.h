@@ -70,3 +70,24 @@ PD_EXPORT INT16 CONTROL(BYTE* device, INT16 escape, const BYTE* input, DWORD inp
 PD_EXPORT WORD ENABLE(BYTE* buffer, DWORD bufferSize, INT16 style, const char* deviceType,
                       const char* outputFile, const BYTE* deviceMode, DWORD deviceModeSize);
 PD_EXPORT void DISABLE(BYTE* device);
+
+// --- Configuration side ------------------------------------------------------------------
+// Each device mode comes with its size in bytes; a port may be null (an empty port).
+namespace gdi {
+// The caller's routine that takes one property-sheet page, with the caller's data.
+using AddPageCallback = BOOL (*)(DWORD page, DWORD data);
+} // namespace gdi
+
+PD_EXPORT void DEVICEMODE(HANDLE16 window, HANDLE16 module, const char* device, const char* port);
+// Mode 0 answers the DEVMODE's size; else 1 (2: the sheet was cancelled) or -1.
+PD_EXPORT INT16 EXTDEVICEMODE(HANDLE16 window, HANDLE16 module, BYTE* out, DWORD outSize,
+                              const char* device, const char* port, const BYTE* in, DWORD inSize,
+                              const char* profile, WORD mode);
+// The device is the input DEVMODE's dmDeviceName.
+PD_EXPORT INT16 ADVANCEDSETUPDIALOG(HANDLE16 window, HANDLE16 module, const BYTE* in, DWORD inSize,
+                                    BYTE* out, DWORD outSize);
+PD_EXPORT INT16 DEVINSTALL(HANDLE16 window, const char* model, const char* oldPort,
+                           const char* newPort);
+PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const char* device,
+                                       const char* port, DWORD reserved,
+                                       gdi::AddPageCallback addPage, DWORD data);

@@ -1,0 +1,42 @@
+#include "host/DataDirectory.h"
+
+#include "platform/win16/PlatformEnvironment.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+DataDirectory::DataDirectory(const fs::path& kept) {
+    std::error_code error;
+    if (!kept.empty()) {
+        fs::create_directories(kept, error);
+        if (error || !fs::is_directory(kept, error)) {
+            problem_ = "cannot make the data directory " + kept.string() + " (" +
+                       (error ? error.message() : "not a folder") + ")";
+            return;
+        }
+        path_ = kept;
+    } else {
+        const fs::path temporary = fs::temp_directory_path(error);
+        std::string pattern = (temporary / "printhost-XXXXXX").string();
+        if (error || mkdtemp(pattern.data()) == nullptr) {
+            const char* named = std::getenv("TMPDIR");
+            problem_ = "cannot make a temporary data directory in " +
+                       (named != nullptr ? std::string(named) : temporary.string()) + " (" +
+                       (error ? error.message() : std::strerror(errno)) +
+                       "); set TMPDIR to a writable folder, or give --state DIR";
+            return;
+        }
+        path_ = pattern;
+        temporary_ = true;
+    }
+    setenv(platform::kDataDirectoryVariable, path_.c_str(), 1);
+}
+DataDirectory::~DataDirectory() {
+    if (temporary_) {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+}

@@ -1,0 +1,231 @@
+#include "host/DeviceModeCommand.h"
+
+#include "host/DataDirectory.h"
+#include "host/GraphicsInterfaceHost.h"
+#include "host/SampleModelData.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/gdi/DevMode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace devmode = gdi::devmode;
+
+constexpr HANDLE16 kLibraryInstance = 0x1E87;
+constexpr WORD kLibraryHeapSize = 1024;
+constexpr INT16 kWepFreeDll = 0;
+constexpr WORD kUpdate = 1;
+constexpr WORD kCopy = 2;
+constexpr WORD kModify = 8;
+
+// A 16-bit public field with its dmFields bit (0 for those without one).
+struct Field {
+    const char* option;
+    const char* name;
+    std::size_t offset;
+    std::uint32_t bit;
+};
+constexpr std::array<Field, 15> kFields = {{
+    {nullptr, "dmSpecVersion", devmode::kDmSpecVersion, 0},
+    {nullptr, "dmDriverVersion", devmode::kDmDriverVersion, 0},
+    {nullptr, "dmSize", devmode::kDmSize, 0},
+    {nullptr, "dmDriverExtra", devmode::kDmDriverExtra, 0},
+    {"orientation", "dmOrientation", devmode::kDmOrientation, devmode::kOrientationField},
+    {"papersize", "dmPaperSize", devmode::kDmPaperSize, devmode::kPaperSizeField},
+    {"paperlength", "dmPaperLength", devmode::kDmPaperLength, devmode::kPaperLengthField},
+    {"paperwidth", "dmPaperWidth", devmode::kDmPaperWidth, devmode::kPaperWidthField},
+    {"scale", "dmScale", devmode::kDmScale, 0x10},
+    {"copies", "dmCopies", devmode::kDmCopies, devmode::kCopiesField},
+    {"defaultsource", "dmDefaultSource", devmode::kDmDefaultSource, devmode::kDefaultSourceField},
+    {"printquality", "dmPrintQuality", devmode::kDmPrintQuality, devmode::kPrintQualityField},
+    {"color", "dmColor", devmode::kDmColor, devmode::kColorField},
+    {"duplex", "dmDuplex", devmode::kDmDuplex, devmode::kDuplexField},
+    {"yresolution", "dmYResolution", devmode::kDmYResolution, devmode::kYResolutionField},
+}};
+// Fields past the 68 bytes of the smallest DEVMODE.
+constexpr Field kTTOption = {nullptr, "dmTTOption", devmode::kDmTTOption, 0x4000};
+constexpr Field kCollate = {"collate", "dmCollate", devmode::kDmCollate, devmode::kCollateField};
+
+// The names of the dmFields bits, bit 0 first.
+constexpr std::array<const char*, 25> kFieldBits = {"orientation",
+                                                    "papersize",
+                                                    "paperlength",
+                                                    "paperwidth",
+                                                    "scale",
+                                                    "position",
+                                                    "nup",
+                                                    "",
+                                                    "copies",
+                                                    "defaultsource",
+                                                    "printquality",
+                                                    "color",
+                                                    "duplex",
+                                                    "yresolution",
+                                                    "ttoption",
+                                                    "collate",
+                                                    "formname",
+                                                    "logpixels",
+                                                    "bitsperpel",
+                                                    "pelswidth",
+                                                    "pelsheight",
+                                                    "displayflags",
+                                                    "displayfrequency",
+                                                    "icmmethod",
+                                                    "icmintent"};
+
+// The private header behind a 148-byte public part.
+constexpr std::size_t kPrivateStart = devmode::kPublicSize;
+constexpr std::size_t kModelNameSize = 32;
+constexpr std::size_t kPrivateHeaderEnd = kPrivateStart + 50;
+
+const Field* optionField(const std::string& name) {
+    for (const Field& field : kFields) {
+        if (field.option != nullptr && name == field.option) {
+            return &field;
+        }
+    }
+    return name == kCollate.option ? &kCollate : nullptr;
+}
+
+std::uint16_t word(const std::vector<BYTE>& bytes, std::size_t offset) {
+    return offset + 2 <= bytes.size() ? kitDecodeU16(bytes.data() + offset) : 0;
+}
+
+void printDevmode(const std::vector<BYTE>& bytes) {
+    const std::size_t publicSize =
+        std::min<std::size_t>(word(bytes, devmode::kDmSize), bytes.size());
+    const std::size_t nameLength = std::min(publicSize, devmode::kDmDeviceNameSize);
+    const auto* name = reinterpret_cast<const char*>(bytes.data());
+    std::printf("dmDeviceName %s\n", std::string(name, strnlen(name, nameLength)).c_str());
+    for (const Field& field : kFields) {
+        std::printf("%s %d\n", field.name, static_cast<std::int16_t>(word(bytes, field.offset)));
+    }
+    const std::uint32_t fields =
+        publicSize >= devmode::kDmFields + 4 ? kitDecodeU32(bytes.data() + devmode::kDmFields) : 0;
+    std::printf("dmFields 0x%08X", fields);
+    for (std::size_t bit = 0; bit < kFieldBits.size(); ++bit) {
+        if ((fields & (1u << bit)) != 0 && *kFieldBits[bit] != '\0') {
+            std::printf(" %s", kFieldBits[bit]);
+        }
+    }
+    std::printf("\n");
+    for (const Field& field : {kTTOption, kCollate}) {
+        if (field.offset + 2 <= publicSize) {
+            std::printf("%s %d\n", field.name,
+                        static_cast<std::int16_t>(word(bytes, field.offset)));
+        }
+    }
+    if (publicSize != devmode::kPublicSize || bytes.size() < kPrivateHeaderEnd) {
+        return;
+    }
+    const auto* model = reinterpret_cast<const char*>(bytes.data() + kPrivateStart + 4);
+    std::printf("private image size %u\nprivate header size %u\nprivate model name %s\n"
+                "private format %u\nprivate version %u\nprivate data length %u\n"
+                "private capacity %u\n",
+                word(bytes, kPrivateStart), word(bytes, kPrivateStart + 2),
+                std::string(model, strnlen(model, kModelNameSize)).c_str(),
+                word(bytes, kPrivateStart + 42), word(bytes, kPrivateStart + 44),
+                word(bytes, kPrivateStart + 46), word(bytes, kPrivateStart + 48));
+}
+
+bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "printhost: %s\n", why.c_str());
+    return 1;
+}
+
+} // namespace
+
+bool isDeviceModeField(const std::string& name) {
+    return optionField(name) != nullptr;
+}
+
+int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& options) {
+    const auto extDeviceMode =
+        reinterpret_cast<decltype(&EXTDEVICEMODE)>(library.entry("EXTDEVICEMODE"));
+    GraphicsInterfaceHost gdi(library);
+    if (extDeviceMode == nullptr || gdi.libMain == nullptr || gdi.wep == nullptr) {
+        return fail("the driver library does not export EXTDEVICEMODE, LIBMAIN and WEP");
+    }
+    const std::string printer = options.printer.empty()
+                                    ? sample::sampleModel(sample::Language::PclXl).printerName
+                                    : options.printer;
+    DataDirectory data(options.state);
+    if (data.path().empty()) {
+        return fail(data.problem());
+    }
+    std::vector<BYTE> in;
+    if (!options.inFile.empty() && !readFile(options.inFile, in)) {
+        return fail("cannot read " + options.inFile);
+    }
+    if (!sample::installSamplePrinter(printer.c_str(), options.port.c_str())) {
+        return fail("cannot install the sample printer in the data directory");
+    }
+    gdi.installRoutines();
+    if (gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
+        return fail("the driver library failed to start (LIBMAIN answered 0)");
+    }
+    const char* device = printer.c_str();
+    const char* port = options.port.c_str();
+    const INT16 size =
+        extDeviceMode(0, kLibraryInstance, nullptr, 0, device, port, nullptr, 0, nullptr, 0);
+    std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
+    WORD mode = kCopy;
+    if (!options.fields.empty() && options.inFile.empty()) {
+        // The driver's own DEVMODE with the fields changed.
+        in.assign(out.size(), 0);
+        if (extDeviceMode(0, kLibraryInstance, in.data(), static_cast<DWORD>(in.size()), device,
+                          port, nullptr, 0, nullptr, kCopy) != 1) {
+            in.clear();
+        }
+        for (const auto& [option, value] : options.fields) {
+            const Field* field = optionField(option);
+            if (field->offset + 2 <= in.size() && in.size() >= devmode::kDmFields + 4) {
+                kitEncodeU16(in.data() + field->offset, static_cast<std::uint16_t>(value));
+                kitEncodeU32(in.data() + devmode::kDmFields,
+                             kitDecodeU32(in.data() + devmode::kDmFields) | field->bit);
+            }
+        }
+    }
+    if (!options.inFile.empty() || !options.fields.empty()) {
+        mode |= kModify;
+    }
+    if (options.update) {
+        mode |= kUpdate;
+    }
+    const INT16 answer =
+        extDeviceMode(0, kLibraryInstance, out.data(), static_cast<DWORD>(out.size()), device, port,
+                      (mode & kModify) != 0 ? in.data() : nullptr,
+                      (mode & kModify) != 0 ? static_cast<DWORD>(in.size()) : 0, nullptr, mode);
+    gdi.wep(kWepFreeDll);
+    std::printf("answer %d\n", answer);
+    if (answer != 1) {
+        return 1;
+    }
+    printDevmode(out);
+    if (!options.outputFile.empty() && !writeFile(options.outputFile, out)) {
+        return fail("cannot write " + options.outputFile);
+    }
+    return 0;
+}

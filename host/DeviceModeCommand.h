@@ -1,0 +1,33 @@
+// printhost devicemode: asks the driver for the sample printer's device mode through
+// EXTDEVICEMODE, as an application's "printer setup" does, and prints what came back.
+#pragma once
+
+#include "host/DriverLibrary.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct DeviceModeOptions {
+    // The printer (empty: the sample printer) and its port.
+    std::string printer;
+    std::string port = "LPT1:";
+    std::filesystem::path state;
+    // A file of any bytes handed over as the input DEVMODE.
+    std::string inFile;
+    // Public fields of the driver's own DEVMODE to change (each sets its dmFields bit).
+    std::vector<std::pair<std::string, std::int16_t>> fields;
+    // Also store the result as the printer's default.
+    bool update = false;
+    // Where the returned bytes go; empty: nowhere.
+    std::string outputFile;
+};
+
+// True for the fields --set takes: orientation, papersize, paperlength, paperwidth, scale,
+// copies, defaultsource, printquality, color, duplex, yresolution, collate.
+bool isDeviceModeField(const std::string& name);
+
+// Exit status: 0 when EXTDEVICEMODE answered 1, else 1.
+int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& options);

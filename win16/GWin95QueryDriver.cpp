@@ -1,0 +1,99 @@
+#include "win16/GWin95QueryDriver.h"
+
+#include "config/GWin16DeviceMode.h"
+#include "driver/GOSServicesFactory.h"
+#include "foundation/MPersistent.h"
+#include "foundation/SettingIds.h"
+#include "platform/kit/KitLittleEndian.h"
+#include "win16/PropertySheetSeam.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kDmSizeOffset = 36;
+constexpr std::size_t kDmDriverExtraOffset = 38;
+constexpr std::uint32_t kWholeDevmode = 1100;
+constexpr std::uint32_t kPropSheetKind = 7;
+
+} // namespace
+
+GWin95QueryDriver::GWin95QueryDriver(const std::string& printerName, const std::string& modelName,
+                                     const std::string& portName)
+    : GWin16QueryDriver(printerName, modelName, portName) {}
+
+GWin95QueryDriver::~GWin95QueryDriver() = default;
+
+std::int16_t GWin95QueryDriver::writePrivateBlock(BYTE* out, DWORD outSize, const BYTE*, DWORD,
+                                                  std::int16_t) {
+    if (out == nullptr || outSize < kDmDriverExtraOffset + 2) {
+        return -1;
+    }
+    const std::uint32_t publicSize = kitDecodeU16(out + kDmSizeOffset);
+    const std::uint32_t end = publicSize + kPrivateBlockSize;
+    if (publicSize < kDmDriverExtraOffset + 2 || end > kWholeDevmode || end > outSize) {
+        return -1;
+    }
+    kitEncodeU16(out + kDmDriverExtraOffset,
+                 static_cast<std::uint16_t>(kWholeDevmode - publicSize));
+    BYTE* block = out + publicSize;
+    std::copy_n("XQXQ", 4, block);
+    kitEncodeU16(block + 4, kPrivateBlockSize);
+    std::fill(block + 6, block + kPrivateBlockSize, 0);
+    return 1;
+}
+
+std::int16_t GWin95QueryDriver::extDeviceModePropSheet(HANDLE16 window, HANDLE16,
+                                                       const std::string&, const std::string&,
+                                                       DWORD, SheetRequest::AddPageCallback addPage,
+                                                       DWORD data) {
+    if (loadDeviceMode(nullptr, 0, {}) == 0) {
+        return -1;
+    }
+    // One sheet at a time: a sheet still open is closed first.
+    closeSheet();
+    request_ = makeSheetRequest(window);
+    launcher_ = request_ != nullptr ? makePropertySheetLauncher() : nullptr;
+    if (launcher_ == nullptr) {
+        request_.reset();
+        return -1;
+    }
+    request_->setKindBits(kPropSheetKind);
+    request_->setReleaseCallback(&releasePropertySheetQueryDriver);
+    request_->setAddPageCallback(addPage);
+    request_->setCallbackData(data);
+    if (launcher_->addPages(*request_) >= 0) {
+        closeSheet();
+        return -1;
+    }
+    if (const MPersistent* installed = request_->settings()->findById(kInstalledOptionsId)) {
+        GOSServicesFactory::instance()->saveObject(*this, "PhySetting", *installed);
+    }
+    return 1;
+}
+
+std::int16_t GWin95QueryDriver::releasePropertySheet(SheetRequest& request) {
+    std::int16_t answer = 0;
+    MPersistent* settings = request.settings();
+    if (request.result() == SheetRequest::kConfirmed && settings != nullptr &&
+        storeBaseSettings(*settings) == 1) {
+        const MPersistent* installed = settings->findById(kInstalledOptionsId);
+        if (installed != nullptr && matchesInstalledData(installed) == 0 && stampLastUpdated()) {
+            GOSServicesFactory::instance()->setPrinterString(*this, "LastUpdateType", "User");
+        }
+        storeShowJobName(*settings);
+        answer = storeDefaultDevmode({}, false) == 1 ? 1 : 0;
+    }
+    if (&request == request_.get()) {
+        closeSheet();
+    }
+    return answer;
+}
+
+void GWin95QueryDriver::closeSheet() {
+    if (launcher_ != nullptr) {
+        launcher_->releasePages();
+    }
+    launcher_.reset();
+    request_.reset();
+}

@@ -1,0 +1,50 @@
+// The query driver that the services factory of Windows 95 makes: the Windows query driver
+// with the private block it appends to an output DEVMODE and the property sheet that
+// EXTDEVICEMODEPROPSHEET builds. While that sheet is open the object holds its launcher and
+// request; the sheet's release callback ends both.
+//
+// Private block (150 bytes): the tag "XQXQ", its size 150 (16 bits), 144 zero bytes.
+#pragma once
+
+#include "win16/GWin16QueryDriver.h"
+#include "win16/SheetRequest.h"
+
+#include <memory>
+
+class PropertySheetLauncher;
+
+class GWin95QueryDriver : public GWin16QueryDriver {
+public:
+    static constexpr std::uint16_t kPrivateBlockSize = 150;
+
+    GWin95QueryDriver(const std::string& printerName, const std::string& modelName,
+                      const std::string& portName);
+    ~GWin95QueryDriver() override;
+
+    // The block right after the public part (at dmSize) and dmDriverExtra := 1100 - dmSize:
+    // 1; -1 with nothing written unless dmSize + 150 fits both the 1100 bytes and the buffer.
+    std::int16_t writePrivateBlock(BYTE* out, DWORD outSize, const BYTE* in, DWORD inSize,
+                                   std::int16_t mode) override;
+    // Builds the sheet's pages through the caller's add-page callback: 1 when they were
+    // added (the sheet now holds this object), else -1.
+    std::int16_t extDeviceModePropSheet(HANDLE16 window, HANDLE16 instance,
+                                        const std::string& device, const std::string& port,
+                                        DWORD reserved, SheetRequest::AddPageCallback addPage,
+                                        DWORD data);
+    // The sheet went away: stores what the user confirmed and ends launcher and request. The
+    // default device mode's store answer after a confirmed sheet, else 0.
+    std::int16_t releasePropertySheet(SheetRequest& request);
+    // The request of the open sheet, null without one.
+    SheetRequest* openRequest() const { return request_.get(); }
+
+private:
+    void closeSheet();
+
+    std::unique_ptr<PropertySheetLauncher> launcher_;
+    std::unique_ptr<SheetRequest> request_;
+};
+
+// The release callback that the sheet holds (defined with the configuration entry points):
+// releases the sheet, then notifies the companion program and releases the query driver the
+// sheet kept filed. Answers 0.
+INT16 releasePropertySheetQueryDriver(FARREF request);
