@@ -20,6 +20,8 @@ namespace {
 // bytes) and a solid brush (style, colour, hatch: 8 bytes), each in black and in white.
 constexpr std::array<DWORD, 2> kColours = {0x000000, 0xFFFFFF};
 constexpr std::size_t kLogPenSize = 10;
+// EXTTEXTOUT's failure.
+constexpr DWORD kTextRefused = 0x80000000;
 // A physical object of the host's own realisation: the logical colour and the style.
 constexpr DWORD kDeviceIndependentObjectSize = 8;
 
@@ -91,14 +93,19 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(bitBlt, "BITBLT");
     find(stretchDIB, "STRETCHDIB");
     find(createApplicationDC, "GDICREATEAPPLICATIONDC");
+    find(setDeviceSize, "GDISETDEVICESIZE");
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");
+    find(setContextRoutines_, "GDISETCONTEXTROUTINES");
     find(globalBlock_, "GDIGLOBALBLOCK");
     find(globalFree_, "GDIGLOBALFREE");
 }
 
 GraphicsInterfaceHost::~GraphicsInterfaceHost() {
+    if (contextDevice_ != nullptr && setContextRoutines_ != nullptr) {
+        setContextRoutines_(nullptr, nullptr, nullptr);
+    }
     for (const auto& [font, made] : fonts_) {
         platform::engineDeleteFont(const_cast<BYTE*>(font));
     }
@@ -162,6 +169,41 @@ void GraphicsInterfaceHost::deleteFont(BYTE* device, BYTE* font) {
     realizeObject(device, -gdi::object::kFont, font, nullptr, nullptr);
     releaseFont(font, found->second);
     fonts_.erase(found);
+}
+
+void GraphicsInterfaceHost::useContextsOn(BYTE* device, BYTE* drawMode) {
+    contextDevice_ = device;
+    contextDrawMode_ = drawMode;
+    if (setContextRoutines_ != nullptr) {
+        setContextRoutines_(selectContextFont, contextTextOut, this);
+    }
+}
+
+BOOL GraphicsInterfaceHost::selectContextFont(HANDLE16, HANDLE16 font, const BYTE* logicalFont,
+                                              DWORD logicalFontSize, void* client) {
+    auto& host = *static_cast<GraphicsInterfaceHost*>(client);
+    BYTE* physical = host.realizeFont(
+        host.contextDevice_, std::vector<BYTE>(logicalFont, logicalFont + logicalFontSize));
+    if (physical == nullptr) {
+        return FALSE16;
+    }
+    host.contextFonts_[font] = physical;
+    return TRUE16;
+}
+
+BOOL GraphicsInterfaceHost::contextTextOut(HANDLE16, HANDLE16 font, INT16 x, INT16 y,
+                                           UINT16 options, const char* text, UINT16 count,
+                                           const INT16* widths, void* client) {
+    auto& host = *static_cast<GraphicsInterfaceHost*>(client);
+    const auto found = host.contextFonts_.find(font);
+    if (found == host.contextFonts_.end()) {
+        return FALSE16;
+    }
+    const DWORD answer =
+        host.extTextOut(host.contextDevice_, x, y, nullptr, text, count, static_cast<INT16>(count),
+                        found->second, host.contextDrawMode_, nullptr, widths,
+                        widths != nullptr ? count * sizeof(INT16) : 0, nullptr, options);
+    return answer != kTextRefused ? TRUE16 : FALSE16;
 }
 
 FARREF GraphicsInterfaceHost::fontReference(const BYTE* font) const {

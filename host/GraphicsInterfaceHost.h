@@ -41,6 +41,9 @@ public:
     void deleteFont(BYTE* device, BYTE* font);
     // The far reference of a font realizeFont made and not deleted, else 0.
     FARREF fontReference(const BYTE* font) const;
+    // The application's contexts draw on the device with the draw mode: a font the driver
+    // selects into one is realised as by realizeFont, and its ExtTextOut goes to EXTTEXTOUT.
+    void useContextsOn(BYTE* device, BYTE* drawMode);
 
     // A zero-filled block that lives as long as the host.
     BYTE* block(std::size_t size);
@@ -70,9 +73,14 @@ public:
     decltype(&BITBLT) bitBlt = nullptr;
     decltype(&STRETCHDIB) stretchDIB = nullptr;
     decltype(&GDICREATEAPPLICATIONDC) createApplicationDC = nullptr;
+    decltype(&GDISETDEVICESIZE) setDeviceSize = nullptr;
 
 private:
     template <class F> void find(F& entry, const char* name);
+    static BOOL selectContextFont(HANDLE16 dc, HANDLE16 font, const BYTE* logicalFont,
+                                  DWORD logicalFontSize, void* client);
+    static BOOL contextTextOut(HANDLE16 dc, HANDLE16 font, INT16 x, INT16 y, UINT16 options,
+                               const char* text, UINT16 count, const INT16* widths, void* client);
     // Deletes an engine font still realised into the FONTINFO block, ends its reference and
     // frees it.
     void releaseFont(BYTE* block, FARREF made);
@@ -84,6 +92,10 @@ private:
     decltype(&GDIINSTALLROUTINES) installRoutines_ = nullptr;
     decltype(&GDIGLOBALBLOCK) globalBlock_ = nullptr;
     decltype(&GDIGLOBALFREE) globalFree_ = nullptr;
+    decltype(&GDISETCONTEXTROUTINES) setContextRoutines_ = nullptr;
+    BYTE* contextDevice_ = nullptr;
+    BYTE* contextDrawMode_ = nullptr;
+    std::map<HANDLE16, BYTE*> contextFonts_;
     std::deque<std::vector<BYTE>> blocks_;
     std::vector<FARREF> references_;
     std::vector<HANDLE16> globalBlocks_;

@@ -54,6 +54,20 @@ void putMember(MPersistent& tree, const JobSetting& setting) {
     }
 }
 
+// The group of the id inside the tree, made (in place of a member of another class) when
+// missing.
+MPersistent* groupIn(MPersistent& tree, std::int32_t id) {
+    MPersistent* group = findSetting(&tree, id);
+    if (group != nullptr && group->isComposite()) {
+        return group;
+    }
+    if (group != nullptr) {
+        std::unique_ptr<MPersistent> replaced(tree.removeById(id));
+    }
+    tree.insert(new GAttributeComposite(id));
+    return findSetting(&tree, id);
+}
+
 } // namespace
 
 std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text) {
@@ -65,14 +79,17 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
     setting.kind = kind;
     std::string name = text.substr(0, equals);
     const std::string content = text.substr(equals + 1);
-    const std::size_t slash = name.find('/');
-    if (slash != std::string::npos) {
-        const auto group =
+    for (std::int32_t* group : {&setting.group, &setting.subgroup}) {
+        const std::size_t slash = name.find('/');
+        if (slash == std::string::npos) {
+            break;
+        }
+        const auto id =
             kind != JobSetting::Kind::Configuration ? parseId(name.substr(0, slash)) : std::nullopt;
-        if (!group) {
+        if (!id) {
             return std::nullopt;
         }
-        setting.group = *group;
+        *group = *id;
         name = name.substr(slash + 1);
     }
     const auto id = parseId(name);
@@ -106,14 +123,10 @@ void applyJobSettings(const JobSettings& settings, MPersistent& documentSet,
             // starts from.
             tree = findSetting(configuration.findById(kBaseTemplateId), kDocumentSettingsId);
         } else if (setting.group != 0) {
-            tree = findSetting(&documentSet, setting.group);
-            if (tree == nullptr || !tree->isComposite()) {
-                if (tree != nullptr) {
-                    std::unique_ptr<MPersistent> replaced(documentSet.removeById(setting.group));
-                }
-                documentSet.insert(new GAttributeComposite(setting.group));
-                tree = findSetting(&documentSet, setting.group);
-            }
+            tree = groupIn(documentSet, setting.group);
+        }
+        if (tree != nullptr && setting.subgroup != 0) {
+            tree = groupIn(*tree, setting.subgroup);
         }
         if (tree != nullptr) {
             putMember(*tree, setting);

@@ -14,16 +14,18 @@ class MPersistent;
 struct JobSetting {
     enum class Kind { Value, Text, Configuration };
     Kind kind = Kind::Value;
-    // The group the setting is a member of (made when missing); 0 for none.
+    // The group the setting is a member of (made when missing), and a group inside that one;
+    // 0 for none.
     std::int32_t group = 0;
+    std::int32_t subgroup = 0;
     std::int32_t id = 0;
     std::int16_t value = 0;
     std::string text;
 };
 using JobSettings = std::vector<JobSetting>;
 
-// "ID=VALUE" or "GROUP/ID=VALUE" (a value), "ID=TEXT" or "GROUP/ID=TEXT" (a text); a
-// configuration value takes no group.
+// "ID=VALUE", "GROUP/ID=VALUE" or "GROUP/SUBGROUP/ID=VALUE" (a value), and the same forms
+// with TEXT (a text); a configuration value takes no group.
 // Ids are decimal or 0x-prefixed hexadecimal numbers from 1 to 0x7FFFFFFF, values from -32768
 // to 32767. Empty when the text has another form.
 std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text);

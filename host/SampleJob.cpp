@@ -170,6 +170,8 @@ public:
         const auto width = static_cast<INT16>(kitDecodeU16(gdiInfo + info::kDpHorzRes));
         unit_ = static_cast<INT16>(width >= 20 ? width / 20 : kResolution / 4);
         const auto height = static_cast<INT16>(kitDecodeU16(gdiInfo + info::kDpVertRes));
+        horizontalPixels_ = width;
+        verticalPixels_ = height;
         pageWidth_ = static_cast<INT16>(unit_ * 20);
         pageHeight_ = height >= 20 ? height : static_cast<INT16>(unit_ * 26);
         banding_ = (kitDecodeU16(gdiInfo + info::kDpRaster) & info::kRasterBanding) != 0;
@@ -223,7 +225,10 @@ public:
     bool beginDocument() {
         // The application's own device context, as SETABORTPROC hands it on.
         std::array<BYTE, 2> dc{};
-        kitEncodeU16(dc.data(), gdi_.createApplicationDC());
+        const HANDLE16 context = gdi_.createApplicationDC();
+        // The printer's context answers the device's size, as GDIINFO gives it.
+        gdi_.setDeviceSize(context, horizontalPixels_, verticalPixels_);
+        kitEncodeU16(dc.data(), context);
         gdi_.control(device_, escape::kSetAbortProc, dc.data(), dc.size(), nullptr, 0);
 
         BYTE* name = gdi_.text(options_.title);
@@ -311,6 +316,7 @@ private:
         kitEncodeU16(drawMode_ + platform::kDrawModeBkMode, platform::kBkModeTransparent);
         kitEncodeU32(drawMode_ + platform::kDrawModeBkColor, 0xFFFFFF);
         kitEncodeU32(drawMode_ + platform::kDrawModeLbkColor, 0xFFFFFF);
+        gdi_.useContextsOn(device_, drawMode_);
         if (options_.sample == "shapes") {
             makeBitmaps();
         } else if (options_.sample == "cad") {
@@ -595,6 +601,8 @@ private:
     BYTE* device_ = nullptr;
     std::size_t deviceSize_ = 0;
     INT16 unit_ = 1;
+    INT16 horizontalPixels_ = 0;
+    INT16 verticalPixels_ = 0;
     INT16 pageWidth_ = 0;
     INT16 pageHeight_ = 0;
     bool banding_ = false;

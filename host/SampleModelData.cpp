@@ -329,11 +329,39 @@ void addBaseTemplate(GConfiguration& configuration) {
     }
     auto* document = new GAttributeComposite(kDocumentSettingsId);
     document->insert(new GValueAttribute(1, kCopyCountId));
+    // The watermark chosen: "Draft" of the list, shown on no page until 0x16C/379/382 is 0
+    // (every page) or 1 (the first).
+    auto* choice = new GAttributeComposite(kWatermarkId);
+    choice->insert(new GValueAttribute(2, kWatermarkNoneId));
+    choice->insert(new GValueAttribute(0, kWatermarkSourceId));
+    choice->insert(new GStringAttribute("Draft", kWatermarkNameId));
+    document->insert(choice);
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));
     base->insert(document);
     base->insert(new GAttributeComposite(kInstalledOptionsId));
     stored->insert(new GAttributeComposite(kCustomSizesId));
+    // The watermark list 0x17A of the stored settings: one text watermark, "DRAFT" in bold
+    // 72-point Arial across the page, black.
+    auto* watermarks = new GAttributeComposite(kWatermarkListId);
+    auto* draft = new GAttributeComposite(kEntryTemplateId);
+    draft->insert(new GStringAttribute("Draft", kWatermarkEntryNameId));
+    draft->insert(new GStringAttribute("DRAFT", kWatermarkTextId));
+    draft->insert(new GStringAttribute("Arial", kWatermarkFaceId));
+    for (const auto& [id, value] : {std::pair{kWatermarkCharSetId, 0},
+                                    {kWatermarkStyleId, 1},
+                                    {kWatermarkSizeId, 72},
+                                    {kWatermarkWidthId, 0},
+                                    {kWatermarkPositionId, 1},
+                                    {kWatermarkAngleId, 0},
+                                    {kWatermarkRedId, 0},
+                                    {kWatermarkGreenId, 0},
+                                    {kWatermarkBlueId, 0},
+                                    {kWatermarkShadingId, 0}}) {
+        draft->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    }
+    watermarks->insert(draft);
+    stored->insert(watermarks);
     base->insert(new GAttributeComposite(kFurtherSettingsId));
     base->insert(new GValueAttribute(0, kUIStateId));
     configuration.insert(new GValueAttribute(1, kModelLookupId));

@@ -5,6 +5,7 @@
 #include "platform/win16/GlobalMemory.h"
 
 #include <cstring>
+#include <vector>
 
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
     return block != nullptr ? platform::FarReferenceTable::global().add(block, kind, size) : 0;
@@ -38,4 +39,32 @@ PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {
 
 PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC() {
     return platform::createApplicationDC();
+}
+
+PD_EXPORT void GDISETDEVICESIZE(HANDLE16 dc, INT16 horizontalPixels, INT16 verticalPixels) {
+    platform::setDeviceCaps(dc, horizontalPixels, verticalPixels);
+}
+
+PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextRoutine textOut,
+                                     void* client) {
+    if (selectFont == nullptr) {
+        platform::setFontSelectionHook(nullptr);
+    } else {
+        platform::setFontSelectionHook(
+            [selectFont, client](platform::HDC dc, platform::HFONT font) {
+                const std::vector<BYTE>* logical = platform::fontLogicalFont(font);
+                return logical != nullptr &&
+                       selectFont(dc, font, logical->data(), static_cast<DWORD>(logical->size()),
+                                  client) != 0;
+            });
+    }
+    if (textOut == nullptr) {
+        platform::setTextOutHook(nullptr);
+    } else {
+        platform::setTextOutHook([textOut, client](platform::HDC dc, platform::HFONT font, INT16 x,
+                                                   INT16 y, UINT16 options, const char* text,
+                                                   UINT16 count, const INT16* widths) {
+            return textOut(dc, font, x, y, options, text, count, widths, client) != 0;
+        });
+    }
 }

@@ -423,8 +423,20 @@ TEST_F(DeviceModeTest, SampleJobSettingsAreWrittenWhole) {
     EXPECT_EQ(read->entries(), settings->entries());
     for (auto it = settings->createIterator(); it->advance();) {
         const MPersistent* member = it->current();
-        EXPECT_TRUE(member->isEqual(read->findById(member->objectId()))) << member->objectId();
+        if (member->objectId() != kDriverSettingsId) {
+            EXPECT_TRUE(member->isEqual(read->findById(member->objectId()))) << member->objectId();
+        }
     }
+    // The stored settings come from the defaults, and the reader adds the entry template to
+    // the watermark list after the sample's "Draft".
+    const MPersistent* list = findSetting(read->findById(kDriverSettingsId), kWatermarkListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries(), 2u);
+    const auto entries = list->createIterator();
+    ASSERT_TRUE(entries->advance());
+    EXPECT_EQ(*settingText(entries->current(), kWatermarkEntryNameId), "Draft");
+    ASSERT_TRUE(entries->advance());
+    EXPECT_EQ(*settingText(entries->current(), kWatermarkEntryNameId), "");
     EXPECT_EQ(mode.xResolution(), sample::kResolution);
     EXPECT_EQ(mode.yResolution(), sample::kResolution);
 }

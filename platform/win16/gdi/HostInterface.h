@@ -21,3 +21,16 @@ PD_EXPORT HANDLE16 GDIGLOBALFREE(HANDLE16 block);
 PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines);
 // A new device context of the application (map mode MM_TEXT, a stock font): its handle.
 PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC();
+// The device's size in pixels that GetDeviceCaps answers for the context (HORZRES, VERTRES).
+PD_EXPORT void GDISETDEVICESIZE(HANDLE16 dc, INT16 horizontalPixels, INT16 verticalPixels);
+// What the graphics interface does for the application's contexts when the driver selects a
+// font into one (the logical font's bytes; FALSE refuses it) and draws text with ExtTextOut
+// (count bytes of text, count widths or none). Null routines remove them; client is handed to
+// each call.
+using ContextFontRoutine = BOOL (*)(HANDLE16 dc, HANDLE16 font, const BYTE* logicalFont,
+                                    DWORD logicalFontSize, void* client);
+using ContextTextRoutine = BOOL (*)(HANDLE16 dc, HANDLE16 font, INT16 x, INT16 y, UINT16 options,
+                                    const char* text, UINT16 count, const INT16* widths,
+                                    void* client);
+PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextRoutine textOut,
+                                     void* client);
