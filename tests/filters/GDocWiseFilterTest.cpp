@@ -92,8 +92,8 @@ TEST_F(DocWiseFilterTest, AThreePageJobBeginsEndsEachPageAndEndsTheJob) {
     runJob(3);
     EXPECT_EQ(module.entries(), (std::vector<std::string>{"ksBeginJobEx", "ksEndPage", "ksEndPage",
                                                           "ksEndPage", "ksEndJob"}));
-    EXPECT_EQ(module.calls[0].texts, (std::vector<std::string>{"Application", "Report.doc",
-                                                               "Office", "FILE:", "FILE:"}));
+    EXPECT_EQ(module.calls[0].texts,
+              (std::vector<std::string>{"Application", "Report.doc", "Office", "FILE:", "FILE:"}));
     for (int page = 1; page <= 3; ++page) {
         EXPECT_EQ(module.calls[page].values, (std::vector<std::uint16_t>{7}));
         EXPECT_EQ(module.calls[page].block, kEndPageBlock);
@@ -111,8 +111,9 @@ TEST_F(DocWiseFilterTest, AThreePageJobBeginsEndsEachPageAndEndsTheJob) {
 }
 
 TEST_F(DocWiseFilterTest, TheBeginBlockCarriesVersionCopiesAndTheDeviceSetting) {
-    EXPECT_EQ(bytes(GDocWiseFilter::beginBlock(nullptr, nullptr)),
-              hexBytes("00 00 04 00 00 00 04 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(
+        bytes(GDocWiseFilter::beginBlock(nullptr, nullptr)),
+        hexBytes("00 00 04 00 00 00 04 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     driver.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(7, 434)));
     GState settings(kDocumentSetId);
     settings.insert(new GValueAttribute(2, kCopyCountId));
@@ -171,8 +172,7 @@ TEST_F(DocWiseFilterTest, WithoutTheExtendedEntryTheOlderBeginEntryIsCalled) {
     JobHookModuleStandIn::placeModuleFile();
     JobHookModuleStandIn module(Variant::NoBeginJobEx);
     runJob(1);
-    EXPECT_EQ(module.entries(),
-              (std::vector<std::string>{"ksBeginJob", "ksEndPage", "ksEndJob"}));
+    EXPECT_EQ(module.entries(), (std::vector<std::string>{"ksBeginJob", "ksEndPage", "ksEndJob"}));
     EXPECT_EQ(module.calls[0].texts, (std::vector<std::string>{"Report.doc", "FILE:", "FILE:"}));
     EXPECT_EQ(module.calls[0].block.size(), jobhook::kBeginBlockSize);
 }
