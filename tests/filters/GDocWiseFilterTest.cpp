@@ -178,8 +178,11 @@ TEST_F(DocWiseFilterTest, WithoutTheExtendedEntryTheOlderBeginEntryIsCalled) {
 }
 
 TEST_F(DocWiseFilterTest, TheModuleIsTakenFromTheModuleDirectoryOnly) {
-    // Beside the document, in the current directory, or under the bare name: never loaded.
-    for (const std::string place : {"C:\\DOCS\\qxkeystn.dll", "C:\\WINDOWS\\qxkeystn.dll"}) {
+    // Beside the application or the document, in the Windows directory, or under the bare
+    // name: never loaded.
+    platform::setCurrentApplication("WRITER", "C:\\APPS\\WRITER.EXE");
+    for (const std::string place :
+         {"C:\\APPS\\qxkeystn.dll", "C:\\DOCS\\qxkeystn.dll", "C:\\WINDOWS\\qxkeystn.dll"}) {
         JobHookModuleStandIn::placeFile(place);
         JobHookModuleStandIn elsewhere(Variant::AllEntries, place);
     }
