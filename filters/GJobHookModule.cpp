@@ -70,8 +70,8 @@ bool GJobHookModule::beginJob(const std::string& application, const std::string&
         return false;
     }
     job_ = beginJobEx_ != nullptr
-               ? beginJobEx_(application.c_str(), document.c_str(), printer.c_str(),
-                             output.c_str(), output2.c_str(), block.data())
+               ? beginJobEx_(application.c_str(), document.c_str(), printer.c_str(), output.c_str(),
+                             output2.c_str(), block.data())
                : beginJob_(document.c_str(), output.c_str(), output2.c_str(), block.data());
     if (job_ == 0) {
         unload();

@@ -21,8 +21,8 @@ inline constexpr const char* kEndJobName = "ksEndJob";
 // Texts are zero-terminated 8-bit strings, blocks the caller's memory, valid during the call.
 // The begin entries answer the job handle, 0 when the job is refused.
 using BeginJobEx = std::uint16_t (*)(const char* application, const char* document,
-                                     const char* printer, const char* output,
-                                     const char* output2, std::uint8_t* block);
+                                     const char* printer, const char* output, const char* output2,
+                                     std::uint8_t* block);
 using BeginJob = std::uint16_t (*)(const char* document, const char* output, const char* output2,
                                    std::uint8_t* block);
 using EndPage = std::uint16_t (*)(std::uint16_t job, std::uint8_t* block);
@@ -48,8 +48,8 @@ public:
     void unload();
     // Loads and begins a job; false (module unloaded) when the module refuses it.
     bool beginJob(const std::string& application, const std::string& document,
-                  const std::string& printer, const std::string& output,
-                  const std::string& output2, jobhook::BeginBlock& block);
+                  const std::string& printer, const std::string& output, const std::string& output2,
+                  jobhook::BeginBlock& block);
     bool endPage();
     // Ends the job (when there is one) and unloads.
     bool endJob(bool aborted);
