@@ -4,6 +4,7 @@
 #include "filters/GBackCoverFilter.h"
 #include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
+#include "filters/GDocWiseFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
@@ -47,6 +48,7 @@ const KitClassRow rows[] = {
     {GReducingFilter::kClassId, GReducingFilter::kClassName, createPersistent<GReducingFilter>},
     {GSymetricalDuplexFilter::kClassId, GSymetricalDuplexFilter::kClassName,
      createPersistent<GSymetricalDuplexFilter>},
+    {GDocWiseFilter::kClassId, GDocWiseFilter::kClassName, createPersistent<GDocWiseFilter>},
 };
 
 ProxyAddOnHook proxyHook;

@@ -5,6 +5,7 @@
 #include "filters/GBackCoverFilter.h"
 #include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
+#include "filters/GDocWiseFilter.h"
 #include "filters/GEmulateMarginsFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GFitToSizeFilter.h"
@@ -718,6 +719,12 @@ const SampleFilterRow sampleFilterRows[] = {
      [] {
          return static_cast<GPeripheral*>(new GCopyPageFilter(GCopyPageFilter::kClassName, nullptr,
                                                               nullptr, GCopyPageFilter::kClassId));
+     }},
+    {GDocWiseFilter::kClassId,
+     [] {
+         auto* filter = new GDocWiseFilter();
+         filter->setName(GDocWiseFilter::kClassName);
+         return static_cast<GPeripheral*>(filter);
      }},
 };
 } // namespace

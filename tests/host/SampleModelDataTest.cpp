@@ -331,7 +331,7 @@ TEST(SampleFilterOrderTest, TheChainHoldsTheFiltersInTheirOrderByClassId) {
     }
     EXPECT_EQ(built,
               (std::vector<std::uint16_t>{1112, 1102, 1101, 1105, 1103, 1104, 1108, 1107, 1114,
-                                          1119, 1118, 1111, 1117, 1110, 1120, 1109, 1113}));
+                                          1119, 1118, 1111, 1117, 1110, 1120, 1109, 1113, 1106}));
 }
 
 } // namespace
