@@ -1,6 +1,7 @@
 // printhost: plays the application and the graphics interface. It loads the driver library,
 // calls its exported entry points as Windows would, and writes what the spooler receives to a
 // file.
+#include "host/CapabilitiesCommand.h"
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
@@ -26,6 +27,8 @@ void printUsage(std::FILE* to) {
             "       printhost devicemode [--printer NAME] [--port PORT] [--state DIR]\n"
             "                        [--in FILE] [--set FIELD=VALUE]... [--update] [-o FILE]\n"
             "                        [--driver LIBRARY]\n"
+            "       printhost capabilities [--printer NAME] [--port PORT] [--state DIR]\n"
+            "                        [--in FILE] [--index N] [--driver LIBRARY]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -77,11 +80,14 @@ void printUsage(std::FILE* to) {
             "                  yresolution or collate\n"
             "  --update        also store the result as the printer's default\n"
             "  -o FILE         write the returned device mode there\n"
+            "  capabilities    ask the driver for every capability (DEVICECAPABILITIES), or\n"
+            "                  the one of --index N, and print the answers and their entries\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
             "\n"
             "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
-            "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments\n");
+            "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments;\n"
+            "capabilities: 0 answered, 1 the device mode refused, 2 bad arguments\n");
 }
 
 int badArguments(const char* why) {
@@ -175,6 +181,42 @@ int runDeviceMode(int argc, char** argv) {
     return runDeviceModeCommand(driver, options);
 }
 
+int runCapabilities(int argc, char** argv) {
+    CapabilitiesOptions options;
+    std::string driverPath = defaultDriverPath();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return badArguments(("missing value after " + arg).c_str());
+        }
+        const std::string value = argv[++i];
+        if (value.size() > limitOf(arg)) {
+            return badArguments(
+                (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
+        }
+        if (arg == "--printer" && !value.empty()) {
+            options.printer = value;
+        } else if (arg == "--port") {
+            options.port = value;
+        } else if (arg == "--state") {
+            options.state = value;
+        } else if (arg == "--in") {
+            options.inFile = value;
+        } else if (arg == "--driver") {
+            driverPath = value;
+        } else if (arg == "--index" && numberIn(value.c_str(), 1, 0xFFFF) != 0) {
+            options.index = static_cast<std::uint16_t>(numberIn(value.c_str(), 1, 0xFFFF));
+        } else {
+            return badArguments(("bad option or value: " + arg).c_str());
+        }
+    }
+    DriverLibrary driver;
+    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
+        return failed;
+    }
+    return runCapabilitiesCommand(driver, options);
+}
+
 int run(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         printUsage(stdout);
@@ -183,8 +225,12 @@ int run(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "devicemode") == 0) {
         return runDeviceMode(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "capabilities") == 0) {
+        return runCapabilities(argc, argv);
+    }
     if (argc < 2 || std::strcmp(argv[1], "sample") != 0) {
-        return badArguments("the first argument must be 'sample', 'devicemode' or '--help'");
+        return badArguments(
+            "the first argument must be 'sample', 'devicemode', 'capabilities' or '--help'");
     }
 
     SampleJobOptions options;

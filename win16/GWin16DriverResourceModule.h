@@ -33,4 +33,3 @@ public:
 private:
     HANDLE16 handle_;
 };
-

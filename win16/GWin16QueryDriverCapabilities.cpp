@@ -91,7 +91,8 @@ void putText(BYTE* entry, std::size_t offset, const std::string& text, std::size
 }
 
 std::uint16_t tenthsOfMillimetre(std::int32_t dots, std::uint16_t resolution) {
-    return resolution == 0 ? 0 : static_cast<std::uint16_t>(platform::MulDiv(dots, 254, resolution));
+    return resolution == 0 ? 0
+                           : static_cast<std::uint16_t>(platform::MulDiv(dots, 254, resolution));
 }
 
 } // namespace
@@ -387,9 +388,9 @@ std::int32_t GWin16QueryDriver::resolutions(BYTE* out, DWORD outSize) {
         plainSettingValue(document, kResolutionListSelectorId).value_or(0) == kDocumentResolutions
             ? kDocumentResolutionListId
             : kResolutionListId;
-    const MPersistent* list =
-        listId == kDocumentResolutionListId ? findSetting(document, listId)
-                                            : findSetting(configuration, listId);
+    const MPersistent* list = listId == kDocumentResolutionListId
+                                  ? findSetting(document, listId)
+                                  : findSetting(configuration, listId);
     if (list == nullptr) {
         return -1;
     }
@@ -442,9 +443,7 @@ std::int32_t GWin16QueryDriver::extent(std::int16_t sizeId) {
     if (!found) {
         return 0;
     }
-    const auto width =
-        static_cast<std::uint16_t>(platform::MulDiv(found->x, 254, xResolution));
-    const auto length =
-        static_cast<std::uint16_t>(platform::MulDiv(found->y, 254, yResolution));
+    const auto width = static_cast<std::uint16_t>(platform::MulDiv(found->x, 254, xResolution));
+    const auto length = static_cast<std::uint16_t>(platform::MulDiv(found->y, 254, yResolution));
     return static_cast<std::int32_t>(width | (std::uint32_t{length} << 16));
 }

@@ -51,11 +51,11 @@ protected:
 
     // DEVICECAPABILITIES on "Office" with the output and DEVMODE given whole.
     static std::int32_t caps(WORD index, Bytes* out = nullptr, const Bytes* devmode = nullptr) {
-        return static_cast<std::int32_t>(DEVICECAPABILITIES(
-            "Office", "LPT1:", index, out != nullptr ? out->data() : nullptr,
-            out != nullptr ? static_cast<DWORD>(out->size()) : 0,
-            devmode != nullptr ? devmode->data() : nullptr,
-            devmode != nullptr ? static_cast<DWORD>(devmode->size()) : 0));
+        return static_cast<std::int32_t>(
+            DEVICECAPABILITIES("Office", "LPT1:", index, out != nullptr ? out->data() : nullptr,
+                               out != nullptr ? static_cast<DWORD>(out->size()) : 0,
+                               devmode != nullptr ? devmode->data() : nullptr,
+                               devmode != nullptr ? static_cast<DWORD>(devmode->size()) : 0));
     }
     // The answer's entries: a buffer of `entrySize` bytes per counted entry, filled.
     static Bytes entries(WORD index, std::size_t entrySize, const Bytes* devmode = nullptr) {
@@ -211,8 +211,8 @@ TEST_F(DeviceCapabilities, ExtentsNeedTheLimitMediaAndAResolution) {
     EXPECT_EQ(caps(kMinExtent), 0) << "no media 17385";
     auto* pool = dynamic_cast<GMediaPool*>(filedDriver().mediaPool());
     ASSERT_NE(pool, nullptr);
-    pool->insert(new GMedia("Smallest", {1800, 2400}, {1700, 2300}, {50, 50}, 0, 17385, 600, 600,
-                            0, 0, nullptr, nullptr));
+    pool->insert(new GMedia("Smallest", {1800, 2400}, {1700, 2300}, {50, 50}, 0, 17385, 600, 600, 0,
+                            0, nullptr, nullptr));
     // 1800 x 254 / 600 = 762, 2400 x 254 / 600 = 1016.
     EXPECT_EQ(caps(kMinExtent), 762 | (1016 << 16));
     EXPECT_EQ(caps(5), 0) << "no media 17384";
@@ -220,8 +220,7 @@ TEST_F(DeviceCapabilities, ExtentsNeedTheLimitMediaAndAResolution) {
     // Settings without an x resolution: no division by zero, 0 as without media.
     const Bytes portrait = devmode(1);
     ASSERT_NE(caps(kMinExtent, nullptr, &portrait), 0);
-    MPersistent* resolution =
-        findSetting(filedDriver().deviceMode()->settings(), kResolutionId);
+    MPersistent* resolution = findSetting(filedDriver().deviceMode()->settings(), kResolutionId);
     ASSERT_NE(resolution, nullptr);
     delete resolution->removeById(kXResolutionId);
     EXPECT_EQ(caps(kMinExtent, nullptr, &portrait), 0);
