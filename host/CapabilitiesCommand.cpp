@@ -1,8 +1,6 @@
 #include "host/CapabilitiesCommand.h"
 
-#include "host/DataDirectory.h"
-#include "host/GraphicsInterfaceHost.h"
-#include "host/SampleModelData.h"
+#include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 
@@ -13,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr HANDLE16 kLibraryInstance = 0x1E87;
-constexpr WORD kLibraryHeapSize = 1024;
-constexpr INT16 kWepFreeDll = 0;
 
 // How the entries of an index are laid out.
 enum class Entries { kNone, kWords, kSizes, kNames64, kNames24, kResolutions, kHints };
@@ -59,8 +53,7 @@ std::string textAt(const std::vector<BYTE>& bytes, std::size_t offset, std::size
     return std::string(start, strnlen(start, size));
 }
 
-void printEntries(const Capability& capability, std::int32_t count,
-                  const std::vector<BYTE>& out) {
+void printEntries(const Capability& capability, std::int32_t count, const std::vector<BYTE>& out) {
     for (std::int32_t i = 0; i < count && capability.entries != Entries::kHints; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * capability.entrySize;
         if (at + capability.entrySize > out.size()) {
@@ -104,16 +97,8 @@ int fail(const std::string& why) {
 int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptions& options) {
     const auto deviceCapabilities =
         reinterpret_cast<decltype(&DEVICECAPABILITIES)>(library.entry("DEVICECAPABILITIES"));
-    GraphicsInterfaceHost gdi(library);
-    if (deviceCapabilities == nullptr || gdi.libMain == nullptr || gdi.wep == nullptr) {
-        return fail("the driver library does not export DEVICECAPABILITIES, LIBMAIN and WEP");
-    }
-    const std::string printer = options.printer.empty()
-                                    ? sample::sampleModel(sample::Language::PclXl).printerName
-                                    : options.printer;
-    DataDirectory data(options.state);
-    if (data.path().empty()) {
-        return fail(data.problem());
+    if (deviceCapabilities == nullptr) {
+        return fail("the driver library does not export DEVICECAPABILITIES");
     }
     std::vector<BYTE> devmode;
     if (!options.inFile.empty()) {
@@ -123,13 +108,11 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
             return fail("cannot read " + options.inFile);
         }
     }
-    if (!sample::installSamplePrinter(printer.c_str(), options.port.c_str())) {
-        return fail("cannot install the sample printer in the data directory");
+    SamplePrinterSession session(library, options.printer, options.port, options.state);
+    if (!session.started()) {
+        return fail(session.problem());
     }
-    gdi.installRoutines();
-    if (gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
-        return fail("the driver library failed to start (LIBMAIN answered 0)");
-    }
+    const std::string& printer = session.printer();
     const BYTE* in = options.inFile.empty() ? nullptr : devmode.data();
     const auto inSize = static_cast<DWORD>(devmode.size());
     bool anyAnswer = false;
@@ -138,10 +121,8 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
             continue;
         }
         const auto ask = [&](BYTE* out, DWORD outSize) {
-            return static_cast<std::int32_t>(deviceCapabilities(printer.c_str(),
-                                                                options.port.c_str(),
-                                                                capability.index, out, outSize,
-                                                                in, inSize));
+            return static_cast<std::int32_t>(deviceCapabilities(
+                printer.c_str(), options.port.c_str(), capability.index, out, outSize, in, inSize));
         };
         const std::int32_t count = ask(nullptr, 0);
         std::int32_t answer = count;
@@ -161,6 +142,5 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
         anyAnswer = deviceCapabilities(printer.c_str(), options.port.c_str(), 8, nullptr, 0, in,
                                        inSize) != static_cast<DWORD>(-1);
     }
-    gdi.wep(kWepFreeDll);
     return anyAnswer ? 0 : 1;
 }

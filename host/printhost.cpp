@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace {
@@ -127,6 +128,36 @@ int loadDriver(DriverLibrary& driver, const std::string& path) {
     return 0;
 }
 
+// The options of the configuration commands that name the printer, its data directory, the
+// input DEVMODE and the library; false for any other.
+template <class Options>
+bool sessionOption(const std::string& arg, const std::string& value, Options& options,
+                   std::string& driverPath) {
+    if (arg == "--printer") {
+        options.printer = value;
+    } else if (arg == "--port") {
+        options.port = value;
+    } else if (arg == "--state") {
+        options.state = value;
+    } else if (arg == "--in") {
+        options.inFile = value;
+    } else if (arg == "--driver") {
+        driverPath = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The command's exit status over the loaded library; 1 when it does not load.
+int withDriver(const std::string& path, const std::function<int(const DriverLibrary&)>& command) {
+    DriverLibrary driver;
+    if (const int failed = loadDriver(driver, path); failed != 0) {
+        return failed;
+    }
+    return command(driver);
+}
+
 int runDeviceMode(int argc, char** argv) {
     DeviceModeOptions options;
     std::string driverPath = defaultDriverPath();
@@ -144,21 +175,13 @@ int runDeviceMode(int argc, char** argv) {
             return badArguments(
                 (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
         }
+        if (arg == "--printer" && value.empty()) {
+            return badArguments("--printer takes a name");
+        }
         if (arg == "-o") {
             options.outputFile = value;
-        } else if (arg == "--printer") {
-            if (value.empty()) {
-                return badArguments("--printer takes a name");
-            }
-            options.printer = value;
-        } else if (arg == "--port") {
-            options.port = value;
-        } else if (arg == "--state") {
-            options.state = value;
-        } else if (arg == "--in") {
-            options.inFile = value;
-        } else if (arg == "--driver") {
-            driverPath = value;
+        } else if (sessionOption(arg, value, options, driverPath)) {
+            continue;
         } else if (arg == "--set") {
             const std::size_t equals = value.find('=');
             const std::string field = value.substr(0, equals);
@@ -174,11 +197,9 @@ int runDeviceMode(int argc, char** argv) {
             return badArguments(("unknown option " + arg).c_str());
         }
     }
-    DriverLibrary driver;
-    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
-        return failed;
-    }
-    return runDeviceModeCommand(driver, options);
+    return withDriver(driverPath, [&options](const DriverLibrary& driver) {
+        return runDeviceModeCommand(driver, options);
+    });
 }
 
 int runCapabilities(int argc, char** argv) {
@@ -194,27 +215,21 @@ int runCapabilities(int argc, char** argv) {
             return badArguments(
                 (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
         }
-        if (arg == "--printer" && !value.empty()) {
-            options.printer = value;
-        } else if (arg == "--port") {
-            options.port = value;
-        } else if (arg == "--state") {
-            options.state = value;
-        } else if (arg == "--in") {
-            options.inFile = value;
-        } else if (arg == "--driver") {
-            driverPath = value;
-        } else if (arg == "--index" && numberIn(value.c_str(), 1, 0xFFFF) != 0) {
+        if (arg == "--printer" && value.empty()) {
+            return badArguments("--printer takes a name");
+        }
+        if (sessionOption(arg, value, options, driverPath)) {
+            continue;
+        }
+        if (arg == "--index" && numberIn(value.c_str(), 1, 0xFFFF) != 0) {
             options.index = static_cast<std::uint16_t>(numberIn(value.c_str(), 1, 0xFFFF));
         } else {
             return badArguments(("bad option or value: " + arg).c_str());
         }
     }
-    DriverLibrary driver;
-    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
-        return failed;
-    }
-    return runCapabilitiesCommand(driver, options);
+    return withDriver(driverPath, [&options](const DriverLibrary& driver) {
+        return runCapabilitiesCommand(driver, options);
+    });
 }
 
 int run(int argc, char** argv) {
