@@ -9,8 +9,8 @@ constexpr INT16 kWepFreeDll = 0;
 
 } // namespace
 
-SamplePrinterSession::SamplePrinterSession(const DriverLibrary& library,
-                                           const std::string& printer, const std::string& port,
+SamplePrinterSession::SamplePrinterSession(const DriverLibrary& library, const std::string& printer,
+                                           const std::string& port,
                                            const std::filesystem::path& state)
     : gdi_(library), data_(state),
       printer_(printer.empty() ? sample::sampleModel(sample::Language::PclXl).printerName
