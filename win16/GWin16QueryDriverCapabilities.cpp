@@ -371,7 +371,7 @@ std::int32_t GWin16QueryDriver::bins(bool names, BYTE* out, DWORD outSize) {
             return false;
         },
         count);
-    // Forms listed as bins are not walked: this driver keeps no user forms of its own.
+    // The user forms that formsAsBins would add are not walked yet.
     if (count == 0) {
         return -1;
     }
