@@ -1,8 +1,6 @@
 #include "host/DeviceModeCommand.h"
 
-#include "host/DataDirectory.h"
-#include "host/GraphicsInterfaceHost.h"
-#include "host/SampleModelData.h"
+#include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 
@@ -17,9 +15,6 @@ namespace {
 
 namespace devmode = gdi::devmode;
 
-constexpr HANDLE16 kLibraryInstance = 0x1E87;
-constexpr WORD kLibraryHeapSize = 1024;
-constexpr INT16 kWepFreeDll = 0;
 constexpr WORD kUpdate = 1;
 constexpr WORD kCopy = 2;
 constexpr WORD kModify = 8;
@@ -164,39 +159,30 @@ bool isDeviceModeField(const std::string& name) {
 int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& options) {
     const auto extDeviceMode =
         reinterpret_cast<decltype(&EXTDEVICEMODE)>(library.entry("EXTDEVICEMODE"));
-    GraphicsInterfaceHost gdi(library);
-    if (extDeviceMode == nullptr || gdi.libMain == nullptr || gdi.wep == nullptr) {
-        return fail("the driver library does not export EXTDEVICEMODE, LIBMAIN and WEP");
-    }
-    const std::string printer = options.printer.empty()
-                                    ? sample::sampleModel(sample::Language::PclXl).printerName
-                                    : options.printer;
-    DataDirectory data(options.state);
-    if (data.path().empty()) {
-        return fail(data.problem());
+    if (extDeviceMode == nullptr) {
+        return fail("the driver library does not export EXTDEVICEMODE");
     }
     std::vector<BYTE> in;
     if (!options.inFile.empty() && !readFile(options.inFile, in)) {
         return fail("cannot read " + options.inFile);
     }
-    if (!sample::installSamplePrinter(printer.c_str(), options.port.c_str())) {
-        return fail("cannot install the sample printer in the data directory");
+    SamplePrinterSession session(library, options.printer, options.port, options.state);
+    if (!session.started()) {
+        return fail(session.problem());
     }
-    gdi.installRoutines();
-    if (gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
-        return fail("the driver library failed to start (LIBMAIN answered 0)");
-    }
+    const std::string& printer = session.printer();
     const char* device = printer.c_str();
     const char* port = options.port.c_str();
-    const INT16 size =
-        extDeviceMode(0, kLibraryInstance, nullptr, 0, device, port, nullptr, 0, nullptr, 0);
+    const INT16 size = extDeviceMode(0, SamplePrinterSession::kInstance, nullptr, 0, device, port,
+                                     nullptr, 0, nullptr, 0);
     std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
     WORD mode = kCopy;
     if (!options.fields.empty() && options.inFile.empty()) {
         // The driver's own DEVMODE with the fields changed.
         in.assign(out.size(), 0);
-        if (extDeviceMode(0, kLibraryInstance, in.data(), static_cast<DWORD>(in.size()), device,
-                          port, nullptr, 0, nullptr, kCopy) != 1) {
+        if (extDeviceMode(0, SamplePrinterSession::kInstance, in.data(),
+                          static_cast<DWORD>(in.size()), device, port, nullptr, 0, nullptr,
+                          kCopy) != 1) {
             in.clear();
         }
         for (const auto& [option, value] : options.fields) {
@@ -214,11 +200,10 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
     if (options.update) {
         mode |= kUpdate;
     }
-    const INT16 answer =
-        extDeviceMode(0, kLibraryInstance, out.data(), static_cast<DWORD>(out.size()), device, port,
-                      (mode & kModify) != 0 ? in.data() : nullptr,
-                      (mode & kModify) != 0 ? static_cast<DWORD>(in.size()) : 0, nullptr, mode);
-    gdi.wep(kWepFreeDll);
+    const INT16 answer = extDeviceMode(
+        0, SamplePrinterSession::kInstance, out.data(), static_cast<DWORD>(out.size()), device,
+        port, (mode & kModify) != 0 ? in.data() : nullptr,
+        (mode & kModify) != 0 ? static_cast<DWORD>(in.size()) : 0, nullptr, mode);
     std::printf("answer %d\n", answer);
     if (answer != 1) {
         return 1;

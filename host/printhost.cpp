@@ -1,6 +1,7 @@
 // printhost: plays the application and the graphics interface. It loads the driver library,
 // calls its exported entry points as Windows would, and writes what the spooler receives to a
 // file.
+#include "host/CapabilitiesCommand.h"
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace {
@@ -26,6 +28,8 @@ void printUsage(std::FILE* to) {
             "       printhost devicemode [--printer NAME] [--port PORT] [--state DIR]\n"
             "                        [--in FILE] [--set FIELD=VALUE]... [--update] [-o FILE]\n"
             "                        [--driver LIBRARY]\n"
+            "       printhost capabilities [--printer NAME] [--port PORT] [--state DIR]\n"
+            "                        [--in FILE] [--index N] [--driver LIBRARY]\n"
             "       printhost --help\n"
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
@@ -77,11 +81,14 @@ void printUsage(std::FILE* to) {
             "                  yresolution or collate\n"
             "  --update        also store the result as the printer's default\n"
             "  -o FILE         write the returned device mode there\n"
+            "  capabilities    ask the driver for every capability (DEVICECAPABILITIES), or\n"
+            "                  the one of --index N, and print the answers and their entries\n"
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
             "\n"
             "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
-            "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments\n");
+            "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments;\n"
+            "capabilities: 0 answered, 1 the device mode refused, 2 bad arguments\n");
 }
 
 int badArguments(const char* why) {
@@ -121,6 +128,36 @@ int loadDriver(DriverLibrary& driver, const std::string& path) {
     return 0;
 }
 
+// The options of the configuration commands that name the printer, its data directory, the
+// input DEVMODE and the library; false for any other.
+template <class Options>
+bool sessionOption(const std::string& arg, const std::string& value, Options& options,
+                   std::string& driverPath) {
+    if (arg == "--printer") {
+        options.printer = value;
+    } else if (arg == "--port") {
+        options.port = value;
+    } else if (arg == "--state") {
+        options.state = value;
+    } else if (arg == "--in") {
+        options.inFile = value;
+    } else if (arg == "--driver") {
+        driverPath = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The command's exit status over the loaded library; 1 when it does not load.
+int withDriver(const std::string& path, const std::function<int(const DriverLibrary&)>& command) {
+    DriverLibrary driver;
+    if (const int failed = loadDriver(driver, path); failed != 0) {
+        return failed;
+    }
+    return command(driver);
+}
+
 int runDeviceMode(int argc, char** argv) {
     DeviceModeOptions options;
     std::string driverPath = defaultDriverPath();
@@ -138,21 +175,13 @@ int runDeviceMode(int argc, char** argv) {
             return badArguments(
                 (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
         }
+        if (arg == "--printer" && value.empty()) {
+            return badArguments("--printer takes a name");
+        }
         if (arg == "-o") {
             options.outputFile = value;
-        } else if (arg == "--printer") {
-            if (value.empty()) {
-                return badArguments("--printer takes a name");
-            }
-            options.printer = value;
-        } else if (arg == "--port") {
-            options.port = value;
-        } else if (arg == "--state") {
-            options.state = value;
-        } else if (arg == "--in") {
-            options.inFile = value;
-        } else if (arg == "--driver") {
-            driverPath = value;
+        } else if (sessionOption(arg, value, options, driverPath)) {
+            continue;
         } else if (arg == "--set") {
             const std::size_t equals = value.find('=');
             const std::string field = value.substr(0, equals);
@@ -168,11 +197,39 @@ int runDeviceMode(int argc, char** argv) {
             return badArguments(("unknown option " + arg).c_str());
         }
     }
-    DriverLibrary driver;
-    if (const int failed = loadDriver(driver, driverPath); failed != 0) {
-        return failed;
+    return withDriver(driverPath, [&options](const DriverLibrary& driver) {
+        return runDeviceModeCommand(driver, options);
+    });
+}
+
+int runCapabilities(int argc, char** argv) {
+    CapabilitiesOptions options;
+    std::string driverPath = defaultDriverPath();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            return badArguments(("missing value after " + arg).c_str());
+        }
+        const std::string value = argv[++i];
+        if (value.size() > limitOf(arg)) {
+            return badArguments(
+                (arg + " takes at most " + std::to_string(limitOf(arg)) + " characters").c_str());
+        }
+        if (arg == "--printer" && value.empty()) {
+            return badArguments("--printer takes a name");
+        }
+        if (sessionOption(arg, value, options, driverPath)) {
+            continue;
+        }
+        if (arg == "--index" && numberIn(value.c_str(), 1, 0xFFFF) != 0) {
+            options.index = static_cast<std::uint16_t>(numberIn(value.c_str(), 1, 0xFFFF));
+        } else {
+            return badArguments(("bad option or value: " + arg).c_str());
+        }
     }
-    return runDeviceModeCommand(driver, options);
+    return withDriver(driverPath, [&options](const DriverLibrary& driver) {
+        return runCapabilitiesCommand(driver, options);
+    });
 }
 
 int run(int argc, char** argv) {
@@ -183,8 +240,12 @@ int run(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "devicemode") == 0) {
         return runDeviceMode(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "capabilities") == 0) {
+        return runCapabilities(argc, argv);
+    }
     if (argc < 2 || std::strcmp(argv[1], "sample") != 0) {
-        return badArguments("the first argument must be 'sample', 'devicemode' or '--help'");
+        return badArguments(
+            "the first argument must be 'sample', 'devicemode', 'capabilities' or '--help'");
     }
 
     SampleJobOptions options;

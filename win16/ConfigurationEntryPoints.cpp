@@ -230,6 +230,20 @@ PD_EXPORT INT16 DEVINSTALL(HANDLE16 window, const char* model, const char* oldPo
     return result;
 }
 
+PD_EXPORT DWORD DEVICECAPABILITIES(const char* device, const char* port, WORD index, BYTE* out,
+                                   DWORD outSize, const BYTE* devmode, DWORD devmodeSize) {
+    GTaskMutexChain::instance().passDeviceCapabilitiesChain();
+    FloatingPointBracket bracket;
+    FiledQueryDriver driver(device, text(port));
+    if (!driver) {
+        return static_cast<DWORD>(-1);
+    }
+    const std::int32_t result = driver->deviceCapabilities(
+        index, out, out != nullptr ? outSize : 0, devmode, devmode != nullptr ? devmodeSize : 0);
+    driver.notify();
+    return static_cast<DWORD>(result);
+}
+
 PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const char* device,
                                        const char* port, DWORD reserved,
                                        gdi::AddPageCallback addPage, DWORD data) {

@@ -1,4 +1,5 @@
 #include "win16/GWin16Driver.h"
+#include "win16/GWin16DriverResourceModule.h"
 
 #include "command/GPeripheral.h"
 #include "command/GState.h"
@@ -38,7 +39,6 @@ constexpr const char* kSettingsFilePattern = "QXB&&&&&.PSD";
 constexpr const char* kDisabledSlotsName = "DisabledMSDs";
 constexpr const char* kQuicksetPoolName = "QuicksetPool";
 constexpr std::size_t kProfileValueLength = 260;
-constexpr int kMaxNameLength = 256;
 constexpr std::int16_t kWindows95Class = 3;
 // Mass-storage slots whose state a stored "DisabledMSDs" bit keeps.
 constexpr int kFirstOptionalSlot = 6;
@@ -99,32 +99,6 @@ SettingsGeometry geometryOf(const MPersistent* settings) {
 }
 
 } // namespace
-
-// The resource module that the printer configuration names, freed at the end of its scope.
-class GWin16Driver::ResourceModule {
-public:
-    explicit ResourceModule(const std::string& name) : handle_(platform::LoadLibrary(name)) {}
-    ~ResourceModule() {
-        if (loaded()) {
-            platform::FreeLibrary(handle_);
-        }
-    }
-    ResourceModule(const ResourceModule&) = delete;
-    ResourceModule& operator=(const ResourceModule&) = delete;
-
-    bool loaded() const { return handle_ > GWin16Driver::kModuleLoadLimit; }
-    // The string with the id, at most 256 characters; false when there is none.
-    bool name(std::int32_t id, std::string& text) const {
-        char buffer[kMaxNameLength + 1] = {};
-        const int length =
-            platform::LoadString(handle_, static_cast<UINT>(id), buffer, sizeof buffer);
-        text.assign(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-        return length > 0;
-    }
-
-private:
-    HANDLE16 handle_;
-};
 
 GWin16Driver::GWin16Driver() {
     GWin16Driver::refreshAppFlags();

@@ -86,12 +86,14 @@ public:
     // The profile section of the printer: printer name, ",", port name without a trailing ":".
     std::string profileSection() const;
 
-private:
+protected:
     class ResourceModule;
 
-    void replaceDeviceMode(const std::string& profile);
     // The module's name of the media's paper, through its id mapping; false without one.
     bool mediaName(const ResourceModule& module, const GMedia& media, std::string& name) const;
+
+private:
+    void replaceDeviceMode(const std::string& profile);
     void readInstalledOptions(const std::string& profile);
 
     std::unique_ptr<GWin16DeviceMode> deviceMode_;

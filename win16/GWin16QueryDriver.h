@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SheetRequest;
 
@@ -67,8 +68,16 @@ public:
     std::int16_t formsAsBins();
     // Files the first font DIMM's font file as the storage value "DIMMFonts1".
     void registerDimmFontFile();
+    // DEVICECAPABILITIES: the answer for the capability index after loading the DEVMODE (null:
+    // the stored default); -1 for an unknown index or a DEVMODE that does not load. A null
+    // output asks for the answer alone; an output too small for what the index writes answers
+    // -1 with nothing written.
+    std::int32_t deviceCapabilities(std::uint16_t index, BYTE* out, DWORD outSize,
+                                    const BYTE* devmode, DWORD devmodeSize);
 
 protected:
+    // The capability of a loaded device mode, as deviceCapabilities answers it.
+    virtual std::int32_t capability(std::uint16_t index, BYTE* out, DWORD outSize);
     // Shows the sheet for the request and stores what the user confirmed: the sheet's answer
     // (1 confirmed, 2 cancelled), -1 on failure.
     std::int16_t runSheet(HANDLE16 window, std::uint32_t kindBits, std::uint32_t callerWord);
@@ -92,4 +101,22 @@ private:
                                std::int16_t ok, std::int16_t& answer);
     // A loaded device mode: the stored default is loaded when there is none yet.
     std::int16_t ensureDeviceMode(const std::string& profile);
+
+    // The paper lists, rebuilt when their device-mode state bit is set.
+    enum class PaperList { kIds, kNames, kSizes };
+    std::int32_t paperList(PaperList list, BYTE* out, DWORD outSize);
+    void rebuildPaperList(PaperList list);
+    std::int32_t bins(bool names, BYTE* out, DWORD outSize);
+    std::int32_t resolutions(BYTE* out, DWORD outSize);
+    // The size of media 17385 (smallest) or 17384 (largest) packed as DC_MINEXTENT gives it.
+    std::int32_t extent(std::int16_t sizeId);
+    // The document settings, made again when missing or stale.
+    MPersistent* freshDocumentSettings();
+
+    // The count of the last paper list built, and the three lists (64-byte names, system ids,
+    // width and length pairs in tenths of a millimetre).
+    std::int32_t paperCount_ = 0;
+    std::vector<BYTE> paperNames_;
+    std::vector<std::int16_t> paperIds_;
+    std::vector<std::uint16_t> paperSizes_;
 };

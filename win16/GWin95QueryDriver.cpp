@@ -2,12 +2,16 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
+#include "foundation/GValue32Attribute.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "win16/PropertySheetSeam.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -15,6 +19,24 @@ constexpr std::size_t kDmSizeOffset = 36;
 constexpr std::size_t kDmDriverExtraOffset = 38;
 constexpr std::uint32_t kWholeDevmode = 1100;
 constexpr std::uint32_t kPropSheetKind = 7;
+// Capabilities 23 and 24: switched on by 0x12A, their values under 0x15C and 0x15D.
+constexpr std::uint16_t kFirstValueIndex = 23;
+constexpr std::uint16_t kSecondValueIndex = 24;
+constexpr std::int32_t kFirstValueId = 348;  // 0x15C
+constexpr std::int32_t kSecondValueId = 349; // 0x15D
+constexpr std::uint16_t kHintsWord = 22610;
+constexpr std::size_t kHintsFieldSize = 512;
+
+// The 32-bit value of a setting, 16-bit settings widened; nothing when absent.
+std::optional<std::int32_t> value32(const MPersistent* tree, std::int32_t id) {
+    if (const auto* wide = findSettingAs<GValue32Attribute>(tree, id)) {
+        return wide->value();
+    }
+    if (const auto narrow = settingValue(tree, id)) {
+        return *narrow;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -23,6 +45,32 @@ GWin95QueryDriver::GWin95QueryDriver(const std::string& printerName, const std::
     : GWin16QueryDriver(printerName, modelName, portName) {}
 
 GWin95QueryDriver::~GWin95QueryDriver() = default;
+
+std::int32_t GWin95QueryDriver::capability(std::uint16_t index, BYTE* out, DWORD outSize) {
+    if (index == kFirstValueIndex || index == kSecondValueIndex) {
+        const GConfiguration* configuration = printerConfiguration();
+        if (settingValue(configuration, kCaps1SettingId).value_or(0) != 1) {
+            return -1;
+        }
+        return value32(configuration, index == kFirstValueIndex ? kFirstValueId : kSecondValueId)
+            .value_or(-1);
+    }
+    if (index != kHintsIndex) {
+        return GWin16QueryDriver::capability(index, out, outSize);
+    }
+    if (out == nullptr) {
+        return kHintsBlockSize;
+    }
+    if (outSize < kHintsBlockSize) {
+        return -1;
+    }
+    kitEncodeU16(out, kHintsWord);
+    const char* texts[] = {"QXGDI6", "syshnts.hlp", "hints_system"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::memcpy(out + 2 + i * kHintsFieldSize, texts[i], std::strlen(texts[i]) + 1);
+    }
+    return kHintsBlockSize;
+}
 
 std::int16_t GWin95QueryDriver::writePrivateBlock(BYTE* out, DWORD outSize, const BYTE*, DWORD,
                                                   std::int16_t) {

@@ -4,6 +4,10 @@
 // request; the sheet's release callback ends both.
 //
 // Private block (150 bytes): the tag "XQXQ", its size 150 (16 bits), 144 zero bytes.
+//
+// Hints block (1538 bytes, capability 22609): the word 22610, then three 512-byte text fields
+// at 2, 514 and 1026: "QXGDI6", "syshnts.hlp", "hints_system", each with its zero; the rest of
+// each field is left as it was.
 #pragma once
 
 #include "win16/GWin16QueryDriver.h"
@@ -16,6 +20,8 @@ class PropertySheetLauncher;
 class GWin95QueryDriver : public GWin16QueryDriver {
 public:
     static constexpr std::uint16_t kPrivateBlockSize = 150;
+    static constexpr std::uint16_t kHintsIndex = 22609;
+    static constexpr std::uint16_t kHintsBlockSize = 1538;
 
     GWin95QueryDriver(const std::string& printerName, const std::string& modelName,
                       const std::string& portName);
@@ -36,6 +42,11 @@ public:
     std::int16_t releasePropertySheet(SheetRequest& request);
     // The request of the open sheet, null without one.
     SheetRequest* openRequest() const { return request_.get(); }
+
+protected:
+    // Capabilities 23 and 24 (the values of 0x15C and 0x15D when 0x12A is 1, else -1) and the
+    // hints block; every other index as the Windows query driver answers it.
+    std::int32_t capability(std::uint16_t index, BYTE* out, DWORD outSize) override;
 
 private:
     void closeSheet();

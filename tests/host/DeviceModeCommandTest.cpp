@@ -1,5 +1,5 @@
-// printhost devicemode as a user runs it: the answer, the fields it prints, the bytes it
-// writes and its exit status.
+// printhost devicemode and printhost capabilities as a user runs them: the answers, the fields
+// and entries they print, the bytes they write and their exit status.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,8 +31,16 @@ protected:
     // Runs "printhost devicemode ARGUMENTS" with its own data directory: the exit status, what
     // it printed in `printed`.
     int devicemode(const std::string& arguments, std::string& printed) {
-        const std::string command = std::string("'") + PD_PRINTHOST + "' devicemode --state '" +
-                                    (root_ / "state").string() + "' " + arguments + " 2>/dev/null";
+        return printhost("devicemode", arguments, printed);
+    }
+    int capabilities(const std::string& arguments, std::string& printed) {
+        return printhost("capabilities", arguments, printed);
+    }
+    int printhost(const std::string& subcommand, const std::string& arguments,
+                  std::string& printed) {
+        const std::string command = std::string("'") + PD_PRINTHOST + "' " + subcommand +
+                                    " --state '" + (root_ / "state").string() + "' " + arguments +
+                                    " 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) {
             return -1;
@@ -82,6 +90,28 @@ TEST_F(DeviceModeCommand, ARefusedInputOrBadArgumentsFail) {
          {"--set size=3", "--set orientation=70000", "--set orientation", "--in"}) {
         EXPECT_EQ(devicemode(bad, printed), 2) << bad;
     }
+}
+
+TEST_F(DeviceModeCommand, CapabilitiesListsThePaperIdsEndingWithTheCustomSize) {
+    std::string printed;
+    ASSERT_EQ(capabilities("", printed), 0);
+    const std::size_t papers = printed.find("DC_PAPERS (2) ");
+    const std::size_t sizes = printed.find("DC_PAPERSIZE (3)");
+    ASSERT_NE(papers, std::string::npos) << printed;
+    ASSERT_NE(sizes, std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(sizes - 6, 6), "  256\n") << printed;
+    EXPECT_NE(printed.find("hints (22609) 1538\n  word 22610\n  \"QXGDI6\"\n"), std::string::npos)
+        << printed;
+}
+
+TEST_F(DeviceModeCommand, CapabilitiesARefusedDevmodeOrABadArgumentFails) {
+    const fs::path file = root_ / "short.bin";
+    std::ofstream(file, std::ios::binary) << std::string(40, '\0');
+    std::string printed;
+    EXPECT_EQ(capabilities("--in '" + file.string() + "'", printed), 1);
+    EXPECT_NE(printed.find("DC_SIZE (8) -1\n"), std::string::npos) << printed;
+    EXPECT_EQ(capabilities("--index 0", printed), 2);
+    EXPECT_EQ(capabilities("--colour 1", printed), 2);
 }
 
 } // namespace

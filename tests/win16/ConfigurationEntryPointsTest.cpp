@@ -19,7 +19,7 @@
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/StatusProviderDouble.h"
-#include "tests/win16/DriverServerFixture.h"
+#include "tests/win16/ConfigurationFixture.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin95QueryDriver.h"
@@ -50,22 +50,8 @@ void addDocumentValue(MPersistentComposite& root, std::int32_t id, std::int16_t 
 constexpr WORD kOut = 2;
 constexpr WORD kIn = 8;
 
-class ConfigurationEntryPoints : public DriverServerTest {
+class ConfigurationEntryPoints : public ConfigurationTest {
 protected:
-    void SetUp() override {
-        DriverServerTest::SetUp();
-        installDataFile("Test Model", sample::kDataFileName);
-        factory->makesWindowsQueryDrivers = true;
-        factory->setFixedClock(2026, 12, 27, 10, 0, 0, 0);
-        driverModule().lastPort.clear();
-        GTaskMutexChain::instance().reset();
-        resetPropertySheets();
-    }
-    void TearDown() override {
-        resetPropertySheets();
-        DriverServerTest::TearDown();
-    }
-
     // EXTDEVICEMODE on "Office" with the buffers given whole.
     static INT16 extDeviceMode(Bytes* out, const Bytes* in, WORD mode, const char* port = "LPT1:") {
         return EXTDEVICEMODE(0, 0, out != nullptr ? out->data() : nullptr,

@@ -88,6 +88,10 @@ PD_EXPORT INT16 ADVANCEDSETUPDIALOG(HANDLE16 window, HANDLE16 module, const BYTE
                                     BYTE* out, DWORD outSize);
 PD_EXPORT INT16 DEVINSTALL(HANDLE16 window, const char* model, const char* oldPort,
                            const char* newPort);
+// The capability's answer (-1 by default); a null output asks for the answer alone, an output
+// smaller than the entries answers -1 with nothing written. A null DEVMODE: the stored one.
+PD_EXPORT DWORD DEVICECAPABILITIES(const char* device, const char* port, WORD index, BYTE* out,
+                                   DWORD outSize, const BYTE* devmode, DWORD devmodeSize);
 PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const char* device,
                                        const char* port, DWORD reserved,
                                        gdi::AddPageCallback addPage, DWORD data);
