@@ -91,7 +91,7 @@ private:
     std::uint16_t emitPage(const GCommandPtr& page, std::int16_t order, std::int16_t ordinal);
     std::uint16_t adjustPageTray(GCommand& page, std::int16_t order, std::int16_t ordinal);
     void clearJob();
-    GConfiguration* configuration() const;
+    GConfiguration* configuration() const override;
 
     std::int16_t reloadTray_ = 0;
     std::int16_t otherPagesTray_ = 0;
