@@ -9,6 +9,8 @@
 
 #include "fonts/GDLStateImp.h"
 
+class GTextString;
+
 class GDLState {
 public:
     GDLState(const GDLState&) = delete;
@@ -31,6 +33,8 @@ public:
         return body_->forEachDownloadedCharacter(callback, userData);
     }
     virtual bool isInUse() const { return body_->isInUse(); }
+    // The distinct codes of the text that are not downloaded yet.
+    std::uint16_t newCharacterCount(const GTextString& codes) const;
     virtual void clearInUse() { body_->clearInUse(); }
     // A new handle of the writer's own class on the same body.
     virtual std::unique_ptr<GDLState> clone() const = 0;

@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "fonts/GBitField.h"
 #include "fonts/GBitmapFontManager.h"
 #include "fonts/GBitmapFontScaled.h"
 #include "fonts/GDataBlock.h"
@@ -117,20 +116,6 @@ std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t inde
     return block;
 }
 
-// The distinct codes of the text not recorded in the state.
-std::uint16_t newCodes(const GDLState& state, const GTextString& sent) {
-    GBitField counted;
-    std::uint16_t count = 0;
-    for (std::uint16_t i = 0; i < sent.length(); ++i) {
-        const std::uint16_t code = sent.codeAt(i);
-        if (!state.isCharacterDownloaded(code) && !counted.test(code)) {
-            counted.set(code);
-            ++count;
-        }
-    }
-    return count;
-}
-
 GP5DLState* p5StateOf(const GFont& font) {
     return dynamic_cast<GP5DLState*>(font.downloadState());
 }
@@ -138,7 +123,7 @@ GP5DLState* p5StateOf(const GFont& font) {
 // The number of codes a run sends: its new codes, or, when the font cannot take that many
 // more, every code of the run after the state is released (its characters go again).
 std::uint32_t codesToSend(GDLState& state, const GTextString& sent) {
-    const std::uint16_t count = newCodes(state, sent);
+    const std::uint16_t count = state.newCharacterCount(sent);
     if (count != 0 && static_cast<std::uint16_t>(state.characterCapacity()) <
                           std::uint32_t(state.characterCount()) + count) {
         state.release();

@@ -391,19 +391,7 @@ void GSaltor::downloadDefaultCharacters(GTTFont& font) {
 }
 
 std::uint16_t GSaltor::newCharacters(GDLState& state, const GTextString& download) {
-    auto countNew = [&] {
-        GBitField counted;
-        std::uint16_t count = 0;
-        for (std::uint16_t i = 0; i < download.length(); ++i) {
-            const std::uint16_t code = download.codeAt(i);
-            if (!state.isCharacterDownloaded(code) && !counted.test(code)) {
-                counted.set(code);
-                ++count;
-            }
-        }
-        return count;
-    };
-    const std::uint16_t count = countNew();
+    const std::uint16_t count = state.newCharacterCount(download);
     if (count == 0 || state.characterCapacity() <= 0) {
         return 0;
     }
@@ -414,7 +402,7 @@ std::uint16_t GSaltor::newCharacters(GDLState& state, const GTextString& downloa
     if (auto* xl = dynamic_cast<GXLDLState*>(&state)) {
         xl->xlBody().forgetCharacters();
     }
-    return countNew();
+    return state.newCharacterCount(download);
 }
 
 void GSaltor::downloadTrueTypeCharacters(GTTFont& font, const GTextString& text,
