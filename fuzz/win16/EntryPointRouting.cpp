@@ -169,8 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t answer = 0;
         switch (call) {
         case 0:
-            answer = BITBLT(device, x, y, source, points[2].x, points[2].y, points[3].x,
-                            points[3].y, extra, nullptr, drawMode.data());
+            // Transfers as wide and high as the bitmap transfers': a band-sized copy is routing
+            // enough, and one of 32767 squared takes minutes.
+            answer = BITBLT(device, x, y, source, points[2].x, points[2].y, side(points[3].x),
+                            side(points[3].y), extra, nullptr, drawMode.data());
             break;
         case 1:
             answer =
