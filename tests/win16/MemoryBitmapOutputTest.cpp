@@ -318,6 +318,50 @@ TEST_F(DriverBitmapOutputTest, ObjectsForMemoryBitmapsAreTheRasterEnginesAndTheF
     EXPECT_EQ(kinds, (std::vector<INT16>{3, -3}));
 }
 
+TEST_F(DriverBitmapOutputTest, ObjectsRealisedBeforeTheFirstBandFillTheBandInTheirPattern) {
+    // Objects realised after the document starts, before the page's band has memory.
+    driver->setRasterMode(3);
+    driver->setPageState(false, true);
+    GWin16BandHandler& band = driver->bandHandler();
+    band.setup(driver.get(), 32, 16, 1, 1);
+    ASSERT_FALSE(band.hasBandMemory());
+    const auto realise = [&](const std::array<std::uint8_t, 12>& brush) {
+        std::vector<BYTE> block(driver->realizeBitmapObject(band.bandBitmap(), gdi::object::kBrush,
+                                                            brush.data(), nullptr, nullptr));
+        EXPECT_FALSE(block.empty());
+        EXPECT_NE(driver->realizeBitmapObject(band.bandBitmap(), gdi::object::kBrush, brush.data(),
+                                              block.data(), nullptr),
+                  0u);
+        return block;
+    };
+    const std::vector<BYTE> lightGray = realise(logicalBrush(0, 0xC0C0C0));
+    const std::vector<BYTE> crossHatch = realise(logicalBrush(2, 0, 5));
+    EXPECT_FALSE(band.isBanding());
+    ASSERT_TRUE(band.hasBandMemory());
+    // Rows 0 to 7 in the gray, rows 8 to 15 in the hatch, all 32 pixels of each.
+    const auto mode = drawMode(13, 1);
+    for (INT16 y = 0; y < 16; ++y) {
+        GPoint row[2] = {{2, y}, {0, 32}};
+        EXPECT_EQ(outputOnBitmap(band.bandBitmap(), gdi::output::kScanLines, 2, row, nullptr,
+                                 (y < 8 ? lightGray : crossHatch).data(), mode.data(), nullptr),
+                  1);
+    }
+    const auto blackIn = [&](INT16 top) {
+        int black = 0;
+        for (INT16 y = top; y < top + 8; ++y) {
+            for (INT16 x = 0; x < 32; ++x) {
+                black += pixelOnBitmap(band.bandBitmap(), x, y, 0, nullptr) == 0 ? 1 : 0;
+            }
+        }
+        return black;
+    };
+    // A light gray inks about a quarter; a diagonal cross hatch of pitch 8 about a quarter too.
+    EXPECT_GT(blackIn(0), 0);
+    EXPECT_LT(blackIn(0), 32 * 8 / 2);
+    EXPECT_GT(blackIn(8), 0);
+    EXPECT_LT(blackIn(8), 32 * 8 / 2);
+}
+
 TEST_F(DriverBitmapOutputTest, ABandReachesThePrinterAsOneRasterGraphicInItsColours) {
     // An unbanded page in raster mode: the first drawing starts its single band and the page.
     driver->setRasterMode(3);
