@@ -91,7 +91,8 @@ void ShapeScanLines::strokeSegment(Point from, Point to, double width) {
     const double dy = to.y - from.y;
     const double length = std::hypot(dx, dy);
     // Along the segment, and across it; a point is a square of the pen's width.
-    const Point along = length > 0.0 ? Point{dx / length * half, dy / length * half} : Point{half, 0};
+    const Point along =
+        length > 0.0 ? Point{dx / length * half, dy / length * half} : Point{half, 0};
     const Point across = {-along.y, along.x};
     // The ends reach half the width beyond the points, so that corners close.
     const Point start = {from.x - along.x, from.y - along.y};
@@ -129,7 +130,8 @@ void ShapeScanLines::fillEllipse(Point centre, double a, double b, double innerA
         if (outer < 0.0) {
             continue;
         }
-        const double inner = innerA > 0.0 && innerB > 0.0 ? halfWidth(innerA, innerB, y + 0.5) : -1.0;
+        const double inner =
+            innerA > 0.0 && innerB > 0.0 ? halfWidth(innerA, innerB, y + 0.5) : -1.0;
         if (inner < 0.0) {
             add(y, centre.x - outer, centre.x + outer);
         } else {
@@ -159,7 +161,8 @@ ShapeScanLines ShapeScanLines::interior(std::int16_t style, const GPoint* points
     } else if (style == output::kAlternatePolygon || style == output::kWindingPolygon) {
         std::vector<Point> vertices;
         for (std::size_t i = 0; i < count; ++i) {
-            vertices.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+            vertices.push_back(
+                {static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
         }
         lines.fillPolygon(vertices, style == output::kWindingPolygon);
     }
@@ -167,8 +170,8 @@ ShapeScanLines ShapeScanLines::interior(std::int16_t style, const GPoint* points
     return lines;
 }
 
-ShapeScanLines ShapeScanLines::outline(std::int16_t style, const GPoint* points,
-                                       std::size_t count, int width) {
+ShapeScanLines ShapeScanLines::outline(std::int16_t style, const GPoint* points, std::size_t count,
+                                       int width) {
     ShapeScanLines lines;
     if (points == nullptr || count == 0) {
         return lines;

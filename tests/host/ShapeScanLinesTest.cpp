@@ -37,28 +37,49 @@ struct Case {
 
 TEST(ShapeScanLinesTest, FiguresCoverThePixelsGraphicsInterfacesDraw) {
     const std::vector<Case> cases = {
-        {"a rectangle's inside leaves its right and bottom edges out", output::kRectangle,
-         {{6, 4}, {2, 1}}, 0, "1: 2-6 | 2: 2-6 | 3: 2-6"},
-        {"a one-pixel frame lies on the rectangle's outermost pixels", output::kRectangle,
-         {{0, 0}, {4, 3}}, 1, "0: 0-4 | 1: 0-1 3-4 | 2: 0-4"},
-        {"an ellipse's inside", output::kEllipse, {{0, 0}, {8, 4}}, 0,
+        {"a rectangle's inside leaves its right and bottom edges out",
+         output::kRectangle,
+         {{6, 4}, {2, 1}},
+         0,
+         "1: 2-6 | 2: 2-6 | 3: 2-6"},
+        {"a one-pixel frame lies on the rectangle's outermost pixels",
+         output::kRectangle,
+         {{0, 0}, {4, 3}},
+         1,
+         "0: 0-4 | 1: 0-1 3-4 | 2: 0-4"},
+        {"an ellipse's inside",
+         output::kEllipse,
+         {{0, 0}, {8, 4}},
+         0,
          "0: 1-7 | 1: 0-8 | 2: 0-8 | 3: 1-7"},
-        {"a ring without its middle", output::kEllipse, {{0, 0}, {8, 4}}, 1,
+        {"a ring without its middle",
+         output::kEllipse,
+         {{0, 0}, {8, 4}},
+         1,
          "0: 1-7 | 1: 0-1 7-8 | 2: 0-1 7-8 | 3: 1-7"},
         {"a wide line is centred on its path and reaches half its width past the ends",
-         output::kPolyline, {{0, 0}, {10, 0}}, 4, "-2: -2-12 | -1: -2-12 | 0: -2-12 | 1: -2-12"},
-        {"a corner of a polyline is closed", output::kPolyline, {{0, 0}, {4, 0}, {4, 3}}, 1,
+         output::kPolyline,
+         {{0, 0}, {10, 0}},
+         4,
+         "-2: -2-12 | -1: -2-12 | 0: -2-12 | 1: -2-12"},
+        {"a corner of a polyline is closed",
+         output::kPolyline,
+         {{0, 0}, {4, 0}, {4, 3}},
+         1,
          "0: 0-5 | 1: 4-5 | 2: 4-5 | 3: 4-5"},
-        {"a polygon's outline closes it", output::kAlternatePolygon, {{0, 0}, {3, 0}, {3, 2}}, 1,
+        {"a polygon's outline closes it",
+         output::kAlternatePolygon,
+         {{0, 0}, {3, 0}, {3, 2}},
+         1,
          "0: 0-4 | 1: 1-4 | 2: 3-4"},
         {"a polyline has no inside", output::kPolyline, {{0, 0}, {4, 4}}, 0, ""},
         {"no other figure is drawn", output::kArc, {{0, 0}, {4, 4}}, 1, ""},
     };
     for (const Case& c : cases) {
         const ShapeScanLines lines =
-            c.width == 0 ? ShapeScanLines::interior(c.style, c.points.data(), c.points.size())
-                         : ShapeScanLines::outline(c.style, c.points.data(), c.points.size(),
-                                                   c.width);
+            c.width == 0
+                ? ShapeScanLines::interior(c.style, c.points.data(), c.points.size())
+                : ShapeScanLines::outline(c.style, c.points.data(), c.points.size(), c.width);
         EXPECT_EQ(text(lines), c.rows) << c.what;
     }
 }
