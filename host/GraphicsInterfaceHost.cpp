@@ -1,5 +1,6 @@
 #include "host/GraphicsInterfaceHost.h"
 
+#include "foundation/GBox.h"
 #include "host/CellTextDouble.h"
 #include "host/EngineTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -20,6 +21,8 @@ namespace {
 // bytes) and a solid brush (style, colour, hatch: 8 bytes), each in black and in white.
 constexpr std::array<DWORD, 2> kColours = {0x000000, 0xFFFFFF};
 constexpr std::size_t kLogPenSize = 10;
+// The pen style that draws no outline.
+constexpr WORD kNullPenStyle = 5;
 // EXTTEXTOUT's failure.
 constexpr DWORD kTextRefused = 0x80000000;
 // A physical object of the host's own realisation: the logical colour and the style.
@@ -273,6 +276,70 @@ BYTE* GraphicsInterfaceHost::memoryBitmap(BYTE* device, std::size_t deviceSize, 
     kitEncodeU32(header + pdevice::kDeviceOffset,
                  reference(device, deviceSize, pdevice::kDeviceBlockKind));
     return header;
+}
+
+BYTE* GraphicsInterfaceHost::realize(BYTE* device, INT16 style, const std::vector<BYTE>& logical) {
+    const BYTE* object = block(logical);
+    const DWORD size = realizeObject(device, style, object, nullptr, nullptr);
+    if (size == 0) {
+        return nullptr;
+    }
+    BYTE* physical = block(size);
+    if (realizeObject(device, style, object, physical, nullptr) == 0) {
+        return nullptr;
+    }
+    logicalObjects_[physical] = logical;
+    return physical;
+}
+
+INT16 GraphicsInterfaceHost::draw(BYTE* device, INT16 style, GPoint* points, INT16 count,
+                                  const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
+                                  const GBox* clip) {
+    const DWORD pointsSize = static_cast<DWORD>(std::max<INT16>(count, 0) * sizeof(GPoint));
+    const INT16 answer =
+        output(device, style, count, points, pointsSize, pen, brush, drawMode, clip);
+    if (answer != -1 || style == gdi::output::kScanLines || count < 1) {
+        return answer;
+    }
+    const auto figurePoints = static_cast<std::size_t>(count);
+    if (brush != nullptr) {
+        drawScanLines(device, ShapeScanLines::interior(style, points, figurePoints), pen, brush,
+                      drawMode, clip);
+    }
+    const auto logicalPen = logicalObjects_.find(pen);
+    const bool nullPen = logicalPen != logicalObjects_.end() && logicalPen->second.size() >= 4 &&
+                         kitDecodeU16(logicalPen->second.data()) == kNullPenStyle;
+    if (pen != nullptr && !nullPen) {
+        const int width = logicalPen != logicalObjects_.end() && logicalPen->second.size() >= 4
+                              ? static_cast<INT16>(kitDecodeU16(logicalPen->second.data() + 2))
+                              : 1;
+        drawScanLines(device, ShapeScanLines::outline(style, points, figurePoints, width), pen,
+                      nullptr, drawMode, clip);
+    }
+    return 1;
+}
+
+void GraphicsInterfaceHost::drawScanLines(BYTE* device, const ShapeScanLines& lines,
+                                          const BYTE* pen, const BYTE* brush, const BYTE* drawMode,
+                                          const GBox* clip) {
+    if (lines.rows().empty()) {
+        return;
+    }
+    output(device, gdi::output::kBeginScanLines, 0, nullptr, 0, pen, brush, drawMode, clip);
+    std::vector<GPoint> row;
+    for (const auto& [y, runs] : lines.rows()) {
+        if (clip != nullptr && (y < clip->top || y >= clip->bottom)) {
+            continue;
+        }
+        // The row, then one point per run: its left end as x, its right end as y.
+        row.assign(1, GPoint{static_cast<INT16>(runs.size()), static_cast<INT16>(y)});
+        for (const auto& [left, right] : runs) {
+            row.push_back(GPoint{static_cast<INT16>(left), static_cast<INT16>(right)});
+        }
+        output(device, gdi::output::kScanLines, static_cast<INT16>(row.size()), row.data(),
+               static_cast<DWORD>(row.size() * sizeof(GPoint)), pen, brush, drawMode, clip);
+    }
+    output(device, gdi::output::kEndScanLines, 0, nullptr, 0, pen, brush, drawMode, clip);
 }
 
 INT16 GraphicsInterfaceHost::control(BYTE* device, INT16 number, const BYTE* input, DWORD inputSize,

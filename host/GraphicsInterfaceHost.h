@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/DriverLibrary.h"
+#include "host/ShapeScanLines.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 #include "platform/win16/gdi/HostInterface.h"
 #include "platform/win16/gdi/LibraryEntry.h"
@@ -58,6 +59,17 @@ public:
     // offset 10, the device's block at offset 18), its bits white.
     BYTE* memoryBitmap(BYTE* device, std::size_t deviceSize, INT16 width, INT16 height);
 
+    // A pen or brush realised for the device or memory bitmap: REALIZEOBJECT's size query, a
+    // block of that size and the fill. The logical object is kept, as the graphics interface
+    // keeps it, for the figures it draws itself. Null when the driver realises none.
+    BYTE* realize(BYTE* device, INT16 style, const std::vector<BYTE>& logical);
+    // OUTPUT of a figure. One that the driver leaves to the graphics interface (-1) is broken
+    // into scan lines drawn through OUTPUT: the inside in the brush, then the outline in the
+    // pen (not for a null pen), each run of scan lines between begin and end scan lines. The
+    // driver's answer, or 1 for a figure drawn so.
+    INT16 draw(BYTE* device, INT16 style, GPoint* points, INT16 count, const BYTE* pen,
+               const BYTE* brush, const BYTE* drawMode, const GBox* clip);
+
     // The escape with its buffers and their sizes.
     INT16 control(BYTE* device, INT16 escape, const BYTE* input, DWORD inputSize, BYTE* output,
                   DWORD outputSize) const;
@@ -81,6 +93,9 @@ private:
                                   DWORD logicalFontSize, void* client);
     static BOOL contextTextOut(HANDLE16 dc, HANDLE16 font, INT16 x, INT16 y, UINT16 options,
                                const char* text, UINT16 count, const INT16* widths, void* client);
+    // OUTPUT of the scan lines in the brush, else the pen.
+    void drawScanLines(BYTE* device, const ShapeScanLines& lines, const BYTE* pen,
+                       const BYTE* brush, const BYTE* drawMode, const GBox* clip);
     // Deletes an engine font still realised into the FONTINFO block, ends its reference and
     // frees it.
     void releaseFont(BYTE* block, FARREF made);
@@ -100,4 +115,6 @@ private:
     std::vector<FARREF> references_;
     std::vector<HANDLE16> globalBlocks_;
     std::map<const BYTE*, FARREF> fonts_;
+    // Physical pens and brushes -> their logical objects.
+    std::map<const BYTE*, std::vector<BYTE>> logicalObjects_;
 };

@@ -91,6 +91,9 @@ constexpr Picture kForwardDiagonal = {".......#", "......#.", ".....#..", "....#
 constexpr int kShapesPageCalls = 13;
 // The drawing calls of a "rectangles" page, its marker aside.
 constexpr int kRectanglesPageCalls = 3;
+// The shapes' pen width and the brush of their insides.
+constexpr INT16 kShapePenWidth = 4;
+constexpr DWORD kLightGray = 0xC0C0C0;
 // The brush style of a hollow brush.
 constexpr WORD kHollowBrush = 1;
 // The pen style that draws no outline.
@@ -273,31 +276,31 @@ public:
 private:
     // A pen and a brush: the size of the physical object first, then the object itself.
     BYTE* realize(INT16 style, const std::vector<BYTE>& logical) {
-        const BYTE* object = gdi_.block(logical);
-        const DWORD size = gdi_.realizeObject(device_, style, object, nullptr, nullptr);
-        if (size == 0) {
-            return nullptr;
-        }
-        BYTE* physical = gdi_.block(size);
-        return gdi_.realizeObject(device_, style, object, physical, nullptr) != 0 ? physical
-                                                                                  : nullptr;
+        return gdi_.realize(device_, style, logical);
     }
 
     // A solid pen: style 0, width, colour.
-    BYTE* realizePen(INT16 width, DWORD color) {
+    static std::vector<BYTE> logicalPen(INT16 width, DWORD color) {
         std::vector<BYTE> pen(10, 0);
         kitEncodeU16(pen.data() + 2, static_cast<WORD>(width));
         kitEncodeU32(pen.data() + 6, color);
-        return realize(gdi::object::kPen, pen);
+        return pen;
+    }
+    BYTE* realizePen(INT16 width, DWORD color) {
+        return realize(gdi::object::kPen, logicalPen(width, color));
+    }
+    // A solid brush: style 0, colour.
+    static std::vector<BYTE> solidBrush(DWORD color) {
+        std::vector<BYTE> brush(12, 0);
+        kitEncodeU32(brush.data() + 2, color);
+        return brush;
     }
 
     void realizeObjects() {
         // A black solid pen 4 units wide; a light gray solid brush; a black diagonal-cross
         // hatch on white (style 2, hatch 5).
-        pen_ = realizePen(4, 0);
-        std::vector<BYTE> brush(12, 0);
-        kitEncodeU32(brush.data() + 2, 0xC0C0C0);
-        brush_ = realize(gdi::object::kBrush, brush);
+        pen_ = realizePen(kShapePenWidth, 0);
+        brush_ = realize(gdi::object::kBrush, solidBrush(kLightGray));
         std::vector<BYTE> hatch(12, 0);
         kitEncodeU16(hatch.data(), 2);
         kitEncodeU16(hatch.data() + 6, 5);
@@ -307,9 +310,7 @@ private:
         kitEncodeU16(nullPen.data(), kNullPenStyle);
         nullPen_ = realize(gdi::object::kPen, nullPen);
         markerBrush_ = realize(gdi::object::kBrush, std::vector<BYTE>(12, 0));
-        std::vector<BYTE> white(12, 0);
-        kitEncodeU32(white.data() + 2, 0xFFFFFF);
-        whiteBrush_ = realize(gdi::object::kBrush, white);
+        whiteBrush_ = realize(gdi::object::kBrush, solidBrush(0xFFFFFF));
 
         drawMode_ = gdi_.block(platform::kDrawModeSize);
         kitEncodeU16(drawMode_ + platform::kDrawModeRop2, 13);
@@ -393,8 +394,8 @@ private:
             {at(10, 6, 16, 12), markerBrush_}};
         static_assert(std::size(rectangles) == kRectanglesPageCalls);
         for (auto [box, brush] : rectangles) {
-            gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), nullPen_,
-                        brush, drawMode_, nullptr);
+            gdi_.draw(device_, output::kRectangle, box.data(), box.size(), nullPen_, brush,
+                      drawMode_, nullptr);
         }
     }
 
@@ -403,8 +404,8 @@ private:
     void drawMarker() {
         const auto left = static_cast<INT16>(100 * page_);
         std::array<GPoint, 2> box = {GPoint{left, 100}, GPoint{static_cast<INT16>(left + 50), 150}};
-        gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), nullPen_,
-                    markerBrush_, drawMode_, nullptr);
+        gdi_.draw(device_, output::kRectangle, box.data(), box.size(), nullPen_, markerBrush_,
+                  drawMode_, nullptr);
     }
 
     void drawShapes() {
@@ -412,25 +413,25 @@ private:
         std::array<GPoint, 3> line = {
             GPoint{unit, unit}, GPoint{static_cast<INT16>(unit * 10), unit},
             GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, output::kPolyline, line.size(), line.data(), sizeof(line), pen_,
-                    brush_, drawMode_, nullptr);
+        gdi_.draw(device_, output::kPolyline, line.data(), line.size(), pen_, brush_, drawMode_,
+                  nullptr);
         std::array<GPoint, 2> box = {
             GPoint{unit, static_cast<INT16>(unit * 5)},
             GPoint{static_cast<INT16>(unit * 8), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_, brush_,
-                    drawMode_, nullptr);
+        gdi_.draw(device_, output::kRectangle, box.data(), box.size(), pen_, brush_, drawMode_,
+                  nullptr);
         std::array<GPoint, 2> ellipse = {
             GPoint{static_cast<INT16>(unit * 10), static_cast<INT16>(unit * 5)},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 9)}};
-        gdi_.output(device_, output::kEllipse, ellipse.size(), ellipse.data(), sizeof(ellipse),
-                    pen_, brush_, drawMode_, nullptr);
+        gdi_.draw(device_, output::kEllipse, ellipse.data(), ellipse.size(), pen_, brush_,
+                  drawMode_, nullptr);
         std::array<GPoint, 4> hatched = {
             GPoint{static_cast<INT16>(unit * 12), unit},
             GPoint{static_cast<INT16>(unit * 18), unit},
             GPoint{static_cast<INT16>(unit * 18), static_cast<INT16>(unit * 4)},
             GPoint{static_cast<INT16>(unit * 14), static_cast<INT16>(unit * 4)}};
-        gdi_.output(device_, output::kAlternatePolygon, hatched.size(), hatched.data(),
-                    sizeof(hatched), pen_, hatch_, drawMode_, nullptr);
+        gdi_.draw(device_, output::kAlternatePolygon, hatched.data(), hatched.size(), pen_, hatch_,
+                  drawMode_, nullptr);
         // The title in the context's default font, as no font was selected: height 0, weight
         // 400, no face, realised before the first text. The count is 16 bits.
         if (!defaultFontRealised_) {
@@ -453,10 +454,9 @@ private:
                                 : figure.shape == cad::Shape::Rectangle ? output::kRectangle
                                 : figure.shape == cad::Shape::Ellipse   ? output::kEllipse
                                                                         : output::kAlternatePolygon;
-            gdi_.output(device_, style, static_cast<INT16>(figure.points.size()),
-                        figure.points.data(),
-                        static_cast<DWORD>(figure.points.size() * sizeof(GPoint)),
-                        cadPens_[figure.pen], cadBrushes_[figure.brush], drawMode_, nullptr);
+            gdi_.draw(device_, style, figure.points.data(),
+                      static_cast<INT16>(figure.points.size()), cadPens_[figure.pen],
+                      cadBrushes_[figure.brush], drawMode_, nullptr);
         }
     }
 
@@ -559,6 +559,9 @@ private:
                  dib(dibInfo(8, 1, 0, 1), rle8Rows(kBands, 0, 1))};
         memoryBitmap_ =
             gdi_.memoryBitmap(device_, deviceSize_, kMemoryBitmapSide, kMemoryBitmapSide);
+        // The memory bitmap's own pen and brush, as its context realises the page's for it.
+        bitmapPen_ = gdi_.realize(memoryBitmap_, gdi::object::kPen, logicalPen(kShapePenWidth, 0));
+        bitmapBrush_ = gdi_.realize(memoryBitmap_, gdi::object::kBrush, solidBrush(kLightGray));
         devicePattern_ =
             realizePatternBrush(platform::kBrushPattern, deviceBitmap(kBackwardDiagonal));
         std::vector<BYTE> packed = dibInfo(1, 0, 0, 1);
@@ -580,8 +583,8 @@ private:
 
         // A memory bitmap of the device: a rectangle drawn into it, then copied to the page.
         std::array<GPoint, 2> box = {GPoint{8, 8}, GPoint{56, 56}};
-        gdi_.output(memoryBitmap_, output::kRectangle, box.size(), box.data(), sizeof(box), pen_,
-                    brush_, drawMode_, nullptr);
+        gdi_.draw(memoryBitmap_, output::kRectangle, box.data(), box.size(), bitmapPen_,
+                  bitmapBrush_, drawMode_, nullptr);
         gdi_.bitBlt(device_, static_cast<INT16>(unit * 13), static_cast<INT16>(unit * 13),
                     memoryBitmap_, 0, 0, kMemoryBitmapSide, kMemoryBitmapSide,
                     gdi::rop::kSourceCopy, nullptr, drawMode_);
@@ -591,8 +594,8 @@ private:
             std::array<GPoint, 2> area = {
                 GPoint{static_cast<INT16>(unit * left), static_cast<INT16>(unit * 16)},
                 GPoint{static_cast<INT16>(unit * (left + 4)), static_cast<INT16>(unit * 19)}};
-            gdi_.output(device_, output::kRectangle, area.size(), area.data(), sizeof(area),
-                        nullPen_, pattern, drawMode_, nullptr);
+            gdi_.draw(device_, output::kRectangle, area.data(), area.size(), nullPen_, pattern,
+                      drawMode_, nullptr);
         }
     }
 
@@ -618,6 +621,8 @@ private:
     bool defaultFontRealised_ = false;
     std::vector<Dib> dibs_;
     BYTE* memoryBitmap_ = nullptr;
+    BYTE* bitmapPen_ = nullptr;
+    BYTE* bitmapBrush_ = nullptr;
     BYTE* devicePattern_ = nullptr;
     BYTE* dibPattern_ = nullptr;
     std::vector<BYTE*> cadPens_;

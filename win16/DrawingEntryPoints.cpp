@@ -108,13 +108,19 @@ INT16 outputOnBand(GWin16BandHandler& band, BYTE* bitmap, INT16 style, INT16 cou
     if (points == nullptr || count < 1) {
         return 1;
     }
+    // The engine draws scan lines only. Every other figure goes back to the graphics interface,
+    // which breaks it into scan lines that each meet the band test: dropped here for a first
+    // point outside the band, it would be lost on the bands it crosses.
+    if (style != gdi::output::kScanLines) {
+        return -1;
+    }
     INT16 firstY = points[0].y;
     bool scaled = false;
     if (!band.clipFirstPointY(firstY, scaled)) {
         return 1;
     }
-    // Scan lines and polylines: the further points are scaled into a copy.
-    if (scaled && (style == gdi::output::kScanLines || style == gdi::output::kPolyline)) {
+    // The further points of scan lines are scaled into a copy.
+    if (scaled) {
         std::vector<GPoint> copy(points, points + count);
         copy[0].y = firstY;
         for (std::size_t i = 1; i < copy.size(); ++i) {

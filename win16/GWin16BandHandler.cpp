@@ -62,6 +62,29 @@ constexpr GrayRamp kGrayRamp;
 
 GWin16BandHandler::~GWin16BandHandler() {
     freeBandMemory();
+    platform::FarReferenceTable::global().remove(formatRowReference_);
+}
+
+std::uint8_t* GWin16BandHandler::objectTarget() {
+    if (s_.memory != nullptr) {
+        return s_.header.data();
+    }
+    const std::size_t rowBytes =
+        std::size_t{kitDecodeU16(s_.header.data() + pdevice::kWidthBytesOffset)} *
+        s_.header[pdevice::kPlanesOffset];
+    if (formatRowReference_ == 0 || formatRow_.size() < rowBytes) {
+        platform::FarReferenceTable::global().remove(formatRowReference_);
+        formatRow_.assign(std::max<std::size_t>(rowBytes, 2), 0xFF);
+        formatRowReference_ = platform::FarReferenceTable::global().add(
+            formatRow_.data(), pdevice::kBitmapBitsReferenceKind, formatRow_.size());
+    }
+    formatHeader_ = s_.header;
+    std::uint8_t* header = formatHeader_.data();
+    kitEncodeU16(header + pdevice::kHeightOffset, 1);
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset,
+                 kitDecodeU16(header + pdevice::kWidthBytesOffset));
+    kitEncodeU32(header + pdevice::kBitsOffset, formatRowReference_);
+    return header;
 }
 
 void GWin16BandHandler::setup(GBandOwner* owner, std::int16_t width, std::int16_t height,

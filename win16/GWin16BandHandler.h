@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // What the band handler asks of the print driver it belongs to (the Windows print driver).
 class GBandOwner {
@@ -85,6 +86,11 @@ public:
     // the PDEVICE while drawing into the band.
     std::uint8_t* bandBitmap() { return s_.header.data(); }
     const std::uint8_t* bandBitmap() const { return s_.header.data(); }
+    // The header that pens, brushes and fonts for the band are realised against: the band's own,
+    // or, while the band has no memory yet (after STARTDOC, before the first band), a header of
+    // the band's format over one row of its own. A physical object depends on the format only,
+    // so one realised early works once the band has memory.
+    std::uint8_t* objectTarget();
     // FALSE when the band has no memory: nothing may be drawn into it then.
     bool hasBandMemory() const { return s_.memory != nullptr; }
     bool banding() const { return s_.banding != 0; }
@@ -161,4 +167,9 @@ private:
 
     GBandOwner* owner_ = nullptr;
     State s_;
+    // The stand-in of objectTarget and the far reference of its row, which stay with this
+    // handler.
+    std::array<std::uint8_t, pdevice::kBitmapHeaderSize> formatHeader_{};
+    std::vector<std::uint8_t> formatRow_;
+    std::uint32_t formatRowReference_ = 0;
 };

@@ -67,6 +67,10 @@ std::uint32_t GWin16PrintDriver::realizeBitmapObject(std::uint8_t* bitmap, std::
                                                      const std::uint8_t* textTransform) {
     // As for the device, a deletion hands the physical object in place of the logical one.
     auto* object = const_cast<std::uint8_t*>(logicalObject);
+    // Objects for the band may come before its first band has memory.
+    if (bitmap == bandHandler_.bandBitmap()) {
+        bitmap = bandHandler_.objectTarget();
+    }
     switch (style) {
     case gdi::object::kPen:
         return realizeBitmapPen(bitmap, logicalObject, physicalObject);

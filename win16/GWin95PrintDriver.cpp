@@ -17,6 +17,7 @@
 #include "platform/win16/gdi/GdiInfo.h"
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "raster/image/GRGBColor.h"
+#include "win16/EnginePatternBrush.h"
 #include "win16/PatternTiles.h"
 #include "win16/PhysicalObjectBlock.h"
 #include "win16/RasterEngineSeam.h"
@@ -180,8 +181,13 @@ std::uint32_t GWin95PrintDriver::realizeBitmapBrush(std::uint8_t* bitmap,
     } else if (style == kPatternBrush) {
         scale = xScale();
     }
+    // Pattern brushes name their pattern as the engine reads it.
+    const EnginePatternBrush pattern(*this, bitmap, logicalBrush);
+    if (logicalBrush != nullptr && pattern.logicalBrush() == nullptr) {
+        return 0;
+    }
     BitmapBrush description;
-    buildBitmapBrush(description, bitmap, logicalBrush, block != nullptr);
+    buildBitmapBrush(description, bitmap, pattern.logicalBrush(), block != nullptr);
     std::uint32_t answer =
         realizeObjectOnBitmap(bitmap, 16, 16, scale, gdi::object::kBrush,
                               bitmapBrushDescriptor(description), block, textTransform);

@@ -89,3 +89,12 @@ std::uint8_t* copyBitmapToDib(const std::uint8_t* bitmap, std::uint8_t*& bits) {
 void freeDibCopy(std::uint8_t* block) {
     rasterengine::freeMonoDib(block);
 }
+
+std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uint8_t bitsPixel,
+                               std::uint8_t planes) {
+    return rasterengine::createWorkBitmap(width, height, bitsPixel, planes, 0);
+}
+
+void deleteWorkBitmap(std::uint8_t* header) {
+    rasterengine::deleteWorkBitmap(header);
+}

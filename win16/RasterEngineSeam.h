@@ -71,3 +71,8 @@ bool ropUsesSource(std::uint8_t index);
 // 52 bytes in, where bits points. Answers the block (its header is the bitmap info), or null.
 std::uint8_t* copyBitmapToDib(const std::uint8_t* bitmap, std::uint8_t*& bits);
 void freeDibCopy(std::uint8_t* block);
+// A white bitmap of the engine's of that size and format (its 32-byte header), or null; and its
+// deletion (null is ignored).
+std::uint8_t* createWorkBitmap(std::int16_t width, std::int16_t height, std::uint8_t bitsPixel,
+                               std::uint8_t planes);
+void deleteWorkBitmap(std::uint8_t* header);

@@ -1,7 +1,8 @@
 // Plays outside input as raster calls of the graphics interface on a print driver in a job:
 // STRETCHDIB and SETDIBITSTODEVICE over fuzzed info blocks and bits, BITBLT from a memory
-// bitmap of fuzzed fields and bits, and pattern brushes realised from fuzzed device bitmaps and
-// packed bitmaps in global blocks or behind far references. Each info block is either raw
+// bitmap of fuzzed fields and bits, and pattern brushes realised, for the device and for a
+// memory bitmap, from fuzzed device bitmaps and packed bitmaps in global blocks or behind far
+// references. Each info block is either raw
 // bytes or a header of small fuzzed fields (to reach the pixels), and every buffer is exactly
 // as long as its size says. The device tree ends in a peripheral that takes every command.
 #include "driver/GOSServicesFactory.h"
@@ -147,6 +148,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             driver.output(nullptr, gdi::output::kRectangle, 2, corners.data(), sizeof(corners),
                           nullptr, brush.data(), mode.data(), nullptr);
             driver.realizeObject(nullptr, -gdi::object::kBrush, brush.data(), nullptr, nullptr);
+            // The same brush for a memory bitmap of 1 or 8 bits, through the raster engine.
+            std::vector<std::uint8_t> targetBits(16 * 16, 0xFF);
+            const FARREF targetReference =
+                table.add(targetBits.data(), pdevice::kBitmapBitsReferenceKind, targetBits.size());
+            std::array<std::uint8_t, pdevice::kBitmapHeaderSize> target{};
+            const std::uint8_t depth = (in.byte() & 1) != 0 ? 8 : 1;
+            kitEncodeU16(target.data() + pdevice::kWidthOffset, 16);
+            kitEncodeU16(target.data() + pdevice::kHeightOffset, 16);
+            kitEncodeU16(target.data() + pdevice::kWidthBytesOffset, depth * 2);
+            target[pdevice::kPlanesOffset] = 1;
+            target[pdevice::kBitsPixelOffset] = depth;
+            kitEncodeU32(target.data() + pdevice::kBitsOffset, targetReference);
+            std::vector<std::uint8_t> engineBrush(driver.realizeBitmapObject(
+                target.data(), gdi::object::kBrush, logical.data(), nullptr, nullptr));
+            if (!engineBrush.empty()) {
+                driver.realizeBitmapObject(target.data(), gdi::object::kBrush, logical.data(),
+                                           engineBrush.data(), nullptr);
+                driver.realizeBitmapObject(target.data(), -gdi::object::kBrush, engineBrush.data(),
+                                           nullptr, nullptr);
+            }
+            table.remove(targetReference);
             table.remove(packed);
             platform::GlobalFree(block);
             table.remove(reference);

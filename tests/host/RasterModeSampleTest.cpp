@@ -1,6 +1,6 @@
 // The sample job with the pages printed as raster images: the driver draws every page into its
-// bands and sends each band as an image. The interpreter reads the job, and the sample's four
-// bitmaps come out where the job printed with vectors puts them.
+// bands and sends each band as an image. The interpreter reads the job, and the sample's
+// bitmaps and shapes come out where the job printed with vectors puts them.
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
 
@@ -22,12 +22,12 @@ std::string printSample(const std::string& name, const std::string& options) {
     return file;
 }
 
-std::optional<RenderedPage> pageOf(const std::string& file) {
+std::optional<RenderedPage> pageOf(const std::string& file, int dpi = kDpi) {
     const std::string bytes = fileContents(file);
     const std::string name = file.substr(file.rfind('/') + 1);
     expectWellFormedJob(bytes, name);
     expectInterpreterAccepts(bytes, name, 1);
-    auto pages = renderJob(file, kDpi);
+    auto pages = renderJob(file, dpi);
     std::remove(file.c_str());
     if (!pages || pages->size() != 1) {
         return std::nullopt;
@@ -69,4 +69,47 @@ TEST(RasterModeSampleTest, TheBitmapsPrintFromTheBandsWhereTheVectorJobPutsThem)
     const PixelBox bitmaps{expected.left, expected.top, expected.right, expected.bottom};
     const int black = blackIn(*vectors, bitmaps);
     EXPECT_NEAR(blackIn(*raster, bitmaps), black, black / 50);
+}
+
+TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
+#ifndef PD_PDLRENDER
+    GTEST_SKIP() << "the independent interpreter is not there to render the job";
+#endif
+    // At the printer's resolution, so that the bands' one-pixel patterns are not sampled away.
+    constexpr int kFullDpi = 600;
+    const std::optional<RenderedPage> vectors = pageOf(printSample("vectors", ""), kFullDpi);
+    const std::optional<RenderedPage> raster =
+        pageOf(printSample("raster", "--set 0x16C/0xFF=3"), kFullDpi);
+    ASSERT_TRUE(vectors && raster);
+    // Each shape's region in half units (a unit is a twentieth of the page width) and how far
+    // the bands' ink may lie from the vectors': the printer's halftone of the light gray and
+    // its enlarged hatch are not the driver's dither and hatch, so their ink differs.
+    struct Shape {
+        const char* name;
+        int left, top, right, bottom;
+        double tolerance;
+    };
+    const Shape shapes[] = {
+        {"the polyline", 1, 1, 21, 9, 0.05},
+        {"the hatched polygon", 23, 1, 37, 9, 0.6},
+        {"the gray rectangle", 1, 9, 17, 19, 1.0},
+        {"the gray ellipse", 19, 9, 37, 19, 1.0},
+        {"the device pattern's rectangle", 1, 31, 11, 39, 0.05},
+        {"the device-independent pattern's rectangle", 11, 31, 23, 39, 0.05},
+    };
+    const int half = vectors->width() / 40;
+    for (const Shape& shape : shapes) {
+        const PixelBox region{half * shape.left, half * shape.top, half * shape.right,
+                              half * shape.bottom};
+        const PixelBox expected = vectors->inkBox(region);
+        const PixelBox seen = raster->inkBox(region);
+        ASSERT_FALSE(expected.empty()) << shape.name;
+        ASSERT_FALSE(seen.empty()) << shape.name;
+        EXPECT_NEAR(seen.left, expected.left, 3) << shape.name;
+        EXPECT_NEAR(seen.top, expected.top, 3) << shape.name;
+        EXPECT_NEAR(seen.right, expected.right, 3) << shape.name;
+        EXPECT_NEAR(seen.bottom, expected.bottom, 3) << shape.name;
+        const double black = blackIn(*vectors, region);
+        EXPECT_NEAR(blackIn(*raster, region) / black, 1.0, shape.tolerance) << shape.name;
+    }
 }

@@ -572,6 +572,17 @@ TEST_F(EntryPoints, BandsOfARasterJob) {
     EXPECT_EQ(pixelOnBitmap(band, 19, 100, 0, nullptr), 0u);
     EXPECT_EQ(pixelOnBitmap(band, 20, 100, 0, nullptr), 0xFFFFFFu);
 
+    // Other figures go back to the graphics interface, which breaks them into scan lines,
+    // also when they start below the band that they cross.
+    static GPoint figure[4] = {{10, 1200}, {40, 20}, {60, 1300}, {10, 1200}};
+    for (const INT16 style : {gdi::output::kRectangle, gdi::output::kEllipse,
+                              gdi::output::kPolyline, gdi::output::kAlternatePolygon}) {
+        EXPECT_EQ(OUTPUT(device.data(), style, 4, figure, sizeof(figure), pen.data(), nullptr,
+                         drawMode.data(), nullptr),
+                  -1)
+            << style;
+    }
+
     static const GBox box{0, 0, 10, 10};
     EXPECT_EQ(FASTBORDER(&box, 1, 1, gdi::rop::kPatternCopy, device.data(), nullptr,
                          drawMode.data(), nullptr),

@@ -5,6 +5,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
+#include "platform/win16/GlobalMemory.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/RasterOperations.h"
@@ -316,6 +317,103 @@ TEST_F(DriverBitmapOutputTest, ObjectsForMemoryBitmapsAreTheRasterEnginesAndTheF
     EXPECT_EQ(driver->realizeBitmapObject(header(bitmap), 4, font.data(), nullptr, nullptr), 0u);
     platform::resetGraphicsInterface();
     EXPECT_EQ(kinds, (std::vector<INT16>{3, -3}));
+}
+
+TEST_F(DriverBitmapOutputTest, ObjectsRealisedBeforeTheFirstBandFillTheBandInTheirPattern) {
+    // Objects realised after the document starts, before the page's band has memory.
+    driver->setRasterMode(3);
+    driver->setPageState(false, true);
+    GWin16BandHandler& band = driver->bandHandler();
+    band.setup(driver.get(), 32, 16, 1, 1);
+    ASSERT_FALSE(band.hasBandMemory());
+    const auto realise = [&](const std::array<std::uint8_t, 12>& brush) {
+        std::vector<BYTE> block(driver->realizeBitmapObject(band.bandBitmap(), gdi::object::kBrush,
+                                                            brush.data(), nullptr, nullptr));
+        EXPECT_FALSE(block.empty());
+        EXPECT_NE(driver->realizeBitmapObject(band.bandBitmap(), gdi::object::kBrush, brush.data(),
+                                              block.data(), nullptr),
+                  0u);
+        return block;
+    };
+    const std::vector<BYTE> lightGray = realise(logicalBrush(0, 0xC0C0C0));
+    const std::vector<BYTE> crossHatch = realise(logicalBrush(2, 0, 5));
+    EXPECT_FALSE(band.isBanding());
+    ASSERT_TRUE(band.hasBandMemory());
+    // Rows 0 to 7 in the gray, rows 8 to 15 in the hatch, all 32 pixels of each.
+    const auto mode = drawMode(13, 1);
+    for (INT16 y = 0; y < 16; ++y) {
+        GPoint row[2] = {{2, y}, {0, 32}};
+        EXPECT_EQ(outputOnBitmap(band.bandBitmap(), gdi::output::kScanLines, 2, row, nullptr,
+                                 (y < 8 ? lightGray : crossHatch).data(), mode.data(), nullptr),
+                  1);
+    }
+    const auto blackIn = [&](INT16 top) {
+        int black = 0;
+        for (INT16 y = top; y < top + 8; ++y) {
+            for (INT16 x = 0; x < 32; ++x) {
+                black += pixelOnBitmap(band.bandBitmap(), x, y, 0, nullptr) == 0 ? 1 : 0;
+            }
+        }
+        return black;
+    };
+    // A light gray inks about a quarter; a diagonal cross hatch of pitch 8 about a quarter too.
+    EXPECT_GT(blackIn(0), 0);
+    EXPECT_LT(blackIn(0), 32 * 8 / 2);
+    EXPECT_GT(blackIn(8), 0);
+    EXPECT_LT(blackIn(8), 32 * 8 / 2);
+}
+
+TEST_F(DriverBitmapOutputTest, PatternBrushesFillMemoryBitmapsWithTheirTiles) {
+    // The global block of a pattern: a device bitmap's header, or a packed bitmap.
+    std::vector<platform::HGLOBAL> blocks;
+    const auto global = [&](const std::vector<BYTE>& bytes) {
+        const platform::HGLOBAL block = platform::GlobalAlloc(0, static_cast<DWORD>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), static_cast<BYTE*>(platform::GlobalLock(block)));
+        platform::GlobalUnlock(block);
+        blocks.push_back(block);
+        return block;
+    };
+    // Tiles of one diagonal each, rows top first: backward ("80 40 ... 01") as a device bitmap
+    // whose 0 bits are black, forward as a 1-bit device-independent bitmap of black and white.
+    TestBitmap device(8, 8, 2, 1, 1, 0xFF);
+    std::vector<BYTE> packed = dibInfo(8, 8, 1, {0x000000, 0xFFFFFF});
+    for (int y = 0; y < 8; ++y) {
+        device.bits[2 * y] = static_cast<BYTE>(~(0x80 >> y));
+        // Bottom-up rows, index 1 white.
+        const std::vector<BYTE> row = {static_cast<BYTE>(~(0x80 >> y)), 0, 0, 0};
+        packed.insert(packed.end(), row.begin(), row.end());
+    }
+    std::vector<BYTE> deviceBlock(device.header.begin(), device.header.end());
+    // Opaque, 1 bits of a device bitmap in the background colour: white.
+    auto mode = drawMode(13, 2);
+    kitEncodeU32(mode.data() + platform::kDrawModeLbkColor, 0xFFFFFF);
+    const auto fill = [&](std::uint16_t style, platform::HGLOBAL pattern) {
+        TestBitmap target(16, 8, 2, 1, 1, 0xFF);
+        const auto brush =
+            logicalBrush(static_cast<std::int16_t>(style), 0, static_cast<std::int16_t>(pattern));
+        std::vector<BYTE> block(driver->realizeBitmapObject(header(target), gdi::object::kBrush,
+                                                            brush.data(), nullptr, nullptr));
+        if (block.empty() ||
+            driver->realizeBitmapObject(header(target), gdi::object::kBrush, brush.data(),
+                                        block.data(), nullptr) == 0) {
+            return std::string("no brush");
+        }
+        for (INT16 y = 0; y < 8; ++y) {
+            GPoint row[2] = {{2, y}, {0, 16}};
+            outputOnBitmap(header(target), gdi::output::kScanLines, 2, row, nullptr, block.data(),
+                           mode.data(), nullptr);
+        }
+        return target.hex(0, 8);
+    };
+    EXPECT_EQ(fill(platform::kBrushPattern, global(deviceBlock)), "7F 7F BF BF DF DF EF EF");
+    EXPECT_EQ(fill(platform::kBrushDibPattern, global(packed)), "FE FE FD FD FB FB F7 F7")
+        << "the bottom-up rows turned, the forward diagonal";
+    EXPECT_EQ(fill(platform::kBrushDibPattern, global(dibInfo(4, 4, 1, {0, 0xFFFFFF}))), "no brush")
+        << "a pattern smaller than a tile";
+    EXPECT_EQ(fill(platform::kBrushPattern, 0), "no brush");
+    for (const platform::HGLOBAL block : blocks) {
+        platform::GlobalFree(block);
+    }
 }
 
 TEST_F(DriverBitmapOutputTest, ABandReachesThePrinterAsOneRasterGraphicInItsColours) {
