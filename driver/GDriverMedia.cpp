@@ -268,6 +268,27 @@ const MPersistent* GDriver::mapUserForms(GResourceMappingList& list) {
     return forms;
 }
 
+std::int16_t GDriver::enumerateForms(const FormVisitor& visitor, std::int32_t& count) {
+    count = 0;
+    GResourceMappingList fresh(kUserFormMappingsId);
+    std::int16_t driverId = kFirstFormDriverId;
+    bool hit = false;
+    forEachMember(mapUserForms(fresh), [&](const MPersistent& form) {
+        const GResourceMapping* mapping =
+            userFormMappings() != nullptr ? userFormMappings()->findByDriverId(driverId) : nullptr;
+        if (mapping == nullptr) {
+            mapping = fresh.findByDriverId(driverId);
+        }
+        ++driverId;
+        if (hit || mapping == nullptr) {
+            return;
+        }
+        ++count;
+        hit = visitor(form, *mapping);
+    });
+    return hit ? 1 : -1;
+}
+
 bool GDriver::findUserForm(const UserFormLookup& lookup, std::int16_t& systemId,
                            std::int16_t& driverId) {
     const GResourceMapping* found =
