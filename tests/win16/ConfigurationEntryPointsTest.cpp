@@ -297,6 +297,47 @@ TEST_F(ConfigurationEntryPoints, ThePropertySheetKeepsTheDriverFiledUntilItIsRel
     EXPECT_EQ(server->keyOfQueryDriver(key, held), 0) << "a sheet not built keeps nothing";
 }
 
+TEST_F(ConfigurationEntryPoints, ExtensionPagesRunOverALentDeviceModeThatComesBack) {
+    current();
+    std::uint32_t key = 0;
+    GWin95QueryDriver* query = filedDriver(key);
+    ASSERT_NE(query, nullptr);
+    GWin16DeviceMode* own = query->deviceMode();
+    ASSERT_NE(own, nullptr);
+    // The lent device mode is a landscape one.
+    Bytes landscape = current();
+    kitEncodeU16(landscape.data() + gdi::devmode::kDmOrientation, 2);
+    auto lent = std::make_unique<GWin16DeviceMode>(*query);
+    ASSERT_EQ(lent->importDevmode(landscape.data(), 1100), 1);
+    GWin16DeviceMode* lentMode = lent.get();
+    const auto orientation = settingValue(lentMode->settings(), kOrientationId);
+    ASSERT_NE(orientation, settingValue(own->settings(), kOrientationId));
+
+    platform::setFocusWindow(0x4321);
+    BOOL pageAnswer = 0;
+    propertySheetScript().onRequest = [&](SheetRequest& request) {
+        EXPECT_EQ(query->deviceMode(), lentMode);
+        EXPECT_EQ(settingValue(request.settings(), kOrientationId), orientation)
+            << "the sheet edits the lent device mode's settings";
+        EXPECT_EQ(request.parentWindow(), 0x4321);
+        ASSERT_NE(request.addPageCallback(), nullptr);
+        pageAnswer = request.addPageCallback()(9, 0);
+    };
+    EXPECT_EQ(query->runExtensionPages(lent), 1);
+    EXPECT_EQ(pageAnswer, 1) << "every page is taken";
+    EXPECT_EQ(propertySheetLog(),
+              (std::vector<std::string>{"make", "show 30874 7", "release pages", "delete"}));
+    EXPECT_EQ(query->deviceMode(), own);
+    EXPECT_EQ(lent.get(), lentMode) << "the caller has its device mode back";
+
+    resetPropertySheets();
+    propertySheetScript().launcherFails = true;
+    EXPECT_EQ(query->runExtensionPages(lent), 1);
+    EXPECT_TRUE(propertySheetLog().empty());
+    EXPECT_EQ(query->deviceMode(), own);
+    EXPECT_EQ(lent.get(), lentMode);
+}
+
 TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNotStale) {
     auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
     ASSERT_NE(printer, nullptr);
