@@ -166,6 +166,9 @@ void GWin16QueryDriver::runAutomaticConfiguration(MPersistent& document) {
         if (!hasValue(&document, kUpdateOnOpenId, 1)) {
             return;
         }
+        // Failed until the printer reports: a status left from an earlier update does not make
+        // one that never reached the printer a success.
+        setAttributeValue(findSetting(feeder, kAgentUpdateStatusId), kUpdateFailed);
         const std::uint16_t status = updateConfigurationFromPrinter(0);
         feeder = findSetting(printerConfiguration(), kFeederConfigurationId);
         std::int16_t update = 0;

@@ -1,12 +1,16 @@
 #include "platform/win16/gdi/DriverEntryPoints.h"
 
 #include "command/GPeripheral.h"
+#include "config/GNRAProvider.h"
 #include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/maker/AgentStandIn.h"
 #include "platform/maker/DmcLibraryStandIn.h"
 #include "platform/maker/MiniInstallerStandIn.h"
 #include "platform/win16/CompanionModules.h"
@@ -488,10 +492,6 @@ namespace {
 TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterReported) {
     addDocumentValue(*root, kSecondQueryFlagId, 1);
     addDocumentValue(*root, kUpdateOnOpenId, 1);
-    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
-    MPersistent* status = findSetting(findSetting(printer->configuration(), kFeederConfigurationId),
-                                      kAgentUpdateStatusId);
-    ASSERT_NE(status, nullptr);
     StatusProvider provider;
     ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
     maker::resetMiniInstaller();
@@ -505,7 +505,7 @@ TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterRepor
         factory->deletePrinterValue(driver, "EACLastUpdate");
         factory->deletePrinterValue(driver, "LastUpdated");
         ASSERT_TRUE(factory->setPrinterNumber(driver, "QxrdbUpdateRequest", 1));
-        setAttributeValue(status, c.reported);
+        provider.reportedStatus = c.reported;
         installDataFile("Test Model", sample::kDataFileName);
         GDriverServer::destroyInstance();
         server = GDriverServer::createInstance();
@@ -517,6 +517,65 @@ TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterRepor
     }
     GCommProviderRegistry::instance().unregisterProvider("Status");
     maker::resetMiniInstaller();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatTheAgentBroughtBack) {
+    maker::resetAgent();
+    addDocumentValue(*root, kSecondQueryFlagId, 1);
+    addDocumentValue(*root, kUpdateOnOpenId, 1);
+    // The printer objects accept the sample's model; the sample's status says "updated"
+    // from an earlier run.
+    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
+    MPersistent* objects = findSetting(printer->configuration(), kFeederConfigurationId);
+    ASSERT_NE(objects, nullptr);
+    auto* accepted = new GAttributeComposite(kAcceptedModelsId);
+    accepted->insert(new GStringAttribute("QX Lumotype K4410", 0));
+    objects->insert(accepted);
+    objects->insert(new GStringAttribute("", kReportedModelId));
+    GNRAProvider provider;
+    ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider,
+                                                                 GNRAProvider::kRegisteredName),
+              0);
+    maker::resetMiniInstaller();
+    maker::registerMiniInstaller();
+    struct Case {
+        bool agentRuns;
+        const char* reportedModel; // null: the agent fills in nothing
+        const char* lastUpdate;
+        const char* updateType;
+    };
+    for (const Case& c :
+         {Case{true, "QX Lumotype K4410", "12/ 27/ 2026", "Auto"},
+          Case{true, nullptr, "FAILED", "Default"}, Case{false, nullptr, "FAILED", "Default"}}) {
+        maker::stopAgent();
+        maker::agent().table.clear();
+        if (c.agentRuns) {
+            maker::startAgent();
+        }
+        if (c.reportedModel != nullptr) {
+            maker::agent().table["MODEL_NAME"] = maker::agentText(c.reportedModel);
+        }
+        factory->deletePrinterValue(driver, "EACLastUpdate");
+        factory->deletePrinterValue(driver, "LastUpdated");
+        factory->deletePrinterValue(driver, "LastUpdateType");
+        ASSERT_TRUE(factory->setPrinterNumber(driver, "QxrdbUpdateRequest", 1));
+        installDataFile("Test Model", sample::kDataFileName);
+        GDriverServer::destroyInstance();
+        server = GDriverServer::createInstance();
+        current();
+        const std::string label = std::to_string(c.agentRuns) + " " +
+                                  (c.reportedModel != nullptr ? c.reportedModel : "-");
+        EXPECT_EQ(printerString("EACLastUpdate"), c.lastUpdate) << label;
+        EXPECT_EQ(printerString("LastUpdateType"), c.updateType) << label;
+        EXPECT_EQ(factory->getPrinterNumber(driver, "QxrdbUpdateRequest", 7), 0u) << label;
+    }
+    GCommProviderRegistry::instance().unregisterProvider(GNRAProvider::kRegisteredName);
+    maker::resetMiniInstaller();
+    maker::resetAgent();
 }
 
 } // namespace
