@@ -15,6 +15,7 @@
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
@@ -360,8 +361,8 @@ std::int16_t GWin16QueryDriver::devInstall(HANDLE16, const std::string&, const s
             platform::WriteProfileString(section.c_str(), "SettingsFile", file.c_str());
             platform::WriteProfileString(section.c_str(), "DataFile",
                                          factory()->dataFileName(*this).c_str());
-        } else if (!file.empty()) {
-            platform::deleteFile(file);
+        } else if (const auto host = platform::hostPath(file); host && !file.empty()) {
+            platform::deleteFile(host->string());
         }
         platform::WriteProfileString(oldSection.c_str(), nullptr, nullptr);
     } else {

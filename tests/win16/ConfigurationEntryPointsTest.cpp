@@ -7,6 +7,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/OSVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -16,6 +17,7 @@
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
@@ -372,6 +374,40 @@ TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNot
 } // namespace
 
 namespace {
+
+TEST_F(ConfigurationEntryPoints, InstallOnWindows3MovesTheSettingsFileWithThePort) {
+    factory->setOSVersion(OSVersion{OSVersion::kWindows3, 0x0003000A, 0});
+    const auto exists = [](const std::string& name) {
+        const auto host = platform::hostPath(name);
+        return host && platform::fileExists(host->string());
+    };
+    const auto profile = [](const char* section, const char* key) {
+        char buffer[261] = {};
+        platform::GetProfileString(section, key, "<none>", buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    // The device is known by its model name there. A first install makes the settings file and
+    // names it in the port's section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", nullptr, "LPT1:"), 1);
+    const std::string file = profile("Test Model,LPT1", "SettingsFile");
+    ASSERT_NE(file, "<none>");
+    EXPECT_TRUE(exists(file));
+
+    // A port change names the same file under the new port, with the data file, and drops
+    // the old section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", "LPT1:", "LPT2:"), 1);
+    EXPECT_EQ(profile("Test Model,LPT2", "SettingsFile"), file);
+    EXPECT_EQ(profile("Test Model,LPT2", "DataFile"),
+              std::string("C:\\WINDOWS\\SYSTEM\\") + sample::kDataFileName);
+    EXPECT_EQ(profile("Test Model,LPT1", "SettingsFile"), "<none>");
+    EXPECT_TRUE(exists(file));
+
+    // A removal deletes the file and the section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", "LPT2:", nullptr), 1);
+    EXPECT_EQ(profile("Test Model,LPT2", "SettingsFile"), "<none>");
+    EXPECT_EQ(profile("Test Model,LPT2", "DataFile"), "<none>");
+    EXPECT_FALSE(exists(file));
+}
 
 TEST_F(ConfigurationEntryPoints, TheConfigurationLibraryRunsUntilThePrinterIsMarkedStale) {
     addDocumentValue(*root, kFirstQueryFlagId, 1);
