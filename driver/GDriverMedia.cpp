@@ -13,6 +13,7 @@
 #include "job/media/GMediaPool.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GPaperPathAttribute.h"
+#include "job/media/GTray.h"
 #include "job/media/MediaFromSettings.h"
 
 #include <algorithm>
@@ -151,7 +152,8 @@ std::int16_t GDriver::enumerateBins(const BinVisitor& visitor, std::int32_t& cou
             return;
         }
         forEachMember(device, [&](const MPersistent& inner) {
-            const auto* tray = dynamic_cast<const GPaperPathAttribute*>(&inner);
+            // Paper sources only: an output device's bins are no trays.
+            const auto* tray = dynamic_cast<const GTray*>(&inner);
             if (hit || tray == nullptr || !listed(tray->id())) {
                 return;
             }

@@ -265,7 +265,7 @@ TEST_F(DeviceCapabilities, BinsCarryTheirSystemIdsAndNames) {
     filedDriver().setTrayMap(trays);
     // The first tray has no mapping; the second maps to 260 with a name in the module.
     const std::vector<std::uint16_t> ids = words(entries(kBins, 2));
-    ASSERT_GE(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 4u) << "the input trays; the output bin is no paper source";
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 260);
     const Bytes names = entries(kBinNames, 24);
