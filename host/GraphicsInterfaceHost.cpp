@@ -1,5 +1,7 @@
 #include "host/GraphicsInterfaceHost.h"
 
+#include "host/SampleModelData.h"
+
 #include "host/CellTextDouble.h"
 #include "host/EngineTextDouble.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -97,6 +99,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");
+    find(registerStringModule_, "GDIREGISTERSTRINGMODULE");
     find(setContextRoutines_, "GDISETCONTEXTROUTINES");
     find(globalBlock_, "GDIGLOBALBLOCK");
     find(globalFree_, "GDIGLOBALFREE");
@@ -135,6 +138,17 @@ void GraphicsInterfaceHost::installRoutines() const {
     routines.dmExtTextOut = enginetext::extTextOut;
     routines.dmColorInfo = celltext::colorInfo;
     installRoutines_(&routines);
+}
+
+void GraphicsInterfaceHost::installResourceModule() const {
+    std::vector<UINT> ids;
+    std::vector<const char*> texts;
+    for (const sample::ResourceString& string : sample::kResourceStrings) {
+        ids.push_back(string.id);
+        texts.push_back(string.text);
+    }
+    registerStringModule_(sample::kConfigurationString, ids.data(), texts.data(),
+                          static_cast<WORD>(ids.size()));
 }
 
 void GraphicsInterfaceHost::useDeviceResolution(const BYTE* gdiInfo) const {
