@@ -186,6 +186,11 @@ public:
     // configuration has one), the same way.
     using BinVisitor = std::function<bool(const MPersistent& tray)>;
     std::int16_t enumerateBins(const BinVisitor& visitor, std::int32_t& count);
+    // The user forms of the document settings, each with its mapping: the user-form mappings'
+    // one for its driver id, else that of a fresh mapping of the forms; the same way.
+    using FormVisitor =
+        std::function<bool(const MPersistent& form, const GResourceMapping& mapping)>;
+    std::int16_t enumerateForms(const FormVisitor& visitor, std::int32_t& count);
     // The paper sizes of the smallest (17385) and largest (17384) media of the media list for
     // the orientation and resolution, each written when present; true when both are.
     bool paperSizeLimits(std::int16_t orientation, std::uint16_t xResolution,

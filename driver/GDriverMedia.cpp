@@ -13,6 +13,7 @@
 #include "job/media/GMediaPool.h"
 #include "job/media/GPaperHandlingDevice.h"
 #include "job/media/GPaperPathAttribute.h"
+#include "job/media/GTray.h"
 #include "job/media/MediaFromSettings.h"
 
 #include <algorithm>
@@ -151,7 +152,8 @@ std::int16_t GDriver::enumerateBins(const BinVisitor& visitor, std::int32_t& cou
             return;
         }
         forEachMember(device, [&](const MPersistent& inner) {
-            const auto* tray = dynamic_cast<const GPaperPathAttribute*>(&inner);
+            // Paper sources only: an output device's bins are no trays.
+            const auto* tray = dynamic_cast<const GTray*>(&inner);
             if (hit || tray == nullptr || !listed(tray->id())) {
                 return;
             }
@@ -266,6 +268,27 @@ const MPersistent* GDriver::mapUserForms(GResourceMappingList& list) {
         ++index;
     });
     return forms;
+}
+
+std::int16_t GDriver::enumerateForms(const FormVisitor& visitor, std::int32_t& count) {
+    count = 0;
+    GResourceMappingList fresh(kUserFormMappingsId);
+    std::int16_t driverId = kFirstFormDriverId;
+    bool hit = false;
+    forEachMember(mapUserForms(fresh), [&](const MPersistent& form) {
+        const GResourceMapping* mapping =
+            userFormMappings() != nullptr ? userFormMappings()->findByDriverId(driverId) : nullptr;
+        if (mapping == nullptr) {
+            mapping = fresh.findByDriverId(driverId);
+        }
+        ++driverId;
+        if (hit || mapping == nullptr) {
+            return;
+        }
+        ++count;
+        hit = visitor(form, *mapping);
+    });
+    return hit ? 1 : -1;
 }
 
 bool GDriver::findUserForm(const UserFormLookup& lookup, std::int16_t& systemId,

@@ -3,6 +3,7 @@
 #include "foundation/GBox.h"
 #include "host/CellTextDouble.h"
 #include "host/EngineTextDouble.h"
+#include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"
@@ -100,6 +101,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");
+    find(registerStringModule_, "GDIREGISTERSTRINGMODULE");
     find(setContextRoutines_, "GDISETCONTEXTROUTINES");
     find(globalBlock_, "GDIGLOBALBLOCK");
     find(globalFree_, "GDIGLOBALFREE");
@@ -138,6 +140,17 @@ void GraphicsInterfaceHost::installRoutines() const {
     routines.dmExtTextOut = enginetext::extTextOut;
     routines.dmColorInfo = celltext::colorInfo;
     installRoutines_(&routines);
+}
+
+void GraphicsInterfaceHost::installResourceModule() const {
+    std::vector<UINT> ids;
+    std::vector<const char*> texts;
+    for (const sample::ResourceString& string : sample::kResourceStrings) {
+        ids.push_back(string.id);
+        texts.push_back(string.text);
+    }
+    registerStringModule_(sample::kConfigurationString, ids.data(), texts.data(),
+                          static_cast<WORD>(ids.size()));
 }
 
 void GraphicsInterfaceHost::useDeviceResolution(const BYTE* gdiInfo) const {

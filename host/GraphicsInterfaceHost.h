@@ -30,6 +30,9 @@ public:
     // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT,
     // DMEXTTEXTOUT, DMCOLORINFO, font engine).
     void installRoutines() const;
+    // Makes the sample model's resource module loadable in the library, as installing the
+    // printer puts it beside the driver.
+    void installResourceModule() const;
     // The font engine realises fonts at the device's resolution (GDIINFO's logical pixels).
     void useDeviceResolution(const BYTE* gdiInfo) const;
 
@@ -105,6 +108,7 @@ private:
     decltype(&GDIFARREFERENCE) farReference_ = nullptr;
     decltype(&GDIENDFARREFERENCE) endFarReference_ = nullptr;
     decltype(&GDIINSTALLROUTINES) installRoutines_ = nullptr;
+    decltype(&GDIREGISTERSTRINGMODULE) registerStringModule_ = nullptr;
     decltype(&GDIGLOBALBLOCK) globalBlock_ = nullptr;
     decltype(&GDIGLOBALFREE) globalFree_ = nullptr;
     decltype(&GDISETCONTEXTROUTINES) setContextRoutines_ = nullptr;

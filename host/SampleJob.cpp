@@ -776,6 +776,7 @@ SampleJobResult SampleJob::begin() {
     }
     run.before = spooledFiles(run.data->spool());
     run.gdi.installRoutines();
+    run.gdi.installResourceModule();
     if (run.gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
         fail("the driver library failed to start (LIBMAIN answered 0)");
         return kSampleFailed;

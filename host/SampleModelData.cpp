@@ -95,6 +95,20 @@ constexpr Tray kTrays[] = {
     {"Tray 2", 1, 4, 1, 2},
     {"Manual Feed", 4, 2, 2, 253},
 };
+// The tray of the optional tray unit.
+constexpr std::int16_t kUnitTrayId = 3;
+
+// The system's bin numbers of the trays (the tray map) and their names in the resource module:
+// automatic selection and manual feed as the system knows them, the numbered trays as bins of
+// this printer (from 257).
+struct TrayBin {
+    std::int16_t trayId;
+    std::int16_t systemBin;
+    std::int32_t nameId;
+};
+constexpr TrayBin kTrayBins[] = {
+    {7, 7, 2001}, {15, 257, 2002}, {1, 258, 2003}, {4, 4, 2004}, {kUnitTrayId, 259, 2005},
+};
 
 // The PCL 5e media-type numbers of the media-type names.
 struct MediaType {
@@ -192,7 +206,7 @@ void addPaperHandlingDevices(GConfiguration& configuration) {
     auto* unit =
         new GPaperHandlingDevice("Tray3_500", GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
     auto* unitTrays = new GAttributeComposite(0);
-    unitTrays->insert(new GTray("Tray 3", 3, 0));
+    unitTrays->insert(new GTray("Tray 3", kUnitTrayId, 0));
     unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
     devices->insert(unit);
     auto* output =
@@ -540,9 +554,13 @@ void addIdMappings(MPersistentComposite& root) {
     root.insert(idMappings);
 }
 
-// The tray map (84) and the user-form mappings (194), empty.
+// The tray map (84) and the user-form mappings (194, empty).
 void addTrayAndFormMaps(MPersistentComposite& root) {
-    root.insert(new GAttributeComposite(kTrayMapId));
+    auto* trays = new GResourceMappingList(kTrayMapId);
+    for (const TrayBin& tray : kTrayBins) {
+        trays->add(new GResourceMapping(tray.nameId, tray.systemBin, tray.trayId, 0));
+    }
+    root.insert(trays);
     root.insert(new GResourceMappingList(kUserFormMappingsId));
 }
 

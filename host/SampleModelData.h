@@ -86,6 +86,23 @@ inline constexpr std::int16_t kResolution = 600;
 inline constexpr std::int16_t kModelId = 1;
 inline constexpr std::int16_t kCachedSetting = 3;
 inline constexpr const char* kConfigurationString = "LUMOTYPE-K4410";
+// The strings of the resource module that the configuration string names: the paper names of
+// the id mappings, the tray names of the tray map and the custom-size entry.
+struct ResourceString {
+    std::uint16_t id;
+    const char* text;
+};
+inline constexpr ResourceString kResourceStrings[] = {
+    {1001, "A4"},
+    {1002, "Letter"},
+    {1003, "Offset Letter"},
+    {2001, "Automatically Select"},
+    {2002, "Tray 1"},
+    {2003, "Tray 2"},
+    {2004, "Manual Feed"},
+    {2005, "Tray 3"},
+    {10120, "Niestandardowy rozmiar"},
+};
 // Driver paper ids of the sample papers, and the system ids they map to.
 inline constexpr std::int16_t kA4 = 23;
 inline constexpr std::int16_t kLetter = 1;

@@ -23,6 +23,7 @@ SamplePrinterSession::SamplePrinterSession(const DriverLibrary& library, const s
         problem_ = "cannot install the sample printer in the data directory";
     } else {
         gdi_.installRoutines();
+        gdi_.installResourceModule();
         started_ = gdi_.libMain(kInstance, kInstance, kLibraryHeapSize, "") != 0;
         if (!started_) {
             problem_ = "the driver library failed to start (LIBMAIN answered 0)";

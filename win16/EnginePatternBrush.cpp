@@ -76,8 +76,7 @@ void EnginePatternBrush::useDeviceBitmap(std::uint8_t* header, std::uint32_t siz
 void EnginePatternBrush::drawDib(GWin16PrintDriver& driver, const std::uint8_t* target,
                                  const std::uint8_t* packed, std::uint32_t size) {
     const DeviceIndependentBitmap dib(packed, size);
-    if (!dib.isSupported() || dib.width() < kTile || dib.rows() < kTile ||
-        dib.tableEnd() > size) {
+    if (!dib.isSupported() || dib.width() < kTile || dib.rows() < kTile || dib.tableEnd() > size) {
         return;
     }
     made_ = createWorkBitmap(kTile, kTile, target[pdevice::kBitsPixelOffset],

@@ -515,6 +515,11 @@ std::int16_t GWin16Driver::exchangeDeviceMode(GWin16Driver& other) {
     return mine && theirs ? 1 : 0;
 }
 
+void GWin16Driver::swapDeviceMode(std::unique_ptr<GWin16DeviceMode>& other) {
+    deviceMode_.swap(other);
+    deviceModeState_ = -1;
+}
+
 std::string GWin16Driver::profileSection() const {
     std::string port = portName();
     if (!port.empty() && port.back() == ':') {

@@ -91,6 +91,9 @@ protected:
 
     // The module's name of the media's paper, through its id mapping; false without one.
     bool mediaName(const ResourceModule& module, const GMedia& media, std::string& name) const;
+    // Exchanges the device mode with the one given (either may be null); what was made from
+    // the old one is stale.
+    void swapDeviceMode(std::unique_ptr<GWin16DeviceMode>& other);
 
 private:
     void replaceDeviceMode(const std::string& profile);

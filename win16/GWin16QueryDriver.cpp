@@ -15,8 +15,10 @@
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FileSystem.h"
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/Profile.h"
+#include "platform/win16/WindowFunctions.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin16DriverIdentifier.h"
 #include "win16/PropertySheetSeam.h"
@@ -29,9 +31,10 @@ namespace {
 
 constexpr std::int16_t kWindows3Class = 2;
 constexpr std::int16_t kWindows95Class = 3;
-// The settings kinds of the sheet: kind 3, with 4 off Windows 95.
+// The settings kinds of the sheet: kind 3, and every kind (3 with 4) off Windows 95 and for
+// the extension pages.
 constexpr std::uint32_t kSheetKind = 3;
-constexpr std::uint32_t kSheetKindOff95 = 7;
+constexpr std::uint32_t kAllSheetKinds = 7;
 // What the printer's update status (0x139 of 0xE4) reports.
 constexpr std::int16_t kUpdated = 2;
 constexpr std::int16_t kUpdateFailed = 1;
@@ -65,6 +68,11 @@ void setMember(MPersistent& tree, std::int32_t id, std::int16_t value) {
         delete tree.removeById(id);
         tree.insert(new GValueAttribute(value, id));
     }
+}
+
+// The extension pages take every page offered.
+BOOL acceptEveryPage(DWORD, DWORD) {
+    return 1;
 }
 
 std::string printerKey(const GDriver& driver) {
@@ -159,6 +167,9 @@ void GWin16QueryDriver::runAutomaticConfiguration(MPersistent& document) {
         if (!hasValue(&document, kUpdateOnOpenId, 1)) {
             return;
         }
+        // Failed until the printer reports: a status left from an earlier update does not make
+        // one that never reached the printer a success.
+        setAttributeValue(findSetting(feeder, kAgentUpdateStatusId), kUpdateFailed);
         const std::uint16_t status = updateConfigurationFromPrinter(0);
         feeder = findSetting(printerConfiguration(), kFeederConfigurationId);
         std::int16_t update = 0;
@@ -245,7 +256,7 @@ std::int16_t GWin16QueryDriver::applyModeBits(HANDLE16 window, BYTE* out, DWORD 
         OSVersion record;
         const bool windows95 =
             factory() != nullptr && factory()->osVersion(record).type == OSVersion::kWindows95;
-        answer = runSheet(window, windows95 ? kSheetKind : kSheetKindOff95, 0);
+        answer = runSheet(window, windows95 ? kSheetKind : kAllSheetKinds, 0);
         if (answer == -1) {
             ok = 0;
         }
@@ -350,8 +361,8 @@ std::int16_t GWin16QueryDriver::devInstall(HANDLE16, const std::string&, const s
             platform::WriteProfileString(section.c_str(), "SettingsFile", file.c_str());
             platform::WriteProfileString(section.c_str(), "DataFile",
                                          factory()->dataFileName(*this).c_str());
-        } else if (!file.empty()) {
-            platform::deleteFile(file);
+        } else if (const auto host = platform::hostPath(file); host && !file.empty()) {
+            platform::deleteFile(host->string());
         }
         platform::WriteProfileString(oldSection.c_str(), nullptr, nullptr);
     } else {
@@ -435,6 +446,25 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
 std::int16_t GWin16QueryDriver::recordConfigAttempt(std::uint32_t value) {
     GOSServicesFactory* services = factory();
     return services != nullptr && services->setPrinterNumber(*this, "ConfigAttempt", value) ? 1 : 0;
+}
+
+std::int16_t GWin16QueryDriver::runExtensionPages(std::unique_ptr<GWin16DeviceMode>& mode) {
+    swapDeviceMode(mode);
+    {
+        std::unique_ptr<SheetRequest> request = makeSheetRequest(platform::GetFocus());
+        std::unique_ptr<PropertySheetLauncher> launcher =
+            request != nullptr ? makePropertySheetLauncher() : nullptr;
+        if (launcher != nullptr) {
+            request->setKindBits(kAllSheetKinds);
+            request->setAddPageCallback(&acceptEveryPage);
+            launcher->show(*request, PropertySheetLauncher::kSinglePageCode);
+            request->setKindBits(kSheetKind);
+            request->setCallerWord(0);
+            launcher->releasePages();
+        }
+    }
+    swapDeviceMode(mode);
+    return 1;
 }
 
 std::unique_ptr<SheetRequest> GWin16QueryDriver::makeSheetRequest(HANDLE16 parent) {

@@ -59,6 +59,9 @@ public:
     std::uint16_t updateConfigurationFromPrinter(std::int16_t flag) override;
     // "ConfigAttempt" := value: 1 when stored, else 0.
     virtual std::int16_t recordConfigAttempt(std::uint32_t value);
+    // Shows the sheet's extension pages alone over the focus window, with the given device
+    // mode in place of the driver's own meanwhile (it comes back to the caller): 1.
+    virtual std::int16_t runExtensionPages(std::unique_ptr<GWin16DeviceMode>& mode);
     // A new request for the settings sheet over the parent window, or null.
     std::unique_ptr<SheetRequest> makeSheetRequest(HANDLE16 parent);
     // Appends the private block to an output DEVMODE: 0 here.

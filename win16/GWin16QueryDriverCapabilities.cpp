@@ -8,6 +8,7 @@
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -174,6 +175,7 @@ std::int32_t GWin16QueryDriver::capability(std::uint16_t index, BYTE* out, DWORD
 MPersistent* GWin16QueryDriver::freshDocumentSettings() {
     if (documentSettingsKept() == nullptr || (deviceModeState() & 1) != 0) {
         setDocumentSettings(createDocumentSettings());
+        setDeviceModeState(deviceModeState() & ~1);
     }
     return documentSettingsKept();
 }
@@ -345,6 +347,15 @@ std::int32_t GWin16QueryDriver::bins(bool names, BYTE* out, DWORD outSize) {
     applyInstalledOptions(freshDocumentSettings());
     const auto* trays = dynamic_cast<const GResourceMappingList*>(osTrayMap());
     std::vector<BYTE> entries;
+    const auto addId = [&entries](std::int16_t systemId) {
+        entries.resize(entries.size() + 2);
+        kitEncodeU16(entries.data() + entries.size() - 2, static_cast<std::uint16_t>(systemId));
+    };
+    // A zero-filled name entry.
+    const auto addEntry = [&entries] {
+        entries.resize(entries.size() + kBinNameSize, 0);
+        return entries.size() - kBinNameSize;
+    };
     std::int32_t count = 0;
     enumerateBins(
         [&](const MPersistent& member) {
@@ -352,14 +363,10 @@ std::int32_t GWin16QueryDriver::bins(bool names, BYTE* out, DWORD outSize) {
             const GResourceMapping* mapping =
                 trays != nullptr ? trays->findByDriverId(tray.id()) : nullptr;
             if (!names) {
-                entries.resize(entries.size() + 2);
-                kitEncodeU16(entries.data() + entries.size() - 2,
-                             mapping != nullptr ? static_cast<std::uint16_t>(mapping->systemId())
-                                                : 0);
+                addId(mapping != nullptr ? mapping->systemId() : 0);
                 return false;
             }
-            const std::size_t at = entries.size();
-            entries.resize(at + kBinNameSize, 0);
+            const std::size_t at = addEntry();
             std::string text =
                 GDisplayableStringLoader(module->handle(), &tray.displayString()).text();
             if (text.empty() &&
@@ -371,7 +378,27 @@ std::int32_t GWin16QueryDriver::bins(bool names, BYTE* out, DWORD outSize) {
             return false;
         },
         count);
-    // The user forms that formsAsBins would add are not walked yet.
+    if (formsAsBins() == 1) {
+        std::int32_t forms = 0;
+        enumerateForms(
+            [&](const MPersistent& form, const GResourceMapping& mapping) {
+                if (!names) {
+                    addId(mapping.systemId());
+                    return false;
+                }
+                const std::size_t at = addEntry();
+                std::string text;
+                if (mapping.nameStringId() != 0) {
+                    module->name(mapping.nameStringId(), text);
+                } else if (const auto* name = dynamic_cast<const GStringAttribute*>(&form)) {
+                    toSystemString(name->value(), text);
+                }
+                putText(entries.data() + at, 0, text, kBinNameSize - 1);
+                return false;
+            },
+            forms);
+        count += forms;
+    }
     if (count == 0) {
         return -1;
     }

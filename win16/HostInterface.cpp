@@ -3,8 +3,10 @@
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/Modules.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
@@ -67,4 +69,18 @@ PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextR
             return textOut(dc, font, x, y, options, text, count, widths, client) != 0;
         });
     }
+}
+
+PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids,
+                                           const char* const* texts, WORD count) {
+    if (fileName == nullptr || (count != 0 && (ids == nullptr || texts == nullptr))) {
+        return 0;
+    }
+    platform::ModuleImage image;
+    for (WORD i = 0; i < count; ++i) {
+        if (texts[i] != nullptr) {
+            image.strings[ids[i]] = texts[i];
+        }
+    }
+    return platform::registerModule(fileName, std::move(image));
 }

@@ -104,6 +104,25 @@ TEST_F(DeviceModeCommand, CapabilitiesListsThePaperIdsEndingWithTheCustomSize) {
         << printed;
 }
 
+TEST_F(DeviceModeCommand, CapabilitiesNamePapersAndTraysFromTheInstalledResourceModule) {
+    struct Case {
+        const char* index;
+        const char* listed;
+    };
+    // The input trays with the system's bin numbers of the tray map; the output bin is no
+    // paper source.
+    for (const Case& c :
+         {Case{"16", "DC_PAPERNAMES (16) 5\n  \"A4\"\n  \"Letter\"\n  \"Offset Letter\"\n  "
+                     "\"\"\n  \"Niestandardowy rozmiar\"\n"},
+          Case{"12", "DC_BINNAMES (12) 4\n  \" Automatically Select\"\n  \" Tray 1\"\n  "
+                     "\" Tray 2\"\n  \" Manual Feed\"\n"},
+          Case{"6", "DC_BINS (6) 4\n  7\n  257\n  258\n  4\n"}}) {
+        std::string printed;
+        EXPECT_EQ(capabilities(std::string("--index ") + c.index, printed), 0) << c.index;
+        EXPECT_EQ(printed, c.listed);
+    }
+}
+
 TEST_F(DeviceModeCommand, CapabilitiesARefusedDevmodeOrABadArgumentFails) {
     const fs::path file = root_ / "short.bin";
     std::ofstream(file, std::ios::binary) << std::string(40, '\0');

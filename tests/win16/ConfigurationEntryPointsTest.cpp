@@ -1,17 +1,23 @@
 #include "platform/win16/gdi/DriverEntryPoints.h"
 
 #include "command/GPeripheral.h"
+#include "config/GNRAProvider.h"
 #include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/OSVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/maker/AgentStandIn.h"
 #include "platform/maker/DmcLibraryStandIn.h"
 #include "platform/maker/MiniInstallerStandIn.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
@@ -297,6 +303,47 @@ TEST_F(ConfigurationEntryPoints, ThePropertySheetKeepsTheDriverFiledUntilItIsRel
     EXPECT_EQ(server->keyOfQueryDriver(key, held), 0) << "a sheet not built keeps nothing";
 }
 
+TEST_F(ConfigurationEntryPoints, ExtensionPagesRunOverALentDeviceModeThatComesBack) {
+    current();
+    std::uint32_t key = 0;
+    GWin95QueryDriver* query = filedDriver(key);
+    ASSERT_NE(query, nullptr);
+    GWin16DeviceMode* own = query->deviceMode();
+    ASSERT_NE(own, nullptr);
+    // The lent device mode is a landscape one.
+    Bytes landscape = current();
+    kitEncodeU16(landscape.data() + gdi::devmode::kDmOrientation, 2);
+    auto lent = std::make_unique<GWin16DeviceMode>(*query);
+    ASSERT_EQ(lent->importDevmode(landscape.data(), 1100), 1);
+    GWin16DeviceMode* lentMode = lent.get();
+    const auto orientation = settingValue(lentMode->settings(), kOrientationId);
+    ASSERT_NE(orientation, settingValue(own->settings(), kOrientationId));
+
+    platform::setFocusWindow(0x4321);
+    BOOL pageAnswer = 0;
+    propertySheetScript().onRequest = [&](SheetRequest& request) {
+        EXPECT_EQ(query->deviceMode(), lentMode);
+        EXPECT_EQ(settingValue(request.settings(), kOrientationId), orientation)
+            << "the sheet edits the lent device mode's settings";
+        EXPECT_EQ(request.parentWindow(), 0x4321);
+        ASSERT_NE(request.addPageCallback(), nullptr);
+        pageAnswer = request.addPageCallback()(9, 0);
+    };
+    EXPECT_EQ(query->runExtensionPages(lent), 1);
+    EXPECT_EQ(pageAnswer, 1) << "every page is taken";
+    EXPECT_EQ(propertySheetLog(),
+              (std::vector<std::string>{"make", "show 30874 7", "release pages", "delete"}));
+    EXPECT_EQ(query->deviceMode(), own);
+    EXPECT_EQ(lent.get(), lentMode) << "the caller has its device mode back";
+
+    resetPropertySheets();
+    propertySheetScript().launcherFails = true;
+    EXPECT_EQ(query->runExtensionPages(lent), 1);
+    EXPECT_TRUE(propertySheetLog().empty());
+    EXPECT_EQ(query->deviceMode(), own);
+    EXPECT_EQ(lent.get(), lentMode);
+}
+
 TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNotStale) {
     auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
     ASSERT_NE(printer, nullptr);
@@ -327,6 +374,40 @@ TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNot
 } // namespace
 
 namespace {
+
+TEST_F(ConfigurationEntryPoints, InstallOnWindows3MovesTheSettingsFileWithThePort) {
+    factory->setOSVersion(OSVersion{OSVersion::kWindows3, 0x0003000A, 0});
+    const auto exists = [](const std::string& name) {
+        const auto host = platform::hostPath(name);
+        return host && platform::fileExists(host->string());
+    };
+    const auto profile = [](const char* section, const char* key) {
+        char buffer[261] = {};
+        platform::GetProfileString(section, key, "<none>", buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    // The device is known by its model name there. A first install makes the settings file and
+    // names it in the port's section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", nullptr, "LPT1:"), 1);
+    const std::string file = profile("Test Model,LPT1", "SettingsFile");
+    ASSERT_NE(file, "<none>");
+    EXPECT_TRUE(exists(file));
+
+    // A port change names the same file under the new port, with the data file, and drops
+    // the old section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", "LPT1:", "LPT2:"), 1);
+    EXPECT_EQ(profile("Test Model,LPT2", "SettingsFile"), file);
+    EXPECT_EQ(profile("Test Model,LPT2", "DataFile"),
+              std::string("C:\\WINDOWS\\SYSTEM\\") + sample::kDataFileName);
+    EXPECT_EQ(profile("Test Model,LPT1", "SettingsFile"), "<none>");
+    EXPECT_TRUE(exists(file));
+
+    // A removal deletes the file and the section.
+    EXPECT_EQ(DEVINSTALL(0, "Test Model", "LPT2:", nullptr), 1);
+    EXPECT_EQ(profile("Test Model,LPT2", "SettingsFile"), "<none>");
+    EXPECT_EQ(profile("Test Model,LPT2", "DataFile"), "<none>");
+    EXPECT_FALSE(exists(file));
+}
 
 TEST_F(ConfigurationEntryPoints, TheConfigurationLibraryRunsUntilThePrinterIsMarkedStale) {
     addDocumentValue(*root, kFirstQueryFlagId, 1);
@@ -447,10 +528,6 @@ namespace {
 TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterReported) {
     addDocumentValue(*root, kSecondQueryFlagId, 1);
     addDocumentValue(*root, kUpdateOnOpenId, 1);
-    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
-    MPersistent* status = findSetting(findSetting(printer->configuration(), kFeederConfigurationId),
-                                      kAgentUpdateStatusId);
-    ASSERT_NE(status, nullptr);
     StatusProvider provider;
     ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
     maker::resetMiniInstaller();
@@ -464,7 +541,7 @@ TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterRepor
         factory->deletePrinterValue(driver, "EACLastUpdate");
         factory->deletePrinterValue(driver, "LastUpdated");
         ASSERT_TRUE(factory->setPrinterNumber(driver, "QxrdbUpdateRequest", 1));
-        setAttributeValue(status, c.reported);
+        provider.reportedStatus = c.reported;
         installDataFile("Test Model", sample::kDataFileName);
         GDriverServer::destroyInstance();
         server = GDriverServer::createInstance();
@@ -476,6 +553,65 @@ TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatThePrinterRepor
     }
     GCommProviderRegistry::instance().unregisterProvider("Status");
     maker::resetMiniInstaller();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationEntryPoints, AutomaticConfigurationStampsWhatTheAgentBroughtBack) {
+    maker::resetAgent();
+    addDocumentValue(*root, kSecondQueryFlagId, 1);
+    addDocumentValue(*root, kUpdateOnOpenId, 1);
+    // The printer objects accept the sample's model; the sample's status says "updated"
+    // from an earlier run.
+    auto* printer = dynamic_cast<GPeripheral*>(root->findById(kPrinterPeripheralId));
+    MPersistent* objects = findSetting(printer->configuration(), kFeederConfigurationId);
+    ASSERT_NE(objects, nullptr);
+    auto* accepted = new GAttributeComposite(kAcceptedModelsId);
+    accepted->insert(new GStringAttribute("QX Lumotype K4410", 0));
+    objects->insert(accepted);
+    objects->insert(new GStringAttribute("", kReportedModelId));
+    GNRAProvider provider;
+    ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider,
+                                                                 GNRAProvider::kRegisteredName),
+              0);
+    maker::resetMiniInstaller();
+    maker::registerMiniInstaller();
+    struct Case {
+        bool agentRuns;
+        const char* reportedModel; // null: the agent fills in nothing
+        const char* lastUpdate;
+        const char* updateType;
+    };
+    for (const Case& c :
+         {Case{true, "QX Lumotype K4410", "12/ 27/ 2026", "Auto"},
+          Case{true, nullptr, "FAILED", "Default"}, Case{false, nullptr, "FAILED", "Default"}}) {
+        maker::stopAgent();
+        maker::agent().table.clear();
+        if (c.agentRuns) {
+            maker::startAgent();
+        }
+        if (c.reportedModel != nullptr) {
+            maker::agent().table["MODEL_NAME"] = maker::agentText(c.reportedModel);
+        }
+        factory->deletePrinterValue(driver, "EACLastUpdate");
+        factory->deletePrinterValue(driver, "LastUpdated");
+        factory->deletePrinterValue(driver, "LastUpdateType");
+        ASSERT_TRUE(factory->setPrinterNumber(driver, "QxrdbUpdateRequest", 1));
+        installDataFile("Test Model", sample::kDataFileName);
+        GDriverServer::destroyInstance();
+        server = GDriverServer::createInstance();
+        current();
+        const std::string label = std::to_string(c.agentRuns) + " " +
+                                  (c.reportedModel != nullptr ? c.reportedModel : "-");
+        EXPECT_EQ(printerString("EACLastUpdate"), c.lastUpdate) << label;
+        EXPECT_EQ(printerString("LastUpdateType"), c.updateType) << label;
+        EXPECT_EQ(factory->getPrinterNumber(driver, "QxrdbUpdateRequest", 7), 0u) << label;
+    }
+    GCommProviderRegistry::instance().unregisterProvider(GNRAProvider::kRegisteredName);
+    maker::resetMiniInstaller();
+    maker::resetAgent();
 }
 
 } // namespace

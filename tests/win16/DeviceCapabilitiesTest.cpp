@@ -2,8 +2,12 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GCapabilities.h"
+#include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValue32Attribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -45,6 +49,7 @@ protected:
                          {1002, "Letter"},
                          {1003, "Offset Letter"},
                          {2001, "Upper tray"},
+                         {3001, "Letterhead from the module"},
                          {10120, "Niestandardowy rozmiar"}};
         platform::registerModule(sample::kConfigurationString, std::move(image));
     }
@@ -260,7 +265,7 @@ TEST_F(DeviceCapabilities, BinsCarryTheirSystemIdsAndNames) {
     filedDriver().setTrayMap(trays);
     // The first tray has no mapping; the second maps to 260 with a name in the module.
     const std::vector<std::uint16_t> ids = words(entries(kBins, 2));
-    ASSERT_GE(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 4u) << "the input trays; the output bin is no paper source";
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 260);
     const Bytes names = entries(kBinNames, 24);
@@ -268,6 +273,84 @@ TEST_F(DeviceCapabilities, BinsCarryTheirSystemIdsAndNames) {
     EXPECT_EQ(names[0], 0) << "a tray without a loadable name";
     EXPECT_EQ(names[24], ' ');
     EXPECT_EQ(text(names, 25), "Upper tray");
+}
+
+TEST_F(DeviceCapabilities, UserFormsFollowTheTraysUnlessTheInstalledOptionsKeepThemApart) {
+    const Bytes portrait = devmode(1);
+    const std::int32_t trays = caps(kBins, nullptr, &portrait);
+    ASSERT_GT(trays, 0);
+    // Two forms: the first mapped with a name in the module, the second by a fresh mapping
+    // that has no name id, so its own name (cut to 23 characters) is used.
+    GWin95QueryDriver& query = filedDriver();
+    MPersistent* document = query.documentSettings();
+    ASSERT_NE(document, nullptr);
+    auto* forms = new GAttributeComposite(kUserFormsId);
+    forms->insert(new GStringAttribute("Letterhead", 0));
+    forms->insert(new GStringAttribute("A form with a rather long name", 0));
+    document->insert(forms);
+    auto* mappings = new GResourceMappingList(kUserFormMappingsId);
+    mappings->add(new GResourceMapping(3001, 300, 50, 0));
+    query.setUserFormMappings(mappings);
+
+    const std::vector<std::uint16_t> ids = words(entries(kBins, 2, &portrait));
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(trays) + 2);
+    EXPECT_EQ(ids[ids.size() - 2], 300);
+    EXPECT_EQ(ids.back(), 16691);
+    const Bytes names = entries(kBinNames, 24, &portrait);
+    ASSERT_EQ(names.size(), ids.size() * 24);
+    const std::size_t first = names.size() - 48;
+    EXPECT_EQ(text(names, first), "Letterhead from the mod") << "from the first byte, 23 long";
+    EXPECT_EQ(text(names, first + 24), "A form with a rather lo");
+
+    auto* installed = dynamic_cast<GAttributeComposite*>(document->findById(kInstalledOptionsId));
+    ASSERT_NE(installed, nullptr);
+    installed->insert(new GValueAttribute(0, kFormsAsBinsId));
+    EXPECT_EQ(caps(kBins, nullptr, &portrait), trays) << "the forms are listed apart";
+}
+
+TEST_F(DeviceCapabilities, PaperNamesCopyTheCountKeptToItsLowTenBits) {
+    const Bytes portrait = devmode(1);
+    const std::int32_t sample = caps(kPaperNames, nullptr, &portrait);
+    ASSERT_GT(sample, 1);
+    auto* pool = dynamic_cast<GMediaPool*>(filedDriver().mediaPool());
+    ASSERT_NE(pool, nullptr);
+    // Equal media are refused by the pool: each added A4 is one dot wider.
+    for (std::int16_t i = 0; i < 1025 - sample; ++i) {
+        pool->insert(new GMedia("A4", {static_cast<std::int16_t>(4961 + i), 7016}, {4760, 6816},
+                                {100, 100}, 0, sample::kA4, 600, 600, 0, 0, nullptr, nullptr));
+    }
+    // Another DEVMODE rebuilds the lists: 1025 names, of which 1025 & 0x3FF = 1 is copied.
+    Bytes changed = devmode(1);
+    kitEncodeU16(changed.data() + gdi::devmode::kDmCopies, 2);
+    Bytes names(1025 * 64, 0xEE);
+    ASSERT_EQ(caps(kPaperNames, &names, &changed), 1025);
+    EXPECT_EQ(text(names, 0), "A4");
+    EXPECT_EQ(Bytes(names.begin() + 64, names.end()), Bytes(1024 * 64, 0xEE));
+    Bytes ids(1025 * 2, 0xEE);
+    ASSERT_EQ(caps(kPapers, &ids, &changed), 1025);
+    EXPECT_EQ(words(ids).back(), 256) << "ids are kept to 15 bits: all copied";
+}
+
+TEST_F(DeviceCapabilities, ConfigurationSettingsAnswerTheFlagCapabilities) {
+    GConfiguration* configuration = filedDriver().printerConfiguration();
+    ASSERT_NE(configuration, nullptr);
+    for (const WORD index : {7, 20, 22}) {
+        EXPECT_EQ(caps(index), 0) << index;
+    }
+    EXPECT_EQ(caps(23), -1);
+    configuration->insert(new GRangeAttribute(1, 2, 1, 1, kDuplexRangeId));
+    configuration->insert(new GValueAttribute(1, 310));
+    configuration->insert(new GValueAttribute(1, kCaps1SettingId));
+    configuration->insert(new GValue32Attribute(70000, 348));
+    configuration->insert(new GValueAttribute(12, 349));
+    findSetting(configuration, kCapabilitiesId)->insert(new GCapabilities(kCaps1CapsId, 8, {0}));
+    EXPECT_EQ(caps(7), 1);
+    EXPECT_EQ(caps(20), 1);
+    EXPECT_EQ(caps(22), 1);
+    EXPECT_EQ(caps(23), 70000);
+    EXPECT_EQ(caps(24), 12);
+    platform::setAppFlagsAnswer(0x20);
+    EXPECT_EQ(caps(20), 0) << "the application asks for no capability 20";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // What the library offers the program that plays the graphics interface in its place, beyond
 // the printer-driver interface: the far references that the graphics interface keeps in the
 // blocks it hands over (a memory bitmap's device and bits), its own routines that the driver
-// calls back, and the application's device contexts.
+// calls back, the application's device contexts, and the resource modules installed with a
+// printer.
 #pragma once
 
 #include "platform/win16/GraphicsInterface.h"
@@ -34,3 +35,8 @@ using ContextTextRoutine = BOOL (*)(HANDLE16 dc, HANDLE16 font, INT16 x, INT16 y
                                     void* client);
 PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextRoutine textOut,
                                      void* client);
+// Makes a module of string resources loadable in the library under the file name, as a
+// resource module installed beside the driver is: `count` pairs of id and zero-ended text. Its
+// instance handle; 0 for a null name or a null table with a count.
+PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids,
+                                           const char* const* texts, WORD count);
