@@ -174,8 +174,6 @@ public:
     // The number formed by the digits that start the first 31 characters of the name; 0
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
-    // 2 for text in encoding 1 or 16 to 23, else the text's encoding.
-    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
     // Asks the pool to release the fonts used longest ago until the budget has the bytes or
     // nothing more can be freed; the download goes ahead either way.
     void makeRoom(std::uint32_t bytes);

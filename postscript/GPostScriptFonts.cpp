@@ -30,10 +30,6 @@ std::int16_t GPostScript::deleteFont(const std::string&) {
     return 0;
 }
 
-std::int16_t GPostScript::downloadEncodingFor(std::int16_t textEncoding) {
-    return textEncoding == 1 || (textEncoding >= 16 && textEncoding <= 23) ? 2 : textEncoding;
-}
-
 std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
     std::int32_t number = 0;
     const std::size_t end = std::min<std::size_t>(downloadName.size(), 31);
