@@ -11,17 +11,11 @@
 
 namespace {
 
-constexpr std::int32_t kRestrictedFontListId = 424;
 constexpr std::size_t kSubfontBytes = 32;
 
 std::string faceOf(const GFont& font) {
     const std::string* face = font.faceName();
     return face != nullptr ? *face : std::string();
-}
-
-int matchesSignature(const GDeviceFontDescription* device, void* signature) {
-    return device != nullptr && GPostScript::residentFontMatches(
-                                    *device, *static_cast<const GFontSignature*>(signature));
 }
 
 } // namespace
@@ -149,23 +143,10 @@ bool GPostScript::residentFontMatches(const GDeviceFontDescription& device,
 GPSDLState* GPostScript::matchResidentFont(GFont& font) {
     const GFontSignature* signature = font.description();
     const GFontTransform* transform = font.transformRecord();
-    GDeviceFontListComposite* lists = deviceFontList();
-    if (signature == nullptr || transform == nullptr || (transform->renderFlags & 1) != 0 ||
-        lists == nullptr) {
+    if (signature == nullptr || transform == nullptr || (transform->renderFlags & 1) != 0) {
         return nullptr;
     }
-    const GDeviceFontDescription* found = nullptr;
-    for (auto members = lists->createIterator(); members != nullptr && members->advance();) {
-        const auto* list = dynamic_cast<const GDeviceFontList*>(members->current());
-        if (list == nullptr ||
-            (residentFontRestriction_ == 2 && list->objectId() != kRestrictedFontListId)) {
-            continue;
-        }
-        if (list->findFirst(matchesSignature, const_cast<GFontSignature*>(signature), found)) {
-            break;
-        }
-        found = nullptr;
-    }
+    const GDeviceFontDescription* found = findResidentDescription(*signature, nullptr);
     if (found == nullptr) {
         return nullptr;
     }

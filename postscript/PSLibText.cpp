@@ -57,8 +57,8 @@ private:
 
 } // namespace
 
-std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, float size,
-                              float slant, float b, float xScale, float yScale, float angle) {
+std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, float size, float slant,
+                              float b, float xScale, float yScale, float angle) {
     const float s = size > 0 ? size : kSmallest;
     const float a = (xScale != 0 ? xScale : kSmallest) * s;
     const float d = (yScale != 0 ? yScale : kSmallest) * s;
@@ -84,9 +84,8 @@ std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, floa
 }
 
 std::uint16_t psLibShowText(PSLibContext* context, const void* codes, std::uint16_t count,
-                            const std::int16_t* xDisplacements,
-                            const std::int16_t* yDisplacements, std::int16_t characterSize,
-                            std::int16_t boldOffset) {
+                            const std::int16_t* xDisplacements, const std::int16_t* yDisplacements,
+                            std::int16_t characterSize, std::int16_t boldOffset) {
     std::uint16_t status;
     if (characterSize == 2) {
         status = psLibWriteHexWords(context, static_cast<const std::uint16_t*>(codes), count);
