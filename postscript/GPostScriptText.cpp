@@ -90,8 +90,7 @@ std::uint16_t GPostScript::symbolSetOf(std::int16_t encoding) {
 }
 
 bool GPostScript::isSingleByteEncoding(std::int16_t encoding) {
-    return (encoding >= 4 && encoding <= 9) || encoding == 12 || encoding == 14 ||
-           encoding == 15;
+    return (encoding >= 4 && encoding <= 9) || encoding == 12 || encoding == 14 || encoding == 15;
 }
 
 void GPostScript::sendEncodingVector(std::int16_t encoding) {
@@ -185,9 +184,8 @@ void GPostScript::selectFont(GFont& font, std::int16_t encodingWord,
     record.size = static_cast<float>(font.height());
     record.symbolSet = symbolSetOf(encodingWord);
     record.codeWidth = codeWidth;
-    record.skew = font.italic() == 0 && font.requestedItalic() != 0 && modeFlags != 4
-                      ? kItalicSkew
-                      : 0.0f;
+    record.skew =
+        font.italic() == 0 && font.requestedItalic() != 0 && modeFlags != 4 ? kItalicSkew : 0.0f;
     record.xScale = font.xScale();
     record.yScale = font.yScale();
     record.angle = kind == GDLStateImp::kDownloadedTrueTypeFont && modeFlags == 2
@@ -213,9 +211,8 @@ void GPostScript::showText(GFont& font, std::int16_t kind, const GDeviceFontDesc
     std::int16_t bold = 0;
     if ((kind == GDLStateImp::kDownloadedTrueTypeFont || kind == kType42Font) &&
         font.weight() < font.requestedWeight() && font.requestedWeight() >= kPseudoBoldWeight) {
-        bold = static_cast<std::int16_t>(static_cast<float>(static_cast<std::uint16_t>(
-                                             font.height())) *
-                                         kPseudoBoldPerDot);
+        bold = static_cast<std::int16_t>(
+            static_cast<float>(static_cast<std::uint16_t>(font.height())) * kPseudoBoldPerDot);
     }
     psLibWriteBytes(library_, reinterpret_cast<const std::uint8_t*>(kTextFill.data()),
                     static_cast<std::uint32_t>(kTextFill.size()));
@@ -258,8 +255,8 @@ void GPostScript::showText(GFont& font, std::int16_t kind, const GDeviceFontDesc
                 bytes.push_back(static_cast<std::uint8_t>(text.codeAt(k)));
             }
             selectFont(font, encodingWord, device, 2, subfont);
-            psLibShowText(library_, bytes.data(), static_cast<std::uint16_t>(bytes.size()),
-                          nullptr, nullptr, 1, bold);
+            psLibShowText(library_, bytes.data(), static_cast<std::uint16_t>(bytes.size()), nullptr,
+                          nullptr, 1, bold);
             start = k;
         }
         return;
@@ -373,8 +370,8 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
                  converted != nullptr ? *converted : *text, run.escapements());
         return takeError();
     }
-    if (kind != GDLStateImp::kDownloadedBitmapFont && kind != GDLStateImp::kDownloadedTrueTypeFont &&
-        kind != kType42Font) {
+    if (kind != GDLStateImp::kDownloadedBitmapFont &&
+        kind != GDLStateImp::kDownloadedTrueTypeFont && kind != kType42Font) {
         return takeError();
     }
     const auto e = static_cast<ETextEncoding>(state->encoding());
@@ -422,8 +419,8 @@ GPostScript::findResidentDescription(const GFontSignature& description,
     }
     for (auto members = lists->createIterator(); members != nullptr && members->advance();) {
         const auto* candidates = dynamic_cast<const GDeviceFontList*>(members->current());
-        if (candidates == nullptr || (residentFontRestriction_ == 2 &&
-                                      candidates->objectId() != kRestrictedFontListId)) {
+        if (candidates == nullptr ||
+            (residentFontRestriction_ == 2 && candidates->objectId() != kRestrictedFontListId)) {
             continue;
         }
         const GDeviceFontDescription* found = nullptr;
@@ -440,9 +437,8 @@ GPostScript::findResidentDescription(const GFontSignature& description,
 }
 
 std::int16_t GPostScript::fontResourceQuery(const GFontSignature& description, std::int16_t kind,
-                                            std::int16_t selector,
-                                            const std::string*& missingCodes, std::int16_t,
-                                            std::int16_t,
+                                            std::int16_t selector, const std::string*& missingCodes,
+                                            std::int16_t, std::int16_t,
                                             const GDeviceFontDescription*& deviceFont) {
     missingCodes = nullptr;
     deviceFont = nullptr;

@@ -162,9 +162,9 @@ std::string vectorText(std::uint16_t entry, const Names& names) {
 
 std::string_view psEncodingVector(std::uint16_t entry) {
     static const std::array<std::string, kPSEncodingVectorCount> vectors = {
-        vectorText(0, codePage(kWestern)),        vectorText(1, codePage(kCentralEuropean)),
-        vectorText(2, turkish()),                 vectorText(3, codePage(kBaltic)),
-        vectorText(4, symbol()),                  "mappings 5 [] put ",
+        vectorText(0, codePage(kWestern)), vectorText(1, codePage(kCentralEuropean)),
+        vectorText(2, turkish()),          vectorText(3, codePage(kBaltic)),
+        vectorText(4, symbol()),           "mappings 5 [] put ",
     };
     return entry < vectors.size() ? std::string_view(vectors[entry]) : std::string_view();
 }

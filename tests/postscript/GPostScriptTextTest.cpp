@@ -137,13 +137,12 @@ TEST_F(PSTextTest, WideRunsWithEscapementsShowEachSubfontOnce) {
                      &e);
     // Subfont 1 at P with e0 + e1 and e2 + e3; subfont 0 at P + e0; subfont 2 at
     // P + e0 + e1 + e2.
-    EXPECT_EQ(written(), std::string(kFill) +
-                             "100 200 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007001 DF "
-                             "\r\n<4143> [30 3 70 7 ] 0  XYS\r\n"
-                             "110 201 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007000 DF "
-                             "\r\n<42>  0  SH\r\n"
-                             "160 206 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007002 DF "
-                             "\r\n<44>  0  SH\r\n");
+    EXPECT_EQ(written(), std::string(kFill) + "100 200 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007001 DF "
+                                              "\r\n<4143> [30 3 70 7 ] 0  XYS\r\n"
+                                              "110 201 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007000 DF "
+                                              "\r\n<42>  0  SH\r\n"
+                                              "160 206 Q\r\n[  40  0  0 -40  0 0 ]  0  /F007002 DF "
+                                              "\r\n<44>  0  SH\r\n");
     EXPECT_EQ(writer->textState().fontName, "/F007002");
     EXPECT_EQ(writer->textState().codeWidth, 2);
 
@@ -279,8 +278,8 @@ TEST_F(PSTextTest, ConversionOrderStartsAtTheCurrentEncodingsLastPlace) {
         encodings.append(e);
     }
     // With no current encoding the order starts at place 0 and takes 1252.
-    auto converted = writer->convertForResidentFont(words({'a', 0xE9}, kUnicodeEncoding),
-                                                    encodings, kUnicodeEncoding);
+    auto converted = writer->convertForResidentFont(words({'a', 0xE9}, kUnicodeEncoding), encodings,
+                                                    kUnicodeEncoding);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->encoding(), kWesternEncoding);
     EXPECT_EQ(converted->codeAt(1), 0xE9);
@@ -334,10 +333,10 @@ TEST_F(PSTextTest, TablesOfEncodings) {
         std::uint16_t symbolSet, entry;
         bool singleByte;
     } cases[] = {
-        {1, 1, 0, false},    {3, 621, 4, false},   {4, 629, 0, true},   {5, 293, 1, true},
-        {6, 180, 2, true},   {9, 310, 0, true},    {12, 620, 3, true},  {14, 306, 0, true},
-        {15, 628, 0, true},  {16, 590, 0, false},  {19, 643, 0, false}, {21, 0, 0, false},
-        {23, 596, 0, false}, {54, 0, 5, false},    {10, 0, 0, false},
+        {1, 1, 0, false},    {3, 621, 4, false},  {4, 629, 0, true},   {5, 293, 1, true},
+        {6, 180, 2, true},   {9, 310, 0, true},   {12, 620, 3, true},  {14, 306, 0, true},
+        {15, 628, 0, true},  {16, 590, 0, false}, {19, 643, 0, false}, {21, 0, 0, false},
+        {23, 596, 0, false}, {54, 0, 5, false},   {10, 0, 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GPostScript::symbolSetOf(c.encoding), c.symbolSet) << c.encoding;
