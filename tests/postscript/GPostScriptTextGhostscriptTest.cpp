@@ -14,8 +14,8 @@
 #include "fonts/GBitmapFont.h"
 #include "fonts/GDataBlock.h"
 #include "fonts/GDeviceFontDescription.h"
-#include "fonts/GGlyphBox.h"
 #include "fonts/GDeviceFontList.h"
+#include "fonts/GGlyphBox.h"
 #include "fonts/GTTFont.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/TextEncoding.h"
@@ -101,10 +101,9 @@ protected:
         std::vector<std::uint8_t> bytes(codes.begin(), codes.end());
         const void* characters =
             encoding == kUnicodeEncoding ? static_cast<const void*>(codes.data()) : bytes.data();
-        run = std::make_unique<GTextStringGraphic>(static_cast<GFont*>(font.copy()), encoding,
-                                                   characters, steps.data(), 0, n,
-                                                   GPoint{std::int16_t(x), std::int16_t(y)},
-                                                   nullptr, nullptr);
+        run = std::make_unique<GTextStringGraphic>(
+            static_cast<GFont*>(font.copy()), encoding, characters, steps.data(), 0, n,
+            GPoint{std::int16_t(x), std::int16_t(y)}, nullptr, nullptr);
         ASSERT_EQ(writer->visitTextStringGraphic(*run), 0);
         boxes.push_back({(x + 150) / 6 - 1, (y - kHeight + 100) / 6 - 1,
                          (x + kAdvance * n + 150) / 6 + 2, (y + kHeight / 5 + 100) / 6 + 2});
@@ -138,9 +137,9 @@ TEST_F(PSTextGhostscriptTest, EveryKindOfFontPrintsUprightInItsBox) {
     writer->downloadFaceState(type3, GDLStateImp::kDownloadedBitmapFont);
     draw(type3, {'B', 'l', 'o', 'c', 'k'}, kWesternEncoding, 100, 650);
     // The printer's own fonts, the second in code page 1250.
-    TestFont helvetica(new TestFontImp(nullptr, signatureOf("Arial", kWesternEncoding),
-                                       GFontTransform()),
-                       nullptr);
+    TestFont helvetica(
+        new TestFontImp(nullptr, signatureOf("Arial", kWesternEncoding), GFontTransform()),
+        nullptr);
     draw(helvetica, {'H', 'e', 'l', 'v', 'e', 't', 'i', 'c', 'a'}, kWesternEncoding, 100, 800);
     TestFont times(new TestFontImp(nullptr,
                                    signatureOf("Times New Roman", kCentralEuropeanEncoding),
