@@ -44,8 +44,8 @@ public:
         GFontSignature signature = testSignature();
         signature.faceName = "Bench";
         signature.height = 50;
-        font_ = std::make_unique<TestFont>(
-            new TestFontImp(nullptr, signature, GFontTransform()), nullptr);
+        font_ = std::make_unique<TestFont>(new TestFontImp(nullptr, signature, GFontTransform()),
+                                           nullptr);
         auto* state = new GPSDLState(writer_.get());
         state->setName("0TTBench");
         state->setType(GDLStateImp::kDownloadedTrueTypeFont);
@@ -58,9 +58,8 @@ public:
     std::unique_ptr<GTextStringGraphic> run(const void* codes, std::uint16_t count,
                                             std::int16_t encoding) {
         const std::vector<std::int16_t> advances(count, 24);
-        return std::make_unique<GTextStringGraphic>(font_->copy(), encoding, codes,
-                                                    advances.data(), 0, count, GPoint{300, 600},
-                                                    nullptr, nullptr);
+        return std::make_unique<GTextStringGraphic>(font_->copy(), encoding, codes, advances.data(),
+                                                    0, count, GPoint{300, 600}, nullptr, nullptr);
     }
     GPostScript& writer() { return *writer_; }
 

@@ -67,8 +67,8 @@ GDeviceFontDescription::Fields descriptionOf(fuzz::FuzzInput& in) {
     GDeviceFontDescription::Fields fields;
     // Mostly a face text that one of the runs' faces can match.
     const std::uint8_t choice = in.byte();
-    fields.faceName = choice < 200 ? std::string(kFaces[choice % 4]) + "," + textOf(in)
-                                   : textOf(in);
+    fields.faceName =
+        choice < 200 ? std::string(kFaces[choice % 4]) + "," + textOf(in) : textOf(in);
     fields.selectionString = textOf(in);
     fields.primaryEncoding = static_cast<ETextEncoding>(encodingOf(in));
     for (std::uint8_t n = in.byte() % 64; n > 0; --n) {
@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         channel.open("fuzz");
         GPostScript writer("PS", nullptr, new GConfiguration(kConfigurationId), 101,
                            kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
-        auto* start = new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId),
-                                         0);
+        auto* start =
+            new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
         start->setOutputChannel(&channel);
         writer.processCommand(GCommandPtr(start));
         auto* page = new GState(kPageSetId);
@@ -167,11 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     step = in.signedWord();
                 }
                 const bool words = encoding == 1 || encoding == 16;
-                GTextStringGraphic run(
-                    font.copy(), encoding,
-                    words ? static_cast<const void*>(codes.data()) : bytes.data(),
-                    (how & 0x40) != 0 ? steps.data() : nullptr, 0, count, position, nullptr,
-                    nullptr);
+                GTextStringGraphic run(font.copy(), encoding,
+                                       words ? static_cast<const void*>(codes.data())
+                                             : bytes.data(),
+                                       (how & 0x40) != 0 ? steps.data() : nullptr, 0, count,
+                                       position, nullptr, nullptr);
                 writer.visitTextStringGraphic(run);
                 continue;
             }
