@@ -20,6 +20,7 @@
 #include "filters/GSymetricalDuplexFilter.h"
 #include "filters/GTintwiseFilter.h"
 #include "filters/GWatermarkFilter.h"
+#include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GRangeAttribute.h"
@@ -494,11 +495,35 @@ MAssociationList* postScriptLines(std::int32_t id, std::int16_t value, const cha
     return table;
 }
 
+// The PostScript printer's resident fonts (414, list 424): Helvetica for Arial and Times-Roman
+// for Times New Roman, scalable, upright and regular, in the Western, Central European,
+// Turkish and Baltic code pages.
+GDeviceFontListComposite* newPostScriptResidentFonts() {
+    auto* list = new GDeviceFontList(424);
+    for (const auto& [faces, name] : {std::pair{"Arial,Helvetica,", "Helvetica"},
+                                      std::pair{"Times New Roman,Times,", "Times-Roman"}}) {
+        GDeviceFontDescription::Fields fields;
+        fields.faceName = faces;
+        fields.selectionString = name;
+        fields.primaryEncoding = kWesternEncoding;
+        for (const ETextEncoding encoding : {kWesternEncoding, kCentralEuropeanEncoding,
+                                             kTurkishEncoding, kBalticEncoding, kUnicodeEncoding}) {
+            fields.encodings.append(encoding);
+        }
+        fields.weight = 400;
+        fields.scalableType = 1;
+        list->addDescription(GDeviceFontDescription(fields));
+    }
+    auto* lists = new GDeviceFontListComposite;
+    lists->insert(list);
+    return lists;
+}
+
 // The PostScript writer's own configuration: its technology name (0x230), the size codes (192:
 // every sample size below 0x4000, so that the page size follows the orientation), the media
-// positions of the trays (85), one line each for the two job-setup choices (607, 609) and
-// for colour map and halftone code 0 (537, 533), and the dither matrices (330) for 600 and
-// 300 dpi.
+// positions of the trays (85), its resident fonts (414), one line each for the two job-setup
+// choices (607, 609) and for colour map and halftone code 0 (537, 533), and the dither
+// matrices (330) for 600 and 300 dpi.
 GConfiguration* newPostScriptConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
     configuration->insert(new GStringAttribute("PostScript", kTechnologyTextId));
@@ -514,6 +539,7 @@ GConfiguration* newPostScriptConfiguration() {
             new MPersistentAssociation(key(tray.id), key(tray.mediaPosition)));
     }
     configuration->insert(positions);
+    configuration->insert(newPostScriptResidentFonts());
     configuration->insert(postScriptLines(
         kFirstSetupStringsId, 1, "{<< /Policies << /PageSize 3 >> >> setpagedevice} stopped pop"));
     configuration->insert(

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fonts/GDLState.h"
+#include "fonts/GFont.h"
 #include "postscript/GPSDLStateImp.h"
 
 class GPSDLState : public GDLState {
@@ -21,5 +22,9 @@ public:
     std::int16_t resetFontSerials() { return GPSDLStateImp::resetFontSerials(); }
     std::uint16_t fontWord() const { return psBody().fontWord(); }
     void setFontWord(std::uint16_t word) { psBody().setFontWord(word); }
+    // The font's state when it is this writer's kind, else null.
+    static GPSDLState* of(const GFont& font) {
+        return dynamic_cast<GPSDLState*>(font.downloadState());
+    }
     GPSDLStateImp& psBody() const { return static_cast<GPSDLStateImp&>(body()); }
 };

@@ -30,6 +30,8 @@ public:
     // Keeps a copy of a matched printer-resident font and makes it the font reference, so
     // that the state does not point into a list that may be replaced.
     void setResidentDescription(const GDeviceFontDescription& description);
+    // The matched printer-resident font, null for a download.
+    const GDeviceFontDescription* residentDescription() const { return resident_.get(); }
 
 private:
     std::uint16_t spareWord_ = 0;

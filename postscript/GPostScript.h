@@ -32,6 +32,9 @@ class GTextString;
 class GTTFont;
 struct GGlyphBox;
 class GDeviceFontDescription;
+class GDeviceFontList;
+class GEncodingVector;
+class GTextEscapements;
 class GDLState;
 class GFont;
 class GFontSignature;
@@ -174,8 +177,6 @@ public:
     // The number formed by the digits that start the first 31 characters of the name; 0
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
-    // 2 for text in encoding 1 or 16 to 23, else the text's encoding.
-    static std::int16_t downloadEncodingFor(std::int16_t textEncoding);
     // Asks the pool to release the fonts used longest ago until the budget has the bytes or
     // nothing more can be freed; the download goes ahead either way.
     void makeRoom(std::uint32_t bytes);
@@ -262,6 +263,47 @@ public:
     // The sum of the big-endian words, the last padded with zeros.
     static std::uint32_t tableChecksum(const std::uint8_t* bytes, std::uint32_t length);
 
+    // Text and printer-resident fonts (GPostScriptText.cpp). A run takes the state that serves
+    // its font, has the characters the printer lacks downloaded and is shown in the state's
+    // encoding; a resident font is reencoded with the vector of the run's encoding.
+    std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
+    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
+    // The fill set-up, the font selection and the shows. 16-bit codes are shown subfont by
+    // subfont (the high byte): with escapements one show per subfont in the order of first
+    // occurrence, each character's displacement reaching to the next one of its subfont;
+    // without, each stretch of one subfont in turn from where the last left off.
+    void showText(GFont& font, std::int16_t kind, const GDeviceFontDescription* device,
+                  std::int16_t encodingWord, const GPoint& position, const GTextString& text,
+                  const GTextEscapements* escapements);
+    // The definition of the font the codes are shown in, recorded in the text state.
+    void selectFont(GFont& font, std::int16_t encodingWord, const GDeviceFontDescription* device,
+                    std::int16_t codeWidth, std::uint16_t subfont);
+    // The 16-bit run as bytes of an encoding of the device font's: the low bytes for the
+    // selection encodings 3 and 53 to 55; for Unicode the first single-byte encoding, tried
+    // from the current text encoding's place on, that holds every code. Null otherwise.
+    std::unique_ptr<GTextString> convertForResidentFont(const GTextString& run,
+                                                        const GEncodingVector& encodings,
+                                                        std::int16_t selectionEncoding) const;
+    // The encoding's vector once per job (marked but not written in application mode).
+    void sendEncodingVector(std::int16_t encoding);
+    // Mappings 0 to 5; answers 1.
+    std::int16_t sendAllEncodingVectors();
+    // The mappings entry a resident font is reencoded with for the encoding word.
+    static std::uint16_t mappingsEntryOf(std::int16_t encodingWord);
+    // The PCL symbol set of an encoding as the text state records it.
+    static std::uint16_t symbolSetOf(std::int16_t encoding);
+    static bool isSingleByteEncoding(std::int16_t encoding);
+    // The first description of the lists (only list 424 under restriction 2) that matches;
+    // null when none does.
+    const GDeviceFontDescription* findResidentDescription(const GFontSignature& description,
+                                                          const GDeviceFontList** list);
+    std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
+                                   std::int16_t selector, const std::string*& missingCodes,
+                                   std::int16_t reserved1, std::int16_t reserved2,
+                                   const GDeviceFontDescription*& deviceFont) override;
+    std::int16_t fontResourceCheck(GFont& font) override;
+    std::int16_t currentTextEncoding() const { return textEncoding_; }
+
     std::int16_t setPenColor(GColorPaint& paint) override;
     std::int16_t setPenRaster(GRasterPaint& paint) override;
     std::int16_t setBrushColor(GColorPaint& paint) override;
@@ -297,13 +339,22 @@ public:
     std::int16_t applicationMode() const { return applicationMode_; }
 
 protected:
-    // The font and text state of the page; reset at every page start and at document end.
+public:
+    // The font selection last written; reset at every page start and at document end.
     struct GPSTextState {
         std::string fontName;
+        float size = 0;
+        std::uint16_t symbolSet = 0;
+        std::int16_t codeWidth = 0;
+        float skew = 0;
+        float secondValue = 0;
         float xScale = 1.0f;
         float yScale = 1.0f;
+        float angle = 0;
     };
+    const GPSTextState& textState() const { return textState_; }
 
+protected:
     PSLibContext* library_ = nullptr;
     std::int16_t storedWord_ = 1;
     std::uint16_t xResolution_ = 0;
@@ -371,7 +422,7 @@ private:
 
     // The name of procset 0, " begin", the Type 3 and Type 42 procedure sets (and for a
     // header the application asks for, the encoding vectors), " end"; both flags set after.
-    void writeFontProcSets();
+    void writeFontProcSets(bool encodingVectors);
 
     // One character line and its data rows (none when the bitmap is missing or shorter than
     // its metrics); answers the bytes counted: the line unless dataOnly, and the rows.

@@ -60,13 +60,15 @@ void GPostScript::switchOutputMode(std::int16_t mode) {
     outputMode_ = mode;
 }
 
-// The encoding vectors come with the resident-font text.
-void GPostScript::writeFontProcSets() {
+void GPostScript::writeFontProcSets(bool encodingVectors) {
     std::string name;
     psLibProcSetName(library_, kPSLibStandardProcSet, name);
     psLibWriteStringObject(library_, name + " begin\r\n");
     sendType3ProcSet();
     sendType42ProcSet();
+    if (encodingVectors) {
+        sendAllEncodingVectors();
+    }
     psLibWriteString(library_, "\r\n end\r\n");
     type3ProcSetSent_ = 1;
     type42ProcSetSent_ = 1;
@@ -77,7 +79,7 @@ std::uint16_t GPostScript::visitPassThroughCommand(GPassThroughCommand& command)
         return takeError();
     }
     if (applicationMode_ == 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
-        writeFontProcSets();
+        writeFontProcSets(false);
     }
     switchOutputMode(kApplicationData);
     psLibFlush(library_);
@@ -98,7 +100,7 @@ std::uint16_t GPostScript::visitDownloadHeaderCommand(GDownloadHeaderCommand& co
     }
     psLibDownloadProcSet(library_, kPSLibStandardProcSet);
     if (applicationMode_ != 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
-        writeFontProcSets();
+        writeFontProcSets(true);
     }
     return takeError();
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::int32_t kRestrictedFontListId = 424;
 constexpr std::size_t kSubfontBytes = 32;
 
 std::string faceOf(const GFont& font) {
@@ -19,19 +18,10 @@ std::string faceOf(const GFont& font) {
     return face != nullptr ? *face : std::string();
 }
 
-int matchesSignature(const GDeviceFontDescription* device, void* signature) {
-    return device != nullptr && GPostScript::residentFontMatches(
-                                    *device, *static_cast<const GFontSignature*>(signature));
-}
-
 } // namespace
 
 std::int16_t GPostScript::deleteFont(const std::string&) {
     return 0;
-}
-
-std::int16_t GPostScript::downloadEncodingFor(std::int16_t textEncoding) {
-    return textEncoding == 1 || (textEncoding >= 16 && textEncoding <= 23) ? 2 : textEncoding;
 }
 
 std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
@@ -153,23 +143,10 @@ bool GPostScript::residentFontMatches(const GDeviceFontDescription& device,
 GPSDLState* GPostScript::matchResidentFont(GFont& font) {
     const GFontSignature* signature = font.description();
     const GFontTransform* transform = font.transformRecord();
-    GDeviceFontListComposite* lists = deviceFontList();
-    if (signature == nullptr || transform == nullptr || (transform->renderFlags & 1) != 0 ||
-        lists == nullptr) {
+    if (signature == nullptr || transform == nullptr || (transform->renderFlags & 1) != 0) {
         return nullptr;
     }
-    const GDeviceFontDescription* found = nullptr;
-    for (auto members = lists->createIterator(); members != nullptr && members->advance();) {
-        const auto* list = dynamic_cast<const GDeviceFontList*>(members->current());
-        if (list == nullptr ||
-            (residentFontRestriction_ == 2 && list->objectId() != kRestrictedFontListId)) {
-            continue;
-        }
-        if (list->findFirst(matchesSignature, const_cast<GFontSignature*>(signature), found)) {
-            break;
-        }
-        found = nullptr;
-    }
+    const GDeviceFontDescription* found = findResidentDescription(*signature, nullptr);
     if (found == nullptr) {
         return nullptr;
     }

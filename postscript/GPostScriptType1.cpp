@@ -56,10 +56,6 @@ template <class... Values> std::string format(const char* pattern, Values... val
         line, length > 0 ? std::min<std::size_t>(std::size_t(length), sizeof line - 1) : 0);
 }
 
-GPSDLState* psStateOf(const GFont& font) {
-    return dynamic_cast<GPSDLState*>(font.downloadState());
-}
-
 std::int16_t little16(const std::uint8_t* at) {
     return static_cast<std::int16_t>(at[0] | at[1] << 8);
 }
@@ -362,7 +358,7 @@ std::uint32_t GPostScript::sendType1ProcSet() {
 }
 
 std::int16_t GPostScript::defineType1Font(GFont& font, std::uint16_t subfont) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return 1;
     }
@@ -434,7 +430,7 @@ GPostScript::collectNewChars(GDLState& state, const GTextString& text,
 
 void GPostScript::downloadType1Chars(GTTFont& font, const GTextString& text,
                                      const GTextString& download) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return;
     }

@@ -46,10 +46,6 @@ void appendNumber(std::string& out, std::int32_t value) {
     out.append(at, end);
 }
 
-GPSDLState* psStateOf(const GFont& font) {
-    return dynamic_cast<GPSDLState*>(font.downloadState());
-}
-
 } // namespace
 
 void GPostScript::hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count) {
@@ -78,7 +74,7 @@ std::uint32_t GPostScript::sendType3ProcSet() {
 }
 
 void GPostScript::defineType3Font(GFont& font, std::uint16_t subfont) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return;
     }
@@ -144,7 +140,7 @@ std::uint32_t GPostScript::writeType3Char(const char* procedure, std::int32_t fo
 
 void GPostScript::downloadType3Chars(GBitmapFont& font, const GTextString& text,
                                      const GTextString& download) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return;
     }
@@ -186,7 +182,7 @@ void GPostScript::downloadType3Chars(GBitmapFont& font, const GTextString& text,
 
 GPSDLState* GPostScript::downloadFaceState(GFont& font, std::int16_t kind) {
     GDLState* held = font.downloadState();
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (held == nullptr || !held->isInUse() || state == nullptr) {
         delete font.takeDownloadState();
         state = new GPSDLState(this);

@@ -47,10 +47,6 @@ void writeHexFromLineStart(PSLibContext* library, const std::uint8_t* bytes, std
     psLibWriteHexContinued(library, bytes, count);
 }
 
-GPSDLState* psStateOf(const GFont& font) {
-    return dynamic_cast<GPSDLState*>(font.downloadState());
-}
-
 std::unique_ptr<GDataBlock> tableOf(const GTTFont& font, std::uint8_t index) {
     std::unique_ptr<GDataBlock> block;
     if (font.loadTable(index, false, block) == 0 || block == nullptr || block->length() == 0) {
@@ -300,7 +296,7 @@ std::int16_t GPostScript::buildGlyphTables(GTTFont& font, std::uint16_t subfont,
 bool GPostScript::writeSfnts(GTTFont& font, const GPSType42Tables& tables, std::uint16_t subfont,
                              bool whole) {
     using namespace truetype;
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     std::vector<std::uint8_t> indexes;
     std::vector<std::uint32_t> lengths;
     if (state == nullptr || !stringZeroTables(font, indexes, lengths)) {
@@ -395,7 +391,7 @@ bool GPostScript::writeSfnts(GTTFont& font, const GPSType42Tables& tables, std::
 }
 
 std::int16_t GPostScript::defineType42Font(GTTFont& font, std::uint16_t subfont, bool whole) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return 0;
     }
@@ -464,7 +460,7 @@ void GPostScript::writeType42Glyph(GTTFont& font, const GPSType42Tables& tables,
 
 void GPostScript::downloadType42Glyphs(GTTFont& font, const GTextString& drawn,
                                        const GTextString& text) {
-    GPSDLState* state = psStateOf(font);
+    GPSDLState* state = GPSDLState::of(font);
     if (state == nullptr) {
         return;
     }

@@ -204,6 +204,28 @@ std::uint16_t psLibWriteIntArray(PSLibContext* context, const std::int16_t* valu
     return psLibWriteBytes(context, &close, 1);
 }
 
+namespace {
+
+// The byte as it stands inside a string literal; answers the characters put (one to four).
+std::uint32_t putEscaped(std::uint8_t* out, std::uint8_t b) {
+    if (b == '\\' || b == '(' || b == ')') {
+        out[0] = '\\';
+        out[1] = b;
+        return 2;
+    }
+    if (b < 0x20 || b == 0x7F) {
+        out[0] = '\\';
+        out[1] = static_cast<std::uint8_t>('0' + (b >> 6));
+        out[2] = static_cast<std::uint8_t>('0' + ((b >> 3) & 7));
+        out[3] = static_cast<std::uint8_t>('0' + (b & 7));
+        return 4;
+    }
+    out[0] = b;
+    return 1;
+}
+
+} // namespace
+
 std::uint16_t psLibWriteStringLiteral(PSLibContext* context, std::string_view text) {
     // Escaped in pieces: each byte takes at most four characters.
     std::uint8_t piece[256];
@@ -216,18 +238,7 @@ std::uint16_t psLibWriteStringLiteral(PSLibContext* context, std::string_view te
             }
             used = 0;
         }
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b == '\\' || b == '(' || b == ')') {
-            piece[used++] = '\\';
-            piece[used++] = b;
-        } else if (b < 0x20 || b == 0x7F) {
-            piece[used++] = '\\';
-            piece[used++] = static_cast<std::uint8_t>('0' + (b >> 6));
-            piece[used++] = static_cast<std::uint8_t>('0' + ((b >> 3) & 7));
-            piece[used++] = static_cast<std::uint8_t>('0' + (b & 7));
-        } else {
-            piece[used++] = b;
-        }
+        used += putEscaped(piece + used, static_cast<std::uint8_t>(c));
     }
     if (used > sizeof piece - 1) {
         if (const std::uint16_t status = psLibWriteBytes(context, piece, used)) {
@@ -237,4 +248,15 @@ std::uint16_t psLibWriteStringLiteral(PSLibContext* context, std::string_view te
     }
     piece[used++] = ')';
     return psLibWriteBytes(context, piece, used);
+}
+
+std::string psLibStringLiteral(std::string_view text) {
+    std::string literal(1, '(');
+    std::uint8_t escaped[4];
+    for (const char c : text) {
+        literal.append(reinterpret_cast<const char*>(escaped),
+                       putEscaped(escaped, static_cast<std::uint8_t>(c)));
+    }
+    literal += ')';
+    return literal;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "postscript/PSLibContext.h"
@@ -39,3 +40,5 @@ std::uint16_t psLibWriteIntArray(PSLibContext* context, const std::int16_t* valu
 // Any text as one PostScript string: "(", the bytes with "\", "(" and ")" escaped and the
 // control bytes 00-1F and 7F as three octal digits, ")". No separator follows.
 std::uint16_t psLibWriteStringLiteral(PSLibContext* context, std::string_view text);
+// The same literal as text, for a caller that writes it as part of a larger token.
+std::string psLibStringLiteral(std::string_view text);

@@ -342,7 +342,11 @@ TEST_F(SampleJobTest, PrintsOnThePostScriptSamplePrinter) {
         for (const int left : {57, 180, 302, 425}) {
             EXPECT_TRUE(ghostscript::inkInside(page, {left, 547, left + 81, 629})) << left;
         }
-        EXPECT_FALSE(ghostscript::inkInside(page, {0, 400, 850, 540})) << "above the bitmaps";
+        // The title above them, on its baseline at 11 units down, and nothing else there.
+        EXPECT_TRUE(ghostscript::inkInside(page, {57, 460, 300, 490})) << "the title";
+        EXPECT_FALSE(ghostscript::inkInside(page, {0, 400, 850, 460})) << "above the title";
+        EXPECT_FALSE(ghostscript::inkInside(page, {0, 490, 850, 540})) << "above the bitmaps";
+        EXPECT_FALSE(ghostscript::inkInside(page, {300, 460, 850, 490})) << "after the title";
         EXPECT_TRUE(ghostscript::noInkOutside(page, {0, 0, 850, 800}));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "command/GDownloadHeaderCommand.h"
 #include "command/GPassThroughCommand.h"
+#include "postscript/PSEncodingVectors.h"
 #include "postscript/PSType3ProcSet.h"
 #include "postscript/PSType42ProcSet.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
@@ -15,10 +16,14 @@
 namespace {
 
 // The font procedure sets inside the standard one's dictionary, as before the first
-// application data.
-std::string fontProcSets() {
+// application data; for a header the application asks for, with the six encoding vectors.
+std::string fontProcSets(bool encodingVectors = false) {
+    std::string vectors;
+    for (std::uint16_t entry = 0; encodingVectors && entry < 6; ++entry) {
+        vectors += psEncodingVector(entry);
+    }
     return "QX_Standard_Proc begin\r\n" + std::string(psType3ProcSet()) +
-           std::string(psType42ProcSet()) + "\r\n end\r\n";
+           std::string(psType42ProcSet()) + vectors + "\r\n end\r\n";
 }
 
 class ApplicationPostScriptTest : public PostScriptWriterTest {
@@ -159,7 +164,7 @@ TEST_F(ApplicationPostScriptTest, DownloadHeaderSendsTheStandardProcSet) {
     ASSERT_EQ(downloadHeader(1), 0);
     const std::string first = written();
     EXPECT_EQ(first.rfind("%%BeginResource: procset QX_Standard_Proc 1.0 0\r\n", 0), 0u);
-    EXPECT_TRUE(first.ends_with("%%EndResource\r\n" + fontProcSets()));
+    EXPECT_TRUE(first.ends_with("%%EndResource\r\n" + fontProcSets(true)));
     // Sent once; 19 sends it again, alone.
     ASSERT_EQ(downloadHeader(1), 0);
     EXPECT_EQ(written(), "");
