@@ -1,5 +1,6 @@
 // The extension hook filters on their own: what each asks of the extension host and when, what
 // passes on, a page store's pages filtered in place, and their stored form (none).
+#include "filters/GAAFilter.h"
 #include "command/CommandClasses.h"
 #include "command/GCommandComposite.h"
 #include "command/GCommandCompositeOnDisk.h"
@@ -10,7 +11,6 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "filters/FiltersClasses.h"
-#include "filters/GAAFilter.h"
 #include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/PersistentRoundTrip.h"
@@ -205,9 +205,8 @@ TEST_F(ExtensionHookTest, EveryPageOfAStoreIsAsked) {
     GAAFilter2 filter;
     filter.processCommand(documentStart(&driver));
     GCountedSmrtPtr<GCommandCompositeOnDisk> glued =
-        store("glued.rec", {new GPageStart(0), newPageMarker(9), new GPageEnd(0),
-                            new GPageStart(0), newPageMarker(1), new GPageEnd(0),
-                            new GDocumentEnd(0)});
+        store("glued.rec", {new GPageStart(0), newPageMarker(9), new GPageEnd(0), new GPageStart(0),
+                            newPageMarker(1), new GPageEnd(0), new GDocumentEnd(0)});
     filter.processCommand(GCommandPtr(glued));
     EXPECT_EQ(describe(*glued), "[[start '2048#1'] 659 ['4096#2' end] [start '2048#3'] 659 "
                                 "['4096#4' end] doc-end]");
@@ -245,8 +244,8 @@ TEST_F(ExtensionHookTest, TheFiltersStoreNothing) {
         SCOPED_TRACE(c.kind);
         c.filter->processCommand(documentStart(&driver));
         c.filter->setName("Renamed");
-        for (std::uint16_t kind : {c.kind, std::uint16_t{760}, std::uint16_t{753},
-                                   std::uint16_t{751}}) {
+        for (std::uint16_t kind :
+             {c.kind, std::uint16_t{760}, std::uint16_t{753}, std::uint16_t{751}}) {
             EXPECT_TRUE(c.filter->isKindOf(kind)) << kind;
         }
         EXPECT_EQ(c.filter->pipelineTraits(), 0u);

@@ -33,8 +33,8 @@ public:
     static constexpr std::uint32_t kAllRequests = 512 | 1024 | 2048 | 4096;
 
     // The bytes an extension adds for the request and the page command; nullopt: none.
-    using Answer = std::function<std::optional<std::string>(std::uint32_t request,
-                                                            const GCommand& command)>;
+    using Answer =
+        std::function<std::optional<std::string>(std::uint32_t request, const GCommand& command)>;
     struct Extension {
         std::uint32_t capabilities;
         Answer answer;
@@ -76,9 +76,9 @@ private:
             std::optional<std::string> bytes;
             if ((extension.capabilities & request) != 0 &&
                 (bytes = extension.answer(request, *command)) && !bytes->empty()) {
-                auto* data = new GPassThroughCommand(
-                    reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                    static_cast<std::uint16_t>(bytes->size()), tag, 0);
+                auto* data =
+                    new GPassThroughCommand(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                            static_cast<std::uint16_t>(bytes->size()), tag, 0);
                 data->copyData();
                 added.emplace_back(data);
             }
