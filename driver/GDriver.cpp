@@ -65,6 +65,10 @@ GDriver::~GDriver() {
     extensionHost_.reset();
 }
 
+void GDriver::setExtensionHost(std::unique_ptr<GExtensionHost> host) {
+    extensionHost_ = std::move(host);
+}
+
 std::uint16_t GDriver::updateConfigurationFromPrinter(std::int16_t) {
     std::unique_ptr<GStatusChannel> channel(
         GCommProviderRegistry::instance().createStatusChannel(this, portName_, kStatusChannelMask));

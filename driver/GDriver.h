@@ -146,6 +146,8 @@ public:
     void setIdMappings(GResourceMappingList* mappings);
     void setTrayMap(MPersistent* trayMap);
     void setUserFormMappings(GResourceMappingList* mappings);
+    // Adopts the host and deletes the one it replaces (null: none).
+    void setExtensionHost(std::unique_ptr<GExtensionHost> host);
     void setStoredJobWord(std::uint16_t word) { storedJobWord_ = word; }
     std::uint16_t storedJobWord() const { return storedJobWord_; }
 

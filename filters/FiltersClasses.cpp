@@ -1,6 +1,7 @@
 #include "filters/FiltersClasses.h"
 
 #include "driver/PageFilterSeam.h"
+#include "filters/GAAFilter.h"
 #include "filters/GBackCoverFilter.h"
 #include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
@@ -49,6 +50,8 @@ const KitClassRow rows[] = {
     {GSymetricalDuplexFilter::kClassId, GSymetricalDuplexFilter::kClassName,
      createPersistent<GSymetricalDuplexFilter>},
     {GDocWiseFilter::kClassId, GDocWiseFilter::kClassName, createPersistent<GDocWiseFilter>},
+    {GAAFilter1::kClassId, GAAFilter1::kClassName, createPersistent<GAAFilter1>},
+    {GAAFilter2::kClassId, GAAFilter2::kClassName, createPersistent<GAAFilter2>},
 };
 
 ProxyAddOnHook proxyHook;

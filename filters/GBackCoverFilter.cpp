@@ -4,6 +4,7 @@
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GJobAbort.h"
+#include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageStart.h"
 #include "driver/GPrintDriver.h"
 #include "filters/CoverSheets.h"
@@ -80,7 +81,7 @@ GCommandPtr GBackCoverFilter::filterCommand(GCommandPtr command) {
     const std::uint16_t id = command->isA();
     if (id == GPageStart::kClassId) {
         watchPageStart(command->state());
-    } else if (id == GDocumentEnd::kClassId) {
+    } else if (id == GDocumentEnd::kClassId || id == GManualDuplexFirstHalf::kClassId) {
         return replaceDocumentEnd(std::move(command));
     } else if (id == GJobAbort::kClassId) {
         lastPageState_.reset();
@@ -90,7 +91,10 @@ GCommandPtr GBackCoverFilter::filterCommand(GCommandPtr command) {
 
 void GBackCoverFilter::watchPageStart(GState* settings) {
     ++pageWord_;
-    lastPageState_.reset(settings);
+    // A copy: the filters after this one may change the page's settings in place (the manual
+    // duplex filter moves its pages to the trays of the passes).
+    lastPageState_.reset(settings != nullptr ? static_cast<GState*>(settings->deepCopy())
+                                             : nullptr);
     const auto* media = findSettingAs<GMedia>(settings, kDefaultMediaId);
     const std::optional<std::int16_t> tray = settingValue(settings, kPaperSourceId);
     if (pageWord_ == 1 && choice_ == kLikeFirstPage) {
@@ -119,26 +123,29 @@ GState* GBackCoverFilter::coverSettings() const {
     return settings;
 }
 
+// A job the manual duplex filter takes (it is sent the first half only then) gets the cover
+// before the halves are made, as a whole sheet: after the fill page whatever the printer allows,
+// and with a blank back on the cover's paper, since that filter pads only with the settings of
+// the job's pages.
 GCommandPtr GBackCoverFilter::replaceDocumentEnd(GCommandPtr end) {
     // A document without pages gets no cover.
     if (!lastPageState_) {
         return end;
     }
+    const bool halves = end->isA() == GManualDuplexFirstHalf::kClassId;
     GCommandPtr cover(new GCommandComposite(0));
     auto& pages = static_cast<GCommandComposite&>(*cover);
-    if ((pageWord_ & 1) != 0 && duplex_ != 0 && noFill_ == 0) {
+    if ((pageWord_ & 1) != 0 && duplex_ != 0 && (noFill_ == 0 || halves)) {
         addBlankPage(pages, static_cast<GState*>(lastPageState_->deepCopy()));
     }
-    if (separateSheet_ != 0) {
-        const bool bothSides = isPreprintedMediaType(coverMediaType_) &&
-                               duplexUnitTakesSize(documentDriver_, *lastPageState_);
-        for (int side = 0; side < (bothSides ? 2 : 1); ++side) {
-            GState* settings = coverSettings();
+    const bool bothSides = separateSheet_ != 0 && isPreprintedMediaType(coverMediaType_) &&
+                           duplexUnitTakesSize(documentDriver_, *lastPageState_);
+    for (int side = 0; side < (bothSides || halves ? 2 : 1); ++side) {
+        GState* settings = coverSettings();
+        if (separateSheet_ != 0) {
             putDuplexValue(*settings, bothSides ? kBothSides : 0);
-            addBlankPage(pages, settings);
         }
-    } else {
-        addBlankPage(pages, coverSettings());
+        addBlankPage(pages, settings);
     }
     pages.insert(end.get());
     lastPageState_.reset();

@@ -5,7 +5,9 @@
 // hand and holds 1010 gets no such page. Under the separate-sheet rule a letterhead or
 // preprinted cover of a size the duplex unit takes is printed as duplex on two sides. The filter
 // holds no pages: it watches the page starts and replaces the document end by the cover and
-// the document end.
+// the document end. A job the manual duplex filter takes gets its cover ahead of the first half
+// instead, as a whole sheet of the two passes: the fill page whenever the last sheet is half
+// used, the cover and a blank back on the cover's paper.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "command/GPeripheralComposite.h"
 #include "driver/GDriver.h"
+#include "filters/GAAFilter.h"
 #include "filters/GBackCoverFilter.h"
 #include "filters/GBookletFilter.h"
 #include "filters/GCopyPageFilter.h"
@@ -770,6 +771,8 @@ const SampleFilterRow sampleFilterRows[] = {
          filter->setName(GDocWiseFilter::kClassName);
          return static_cast<GPeripheral*>(filter);
      }},
+    {GAAFilter1::kClassId, [] { return static_cast<GPeripheral*>(new GAAFilter1()); }},
+    {GAAFilter2::kClassId, [] { return static_cast<GPeripheral*>(new GAAFilter2()); }},
 };
 } // namespace
 

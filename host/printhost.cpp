@@ -5,11 +5,13 @@
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
+#include "platform/win16/Modules.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -24,7 +26,7 @@ void printUsage(std::FILE* to) {
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
-            "                        [--leave-out CLASS]\n"
+            "                        [--leave-out CLASS] [--module-loads FILE]\n"
             "       printhost devicemode [--printer NAME] [--port PORT] [--state DIR]\n"
             "                        [--in FILE] [--set FIELD=VALUE]... [--update] [-o FILE]\n"
             "                        [--driver LIBRARY]\n"
@@ -71,6 +73,8 @@ void printUsage(std::FILE* to) {
             "                  colour settings on every page\n"
             "  --leave-out CLASS  the sample chain without the page filter of that class id\n"
             "                  (to compare a job with and without the filter)\n"
+            "  --module-loads FILE  FILE receives a line for every module the run asks the\n"
+            "                  platform to load: the name, a tab and the answer (empty: none)\n"
             "\n"
             "  devicemode      ask the driver for the sample printer's device mode\n"
             "                  (EXTDEVICEMODE) and print its fields and private header\n"
@@ -108,8 +112,8 @@ long numberIn(const char* value, long low, long high) {
 
 // Longest value the option takes.
 std::size_t limitOf(const std::string& option) {
-    const bool name =
-        option == "-o" || option == "--state" || option == "--driver" || option == "--in";
+    const bool name = option == "-o" || option == "--state" || option == "--driver" ||
+                      option == "--in" || option == "--module-loads";
     return name ? kMaxNameOption : kMaxTextOption;
 }
 
@@ -250,6 +254,7 @@ int run(int argc, char** argv) {
 
     SampleJobOptions options;
     std::string driverPath = defaultDriverPath();
+    std::string moduleLoads;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -307,6 +312,8 @@ int run(int argc, char** argv) {
                 return badArguments("--colour-mode takes 0, 1, 3 or 4");
             }
             options.colourMode = static_cast<std::int16_t>(std::stoi(mode));
+        } else if (arg == "--module-loads") {
+            moduleLoads = value;
         } else if (arg == "--leave-out") {
             char* end = nullptr;
             const long classId = std::strtol(value, &end, 0);
@@ -338,6 +345,14 @@ int run(int argc, char** argv) {
         return badArguments("--postscript writes the \"cad\" sample only");
     }
 
+    if (!moduleLoads.empty()) {
+        // The record begins empty; the platform appends to it from here on.
+        if (!std::ofstream(moduleLoads, std::ios::trunc)) {
+            std::fprintf(stderr, "printhost: cannot write %s\n", moduleLoads.c_str());
+            return 1;
+        }
+        setenv(platform::kModuleLoadRecordVariable, moduleLoads.c_str(), 1);
+    }
     DriverLibrary driver;
     if (const int failed = loadDriver(driver, driverPath); failed != 0) {
         return failed;

@@ -3,7 +3,8 @@
 // first half, document end, a composite or a page store of the next count (a byte) of
 // commands, nested at most four deep) sent to the test holder,
 // the face-up filter and the reverse order filter, in that order, each of them active or not as
-// the document set the input gives says. No drawing may leave the chain twice, and once every
+// the document set the input gives says, between the two extension hook filters, whose host
+// answers every page request with data. No drawing may leave the chain twice, and once every
 // holder has had an abort no page file is left.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "command/GPeripheralComposite.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/FiltersClasses.h"
+#include "filters/GAAFilter.h"
 #include "filters/GFaceUpFilter.h"
 #include "filters/GReverseFilter.h"
 #include "fonts/GJobFontStore.h"
@@ -29,6 +31,7 @@
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/FileSystem.h"
 #include "tests/support/HoldingTestFilter.h"
+#include "tests/support/RecordingExtensionHost.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
 
@@ -154,7 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path stores = hostDirectory("C:\\STORES");
     fuzz::FuzzInput input(data, size);
     StandInPrintDriver driver;
+    driver.setExtensionHost(std::make_unique<RecordingExtensionHost>(
+        driver, std::vector<RecordingExtensionHost::Extension>{
+                    {RecordingExtensionHost::kAllRequests, [](std::uint32_t, const GCommand&) {
+                         return std::optional<std::string>("data");
+                     }}}));
     GPeripheralComposite chain(0);
+    chain.insert(new GAAFilter1);
     GPeripheral* holders[] = {
         new HoldingTestFilter,
         new GFaceUpFilter(GFaceUpFilter::kClassName, nullptr, nullptr, GFaceUpFilter::kClassId),
@@ -163,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (GPeripheral* holder : holders) {
         chain.insert(holder);
     }
+    chain.insert(new GAAFilter2);
     chain.insert(new DrawingCounter);
     {
         Script script{input, driver, stores};

@@ -4,6 +4,7 @@
 #include "platform/win16/TextCase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -189,14 +190,25 @@ HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
     return HANDLE16(kFirstModuleHandle + state().modules.size() - 1);
 }
 
+namespace {
+void recordLoad(const std::string& fileName, HANDLE16 answer) {
+    const char* record = std::getenv(kModuleLoadRecordVariable);
+    if (record != nullptr && *record != '\0') {
+        std::ofstream(record, std::ios::app) << fileName << '\t' << answer << '\n';
+    }
+}
+} // namespace
+
 HANDLE16 LoadLibrary(const std::string& fileName) {
     Module* module = byName(fileName);
-    if (module == nullptr) {
-        return ERROR_FILE_NOT_FOUND16;
+    HANDLE16 answer = ERROR_FILE_NOT_FOUND16;
+    if (module != nullptr) {
+        ++module->loads;
+        ++state().counters.loads;
+        answer = HANDLE16(kFirstModuleHandle + (module - state().modules.data()));
     }
-    ++module->loads;
-    ++state().counters.loads;
-    return HANDLE16(kFirstModuleHandle + (module - state().modules.data()));
+    recordLoad(fileName, answer);
+    return answer;
 }
 
 HANDLE16 GetModuleHandle(const std::string& fileName) {

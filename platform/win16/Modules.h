@@ -47,7 +47,10 @@ struct ModuleImage {
 // LoadLibrary answers while it is loaded and that LoadString takes at any time.
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image);
 
-// Loads a module: its handle, or an error below HINSTANCE_ERROR (2: no such file).
+// Loads a module: its handle, or an error below HINSTANCE_ERROR (2: no such file). When the
+// environment variable below names a host file, every call appends a line to it: the name asked
+// for, a tab and the answer (a host shows with it which modules a run loaded).
+inline constexpr const char* kModuleLoadRecordVariable = "PRINTDRV_MODULE_LOADS";
 inline constexpr HANDLE16 HINSTANCE_ERROR = 32;
 inline constexpr HANDLE16 ERROR_FILE_NOT_FOUND16 = 2;
 HANDLE16 LoadLibrary(const std::string& fileName);

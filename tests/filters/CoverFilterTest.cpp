@@ -6,6 +6,7 @@
 #include "filters/GBackCoverFilter.h"
 #include "filters/GFrontCoverFilter.h"
 #include "filters/GLastPageFilter.h"
+#include "filters/GManualDuplexFilter.h"
 #include "filters/GReverseFilter.h"
 
 #include "command/CommandClasses.h"
@@ -17,6 +18,7 @@
 #include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/JobReader.h"
+#include "tests/support/ManualDuplexJob.h"
 #include "tests/support/PageSettingsProbes.h"
 #include "tests/support/PlatformTest.h"
 
@@ -411,6 +413,46 @@ TEST_F(CoverTest, BothCoversWithTheLastPageAndReverseOrder) {
     expectPaper(recorder->seen[2], kPageTray, "Plain");
     expectPaper(recorder->seen[3], kPageTray, "Plain");
     expectPaper(recorder->seen[4], kCoverTray, "Bond");
+    EXPECT_TRUE(chain.pageFilesLeft().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A three-page job the manual duplex filter takes (tray kind 2: the backs first, then the fronts,
+// both in order): the back cover comes in before the halves are made, after the fill page, with
+// a blank back on its own paper, so that every sheet of the second pass went through the first.
+// Backs C 2 B C', fronts C 1 3 C; the first pass feeds each sheet from its own paper, the second
+// takes the turned stack from the first page's tray.
+TEST_F(CoverTest, CoversAreSheetsOfTheManualDuplexHalves) {
+    constexpr std::int16_t kFrontTray = 2;
+    auto* recorder = new PageStartRecorder;
+    FilterChain chain(
+        {new GFrontCoverFilter, new GBackCoverFilter, new GManualDuplexFilter, recorder});
+    chain.usePageDirectory();
+    manualduplex::configure(*chain.driver.printerConfiguration(), {{kDuplexUnitId, 0},
+                                                                   {kManualDuplexEnabledId, 3},
+                                                                   {kManualDuplexPermissionId, 1},
+                                                                   {kTrayKindId, 2}});
+    chain.setJobValues(
+        {{kDuplexId, 2}, {kBinId, 2}, {kFrontCoverOnId, 1}, {kFrontCoverSourceId, kFrontTray}});
+    chain.setJobText(kFrontCoverMediaTypeId, "Bond");
+    backCover(chain, "Preprinted");
+    const std::string& bytes = chain.run(pages(3, 2), true);
+    EXPECT_FALSE(chain.aborted);
+    const auto [backs, fronts] = manualduplex::passes(bytes);
+    EXPECT_EQ(backs, (std::vector<int>{0, 2, 0, 0}));
+    EXPECT_EQ(fronts, (std::vector<int>{0, 1, 3, 0}));
+    ASSERT_EQ(recorder->seen.size(), 8u);
+    expectPaper(recorder->seen[0], kFrontTray, "Bond");
+    expectPaper(recorder->seen[1], kPageTray, "Plain");
+    expectPaper(recorder->seen[2], kPageTray, "Plain");
+    expectPaper(recorder->seen[3], kCoverTray, "Preprinted");
+    const char* frontTypes[] = {"Bond", "Plain", "Plain", "Preprinted"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        expectPaper(recorder->seen[4 + k], kFrontTray, frontTypes[k]);
+    }
     EXPECT_TRUE(chain.pageFilesLeft().empty());
 }
 

@@ -317,8 +317,8 @@ TEST_F(SamplePrinterTest, StorageFontsReachTheWritersDeviceFontList) {
     EXPECT_TRUE(fonts->findById(423)->isEqualTo(*first));
 }
 
-// The filters stand before the printer in the agreed order, driver end first; only the
-// built ones are there.
+// The filters stand before the printer in the agreed order, driver end first; every one is
+// built.
 TEST(SampleFilterOrderTest, TheChainHoldsTheFiltersInTheirOrderByClassId) {
     EXPECT_EQ(sample::kSampleFilterOrder,
               (std::array<std::uint16_t, 20>{1112, 1115, 1102, 1101, 1105, 1103, 1104,
@@ -329,9 +329,8 @@ TEST(SampleFilterOrderTest, TheChainHoldsTheFiltersInTheirOrderByClassId) {
         built.push_back(filter->isA());
         delete filter;
     }
-    EXPECT_EQ(built,
-              (std::vector<std::uint16_t>{1112, 1102, 1101, 1105, 1103, 1104, 1108, 1107, 1114,
-                                          1119, 1118, 1111, 1117, 1110, 1120, 1109, 1113, 1106}));
+    EXPECT_EQ(built, std::vector<std::uint16_t>(sample::kSampleFilterOrder.begin(),
+                                                sample::kSampleFilterOrder.end()));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace platform;
 
@@ -33,6 +35,20 @@ TEST_F(ModulesTest, LoadingLooksUpAndFreesByHandle) {
     EXPECT_EQ(moduleCounters().loads, 1);
     EXPECT_EQ(moduleCounters().frees, 1);
     EXPECT_EQ(moduleCounters().lookups, 5);
+}
+
+// With the record variable set every load asked for is appended to its file, found or not.
+TEST_F(ModulesTest, LoadsAreRecordedWhereTheHostAsks) {
+    const HANDLE16 instance = registerModule("PLUGIN.DLL", {});
+    const std::filesystem::path record = home() / "loads.txt";
+    setenv(kModuleLoadRecordVariable, record.c_str(), 1);
+    LoadLibrary("NOSUCH.DLL");
+    LoadLibrary("C:\\PLUGINS\\plugin.dll");
+    unsetenv(kModuleLoadRecordVariable);
+    LoadLibrary("PLUGIN.DLL");
+    std::ifstream in(record);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "NOSUCH.DLL\t2\nC:\\PLUGINS\\plugin.dll\t" + std::to_string(instance) + "\n");
 }
 
 TEST_F(ModulesTest, StringsAreCutToTheBuffer) {
