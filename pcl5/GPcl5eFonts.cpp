@@ -119,6 +119,21 @@ std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t inde
     return block;
 }
 
+// The advance width of the space's glyph in the font's "hhea" and "hmtx"; 0 when they cannot
+// say.
+std::uint16_t spaceAdvanceIn(const GTTFont& font, const GDataBlock* hhea, const GDataBlock* hmtx) {
+    if (hhea == nullptr || hmtx == nullptr || hhea->length() < 36) {
+        return 0;
+    }
+    const std::uint16_t metrics = bigEndian16(hhea->data() + 34);
+    if (metrics == 0) {
+        return 0;
+    }
+    const std::uint32_t glyph =
+        std::min<std::uint32_t>(GPcl5e::glyphForCode(font, 32), metrics - 1u);
+    return 4 * glyph + 2 <= hmtx->length() ? bigEndian16(hmtx->data() + 4 * glyph) : 0;
+}
+
 GP5DLState* p5StateOf(const GFont& font) {
     return dynamic_cast<GP5DLState*>(font.downloadState());
 }
@@ -303,17 +318,8 @@ std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
 }
 
 std::uint16_t GPcl5e::spaceAdvance(const GTTFont& font) {
-    const std::unique_ptr<GDataBlock> hhea = loadFontTable(font, truetype::kHhea);
-    const std::unique_ptr<GDataBlock> hmtx = loadFontTable(font, truetype::kHmtx);
-    if (hhea == nullptr || hmtx == nullptr || hhea->length() < 36) {
-        return 0;
-    }
-    const std::uint16_t metrics = bigEndian16(hhea->data() + 34);
-    if (metrics == 0) {
-        return 0;
-    }
-    const std::uint32_t glyph = std::min<std::uint32_t>(glyphForCode(font, 32), metrics - 1u);
-    return 4 * glyph + 2 <= hmtx->length() ? bigEndian16(hmtx->data() + 4 * glyph) : 0;
+    return spaceAdvanceIn(font, loadFontTable(font, truetype::kHhea).get(),
+                          loadFontTable(font, truetype::kHmtx).get());
 }
 
 std::int32_t GPcl5e::softFontPointSize(const GBitmapFontScaled& font) {
@@ -395,10 +401,14 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
         }
         tables.push_back({tagOf(index), std::move(data)});
     }
-    const GDataBlock* head = nullptr;
-    for (const Table& table : tables) {
-        head = table.tag == tagOf(kHead) ? table.data.get() : head;
-    }
+    const auto loaded = [&tables](std::uint8_t index) {
+        const GDataBlock* data = nullptr;
+        for (const Table& table : tables) {
+            data = table.tag == tagOf(index) ? table.data.get() : data;
+        }
+        return data;
+    };
+    const GDataBlock* head = loaded(kHead);
     std::unique_ptr<GDataBlock> os2 = loadFontTable(font, kOS2);
     std::unique_ptr<GDataBlock> pclt = loadFontTable(font, kPCLT);
     // Fields are read up to these ends: head to yMax, OS/2 its PANOSE, PCLT its cap height.
@@ -440,7 +450,8 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     set16(&h[8], bigEndian16(headBytes + 40) - bigEndian16(headBytes + 36));
     set16(&h[10], bigEndian16(headBytes + 42) - bigEndian16(headBytes + 38));
     set16(&h[14], 513);
-    set16(&h[16], pclt != nullptr ? bigEndian16(pclt->data() + 8) : spaceAdvance(font));
+    set16(&h[16], pclt != nullptr ? bigEndian16(pclt->data() + 8)
+                                  : spaceAdvanceIn(font, loaded(kHhea), loaded(kHmtx)));
     set16(&h[20], pclt != nullptr ? bigEndian16(pclt->data() + 10) : 0);
     h[23] = 0xE0;
     set16(&h[38], large ? 65535 : 255);
