@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "fonts/GBitmapFontManager.h"
 #include "fonts/GBitmapFontScaled.h"
 #include "fonts/GDataBlock.h"
@@ -54,10 +58,9 @@ void set16(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value >> 8);
     at[1] = static_cast<std::uint8_t>(value);
 }
-void putTag(Bytes& out, std::uint32_t tag) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(tag >> shift)); // the characters in order
-    }
+void set32(std::uint8_t* at, std::uint32_t value) {
+    set16(at, value >> 16);
+    set16(at + 2, value & 0xFFFF);
 }
 
 std::uint32_t padded(std::uint32_t length) {
@@ -116,6 +119,21 @@ std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t inde
     return block;
 }
 
+// The advance width of the space's glyph in the font's "hhea" and "hmtx"; 0 when they cannot
+// say.
+std::uint16_t spaceAdvanceIn(const GTTFont& font, const GDataBlock* hhea, const GDataBlock* hmtx) {
+    if (hhea == nullptr || hmtx == nullptr || hhea->length() < 36) {
+        return 0;
+    }
+    const std::uint16_t metrics = bigEndian16(hhea->data() + 34);
+    if (metrics == 0) {
+        return 0;
+    }
+    const std::uint32_t glyph =
+        std::min<std::uint32_t>(GPcl5e::glyphForCode(font, 32), metrics - 1u);
+    return 4 * glyph + 2 <= hmtx->length() ? bigEndian16(hmtx->data() + 4 * glyph) : 0;
+}
+
 GP5DLState* p5StateOf(const GFont& font) {
     return dynamic_cast<GP5DLState*>(font.downloadState());
 }
@@ -132,30 +150,24 @@ std::uint32_t codesToSend(GDLState& state, const GTextString& sent) {
     return count;
 }
 
-// The sums of the bytes at each place of a run of 32-bit words: the big-endian words' sum is
-// (sum of bytes 0) << 24 + (sum of bytes 1) << 16 + ..., and the byte sum their total. The four
-// sums are kept two to a 32-bit lane and folded before a lane can overflow, a loop that the
-// compiler vectorises (this file is built with -O3).
-struct ByteLanes {
-    std::uint64_t sums[4] = {};
+// A run of 32-bit words summed two ways: the big-endian words with wrap-around (a table's
+// directory checksum) and the bytes modulo 256 (their part in the header's checksum).
+struct WordSums {
+    std::uint32_t words = 0;
+    std::uint8_t bytes = 0;
 
-    void add(const ByteLanes& other) {
-        for (int i = 0; i < 4; ++i) {
-            sums[i] += other.sums[i];
-        }
-    }
-    std::uint32_t wordSum() const {
-        return static_cast<std::uint32_t>(sums[0] << 24) +
-               static_cast<std::uint32_t>(sums[1] << 16) +
-               static_cast<std::uint32_t>(sums[2] << 8) + static_cast<std::uint32_t>(sums[3]);
-    }
-    std::uint8_t byteSum() const {
-        return static_cast<std::uint8_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+    void add(const WordSums& other) {
+        words += other.words;
+        bytes = static_cast<std::uint8_t>(bytes + other.bytes);
     }
 };
 
-ByteLanes laneSums(const std::uint8_t* bytes, std::size_t wordCount) {
-    ByteLanes lanes;
+// The baseline: the sums of the bytes at each place of the words, since the big-endian words'
+// sum is (sum of bytes 0) << 24 + (sum of bytes 1) << 16 + ..., kept two to a 32-bit lane and
+// folded before a lane can overflow, a loop that the compiler vectorises (this file is built
+// with -O3).
+WordSums laneSums(const std::uint8_t* bytes, std::size_t wordCount) {
+    std::uint64_t sums[4] = {};
     for (std::size_t from = 0; from < wordCount; from += 256) {
         const std::size_t to = std::min(wordCount, from + 256);
         std::uint32_t evens = 0; // bytes 0 and 2
@@ -170,20 +182,77 @@ ByteLanes laneSums(const std::uint8_t* bytes, std::size_t wordCount) {
             evens += w & 0x00FF00FF;
             odds += (w >> 8) & 0x00FF00FF;
         }
-        lanes.sums[0] += evens & 0xFFFF, lanes.sums[2] += evens >> 16;
-        lanes.sums[1] += odds & 0xFFFF, lanes.sums[3] += odds >> 16;
+        sums[0] += evens & 0xFFFF, sums[2] += evens >> 16;
+        sums[1] += odds & 0xFFFF, sums[3] += odds >> 16;
     }
-    return lanes;
+    WordSums result;
+    result.words = static_cast<std::uint32_t>(sums[0] << 24) +
+                   static_cast<std::uint32_t>(sums[1] << 16) +
+                   static_cast<std::uint32_t>(sums[2] << 8) + static_cast<std::uint32_t>(sums[3]);
+    result.bytes = static_cast<std::uint8_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+    return result;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight words a step: each word's bytes swapped within it and added as a 32-bit lane, and the
+// bytes added as 8-bit lanes, whose wrap-around is the modulo wanted.
+__attribute__((target("avx2"))) WordSums wideSums(const std::uint8_t* bytes,
+                                                  std::size_t wordCount) {
+    const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3,
+                                          2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const auto* at = reinterpret_cast<const __m256i*>(bytes);
+    // Two sets of sums, so that the adds of one step do not wait for the last.
+    __m256i words = _mm256_setzero_si256(), words2 = words;
+    __m256i lanes = _mm256_setzero_si256(), lanes2 = lanes;
+    std::size_t i = 0;
+    for (; i + 16 <= wordCount; i += 16) {
+        const __m256i v = _mm256_loadu_si256(at + i / 8), v2 = _mm256_loadu_si256(at + i / 8 + 1);
+        words = _mm256_add_epi32(words, _mm256_shuffle_epi8(v, swap));
+        words2 = _mm256_add_epi32(words2, _mm256_shuffle_epi8(v2, swap));
+        lanes = _mm256_add_epi8(lanes, v);
+        lanes2 = _mm256_add_epi8(lanes2, v2);
+    }
+    if (i + 8 <= wordCount) {
+        const __m256i v = _mm256_loadu_si256(at + i / 8);
+        words = _mm256_add_epi32(words, _mm256_shuffle_epi8(v, swap));
+        lanes = _mm256_add_epi8(lanes, v);
+        i += 8;
+    }
+    words = _mm256_add_epi32(words, words2);
+    lanes = _mm256_add_epi8(lanes, lanes2);
+    alignas(32) std::uint32_t wordLanes[8];
+    alignas(32) std::uint8_t byteLanes[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wordLanes), words);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(byteLanes), lanes);
+    WordSums result = laneSums(bytes + 4 * i, wordCount - i);
+    for (const std::uint32_t lane : wordLanes) {
+        result.words += lane;
+    }
+    for (const std::uint8_t lane : byteLanes) {
+        result.bytes = static_cast<std::uint8_t>(result.bytes + lane);
+    }
+    return result;
+}
+
+WordSums wordSums(const std::uint8_t* bytes, std::size_t wordCount) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? wideSums(bytes, wordCount) : laneSums(bytes, wordCount);
+}
+#else
+WordSums wordSums(const std::uint8_t* bytes, std::size_t wordCount) {
+    return laneSums(bytes, wordCount);
+}
+#endif
+
 // A table's sums with its last word padded with zeros.
-ByteLanes paddedLaneSums(const GDataBlock& table) {
+WordSums paddedSums(const GDataBlock& table) {
     const std::uint32_t length = table.length();
-    ByteLanes lanes = laneSums(table.data(), length / 4);
+    WordSums sums = wordSums(table.data(), length / 4);
     std::uint8_t tail[4] = {};
     std::memcpy(tail, table.data() + (length & ~3u), length & 3u);
-    lanes.add(laneSums(tail, 1));
-    return lanes;
+    sums.words += truetype::bigEndian32(tail);
+    sums.bytes = static_cast<std::uint8_t>(sums.bytes + tail[0] + tail[1] + tail[2] + tail[3]);
+    return sums;
 }
 
 } // namespace
@@ -211,7 +280,7 @@ std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count
 }
 
 std::uint32_t GPcl5e::tableChecksum(const std::uint8_t* bytes, std::size_t wordCount) {
-    return laneSums(bytes, wordCount).wordSum();
+    return wordSums(bytes, wordCount).words;
 }
 
 std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
@@ -249,17 +318,8 @@ std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
 }
 
 std::uint16_t GPcl5e::spaceAdvance(const GTTFont& font) {
-    const std::unique_ptr<GDataBlock> hhea = loadFontTable(font, truetype::kHhea);
-    const std::unique_ptr<GDataBlock> hmtx = loadFontTable(font, truetype::kHmtx);
-    if (hhea == nullptr || hmtx == nullptr || hhea->length() < 36) {
-        return 0;
-    }
-    const std::uint16_t metrics = bigEndian16(hhea->data() + 34);
-    if (metrics == 0) {
-        return 0;
-    }
-    const std::uint32_t glyph = std::min<std::uint32_t>(glyphForCode(font, 32), metrics - 1u);
-    return 4 * glyph + 2 <= hmtx->length() ? bigEndian16(hmtx->data() + 4 * glyph) : 0;
+    return spaceAdvanceIn(font, loadFontTable(font, truetype::kHhea).get(),
+                          loadFontTable(font, truetype::kHmtx).get());
 }
 
 std::int32_t GPcl5e::softFontPointSize(const GBitmapFontScaled& font) {
@@ -321,6 +381,7 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     };
     // Directory order; gdir has no data.
     std::vector<Table> tables;
+    tables.reserve(10);
     for (std::uint8_t index :
          {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
         const bool required = index == kHead || index == kHhea || index == kHmtx || index == kMaxp;
@@ -340,10 +401,14 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
         }
         tables.push_back({tagOf(index), std::move(data)});
     }
-    const GDataBlock* head = nullptr;
-    for (const Table& table : tables) {
-        head = table.tag == tagOf(kHead) ? table.data.get() : head;
-    }
+    const auto loaded = [&tables](std::uint8_t index) {
+        const GDataBlock* data = nullptr;
+        for (const Table& table : tables) {
+            data = table.tag == tagOf(index) ? table.data.get() : data;
+        }
+        return data;
+    };
+    const GDataBlock* head = loaded(kHead);
     std::unique_ptr<GDataBlock> os2 = loadFontTable(font, kOS2);
     std::unique_ptr<GDataBlock> pclt = loadFontTable(font, kPCLT);
     // Fields are read up to these ends: head to yMax, OS/2 its PANOSE, PCLT its cap height.
@@ -385,7 +450,8 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     set16(&h[8], bigEndian16(headBytes + 40) - bigEndian16(headBytes + 36));
     set16(&h[10], bigEndian16(headBytes + 42) - bigEndian16(headBytes + 38));
     set16(&h[14], 513);
-    set16(&h[16], pclt != nullptr ? bigEndian16(pclt->data() + 8) : spaceAdvance(font));
+    set16(&h[16], pclt != nullptr ? bigEndian16(pclt->data() + 8)
+                                  : spaceAdvanceIn(font, loaded(kHhea), loaded(kHmtx)));
     set16(&h[20], pclt != nullptr ? bigEndian16(pclt->data() + 10) : 0);
     h[23] = 0xE0;
     set16(&h[38], large ? 65535 : 255);
@@ -412,31 +478,38 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     while (power * 2 <= n) {
         power *= 2, ++log;
     }
-    put32(h, 0x00010000);
-    put16(h, n);
-    put16(h, 16 * power);
-    put16(h, log);
-    put16(h, 16 * n - 16 * power);
+    // The offset table and the directory, written in place (the front was reserved whole).
+    const std::size_t directory = h.size();
+    h.resize(directory + 12 + 16 * std::size_t{n}, 0);
+    std::uint8_t* at = h.data() + directory;
+    set32(at, 0x00010000);
+    set16(at + 4, n);
+    set16(at + 6, 16 * power);
+    set16(at + 8, log);
+    set16(at + 10, 16 * n - 16 * power);
+    at += 12;
     std::uint32_t offset = 12 + 16 * n;
-    ByteLanes tableSums;
+    WordSums tableSums;
+    out.tables.reserve(n);
     for (Table& table : tables) {
-        putTag(h, table.tag);
-        if (table.data == nullptr) {
-            put32(h, 0), put32(h, 0), put32(h, 0);
-            continue;
+        for (int k = 0; k < 4; ++k) {
+            at[k] = static_cast<std::uint8_t>(table.tag >> 8 * k); // the characters in order
         }
-        const ByteLanes sums = paddedLaneSums(*table.data);
-        tableSums.add(sums);
-        put32(h, sums.wordSum());
-        put32(h, offset);
-        put32(h, table.data->length());
-        offset += padded(table.data->length());
-        out.tables.push_back(std::move(table.data));
+        if (table.data != nullptr) {
+            const WordSums sums = paddedSums(*table.data);
+            tableSums.add(sums);
+            set32(at + 4, sums.words);
+            set32(at + 8, offset);
+            set32(at + 12, table.data->length());
+            offset += padded(table.data->length());
+            out.tables.push_back(std::move(table.data));
+        }
+        at += 16;
     }
     // The checksum covers bytes 64 on: the front, the tables and the null segment's FF FF.
     out.size = static_cast<std::uint32_t>(total);
     out.checksum = static_cast<std::uint8_t>(headerChecksum(h.data() + 64, h.size() - 64) -
-                                             tableSums.byteSum() - 0xFF - 0xFF);
+                                             tableSums.bytes - 0xFF - 0xFF);
     return true;
 }
 

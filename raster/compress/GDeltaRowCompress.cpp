@@ -11,29 +11,6 @@ namespace {
 constexpr std::size_t kMostChanged = 8;
 constexpr std::size_t kLongOffset = 31;
 
-// The first set bit at or after bit from, else the bit past the last word.
-std::size_t nextSet(const std::uint64_t* words, std::size_t count, std::size_t from) {
-    std::size_t word = from / 64;
-    std::uint64_t bits = words[word] & (~std::uint64_t(0) << (from % 64));
-    while (bits == 0) {
-        if (++word >= count) {
-            return count * 64;
-        }
-        bits = words[word];
-    }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
-// The first clear bit at or after bit from; the word after the last must be 0.
-std::size_t nextClear(const std::uint64_t* words, std::size_t from) {
-    std::size_t word = from / 64;
-    std::uint64_t bits = ~words[word] & (~std::uint64_t(0) << (from % 64));
-    while (bits == 0) {
-        bits = ~words[++word];
-    }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
 std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -60,7 +37,8 @@ std::uint16_t GDeltaRowCompress::start() {
     padBytes_ = 0;
     allocateRowBuffer();
     seedRow_.resize(rowBytes_);
-    changed_.assign(bytemask::wordsFor(rowBytes_) + 1, 0);
+    starts_.assign(bytemask::wordsFor(rowBytes_), 0);
+    ends_.assign(bytemask::wordsFor(rowBytes_), 0);
     resetSeedRow();
     return finishStart(rowBytes_ + (rowBytes_ + 7u) / 8u + (sizePrefix_ != 0 ? 2u : 0u));
 }
@@ -92,23 +70,48 @@ std::uint16_t GDeltaRowCompress::encodeRow(const std::uint8_t* row, std::uint8_t
     if (n == 0) {
         return 0;
     }
-    // Bit k set where byte k changed; the bits past the row are clear, and so is the spare word.
-    std::uint64_t* changed = changed_.data();
+    // Bit k of starts set where a run of changed bytes starts at byte k, of ends where one
+    // ends; the bits past the row are clear. The k-th start and the k-th end bound the k-th
+    // run, so the runs come from two independent bit walks, not from a search per run.
+    std::uint64_t* starts = starts_.data();
+    std::uint64_t* ends = ends_.data();
     const std::size_t words = bytemask::wordsFor(n);
-    bytemask::equalBytes(row, seedRow_.data(), n, changed);
+    bytemask::equalBytes(row, seedRow_.data(), n, starts);
+    // The changed bits of word k (the equal bits until it is replaced), clear past the row.
+    const auto changedIn = [&](std::size_t k) {
+        const std::uint64_t inRow =
+            k + 1 < words || n % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << n % 64) - 1;
+        return k < words ? ~starts[k] & inRow : 0;
+    };
+    std::uint64_t before = 0, changed = changedIn(0);
     for (std::size_t k = 0; k < words; ++k) {
-        changed[k] = ~changed[k];
-    }
-    if (n % 64 != 0) {
-        changed[words - 1] &= (std::uint64_t(1) << (n % 64)) - 1;
+        const std::uint64_t after = changedIn(k + 1);
+        starts[k] = changed & ~(changed << 1 | before >> 63);
+        ends[k] = changed & ~(changed >> 1 | after << 63);
+        before = changed;
+        changed = after;
     }
     std::uint8_t* w = out;
     std::uint8_t* const end = out + maxRowBytes_ - (sizePrefix_ != 0 ? 2 : 0);
     std::uint8_t* seed = seedRow_.data();
     const std::uint64_t flip = invert_ != 0 ? ~std::uint64_t(0) : 0;
     std::size_t lastEnd = 0;
-    for (std::size_t i = nextSet(changed, words, 0); i < n; i = nextSet(changed, words, i)) {
-        const std::size_t runEnd = nextClear(changed, i + 1);
+    std::size_t startWord = 0, endWord = 0;
+    std::uint64_t startBits = starts[0], endBits = ends[0];
+    for (;;) {
+        while (startBits == 0) {
+            if (++startWord == words) {
+                return static_cast<std::uint16_t>(w - out);
+            }
+            startBits = starts[startWord];
+        }
+        while (endBits == 0) {
+            endBits = ends[++endWord]; // a run that starts ends in the row
+        }
+        const std::size_t i = startWord * 64 + std::size_t(std::countr_zero(startBits));
+        const std::size_t runEnd = endWord * 64 + std::size_t(std::countr_zero(endBits)) + 1;
+        startBits &= startBits - 1;
+        endBits &= endBits - 1;
         std::size_t offset = i - lastEnd;
         if (runEnd - i <= kMostChanged && offset < kLongOffset && i + kMostChanged <= n &&
             end - w > std::ptrdiff_t(kMostChanged)) {
@@ -144,7 +147,5 @@ std::uint16_t GDeltaRowCompress::encodeRow(const std::uint8_t* row, std::uint8_t
             std::memcpy(seed + i, row + i, runEnd - i);
         }
         lastEnd = runEnd;
-        i = runEnd;
     }
-    return static_cast<std::uint16_t>(w - out);
 }

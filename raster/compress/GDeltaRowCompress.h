@@ -31,6 +31,7 @@ public:
 private:
     std::uint16_t sizePrefix_;
     std::vector<std::uint8_t> seedRow_;
-    // The bytes of the row being encoded that differ from the seed row, a bit each.
-    std::vector<std::uint64_t> changed_;
+    // Where the runs of bytes that differ from the seed row start and end, a bit a byte.
+    std::vector<std::uint64_t> starts_;
+    std::vector<std::uint64_t> ends_;
 };

@@ -100,16 +100,22 @@ std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::u
         // bitsFrom reads up to two words past the pairs.
         std::fill(pairs + words, pairs + words + 3, 0);
         const std::size_t stop = base + span == n ? n : base + span - kLookahead;
+        // A 128-bit cursor over the pairs, the bits of words word and word + 1 from bit shift
+        // of the first: a run moves it by its length instead of loading the pairs again.
+        std::size_t word = 0;
+        unsigned shift = 0;
+        std::uint64_t low = pairs[0], high = pairs[1];
         while (i < stop) {
-            const std::size_t k = i - base;
-            const std::uint64_t bits = bytemask::bitsFrom(pairs, k);
+            // Two shifts so that a shift of 0 takes nothing of the high word.
+            const std::uint64_t bits = low >> shift | (high << 1) << (63 - shift);
             const bool repeat = (bits & 1) != 0;
             // Triples that start at k + 1 ... k + 62 (the bits hold the pairs up to k + 63).
             const std::uint64_t triples = bits >> 1 & bits >> 2 & ~(std::uint64_t(3) << 62);
             // A repeat ends at the first unequal pair, a literal before the first triple.
             std::size_t length = std::size_t(std::countr_zero(repeat ? ~bits : triples)) + 1;
-            if (length == 65) {
+            if (length == 65) [[unlikely]] {
                 // A run longer than one word of bits.
+                const std::size_t k = i - base;
                 if (repeat) {
                     length = std::min<std::size_t>(
                         65 + std::countr_one(bytemask::bitsFrom(pairs, k + 64)), kLongestRun);
@@ -119,6 +125,19 @@ std::size_t GRLECompress::packBits(const std::uint8_t* in, std::size_t n, std::u
                         bytemask::bitsFrom(pairs, k + 63) & bytemask::bitsFrom(pairs, k + 64);
                     length = later != 0 ? 63 + std::size_t(std::countr_zero(later))
                                         : std::min(n - i, kLongestRun);
+                }
+                word = (k + length) / 64;
+                shift = unsigned((k + length) % 64);
+                low = pairs[word];
+                high = pairs[word + 1];
+            } else {
+                shift += unsigned(length);
+                const std::uint64_t next = pairs[word + 2];
+                if (shift >= 64) {
+                    shift -= 64;
+                    ++word;
+                    low = high;
+                    high = next;
                 }
             }
             *w = static_cast<std::uint8_t>(repeat ? 257 - length : length - 1);

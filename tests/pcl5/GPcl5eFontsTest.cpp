@@ -209,7 +209,35 @@ TEST_F(SoftFontDownloadTest, DejaVuSansHeaderAgreesWithTheFile) {
         EXPECT_EQ(be32(h, entry + 8), at) << tag;
         EXPECT_EQ(be32(h, entry + 12), length) << tag;
         EXPECT_EQ(slice(h, gt + at, length), slice(fontBytes, offset, length)) << tag;
+        // The table's checksum: its big-endian words, the last padded with zeros.
+        Bytes padded = slice(fontBytes, offset, length);
+        padded.resize((length + 3) & ~3u);
+        std::uint32_t sum = 0;
+        for (std::size_t k = 0; k < padded.size(); k += 4) {
+            sum += be32(padded, k);
+        }
+        EXPECT_EQ(be32(h, entry + 4), sum) << tag;
         at += (length + 3) & ~3u;
+    }
+    // The last byte makes the bytes from 64 on sum to 0 modulo 256.
+    std::uint8_t total = 0;
+    for (std::size_t k = 64; k < h.size(); ++k) {
+        total = static_cast<std::uint8_t>(total + h[k]);
+    }
+    EXPECT_EQ(total, 0);
+}
+
+TEST(Pcl5TableChecksum, SumsTheBigEndianWordsOfEveryLength) {
+    Bytes bytes(4 * 70);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 151 + 0xC7);
+    }
+    for (std::size_t words = 0; words <= 70; ++words) {
+        std::uint32_t sum = 0;
+        for (std::size_t k = 0; k < words; ++k) {
+            sum += be32(bytes, 4 * k);
+        }
+        EXPECT_EQ(GPcl5e::tableChecksum(bytes.data(), words), sum) << words;
     }
 }
 

@@ -337,8 +337,14 @@ Bytes adversarialRow(std::mt19937& random, std::size_t n) {
 
 TEST(GRLECompress, MatchesTheStateMachineAndDecodesWithinMaxRowBytes) {
     std::mt19937 random(1234);
+    // Short rows of many widths, and rows across the encoder's 4096-byte scan windows.
+    std::vector<std::size_t> widths;
+    for (std::size_t n = 1; n < 700; n += 1 + n / 16) {
+        widths.push_back(n);
+    }
+    widths.insert(widths.end(), {3903, 3904, 4095, 4096, 4097, 4300, 8193});
     for (const std::uint16_t padMultiple : {1, 2, 4, 7, 200}) {
-        for (std::size_t n = 1; n < 700; n += 1 + n / 16) {
+        for (const std::size_t n : widths) {
             for (const std::uint16_t invert : {0, 1}) {
                 const Bytes row = adversarialRow(random, n);
                 GRLECompress encoder(padMultiple, invert);
