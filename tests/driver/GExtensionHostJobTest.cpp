@@ -38,8 +38,8 @@ Strings members(const GCommandPtr& answer, const GCommand* page) {
             found.push_back("page");
         } else if (const auto* bytes = dynamic_cast<const GPassThroughCommand*>(member)) {
             EXPECT_TRUE(bytes->ownsData());
-            found.push_back(std::string(reinterpret_cast<const char*>(bytes->data()),
-                                        bytes->length()));
+            found.push_back(
+                std::string(reinterpret_cast<const char*>(bytes->data()), bytes->length()));
         }
     }
     return found;
@@ -85,11 +85,11 @@ TEST_F(ExtensionJob, TheDocumentCompositesCollectTheStringsInSlotOrder) {
     EXPECT_EQ(statedStrings(end, 985), Strings{"@PJL A END"});
     EXPECT_EQ(statedStrings(end, 986), Strings{"B END"});
     EXPECT_EQ(first->released + second->released, 5);
-    EXPECT_EQ(ExtensionModuleStandIn::log(),
-              (Strings{"a.dll:query 2", "b.dll:query 2", "a.dll:initialize", "b.dll:initialize",
-                       "a.dll:request 32", "b.dll:request 32", "a.dll:request 128",
-                       "a.dll:request 64", "b.dll:request 256", "a.dll:terminate",
-                       "b.dll:terminate"}))
+    EXPECT_EQ(
+        ExtensionModuleStandIn::log(),
+        (Strings{"a.dll:query 2", "b.dll:query 2", "a.dll:initialize", "b.dll:initialize",
+                 "a.dll:request 32", "b.dll:request 32", "a.dll:request 128", "a.dll:request 64",
+                 "b.dll:request 256", "a.dll:terminate", "b.dll:terminate"}))
         << "requests only to the modules whose capability has the code's bit";
     EXPECT_FALSE(host().hasJobModule(0));
     EXPECT_EQ(platform::moduleCounters().loads, platform::moduleCounters().frees);
@@ -147,9 +147,9 @@ TEST_F(ExtensionJob, StoredSlotsOutsideTheRangeAndJobModulesThatAreNotPlainAreSk
     };
     driver->setDocumentSettings(node(
         0, {node(kRegistrationHolderId,
-                 {node(kRegistrationListId, {entry("A", "a.job", -1), entry("B", "..\\b.job", 0),
-                                             entry("C", "b.job", 1),
-                                             entry("D", std::string(31, 'd').c_str(), 2)})}),
+                 {node(kRegistrationListId,
+                       {entry("A", "a.job", -1), entry("B", "..\\b.job", 0), entry("C", "b.job", 1),
+                        entry("D", std::string(31, 'd').c_str(), 2)})}),
             node(kDataHolderId,
                  {node(kDataListId, {node(0, {text(kDataId, "bytes"), value(kIndexId, 1)}),
                                      node(0, {text(kDataId, "lost"), value(kIndexId, -3)})})})}));
