@@ -17,6 +17,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
+#include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/media/GBin.h"
@@ -133,15 +134,16 @@ template <class Visit> void forEachPjlBin(std::span<const BinDevice> devices, Vi
 
 // Removes every optional device of the bin pool with the id and name.
 void removeDevices(MPersistent& pool, std::int16_t id, const std::string& name) {
-    auto* composite = pool.asComposite();
-    if (composite == nullptr) {
-        return;
-    }
-    for (std::uint16_t i = composite->entries(); i-- > 0;) {
-        const auto* device = dynamic_cast<const GPaperHandlingDevice*>(composite->members().at(i));
+    auto* attributes = dynamic_cast<GAttributeComposite*>(&pool);
+    MPersistentComposite* composite = attributes == nullptr ? pool.asComposite() : nullptr;
+    GCountedPtrVector* members = attributes != nullptr  ? &attributes->members()
+                                 : composite != nullptr ? &composite->members()
+                                                        : nullptr;
+    for (std::uint16_t i = members != nullptr ? members->entries() : 0; i-- > 0;) {
+        const auto* device = dynamic_cast<const GPaperHandlingDevice*>(members->at(i));
         if (device != nullptr && device->isOptional() != 0 && device->id() == id &&
             device->name() == name) {
-            composite->members().removeAt(i);
+            members->removeAt(i);
         }
     }
 }

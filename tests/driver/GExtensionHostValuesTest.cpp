@@ -43,25 +43,48 @@ TEST_F(ExtensionValues, SettingsQuestionsMapTheirSettings) {
         {"unmapped tray", 112, [] { return node(0, {value(921, 7)}); }, 0, 7},
         {"bin", 130, [] { return node(0, {value(248, 4)}); }, 0, 149},
         {"bin range", 130, [] { return node(0, {value(248, 20)}); }, 0, 141},
-        {"inside 329", 170, [] { return node(0, {value(266, 2), node(329, {value(266, 9)})}); }, 0,
-         175},
-        {"191 with 278", 191, [] { return node(0, {value(278, 0), value(289, 3)}); }, 0, 195},
+        {"inside 329", 170,
+         [] {
+             return node(0, {value(266, 2), node(329, {value(266, 9)})});
+         },
+         0, 175},
+        {"191 with 278", 191,
+         [] {
+             return node(0, {value(278, 0), value(289, 3)});
+         },
+         0, 195},
         {"191 without 278", 191, [] { return node(0, {value(289, 3)}); }, 1, 0},
         {"1200 dpi", 200,
-         [] { return node(0, {node(249, {value(323, 1200), value(324, 1200), value(325, 5)})}); }, 0,
-         203},
+         [] {
+             return node(0, {node(249, {value(323, 1200), value(324, 1200), value(325, 5)})});
+         },
+         0, 203},
         {"600 dpi, third 3", 200,
-         [] { return node(0, {node(249, {value(323, 600), value(324, 600), value(325, 3)})}); }, 0,
-         600},
+         [] {
+             return node(0, {node(249, {value(323, 600), value(324, 600), value(325, 3)})});
+         },
+         0, 600},
         {"600 dpi, third 2", 200,
-         [] { return node(0, {node(249, {value(323, 600), value(324, 600), value(325, 2)})}); }, 0,
-         204},
+         [] {
+             return node(0, {node(249, {value(323, 600), value(324, 600), value(325, 2)})});
+         },
+         0, 204},
         {"resolution incomplete", 200,
-         [] { return node(0, {node(249, {value(323, 600), value(324, 600)})}); }, 1, 0},
+         [] {
+             return node(0, {node(249, {value(323, 600), value(324, 600)})});
+         },
+         1, 0},
         {"444 missing", 210, [] { return node(0, {value(442, 5)}); }, 0, 211},
-        {"442 read", 210, [] { return node(0, {node(365, {value(444, 1)}), value(442, 5)}); }, 0, 5},
-        {"442 is -1", 210, [] { return node(0, {node(365, {value(444, 1)}), value(442, -1)}); }, 0,
-         211},
+        {"442 read", 210,
+         [] {
+             return node(0, {node(365, {value(444, 1)}), value(442, 5)});
+         },
+         0, 5},
+        {"442 is -1", 210,
+         [] {
+             return node(0, {node(365, {value(444, 1)}), value(442, -1)});
+         },
+         0, 211},
         {"flag", 220, [] { return node(0, {value(270, 2)}); }, 0, 0},
         {"245 settings", 245, [] { return node(0, {value(292, 1)}); }, 0, 1},
         {"245 missing", 245, [] { return node(0); }, 0, 0},
