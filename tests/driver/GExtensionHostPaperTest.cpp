@@ -54,8 +54,7 @@ protected:
     }
     GExtensionHost& host() { return *paper->extensionHost(); }
     template <class T> std::unique_ptr<T> stored(const char* name) {
-        return std::unique_ptr<T>(
-            dynamic_cast<T*>(factory->loadNamedObject(*paper, name, 0)));
+        return std::unique_ptr<T>(dynamic_cast<T*>(factory->loadNamedObject(*paper, name, 0)));
     }
     // The sample printer has no map of these kinds: stored ones stand in.
     void storeMaps() {
