@@ -47,8 +47,8 @@ MPersistent* entryOf(FuzzInput& input, bool registration) {
     }
     auto* entry = new GAttributeComposite(0);
     const std::uint16_t present = input.word();
-    const std::int32_t texts[] = {kOwnerId,  kNameId,    kSubtitleId, kDetailId,
-                                  kJobModuleId, kSupportId, kNoteId,  kDataId};
+    const std::int32_t texts[] = {kOwnerId,     kNameId,    kSubtitleId, kDetailId,
+                                  kJobModuleId, kSupportId, kNoteId,     kDataId};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         if ((present & (1u << i)) != 0 && (registration || texts[i] == kDataId)) {
             entry->insert(new GStringAttribute(textOf(input), texts[i]));

@@ -99,7 +99,8 @@ TEST_F(ExtensionValues, SettingsQuestionsMapTheirSettings) {
         EXPECT_EQ(host().answerForSettings(c.code, &answer, settings.get()), c.status) << c.what;
         EXPECT_EQ(answer, c.answer) << c.what;
     }
-    EXPECT_EQ(host().answerForSettings(30, nullptr, node(0)), 1) << "null answer";
+    const std::unique_ptr<MPersistent> empty(node(0));
+    EXPECT_EQ(host().answerForSettings(30, nullptr, empty.get()), 1) << "null answer";
 }
 
 class ExtensionJobValues : public ExtensionHostTest {
