@@ -148,6 +148,8 @@ void GExtensionHost::startJob(GDocumentStart& command) {
     }
     gatherStrings(command, kJobHeader, kJobStringsId);
     gatherStrings(command, kLanguageStart, kLanguageStringsId);
+    // Questions are answered for the command only while it is handled: it may go away after.
+    context.currentCommand = nullptr;
 }
 
 void GExtensionHost::endJob(GDocumentEnd& command) {
@@ -194,6 +196,10 @@ void GExtensionHost::gatherStrings(GCommand& command, DWORD code, std::int32_t c
 
 GCommandPtr GExtensionHost::wrapPage(const GCommandPtr& command, DWORD code, bool append) {
     jobContext_->currentCommand = command.get();
+    struct Handled {
+        JobContext& context;
+        ~Handled() { context.currentCommand = nullptr; }
+    } handled{*jobContext_};
     GCommandPtr composite(new GCommandComposite());
     if (append && !command.isNull()) {
         command->ownData();

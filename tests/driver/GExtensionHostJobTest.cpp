@@ -121,7 +121,7 @@ TEST_F(ExtensionJob, PageRequestsWrapThePageIntoACompositeWithPassThroughCommand
               (Strings{"a-before", "page"}));
     EXPECT_EQ(members(host().prependExtensionData(pageEnd, true), pageEnd.get()),
               (Strings{"b-late", "page"}));
-    EXPECT_EQ(host().jobContext().currentCommand, pageEnd.get());
+    EXPECT_EQ(host().jobContext().currentCommand, nullptr) << "forgotten once handled";
 }
 
 TEST_F(ExtensionJob, AnUnfinishedJobIsEndedAtTheNextStartAndWithTheHost) {

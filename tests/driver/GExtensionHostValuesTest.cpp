@@ -109,6 +109,8 @@ protected:
         ExtensionHostTest::SetUp();
         module = std::make_unique<ExtensionModuleStandIn>("ext.dll", "Ext", "ext.job");
         module->data = std::vector<std::uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        module->capability =
+            extension::kJobHeader | extension::kJobTrailer | extension::kBeforePageEnd;
         ASSERT_EQ(host().registerExtension("ext.dll"), 0);
         driver->documentSettings()->insert(node(0, {value(260, 6), value(247, 3)}));
         findSetting(driver->documentSettings(), 365)->insert(value(239, 1));
@@ -116,15 +118,13 @@ protected:
         state->insert(letter());
         state->insert(value(248, 1));
         start.adoptState(state);
-        host().startJob(start);
-        ASSERT_NE(module->query.getValue, nullptr);
     }
     void TearDown() override {
         driver.reset();
         module.reset();
         ExtensionHostTest::TearDown();
     }
-    // getValue as the module calls it: the answer, or -1 with a failure status in both halves.
+    // getValue as the module calls it: the answer, or minus the status found in both halves.
     int ask(WORD code) {
         WORD answer = 0;
         const DWORD result = module->query.getValue(code, &answer, module->context);
@@ -133,46 +133,53 @@ protected:
         }
         return answer;
     }
+    // The answers to the codes asked within the request of `code`.
+    std::vector<int>& askWithin(DWORD code, std::vector<WORD> codes) {
+        module->duringRequest = [this, code, codes](DWORD asked) {
+            if (asked == code) {
+                for (const WORD c : codes) {
+                    answers.push_back(ask(c));
+                }
+            }
+        };
+        return answers;
+    }
 
     std::unique_ptr<ExtensionModuleStandIn> module;
     GDocumentStart start;
+    std::vector<int> answers;
 };
 
-TEST_F(ExtensionJobValues, JobQuestionsReadTheCommandStateOrTheDocumentSettings) {
-    EXPECT_EQ(ask(30), 31) << "size id of the state's media";
-    EXPECT_EQ(ask(60), 2550);
-    EXPECT_EQ(ask(63), 3100);
-    EXPECT_EQ(ask(64), 100);
-    EXPECT_EQ(ask(65), 100);
-    EXPECT_EQ(ask(66), 50);
-    EXPECT_EQ(ask(67), 100);
-    EXPECT_EQ(ask(70), 72);
-    EXPECT_EQ(ask(80), 97);
-    EXPECT_EQ(ask(130), 132);
-    EXPECT_EQ(ask(245), 1) << "247 of the document settings above 1";
-    EXPECT_EQ(ask(110), -1) << "the document settings hold no 258";
-    EXPECT_EQ(ask(500), -3);
-    EXPECT_EQ(ask(10), -1) << "no printing language";
+TEST_F(ExtensionJobValues, AtTheDocumentStartQuestionsReadTheStateOrTheDocumentSettings) {
+    askWithin(extension::kJobHeader, {30, 60, 63, 64, 65, 66, 67, 70, 80, 130, 245, 110, 500, 10});
+    host().startJob(start);
+    EXPECT_EQ(answers,
+              (std::vector<int>{31, 2550, 3100, 100, 100, 50, 100, 72, 97, 132, 1, -1, -3, -1}))
+        << "media of the state; 245 from 247 of the document settings; 110 missing there; 500 "
+           "unlisted; no printing language";
     WORD answer = 0;
     EXPECT_EQ(module->query.getValue(30, nullptr, module->context), 0x00010001u);
     EXPECT_EQ(module->query.getValue(30, &answer, &answer), 0x00010001u) << "not a host";
+    EXPECT_EQ(ask(30), -1) << "no command is handled between the operations";
+}
 
-    const GCommandPtr pageEnd(new GPageEnd());
-    host().prependExtensionData(pageEnd, false);
-    EXPECT_EQ(ask(30), 32) << "paper size 260 of the document settings at a page end";
-    EXPECT_EQ(ask(130), -1) << "the document settings hold no 248";
+TEST_F(ExtensionJobValues, APageEndReadsTheDocumentSettings) {
+    host().startJob(start);
+    askWithin(extension::kBeforePageEnd, {30, 130, 61});
+    host().prependExtensionData(GCommandPtr(new GPageEnd()), false);
+    EXPECT_EQ(answers, (std::vector<int>{32, -1, -1})) << "paper size 6; no 248, no media";
 }
 
 TEST_F(ExtensionJobValues, AtTheDocumentEndOnlyTheCodesForEveryCommandAnswer) {
+    host().startJob(start);
+    askWithin(extension::kJobTrailer, {30, 130, 260, 245, 210});
     GDocumentEnd end;
     host().endJob(end);
-    EXPECT_EQ(ask(30), -1);
-    EXPECT_EQ(ask(260), 1);
-    EXPECT_EQ(ask(245), 0);
-    EXPECT_EQ(ask(210), 211);
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1, 1, 0, 211}));
 }
 
 TEST_F(ExtensionJobValues, ExtensionDataIsCopiedWithoutTerminatorAndSizedByStatus) {
+    host().startJob(start);
     const auto get = [this](WORD size, const char* name, std::string& bytes) {
         bytes.assign(12, '-');
         return module->query.getExtensionData(reinterpret_cast<std::uint8_t*>(bytes.data()), size,

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ public:
     extension::DriverQueryTable query{};
     void* context = nullptr;
     int released = 0;
+    // Called within every request, before it answers: value questions are asked there.
+    std::function<void(DWORD code)> duringRequest;
 
 private:
     static std::array<ExtensionModuleStandIn*, kMaxLive>& live() {
@@ -168,6 +171,9 @@ private:
     static WORD request(DWORD code, const std::uint8_t** data, WORD* length, void*) {
         ExtensionModuleStandIn& m = self<N>();
         m.note("request " + std::to_string(code));
+        if (m.duringRequest) {
+            m.duringRequest(code);
+        }
         const auto found = m.answers.find(code);
         if (found == m.answers.end()) {
             return 1;
