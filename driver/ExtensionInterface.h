@@ -18,7 +18,10 @@ inline constexpr WORD kRegistrationInterface = 0;
 inline constexpr WORD kJobInterface = 2;
 inline constexpr WORD kDriverQueryInterface = 50;
 
-// The language word handed to getInfo, getTrays and getBins.
+// The class ids of the two page-language writers extensions know, and the language word handed
+// to getInfo, getTrays and getBins for each (0 for any other language).
+inline constexpr std::uint16_t kPclXLWriterClass = 767;
+inline constexpr std::uint16_t kPcl5eWriterClass = 788;
 inline constexpr WORD kLanguagePclXL = 12;
 inline constexpr WORD kLanguagePcl5e = 11;
 

@@ -20,8 +20,6 @@ using namespace extension;
 
 namespace {
 
-constexpr std::uint16_t kPclXLClassId = 767;
-constexpr std::uint16_t kPcl5eClassId = 788;
 constexpr std::int32_t kJobStringsId = 985;
 constexpr std::int32_t kLanguageStringsId = 986;
 
@@ -48,12 +46,15 @@ GExtensionHost* GExtensionHost::liveHost(void* context) {
     return liveHosts().count(host) != 0 ? host : nullptr;
 }
 
-WORD GExtensionHost::languageWord() const {
-    const MPersistent* language = driver_.printingLanguage();
+WORD GExtensionHost::languageWordOf(const MPersistent* language) {
     const std::uint16_t classId = language != nullptr ? language->isA() : 0;
-    return classId == kPclXLClassId   ? kLanguagePclXL
-           : classId == kPcl5eClassId ? kLanguagePcl5e
-                                      : 0;
+    return classId == kPclXLWriterClass   ? kLanguagePclXL
+           : classId == kPcl5eWriterClass ? kLanguagePcl5e
+                                          : 0;
+}
+
+WORD GExtensionHost::languageWord() const {
+    return languageWordOf(driver_.printingLanguage());
 }
 
 bool GExtensionHost::hasJobModule(std::size_t slot) const {
@@ -205,11 +206,10 @@ GCommandPtr GExtensionHost::wrapPage(const GCommandPtr& command, DWORD code, boo
         command->ownData();
         composite->insert(command.get());
     }
-    const std::uint16_t languageClass =
-        jobContext_->printingLanguage != nullptr ? jobContext_->printingLanguage->isA() : 0;
-    const std::int16_t writer = languageClass == kPclXLClassId || languageClass == kPcl5eClassId
-                                    ? static_cast<std::int16_t>(languageClass)
-                                    : 0;
+    // The bytes are for the printing language's writer when that is one of the two.
+    const MPersistent* language = jobContext_->printingLanguage;
+    const auto writer =
+        static_cast<std::int16_t>(languageWordOf(language) != 0 ? language->isA() : 0);
     bool added = false;
     askSlots(code, [&](const std::uint8_t* data, WORD length) {
         auto passThrough = std::make_unique<GPassThroughCommand>(data, length, writer, 0);

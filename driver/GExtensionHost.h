@@ -110,6 +110,8 @@ private:
                   const std::function<void(const std::uint8_t*, extension::WORD)>& take);
     void gatherStrings(GCommand& command, extension::DWORD code, std::int32_t compositeId);
     GCommandPtr wrapPage(const GCommandPtr& command, extension::DWORD code, bool append);
+    // 12 for the PCL XL writer, 11 for the PCL 5e writer, else 0.
+    static extension::WORD languageWordOf(const MPersistent* language);
     extension::WORD languageWord() const;
 
     // Value questions.

@@ -225,12 +225,11 @@ std::uint16_t GExtensionHost::answerValueCode(std::uint16_t code, std::uint16_t*
     }
     const JobContext& context = *jobContext_;
     if (code == 10) {
-        const std::uint16_t language =
-            context.printingLanguage != nullptr ? context.printingLanguage->isA() : 0;
-        if (language != 767 && language != 788) {
+        const WORD language = languageWordOf(context.printingLanguage);
+        if (language == 0) {
             return kMissing;
         }
-        *answer = language == 767 ? kLanguagePclXL : kLanguagePcl5e;
+        *answer = language;
         return kOk;
     }
     const std::uint16_t commandClass =

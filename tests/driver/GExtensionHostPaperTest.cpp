@@ -1,3 +1,8 @@
+#include "command/GCommandComposite.h"
+#include "command/GDocumentEnd.h"
+#include "command/GDocumentStart.h"
+#include "command/GPageStart.h"
+#include "command/GPassThroughCommand.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
@@ -21,6 +26,7 @@ namespace {
 
 using extension::BinEntry;
 using extension::TrayEntry;
+using extension::WORD;
 
 // The sample printer with the host's stored lists and empty installed-option names.
 class PaperDriver : public SampleModelDriver {
@@ -164,6 +170,37 @@ TEST_F(ExtensionPaper, MissingMapsAnswer7Or8ByTheCombinationRule) {
     failing.trays = module->trays;
     failing.devicesAnswer = 4;
     EXPECT_EQ(host().registerExtension("failing.dll"), 4);
+}
+
+} // namespace
+
+namespace {
+
+using ExtensionOnSamplePrinter = ExtensionPaper;
+
+TEST_F(ExtensionOnSamplePrinter, ThePclXLWriterGivesLanguage12AndReceivesThePageBytes) {
+    WORD answer = 0;
+    const std::unique_ptr<MPersistent> settings(node(0));
+    EXPECT_EQ(host().answerForSettings(10, &answer, settings.get()), 0);
+    EXPECT_EQ(answer, extension::kLanguagePclXL);
+
+    ExtensionModuleStandIn pages("pages.dll", "Pages", "pages.job");
+    pages.capability = extension::kAfterPageStart;
+    pages.answers = {{512, "bytes"}};
+    ASSERT_EQ(host().registerExtension("pages.dll"), 0);
+    GDocumentStart start;
+    host().startJob(start);
+    const GCommandPtr page(new GPageStart());
+    const GCommandPtr answered = host().appendExtensionData(page, false);
+    auto* composite = dynamic_cast<GCommandComposite*>(answered.get());
+    ASSERT_NE(composite, nullptr);
+    ASSERT_EQ(composite->entries(), 2);
+    const auto* bytes =
+        dynamic_cast<const GPassThroughCommand*>(composite->asComposite()->members().at(1));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->flags(), 767);
+    GDocumentEnd end;
+    host().endJob(end);
 }
 
 } // namespace
