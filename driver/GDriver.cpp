@@ -324,3 +324,18 @@ MPersistent* GDriver::documentSettings() {
     }
     return documentSettings_;
 }
+
+std::uint16_t GDriver::extensionQuery(const std::string& fileName, std::int16_t flag) {
+    constexpr std::int32_t kExtensionsSwitchId = 984;
+    constexpr std::uint16_t kSwitchedOff = 5;
+    const auto enabled = static_cast<std::uint16_t>(
+        settingValue(printerConfiguration(), kExtensionsSwitchId).value_or(0));
+    if (fileName.empty()) {
+        return enabled;
+    }
+    if (enabled == 0) {
+        return kSwitchedOff;
+    }
+    return flag != 0 ? extensionHost_->unregisterExtension(fileName)
+                     : extensionHost_->registerExtension(fileName);
+}

@@ -140,6 +140,10 @@ public:
     MPersistent* osTrayMap() const { return trayMap_; }
     GResourceMappingList* userFormMappings() const { return userFormMappings_; }
     GExtensionHost* extensionHost() const { return extensionHost_.get(); }
+    // Registers (flag 0) or unregisters the extension module of that file name. Value 984 of
+    // the printer configuration (0 when missing) switches extensions on: an empty name answers
+    // it, 0 answers 5; else the host's status.
+    std::uint16_t extensionQuery(const std::string& fileName, std::int16_t flag);
 
     // Each setter adopts the composite and deletes the one it replaces.
     void setDeviceTree(MPersistent* tree);

@@ -264,6 +264,16 @@ PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const c
     return result;
 }
 
+PD_EXPORT WORD QXDRV_REGISTEREXTENSION(const char* device, const char* port, const char* fileName,
+                                       WORD flag) {
+    FiledQueryDriver driver(device, text(port));
+    auto* windows95 = dynamic_cast<GWin95QueryDriver*>(driver.get());
+    if (windows95 == nullptr) {
+        return 1;
+    }
+    return windows95->registerExtension(text(fileName), static_cast<std::int16_t>(flag));
+}
+
 INT16 releasePropertySheetQueryDriver(FARREF reference) {
     SheetRequest* request = SheetRequest::fromReference(reference);
     auto* driver =

@@ -91,6 +91,8 @@ protected:
     // The printer's default device mode written, and the change sent (or posted) to every
     // window: 1, else -1.
     std::int16_t storeDefaultDevmode(const std::string& profile, bool post);
+    // The document settings, made again when missing or stale.
+    MPersistent* freshDocumentSettings();
 
 private:
     // The steps of EXTDEVICEMODE before its mode bits.
@@ -113,8 +115,6 @@ private:
     std::int32_t resolutions(BYTE* out, DWORD outSize);
     // The size of media 17385 (smallest) or 17384 (largest) packed as DC_MINEXTENT gives it.
     std::int32_t extent(std::int16_t sizeId);
-    // The document settings, made again when missing or stale.
-    MPersistent* freshDocumentSettings();
 
     // The count of the last paper list built, and the three lists (64-byte names, system ids,
     // width and length pairs in tenths of a millimetre).

@@ -145,3 +145,18 @@ void GWin95QueryDriver::closeSheet() {
     launcher_.reset();
     request_.reset();
 }
+
+std::uint16_t GWin95QueryDriver::registerExtension(const std::string& fileName, std::int16_t flag) {
+    if (loadDeviceMode(nullptr, 0, {}) == 0) {
+        return 1;
+    }
+    MPersistent* settings = freshDocumentSettings();
+    const std::uint16_t answer = extensionQuery(fileName, flag);
+    if (fileName.empty() || answer != 0) {
+        return answer;
+    }
+    return settings != nullptr && storeBaseSettings(*settings) == 1 &&
+                   storeDefaultDevmode({}, false) == 1
+               ? answer
+               : 1;
+}

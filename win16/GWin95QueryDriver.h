@@ -42,6 +42,10 @@ public:
     std::int16_t releasePropertySheet(SheetRequest& request);
     // The request of the open sheet, null without one.
     SheetRequest* openRequest() const { return request_.get(); }
+    // QXDRV_REGISTEREXTENSION: registers (flag 0) or unregisters the extension module through
+    // the driver's extension host and, after a change, stores the settings and the default
+    // device mode and tells every window. An empty name answers whether extensions are on.
+    std::uint16_t registerExtension(const std::string& fileName, std::int16_t flag);
 
 protected:
     // Capabilities 23 and 24 (the values of 0x15C and 0x15D when 0x12A is 1, else -1) and the

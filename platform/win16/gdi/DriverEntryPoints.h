@@ -95,3 +95,8 @@ PD_EXPORT DWORD DEVICECAPABILITIES(const char* device, const char* port, WORD in
 PD_EXPORT INT16 EXTDEVICEMODEPROPSHEET(HANDLE16 window, HANDLE16 module, const char* device,
                                        const char* port, DWORD reserved,
                                        gdi::AddPageCallback addPage, DWORD data);
+// Registers (flag 0) or unregisters the extension module of that file name in the driver's
+// directory: 0 on success, else the extension status; an empty name answers whether
+// extensions are switched on; 1 without a query driver.
+PD_EXPORT WORD QXDRV_REGISTEREXTENSION(const char* device, const char* port, const char* fileName,
+                                       WORD flag);
