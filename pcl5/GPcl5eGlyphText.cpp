@@ -66,9 +66,10 @@ GPcl5e::TextClipBox GPcl5e::textClipBox() {
     box.left = std::max<std::int16_t>(box.left, 0);
     box.top = std::max<std::int16_t>(box.top, 0);
     const GState* graphics = findStateSet(kGraphicSetId);
-    const auto* clip = graphics != nullptr ? dynamic_cast<const GClippingRegion*>(
-                                                 graphics->findByKind(GClippingRegion::kKindId))
-                                           : nullptr;
+    const auto* clip =
+        graphics != nullptr
+            ? dynamic_cast<const GClippingRegion*>(graphics->findByKind(GClippingRegion::kKindId))
+            : nullptr;
     GBox bounds{};
     if (clip != nullptr && clip->clipRegion() == GClippingRegion::kInterior &&
         clip->bounds(bounds)) {
@@ -85,9 +86,8 @@ GPcl5e::TextClipBox GPcl5e::textClipBox() {
 }
 
 std::int16_t GPcl5e::classifyCharacter(std::uint16_t code, const GFont& font,
-                                       const GFontSignature& description,
-                                       const TextClipBox& box, std::int32_t x,
-                                       std::int32_t y) const {
+                                       const GFontSignature& description, const TextClipBox& box,
+                                       std::int32_t x, std::int32_t y) const {
     GGlyphBox glyph;
     const auto* bitmap = dynamic_cast<const GBitmapFont*>(&font);
     const bool found = bitmap != nullptr && bitmap->glyphBox(code, glyph) != 0 &&
@@ -95,9 +95,8 @@ std::int16_t GPcl5e::classifyCharacter(std::uint16_t code, const GFont& font,
     std::int32_t left, right, top, bottom;
     if (found) {
         left = x + glyph.originX;
-        right = description.encoding >= 17 && description.encoding <= 23
-                    ? left + font.maxWidth()
-                    : left + glyph.width;
+        right = description.encoding >= 17 && description.encoding <= 23 ? left + font.maxWidth()
+                                                                         : left + glyph.width;
         top = y - glyph.originY;
         bottom = top + glyph.height;
     } else {
@@ -158,7 +157,8 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
 
     std::uint16_t missing = 0;
     for (std::uint16_t j = 0; j < n; ++j) {
-        missing = static_cast<std::uint16_t>(missing + (state->isCharacterDownloaded(compact.codeAt(j)) ? 0 : 1));
+        missing = static_cast<std::uint16_t>(
+            missing + (state->isCharacterDownloaded(compact.codeAt(j)) ? 0 : 1));
     }
     if (static_cast<std::uint16_t>(state->characterCount() + missing) >
         static_cast<std::uint16_t>(state->characterCapacity())) {

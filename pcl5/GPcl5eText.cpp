@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,7 +53,8 @@ bool isWideEncoding(std::int16_t encoding) {
 }
 
 std::int16_t matchFlags(const GDeviceFontDescription& device) {
-    return static_cast<std::int16_t>(kResidentMatch | (isMassStorage(device) ? kMassStorageMatch : 0));
+    return static_cast<std::int16_t>(kResidentMatch |
+                                     (isMassStorage(device) ? kMassStorageMatch : 0));
 }
 
 int acceptsFont(const GDeviceFontDescription* device, void* font) {
@@ -150,7 +151,7 @@ constexpr const char* kDiskNames[3] = {"#1B&n%fD1+%A0W%0", "#1B&n%fD1+%A0W#01",
                                        "#1B&n%fD1+%A0W#02"};
 
 GPcl5e::DeviceSelection deviceSelection(const GFont& font, const GDeviceFontDescription& device,
-                                std::int16_t encoding) {
+                                        std::int16_t encoding) {
     GPcl5e::DeviceSelection selection;
     const std::string& stored = device.selectionString();
     selection.disk = device.storageType() == kDiskStorage;
@@ -194,7 +195,8 @@ bool GPcl5e::deviceFontMatches(const GDeviceFontDescription& device, const GFont
     if (font.encoding == kUnicode && !massStorage) {
         return false;
     }
-    if (device.weight() != font.weight || device.italic() != static_cast<std::uint16_t>(font.italic) ||
+    if (device.weight() != font.weight ||
+        device.italic() != static_cast<std::uint16_t>(font.italic) ||
         device.faceName() != font.faceName) {
         return false;
     }
@@ -269,10 +271,9 @@ std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
         font->transformRecord() == nullptr || (text->codeWidth() != 1 && text->codeWidth() != 2)) {
         return takeChannelError();
     }
-    if (largeFont_ == 0 &&
-        ((font->lastChar() > 255 && (font->renderFlags() & 2) == 0) ||
-         font->weight() < font->requestedWeight() ||
-         (font->requestedItalic() != 0 && font->italic() == 0))) {
+    if (largeFont_ == 0 && ((font->lastChar() > 255 && (font->renderFlags() & 2) == 0) ||
+                            font->weight() < font->requestedWeight() ||
+                            (font->requestedItalic() != 0 && font->italic() == 0))) {
         return textOutput(run);
     }
     const std::int16_t encoding = text->encoding();
@@ -358,9 +359,9 @@ void GPcl5e::selectDeviceFont(const GFont& font, const GDeviceFontDescription& d
     if (!rotated) {
         leaveGL2();
         char command[16];
-        const int length = std::snprintf(command, sizeof command, "\x1B(%u%c",
-                                         unsigned(selection.symbolSet / 32),
-                                         char(64 + selection.symbolSet % 32));
+        const int length =
+            std::snprintf(command, sizeof command, "\x1B(%u%c", unsigned(selection.symbolSet / 32),
+                          char(64 + selection.symbolSet % 32));
         emitRaw(reinterpret_cast<const std::uint8_t*>(command), std::uint32_t(length));
     } else if (selection.disk) {
         leaveGL2();
@@ -386,9 +387,9 @@ void GPcl5e::setSelectionSlots(const GFont& font, const GDeviceFontDescription& 
         settingValue(findSetting(document, kNUpId), kPagesPerSheetId, perSheet);
     }
     const std::int32_t width = font.avgWidth() != 0 ? font.avgWidth() : 50;
-    const double height = yResolution_ != 0
-                              ? double(font.height()) * kHeightUnits / yResolution_ * selection.yScale
-                              : 0.0;
+    const double height =
+        yResolution_ != 0 ? double(font.height()) * kHeightUnits / yResolution_ * selection.yScale
+                          : 0.0;
     templates_.slots[pclSlot('A')] = truncated(height);
     templates_.slots[pclSlot('B')] = truncated(double(xResolution_) * selection.xScale);
     templates_.slots[pclSlot('C')] = selection.escapement != 0.0 ? 1 : 0;
@@ -688,10 +689,10 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
         selectLabelDeviceFont(run.font, *run.device, run.encoding);
     } else {
         if (run.type == GDLStateImp::kDownloadedTrueTypeFont) {
-            const std::int32_t height =
-                yResolution_ != 0 ? truncated(double(run.font.height()) * kHeightUnits /
-                                              yResolution_ * run.font.yScale())
-                                  : 0;
+            const std::int32_t height = yResolution_ != 0
+                                            ? truncated(double(run.font.height()) * kHeightUnits /
+                                                        yResolution_ * run.font.yScale())
+                                            : 0;
             emit("SD4,%f25 2/A+25/i25*100/%F2", {height});
         }
         emit("FI%fA%A0", {selectedFontId_});
@@ -838,8 +839,7 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
 
 std::int16_t GPcl5e::fontResourceQuery(const GFontSignature& description, std::int16_t kind,
                                        std::int16_t selector, const std::string*& missingCodes,
-                                       std::int16_t requestedItalic,
-                                       std::int16_t requestedWeight,
+                                       std::int16_t requestedItalic, std::int16_t requestedWeight,
                                        const GDeviceFontDescription*& deviceFont) {
     missingCodes = nullptr;
     deviceFont = nullptr;

@@ -69,11 +69,9 @@ protected:
         return std::make_unique<GTTFont>(&info, signature, transform, nullptr);
     }
     // A run of 1-byte codes at the position, each code 10 dots wide.
-    static std::unique_ptr<GTextStringGraphic> run(std::unique_ptr<GTTFont> font,
-                                                   const std::string& codes,
-                                                   GPoint at = {600, 1000},
-                                                   std::int16_t encoding = kWesternEncoding,
-                                                   std::vector<std::int16_t> advances = {}) {
+    static std::unique_ptr<GTextStringGraphic>
+    run(std::unique_ptr<GTTFont> font, const std::string& codes, GPoint at = {600, 1000},
+        std::int16_t encoding = kWesternEncoding, std::vector<std::int16_t> advances = {}) {
         advances.resize(codes.size(), 10);
         auto command = std::make_unique<GTextStringGraphic>(
             font.release(), encoding, codes.data(), advances.data(), 0,
@@ -172,8 +170,8 @@ TEST_F(TextTest, ResidentFontsAreSelectedByTheirTemplates) {
     auto fourth = run(trueType(named), "A");
     const std::string name = "Foo%1#";
     EXPECT_EQ(print(*fourth), pcl("ESC(19U ESC(s20.00h6.00V ESC&n7W") + std::string(1, '\0') +
-                                  name + pcl("ESC&n7W") + "\x01" + name + pcl("ESC&n7W") +
-                                  "\x02" + name + pcl("ESC*p450x1000Y A"));
+                                  name + pcl("ESC&n7W") + "\x01" + name + pcl("ESC&n7W") + "\x02" +
+                                  name + pcl("ESC*p450x1000Y A"));
     EXPECT_EQ(sendPageEnd(), 0);
     EXPECT_TRUE(readStrictly(written()).ok());
 }
