@@ -546,9 +546,9 @@ private:
     // Slots A to E of a resident font's selection.
     void setSelectionSlots(const GFont& font, const GDeviceFontDescription& device,
                            const DeviceSelection& selection);
-    // The selection into the output, the stored name of a disk font raw.
+    // The selection into the output in PCL or GL/2, the stored name of a disk font raw.
     void runSelection(const GFont& font, const GDeviceFontDescription& device,
-                      const DeviceSelection& selection);
+                      const DeviceSelection& selection, bool gl2);
     GP5DLState* textDownloadState(GFont& font, std::int16_t encoding);
     void writeTextRun(GP5DLState& state, const GTextStringGraphic& run, const GTextString& sent,
                       const GTextString& drawn, const GFontSignature& description, bool sameText,

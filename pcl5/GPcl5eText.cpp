@@ -370,7 +370,7 @@ void GPcl5e::selectDeviceFont(const GFont& font, const GDeviceFontDescription& d
         enterGL2(0);
         emit("SD1,%fA%A0", {selection.symbolSet});
     }
-    runSelection(font, device, selection);
+    runSelection(font, device, selection, rotated);
     if (selection.disk && rotated) {
         leaveGL2();
         emit("\033*c6F");
@@ -398,43 +398,41 @@ void GPcl5e::setSelectionSlots(const GFont& font, const GDeviceFontDescription& 
 }
 
 void GPcl5e::runSelection(const GFont& font, const GDeviceFontDescription& device,
-                          const DeviceSelection& selection) {
-    selection.escapement == 0.0 ? leaveGL2() : enterGL2(0);
+                          const DeviceSelection& selection, bool gl2) {
+    gl2 ? enterGL2(0) : leaveGL2();
     setSelectionSlots(font, device, selection);
-    if (!selection.disk) {
-        emit(selection.text.c_str());
+    if (selection.disk) {
+        // A name is counted, not interpreted: "%" or "#" in it are bytes of the name.
+        emit(kDiskSize);
+        for (const char* command : kDiskNames) {
+            emit(command);
+            emitText(device.selectionString());
+        }
         return;
     }
-    // A name is counted, not interpreted: "%" or "#" in it are bytes of the name.
-    emit(kDiskSize);
-    for (const char* command : kDiskNames) {
-        emit(command);
-        emitText(device.selectionString());
+    if (gl2) {
+        // In GL/2 a PCL selection becomes the label font's definition.
+        std::array<std::uint8_t, 1024> rendered{};
+        templates_.templatePosition = selection.text.c_str();
+        const std::optional<std::uint16_t> length = pclTemplateRender(&templates_, rendered);
+        const std::string text(reinterpret_cast<const char*>(rendered.data()), length.value_or(0));
+        if (length && text.find("SD") == std::string::npos) {
+            emitText(selectionToLabelFont(text));
+            return;
+        }
     }
+    emit(selection.text.c_str());
 }
 
 void GPcl5e::selectLabelDeviceFont(const GFont& font, const GDeviceFontDescription& device,
                                    std::int16_t encoding) {
     selectedFontId_ = -1;
     const DeviceSelection selection = deviceSelection(font, device, encoding);
-    labelFontName_ = selection.text;
-    labelFontId_ = 0;
-    fontHeight_ = font.height();
-    fontSymbolSet_ = selection.symbolSet;
-    verticalWord_ = selection.vertical;
     const bool rotated = selection.escapement != 0.0;
     if (selection.disk) {
         leaveGL2();
         emit("\033*c999D");
-        if (rotated) {
-            enterGL2(0);
-        }
-        setSelectionSlots(font, device, selection);
-        emit(kDiskSize);
-        for (const char* command : kDiskNames) {
-            emit(command);
-            emitText(device.selectionString());
-        }
+        runSelection(font, device, selection, rotated);
         if (rotated) {
             leaveGL2();
             emit("\033*c6F");
@@ -444,17 +442,7 @@ void GPcl5e::selectLabelDeviceFont(const GFont& font, const GDeviceFontDescripti
     } else {
         enterGL2(0);
         emit("SD1,%fA%A0", {selection.symbolSet});
-        setSelectionSlots(font, device, selection);
-        std::array<std::uint8_t, 1024> rendered{};
-        templates_.templatePosition = selection.text.c_str();
-        const std::optional<std::uint16_t> length = pclTemplateRender(&templates_, rendered);
-        const std::string text(reinterpret_cast<const char*>(rendered.data()),
-                               length ? *length : 0);
-        if (length && text.find("SD") == std::string::npos) {
-            emitText(selectionToLabelFont(text));
-        } else {
-            emit(selection.text.c_str());
-        }
+        runSelection(font, device, selection, true);
     }
     setLabelDirection(selection.escapement);
 }
@@ -519,15 +507,9 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
     const double height = font.height();
     const std::uint16_t symbolSet = symbolSetFor(encoding);
     const std::int16_t vertical = font.vertical() == 1 ? -1 : 0;
+    // The remembered font is the one PCL has; a rotated run selects its label font each time.
     const bool changed = labelFontId_ != id || fontHeight_ != height ||
                          fontSymbolSet_ != symbolSet || verticalWord_ != vertical;
-    if (changed) {
-        labelFontName_ = "No Font";
-        labelFontId_ = id;
-        fontHeight_ = height;
-        fontSymbolSet_ = symbolSet;
-        verticalWord_ = vertical;
-    }
     const bool italic = font.italic() == 0 && font.requestedItalic() != 0;
     const bool bold = font.weight() < font.requestedWeight();
     const double escapement = font.escapement().degrees();
@@ -536,6 +518,11 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
     if (escapement == 0.0) {
         leaveGL2();
         if (changed) {
+            labelFontName_ = "No Font";
+            labelFontId_ = id;
+            fontHeight_ = height;
+            fontSymbolSet_ = symbolSet;
+            verticalWord_ = vertical;
             emit("\033(16A");
             if (font.fixedPitch() == 1) {
                 emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
@@ -695,7 +682,7 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
                                             : 0;
             emit("SD4,%f25 2/A+25/i25*100/%F2", {height});
         }
-        emit("FI%fA%A0", {selectedFontId_});
+        emit("FI%fA%A0", {static_cast<std::int32_t>(run.state.fontId())});
         emit("SS");
     }
     enterGL2(0);

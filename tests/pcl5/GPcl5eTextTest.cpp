@@ -71,10 +71,11 @@ protected:
     // A run of 1-byte codes at the position, each code 10 dots wide.
     static std::unique_ptr<GTextStringGraphic>
     run(std::unique_ptr<GTTFont> font, const std::string& codes, GPoint at = {600, 1000},
-        std::int16_t encoding = kWesternEncoding, std::vector<std::int16_t> advances = {}) {
+        std::int16_t encoding = kWesternEncoding, std::vector<std::int16_t> advances = {},
+        std::int16_t flags = 0) {
         advances.resize(codes.size(), 10);
         auto command = std::make_unique<GTextStringGraphic>(
-            font.release(), encoding, codes.data(), advances.data(), 0,
+            font.release(), encoding, codes.data(), advances.data(), flags,
             static_cast<std::uint16_t>(codes.size()), at, nullptr, nullptr);
         command->ownData();
         return command;
@@ -314,6 +315,49 @@ TEST_F(TextTest, GlyphFontHeader) {
               hexBytes("00 44 14 02 00 00 00 28 00 20 00 3C 00 01 01 35 00 6C 00 64 00 00 00 00 "
                        "03 FE F0 00 02 00 F9 00 00 00 00 00 00 00 00 FF 00 00 00 00 00 00 00 00 "
                        "44 65 6A 61 56 75 20 53 61 6E 73 00 00 00 00 00 02 58 02 58"));
+}
+
+TEST_F(TextTest, RotatedTextGoesAsLabelsInItsDirection) {
+    startPage();
+    auto rotated = run(trueType(plainSignature(), 400, 90), "AB");
+    const std::string bytes = print(*rotated);
+    EXPECT_EQ(bytes.substr(bytes.find("IW") + 2),
+              "SD4,6.00FI1001SB0DI0,8192"
+              "LO21SD4,6.00FI1001SSPU600,1000LBA\x03LO21SD4,6.00FI1001SSPU600,990LBB\x03");
+    // Upright again: the direction back to 0, and the PCL selection, which the labels did not
+    // make.
+    auto upright = run(trueType(plainSignature()), "AB");
+    EXPECT_EQ(print(*upright), pcl("ESC%0A ESC(16A ESC(s1p6.00V ESC(1001X ESC%B") + "DI" +
+                                   pcl("ESC%0A ESC*p450x1000Y A ESC*p460X B"));
+    EXPECT_EQ(sendPageEnd(), 0);
+}
+
+TEST_F(TextTest, AFixedPitchRunGoesInOnePiece) {
+    startPage();
+    GFontSignature fixed = plainSignature();
+    fixed.fixedPitch = 1;
+    fixed.avgWidth = 25;
+    auto whole =
+        run(trueType(fixed), std::string("A\x01") + "B", {600, 1000}, kWesternEncoding, {}, 1);
+    const std::string bytes = print(*whole);
+    EXPECT_EQ(afterDownload(bytes), pcl("ESC(16A ESC(s0p24.00h6.00V ESC(1001X ESC*p450x1000Y "
+                                        "ESC&p3X") +
+                                        std::string("A\x01") + "B");
+}
+
+TEST_F(TextTest, ResidentFontLabelsUseTheSelectionAsFontDefinition) {
+    startPage(false, {residentFields("#1B(s1p#HEIGHTv0s0b4148T")});
+    auto clipped = run(trueType(plainSignature()), "AB", {145, 1000});
+    const std::string label = print(*clipped);
+    EXPECT_EQ(label.substr(0, 27), pcl("ESC(19U ESC(s1p6.00v0s0b4148T ESC%B"));
+    EXPECT_EQ(label.substr(label.find("IW") + 2),
+              "LO21SD1,629SD2,1,4,6.00,5,0,6,0,7,4148PU145,1000LBA\x03" +
+                  pcl("ESC%0A ESC*p5x1000Y B"));
+    auto rotated = run(trueType(plainSignature(), 400, 30), "A");
+    EXPECT_EQ(print(*rotated), pcl("ESC%B") +
+                                   "SD1,629SD2,1,4,6.00,5,0,6,0,7,4148SB0DI7094,4096"
+                                   "LO21SD1,629SD2,1,4,6.00,5,0,6,0,7,4148PU600,1000LBA\x03");
+    EXPECT_EQ(sendPageEnd(), 0);
 }
 
 } // namespace
