@@ -29,6 +29,7 @@
 #include "raster/image/GRGBColor.h"
 
 class GBitmap;
+class GBitmapFont;
 class GBitmapFontScaled;
 class GCapabilities;
 class GClippingRegion;
@@ -330,6 +331,18 @@ public:
     std::int16_t classifyCharacter(std::uint16_t code, const GFont& font,
                                    const GFontSignature& description, const TextClipBox& box,
                                    std::int32_t x, std::int32_t y) const;
+    // What the classifier reads of a font, found once per run.
+    struct CharacterClassifier {
+        const GBitmapFont* glyphs = nullptr;
+        std::int32_t cellWidth = 0;
+        std::int32_t baseline = 0;
+        std::int32_t height = 0;
+        bool cellWide = false;
+        bool resident = false;
+        std::int16_t classify(std::uint16_t code, const TextClipBox& box, std::int32_t x,
+                              std::int32_t y) const;
+    };
+    static CharacterClassifier classifierFor(const GFont& font, const GFontSignature& description);
     void buildGlyphFontHeader(const GBitmapFontScaled& font, std::uint8_t header[68]);
 
     // The output buffer's client: the bytes through the channel latch.

@@ -15,6 +15,7 @@
 #include "command/GTextStringGraphic.h"
 #include "fonts/GBitmapFont.h"
 #include "fonts/GBitmapFontScaled.h"
+#include "fonts/GDeviceFontDescription.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 #include "job/media/GMedia.h"
@@ -85,35 +86,49 @@ GPcl5e::TextClipBox GPcl5e::textClipBox() {
     return box;
 }
 
+GPcl5e::CharacterClassifier GPcl5e::classifierFor(const GFont& font,
+                                                  const GFontSignature& description) {
+    CharacterClassifier classifier;
+    classifier.glyphs = dynamic_cast<const GBitmapFont*>(&font);
+    classifier.cellWidth = font.maxWidth();
+    classifier.baseline = font.ascent();
+    classifier.height = font.height();
+    classifier.cellWide = description.encoding >= 17 && description.encoding <= 23;
+    const auto* state = dynamic_cast<const GP5DLState*>(font.downloadState());
+    const GDeviceFontDescription* device =
+        state != nullptr && state->type() == GDLStateImp::kResidentFont
+            ? state->p5Body().residentDescription()
+            : nullptr;
+    classifier.resident = device != nullptr && device->storageType() == 7;
+    return classifier;
+}
+
 std::int16_t GPcl5e::classifyCharacter(std::uint16_t code, const GFont& font,
                                        const GFontSignature& description, const TextClipBox& box,
                                        std::int32_t x, std::int32_t y) const {
+    return classifierFor(font, description).classify(code, box, x, y);
+}
+
+std::int16_t GPcl5e::CharacterClassifier::classify(std::uint16_t code, const TextClipBox& box,
+                                                   std::int32_t x, std::int32_t y) const {
     GGlyphBox glyph;
-    const auto* bitmap = dynamic_cast<const GBitmapFont*>(&font);
-    const bool found = bitmap != nullptr && bitmap->glyphBox(code, glyph) != 0 &&
+    const bool found = glyphs != nullptr && glyphs->glyphBox(code, glyph) != 0 &&
                        (glyph.width != 0 || glyph.height != 0);
     std::int32_t left, right, top, bottom;
     if (found) {
         left = x + glyph.originX;
-        right = description.encoding >= 17 && description.encoding <= 23 ? left + font.maxWidth()
-                                                                         : left + glyph.width;
+        right = left + (cellWide ? cellWidth : glyph.width);
         top = y - glyph.originY;
         bottom = top + glyph.height;
     } else {
         left = x;
-        right = x + font.maxWidth();
-        top = y - font.ascent();
-        bottom = top + font.height();
+        right = x + cellWidth;
+        top = y - baseline;
+        bottom = top + height;
     }
     --right;
     --bottom;
-    const GDLState* state = font.downloadState();
-    const auto* resident = dynamic_cast<const GP5DLState*>(state);
-    const bool residentFlag = resident != nullptr &&
-                              resident->type() == GDLStateImp::kResidentFont &&
-                              resident->p5Body().residentDescription() != nullptr &&
-                              resident->p5Body().residentDescription()->storageType() == 7;
-    const std::int16_t partly = residentFlag ? 0 : 1;
+    const std::int16_t partly = resident ? 0 : 1;
     if (box.left < right && box.right >= left && box.top < bottom && box.bottom >= top) {
         const bool inside =
             box.left <= left && box.right > right && box.top <= top && box.bottom > bottom;
@@ -171,6 +186,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
     const std::int32_t h = scaled.scaledEmHeight();
     makeRoom(static_cast<std::uint32_t>(missing) * static_cast<std::uint32_t>(h * (h / 8)));
     const TextClipBox box = textClipBox();
+    const CharacterClassifier classifier = classifierFor(*font, description);
 
     const GTextEscapements* escapements = run.escapements();
     std::int16_t x = run.position().x;
@@ -179,7 +195,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
         const std::uint16_t m = compact.codeAt(j);
         const std::uint16_t t = text->codeAt(j);
         const std::uint32_t block = state->blockFontId(m);
-        const std::int16_t kind = classifyCharacter(t, *font, description, box, x, y);
+        const std::int16_t kind = classifier.classify(t, box, x, y);
         if (kind != 2) {
             if (!state->isCharacterDownloaded(m)) {
                 if (!state->isBlockLoaded(m)) {

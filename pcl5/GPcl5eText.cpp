@@ -488,8 +488,11 @@ std::string GPcl5e::selectionToLabelFont(const std::string& selection) {
                                     selection[first - 1] == '-' || selection[first - 1] == '+')) {
                 --first;
             }
-            out += std::to_string(part.kind) + "," +
-                   selection.substr(first, part.position - first) + ",";
+            // A letter without a number before it gives no parameter.
+            if (first != part.position) {
+                out += std::to_string(part.kind) + "," +
+                       selection.substr(first, part.position - first) + ",";
+            }
         }
     }
     if (out.back() == ',') {
@@ -728,8 +731,8 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
     const bool rotated = run.escapement != 0.0 && !bitmap;
     const GPoint origin = command.position();
 
-    const std::int16_t firstClass =
-        classifyCharacter(drawn.codeAt(0), font, description, box, origin.x, origin.y);
+    const CharacterClassifier classifier = classifierFor(font, description);
+    const std::int16_t firstClass = classifier.classify(drawn.codeAt(0), box, origin.x, origin.y);
     bool hasX = escapements != nullptr && escapements->xLength() != 0;
     bool anyY = false;
     std::int32_t end = origin.x;
@@ -776,7 +779,7 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::uint16_t code = sent.codeAt(i);
         const std::int16_t kind =
-            i == 0 ? firstClass : classifyCharacter(drawn.codeAt(i), font, description, box, x, y);
+            i == 0 ? firstClass : classifier.classify(drawn.codeAt(i), box, x, y);
         if (kind != 2 && rotated) {
             if (code > 3) {
                 writeCharacterLabel(run, code, x, y);
