@@ -127,11 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     transform.requestedWeight = 400;
     // Codes at the left edge (a label), code 3, and codes of both widths.
     const std::vector<std::uint16_t> wide{'A', 3, 0x8003, 0x141};
-    const std::string narrow("A\x03\xFF" "B", 4);
+    const std::string narrow("A\x03\xFF"
+                             "B",
+                             4);
     const bool sixteen = encoding == 1 || encoding == 16;
     GTextStringGraphic run(new GTTFont(&info, signature, transform, nullptr), encoding,
-                           sixteen ? static_cast<const void*>(wide.data()) : narrow.data(),
-                           nullptr, 1, 4, GPoint{145, 1000}, nullptr, nullptr);
+                           sixteen ? static_cast<const void*>(wide.data()) : narrow.data(), nullptr,
+                           1, 4, GPoint{145, 1000}, nullptr, nullptr);
     run.ownData();
     writer.visitTextStringGraphic(run);
     const GTTFont font(&info, signature, transform, nullptr);

@@ -360,4 +360,23 @@ TEST_F(TextTest, ResidentFontLabelsUseTheSelectionAsFontDefinition) {
     EXPECT_EQ(sendPageEnd(), 0);
 }
 
+TEST_F(TextTest, WideCodesWithTheLargeFontCapability) {
+    startPage(true);
+    GFontSignature wide = plainSignature();
+    wide.lastChar = 0xFFFF;
+    const std::vector<std::uint16_t> codes{'A', 0x8003, 0xFFFF, 0x141};
+    auto command = std::make_unique<GTextStringGraphic>(trueType(wide).release(), kUnicodeEncoding,
+                                                        codes.data(), nullptr, 0, 4,
+                                                        GPoint{600, 1000}, nullptr, nullptr);
+    command->ownData();
+    const std::string bytes = print(*command);
+    EXPECT_TRUE(readPcl5Fonts(readStrictly(bytes)).ok());
+    // Sent in compact codes: 'A' as one byte, the others from 0x8000 up as two.
+    const std::size_t text = bytes.rfind(pcl("ESC&t38P"));
+    ASSERT_NE(text, std::string::npos);
+    EXPECT_EQ(bytes.substr(text + 6), pcl("ESC*p450x1000Y A ESC*p450X") + "\x80" +
+                                          std::string(1, '\0') + pcl("ESC*p450X") + "\x80\x01" +
+                                          pcl("ESC*p450X") + "\x80\x02");
+}
+
 } // namespace
