@@ -428,6 +428,11 @@ void GPcl5e::selectLabelDeviceFont(const GFont& font, const GDeviceFontDescripti
                                    std::int16_t encoding) {
     selectedFontId_ = -1;
     const DeviceSelection selection = deviceSelection(font, device, encoding);
+    labelFontName_ = selection.text;
+    labelFontId_ = 0;
+    fontHeight_ = font.height();
+    fontSymbolSet_ = selection.symbolSet;
+    verticalWord_ = selection.vertical;
     const bool rotated = selection.escapement != 0.0;
     if (selection.disk) {
         leaveGL2();

@@ -216,6 +216,7 @@ TEST_F(TextTest, SelectionsBecomeLabelFontDefinitions) {
         {pcl("ESC(s0p10.00h12v3b4099T"), "SD2,0,3,10.00,4,12,6,3,7,4099"},
         {pcl("ESC(579L ESC(s16686T"), "SD1,18540,7,16686"},
         {"junk", "SD"},
+        {pcl("ESC(spT"), "SD"},
     };
     for (const auto& [selection, label] : cases) {
         EXPECT_EQ(GPcl5e::selectionToLabelFont(selection), label) << selection;
@@ -295,7 +296,8 @@ TEST_F(TextTest, PartlyClippedGlyphsBecomeLabelsAndHiddenOnesAreSkipped) {
         run(trueType(plainSignature(), 700), "BA", {20, 1300}, kWesternEncoding, {200, 10});
     const std::string skipped = print(*fourth);
     EXPECT_EQ(occurrences(skipped, pcl("ESC*c66E")), 0u);
-    EXPECT_EQ(skipped.substr(skipped.size() - 19), pcl("ESC*p70x1300Y ESC(1004X A"));
+    const std::string end = pcl("ESC*p70x1300Y ESC(1004X A");
+    EXPECT_EQ(skipped.substr(skipped.size() - end.size()), end);
     EXPECT_EQ(sendPageEnd(), 0);
 }
 
@@ -377,6 +379,26 @@ TEST_F(TextTest, WideCodesWithTheLargeFontCapability) {
     EXPECT_EQ(bytes.substr(text + 6), pcl("ESC*p450x1000Y A ESC*p450X") + "\x80" +
                                           std::string(1, '\0') + pcl("ESC*p450X") + "\x80\x01" +
                                           pcl("ESC*p450X") + "\x80\x02");
+}
+
+// A header beyond one command: glyph by glyph.
+TEST_F(TextTest, AFontTooLargeForItsHeaderGoesGlyphByGlyph) {
+    use(truetype_test::TrueTypeBuilder::sample().raw("hmtx", Bytes(40000, 1)));
+    scriptGlyph('A');
+    startPage();
+    auto large = run(trueType(plainSignature()), "A");
+    const std::string glyphs = print(*large);
+    EXPECT_EQ(occurrences(glyphs, pcl("ESC)s68W")), 1u);
+    const std::string end = pcl("ESC*p450x1000Y ESC(1002X A");
+    EXPECT_EQ(glyphs.substr(glyphs.size() - end.size()), end);
+}
+
+// A required table missing: positioned, but nothing to print with.
+TEST_F(TextTest, AFontWithoutARequiredTableIsOnlyPositioned) {
+    use(truetype_test::TrueTypeBuilder::sample().drop("hhea"));
+    startPage();
+    auto broken = run(trueType(plainSignature()), "A");
+    EXPECT_EQ(print(*broken), pcl("ESC(16A ESC(s1p6.00V ESC(1001X ESC*p450x1000Y A"));
 }
 
 } // namespace
