@@ -450,10 +450,38 @@ GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
+// The PCL 5e printer's resident fonts (414, list 425): Arial, scalable, in the Western and
+// Central European code pages, and the 8.5-point Line Printer bitmap font; both selections
+// take the run's height and pitch.
+GDeviceFontListComposite* newPcl5eResidentFonts() {
+    auto* list = new GDeviceFontList(425);
+    GDeviceFontDescription::Fields scalable;
+    scalable.faceName = "Arial";
+    scalable.selectionString = "#1B(s1p#HEIGHTv0s0b16602T";
+    scalable.primaryEncoding = kWesternEncoding;
+    scalable.encodings.append(kWesternEncoding);
+    scalable.encodings.append(kCentralEuropeanEncoding);
+    scalable.weight = 400;
+    scalable.scalableType = 1;
+    list->addDescription(GDeviceFontDescription(scalable));
+    GDeviceFontDescription::Fields bitmap;
+    bitmap.faceName = "Line Printer";
+    bitmap.selectionString = "#1B(s0p#PITCHh#HEIGHTv0s0b0T";
+    bitmap.primaryEncoding = kWesternEncoding;
+    bitmap.encodings.append(kWesternEncoding);
+    bitmap.weight = 400;
+    bitmap.height = 71;
+    list->addDescription(GDeviceFontDescription(bitmap));
+    auto* lists = new GDeviceFontListComposite;
+    lists->insert(list);
+    return lists;
+}
+
 // The PCL 5e writer's own configuration: the paper sources 85 (tray id to PCL source), the
 // page sizes 192 (size id to the PCL page-size code and command), the media-type numbers 196
-// and names 1306, the halftone matrices 330 (the shared 16 x 16 one at 600 and 300 dpi) and
-// the capability set 136 in 112: the reset with *l1R (bit 1) and merge control (bit 2).
+// and names 1306, the halftone matrices 330 (the shared 16 x 16 one at 600 and 300 dpi), the
+// resident fonts 414 and the capability set 136 in 112: the reset with *l1R (bit 1) and merge
+// control (bit 2).
 GConfiguration* newPcl5eConfiguration() {
     auto* configuration = new GConfiguration(kConfigurationId);
     auto* sources = new MAssociationList(kPdlTrayMapId);
@@ -482,6 +510,7 @@ GConfiguration* newPcl5eConfiguration() {
         matrices->insert(sharedMatrix(resolution));
     }
     configuration->insert(matrices);
+    configuration->insert(newPcl5eResidentFonts());
     auto* capabilities = new MPersistentComposite(kCapabilitiesId);
     capabilities->insert(new GCapabilities(kPcl5CapabilitiesId, 16,
                                            {GPcl5e::kPrinterResetBit, GPcl5e::kMergeControlBit}));

@@ -56,6 +56,11 @@ std::uint32_t GP5DLStateImp::blockFontId(std::uint16_t code) {
     return block.fontId;
 }
 
+void GP5DLStateImp::setResidentDescription(const GDeviceFontDescription& description) {
+    resident_ = std::make_unique<GDeviceFontDescription>(description);
+    setFontReference(reinterpret_cast<std::uintptr_t>(resident_.get()));
+}
+
 std::int16_t GP5DLStateImp::resetFontIds() {
     fontIdCounter = kFirstFontId - 1;
     return 1;

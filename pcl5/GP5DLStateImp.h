@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "fonts/GDLStateImp.h"
+#include "fonts/GDeviceFontDescription.h"
 
 class GPcl5e;
 
@@ -32,6 +34,9 @@ public:
     std::uint32_t blockFontId(std::uint16_t code);
     // The library's counter back to its start (the next id is 1001); answers 1.
     static std::int16_t resetFontIds();
+    // A printer-resident font's description (also the state's font reference).
+    void setResidentDescription(const GDeviceFontDescription& description);
+    const GDeviceFontDescription* residentDescription() const { return resident_.get(); }
 
 private:
     struct Block {
@@ -44,4 +49,5 @@ private:
     std::uint32_t fontId_ = 0;
     std::array<Block, 256> blocks_{};
     std::uint16_t splitFont_ = 0;
+    std::unique_ptr<GDeviceFontDescription> resident_;
 };

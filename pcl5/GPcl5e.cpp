@@ -392,6 +392,7 @@ void GPcl5e::sendJobInfoFlag(bool on) {
 std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
     writeRawStrings(outputBuffer_);
     leaveJob();
+    clearFontState(false);
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
     }

@@ -29,16 +29,20 @@
 #include "raster/image/GRGBColor.h"
 
 class GBitmap;
+class GBitmapFont;
 class GBitmapFontScaled;
 class GCapabilities;
 class GClippingRegion;
 class GDataBlock;
+class GDeviceFontDescription;
 class GDitherMatrix;
 class GP5DLState;
 class GRasterGraphic;
 class GSelectionString;
 class GTTFont;
+class GTextEscapements;
 class GTextString;
+class GTextStringGraphic;
 class GVectorGraphic;
 
 class GPcl5e : public GPrintingLanguage, public XLStreamClient {
@@ -274,6 +278,73 @@ public:
     std::int32_t selectedFontId() const { return selectedFontId_; }
     void setSelectedFontId(std::int32_t id) { selectedFontId_ = id; }
 
+    // Text (GPcl5eText.cpp). A run prints with a printer-resident font of the device font lists
+    // or a soft font, selected with the fewest commands the remembered font state allows; runs
+    // that no PCL font can carry go glyph by glyph (GPcl5eGlyphText.cpp).
+    std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
+    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
+    struct TextRun;
+    struct DeviceSelection;
+    // A type-1 state for a printer-resident font that can stand in for the font, or null.
+    GP5DLState* matchDeviceFont(GFont& font);
+    static bool deviceFontMatches(const GDeviceFontDescription& device, const GFontSignature& font);
+    void selectDeviceFont(const GFont& font, const GDeviceFontDescription& device,
+                          std::int16_t encoding);
+    void selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding);
+    void selectBitmapSoftFont(const GBitmapFontScaled& font, std::int16_t encoding);
+    void selectLabelDeviceFont(const GFont& font, const GDeviceFontDescription& device,
+                               std::int16_t encoding);
+    // A rendered PCL selection ("ESC(19U ESC(s1p12v0s0b4148T") as GL/2 font definition
+    // parameters ("SD1,629,2,1,4,12,5,0,6,0,7,4148").
+    static std::string selectionToLabelFont(const std::string& selection);
+    void setTextPath(std::int16_t value);
+    void selectFontById(std::int32_t id);
+    void setLabelDirection(double escapement);
+    // A page position into PCL units: x x scale + offset - left offset, y x scale + offset.
+    static GPoint transformPosition(std::int32_t x, std::int32_t y, const PageTransform& page,
+                                    std::int32_t leftOffset);
+    std::int16_t fontResourceQuery(const GFontSignature& description, std::int16_t kind,
+                                   std::int16_t selector, const std::string*& missingCodes,
+                                   std::int16_t reserved1, std::int16_t reserved2,
+                                   const GDeviceFontDescription*& deviceFont) override;
+    std::int16_t fontResourceCheck(GFont& font) override;
+    // The remembered font state (selection text, font id, height, symbol set, vertical word).
+    const std::string& fontSelection() const { return labelFontName_; }
+    double fontHeight() const { return fontHeight_; }
+    std::uint16_t fontSymbolSet() const { return fontSymbolSet_; }
+    std::int16_t verticalWord() const { return verticalWord_; }
+    double labelDirection() const { return labelDirection_; }
+    std::int16_t labelRotation() const { return labelRotation_; }
+
+    // Glyph text (GPcl5eGlyphText.cpp): every glyph a character of a 256-code bitmap soft font
+    // addressed by compact codes; wholly clipped characters are skipped, partly clipped ones
+    // go as GL/2 labels.
+    struct TextClipBox {
+        std::int16_t left = 0;
+        std::int16_t right = 0;
+        std::int16_t top = 0;
+        std::int16_t bottom = 0;
+    };
+    std::uint16_t textOutput(GTextStringGraphic& run);
+    TextClipBox textClipBox();
+    // 0 write in PCL, 1 write as a GL/2 label, 2 skip.
+    std::int16_t classifyCharacter(std::uint16_t code, const GFont& font,
+                                   const GFontSignature& description, const TextClipBox& box,
+                                   std::int32_t x, std::int32_t y) const;
+    // What the classifier reads of a font, found once per run.
+    struct CharacterClassifier {
+        const GBitmapFont* glyphs = nullptr;
+        std::int32_t cellWidth = 0;
+        std::int32_t baseline = 0;
+        std::int32_t height = 0;
+        bool cellWide = false;
+        bool resident = false;
+        std::int16_t classify(std::uint16_t code, const TextClipBox& box, std::int32_t x,
+                              std::int32_t y) const;
+    };
+    static CharacterClassifier classifierFor(const GFont& font, const GFontSignature& description);
+    void buildGlyphFontHeader(const GBitmapFontScaled& font, std::uint8_t header[68]);
+
     // The output buffer's client: the bytes through the channel latch.
     void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
@@ -483,6 +554,52 @@ private:
     std::string labelFontName_;
     std::uint32_t labelFontId_ = 0;
     std::int32_t selectedFontId_ = -1;
+
+    // Text steps (GPcl5eText.cpp, GPcl5eGlyphText.cpp).
+    // Slots A to E of a resident font's selection.
+    void setSelectionSlots(const GFont& font, const GDeviceFontDescription& device,
+                           const DeviceSelection& selection);
+    // The selection into the output in PCL or GL/2, the stored name of a disk font raw.
+    void runSelection(const GFont& font, const GDeviceFontDescription& device,
+                      const DeviceSelection& selection, bool gl2);
+    GP5DLState* textDownloadState(GFont& font, std::int16_t encoding);
+    void writeTextRun(GP5DLState& state, const GTextStringGraphic& run, const GTextString& sent,
+                      const GTextString& drawn, const GFontSignature& description, bool sameText,
+                      GFont& font);
+    void writeCharacterLabel(const TextRun& text, std::uint16_t code, std::int32_t x,
+                             std::int32_t y);
+    // LB with the bytes, the terminator switched for one label when a byte is the usual one.
+    void writeLabelBytes(const std::uint8_t* bytes, std::size_t count, bool endWithSemicolon);
+    void flushPendingText();
+    // The x or y advance of the code at the index; 0 where the arrays are absent or short.
+    static std::int16_t advanceAt(const GTextEscapements* escapements, std::uint16_t index, bool x);
+    // Forgets the remembered font (job end; page start also forgets the selected id, the
+    // text path and the simulations).
+    void clearFontState(bool pageStart);
+    void sendGlyphBlockHeader(GFont& font, std::uint32_t blockFontId);
+    void sendGlyphFontHeader(const GBitmapFontScaled& font, std::uint32_t blockFontId);
+    void sendGlyph(const GBitmapFontScaled& font, std::uint16_t drawnCode,
+                   std::uint16_t compactCode, std::uint32_t blockFontId);
+    void selectGlyphFont(const GBitmapFontScaled& font, std::uint32_t blockFontId);
+    void moveToGlyph(std::int32_t x, std::int32_t y);
+    void writeGlyphCode(std::uint8_t code);
+    void writeLabelMove(std::int32_t x, std::int32_t y);
+    void writeGlyphLabel(std::uint16_t compactCode, std::uint32_t blockFontId);
+    // A bitmap character of the glyph with rows of whole bytes; false when it has no rows.
+    static bool bitmapCharacterOf(const GBitmapFontScaled& font, std::uint16_t code,
+                                  std::uint8_t descriptor[16], std::vector<std::uint8_t>& rows);
+    double fontHeight_ = 0.0;
+    std::uint16_t fontSymbolSet_ = 0;
+    std::int16_t verticalWord_ = 0;
+    double labelDirection_ = 0.0;
+    std::int16_t textPath_ = 0;
+    std::int16_t italicSimulation_ = 0;
+    std::int16_t boldSimulation_ = 0;
+    // Cursor moves and characters waiting to go out: above 95 bytes they are written, so the
+    // buffer never holds more than that plus one move and one character.
+    static constexpr std::size_t kPendingTextLimit = 95;
+    std::string pendingText_;
+    std::size_t pendingLength_ = 0;
 
     // Raster state (GPcl5eRaster.cpp).
     void definePalettes(const std::function<void(std::int32_t)>* treatment);

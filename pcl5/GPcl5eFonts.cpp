@@ -780,33 +780,44 @@ void GPcl5e::downloadBitmapChars(const GBitmapFontScaled& font, const GTextStrin
             selected = true;
         }
         state->addCharacterCount(1);
-        GGlyphBox box;
-        std::unique_ptr<GDataBlock> glyph;
-        const std::uint32_t bytes = font.glyphBitmap(drawn.codeAt(i), 0, box, glyph);
-        // Rows come padded to 32 bits and go out padded to 8; a glyph whose data do not hold
-        // its rows is not sent.
-        const auto width = static_cast<std::uint32_t>(std::max<std::int16_t>(box.width, 0));
-        const auto rows = static_cast<std::uint32_t>(std::max<std::int16_t>(box.height, 0));
-        const std::uint32_t from = GBitmapFontManager::rowBytes(width);
-        const std::uint32_t to = (width + 7) / 8;
-        if (glyph == nullptr || glyph->data() == nullptr || width == 0 || rows == 0 ||
-            std::min(bytes, glyph->length()) / from < rows) {
+        std::uint8_t descriptor[16];
+        Bytes bitmap;
+        if (!bitmapCharacterOf(font, drawn.codeAt(i), descriptor, bitmap)) {
             continue;
         }
-        Bytes bitmap(std::size_t{to} * rows);
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            std::memcpy(bitmap.data() + std::size_t{row} * to,
-                        glyph->data() + std::size_t{row} * from, to);
-        }
-        Bytes descriptor{4, 0, 14, 1, 0, 0};
-        put16(descriptor, static_cast<std::uint16_t>(box.originX));
-        put16(descriptor, static_cast<std::uint16_t>(box.originY));
-        put16(descriptor, width);
-        put16(descriptor, rows);
-        put16(descriptor, 4 * width);
-        sendBitmapCharacter(code, descriptor.data(), bitmap);
+        sendBitmapCharacter(code, descriptor, bitmap);
         state->addDownloadedCharacter(code);
         total += 16 + static_cast<std::uint32_t>(bitmap.size());
     }
     state->addDownloadedBytes(total);
+}
+
+bool GPcl5e::bitmapCharacterOf(const GBitmapFontScaled& font, std::uint16_t code,
+                               std::uint8_t descriptor[16], std::vector<std::uint8_t>& rows) {
+    GGlyphBox box;
+    std::unique_ptr<GDataBlock> glyph;
+    const std::uint32_t bytes = font.glyphBitmap(code, 0, box, glyph);
+    // Rows come padded to 32 bits and go out padded to 8; a glyph whose data do not hold its
+    // rows is not sent.
+    const auto width = static_cast<std::uint32_t>(std::max<std::int16_t>(box.width, 0));
+    const auto height = static_cast<std::uint32_t>(std::max<std::int16_t>(box.height, 0));
+    const std::uint32_t from = GBitmapFontManager::rowBytes(width);
+    const std::uint32_t to = (width + 7) / 8;
+    if (glyph == nullptr || glyph->data() == nullptr || width == 0 || height == 0 ||
+        std::min(bytes, glyph->length()) / from < height) {
+        return false;
+    }
+    rows.assign(std::size_t{to} * height, 0);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        std::memcpy(rows.data() + std::size_t{row} * to, glyph->data() + std::size_t{row} * from,
+                    to);
+    }
+    const std::uint8_t fixed[6] = {4, 0, 14, 1, 0, 0};
+    std::memcpy(descriptor, fixed, 6);
+    set16(descriptor + 6, static_cast<std::uint16_t>(box.originX));
+    set16(descriptor + 8, static_cast<std::uint16_t>(box.originY));
+    set16(descriptor + 10, width);
+    set16(descriptor + 12, height);
+    set16(descriptor + 14, 4 * width);
+    return true;
 }

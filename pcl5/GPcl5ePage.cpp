@@ -103,6 +103,7 @@ void GPcl5e::resetPageCaches(std::uint16_t index) {
     cursorYUnknown_ = 1;
     orientationSent_ = static_cast<std::uint8_t>(~index);
     resetGL2PageState();
+    clearFontState(true);
 }
 
 // Only where duplex is allowed and no manual-duplex pass runs; a change to duplex waits for the

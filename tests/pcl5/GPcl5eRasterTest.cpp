@@ -28,15 +28,6 @@ std::string bytesOf(const char* hex) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::size_t count(const std::string& bytes, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = bytes.find(part); at != std::string::npos;
-         at = bytes.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 // An indexed palette of the colours, adopted by the bitmap it is given to.
 GPaletteTable* paletteOf(std::vector<GRGBColor> colors) {
     KitPtrOrderedVector<GColor> list;
@@ -146,7 +137,7 @@ TEST_F(Pcl5RasterTest, PalettesOfTheColourModes) {
     EXPECT_EQ(writer->paletteMode(), 1);
     EXPECT_EQ(pageStartBytes.substr(pageStartBytes.find(pcl("ESC&p1i")), 20),
               pcl("ESC&p1i6c1S ESC*v6W") + bytesOf("02 03 08 08 08 08"));
-    EXPECT_EQ(count(pageStartBytes, pcl("ESC*v6W")), 9u);
+    EXPECT_EQ(occurrences(pageStartBytes, pcl("ESC*v6W")), 9u);
     // After the ninth definition palette 1 is selected.
     EXPECT_NE(pageStartBytes.find(bytesOf("02 01 08 08 08 08") + pcl("ESC&p1S")),
               std::string::npos);
@@ -161,7 +152,7 @@ TEST_F(Pcl5RasterTest, PalettesOfTheColourModes) {
     draw(fourBit(), {200, 200, 208, 202});
     std::string bytes = written();
     EXPECT_NE(bytes.find(pcl("ESC&p5S")), std::string::npos);
-    EXPECT_EQ(count(bytes, "I"), 16u) << bytes;
+    EXPECT_EQ(occurrences(bytes, "I"), 16u) << bytes;
     EXPECT_NE(bytes.find(pcl("ESC*v240a0b0c15I")), std::string::npos);
     rasters(bytes);
     draw(fourBit(), {200, 300, 208, 302});
@@ -337,7 +328,7 @@ TEST_F(Pcl5RasterTest, ColourTreatmentOfTheFirstAndLaterPages) {
                                  pcl("ESC*o3W") + bytesOf("06 04 03") + pcl(halftone)),
                       std::string::npos)
                 << c.choice << " " << halftone;
-            EXPECT_EQ(count(bytes, pcl(halftone)), 9u);
+            EXPECT_EQ(occurrences(bytes, pcl(halftone)), 9u);
             ASSERT_EQ(sendPageEnd(), 0);
         }
     }
@@ -368,5 +359,5 @@ TEST_F(Pcl5RasterTest, EnhancedColourTreatmentItems) {
     }
     // After the nine definitions, which carry no treatment of their own.
     EXPECT_NE(bytes.find(bytesOf("02 01 08 08 08 08") + items + pcl("ESC&p1S")), std::string::npos);
-    EXPECT_EQ(count(bytes, pcl("ESC*o3W")), 0u);
+    EXPECT_EQ(occurrences(bytes, pcl("ESC*o3W")), 0u);
 }

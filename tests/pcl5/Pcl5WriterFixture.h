@@ -43,6 +43,16 @@ inline std::string pcl(const std::string& text) {
     return bytes;
 }
 
+// How often the part occurs in the bytes, overlaps counted.
+inline std::size_t occurrences(const std::string& bytes, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(part); at != std::string::npos;
+         at = bytes.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
 inline GAttributeComposite* composite(std::int32_t id, std::vector<MPersistent*> members) {
     auto* list = new GAttributeComposite(id);
     for (MPersistent* member : members) {
