@@ -7,6 +7,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"
+#include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "platform/win16/gdi/LogicalObjects.h"
@@ -76,6 +77,41 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
     return kDeviceIndependentObjectSize;
 }
 
+// The driver library's resolution of its far references (the last host's): the bits of the
+// bitmaps it hands the host's routines are named by the driver's references, which the host's
+// own table does not know.
+decltype(&GDIRESOLVEFARREFERENCE) driverReference = nullptr;
+
+// DMEXTTEXTOUT on a bitmap of the driver (its glyph bitmap): the text is drawn through a copy
+// of the header that names the same bits by a reference of the host's own table, as the
+// graphics interface writes through the far pointer itself.
+DWORD textOnDriverBitmap(BYTE* device, INT16 x, INT16 y, const void* clip, const char* string,
+                         INT16 count, const BYTE* font, const BYTE* drawMode,
+                         const BYTE* textTransform, const INT16* widths, const void* opaque,
+                         UINT16 options) {
+    const auto draw = [&](BYTE* target) {
+        return enginetext::extTextOut(target, x, y, clip, string, count, font, drawMode,
+                                      textTransform, widths, opaque, options);
+    };
+    DWORD size = 0;
+    BYTE* bits = device != nullptr && driverReference != nullptr &&
+                         kitDecodeU16(device + pdevice::kWordOffset) == pdevice::kMemoryBitmapType
+                     ? driverReference(kitDecodeU32(device + pdevice::kBitsOffset),
+                                       pdevice::kBitmapBitsReferenceKind, &size)
+                     : nullptr;
+    if (bits == nullptr) {
+        return draw(device);
+    }
+    platform::FarReferenceTable& table = platform::FarReferenceTable::global();
+    std::array<BYTE, pdevice::kBitmapHeaderSize> header{};
+    std::copy_n(device, header.size(), header.begin());
+    const FARREF own = table.add(bits, pdevice::kBitmapBitsReferenceKind, size);
+    kitEncodeU32(header.data() + pdevice::kBitsOffset, own);
+    const DWORD answer = draw(header.data());
+    table.remove(own);
+    return answer;
+}
+
 } // namespace
 
 template <class F> void GraphicsInterfaceHost::find(F& entry, const char* name) {
@@ -100,6 +136,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(setDeviceSize, "GDISETDEVICESIZE");
     find(farReference_, "GDIFARREFERENCE");
     find(endFarReference_, "GDIENDFARREFERENCE");
+    find(driverReference, "GDIRESOLVEFARREFERENCE");
     find(installRoutines_, "GDIINSTALLROUTINES");
     find(registerStringModule_, "GDIREGISTERSTRINGMODULE");
     find(setContextRoutines_, "GDISETCONTEXTROUTINES");
@@ -130,16 +167,21 @@ std::vector<std::string> GraphicsInterfaceHost::missing() const {
     return missing_;
 }
 
-void GraphicsInterfaceHost::installRoutines() const {
+platform::GraphicsInterface GraphicsInterfaceHost::routines() const {
     // The font engine is the stand-in of the host's own platform, so that its text routine
     // knows the fonts the engine realised.
     platform::GraphicsInterface routines = platform::graphicsInterface();
     routines.dmEnumObj = enumObjects;
     routines.dmScanLR = scanBitmap;
     routines.dmRealizeObject = realizeDeviceIndependent;
-    routines.dmExtTextOut = enginetext::extTextOut;
+    routines.dmExtTextOut = textOnDriverBitmap;
     routines.dmColorInfo = celltext::colorInfo;
-    installRoutines_(&routines);
+    return routines;
+}
+
+void GraphicsInterfaceHost::installRoutines() const {
+    const platform::GraphicsInterface installed = routines();
+    installRoutines_(&installed);
 }
 
 void GraphicsInterfaceHost::installResourceModule() const {

@@ -27,8 +27,11 @@ public:
 
     // The entry points the host calls that the library does not export.
     std::vector<std::string> missing() const;
-    // Hands the driver the host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT,
-    // DMEXTTEXTOUT, DMCOLORINFO, font engine).
+    // The host's routines (DMENUMOBJ, DMSCANLR, DMREALIZEOBJECT, DMEXTTEXTOUT, DMCOLORINFO,
+    // font engine). They reach the bitmaps the driver hands them through the driver's far
+    // references.
+    platform::GraphicsInterface routines() const;
+    // Hands the driver those routines.
     void installRoutines() const;
     // Makes the sample model's resource module loadable in the library, as installing the
     // printer puts it beside the driver.

@@ -17,6 +17,15 @@ PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference) {
     return platform::FarReferenceTable::global().remove(reference) ? TRUE16 : FALSE16;
 }
 
+PD_EXPORT BYTE* GDIRESOLVEFARREFERENCE(FARREF reference, WORD kind, DWORD* size) {
+    std::size_t bytes = 0;
+    BYTE* block = platform::FarReferenceTable::global().resolveBlock(reference, kind, bytes);
+    if (size != nullptr) {
+        *size = static_cast<DWORD>(bytes);
+    }
+    return block;
+}
+
 PD_EXPORT HANDLE16 GDIGLOBALBLOCK(const void* bytes, DWORD size) {
     if (bytes == nullptr) {
         return 0;

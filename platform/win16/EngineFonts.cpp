@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"
 
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr UINT16 kScreenResolution = 96;
+constexpr std::int32_t kDefaultPoints = 12;
 constexpr std::int32_t kMaxEmSize = 0x7FFF;
 constexpr BYTE kVariablePitch = 0x01;
 constexpr BYTE kFamilyRoman = 0x10;
@@ -165,7 +167,14 @@ DWORD engineRealizeFont(const void* logicalFont, const void*, void* fontInfo) {
     if (logicalFont == nullptr) {
         return 0;
     }
-    const auto* logical = static_cast<const BYTE*>(logicalFont);
+    // A height of 0 asks for the default size, 12 points at the device's resolution.
+    std::array<BYTE, kLogFontSize> request{};
+    std::memcpy(request.data(), logicalFont, request.size());
+    if (request[0] == 0 && request[1] == 0) {
+        kitEncodeU16(request.data(),
+                     static_cast<std::uint16_t>(-((kDefaultPoints * state().vertical + 36) / 72)));
+    }
+    const BYTE* logical = request.data();
     const EngineFont chosen = realiseLogicalFont(logical, kLogFontSize);
     if (chosen.file == nullptr || chosen.file->unitsPerEm() == 0 || chosen.emSize < 1 ||
         chosen.emSize > kMaxEmSize) {

@@ -12,8 +12,6 @@ namespace rasterengine {
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
 std::uint64_t loadBigEndian(const std::uint8_t* at) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
@@ -120,20 +118,15 @@ struct BitPixels {
     bool copyClear = true;
 };
 
-// Plainly a set bit is the background and a clear one the text colour; the transparent copy
-// writes the text colour where the bit is set on a white background or clear on another one;
-// the masked copy writes it where the bit is clear.
+// Plainly a set bit is the background and a clear one the text colour. The transparent and
+// masked copies write the text colour where the bit is clear and keep the destination where
+// it is set (the background), whatever the background colour: a white one would otherwise
+// turn the bitmap into its negative.
 BitPixels bitPixels(const RowConversion& c, std::uint32_t background, std::uint32_t text) {
-    switch (c.mode) {
-    case CopyMode::Plain:
+    if (c.mode == CopyMode::Plain) {
         return {background, text, true, true};
-    case CopyMode::Transparent: {
-        const bool whiteBackground = (c.background & kWhite) == kWhite;
-        return {text, text, whiteBackground, !whiteBackground};
     }
-    default:
-        return {text, text, false, true};
-    }
+    return {text, text, false, true};
 }
 
 bool sourceBit(const std::uint8_t* source, std::int64_t x) {

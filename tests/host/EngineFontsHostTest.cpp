@@ -10,6 +10,7 @@
 #include "platform/win16/FontEngine.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/PDeviceLayout.h"
 #include "raster/engine/PixelOnBitmap.h"
 #include "raster/engine/TextOnBitmap.h"
 #include "tests/support/EngineTestBitmap.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,41 @@ TEST_F(EngineTextDouble, TextOnBitmapsDrawsThroughIt) {
                                                nullptr, nullptr, 0, 1.0f, 1.0f),
               0u);
     expectSquares(bitmap);
+}
+
+TEST_F(EngineTextDouble, TheHostsRoutineDrawsIntoBitmapsTheDriverNames) {
+    // The driver library keeps its own far references: bits filed there are unknown to the
+    // host's table, as the driver's glyph bitmap is.
+    DriverLibrary library;
+    ASSERT_TRUE(library.load(PD_DRIVER_LIBRARY)) << library.error();
+    GraphicsInterfaceHost host(library);
+    constexpr WORD kWidthBytes = 8;
+    std::vector<BYTE> bits(kWidthBytes * 48, 0xFF);
+    std::array<BYTE, pdevice::kBitmapHeaderSize> header{};
+    kitEncodeU16(header.data() + pdevice::kWidthOffset, 64);
+    kitEncodeU16(header.data() + pdevice::kHeightOffset, 48);
+    kitEncodeU16(header.data() + pdevice::kWidthBytesOffset, kWidthBytes);
+    header[pdevice::kPlanesOffset] = 1;
+    header[pdevice::kBitsPixelOffset] = 1;
+    const FARREF reference =
+        host.reference(bits.data(), bits.size(), pdevice::kBitmapBitsReferenceKind);
+    ASSERT_NE(reference, 0u);
+    ASSERT_EQ(
+        platform::FarReferenceTable::global().resolve(reference, pdevice::kBitmapBitsReferenceKind),
+        nullptr);
+    kitEncodeU32(header.data() + pdevice::kBitsOffset, reference);
+    const auto mode = enginetest::drawMode(platform::kBkModeTransparent, 0xFFFFFF, 0);
+    EXPECT_EQ(host.routines().dmExtTextOut(header.data(), 4, 2, nullptr, "AA", 2, font.data(),
+                                           mode.data(), nullptr, nullptr, nullptr, 0),
+              24u | 38u << 16);
+    // The squares of "AA" at (4, 2), and nothing else.
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool glyph = y >= 24 && y < 32 && ((x >= 6 && x < 14) || (x >= 18 && x < 26));
+            const bool set = (bits[y * kWidthBytes + x / 8] & (0x80 >> x % 8)) != 0;
+            ASSERT_EQ(!set, glyph) << x << ", " << y;
+        }
+    }
 }
 
 // A REALIZEOBJECT that records its calls and realises with the engine, as a driver does.

@@ -1,6 +1,6 @@
 // The sample job with the pages printed as raster images: the driver draws every page into its
 // bands and sends each band as an image. The interpreter reads the job, and the sample's
-// bitmaps and shapes come out where the job printed with vectors puts them.
+// bitmaps, shapes and title come out where the job printed with vectors puts them.
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
 
@@ -83,7 +83,9 @@ TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
     ASSERT_TRUE(vectors && raster);
     // Each shape's region in half units (a unit is a twentieth of the page width) and how far
     // the bands' ink may lie from the vectors': the printer's halftone of the light gray and
-    // its enlarged hatch are not the driver's dither and hatch, so their ink differs.
+    // its enlarged hatch are not the driver's dither and hatch, so their ink differs. The title
+    // and the memory bitmap (a gray rectangle in its outline, copied transparently) come out
+    // as on the vector page, not as their negative.
     struct Shape {
         const char* name;
         int left, top, right, bottom;
@@ -96,6 +98,8 @@ TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
         {"the gray ellipse", 19, 9, 37, 19, 1.0},
         {"the device pattern's rectangle", 1, 31, 11, 39, 0.05},
         {"the device-independent pattern's rectangle", 11, 31, 23, 39, 0.05},
+        {"the title", 1, 21, 25, 25, 0.05},
+        {"the memory bitmap", 25, 25, 29, 29, 0.05},
     };
     const int half = vectors->width() / 40;
     for (const Shape& shape : shapes) {

@@ -13,6 +13,9 @@
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind);
 // Ends the reference; 1 when it was live.
 PD_EXPORT BOOL GDIENDFARREFERENCE(FARREF reference);
+// The block of a live reference of that kind, with its size in bytes where asked; null for any
+// other value. The graphics interface's own routines reach the blocks the driver names so.
+PD_EXPORT BYTE* GDIRESOLVEFARREFERENCE(FARREF reference, WORD kind, DWORD* size);
 // A global memory block holding a copy of the bytes, as the graphics interface keeps the
 // pattern of a pattern brush: its handle, 0 when it cannot be had. Freed with GDIGLOBALFREE
 // (0 when freed).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -127,6 +128,14 @@ TEST_F(EngineFonts, WidthsHeightsAndFailures) {
     // A positive height is the cell: 117 pixels of 2400 units make an em of 100.
     info = realise(logicalFont("Metric", 117));
     EXPECT_EQ(engineFontOf(info.data())->emSize, 100);
+    // A height of 0 is the default size, 12 points at the device's resolution.
+    for (const auto& [resolution, em] : {std::pair{600, 100}, {300, 50}, {96, 16}}) {
+        setEngineResolution(static_cast<UINT16>(resolution), static_cast<UINT16>(resolution));
+        info = realise(logicalFont("Metric", 0));
+        ASSERT_FALSE(info.empty()) << resolution;
+        EXPECT_EQ(engineFontOf(info.data())->emSize, em) << resolution;
+        EXPECT_EQ(FontInfo(info.data(), info.size()).points(), 12) << resolution;
+    }
     // No usable scale, or an em beyond 16 bits, realise nothing.
     const std::vector<BYTE> zeroUnits = logicalFont("Zero", -100);
     const std::vector<BYTE> huge = logicalFont("Metric", -32768);

@@ -298,11 +298,12 @@ TEST_F(BitBltTest, OneBitSourcesOnEightBits) {
         std::uint32_t background;
         const char* row;
     };
-    // Gray of red (19 * 255 / 63) is 4C, of green 95.
+    // Gray of red (19 * 255 / 63) is 4C, of green 95. Transparently the clear bits take the
+    // text colour and the set ones keep the destination, on a white background as on another.
     const Case cases[] = {
         {"opaque", platform::kBkModeOpaque, 0x00FF00, "4C 4C 4C 4C 95 95 95 95 95 95 4C 4C"},
         {"transparent on white", platform::kBkModeTransparent, kWhite,
-         "11 11 11 11 4C 4C 4C 4C 4C 4C 11 11"},
+         "4C 4C 4C 4C 11 11 11 11 11 11 4C 4C"},
         {"transparent on green", platform::kBkModeTransparent, 0x00FF00,
          "4C 4C 4C 4C 11 11 11 11 11 11 4C 4C"},
         {"masked", kBkModeMasked, kWhite, "4C 4C 4C 4C 11 11 11 11 11 11 4C 4C"},
