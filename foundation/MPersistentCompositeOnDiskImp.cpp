@@ -276,8 +276,13 @@ void MPersistentCompositeOnDiskImp::open() {
 void MPersistentCompositeOnDiskImp::close() {
     if (spaceManager_ && keyIndex_ && fileUsable()) {
         const std::int32_t offset = spaceManager_->allocate(spaceManager_->objectBodySize(&index_));
-        if (offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
-            spaceManager_->writeObjectBody(&index_) && keyIndex_->insert(kIndexKey, offset)) {
+        const bool saved =
+            offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
+            spaceManager_->writeObjectBody(&index_) && keyIndex_->insert(kIndexKey, offset);
+        // The keyed index writes its header as it closes: before the flush, so that the header
+        // reaches the disk with the rest or the store fails.
+        keyIndex_.reset();
+        if (saved) {
             spaceManager_->flush();
         }
         noteFileError();
