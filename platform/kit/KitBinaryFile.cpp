@@ -252,34 +252,6 @@ bool KitBinaryFile::readU8(std::uint8_t& value) {
     return readRaw(&value, 1);
 }
 
-bool KitBinaryFile::readU16(std::uint16_t& value) {
-    std::uint8_t b[2];
-    bool ok = readRaw(b, 2);
-    value = kitDecodeU16(b);
-    return ok;
-}
-
-bool KitBinaryFile::readU32(std::uint32_t& value) {
-    std::uint8_t b[4];
-    bool ok = readRaw(b, 4);
-    value = kitDecodeU32(b);
-    return ok;
-}
-
-bool KitBinaryFile::readI16(std::int16_t& value) {
-    std::uint16_t u;
-    bool ok = readU16(u);
-    value = static_cast<std::int16_t>(u);
-    return ok;
-}
-
-bool KitBinaryFile::readI32(std::int32_t& value) {
-    std::uint32_t u;
-    bool ok = readU32(u);
-    value = static_cast<std::int32_t>(u);
-    return ok;
-}
-
 bool KitBinaryFile::readBytes(void* data, std::size_t count) {
     return readRaw(data, count);
 }
