@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,11 @@ public:
     }
     bool readBytes(void* data, std::size_t count);
 
+    // The small writes put their bytes straight into a file worked in memory where they fall
+    // within it; the rest goes through the general write.
     bool writeU8(std::uint8_t value);
-    bool writeU16(std::uint16_t value);
-    bool writeU32(std::uint32_t value);
+    bool writeU16(std::uint16_t value) { return writeEncoded<2>(value, kitEncodeU16); }
+    bool writeU32(std::uint32_t value) { return writeEncoded<4>(value, kitEncodeU32); }
     bool writeI16(std::int16_t value) { return writeU16(static_cast<std::uint16_t>(value)); }
     bool writeI32(std::int32_t value) { return writeU32(static_cast<std::uint32_t>(value)); }
     bool writeBytes(const void* data, std::size_t count);
@@ -110,6 +113,19 @@ private:
         value = decode(at != nullptr ? at : b);
         return ok;
     }
+    template <std::size_t N, class T, class Encode> bool writeEncoded(T value, Encode encode) {
+        std::uint8_t b[N];
+        encode(b, value);
+        if (std::uint8_t* at = putInMemory(N)) {
+            std::memcpy(at, b, N);
+            return true;
+        }
+        return writeRaw(b, N);
+    }
+    // Room for `count` bytes inside a sound file worked in memory, without a write budget and
+    // not written through, passed over and counted as written; null where the general write
+    // must run (it also grows the file and meets the faults of a full disk).
+    std::uint8_t* putInMemory(std::size_t count);
     bool readRaw(void* data, std::size_t count);
     bool writeRaw(const void* data, std::size_t count);
     bool writeMemory(const void* data, std::size_t count);
