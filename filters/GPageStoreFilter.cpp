@@ -330,7 +330,7 @@ std::uint16_t GPageStoreFilter::endPageStore(GPageEnd& end) {
     ++storedPageCount_;
     currentStore_.reset();
     GJobFontStore* fonts = documentDriver_->jobFontStore();
-    if (fonts == nullptr || !fonts->saveToFile(fontFilePath_)) {
+    if (fonts == nullptr || !fonts->saveToFile(fontFilePath_, fontHostName_)) {
         // A file left half written by the failed save goes now.
         std::remove(fontHostName_.c_str());
         return kStoreFailed;

@@ -220,10 +220,14 @@ std::int16_t GJobFontStore::restoreFrom(KitVIStream& stream) {
 
 std::int16_t GJobFontStore::saveToFile(const std::string& name) {
     const auto host = hostName(name);
-    if (!host) {
+    return host ? saveToFile(name, *host) : 0;
+}
+
+std::int16_t GJobFontStore::saveToFile(const std::string& name, const std::string& hostFile) {
+    if (hostFile.empty()) {
         return 0;
     }
-    KitBinaryFile file(*host, KitBinaryFile::Mode::Create);
+    KitBinaryFile file(hostFile, KitBinaryFile::Mode::Create);
     if (!file.isOpen()) {
         return 0;
     }

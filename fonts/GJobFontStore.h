@@ -46,6 +46,9 @@ public:
     // Writes the file ("wb") and records its name, whatever the write answered (not when the
     // file does not open); 1 on success.
     std::int16_t saveToFile(const std::string& name);
+    // The same, for a caller that knows the host file behind the name already (a page holder
+    // resolves its directory once a document: a new name would list the directory each time).
+    std::int16_t saveToFile(const std::string& name, const std::string& hostFile);
     std::int16_t saveTo(KitBinaryFile& file);
     std::int16_t saveTo(KitVOStream& stream);
     // Reads the file ("rb") unless it is the current one; 1 when the store holds its contents.

@@ -1,5 +1,7 @@
 #include "foundation/GDiskBTree.h"
 
+#include "platform/kit/KitLittleEndian.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -193,8 +195,8 @@ GDiskBTree::CacheEntry* GDiskBTree::cached(int32_t offset) {
     return nullptr;
 }
 
-// Keeps a copy of the node in its own buffer, a free one or the least recently used one.
-void GDiskBTree::keep(int32_t offset, const Node& node) {
+// The buffer for the node at the offset: its own, a free one or the least recently used one.
+GDiskBTree::CacheEntry& GDiskBTree::freeSlot(int32_t offset) {
     CacheEntry* slot = cached(offset);
     if (!slot) {
         slot = &cache_.front();
@@ -210,7 +212,15 @@ void GDiskBTree::keep(int32_t offset, const Node& node) {
         slot->offset = offset;
         slot->lastUse = ++useClock_;
     }
-    slot->node = node;
+    return *slot;
+}
+
+// Keeps a copy of the node in its buffer.
+void GDiskBTree::keep(int32_t offset, const Node& node) {
+    CacheEntry& slot = freeSlot(offset);
+    if (&slot.node != &node) {
+        slot.node = node;
+    }
 }
 
 void GDiskBTree::dropCached(int32_t offset) {
@@ -220,65 +230,84 @@ void GDiskBTree::dropCached(int32_t offset) {
 }
 
 bool GDiskBTree::readNode(int32_t offset, Node& node) {
-    if (!isNodeOffset(offset)) {
-        return fail("[BTREE] Bad index node offset");
+    const Node* kept = loadNode(offset);
+    if (kept) {
+        node = *kept;
     }
-    if (const CacheEntry* entry = cached(offset)) {
-        node = entry->node;
-        return true;
-    }
-    KitBinaryFile& file = manager_.file();
-    if (!manager_.seekOwn(offset)) {
-        return false;
-    }
-    const size_t slots = 2 * size_t(halfOrder_);
-    uint16_t count = 0;
-    file.readU16(count);
-    node.children.resize(slots + 1);
-    for (int32_t& child : node.children) {
-        file.readI32(child);
-    }
-    node.values.resize(slots);
-    for (int32_t& value : node.values) {
-        file.readI32(value);
-    }
-    node.keys.resize(slots * keyLength_);
-    file.readBytes(node.keys.data(), node.keys.size());
-    if (!manager_.checkOwnRead()) {
-        return false;
-    }
-    if (count > slots) {
-        return fail("[BTREE] Bad index node key count");
-    }
-    node.children.resize(count + 1);
-    node.values.resize(count);
-    node.keys.resize(size_t(count) * keyLength_);
-    for (int32_t child : node.children) {
-        if (child != kNone && !isNodeOffset(child)) {
-            return fail("[BTREE] Bad index node child offset");
-        }
-    }
-    keep(offset, node);
-    return true;
+    return kept != nullptr;
 }
 
-// Unused slots are written as they are in a new node: children -1, values and keys 0.
+// The node in its buffer, read from the file when it is in none; valid until the next node
+// is read or kept. Null on failure.
+const GDiskBTree::Node* GDiskBTree::loadNode(int32_t offset) {
+    if (!isNodeOffset(offset)) {
+        fail("[BTREE] Bad index node offset");
+        return nullptr;
+    }
+    if (const CacheEntry* entry = cached(offset)) {
+        return &entry->node;
+    }
+    // Read whole, then taken apart: one transfer instead of one per field.
+    const size_t slots = 2 * size_t(halfOrder_);
+    bytes_.resize(nodeSize_);
+    if (!manager_.seekOwn(offset)) {
+        return nullptr;
+    }
+    manager_.file().readBytes(bytes_.data(), bytes_.size());
+    if (!manager_.checkOwnRead()) {
+        return nullptr;
+    }
+    const uint16_t count = kitDecodeU16(bytes_.data());
+    if (count > slots) {
+        fail("[BTREE] Bad index node key count");
+        return nullptr;
+    }
+    const uint8_t* children = bytes_.data() + 2;
+    const uint8_t* values = children + 4 * (slots + 1);
+    const uint8_t* keys = values + 4 * slots;
+    for (size_t i = 0; i <= count; ++i) {
+        const int32_t child = int32_t(kitDecodeU32(children + 4 * i));
+        if (child != kNone && !isNodeOffset(child)) {
+            fail("[BTREE] Bad index node child offset");
+            return nullptr;
+        }
+    }
+    CacheEntry& slot = freeSlot(offset);
+    Node& node = slot.node;
+    node.children.resize(count + 1);
+    for (size_t i = 0; i <= count; ++i) {
+        node.children[i] = int32_t(kitDecodeU32(children + 4 * i));
+    }
+    node.values.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        node.values[i] = int32_t(kitDecodeU32(values + 4 * i));
+    }
+    node.keys.assign(keys, keys + size_t(count) * keyLength_);
+    return &node;
+}
+
+// Unused slots are written as they are in a new node: children -1, values and keys 0. The node
+// is laid out whole and written in one transfer.
 bool GDiskBTree::writeNode(int32_t offset, const Node& node) {
-    KitBinaryFile& file = manager_.file();
+    const size_t slots = 2 * size_t(halfOrder_);
+    bytes_.assign(nodeSize_, 0);
+    uint8_t* out = bytes_.data();
+    kitEncodeU16(out, node.count());
+    uint8_t* children = out + 2;
+    uint8_t* values = children + 4 * (slots + 1);
+    for (size_t i = 0; i <= slots; ++i) {
+        kitEncodeU32(children + 4 * i,
+                     uint32_t(i < node.children.size() ? node.children[i] : kNone));
+    }
+    for (size_t i = 0; i < std::min(node.values.size(), slots); ++i) {
+        kitEncodeU32(values + 4 * i, uint32_t(node.values[i]));
+    }
+    std::copy_n(node.keys.begin(), std::min(node.keys.size(), slots * keyLength_),
+                values + 4 * slots);
     if (!manager_.seekOwn(offset)) {
         return false;
     }
-    const size_t slots = 2 * size_t(halfOrder_);
-    file.writeU16(node.count());
-    for (size_t i = 0; i <= slots; ++i) {
-        file.writeI32(i < node.children.size() ? node.children[i] : kNone);
-    }
-    for (size_t i = 0; i < slots; ++i) {
-        file.writeI32(i < node.values.size() ? node.values[i] : 0);
-    }
-    file.writeBytes(node.keys.data(), node.keys.size());
-    const std::vector<uint8_t> fill(slots * keyLength_ - node.keys.size(), 0);
-    file.writeBytes(fill.data(), fill.size());
+    manager_.file().writeBytes(bytes_.data(), bytes_.size());
     if (!manager_.checkOwnWrite()) {
         dropCached(offset);
         return false;
@@ -354,18 +383,24 @@ bool GDiskBTree::underflows(const Node& node, bool isRoot) const {
 // ---- search ----
 
 // Walks down to the node holding the key; false when it is absent or a node cannot be read.
-bool GDiskBTree::locate(const std::vector<uint8_t>& key, int32_t& offset, Node& node,
+// The node is left in its buffer: `found` is valid until the next node is read or kept.
+bool GDiskBTree::locate(const std::vector<uint8_t>& key, int32_t& offset, const Node*& found,
                         uint16_t& at) {
     offset = root_;
     for (int depth = 0; offset != kNone; ++depth) {
-        if (!readNodeAtDepth(offset, depth, node)) {
+        if (depth >= maxHeight()) {
+            return fail("[BTREE] Index nodes form a cycle");
+        }
+        const Node* node = loadNode(offset);
+        if (!node) {
             return false;
         }
-        at = position(node, key.data());
-        if (at < node.count() && compare(key.data(), keyAt(node, at)) == 0) {
+        at = position(*node, key.data());
+        if (at < node->count() && compare(key.data(), keyAt(*node, at)) == 0) {
+            found = node;
             return true;
         }
-        offset = node.children[at];
+        offset = node->children[at];
     }
     return false;
 }
@@ -375,18 +410,18 @@ bool GDiskBTree::find(const void* key, uint8_t* storedKeyOut, int32_t* value) {
         return false;
     }
     const std::vector<uint8_t> wanted = storedKey(key);
-    Node node;
+    const Node* node = nullptr;
     int32_t offset = kNone;
     uint16_t at = 0;
     if (!locate(wanted, offset, node, at)) {
         return false;
     }
-    const int32_t found = node.values[at];
+    const int32_t found = node->values[at];
     if (found < GFileSpaceManager::kHeaderSize || found >= manager_.endOfData()) {
         return fail("[BTREE] Bad index value");
     }
     if (storedKeyOut) {
-        std::memcpy(storedKeyOut, keyAt(node, at), keyLength_);
+        std::memcpy(storedKeyOut, keyAt(*node, at), keyLength_);
     }
     if (value) {
         *value = found;
@@ -400,12 +435,13 @@ bool GDiskBTree::replaceValue(const void* key, int32_t value, int32_t* oldValue)
     if (!usable()) {
         return false;
     }
-    Node node;
+    const Node* found = nullptr;
     int32_t offset = kNone;
     uint16_t at = 0;
-    if (!locate(storedKey(key), offset, node, at)) {
+    if (!locate(storedKey(key), offset, found, at)) {
         return false;
     }
+    Node node = *found;
     if (oldValue) {
         *oldValue = node.values[at];
     }

@@ -97,15 +97,17 @@ private:
 
     bool readNodeAtDepth(int32_t offset, int depth, Node& node);
     bool readNode(int32_t offset, Node& node);
+    const Node* loadNode(int32_t offset);
     bool writeNode(int32_t offset, const Node& node);
     int32_t allocateNode(const Node& node);
     bool freeNode(int32_t offset);
     bool isNodeOffset(int32_t offset) const;
     CacheEntry* cached(int32_t offset);
+    CacheEntry& freeSlot(int32_t offset);
     void keep(int32_t offset, const Node& node);
     void dropCached(int32_t offset);
 
-    bool locate(const std::vector<uint8_t>& key, int32_t& offset, Node& node, uint16_t& at);
+    bool locate(const std::vector<uint8_t>& key, int32_t& offset, const Node*& found, uint16_t& at);
     int compare(const uint8_t* first, const uint8_t* second) const;
     uint16_t position(const Node& node, const uint8_t* key) const;
     const uint8_t* keyAt(const Node& node, size_t index) const;
@@ -139,5 +141,7 @@ private:
     uint8_t unusedHeaderBytes_[4] = {0, 0, 0, 0};
 
     std::vector<CacheEntry> cache_;
+    // A node's stored bytes, read or written in one transfer.
+    std::vector<uint8_t> bytes_;
     uint64_t useClock_ = 0;
 };

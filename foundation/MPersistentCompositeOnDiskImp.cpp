@@ -240,7 +240,9 @@ void MPersistentCompositeOnDiskImp::open() {
         failed_ = true;
         return;
     }
-    // The file is flushed once per stored record (writeRecordBody), not at every small write.
+    // The file reaches the disk when opened and when closed, not at every small write nor at
+    // every record: until the close has stored the index of records the file is no store
+    // anyone could read, so an earlier flush would only cost a system call per record.
     spaceManager_->file().setWriteThrough(false);
     if (!spaceManager_->hasError()) {
         keyIndex_ =
@@ -274,8 +276,13 @@ void MPersistentCompositeOnDiskImp::open() {
 void MPersistentCompositeOnDiskImp::close() {
     if (spaceManager_ && keyIndex_ && fileUsable()) {
         const std::int32_t offset = spaceManager_->allocate(spaceManager_->objectBodySize(&index_));
-        if (offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
-            spaceManager_->writeObjectBody(&index_) && keyIndex_->insert(kIndexKey, offset)) {
+        const bool saved =
+            offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
+            spaceManager_->writeObjectBody(&index_) && keyIndex_->insert(kIndexKey, offset);
+        // The keyed index writes its header as it closes: before the flush, so that the header
+        // reaches the disk with the rest or the store fails.
+        keyIndex_.reset();
+        if (saved) {
             spaceManager_->flush();
         }
         noteFileError();
@@ -367,9 +374,8 @@ void MPersistentCompositeOnDiskImp::writeRecordBody(GRecord& record, MPersistent
     }
     const std::int32_t offset = spaceManager_->allocate(spaceManager_->objectBodySize(&object));
     if (offset != GFileSpaceManager::kNoOffset && spaceManager_->seekTo(offset) &&
-        spaceManager_->writeObjectBody(&object) &&
-        keyIndex_->insert(record.key().c_str(), offset)) {
-        spaceManager_->flush();
+        spaceManager_->writeObjectBody(&object)) {
+        keyIndex_->insert(record.key().c_str(), offset);
     }
     noteFileError();
 }

@@ -230,6 +230,24 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
     return true;
 }
 
+std::uint8_t* KitBinaryFile::putInMemory(std::size_t count) {
+    if (failed_ || writeBudget_ != SIZE_MAX || (image_ && writeThrough_) || !worksInMemory() ||
+        memoryPos_ > memory_.size() || memory_.size() - memoryPos_ < count) {
+        return nullptr;
+    }
+    if (image_) {
+        if (!kitWriteAllowed(KitFileKind::Record)) {
+            failed_ = true;
+            return nullptr;
+        }
+        dirtyFrom_ = std::min(dirtyFrom_, memoryPos_);
+        dirtyTo_ = std::max(dirtyTo_, memoryPos_ + count);
+    }
+    std::uint8_t* at = memory_.data() + memoryPos_;
+    memoryPos_ += count;
+    return at;
+}
+
 bool KitBinaryFile::writeMemory(const void* data, std::size_t count) {
     if (memoryPos_ + count > static_cast<std::size_t>(kMaxOffset)) {
         failed_ = true;
@@ -252,52 +270,12 @@ bool KitBinaryFile::readU8(std::uint8_t& value) {
     return readRaw(&value, 1);
 }
 
-bool KitBinaryFile::readU16(std::uint16_t& value) {
-    std::uint8_t b[2];
-    bool ok = readRaw(b, 2);
-    value = kitDecodeU16(b);
-    return ok;
-}
-
-bool KitBinaryFile::readU32(std::uint32_t& value) {
-    std::uint8_t b[4];
-    bool ok = readRaw(b, 4);
-    value = kitDecodeU32(b);
-    return ok;
-}
-
-bool KitBinaryFile::readI16(std::int16_t& value) {
-    std::uint16_t u;
-    bool ok = readU16(u);
-    value = static_cast<std::int16_t>(u);
-    return ok;
-}
-
-bool KitBinaryFile::readI32(std::int32_t& value) {
-    std::uint32_t u;
-    bool ok = readU32(u);
-    value = static_cast<std::int32_t>(u);
-    return ok;
-}
-
 bool KitBinaryFile::readBytes(void* data, std::size_t count) {
     return readRaw(data, count);
 }
 
 bool KitBinaryFile::writeU8(std::uint8_t value) {
     return writeRaw(&value, 1);
-}
-
-bool KitBinaryFile::writeU16(std::uint16_t value) {
-    std::uint8_t b[2];
-    kitEncodeU16(b, value);
-    return writeRaw(b, 2);
-}
-
-bool KitBinaryFile::writeU32(std::uint32_t value) {
-    std::uint8_t b[4];
-    kitEncodeU32(b, value);
-    return writeRaw(b, 4);
 }
 
 bool KitBinaryFile::writeBytes(const void* data, std::size_t count) {

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitReferenceTables.h"
 
 class KitBinaryFile {
@@ -59,16 +61,30 @@ public:
     bool isEmpty() { return size() == 0; }
     bool flush();
 
+    // The small reads take the bytes straight from a file worked in memory; the rest goes
+    // through the general read.
     bool readU8(std::uint8_t& value);
-    bool readU16(std::uint16_t& value);
-    bool readU32(std::uint32_t& value);
-    bool readI16(std::int16_t& value);
-    bool readI32(std::int32_t& value);
+    bool readU16(std::uint16_t& value) { return readDecoded<2>(value, kitDecodeU16); }
+    bool readU32(std::uint32_t& value) { return readDecoded<4>(value, kitDecodeU32); }
+    bool readI16(std::int16_t& value) {
+        std::uint16_t u = 0;
+        const bool ok = readU16(u);
+        value = static_cast<std::int16_t>(u);
+        return ok;
+    }
+    bool readI32(std::int32_t& value) {
+        std::uint32_t u = 0;
+        const bool ok = readU32(u);
+        value = static_cast<std::int32_t>(u);
+        return ok;
+    }
     bool readBytes(void* data, std::size_t count);
 
+    // The small writes put their bytes straight into a file worked in memory where they fall
+    // within it; the rest goes through the general write.
     bool writeU8(std::uint8_t value);
-    bool writeU16(std::uint16_t value);
-    bool writeU32(std::uint32_t value);
+    bool writeU16(std::uint16_t value) { return writeEncoded<2>(value, kitEncodeU16); }
+    bool writeU32(std::uint32_t value) { return writeEncoded<4>(value, kitEncodeU32); }
     bool writeI16(std::int16_t value) { return writeU16(static_cast<std::uint16_t>(value)); }
     bool writeI32(std::int32_t value) { return writeU32(static_cast<std::uint32_t>(value)); }
     bool writeBytes(const void* data, std::size_t count);
@@ -79,6 +95,37 @@ public:
     KitTableSlots& tableSlots() { return tables_; }
 
 private:
+    // The next `count` bytes of a sound file worked in memory, passed over; null when they are
+    // not all there (the general read then sets the flags).
+    const std::uint8_t* takeInMemory(std::size_t count) {
+        if (!worksInMemory() || failed_ || memoryPos_ > memory_.size() ||
+            memory_.size() - memoryPos_ < count) {
+            return nullptr;
+        }
+        const std::uint8_t* at = memory_.data() + memoryPos_;
+        memoryPos_ += count;
+        return at;
+    }
+    template <std::size_t N, class T, class Decode> bool readDecoded(T& value, Decode decode) {
+        const std::uint8_t* at = takeInMemory(N);
+        std::uint8_t b[N];
+        const bool ok = at != nullptr || readRaw(b, N);
+        value = decode(at != nullptr ? at : b);
+        return ok;
+    }
+    template <std::size_t N, class T, class Encode> bool writeEncoded(T value, Encode encode) {
+        std::uint8_t b[N];
+        encode(b, value);
+        if (std::uint8_t* at = putInMemory(N)) {
+            std::memcpy(at, b, N);
+            return true;
+        }
+        return writeRaw(b, N);
+    }
+    // Room for `count` bytes inside a sound file worked in memory, without a write budget and
+    // not written through, passed over and counted as written; null where the general write
+    // must run (it also grows the file and meets the faults of a full disk).
+    std::uint8_t* putInMemory(std::size_t count);
     bool readRaw(void* data, std::size_t count);
     bool writeRaw(const void* data, std::size_t count);
     bool writeMemory(const void* data, std::size_t count);

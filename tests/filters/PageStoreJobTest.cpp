@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -121,6 +122,48 @@ TEST_F(PageStoreJobTest, APageFileCutShortBeforeTheEndFailsTheJobCleanly) {
     });
     EXPECT_LT(run.ended, 0);
     expectCleanFailure(runner, run);
+}
+
+// Keys 1 and 2 give colliding stems (1^1 = 2^2 = 0, 1^2 = 2^1 = 3): two drivers of one process
+// that hold interleaved jobs each print their own pages, once.
+TEST_F(PageStoreJobTest, TwoDriversWithCollidingKeysPrintTheirOwnPages) {
+    JobRunner runner(home(), {new HoldingTestFilter});
+    ASSERT_TRUE(runner.enabled);
+    runner.setDriverKey(1);
+    JobRunner::Driver* other = runner.addDriver(2, {new HoldingTestFilter});
+    ASSERT_NE(other, nullptr);
+    JobRunner::Driver* drivers[] = {runner.driver.get(), other};
+    ASSERT_EQ(drivers[0]->driverKey(), 1u);
+    ASSERT_EQ(drivers[1]->driverKey(), 2u);
+
+    const std::size_t jobsBefore = platform::spoolJobs().size();
+    std::vector<std::uint8_t> title{'J', 'o', 'b', 0};
+    GEscapeBuffers name;
+    name.input = title.data();
+    name.inputSize = static_cast<std::uint32_t>(title.size());
+    GEscapeBuffers none;
+    for (JobRunner::Driver* driver : drivers) {
+        ASSERT_EQ(driver->startDocument(name), 1);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_EQ(drivers[d]->submitCommand(newPageMarker(10 * d + k)), 0);
+            EXPECT_EQ(drivers[d]->newFrame(none), 1);
+        }
+    }
+    std::vector<std::string> held = runner.temporaryFiles();
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held,
+              (std::vector<std::string>{"0-1.tft", "0-1.tpg", "0.tft", "0.tpg", "1.tft", "1.tpg",
+                                        "2.tft", "2.tpg", "3-1.tft", "3-1.tpg", "3.tft", "3.tpg"}));
+    EXPECT_EQ(drivers[0]->endDocument(none), 1);
+    EXPECT_EQ(drivers[1]->endDocument(none), 1);
+
+    const auto& jobs = platform::spoolJobs();
+    ASSERT_EQ(jobs.size(), jobsBefore + 2);
+    EXPECT_EQ(JobRunner::printedJob(jobs[jobsBefore]).pages, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(JobRunner::printedJob(jobs[jobsBefore + 1]).pages, (std::vector<int>{11, 12, 13}));
+    EXPECT_TRUE(runner.temporaryFiles().empty());
 }
 
 } // namespace

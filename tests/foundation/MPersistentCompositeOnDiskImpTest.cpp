@@ -92,6 +92,32 @@ TEST_F(RecordStore, StoredObjectsComeBackAfterReopening) {
     EXPECT_TRUE(store.readObject(second).isNull());
 }
 
+// A disk that fills while the store closes (the saved index, its key, the keyed index's header
+// written last): the close fails the store, or the file reopens whole with its key count.
+TEST_F(RecordStore, AFailedWriteWhileClosingFailsTheStore) {
+    const std::string name = path("closing.pg");
+    bool closedWhole = false;
+    for (std::size_t budget = 0; !closedWhole && budget < 2000; ++budget) {
+        SCOPED_TRACE(budget);
+        std::remove(name.c_str());
+        Store store(name, 1);
+        for (std::uint32_t value : {11u, 22u, 33u}) {
+            store.insertShared(number(value));
+        }
+        store.spaceManager()->file().failWritesAfter(budget);
+        store.close();
+        if (store.failed()) {
+            continue;
+        }
+        closedWhole = true;
+        Store reopened(name, 1);
+        EXPECT_FALSE(reopened.failed());
+        EXPECT_EQ(reopened.entries(), 3);
+        EXPECT_EQ(reopened.keyIndex()->keyCount(), 3);
+    }
+    EXPECT_TRUE(closedWhole);
+}
+
 TEST_F(RecordStore, CompositeBecomesACompositeRecordWithItsMembersStoredOneByOne) {
     Store store(path("composite.pg"), 1);
     store.insertShared(number(5));

@@ -27,6 +27,7 @@
 #include "host/SampleModelData.h"
 #include "job/media/GMedia.h"
 #include "platform/kit/KitClassRegistry.h"
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Spooler.h"
 #include "platform/win16/gdi/DrawingStyles.h"
@@ -147,16 +148,12 @@ public:
         std::filesystem::create_directories(directory_);
         driver = std::make_unique<Driver>();
         services_->setPrinterString(*driver, "TempDirectoryLocation", kPageDirectory);
-        std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
-        driver->takeSettingsComposites(*root);
-        enabled = driver->enable(device_.data(), device_.size(), gdi::enable::kEnableDevice,
-                                 nullptr, 0) == 1;
-        driver->useJobSettings();
-        putFirst(filters);
+        enabled = enableOn(*driver, device_, filters);
     }
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
     ~JobRunner() {
+        others_.clear();
         driver.reset();
         GCommProviderRegistry::instance().unregisterProvider(kSpoolerName);
         servicesFactoryHolderDestroy();
@@ -188,10 +185,39 @@ public:
         result.ended = abort ? driver->abortDocument(none) : driver->endDocument(none);
         const auto& jobs = platform::spoolJobs();
         if (jobs.size() > jobsBefore) {
-            result.job = jobs.back();
-            std::ifstream in(result.job.file, std::ios::binary);
-            result.bytes.assign(std::istreambuf_iterator<char>(in), {});
+            const Run printed = printedJob(jobs.back());
+            result.job = printed.job;
+            result.bytes = printed.bytes;
+            result.printed = printed.printed;
+            result.pages = printed.pages;
+            result.pjl = printed.pjl;
         }
+        return result;
+    }
+
+    // A further driver of the printer in this process, as a second application's device
+    // context: enabled on a PDEVICE of its own, whose key word holds `key`, with the filters
+    // (adopted) first in its chain. It lives as long as the runner; null when not enabled.
+    Driver* addDriver(std::uint32_t key, const std::vector<GPeripheral*>& filters) {
+        auto other = std::make_unique<Other>();
+        if (!enableOn(other->driver, other->device, filters)) {
+            return nullptr;
+        }
+        kitEncodeU32(other->device.data() + pdevice::kKeyOffset, key);
+        others_.push_back(std::move(other));
+        return &others_.back()->driver;
+    }
+    // The key word of the runner's own driver's PDEVICE: the key the driver answers.
+    void setDriverKey(std::uint32_t key) {
+        kitEncodeU32(device_.data() + pdevice::kKeyOffset, key);
+    }
+
+    // What a spool job printed: its bytes, pages and PJL lines.
+    static Run printedJob(const platform::SpoolJob& job) {
+        Run result;
+        result.job = job;
+        std::ifstream in(job.file, std::ios::binary);
+        result.bytes.assign(std::istreambuf_iterator<char>(in), {});
         result.printed = printedPages(result.bytes);
         for (const PrintedPage& page : result.printed) {
             result.pages.push_back(page.marker);
@@ -246,8 +272,25 @@ public:
     bool enabled = false;
 
 private:
-    void putFirst(const std::vector<GPeripheral*>& filters) {
-        auto* tree = dynamic_cast<GPeripheralComposite*>(driver->deviceTree());
+    using Device = std::array<std::uint8_t, pdevice::kSize>;
+    struct Other {
+        Driver driver;
+        Device device{};
+    };
+
+    // The sample printer's settings and the filters first in the chain; true once enabled.
+    bool enableOn(Driver& printer, Device& device, const std::vector<GPeripheral*>& filters) {
+        std::unique_ptr<MPersistentComposite> root(sample::printerModelRoot());
+        printer.takeSettingsComposites(*root);
+        const bool enabledNow = printer.enable(device.data(), device.size(),
+                                               gdi::enable::kEnableDevice, nullptr, 0) == 1;
+        printer.useJobSettings();
+        putFirst(printer, filters);
+        return enabledNow;
+    }
+
+    void putFirst(Driver& printer, const std::vector<GPeripheral*>& filters) {
+        auto* tree = dynamic_cast<GPeripheralComposite*>(printer.deviceTree());
         if (tree == nullptr) {
             return;
         }
@@ -266,7 +309,8 @@ private:
 
     std::filesystem::path directory_;
     // The PDEVICE the driver was enabled on: it keeps reading it (its key) for the runner's life.
-    std::array<std::uint8_t, pdevice::kSize> device_{};
+    Device device_{};
+    std::vector<std::unique_ptr<Other>> others_;
     KitClassRegistry classes_;
     KitClassRegistry::Scope scope_{classes_};
     ChannelDriverLayer layer_;

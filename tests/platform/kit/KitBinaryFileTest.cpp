@@ -21,11 +21,11 @@ TEST(KitBinaryFile, MemoryWritesLittleEndianAndReadsBack) {
     EXPECT_EQ(file.size(), 15);
 
     ASSERT_TRUE(file.seek(1));
-    std::uint16_t u16;
-    std::uint32_t u32;
-    std::int16_t i16;
-    std::int32_t i32;
-    char text[2];
+    std::uint16_t u16 = 0;
+    std::uint32_t u32 = 0;
+    std::int16_t i16 = 0;
+    std::int32_t i32 = 0;
+    char text[2] = {};
     EXPECT_TRUE(file.readU16(u16) && file.readU32(u32) && file.readI16(i16) && file.readI32(i32) &&
                 file.readBytes(text, 2));
     EXPECT_EQ(u16, 0x0302);
