@@ -307,7 +307,10 @@ std::uint16_t GPcl5e::visitDocumentStart(GDocumentStart& command) {
     }
     GState* document = findStateSet(kDocumentSetId);
     readResolution(*document);
-    scaledResolution_ = settingValue(document, kScaledResolutionId) == 1 ? 1 : 0;
+    // Without the setting, patterns stay enlarged, as in the other writers.
+    if (auto scaling = settingValue(document, kScaledResolutionId)) {
+        scaledResolution_ = *scaling == 1 ? 1 : 0;
+    }
     highResolution_ = settingValue(document, kBitsPerPixelId) == 2 ? 1 : 0;
     if (auto compression = settingValue(document, kCompressionId)) {
         compression_ = *compression;

@@ -100,27 +100,38 @@ TEST_F(Pcl5RasterTest, OneBitImageAfterVectorsInPlaceAndDecodable) {
 }
 
 TEST_F(Pcl5RasterTest, RasterPaintsBecomeUserPatterns) {
+    // Format 20, one bit, height, width, 600 x 600 dpi.
+    const char* small = "14 00 01 00 00 08 00 08 02 58 02 58";
+    const char* enlarged = "14 00 01 00 00 20 00 20 02 58 02 58";
     const struct {
         bool transparent;
-        std::int16_t scaled277;
+        std::int16_t scaled277; // -1: no setting
         const char* header;
+        const char* format;
         std::size_t rows;
-    } cases[] = {{true, 0, "ESC*c1G ESC*c20W", 8}, {false, 1, "ESC*c1G ESC*c140W", 128}};
+    } cases[] = {{true, 0, "ESC*c1G ESC*c20W", small, 8},
+                 {false, 1, "ESC*c1G ESC*c140W", enlarged, 128},
+                 {false, 0, "ESC*c1G ESC*c20W", small, 8},
+                 // Without the setting an application's pattern is enlarged (600 / 150).
+                 {false, -1, "ESC*c1G ESC*c140W", enlarged, 128}};
     for (const auto& c : cases) {
         resetChannel();
-        startPage({new GValueAttribute(c.scaled277, kScaledResolutionId)});
+        std::vector<MPersistent*> document;
+        if (c.scaled277 >= 0) {
+            document.push_back(new GValueAttribute(c.scaled277, kScaledResolutionId));
+        }
+        startPage(document);
         GBrush brush(new GRasterPaint(blackBitmap(8, 8), 0, c.transparent ? 1 : 0), 0);
         writer->visitBrush(brush);
         const std::string bytes = written();
-        EXPECT_NE(bytes.find(pcl(c.header)), std::string::npos) << c.header;
+        EXPECT_NE(bytes.find(pcl(c.header) + bytesOf(c.format)), std::string::npos) << c.header;
         const Pcl5Rasters read = rasters(bytes);
         ASSERT_EQ(read.patterns.size(), 1u);
         EXPECT_EQ(read.patterns[0].format, 20);
         EXPECT_EQ(read.patterns[0].rows, Bytes(c.rows, 0xFF)) << c.header;
         EXPECT_NE(bytes.find(pcl("ESC*rC")), std::string::npos);
     }
-    const std::string header =
-        pcl("ESC*c1G ESC*c20W") + bytesOf("14 00 01 00 00 08 00 08 02 58 02 58");
+    const std::string header = pcl("ESC*c1G ESC*c20W") + bytesOf(small);
     resetChannel();
     startPage();
     GBrush brush(new GRasterPaint(blackBitmap(8, 8), 0, 1), 0);
