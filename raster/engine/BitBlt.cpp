@@ -41,21 +41,29 @@ void copyWholeBytes(const EngineBitmap& to, std::int32_t dx, std::int32_t dy,
     const std::uint32_t bpp = to.bitsPixel;
     const std::size_t toStart = std::uint32_t(dx) * bpp / 8;
     const std::size_t fromStart = std::uint32_t(sx) * bpp / 8;
-    const std::size_t bytes = std::uint32_t(w) * bpp / 8;
-    const std::uint32_t tailBits = std::uint32_t(w) * bpp % 8;
-    const auto kept = static_cast<std::uint8_t>(0xFF >> tailBits);
+    const std::uint32_t bits = std::uint32_t(w) * bpp;
+    const std::size_t moved = (bits + 7) / 8;
+    // The bits of the last byte right of the rectangle.
+    const auto kept = static_cast<std::uint8_t>(bits % 8 != 0 ? 0xFF >> bits % 8 : 0);
     RowCursor toRow(to, dy);
     RowCursor fromRow(from, sy);
-    for (std::int32_t n = 0; n < h; ++n) {
+    for (std::int32_t n = 0;;) {
         for (std::size_t plane = 0; plane < to.planes; ++plane) {
             std::uint8_t* d = toRow.address() + plane * to.widthBytes + toStart;
             const std::uint8_t* s = fromRow.address() + plane * from.widthBytes + fromStart;
             // Read before the move: the two bitmaps' storage may overlap.
-            const std::uint8_t tail = tailBits != 0 ? s[bytes] : 0;
-            std::memmove(d, s, bytes);
-            if (tailBits != 0) {
-                d[bytes] = static_cast<std::uint8_t>((d[bytes] & kept) | (tail & ~kept));
+            std::uint8_t last = 0, tail = 0;
+            if (kept != 0) {
+                last = d[moved - 1];
+                tail = s[moved - 1];
             }
+            std::memmove(d, s, moved);
+            if (kept != 0) {
+                d[moved - 1] = static_cast<std::uint8_t>((last & kept) | (tail & ~kept));
+            }
+        }
+        if (++n == h) {
+            return;
         }
         toRow.step(1);
         fromRow.step(1);

@@ -439,7 +439,8 @@ TEST_F(BitBltTest, RowsAcrossASegmentBoundaryMatchAFlatBitmap) {
 
 // SRCCOPY against the same copy through the row combiners: P | S with a solid black brush
 // (P = 0 in every format) takes the general path and must give the same bits, over random
-// boxes, depths and offsets, copies onto the bitmap itself and the masked mode.
+// boxes, depths and offsets, copies onto the bitmap itself or from another header over the
+// same storage a few bytes on, and the masked mode.
 TEST_F(BitBltTest, SourceCopiesMatchTheGeneralPath) {
     struct Format {
         std::uint8_t planes, bitsPixel;
@@ -466,11 +467,13 @@ TEST_F(BitBltTest, SourceCopiesMatchTheGeneralPath) {
         const std::int16_t sx = offset(width), sy = between(-2, height);
         const std::int16_t w = between(0, width + 4), h = between(0, height + 2);
         const bool onItself = round % 3 == 0;
+        const bool overlapping = round % 3 == 1 && height > 1;
         const auto& mode = round % 7 == 0 ? masked : opaque;
         SCOPED_TRACE(testing::Message()
                      << "round " << round << ": " << int(format.planes) << "x"
                      << int(format.bitsPixel) << " (" << sx << "," << sy << ") -> (" << dx << ","
-                     << dy << ") " << w << "x" << h << (onItself ? " on itself" : ""));
+                     << dy << ") " << w << "x" << h << (onItself ? " on itself" : "")
+                     << (overlapping ? " overlapping" : ""));
 
         TestBitmap source(width, height, widthBytes, format.planes, format.bitsPixel, 0);
         for (std::uint8_t& b : source.bits) {
@@ -484,8 +487,28 @@ TEST_F(BitBltTest, SourceCopiesMatchTheGeneralPath) {
         general.bits = fast.bits;
         const std::vector<std::uint8_t> black =
             realize(general.data(), logicalBrush(platform::kBrushSolid, 0));
-        const TestBitmap* from = onItself ? &fast : &source;
-        const TestBitmap* generalFrom = onItself ? &general : &source;
+        // Rows of the destination's storage, starting `shift` bytes on.
+        const std::size_t shift = between(1, widthBytes * format.planes);
+        const auto alias = [&](const TestBitmap& over) {
+            auto header =
+                std::make_unique<TestBitmap>(width, static_cast<std::int16_t>(height - 1),
+                                             widthBytes, format.planes, format.bitsPixel, 0);
+            table().remove(header->bitsReference);
+            header->bitsReference =
+                table().add(const_cast<std::uint8_t*>(over.bits.data()) + shift,
+                            pdevice::kBitmapBitsReferenceKind, over.bits.size() - shift);
+            kitEncodeU32(header->header.data() + pdevice::kBitsOffset, header->bitsReference);
+            return header;
+        };
+        std::unique_ptr<TestBitmap> fastAlias, generalAlias;
+        if (overlapping) {
+            fastAlias = alias(fast);
+            generalAlias = alias(general);
+        }
+        const TestBitmap* from = onItself ? &fast : overlapping ? fastAlias.get() : &source;
+        const TestBitmap* generalFrom = onItself      ? &general
+                                        : overlapping ? generalAlias.get()
+                                                      : &source;
         EXPECT_EQ(blt(fast, dx, dy, from, sx, sy, w, h, kSrcCopy, nullptr, mode.data()), 1);
         EXPECT_EQ(blt(general, dx, dy, generalFrom, sx, sy, w, h, 0xFC0000, &black, mode.data()),
                   1);
