@@ -32,6 +32,44 @@ bool copiesInPlace(std::uint8_t index) {
     return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
 }
 
+// SRCCOPY between two bitmaps of one format, both rectangles starting on a byte: the rows'
+// bytes are moved where they lie, and a partly covered last byte keeps the bits right of the
+// rectangle. The rectangles are clipped; rows never cross a segment.
+void copyWholeBytes(const EngineBitmap& to, std::int32_t dx, std::int32_t dy,
+                    const EngineBitmap& from, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                    std::int32_t h) {
+    const std::uint32_t bpp = to.bitsPixel;
+    const std::size_t toStart = std::uint32_t(dx) * bpp / 8;
+    const std::size_t fromStart = std::uint32_t(sx) * bpp / 8;
+    const std::uint32_t bits = std::uint32_t(w) * bpp;
+    const std::size_t moved = (bits + 7) / 8;
+    // The bits of the last byte right of the rectangle.
+    const auto kept = static_cast<std::uint8_t>(bits % 8 != 0 ? 0xFF >> bits % 8 : 0);
+    RowCursor toRow(to, dy);
+    RowCursor fromRow(from, sy);
+    for (std::int32_t n = 0;;) {
+        for (std::size_t plane = 0; plane < to.planes; ++plane) {
+            std::uint8_t* d = toRow.address() + plane * to.widthBytes + toStart;
+            const std::uint8_t* s = fromRow.address() + plane * from.widthBytes + fromStart;
+            // Read before the move: the two bitmaps' storage may overlap.
+            std::uint8_t last = 0, tail = 0;
+            if (kept != 0) {
+                last = d[moved - 1];
+                tail = s[moved - 1];
+            }
+            std::memmove(d, s, moved);
+            if (kept != 0) {
+                d[moved - 1] = static_cast<std::uint8_t>((last & kept) | (tail & ~kept));
+            }
+        }
+        if (++n == h) {
+            return;
+        }
+        toRow.step(1);
+        fromRow.step(1);
+    }
+}
+
 } // namespace
 
 std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX, std::int16_t destY,
@@ -81,14 +119,16 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     clip(dx, sx, w, target->width);
     clip(dy, sy, h, target->height);
     const bool usesSource = ropUsesSource(index) != 0 && source != nullptr;
-    std::optional<EngineBitmap> from = target;
+    // Without a source the destination's rows stand in for it.
+    const std::optional<EngineBitmap> sourceBitmap =
+        usesSource ? readBitmapHeader(source) : std::nullopt;
+    if (usesSource && !sourceBitmap) {
+        return 1;
+    }
+    const EngineBitmap& from = usesSource ? *sourceBitmap : *target;
     if (usesSource) {
-        from = readBitmapHeader(source);
-        if (!from) {
-            return 1;
-        }
-        clip(sx, dx, w, from->width);
-        clip(sy, dy, h, from->height);
+        clip(sx, dx, w, from.width);
+        clip(sy, dy, h, from.height);
     } else {
         sx = dx;
         sy = dy;
@@ -98,7 +138,13 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
         return 1;
     }
 
-    const bool sameBitmap = from->bits == target->bits;
+    const bool sameBitmap = from.bits == target->bits;
+    if (index == 0xCC && usesSource && copyMode == CopyMode::Plain && !sameBitmap &&
+        from.format() == target->format() && std::uint32_t(dx) * target->bitsPixel % 8 == 0 &&
+        std::uint32_t(sx) * from.bitsPixel % 8 == 0) {
+        copyWholeBytes(*target, dx, dy, from, sx, sy, w, h);
+        return 1;
+    }
     const int direction = sameBitmap && dy > sy ? -1 : 1;
     // Copying the source row first matters only where it is the destination's: another
     // bitmap's row is read where it lies whatever the operation, with the same result.
@@ -118,12 +164,12 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
         rightMask = kEdgeMasks[right % 32];
     }
     const std::uint32_t count = last - first + 1;
-    const std::uint32_t sourceBits = std::uint32_t(sx) * from->bitsPixel;
+    const std::uint32_t sourceBits = std::uint32_t(sx) * from.bitsPixel;
 
     RowConverter converter = nullptr;
     RowConversion conversion;
     if (usesSource) {
-        converter = rowConverter(from->format(), target->format(), copyMode);
+        converter = rowConverter(from.format(), target->format(), copyMode);
         const std::uint32_t half = (count + 1) * 4;
         const std::int32_t size = std::int32_t(copyMode == CopyMode::Plain ? half : 2 * half);
         if (converter == nullptr || reserveRowBuffer(size) == 0) {
@@ -140,14 +186,14 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                       rowBufferMask()};
     }
     const bool inPlace = usesSource && copyMode == CopyMode::Plain && !forced &&
-                         from->format() == target->format() && sourceBits % 32 == left % 32;
+                         from.format() == target->format() && sourceBits % 32 == left % 32;
     const RowCombiner combine = rowCombiner(index);
     PatternRows pattern(object);
 
     const std::size_t rowBytes = std::size_t{count} * 4;
     std::int32_t y = direction > 0 ? dy : dy + h - 1;
     RowCursor destinationRow(*target, y);
-    RowCursor sourceRow(*from, direction > 0 ? sy : sy + h - 1);
+    RowCursor sourceRow(from, direction > 0 ? sy : sy + h - 1);
     for (std::int32_t n = 0; n < h; ++n, y += direction) {
         for (int plane = 0; plane < target->planes; ++plane) {
             std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target->widthBytes;
@@ -170,9 +216,9 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             if (usesSource) {
                 const std::uint8_t* sourcePlane =
                     sourceRow.address() +
-                    (from->planes == 3 ? std::size_t(plane) * from->widthBytes : 0);
+                    (from.planes == 3 ? std::size_t(plane) * from.widthBytes : 0);
                 const std::uint8_t* inSource = sourcePlane + std::size_t{sourceBits / 32} * 4;
-                if (inPlace && std::size_t(inSource - from->bits) + rowBytes <= from->bitsSize) {
+                if (inPlace && std::size_t(inSource - from.bits) + rowBytes <= from.bitsSize) {
                     s = inSource;
                 } else {
                     converter(conversion, sourcePlane, plane);

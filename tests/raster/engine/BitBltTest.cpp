@@ -436,3 +436,82 @@ TEST_F(BitBltTest, RowsAcrossASegmentBoundaryMatchAFlatBitmap) {
 }
 
 } // namespace
+
+// SRCCOPY against the same copy through the row combiners: P | S with a solid black brush
+// (P = 0 in every format) takes the general path and must give the same bits, over random
+// boxes, depths and offsets, copies onto the bitmap itself or from another header over the
+// same storage a few bytes on, and the masked mode.
+TEST_F(BitBltTest, SourceCopiesMatchTheGeneralPath) {
+    struct Format {
+        std::uint8_t planes, bitsPixel;
+    };
+    const Format formats[] = {{1, 1}, {3, 1}, {1, 8}, {1, 24}};
+    const auto opaque = drawMode(platform::kBkModeOpaque, kWhite, 0);
+    const auto masked = drawMode(kBkModeMasked, kWhite, 0);
+    std::mt19937 random(41);
+    const auto between = [&](int low, int high) {
+        return static_cast<std::int16_t>(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const Format format = formats[round % 4];
+        const std::int16_t width = between(1, 80), height = between(1, 6);
+        const auto widthBytes = static_cast<std::uint16_t>(
+            (width * format.bitsPixel + 15) / 16 * 2 + between(0, 1) * 2);
+        // Offsets on a byte most of the time, so that the byte copy is tried often.
+        const auto offset = [&](std::int16_t limit) {
+            const std::int16_t x = between(-4, limit);
+            return format.bitsPixel == 1 && between(0, 2) != 0 ? static_cast<std::int16_t>(x & ~7)
+                                                               : x;
+        };
+        const std::int16_t dx = offset(width), dy = between(-2, height);
+        const std::int16_t sx = offset(width), sy = between(-2, height);
+        const std::int16_t w = between(0, width + 4), h = between(0, height + 2);
+        const bool onItself = round % 3 == 0;
+        const bool overlapping = round % 3 == 1 && height > 1;
+        const auto& mode = round % 7 == 0 ? masked : opaque;
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": " << int(format.planes) << "x"
+                     << int(format.bitsPixel) << " (" << sx << "," << sy << ") -> (" << dx << ","
+                     << dy << ") " << w << "x" << h << (onItself ? " on itself" : "")
+                     << (overlapping ? " overlapping" : ""));
+
+        TestBitmap source(width, height, widthBytes, format.planes, format.bitsPixel, 0);
+        for (std::uint8_t& b : source.bits) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        TestBitmap fast(width, height, widthBytes, format.planes, format.bitsPixel, 0);
+        for (std::uint8_t& b : fast.bits) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        TestBitmap general(width, height, widthBytes, format.planes, format.bitsPixel, 0);
+        general.bits = fast.bits;
+        const std::vector<std::uint8_t> black =
+            realize(general.data(), logicalBrush(platform::kBrushSolid, 0));
+        // Rows of the destination's storage, starting `shift` bytes on.
+        const std::size_t shift = between(1, widthBytes * format.planes);
+        const auto alias = [&](const TestBitmap& over) {
+            auto header =
+                std::make_unique<TestBitmap>(width, static_cast<std::int16_t>(height - 1),
+                                             widthBytes, format.planes, format.bitsPixel, 0);
+            table().remove(header->bitsReference);
+            header->bitsReference =
+                table().add(const_cast<std::uint8_t*>(over.bits.data()) + shift,
+                            pdevice::kBitmapBitsReferenceKind, over.bits.size() - shift);
+            kitEncodeU32(header->header.data() + pdevice::kBitsOffset, header->bitsReference);
+            return header;
+        };
+        std::unique_ptr<TestBitmap> fastAlias, generalAlias;
+        if (overlapping) {
+            fastAlias = alias(fast);
+            generalAlias = alias(general);
+        }
+        const TestBitmap* from = onItself ? &fast : overlapping ? fastAlias.get() : &source;
+        const TestBitmap* generalFrom = onItself      ? &general
+                                        : overlapping ? generalAlias.get()
+                                                      : &source;
+        EXPECT_EQ(blt(fast, dx, dy, from, sx, sy, w, h, kSrcCopy, nullptr, mode.data()), 1);
+        EXPECT_EQ(blt(general, dx, dy, generalFrom, sx, sy, w, h, 0xFC0000, &black, mode.data()),
+                  1);
+        ASSERT_EQ(fast.hex(), general.hex());
+    }
+}
