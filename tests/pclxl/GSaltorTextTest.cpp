@@ -499,6 +499,27 @@ TEST_F(TextWriterTest, ATextGraphicPrintsItsRunsAndADownloadFaceItsFont) {
     EXPECT_TRUE(written().empty());
 }
 
+// Runs hold copies of the driver's realised font; one that goes leaves the others able to
+// download their glyphs.
+TEST_F(TextWriterTest, ARunDownloadsItsGlyphsAfterAnEarlierRunsFontWent) {
+    const std::unique_ptr<GTTFont> realised = font();
+    const auto runOf = [&](const std::string& codes) {
+        std::vector<std::int16_t> advances(codes.size(), 10);
+        auto run = std::make_unique<GTextStringGraphic>(
+            new GTTFont(*realised), kWesternEncoding, codes.data(), advances.data(), 0,
+            static_cast<std::uint16_t>(codes.size()), GPoint{100, 200}, nullptr, nullptr);
+        run->ownData();
+        return run;
+    };
+    auto first = runOf("A");
+    const std::size_t firstChars = count(print(*first), kXLOpReadChar);
+    EXPECT_GE(firstChars, 1u);
+    first.reset();
+    auto second = runOf("B");
+    EXPECT_EQ(count(print(*second), kXLOpReadChar), 1u) << "B's outline";
+    expectSoundJob("text-after-copy.pxl");
+}
+
 // Every page selects its font again, and the text is ink where the interpreter prints it.
 TEST_F(TextWriterTest, PrintedTextIsInkOnEveryPage) {
     for (int page = 0; page < 2; ++page) {
