@@ -30,10 +30,10 @@ void GFont::releaseBody() {
     }
     const auto count = static_cast<std::int16_t>(body_->referenceCount() - 1);
     body_->setReferenceCount(count);
+    // The other holders keep the platform's realised font: it lives as long as the driver's
+    // realisation, whose end unties it (the resource manager's release of the font).
     if (count <= 0) {
         delete body_;
-    } else {
-        body_->setPhysicalFont(nullptr);
     }
     body_ = nullptr;
 }

@@ -1,7 +1,8 @@
 // A realised font as its holders see it: a light persistent handle over a shared body
-// (GFontImp), which it holds by one count. Handles copy freely; the last one destroys the body,
-// and any other that goes unties the body from the platform's realised font. Every operation
-// but the two of the kinds forwards to the body; a handle without a body answers 0 or null.
+// (GFontImp), which it holds by one count. Handles copy freely; the last one destroys the body.
+// A handle that goes leaves the body tied to the platform's realised font, so that the runs and
+// pages still holding it go on downloading its glyphs. Every operation but the two of the
+// kinds forwards to the body; a handle without a body answers 0 or null.
 //
 // Stored form: the root part, version 1, the owner's driver key, the body's serial and version
 // (16 bytes); the body itself goes to the owner's job font store, where a read-back handle

@@ -339,8 +339,8 @@ private:
     // Page setup (GSaltorPage.cpp).
     // SimplexPageMode or DuplexPageMode when the page changes the mode in force.
     void writeDuplexMode(GState& page);
-    // MediaType, then MediaSize by name or CustomMediaSize in inches.
-    void writeMediaAttributes(const GMedia& media, const MPersistent& names,
+    // MediaType, then MediaSize by name (names may be null) or CustomMediaSize in inches.
+    void writeMediaAttributes(const GMedia& media, const MPersistent* names,
                               std::uint16_t orientation);
 
     // Page colour (GSaltorColour.cpp).

@@ -99,10 +99,12 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
         }
     }
-    const MPersistent* names = configuration()->findById(kSupportedSizesId);
-    if (media != nullptr && names != nullptr) {
+    // Without a list of size names the page still carries its size, as a custom one: the
+    // printer draws no text on a page of no size.
+    if (media != nullptr) {
         setCurrentMedia(const_cast<GMedia*>(media));
-        writeMediaAttributes(*media, *names, orientationIndex(degrees.value_or(0)));
+        writeMediaAttributes(*media, configuration()->findById(kSupportedSizesId),
+                             orientationIndex(degrees.value_or(0)));
     }
     xlOperator(stream_, kXLOpBeginPage);
     writeColourTreatment(page);
@@ -133,7 +135,7 @@ void GSaltor::writeDuplexMode(GState& page) {
     }
 }
 
-void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names,
+void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent* names,
                                    std::uint16_t orientation) {
     if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
         const std::string& type =
@@ -146,7 +148,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent& names
                                     ? kFirstUserPaperSize
                                     : media.sizeId();
     const auto* name = dynamic_cast<const GSelectionString*>(
-        writermaps::mappedValue(&names, GValueAttribute(sizeId, 0)));
+        writermaps::mappedValue(names, GValueAttribute(sizeId, 0)));
     if (name != nullptr) {
         writeTextAttribute(stream_, name->text(), kXLAttrMediaSize);
         return;

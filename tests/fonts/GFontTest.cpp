@@ -139,7 +139,7 @@ TEST_F(FontHandleTest, UnderlineAndStrikeOutAskForTheCellHeight) {
     EXPECT_EQ(metricsOf(*font.body()).calls, (Calls{"underline 40", "strikeout 40"}));
 }
 
-TEST_F(FontHandleTest, TheLastHandleDestroysTheBodyAndAnEarlierOneUntiesThePhysicalFont) {
+TEST_F(FontHandleTest, TheLastHandleDestroysTheBodyAndAnEarlierOneLeavesItsPhysicalFont) {
     RecordingDownloadOwner owner;
     auto first = std::make_unique<TestFont>(newBody(), driver);
     auto second = std::make_unique<TestFont>(*first);
@@ -150,7 +150,7 @@ TEST_F(FontHandleTest, TheLastHandleDestroysTheBodyAndAnEarlierOneUntiesThePhysi
     first.reset();
     EXPECT_FALSE(wasDestroyed(body));
     EXPECT_EQ(body->referenceCount(), 1);
-    EXPECT_EQ(second->physicalFont(), nullptr);
+    EXPECT_EQ(second->physicalFont(), &physical) << "the other holders still print with it";
     const GFontSignature expected = testSignature();
     EXPECT_EQ(second->ascent(), expected.ascent);
     EXPECT_EQ(second->maxWidth(), expected.maxWidth);

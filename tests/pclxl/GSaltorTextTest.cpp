@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +38,15 @@
 namespace {
 
 using namespace font_download_test;
+
+// The job's pages as the interpreter renders them at 600 dpi (empty without the renderer).
+std::optional<std::vector<RenderedPage>> rendered(const std::string& job, const char* name) {
+    const std::string file = testing::TempDir() + std::to_string(getpid()) + "-" + name;
+    std::ofstream(file, std::ios::binary).write(job.data(), std::streamsize(job.size()));
+    auto pages = renderJob(file, 600);
+    std::remove(file.c_str());
+    return pages;
+}
 
 // One operator of a written fragment with its attributes: numbers, or the elements of an
 // array.
@@ -499,6 +509,59 @@ TEST_F(TextWriterTest, ATextGraphicPrintsItsRunsAndADownloadFaceItsFont) {
     EXPECT_TRUE(written().empty());
 }
 
+// Runs hold copies of the driver's realised font; one that goes leaves the others able to
+// download their glyphs.
+TEST_F(TextWriterTest, ARunDownloadsItsGlyphsAfterAnEarlierRunsFontWent) {
+    const std::unique_ptr<GTTFont> realised = font();
+    const auto runOf = [&](const std::string& codes) {
+        std::vector<std::int16_t> advances(codes.size(), 10);
+        auto run = std::make_unique<GTextStringGraphic>(
+            new GTTFont(*realised), kWesternEncoding, codes.data(), advances.data(), 0,
+            static_cast<std::uint16_t>(codes.size()), GPoint{100, 200}, nullptr, nullptr);
+        run->ownData();
+        return run;
+    };
+    auto first = runOf("A");
+    const std::size_t firstChars = count(print(*first), kXLOpReadChar);
+    EXPECT_GE(firstChars, 1u);
+    first.reset();
+    auto second = runOf("B");
+    EXPECT_EQ(count(print(*second), kXLOpReadChar), 1u) << "B's outline";
+    expectSoundJob("text-after-copy.pxl");
+}
+
+// A page of a size that the configuration does not name, in a configuration without any size
+// names, carries its size as a custom one (7 x 10 inches), and the interpreter draws its text.
+TEST_F(FontDownloadTest, TextOnAPageOfASizeNamedNowherePrints) {
+    auto* set = new GState(kPageSetId);
+    set->insert(
+        new GMedia("", {4200, 6000}, {4100, 5900}, {50, 50}, 0, 77, 600, 600, 259, 0, nullptr, ""));
+    ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart(set, 0))), 0);
+    EXPECT_NE(writer->currentMedia(), nullptr);
+    const Bytes start = written();
+    const Bytes size = hexBytes("D5 00 00 E0 40 00 00 20 41 F8 2F C0 00 F8 30 43");
+    EXPECT_NE(std::search(start.begin(), start.end(), size.begin(), size.end()), start.end());
+    std::vector<std::int16_t> advances(2, 100);
+    GTextStringGraphic run(font("Test Sans", 200).release(), kWesternEncoding, "AB",
+                           advances.data(), 0, 2, GPoint{1000, 1000}, nullptr, nullptr);
+    EXPECT_EQ(writer->visitTextStringGraphic(run), 0);
+    ASSERT_EQ(send(*writer, GCommandPtr(new GPageEnd())), 0);
+    ASSERT_EQ(sendEnd(*writer), 0);
+    const std::string job(channel.bytes.begin(), channel.bytes.end());
+    expectWellFormedJob(job, "text-unnamed-size.pxl");
+    const auto pages = rendered(job, "unnamed-size.prn");
+    if (!pages) {
+        GTEST_SKIP() << "the interpreter's renderer is not available";
+    }
+    ASSERT_EQ(pages->size(), 1u) << "the interpreter draws the page";
+    const RenderedPage& page = pages->front();
+    EXPECT_EQ(page.width(), 4200);
+    const PixelBox ink = page.inkBox({0, 0, page.width() - 1, page.height() - 1});
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, 950);
+    EXPECT_LE(ink.bottom, 1100);
+}
+
 // Every page selects its font again, and the text is ink where the interpreter prints it.
 TEST_F(TextWriterTest, PrintedTextIsInkOnEveryPage) {
     for (int page = 0; page < 2; ++page) {
@@ -511,10 +574,7 @@ TEST_F(TextWriterTest, PrintedTextIsInkOnEveryPage) {
     }
     expectSoundJob("text-page.pxl", 2);
     const std::string job(channel.bytes.begin(), channel.bytes.end());
-    const std::string file = testing::TempDir() + std::to_string(getpid()) + "-text-page.prn";
-    std::ofstream(file, std::ios::binary).write(job.data(), std::streamsize(job.size()));
-    const auto pages = renderJob(file, 600);
-    std::remove(file.c_str());
+    const auto pages = rendered(job, "text-page.prn");
     if (!pages) {
         GTEST_SKIP() << "the interpreter's renderer is not available";
     }

@@ -88,13 +88,10 @@ protected:
     }
 
     // A run at (x, y) with an advance of kAdvance per character; the box its ink must lie in
-    // (an em above the baseline, a fifth of one below). As the driver does for every text
-    // call, the font's realisation is handed to it again (a released copy takes it away).
+    // (an em above the baseline, a fifth of one below). The run holds a copy of the font, as
+    // the driver's text commands do, and it goes before the next run.
     void draw(GFont& font, const std::vector<std::uint16_t>& codes, std::int16_t encoding, int x,
-              int y, const platform::FontInfo* realised = nullptr) {
-        if (realised != nullptr) {
-            font.setPhysicalFont(realised);
-        }
+              int y) {
         const std::vector<std::int16_t> steps(codes.size(), kAdvance);
         const auto n = static_cast<std::uint16_t>(codes.size());
         std::unique_ptr<GTextStringGraphic> run;
@@ -124,14 +121,14 @@ TEST_F(PSTextGhostscriptTest, EveryKindOfFontPrintsUprightInItsBox) {
 
     // Type 1, in Unicode: "Zażółć gęślą" and capitals.
     GTTFont type1(&info, signatureOf("DejaVu Sans", kUnicodeEncoding), GFontTransform(), nullptr);
-    draw(type1, {'H', 'E', 'L', 'L', 'O'}, kUnicodeEncoding, 100, 350, &info);
+    draw(type1, {'H', 'E', 'L', 'L', 'O'}, kUnicodeEncoding, 100, 350);
     draw(type1, {'Z', 'a', 0x17C, 0xF3, 0x142, 0x107, ' ', 'g', 0x119, 0x15B, 0x142, 0x105},
-         kUnicodeEncoding, 100, 200, &info);
+         kUnicodeEncoding, 100, 200);
     // Type 42 and Type 3 states of fonts of their own, in the Western code page.
     GTTFont type42(&info, signatureOf("DejaVu Sans", kWesternEncoding), GFontTransform(), nullptr);
     type42.setCacheNumber(7);
     writer->downloadFaceState(type42, GPostScript::kType42Font);
-    draw(type42, {'T', 'y', 'p', 'e', ' ', '4', '2'}, kWesternEncoding, 100, 500, &info);
+    draw(type42, {'T', 'y', 'p', 'e', ' ', '4', '2'}, kWesternEncoding, 100, 500);
     BlockFont type3(&info, signatureOf("Blocks", kWesternEncoding), GFontTransform(), nullptr);
     type3.setCacheNumber(9);
     writer->downloadFaceState(type3, GDLStateImp::kDownloadedBitmapFont);
