@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iconv.h>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -91,6 +92,32 @@ constexpr Picture kForwardDiagonal = {".......#", "......#.", ".....#..", "....#
 constexpr int kShapesPageCalls = 13;
 // The drawing calls of a "rectangles" page, its marker aside.
 constexpr int kRectanglesPageCalls = 3;
+// The lines of a "text" page (their fonts, text and place; the title comes first): a
+// Central European line, a bold, an italic and a Times New Roman line, and one rotated by a
+// quarter turn. Texts are in the font's code page (1250 for charset 238, else 1252). Places
+// are in the sample's units.
+struct TextLine {
+    const char* face;
+    BYTE charSet;
+    INT16 weight;
+    bool italic;
+    INT16 escapement; // tenths of a degree, counterclockwise
+    const char* text; // null: the title
+    INT16 x;
+    INT16 y;
+};
+constexpr BYTE kCentralEuropeanCharSet = 238;
+constexpr TextLine kTextLines[] = {
+    {"Arial", kCentralEuropeanCharSet, 400, false, 0, nullptr, 1, 2},
+    // "Zażółć gęślą jaźń" in code page 1250.
+    {"Arial", kCentralEuropeanCharSet, 400, false, 0,
+     "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1", 1, 4},
+    {"Arial", 0, 700, false, 0, "Bold Arial", 1, 6},
+    {"Arial", 0, 400, true, 0, "Italic Arial", 1, 8},
+    {"Times New Roman", 0, 400, false, 0, "Times New Roman", 1, 10},
+    {"Arial", 0, 400, false, 900, "Rotated a quarter turn", 16, 20},
+};
+constexpr int kTextPageCalls = static_cast<int>(std::size(kTextLines));
 // The shapes' pen width and the brush of their insides.
 constexpr INT16 kShapePenWidth = 4;
 constexpr DWORD kLightGray = 0xC0C0C0;
@@ -191,6 +218,11 @@ public:
         if (defaultFont_ != nullptr) {
             gdi_.deleteFont(device_, defaultFont_);
         }
+        for (BYTE* font : textFonts_) {
+            if (font != nullptr) {
+                gdi_.deleteFont(device_, font);
+            }
+        }
         gdi_.disable(device_);
     }
 
@@ -269,6 +301,7 @@ public:
         const int drawing = options_.sample == "shapes"       ? kShapesPageCalls
                             : options_.sample == "cad"        ? cad::kShapesPerPage
                             : options_.sample == "rectangles" ? kRectanglesPageCalls
+                            : options_.sample == "text"       ? kTextPageCalls
                                                               : 0;
         return drawing + 2;
     }
@@ -322,6 +355,38 @@ private:
             makeBitmaps();
         } else if (options_.sample == "cad") {
             realizeDrawing();
+        } else if (options_.sample == "text") {
+            realizeTextFonts();
+        }
+    }
+
+    // A font of each text line: its height half a unit of characters, escapement and
+    // orientation alike.
+    void realizeTextFonts() {
+        for (const TextLine& line : kTextLines) {
+            std::vector<BYTE> logical(platform::kLogFontSize, 0);
+            kitEncodeU16(logical.data(), static_cast<WORD>(-(unit_ / 2)));
+            kitEncodeU16(logical.data() + 4, static_cast<WORD>(line.escapement));
+            kitEncodeU16(logical.data() + 6, static_cast<WORD>(line.escapement));
+            kitEncodeU16(logical.data() + 8, static_cast<WORD>(line.weight));
+            logical[10] = line.italic ? 1 : 0;
+            logical[13] = line.charSet;
+            const std::string face = line.face;
+            std::copy(face.begin(), face.end(), logical.begin() + 18);
+            textFonts_.push_back(gdi_.realizeFont(device_, logical));
+        }
+    }
+
+    void drawText() {
+        for (std::size_t i = 0; i < std::size(kTextLines); ++i) {
+            const TextLine& line = kTextLines[i];
+            const std::string text = line.text != nullptr ? line.text : options_.title;
+            const auto count =
+                static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
+            gdi_.extTextOut(device_, static_cast<INT16>(unit_ * line.x),
+                            static_cast<INT16>(unit_ * line.y), nullptr, text.c_str(),
+                            static_cast<DWORD>(text.size()), count, textFonts_[i], drawMode_,
+                            nullptr, nullptr, 0, nullptr, 0);
         }
     }
 
@@ -375,6 +440,8 @@ private:
             drawFigures();
         } else if (options_.sample == "rectangles") {
             drawRectangles();
+        } else if (options_.sample == "text") {
+            drawText();
         }
         drawMarker();
     }
@@ -619,6 +686,7 @@ private:
     BYTE* drawMode_ = nullptr;
     BYTE* defaultFont_ = nullptr;
     bool defaultFontRealised_ = false;
+    std::vector<BYTE*> textFonts_;
     std::vector<Dib> dibs_;
     BYTE* memoryBitmap_ = nullptr;
     BYTE* bitmapPen_ = nullptr;
@@ -681,8 +749,37 @@ bool writePostScript(const SampleJobOptions& options, const std::vector<cad::Fig
 
 } // namespace
 
+int titleCodePage(const std::string& sample) {
+    return sample == "text" ? 1250 : 1252;
+}
+
+std::optional<std::string> inCodePage(const std::string& utf8, int codePage) {
+    // No transliteration: a character the code page lacks fails the conversion.
+    const std::string target = "CP" + std::to_string(codePage);
+    const iconv_t converter = iconv_open(target.c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    // A single-byte code page never needs more bytes than UTF-8 does.
+    std::string out(utf8.size(), '\0');
+    std::string in = utf8;
+    char* from = in.data();
+    std::size_t fromLeft = in.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const bool converted =
+        iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!converted) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
 bool isSampleName(const std::string& name) {
-    return name == "shapes" || name == "cad" || name == "rectangles" || name == "blank";
+    return name == "shapes" || name == "cad" || name == "rectangles" || name == "text" ||
+           name == "blank";
 }
 
 class SampleJob::Run {

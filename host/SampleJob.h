@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct SampleJobOptions {
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
     // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens
     // and brushes on each page; "rectangles": solid rectangles painted over each other;
+    // "text": lines in several fonts, a Central European and a rotated one among them;
     // "blank": empty pages.
     std::string sample = "shapes";
     // When not empty: the "cad" pages are also written there as PostScript.
@@ -60,6 +62,14 @@ enum SampleJobResult : int {
 
 // True for the names the sample option takes.
 bool isSampleName(const std::string& name);
+
+// The code page of the font the sample draws its title in: 1250 for the "text" sample's
+// Central European font, else 1252 (the default font's ANSI characters).
+int titleCodePage(const std::string& sample);
+// UTF-8 text in the single-byte code page, as an application hands text to the graphics
+// interface; nothing when the text is not valid UTF-8 or holds a character the code page
+// lacks.
+std::optional<std::string> inCodePage(const std::string& utf8, int codePage);
 
 // The whole job: begun, its pages printed, finished.
 SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options);

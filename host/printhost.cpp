@@ -13,6 +13,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,13 +38,16 @@ void printUsage(std::FILE* to) {
             "  sample          print the built-in sample job through the driver's exported\n"
             "                  entry points; FILE receives what the spooler receives\n"
             "  -o FILE         the spool file to write\n"
-            "  --title TEXT    the document name (default \"printhost sample\")\n"
+            "  --title TEXT    the document name, UTF-8, printed in code page 1250 (\"text\"\n"
+            "                  sample) or 1252 (default \"printhost sample\")\n"
             "  --pages N       the number of pages, 1 to 999 (default 1)\n"
             "  --copies N      the copies the application asks for, 1 to 999 (default 1)\n"
             "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
             "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
             "                  with changing pens and brushes), \"rectangles\" (solid\n"
-            "                  rectangles painted over each other) or \"blank\" (empty pages)\n"
+            "                  rectangles painted over each other), \"text\" (the title and\n"
+            "                  Polish, bold, italic, Times New Roman and rotated lines) or\n"
+            "                  \"blank\" (empty pages)\n"
             "  --language LANGUAGE  the printer's page language: \"pclxl\" (the default),\n"
             "                  \"pcl5e\" or \"postscript\"; each has its own sample model\n"
             "  --printer NAME  the printer to print on (default \"Lumotype\", \"Lumotype PCL5e\"\n"
@@ -278,7 +282,7 @@ int run(int argc, char** argv) {
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
                 return badArguments(
-                    "--sample takes \"shapes\", \"cad\", \"rectangles\" or \"blank\"");
+                    "--sample takes \"shapes\", \"cad\", \"rectangles\", \"text\" or \"blank\"");
             }
             options.sample = value;
         } else if (arg == "--language") {
@@ -344,6 +348,15 @@ int run(int argc, char** argv) {
     if (!options.postScriptFile.empty() && options.sample != "cad") {
         return badArguments("--postscript writes the \"cad\" sample only");
     }
+    // The command line is UTF-8; the title is drawn in its font's code page.
+    const int codePage = titleCodePage(options.sample);
+    const std::optional<std::string> title = inCodePage(options.title, codePage);
+    if (!title) {
+        return badArguments(
+            ("--title is not UTF-8 text that code page " + std::to_string(codePage) + " can print")
+                .c_str());
+    }
+    options.title = *title;
 
     if (!moduleLoads.empty()) {
         // The record begins empty; the platform appends to it from here on.

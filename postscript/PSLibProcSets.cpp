@@ -188,7 +188,7 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
 /XYS { /xyshow load /xysB load
  { 2 mul dup widtharray exch get exch 1 add widtharray exch get } textwith } bd
 /SF { findfont dup /FontType get 3 eq { exch pop exch makefont }
- { exch matrix rotate 3 -1 roll matrix concatmatrix makefont } ifelse setfont } bd
+ { exch matrix rotate 3 -1 roll exch matrix concatmatrix makefont } ifelse setfont } bd
 /splitstr { dup length 3 sub dup 0 lt { pop 0 } if 2 copy 0 exch getinterval cvn
  3 1 roll dup 2 index length exch sub getinterval cvi } bd
 /dict2readwrite { dup length 1 add dict exch { 1 index /FID eq { pop pop } { 2 index 3 1 roll put }
