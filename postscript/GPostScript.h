@@ -177,11 +177,6 @@ public:
     // The number formed by the digits that start the first 31 characters of the name; 0
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
-    // Asks the pool to release the fonts used longest ago until the budget has the bytes or
-    // nothing more can be freed; the download goes ahead either way.
-    void makeRoom(std::uint32_t bytes);
-    // Gives the state the next last-use stamp.
-    void stampUse(GDLState& state);
 
     // The table of the job's subfonts defined on the printer, 256 bits for each font number.
     // Without a table nothing counts as defined and marking does nothing.

@@ -39,16 +39,6 @@ std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
     return number;
 }
 
-void GPostScript::makeRoom(std::uint32_t bytes) {
-    GDLStatePool* pool = downloadStatePool();
-    while (pool != nullptr && memoryBudget().available() < bytes && pool->evictOne() != 0) {
-    }
-}
-
-void GPostScript::stampUse(GDLState& state) {
-    state.setLastUse(static_cast<std::uint32_t>(useCounter_++));
-}
-
 std::int16_t GPostScript::createSubfontTable() {
     subfontTableCreated_ = true;
     return 1;
