@@ -212,7 +212,8 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
     }
     GPSDLState* state = downloadFaceState(*font, GDLStateImp::kDownloadedBitmapFont);
     std::uint32_t procSet = 0;
-    if (type3ProcSetSent_ == 0) {
+    // An application that supplies the whole PostScript sends the procedure sets itself.
+    if (type3ProcSetSent_ == 0 && applicationMode_ == 0) {
         procSet = sendType3ProcSet();
         type3ProcSetSent_ = 1;
     }

@@ -188,6 +188,17 @@ TEST_F(Type3Test, DownloadFaceSendsAllCodesUnderStandardNames) {
     EXPECT_EQ(count(text, "] AddImgStd"), 256u);
 }
 
+TEST_F(Type3Test, DownloadFaceInApplicationModeLeavesTheProcSetToTheApplication) {
+    startWriter({new GValueAttribute(1, kApplicationPostScriptId)});
+    auto f = font();
+    GDownloadFace command(f.release(), kWesternEncoding);
+    written();
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    const std::string text = written();
+    EXPECT_EQ(text.rfind("0 0 16 16 DefineNewFont /F000000 /DDL000000 t3mF \r\n\r\n", 0), 0u);
+    EXPECT_EQ(command.font()->downloadState()->downloadedBytes(), 2u * 53u);
+}
+
 TEST_F(Type3Test, GhostscriptShowsTheGlyphsInTheirBoxes) {
     if (!ghostscript::available()) {
         GTEST_SKIP() << "no Ghostscript";
