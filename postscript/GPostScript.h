@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,12 @@ public:
     std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
     std::int16_t clearFontDefinitions(std::int32_t fontNumber);
     bool hasSubfontTable() const { return subfontTableCreated_; }
+    // Font numbers come from two sources that name the same printer fonts: download faces
+    // bring their own, text runs draw from the download-name counter. A text run skips the
+    // numbers download faces hold; a download face takes its number from any text-run
+    // state that has it, which moves to a fresh number and sends its characters again.
+    std::int32_t nextTextRunNumber();
+    void holdDownloadFaceNumber(std::int32_t number);
 
     // Type 3 bitmap fonts (GPostScriptType3.cpp). The procedure set; answers its length.
     std::uint32_t sendType3ProcSet();
@@ -380,6 +387,7 @@ protected:
     GPSTextState textState_;
     // Grows 32 bytes for each font number marked.
     std::vector<std::uint8_t> subfontTable_;
+    std::set<std::int32_t> downloadFaceNumbers_;
     bool subfontTableCreated_ = false;
 
 private:

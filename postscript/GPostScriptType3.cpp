@@ -195,6 +195,7 @@ GPSDLState* GPostScript::downloadFaceState(GFont& font, std::int16_t kind) {
             createSubfontTable();
         }
     }
+    holdDownloadFaceNumber(fontNumber(state->name()));
     return state;
 }
 
