@@ -388,6 +388,8 @@ protected:
     // Grows 32 bytes for each font number marked.
     std::vector<std::uint8_t> subfontTable_;
     std::set<std::int32_t> downloadFaceNumbers_;
+    // The Type 3 character line being written, kept so that its storage is reused.
+    std::string type3Line_;
     bool subfontTableCreated_ = false;
 
 private:
