@@ -1,7 +1,5 @@
 #include "postscript/GPSDLStateImp.h"
 
-#include <vector>
-
 #include "fonts/MDownloadOwner.h"
 
 namespace {
@@ -15,6 +13,24 @@ void GPSDLStateImp::release() {
         return;
     }
     // The base release forgets the codes; they are put back, as they stay on the printer.
+    const std::vector<std::uint32_t> codes = downloadedCodes();
+    GDLStateImp::release();
+    for (std::uint32_t code : codes) {
+        addDownloadedCharacter(code);
+    }
+    serial_ = 0;
+}
+
+void GPSDLStateImp::forgetDownloads() {
+    GDLStateImp::release();
+    // A state released before still lists its codes.
+    for (std::uint32_t code : downloadedCodes()) {
+        removeDownloadedCharacter(code);
+    }
+    serial_ = 0;
+}
+
+std::vector<std::uint32_t> GPSDLStateImp::downloadedCodes() const {
     std::vector<std::uint32_t> codes;
     forEachDownloadedCharacter(
         [](std::uint32_t code, std::uintptr_t list) -> std::int16_t {
@@ -22,11 +38,7 @@ void GPSDLStateImp::release() {
             return 1;
         },
         reinterpret_cast<std::uintptr_t>(&codes));
-    GDLStateImp::release();
-    for (std::uint32_t code : codes) {
-        addDownloadedCharacter(code);
-    }
-    serial_ = 0;
+    return codes;
 }
 
 std::uint32_t GPSDLStateImp::fontSerial() {

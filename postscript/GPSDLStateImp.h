@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fonts/GDLStateImp.h"
 #include "fonts/GDeviceFontDescription.h"
@@ -18,6 +19,9 @@ public:
     // defined on the printer for the rest of the job, so the codes sent stay listed and text
     // shown after a release still finds its glyphs.
     void release() override;
+    // Forgets everything sent under the state's number (bytes credited, count, codes and
+    // serial), for a state that moves to another number.
+    void forgetDownloads();
     // The serial, drawn from the library's counter when it is still 0.
     std::uint32_t fontSerial();
     // Sets the library's counter back to 0; answers 1.
@@ -34,6 +38,8 @@ public:
     const GDeviceFontDescription* residentDescription() const { return resident_.get(); }
 
 private:
+    std::vector<std::uint32_t> downloadedCodes() const;
+
     std::uint16_t spareWord_ = 0;
     std::uint16_t fontWord_ = 0;
     std::uint32_t serial_ = 0;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,11 +178,6 @@ public:
     // The number formed by the digits that start the first 31 characters of the name; 0
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
-    // Asks the pool to release the fonts used longest ago until the budget has the bytes or
-    // nothing more can be freed; the download goes ahead either way.
-    void makeRoom(std::uint32_t bytes);
-    // Gives the state the next last-use stamp.
-    void stampUse(GDLState& state);
 
     // The table of the job's subfonts defined on the printer, 256 bits for each font number.
     // Without a table nothing counts as defined and marking does nothing.
@@ -191,6 +187,12 @@ public:
     std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
     std::int16_t clearFontDefinitions(std::int32_t fontNumber);
     bool hasSubfontTable() const { return subfontTableCreated_; }
+    // Font numbers come from two sources that name the same printer fonts: download faces
+    // bring their own, text runs draw from the download-name counter. A text run skips the
+    // numbers download faces hold; a download face takes its number from any text-run
+    // state that has it, which moves to a fresh number and sends its characters again.
+    std::int32_t nextTextRunNumber();
+    void holdDownloadFaceNumber(std::int32_t number);
 
     // Type 3 bitmap fonts (GPostScriptType3.cpp). The procedure set; answers its length.
     std::uint32_t sendType3ProcSet();
@@ -385,6 +387,9 @@ protected:
     GPSTextState textState_;
     // Grows 32 bytes for each font number marked.
     std::vector<std::uint8_t> subfontTable_;
+    std::set<std::int32_t> downloadFaceNumbers_;
+    // The Type 3 character line being written, kept so that its storage is reused.
+    std::string type3Line_;
     bool subfontTableCreated_ = false;
 
 private:

@@ -39,16 +39,6 @@ std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
     return number;
 }
 
-void GPostScript::makeRoom(std::uint32_t bytes) {
-    GDLStatePool* pool = downloadStatePool();
-    while (pool != nullptr && memoryBudget().available() < bytes && pool->evictOne() != 0) {
-    }
-}
-
-void GPostScript::stampUse(GDLState& state) {
-    state.setLastUse(static_cast<std::uint32_t>(useCounter_++));
-}
-
 std::int16_t GPostScript::createSubfontTable() {
     subfontTableCreated_ = true;
     return 1;
@@ -58,6 +48,7 @@ void GPostScript::freeSubfontTable() {
     subfontTable_.clear();
     subfontTable_.shrink_to_fit();
     subfontTableCreated_ = false;
+    downloadFaceNumbers_.clear();
 }
 
 bool GPostScript::isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const {
@@ -91,6 +82,38 @@ std::int16_t GPostScript::clearFontDefinitions(std::int32_t fontNumber) {
     return 1;
 }
 
+std::int32_t GPostScript::nextTextRunNumber() {
+    std::int32_t number = downloadNameCounter_++;
+    while (downloadFaceNumbers_.contains(number)) {
+        number = downloadNameCounter_++;
+    }
+    return number;
+}
+
+void GPostScript::holdDownloadFaceNumber(std::int32_t number) {
+    if (!downloadFaceNumbers_.insert(number).second) {
+        return;
+    }
+    GDLStatePool* pool = downloadStatePool();
+    if (pool == nullptr) {
+        return;
+    }
+    // Download-face states are not pooled: every pooled download is a text run's.
+    for (const GDLStatePool::Node& node : pool->nodes()) {
+        auto* state = dynamic_cast<GPSDLState*>(node.state.get());
+        if (state == nullptr || state->type() == GDLStateImp::kResidentFont ||
+            fontNumber(state->name()) != number) {
+            continue;
+        }
+        const std::string& name = state->name();
+        const std::size_t suffix = name.find_first_not_of("0123456789");
+        state->setName(std::to_string(nextTextRunNumber()) +
+                       (suffix == std::string::npos ? std::string() : name.substr(suffix)));
+        state->psBody().forgetDownloads();
+        clearFontDefinitions(number);
+    }
+}
+
 GPSDLState* GPostScript::createDownloadState(GFont& font, std::int16_t downloadEncoding,
                                              std::int16_t) {
     const std::uint16_t kinds = forceBitmapFonts_ != 0 ? GFont::kBitmapFont : font.fontType();
@@ -99,8 +122,7 @@ GPSDLState* GPostScript::createDownloadState(GFont& font, std::int16_t downloadE
         return nullptr;
     }
     auto* state = new GPSDLState(this);
-    state->setName(std::to_string(downloadNameCounter_++) + (trueType ? "TT" : "BM") +
-                   faceOf(font));
+    state->setName(std::to_string(nextTextRunNumber()) + (trueType ? "TT" : "BM") + faceOf(font));
     if (trueType && trueTypeDownloadMode_ == 1) {
         trueTypeDownloadMode_ = 2;
     }

@@ -46,9 +46,8 @@ void appendNumber(std::string& out, std::int32_t value) {
     out.append(at, end);
 }
 
-} // namespace
-
-void GPostScript::hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count) {
+// Two digits for each byte from a table of all 256 pairs; answers the end.
+char* hexDigits(char* to, const std::uint8_t* bytes, std::uint32_t count) {
     static constexpr auto kPairs = [] {
         constexpr char kDigits[] = "0123456789ABCDEF";
         std::array<char, 512> pairs{};
@@ -58,12 +57,18 @@ void GPostScript::hexEncode(std::string& out, const std::uint8_t* bytes, std::ui
         }
         return pairs;
     }();
-    const std::size_t at = out.size();
-    out.resize(at + std::size_t(count) * 2);
-    char* to = out.data() + at;
     for (std::uint32_t i = 0; i < count; ++i, to += 2) {
         std::memcpy(to, &kPairs[2 * std::size_t(bytes[i])], 2);
     }
+    return to;
+}
+
+} // namespace
+
+void GPostScript::hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count) {
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(count) * 2);
+    hexDigits(out.data() + at, bytes, count);
 }
 
 std::uint32_t GPostScript::sendType3ProcSet() {
@@ -107,8 +112,9 @@ std::uint32_t GPostScript::writeType3Char(const char* procedure, std::int32_t fo
     const bool hasData = bitmap != nullptr && w > 0 && h > 0 && bytes >= stride * std::uint32_t(h);
     // A character without data says 0 by 0: the procedure set reads as many bytes as the
     // numbers give, and would otherwise take the following lines as the glyph.
-    // Built by hand: this line goes out for every character.
-    std::string line = "[";
+    // Built by hand into one buffer kept for the job: this line goes out for every character.
+    std::string& line = type3Line_;
+    line.assign(1, '[');
     for (const std::int32_t value :
          {fontNumber, std::int32_t(code), std::int32_t(box.advance), 0, std::int32_t(box.originX),
           -std::int32_t(box.originY), hasData ? w : 0, hasData ? h : 0, std::int32_t(subfont)}) {
@@ -126,15 +132,19 @@ std::uint32_t GPostScript::writeType3Char(const char* procedure, std::int32_t fo
         return counted;
     }
     const std::uint32_t rowBytes = std::uint32_t(w + 7) >> 3;
-    std::string out = line;
-    out.reserve(line.size() + std::size_t(h) * (rowBytes * 2 + 2) + 2);
+    const std::size_t head = line.size();
+    const std::uint32_t rows = std::uint32_t(h) * (rowBytes * 2 + 2);
+    line.resize(head + rows + 2);
+    char* to = line.data() + head;
     for (std::int32_t row = 0; row < h; ++row) {
-        hexEncode(out, bitmap + std::size_t(row) * stride, rowBytes);
-        out += "\r\n";
+        to = hexDigits(to, bitmap + std::size_t(row) * stride, rowBytes);
+        *to++ = '\r';
+        *to++ = '\n';
     }
-    out += "\r\n";
-    counted += std::uint32_t(h) * (rowBytes * 2 + 2);
-    writeText(library_, out);
+    to[0] = '\r';
+    to[1] = '\n';
+    counted += rows;
+    writeText(library_, line);
     return counted;
 }
 
@@ -161,10 +171,15 @@ void GPostScript::downloadType3Chars(GBitmapFont& font, const GTextString& text,
     makeRoom(static_cast<std::uint16_t>(static_cast<std::int16_t>(missing * perChar)));
     const std::int32_t n = fontNumber(state->name());
     std::uint32_t written = 0;
+    // A subfont's header goes out once per job: asked again only when the subfont changes.
+    std::int32_t defined = -1;
     for (std::uint16_t i = 0; i < length; ++i) {
         const std::uint16_t code = download.codeAt(i);
         const std::uint16_t subfont = code >> 8;
-        defineType3Font(font, subfont);
+        if (subfont != defined) {
+            defineType3Font(font, subfont);
+            defined = subfont;
+        }
         if (state->isCharacterDownloaded(code)) {
             continue;
         }
@@ -195,6 +210,7 @@ GPSDLState* GPostScript::downloadFaceState(GFont& font, std::int16_t kind) {
             createSubfontTable();
         }
     }
+    holdDownloadFaceNumber(fontNumber(state->name()));
     return state;
 }
 
@@ -212,7 +228,8 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
     }
     GPSDLState* state = downloadFaceState(*font, GDLStateImp::kDownloadedBitmapFont);
     std::uint32_t procSet = 0;
-    if (type3ProcSetSent_ == 0) {
+    // An application that supplies the whole PostScript sends the procedure sets itself.
+    if (type3ProcSetSent_ == 0 && applicationMode_ == 0) {
         procSet = sendType3ProcSet();
         type3ProcSetSent_ = 1;
     }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "command/GTextStringGraphic.h"
+#include "fonts/FontPrivateBlock.h"
 #include "fonts/GBitmapFont.h"
+#include "fonts/GBitmapFontManager95.h"
 #include "fonts/GDataBlock.h"
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GDeviceFontList.h"
@@ -19,6 +21,7 @@
 #include "fonts/GTTFont.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/TextEncoding.h"
+#include "platform/win16/EngineFonts.h"
 #include "postscript/GPSDLState.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
 #include "tests/support/DscChecker.h"
@@ -160,6 +163,57 @@ TEST_F(PSTextGhostscriptTest, EveryKindOfFontPrintsUprightInItsBox) {
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_TRUE(ghostscript::inkInside(pages[0], boxes[i])) << "line " << i;
     }
+    EXPECT_TRUE(ghostscript::noInkOutside(pages[0], boxes));
+}
+
+// TrueType text under force-bitmap goes as Type 3 glyphs that the engine renders from the
+// font file: real bitmaps, each in its box.
+TEST_F(PSTextGhostscriptTest, TrueTypeForcedToBitmapsPrintsItsGlyphsAsType3) {
+    GHOSTSCRIPT_OR_SKIP();
+    if (!std::filesystem::exists(kDejaVuSans)) {
+        GTEST_SKIP() << kDejaVuSans << " is absent (package fonts-dejavu-core)";
+    }
+    // As the driver realises: the engine's part, then the private block with the logical font.
+    std::vector<std::uint8_t> logical(platform::kLogFontSize, 0);
+    logical[0] = static_cast<std::uint8_t>(-kHeight), logical[1] = 0xFF;
+    logical[8] = 400 & 0xFF, logical[9] = 400 >> 8;
+    std::string("DejaVu Sans")
+        .copy(reinterpret_cast<char*>(&logical[platform::kFaceNameOffset]), 31);
+    std::vector<std::uint8_t> physical(platform::kEngineFontInfoSize + FontPrivateBlock::kSize, 0);
+    ASSERT_EQ(platform::engineRealizeFont(logical.data(), nullptr, physical.data()),
+              platform::kEngineFontInfoSize);
+    physical[platform::FontInfo::kBitsOffset] = platform::kEngineFontInfoSize;
+    std::copy(logical.begin(), logical.end(), physical.begin() + platform::kEngineFontInfoSize);
+    const platform::FontInfo info(physical.data(), physical.size());
+
+    services.rendererMaker = [] {
+        return static_cast<GBitmapFontManager*>(new GBitmapFontManager95);
+    };
+    // A job of its own with TrueType as bitmaps.
+    core.setFlags(0x40000000);
+    channel.bytes.clear();
+    startWriter();
+    ASSERT_EQ(send(pageStart()), 0);
+    GTTFont font(&info, signatureOf("DejaVu Sans", kWesternEncoding), GFontTransform(), nullptr);
+    draw(font, {'H', 'e', 'l', 'l', 'o'}, kWesternEncoding, 100, 300, &info);
+    ASSERT_EQ(sendPageEnd(), 0);
+    ASSERT_EQ(sendEnd(), 0);
+    const std::string job = text();
+    EXPECT_NE(job.find("0 0 60 60 DefineNewFont /F000000 /DDL000000 t3mF "), std::string::npos);
+    // 'l' once, each glyph with its rows.
+    EXPECT_EQ(job.find("[0 108 ", job.find("[0 108 ") + 1), std::string::npos);
+    for (const char* line : {"[0 72 ", "[0 101 ", "[0 108 ", "[0 111 "}) {
+        const std::size_t at = job.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        // Rows follow, not the line of a character without data.
+        EXPECT_EQ(job.compare(job.find("] ", at), 10, "] AddImg\r\n"), 0) << line;
+    }
+    EXPECT_EQ(dsc::problems(job), std::vector<std::string>{});
+    ghostscript::Run result;
+    const auto pages = ghostscript::render(channel.bytes, &result);
+    ASSERT_TRUE(result.errors.empty()) << result.output;
+    ASSERT_EQ(pages.size(), 1u) << result.output;
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], boxes[0]));
     EXPECT_TRUE(ghostscript::noInkOutside(pages[0], boxes));
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/GDownloadFace.h"
@@ -19,6 +21,7 @@
 #include "postscript/GPSDLState.h"
 #include "postscript/PSType3ProcSet.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
+#include "tests/support/DscChecker.h"
 #include "tests/support/Ghostscript.h"
 #include "tests/support/TestFontKinds.h"
 #include "tests/support/TrueTypeFileDouble.h"
@@ -100,6 +103,34 @@ protected:
         return std::make_unique<GlyphFont>(&info, signature);
     }
     GPSDLState* create(GFont& f) { return writer->createDownloadState(f, 2, kWesternEncoding); }
+
+    // Ends the page and the job, has Ghostscript render it and answers the inked pixels in
+    // job dots (1/6 of the job's 600 dpi, from the page's imageable origin at (150, 100));
+    // nothing when the job fails or the structure checker finds fault.
+    std::optional<std::vector<std::pair<int, int>>> renderedInk() {
+        if (sendPageEnd() != 0 || sendEnd() != 0) {
+            return std::nullopt;
+        }
+        const std::string job(channel.bytes.begin(), channel.bytes.end());
+        EXPECT_EQ(dsc::problems(job), std::vector<std::string>{});
+        ghostscript::Run result;
+        const auto pages = ghostscript::render(
+            std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()), &result);
+        EXPECT_TRUE(result.errors.empty()) << result.output;
+        if (!result.errors.empty() || pages.size() != 1) {
+            return std::nullopt;
+        }
+        std::vector<std::pair<int, int>> ink;
+        const ghostscript::Page& page = pages[0];
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                if (page.ink(x, y)) {
+                    ink.emplace_back(x * 6 - 150, y * 6 - 100);
+                }
+            }
+        }
+        return ink;
+    }
 
     FontInfoImage image{"Bits"};
     platform::FontInfo info = image.info();
@@ -188,6 +219,50 @@ TEST_F(Type3Test, DownloadFaceSendsAllCodesUnderStandardNames) {
     EXPECT_EQ(count(text, "] AddImgStd"), 256u);
 }
 
+TEST_F(Type3Test, DownloadFaceInApplicationModeLeavesTheProcSetToTheApplication) {
+    startWriter({new GValueAttribute(1, kApplicationPostScriptId)});
+    auto f = font();
+    GDownloadFace command(f.release(), kWesternEncoding);
+    written();
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    const std::string text = written();
+    EXPECT_EQ(text.rfind("0 0 16 16 DefineNewFont /F000000 /DDL000000 t3mF \r\n\r\n", 0), 0u);
+    EXPECT_EQ(command.font()->downloadState()->downloadedBytes(), 2u * 53u);
+}
+
+// A download face brings its own number; text runs draw theirs from the counter.
+TEST_F(Type3Test, DownloadFacesAndTextRunsNeverShareAFontNumber) {
+    auto text = font();
+    text->glyphs['A'] = solidGlyph(8, 1, 9);
+    GPSDLState* runState = create(*text);
+    writer->downloadType3Chars(*text, run("A"), run("A"));
+    ASSERT_EQ(runState->name(), "0BMBits");
+
+    // The face takes number 0 from the run's state, which moves on and forgets its glyphs.
+    auto face = font();
+    face->setCacheNumber(0);
+    GDownloadFace command(face.release(), kWesternEncoding);
+    written();
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    EXPECT_EQ(written().rfind("0 0 16 16 DefineNewFont /F000000 /DDL000000 t3mF \r\n\r\n", 0), 0u);
+    EXPECT_EQ(runState->name(), "1BMBits");
+    EXPECT_FALSE(runState->isCharacterDownloaded('A'));
+    EXPECT_EQ(runState->downloadedBytes(), 0u);
+    writer->downloadType3Chars(*text, run("A"), run("A"));
+    EXPECT_EQ(written(), "1 0 16 16 DefineNewFont /F001000 /DDL001000 t3mF \r\n\r\n"
+                         "[1 65 9 0 1 -1 8 1 0] AddImg\r\nFF\r\n\r\n");
+
+    // Numbers held by download faces are skipped; a face shown again changes nothing.
+    auto other = font();
+    other->setCacheNumber(2);
+    GDownloadFace second(other.release(), kWesternEncoding);
+    ASSERT_EQ(writer->visitDownloadFace(second), 0);
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    auto next = font(20);
+    EXPECT_EQ(create(*next)->name(), "3BMBits");
+    EXPECT_EQ(runState->name(), "1BMBits");
+}
+
 TEST_F(Type3Test, GhostscriptShowsTheGlyphsInTheirBoxes) {
     if (!ghostscript::available()) {
         GTEST_SKIP() << "no Ghostscript";
@@ -205,34 +280,54 @@ TEST_F(Type3Test, GhostscriptShowsTheGlyphsInTheirBoxes) {
     writer->downloadStatePool()->releaseAll();
     writer->downloadType3Chars(*f, run("B"), run("B"));
     psLibWriteString(writer->library(), "600 900 moveto (B) show\r\n");
-    ASSERT_EQ(sendPageEnd(), 0);
-    ASSERT_EQ(sendEnd(), 0);
-    ghostscript::Run result;
-    const auto pages =
-        ghostscript::render(std::span(reinterpret_cast<const std::uint8_t*>(channel.bytes.data()),
-                                      channel.bytes.size()),
-                            &result);
-    ASSERT_TRUE(result.errors.empty()) << result.output;
-    ASSERT_EQ(pages.size(), 1u) << result.output;
-    // Ink only where the glyphs' boxes lie above their baselines, at 1/6 of the job's 600 dpi
-    // and the page's imageable origin (150, 100); the page's y grows down, so text is shown
-    // through a matrix that turns it.
-    const ghostscript::Page& page = pages[0];
+    const auto ink = renderedInk();
+    ASSERT_TRUE(ink.has_value());
+    // Ink only where the glyphs' boxes lie above their baselines; the page's y grows down, so
+    // text is shown through a matrix that turns it.
     int inside = 0;
     int outside = 0;
-    for (int y = 0; y < page.height; ++y) {
-        for (int x = 0; x < page.width; ++x) {
-            if (!page.ink(x, y)) {
-                continue;
-            }
-            const int jx = x * 6 - 150;
-            const int jy = y * 6 - 100;
-            const bool first = jx >= 290 && jx <= 380 && jy >= 555 && jy <= 610;
-            const bool second = jx >= 590 && jx <= 620 && jy >= 880 && jy <= 910;
-            (first || second ? inside : outside) += 1;
-        }
+    for (const auto& [jx, jy] : *ink) {
+        const bool first = jx >= 290 && jx <= 380 && jy >= 555 && jy <= 610;
+        const bool second = jx >= 590 && jx <= 620 && jy >= 880 && jy <= 910;
+        (first || second ? inside : outside) += 1;
     }
     EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(Type3Test, GhostscriptShowsADownloadFaceAndATextRunOfOneNumberEachWithItsOwnGlyphs) {
+    if (!ghostscript::available()) {
+        GTEST_SKIP() << "no Ghostscript";
+    }
+    ASSERT_EQ(send(pageStart()), 0);
+    auto text = font(40);
+    text->glyphs['A'] = solidGlyph(6, 12, 8); // narrow
+    create(*text);
+    writer->downloadType3Chars(*text, run("A"), run("A"));
+    auto face = font(40);
+    face->glyphs['A'] = solidGlyph(30, 30, 32); // wide
+    face->setCacheNumber(0);
+    GDownloadFace command(face.release(), kWesternEncoding);
+    ASSERT_EQ(writer->visitDownloadFace(command), 0);
+    writer->downloadType3Chars(*text, run("A"), run("A"));
+    psLibWriteString(
+        writer->library(),
+        "/F000000 findfont [40 0 0 -40 0 0] makefont setfont 300 600 moveto (A) show\r\n"
+        "/F001000 findfont [40 0 0 -40 0 0] makefont setfont 600 600 moveto (A) show\r\n");
+    const auto ink = renderedInk();
+    ASSERT_TRUE(ink.has_value());
+    int wide = 0;
+    int narrow = 0;
+    int outside = 0;
+    for (const auto& [jx, jy] : *ink) {
+        const bool inWide = jx >= 290 && jx <= 345 && jy >= 560 && jy <= 610;
+        const bool inNarrow = jx >= 590 && jx <= 620 && jy >= 580 && jy <= 610;
+        (inWide ? wide : inNarrow ? narrow : outside) += 1;
+    }
+    // The face's block is some 5 x 5 pixels, the run's 1 x 2.
+    EXPECT_GE(wide, 16);
+    EXPECT_GT(narrow, 0);
+    EXPECT_LE(narrow, 6);
     EXPECT_EQ(outside, 0);
 }
 
