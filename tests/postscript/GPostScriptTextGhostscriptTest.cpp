@@ -195,7 +195,7 @@ TEST_F(PSTextGhostscriptTest, TrueTypeForcedToBitmapsPrintsItsGlyphsAsType3) {
     startWriter();
     ASSERT_EQ(send(pageStart()), 0);
     GTTFont font(&info, signatureOf("DejaVu Sans", kWesternEncoding), GFontTransform(), nullptr);
-    draw(font, {'H', 'e', 'l', 'l', 'o'}, kWesternEncoding, 100, 300, &info);
+    draw(font, {'H', 'e', 'l', 'l', 'o'}, kWesternEncoding, 100, 300);
     ASSERT_EQ(sendPageEnd(), 0);
     ASSERT_EQ(sendEnd(), 0);
     const std::string job = text();
