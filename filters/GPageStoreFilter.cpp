@@ -102,6 +102,21 @@ bool isWholePage(const GCommand& composite) {
     }
     return starts == 1 && ends == 1;
 }
+// What one walk lets leave, in order: a composite that carries more than one document end
+// answers each of them, an error alone.
+GCommandPtr joined(const GCommandPtr& earlier, const GCommandPtr& later) {
+    if (earlier.isNull() || earlier->isA() == kNoCommandClassId ||
+        later->isA() == GErrorCommand::kClassId) {
+        return later;
+    }
+    if (later->isA() == kNoCommandClassId) {
+        return earlier;
+    }
+    auto* both = new GCommandComposite(0);
+    both->insert(earlier.get());
+    both->insert(later.get());
+    return GCommandPtr(both);
+}
 } // namespace
 
 GPageStoreFilter::GPageStoreFilter(std::string pageExtension, std::string fontExtension)
@@ -534,7 +549,7 @@ void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, boo
             taken = true;
             GCommandPtr result = filterCommand(endOpenPageFirst(command));
             if (id != GDocumentStart::kClassId) {
-                answer = result;
+                answer = joined(answer, result);
             }
         } else if (id != kNoCommandClassId && id != GErrorCommand::kClassId) {
             taken = true;

@@ -424,6 +424,28 @@ TEST_F(PageStoreTest, ADocumentBegunWhileTheLastOutputLivesTakesOtherNames) {
     EXPECT_EQ(files(), (std::vector<std::string>{"1-1.tft", "1.tft"}));
 }
 
+// Two whole documents in one composite: both outputs leave, the first one first.
+TEST_F(PageStoreTest, ACompositeOfTwoDocumentsLetsBothLeave) {
+    KeyedDriver driver;
+    HoldingTestFilter holder;
+    auto* job = new GCommandComposite(0);
+    for (int k : {1, 2}) {
+        job->insert(new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0));
+        job->insert(new GPageStart(new GState(kPageSetId), 0));
+        job->insert(marker(k));
+        job->insert(new GPageEnd(new GState(kPageSetId), 0));
+        job->insert(new GDocumentEnd(0));
+    }
+    GCommandPtr both = send(holder, job);
+    ASSERT_EQ(both->isA(), GCommandComposite::kClassId);
+    std::vector<std::vector<int>> outputs;
+    auto members = both->createIterator();
+    while (members->advance()) {
+        outputs.push_back(markers(*static_cast<GCommand*>(members->current())));
+    }
+    EXPECT_EQ(outputs, (std::vector<std::vector<int>>{{-705, 100, -706}, {-705, 200, -706}}));
+}
+
 TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {
     KeyedDriver driver;
     HoldingTestFilter filter;
