@@ -102,6 +102,21 @@ bool isWholePage(const GCommand& composite) {
     }
     return starts == 1 && ends == 1;
 }
+// What one walk lets leave, in order: a composite that carries more than one document end
+// answers each of them, an error alone.
+GCommandPtr joined(const GCommandPtr& earlier, const GCommandPtr& later) {
+    if (earlier.isNull() || earlier->isA() == kNoCommandClassId ||
+        later->isA() == GErrorCommand::kClassId) {
+        return later;
+    }
+    if (later->isA() == kNoCommandClassId) {
+        return earlier;
+    }
+    auto* both = new GCommandComposite(0);
+    both->insert(earlier.get());
+    both->insert(later.get());
+    return GCommandPtr(both);
+}
 } // namespace
 
 GPageStoreFilter::GPageStoreFilter(std::string pageExtension, std::string fontExtension)
@@ -122,7 +137,7 @@ GPageStoreFilter::~GPageStoreFilter() {
     storedPages_.clear();
     currentStore_.reset();
     output_.reset();
-    releaseNames();
+    releaseNames(false);
 }
 
 std::uint32_t GPageStoreFilter::binaryStoreSize() const {
@@ -235,7 +250,7 @@ std::uint16_t GPageStoreFilter::beginDocument(GDocumentStart& start) {
     storedPages_.clear();
     pendingBetweenPages_.clear();
     currentStore_.reset();
-    releaseNames();
+    releaseNames(true);
     output_.reset(new GCommandComposite(0));
     output_->insert(&start);
     inDocument_ = 1;
@@ -269,11 +284,10 @@ std::uint16_t GPageStoreFilter::beginPageStore(GPageStart& start, std::uint32_t 
     fontFilePath_ = name(pageKeyText_, fontExtension_);
     const std::string pageHost = host(pageKeyText_, pageExtension_);
     fontHostName_ = host(pageKeyText_, fontExtension_);
-    for (const std::string* host : {&pageHost, static_cast<const std::string*>(&fontHostName_)}) {
-        if (!host->empty()) {
-            live.insert(*host);
-            claimedNames_.push_back(*host);
-        }
+    if (!pageHost.empty()) {
+        live.insert(pageHost);
+        live.insert(fontHostName_);
+        claimedNames_.push_back({pageHost, fontHostName_});
     }
     const bool pageNameFree = clearName(pageHost);
     currentStore_.reset(new GCommandCompositeOnDisk(pageHost, 1, 0));
@@ -397,17 +411,22 @@ void GPageStoreFilter::discardStores() {
     pendingBetweenPages_.clear();
     output_.reset();
     currentStore_.reset();
-    releaseNames();
+    releaseNames(true);
     inDocument_ = 0;
     deactivate();
 }
 
-void GPageStoreFilter::releaseNames() {
+void GPageStoreFilter::releaseNames(bool keepLiveStores) {
     std::set<std::string>& live = liveNames();
-    for (const std::string& name : claimedNames_) {
-        live.erase(name);
-    }
-    claimedNames_.clear();
+    std::erase_if(claimedNames_, [&](const ClaimedNames& names) {
+        struct stat status {};
+        if (keepLiveStores && ::lstat(names.page.c_str(), &status) == 0) {
+            return false;
+        }
+        live.erase(names.page);
+        live.erase(names.font);
+        return true;
+    });
 }
 
 GCommandPtr GPageStoreFilter::filterCommand(GCommandPtr command) {
@@ -439,7 +458,7 @@ GCommandPtr GPageStoreFilter::filterCommand(GCommandPtr command) {
         if (output_.get() == nullptr) {
             return command;
         }
-        // The names stay claimed until the next document: the stores live on downstream.
+        // The names stay claimed while the stores live on downstream.
         GCommandPtr output(output_.get());
         output_.reset();
         return output;
@@ -530,7 +549,7 @@ void GPageStoreFilter::walkMembers(GCommand& composite, GCommandPtr& answer, boo
             taken = true;
             GCommandPtr result = filterCommand(endOpenPageFirst(command));
             if (id != GDocumentStart::kClassId) {
-                answer = result;
+                answer = joined(answer, result);
             }
         } else if (id != kNoCommandClassId && id != GErrorCommand::kClassId) {
             taken = true;

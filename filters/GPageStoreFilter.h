@@ -13,7 +13,8 @@
 // stem and the extension; the record store works on the host file behind it. Key = driver key XOR
 // the filter's page counter; stem = the key in lowercase hex without leading zeros. A stem whose
 // files another live store of this process holds is taken as stem "-" n with the first free n from
-// 1, for both files.
+// 1, for both files. A store lives as long as its page file is there: one that left with an
+// earlier document may still be on its way downstream when the next document begins.
 //
 // Stored form: the peripheral part and a version word (1; read, its value ignored). Nothing of a
 // job is stored; a copy takes the peripheral part and starts idle.
@@ -160,7 +161,9 @@ private:
     GCommandPtr takePages(GCommandPtr composite);
     void walkMembers(GCommand& composite, GCommandPtr& answer, bool& taken);
     GCommandPtr endOpenPageFirst(GCommandPtr command);
-    void releaseNames();
+    // Gives up the names claimed; with keepLiveStores those whose page file is still there
+    // stay claimed, since a store of an earlier document may live on downstream.
+    void releaseNames(bool keepLiveStores);
     bool storeInCurrent(const GCommandPtr& command);
 
     std::string pageExtension_;
@@ -181,6 +184,10 @@ private:
     std::int16_t inDocument_ = 0;
     // Commands that arrived between pages and join the next page's store.
     std::vector<GCommandPtr> pendingBetweenPages_;
-    // The file names this filter has claimed in the process-wide registry.
-    std::vector<std::string> claimedNames_;
+    // The page and font file names this filter has claimed in the process-wide registry.
+    struct ClaimedNames {
+        std::string page;
+        std::string font;
+    };
+    std::vector<ClaimedNames> claimedNames_;
 };

@@ -396,6 +396,56 @@ TEST_F(PageStoreTest, AStoreWithACoverGluedToItsPageGivesBothPages) {
     EXPECT_EQ(markers(*send(holder, job)), (std::vector<int>{-705, 900, 100, 200, 0, -706}));
 }
 
+// A composite that ends one document and begins the next: the first document's store still
+// lives in the output the walk answers, so the second's first page takes the next free name
+// and does not overwrite it.
+TEST_F(PageStoreTest, ADocumentBegunWhileTheLastOutputLivesTakesOtherNames) {
+    KeyedDriver driver;
+    HoldingTestFilter holder;
+    auto* job = new GCommandComposite(0);
+    for (GCommand* command :
+         {static_cast<GCommand*>(
+              new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0)),
+          static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)), marker(1),
+          static_cast<GCommand*>(new GDocumentEnd(0)),
+          static_cast<GCommand*>(
+              new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0)),
+          static_cast<GCommand*>(new GPageStart(new GState(kPageSetId), 0)), marker(2)}) {
+        job->insert(command);
+    }
+    GCommandPtr first = send(holder, job);
+    EXPECT_EQ(holder.pageKeyText(), "1-1");
+    GCommandPtr second = send(holder, new GDocumentEnd(0));
+    EXPECT_EQ(markers(*first), (std::vector<int>{-705, 100, -706}));
+    EXPECT_EQ(markers(*second), (std::vector<int>{-705, 200, -706}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"1-1.tft", "1-1.tpg", "1.tft", "1.tpg"}));
+    first.reset();
+    second.reset();
+    EXPECT_EQ(files(), (std::vector<std::string>{"1-1.tft", "1.tft"}));
+}
+
+// Two whole documents in one composite: both outputs leave, the first one first.
+TEST_F(PageStoreTest, ACompositeOfTwoDocumentsLetsBothLeave) {
+    KeyedDriver driver;
+    HoldingTestFilter holder;
+    auto* job = new GCommandComposite(0);
+    for (int k : {1, 2}) {
+        job->insert(new GDocumentStart("Job", "job", "", &driver, new GState(kDocumentSetId), 0));
+        job->insert(new GPageStart(new GState(kPageSetId), 0));
+        job->insert(marker(k));
+        job->insert(new GPageEnd(new GState(kPageSetId), 0));
+        job->insert(new GDocumentEnd(0));
+    }
+    GCommandPtr both = send(holder, job);
+    ASSERT_EQ(both->isA(), GCommandComposite::kClassId);
+    std::vector<std::vector<int>> outputs;
+    auto members = both->createIterator();
+    while (members->advance()) {
+        outputs.push_back(markers(*static_cast<GCommand*>(members->current())));
+    }
+    EXPECT_EQ(outputs, (std::vector<std::vector<int>>{{-705, 100, -706}, {-705, 200, -706}}));
+}
+
 TEST_F(PageStoreTest, APageBeyondTheLimitAnswersTwo) {
     KeyedDriver driver;
     HoldingTestFilter filter;
