@@ -36,9 +36,11 @@ GExtensionHost::~GExtensionHost() {
     endModules();
 }
 
+// Never destroyed: drivers held by other statics (the driver server's cache) end their hosts
+// while the process exits, after a static set would be gone.
 std::set<const GExtensionHost*>& GExtensionHost::liveHosts() {
-    static std::set<const GExtensionHost*> hosts;
-    return hosts;
+    static auto* hosts = new std::set<const GExtensionHost*>;
+    return *hosts;
 }
 
 GExtensionHost* GExtensionHost::liveHost(void* context) {
