@@ -104,10 +104,8 @@ bool GTTFontFile95::select(const platform::FontInfo* font) {
     if (!record) {
         return false;
     }
-    if (record->applicationDC() != 0) {
-        context_ = record->applicationDC();
-        return true;
-    }
+    // Not the context the font was realised through: by the time glyphs are read, it may hold
+    // any other font of the application.
     screenContextTaken = true;
     context_ = platform::GetDC(0);
     previousMapMode_ = platform::SetMapMode(context_, platform::MM_TWIPS);
@@ -241,19 +239,11 @@ std::uint32_t GTTFontFile95::glyphOutline(const platform::FontInfo* font, bool c
     if (cachedGlyphOutline(glyphKey, block) != 0) {
         return block->length();
     }
-    // The font selected in the record's context, else the record's own logical font, at an
-    // em of 2048 units.
+    // The record's own logical font at an em of 2048 units.
     std::vector<std::uint8_t> logical(record->logicalFont(),
                                       record->logicalFont() +
                                           std::min(record->size(), platform::kLogFontSize));
     logical.resize(platform::kLogFontSize, 0);
-    if (const platform::HDC owner = record->applicationDC()) {
-        platform::SaveDC(owner);
-        const platform::HGDIOBJ selected =
-            platform::SelectObject(owner, platform::GetStockObject(platform::ANSI_FIXED_FONT));
-        platform::RestoreDC(owner, -1);
-        platform::GetObject(selected, static_cast<std::int16_t>(logical.size()), logical.data());
-    }
     putLittle16(logical.data(), kOutlineHeight);
     putLittle16(logical.data() + 2, 0);
     const platform::HDC screen = platform::GetDC(0);

@@ -51,8 +51,8 @@ public:
     std::uint32_t glyphOutlineSize(const platform::FontInfo* font, std::uint16_t code) override;
 
 private:
-    // Puts the realised font where the engine reads it: the context its record names, else
-    // a font made from its logical font in the screen's context; false when it cannot.
+    // Puts the realised font where the engine reads it: a font made from its record's logical
+    // font in the screen's context; false without a record.
     bool select(const platform::FontInfo* font);
     void deselect();
     // The engine's answer of a data call on the selected font; the engine's error is 0.

@@ -11,6 +11,15 @@ GResourceMgrFont* asFont(MPersistent* object) {
     return dynamic_cast<GResourceMgrFont*>(object);
 }
 
+// A font that leaves the manager leaves its realised physical font too: the copies that share
+// its body (commands still waiting) would otherwise keep a pointer that the font's deletion
+// ends. Other objects are untouched.
+void untie(MPersistent* object) {
+    if (GResourceMgrFont* font = asFont(object)) {
+        font->clearPhysicalFont();
+    }
+}
+
 MPersistent* makeRegistered(std::uint16_t classId) {
     KitCollectable* made = KitClassRegistry::active().create(classId);
     auto* object = dynamic_cast<MPersistent*>(made);
@@ -25,6 +34,7 @@ GResourceMgr::GResourceMgr(GPrintDriver* owner) : owner_(owner) {}
 
 GResourceMgr::~GResourceMgr() {
     owner_ = nullptr;
+    clear(fonts_);
 }
 
 // The key's bucket and the position of its entry there (the bucket's end when absent).
@@ -48,8 +58,9 @@ void GResourceMgr::store(Dictionary& dictionary, std::uint32_t key, MPersistent*
     auto [bucket, it] = locate(dictionary, key);
     if (it == bucket->end()) {
         bucket->push_back(Entry{key, GCountedPtr(object)});
-    } else {
-        it->object.reset(object); // the same object again changes nothing
+    } else if (it->object.get() != object) { // the same object again changes nothing
+        untie(it->object.get());
+        it->object.reset(object);
     }
 }
 
@@ -58,12 +69,16 @@ bool GResourceMgr::take(Dictionary& dictionary, std::uint32_t key) {
     if (it == bucket->end()) {
         return false;
     }
+    untie(it->object.get());
     bucket->erase(it);
     return true;
 }
 
 void GResourceMgr::clear(Dictionary& dictionary) {
     for (std::vector<Entry>& bucket : dictionary) {
+        for (const Entry& entry : bucket) {
+            untie(entry.object.get());
+        }
         bucket.clear();
     }
 }
@@ -110,13 +125,9 @@ bool GResourceMgr::releaseBrush(std::uint32_t key) {
 }
 
 bool GResourceMgr::releaseFont(std::uint32_t key, std::uint32_t qualifier) {
-    std::uint32_t k = fontKey(key, qualifier);
-    GResourceMgrFont* font = asFont(objectAt(fonts_, k));
-    if (font == nullptr) {
-        return false;
-    }
-    font->clearPhysicalFont();
-    return take(fonts_, k);
+    const std::uint32_t k = fontKey(key, qualifier);
+    // take unties it.
+    return asFont(objectAt(fonts_, k)) != nullptr && take(fonts_, k);
 }
 
 bool GResourceMgr::releasePen(std::uint32_t key) {

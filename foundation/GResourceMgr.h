@@ -31,13 +31,14 @@ public:
     // Files the object under the key, releasing the one filed there before unless it is the
     // same object. A null object takes the key's entry away.
     virtual void addBrush(std::uint32_t key, MPersistent* object);
-    // Sets the font's number to 0 first.
+    // Sets the font's number to 0 first. Every font that leaves the manager (replaced, taken,
+    // released, cleared or with the manager) is untied from its physical font.
     virtual void addFont(std::uint32_t key, MPersistent* font, std::uint32_t qualifier);
     virtual void addPen(std::uint32_t key, MPersistent* object);
 
     // Take the entry away (releasing its object); true when there was one.
     virtual bool releaseBrush(std::uint32_t key);
-    // Unties the font from its physical font first; false when the key holds no font.
+    // False when the key holds no font.
     virtual bool releaseFont(std::uint32_t key, std::uint32_t qualifier);
     virtual bool releasePen(std::uint32_t key);
     virtual bool takeBrush(std::uint32_t key);

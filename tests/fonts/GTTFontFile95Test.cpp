@@ -181,6 +181,40 @@ TEST_F(FontFile95, OutlineBlockOfTheSquare) {
     EXPECT_EQ(body.glyphOutline(nullptr, true, 1, 0x41, again, 16, &signature), 0u);
 }
 
+// Fonts realised through the application's context are read long after the application
+// selected them: whatever the context holds then, each body reads its own face.
+TEST_F(FontFile95, FacesRealisedThroughOneContextReadTheirOwnData) {
+    use(fixture());
+    TrueTypeBuilder second = fixture();
+    second.metrics("hmtx", {{500, 0}, {800, 50}, {600, 20}, {1200, 10}})
+        .glyphs({{}, rectangleGlyph(50, 0, 700, 900), rectangleGlyph(20, -200, 580, 800), {}},
+                false);
+    platform::registerCatalogueFont({"Second", 400, false, "", second.bytes()});
+    const platform::HDC context = platform::createApplicationDC();
+    const RealisedFontImage first("Fixture", 400, 0, -2048, context);
+    const RealisedFontImage other("Second", 400, 0, -2048, context);
+    struct Case {
+        const RealisedFontImage* font;
+        int originX;
+        int advance;
+    };
+    for (const Case c : {Case{&first, 100, 1200}, Case{&other, 50, 800}}) {
+        const platform::FontInfo font = c.font->info();
+        GTTFontFile95 file;
+        // The second long metric: advance, left side bearing.
+        std::uint8_t advance[2] = {};
+        ASSERT_EQ(file.readTable(&font, tagValue("hmtx"), 4, advance, 2), 2u);
+        EXPECT_EQ(advance[0] << 8 | advance[1], c.advance);
+        std::unique_ptr<GDataBlock> block;
+        ASSERT_GT(file.glyphOutline(&font, false, 0x41, 0x41, block, 4, nullptr), 10u);
+        EXPECT_EQ(block->data()[2] | block->data()[3] << 8, c.originX) << c.advance;
+        EXPECT_EQ(block->data()[4] | block->data()[5] << 8, c.advance);
+    }
+    // No font made for the reads is left, nor the screen's context taken.
+    EXPECT_EQ(platform::liveFontCount(), 0u);
+    EXPECT_FALSE(GTTFontFile95::contextFlag());
+}
+
 TEST_F(FontFile95, OutlinesByCodeForSingleByteText) {
     use(fixture());
     std::unique_ptr<GDataBlock> block;

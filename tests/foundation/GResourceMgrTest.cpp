@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "foundation/GResourceMgrFont.h"
 #include "foundation/GWin16ResourceMgr.h"
@@ -130,6 +131,46 @@ TEST(ResourceMgr, FontsAreNumberedAndUntiedWhenFiledAndReleased) {
     mgr.addFont(0x300, new Filed, 0);
     EXPECT_FALSE(mgr.releaseFont(0x300, 0));
     EXPECT_TRUE(mgr.takeFont(0x300, 0));
+}
+
+// Copies of a font share its body, so a font that leaves the manager by any way other than
+// releaseFont must be untied too: nothing unties it at the font's deletion later.
+TEST(ResourceMgr, EveryFontThatLeavesIsUntied) {
+    struct Managers {
+        std::optional<GResourceMgr> first;
+        GResourceMgr second{ownerB};
+    };
+    struct Case {
+        const char* way;
+        void (*drop)(Managers& m);
+    };
+    const Case cases[] = {
+        {"replaced", [](Managers& m) { m.first->addFont(0x200, new Font, 0); }},
+        {"taken", [](Managers& m) { m.first->takeFont(0x200, 0); }},
+        {"cleared", [](Managers& m) { m.first->clearAll(); }},
+        // The other manager's fonts come in, this one's go over and are cleared there.
+        {"given up in a hand-over", [](Managers& m) { m.second.handOverTo(*m.first); }},
+        {"with the manager", [](Managers& m) { m.first.reset(); }},
+    };
+    for (const Case& c : cases) {
+        Managers managers;
+        managers.first.emplace(ownerA);
+        auto* font = new Font;
+        GCountedPtr keep(font);
+        managers.first->addFont(0x200, font, 0);
+        managers.first->addFont(0x200, font, 0);
+        EXPECT_FALSE(font->physicalCleared) << "filed again";
+        c.drop(managers);
+        EXPECT_TRUE(font->physicalCleared) << c.way;
+    }
+    // A font that moves to another manager stays tied.
+    GResourceMgr from(ownerA);
+    GResourceMgr to(ownerB);
+    auto* moved = new Font;
+    GCountedPtr keep(moved);
+    from.addFont(0x30, moved, 0);
+    from.handOverTo(to);
+    EXPECT_FALSE(moved->physicalCleared);
 }
 
 TEST(ResourceMgr, WindowsManagerFilesFontsUnderKeyPlusQualifier) {

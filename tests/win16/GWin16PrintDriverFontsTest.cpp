@@ -213,6 +213,25 @@ TEST_F(FontRealisationTest, DeletionReleasesEveryKindAndTheEnginesFont) {
     EXPECT_EQ(driver->deleteFont(foreign.data()), 1u);
 }
 
+// A text call may put a new font in a kind's place while commands still hold the old one; the
+// font's deletion then ends the view those commands point at.
+TEST_F(FontRealisationTest, AFontReplacedWhileCommandsHoldItIsUntiedBeforeDeletion) {
+    start();
+    PhysicalFont& physical = realize({});
+    int kind = 0;
+    ASSERT_NE(filed(physical, kind), nullptr);
+    const FontInfo* view = GWin16PrintDriver::physicalFontView(physical.bytes.data());
+    std::unique_ptr<GFont> waiting = driver->fontOfKind(*view, static_cast<std::uint32_t>(kind));
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_EQ(waiting->physicalFont(), view);
+    driver->resourceManager()->addFont(
+        physical.block().key(),
+        new GTTFont(view, *waiting->description(), *waiting->transformRecord(), driver.get()),
+        static_cast<std::uint32_t>(kind));
+    EXPECT_EQ(driver->deleteFont(physical.bytes.data()), 1u);
+    EXPECT_EQ(waiting->physicalFont(), nullptr);
+}
+
 TEST_F(FontRealisationTest, MissingCodeListIsCopiedAndBoundedByItsBytes) {
     auto* language = new ResidentWriter();
     // Count 5, but only two codes follow.
