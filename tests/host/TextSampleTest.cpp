@@ -62,10 +62,21 @@ TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
     const PixelBox rotated{pixels(16) - 3, pixels(9), pixels(17), pixels(20) + 3};
     lines.push_back({"rotated line", rotated});
     const PixelBox marker{0, 0, pixels(1) - 4, pixels(1) - 4};
-    for (const std::string language : {"pclxl", "pcl5e", "postscript"}) {
-        SCOPED_TRACE(language);
-        const std::string file = printSample(
-            "text-" + language, "--sample text --title 'Zażółć' --language " + language);
+    struct Printer {
+        std::string language;
+        std::string options;
+    };
+    // The application's flag 0x40000000 has the PostScript printer draw TrueType text as
+    // bitmap characters.
+    for (const auto& [language, options] :
+         {Printer{"pclxl", ""}, Printer{"pcl5e", ""}, Printer{"postscript", ""},
+          Printer{"postscript", "--app-flags 0x40000000"}}) {
+        SCOPED_TRACE(language + " " + options);
+        const std::string file =
+            printSample("text-" + language,
+                        "--sample text --title 'Zażółć' --language " + language + " " + options);
+        const bool bitmaps = fileContents(file).find("/FontType 3 def") != std::string::npos;
+        EXPECT_EQ(bitmaps, !options.empty());
         const std::optional<RenderedPage> page = firstPage(file, language);
         std::remove(file.c_str());
         if (!page) {
