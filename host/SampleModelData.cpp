@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -450,20 +451,50 @@ GConfiguration* newWriterConfiguration() {
     return configuration;
 }
 
-// The PCL 5e printer's resident fonts (414, list 425): Arial, scalable, in the Western and
-// Central European code pages, and the 8.5-point Line Printer bitmap font; both selections
-// take the run's height and pitch.
+// One scalable resident font of a sample printer in one style.
+struct ResidentFont {
+    const char* faces;
+    const char* selection;
+    std::uint16_t weight;
+    std::uint16_t italic;
+};
+
+// Adds the fonts to the list, each in the code pages given (the first one primary).
+void addScalableFonts(GDeviceFontList& list, std::initializer_list<ResidentFont> fonts,
+                      std::initializer_list<ETextEncoding> encodings) {
+    for (const ResidentFont& font : fonts) {
+        GDeviceFontDescription::Fields fields;
+        fields.faceName = font.faces;
+        fields.selectionString = font.selection;
+        fields.weight = font.weight;
+        fields.italic = font.italic;
+        fields.primaryEncoding = *encodings.begin();
+        for (const ETextEncoding encoding : encodings) {
+            fields.encodings.append(encoding);
+        }
+        fields.scalableType = 1;
+        list.addDescription(GDeviceFontDescription(fields));
+    }
+}
+
+// The PCL 5e printer's resident fonts (414, list 425): Arial and Times New Roman, scalable,
+// regular, bold, italic and bold italic (the selection's style 1 upright or italic, stroke
+// weight 0 or 3 for bold), in the Western and Central European code pages, and the 8.5-point
+// Line Printer bitmap font; the selections take the run's height and pitch.
 GDeviceFontListComposite* newPcl5eResidentFonts() {
     auto* list = new GDeviceFontList(425);
-    GDeviceFontDescription::Fields scalable;
-    scalable.faceName = "Arial";
-    scalable.selectionString = "#1B(s1p#HEIGHTv0s0b16602T";
-    scalable.primaryEncoding = kWesternEncoding;
-    scalable.encodings.append(kWesternEncoding);
-    scalable.encodings.append(kCentralEuropeanEncoding);
-    scalable.weight = 400;
-    scalable.scalableType = 1;
-    list->addDescription(GDeviceFontDescription(scalable));
+    addScalableFonts(*list,
+                     {
+                         {"Arial", "#1B(s1p#HEIGHTv0s0b16602T", 400, 0},
+                         {"Arial", "#1B(s1p#HEIGHTv0s3b16602T", 700, 0},
+                         {"Arial", "#1B(s1p#HEIGHTv1s0b16602T", 400, 1},
+                         {"Arial", "#1B(s1p#HEIGHTv1s3b16602T", 700, 1},
+                         {"Times New Roman", "#1B(s1p#HEIGHTv0s0b16901T", 400, 0},
+                         {"Times New Roman", "#1B(s1p#HEIGHTv0s3b16901T", 700, 0},
+                         {"Times New Roman", "#1B(s1p#HEIGHTv1s0b16901T", 400, 1},
+                         {"Times New Roman", "#1B(s1p#HEIGHTv1s3b16901T", 700, 1},
+                     },
+                     {kWesternEncoding, kCentralEuropeanEncoding});
     GDeviceFontDescription::Fields bitmap;
     bitmap.faceName = "Line Printer";
     bitmap.selectionString = "#1B(s0p#PITCHh#HEIGHTv0s0b0T";
@@ -525,25 +556,24 @@ MAssociationList* postScriptLines(std::int32_t id, std::int16_t value, const cha
     return table;
 }
 
-// The PostScript printer's resident fonts (414, list 424): Helvetica for Arial and Times-Roman
-// for Times New Roman, scalable, upright and regular, in the Western, Central European,
-// Turkish and Baltic code pages.
+// The PostScript printer's resident fonts (414, list 424): Helvetica for Arial and Times for
+// Times New Roman, scalable, regular, bold, italic and bold italic, in the Western, Central
+// European, Turkish and Baltic code pages.
 GDeviceFontListComposite* newPostScriptResidentFonts() {
     auto* list = new GDeviceFontList(424);
-    for (const auto& [faces, name] : {std::pair{"Arial,Helvetica,", "Helvetica"},
-                                      std::pair{"Times New Roman,Times,", "Times-Roman"}}) {
-        GDeviceFontDescription::Fields fields;
-        fields.faceName = faces;
-        fields.selectionString = name;
-        fields.primaryEncoding = kWesternEncoding;
-        for (const ETextEncoding encoding : {kWesternEncoding, kCentralEuropeanEncoding,
-                                             kTurkishEncoding, kBalticEncoding, kUnicodeEncoding}) {
-            fields.encodings.append(encoding);
-        }
-        fields.weight = 400;
-        fields.scalableType = 1;
-        list->addDescription(GDeviceFontDescription(fields));
-    }
+    addScalableFonts(*list,
+                     {
+                         {"Arial,Helvetica,", "Helvetica", 400, 0},
+                         {"Times New Roman,Times,", "Times-Roman", 400, 0},
+                         {"Arial,Helvetica,", "Helvetica-Bold", 700, 0},
+                         {"Arial,Helvetica,", "Helvetica-Oblique", 400, 1},
+                         {"Arial,Helvetica,", "Helvetica-BoldOblique", 700, 1},
+                         {"Times New Roman,Times,", "Times-Bold", 700, 0},
+                         {"Times New Roman,Times,", "Times-Italic", 400, 1},
+                         {"Times New Roman,Times,", "Times-BoldItalic", 700, 1},
+                     },
+                     {kWesternEncoding, kCentralEuropeanEncoding, kTurkishEncoding, kBalticEncoding,
+                      kUnicodeEncoding});
     auto* lists = new GDeviceFontListComposite;
     lists->insert(list);
     return lists;

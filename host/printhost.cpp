@@ -5,6 +5,7 @@
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
+#include "platform/win16/CompanionModules.h"
 #include "platform/win16/Modules.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@ void printUsage(std::FILE* to) {
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
             "                        [--leave-out CLASS] [--module-loads FILE]\n"
+            "                        [--app-flags N]\n"
             "       printhost devicemode [--printer NAME] [--port PORT] [--state DIR]\n"
             "                        [--in FILE] [--set FIELD=VALUE]... [--update] [-o FILE]\n"
             "                        [--driver LIBRARY]\n"
@@ -79,6 +81,9 @@ void printUsage(std::FILE* to) {
             "                  (to compare a job with and without the filter)\n"
             "  --module-loads FILE  FILE receives a line for every module the run asks the\n"
             "                  platform to load: the name, a tab and the answer (empty: none)\n"
+            "  --app-flags N   the application's 32-bit compatibility flags the driver asks\n"
+            "                  for, decimal or 0x hexadecimal (default 0; 0x40000000 prints\n"
+            "                  TrueType text as bitmaps)\n"
             "\n"
             "  devicemode      ask the driver for the sample printer's device mode\n"
             "                  (EXTDEVICEMODE) and print its fields and private header\n"
@@ -259,6 +264,7 @@ int run(int argc, char** argv) {
     SampleJobOptions options;
     std::string driverPath = defaultDriverPath();
     std::string moduleLoads;
+    std::string appFlags;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -318,6 +324,11 @@ int run(int argc, char** argv) {
             options.colourMode = static_cast<std::int16_t>(std::stoi(mode));
         } else if (arg == "--module-loads") {
             moduleLoads = value;
+        } else if (arg == "--app-flags") {
+            if (!platform::appFlagsIn(value)) {
+                return badArguments("--app-flags takes a 32-bit number");
+            }
+            appFlags = value;
         } else if (arg == "--leave-out") {
             char* end = nullptr;
             const long classId = std::strtol(value, &end, 0);
@@ -365,6 +376,10 @@ int run(int argc, char** argv) {
             return 1;
         }
         setenv(platform::kModuleLoadRecordVariable, moduleLoads.c_str(), 1);
+    }
+    if (!appFlags.empty()) {
+        // The driver's platform reads them when the driver first asks.
+        setenv(platform::kAppFlagsVariable, appFlags.c_str(), 1);
     }
     DriverLibrary driver;
     if (const int failed = loadDriver(driver, driverPath); failed != 0) {

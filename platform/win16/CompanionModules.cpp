@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,10 +13,29 @@
 #include <vector>
 
 namespace platform {
+
+std::optional<DWORD> appFlagsIn(const char* text) {
+    if (*text < '0' || *text > '9') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long flags = std::strtoull(text, &end, 0);
+    if (*end != '\0' || errno != 0 || flags > 0xFFFFFFFFull) {
+        return std::nullopt;
+    }
+    return static_cast<DWORD>(flags);
+}
+
 namespace {
 
+DWORD appFlagsAtStart() {
+    const char* value = std::getenv(kAppFlagsVariable);
+    return value != nullptr ? appFlagsIn(value).value_or(0) : 0;
+}
+
 struct CompanionState {
-    DWORD appFlags = 0;
+    DWORD appFlags = appFlagsAtStart();
     std::optional<std::string> serviceSixText;
     bool conversionsPresent = true;
 };

@@ -16,8 +16,15 @@ namespace platform {
 // Size of the buffer that service 6 fills, its terminating zero included.
 inline constexpr std::size_t kDeviceServiceSixBufferSize = 37;
 
-// QXBAFD16: the flags set for this run (0 at the start).
+// Name of the environment variable that gives the flags at the start of the run (decimal or 0x
+// hexadecimal): the host's stand-in for the application's compatibility settings.
+inline constexpr const char* kAppFlagsVariable = "PRINTDRV_APP_FLAGS";
+
+// QXBAFD16: the flags set for this run (at the start $PRINTDRV_APP_FLAGS when it is a 32-bit
+// number, else 0).
 DWORD GETAPPFLAGS();
+// The flags a text gives: a decimal or 0x hexadecimal number below 2^32; nothing for any other.
+std::optional<DWORD> appFlagsIn(const char* text);
 void setAppFlagsAnswer(DWORD flags);
 
 // DEVIVU16 service 6: copies the text set for the run into the buffer of `size` bytes (cut

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "host/SampleJob.h"
@@ -62,10 +65,19 @@ TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
     const PixelBox rotated{pixels(16) - 3, pixels(9), pixels(17), pixels(20) + 3};
     lines.push_back({"rotated line", rotated});
     const PixelBox marker{0, 0, pixels(1) - 4, pixels(1) - 4};
-    for (const std::string language : {"pclxl", "pcl5e", "postscript"}) {
-        SCOPED_TRACE(language);
-        const std::string file = printSample(
-            "text-" + language, "--sample text --title 'Zażółć' --language " + language);
+    struct Printer {
+        std::string language;
+        std::string options;
+    };
+    // The application's flag 0x40000000 has the PostScript printer draw TrueType text that no
+    // resident font takes as bitmap characters.
+    for (const auto& [language, options] :
+         {Printer{"pclxl", ""}, Printer{"pcl5e", ""}, Printer{"postscript", ""},
+          Printer{"postscript", "--app-flags 0x40000000"}}) {
+        SCOPED_TRACE(language + " " + options);
+        const std::string file =
+            printSample("text-" + language,
+                        "--sample text --title 'Zażółć' --language " + language + " " + options);
         const std::optional<RenderedPage> page = firstPage(file, language);
         std::remove(file.c_str());
         if (!page) {
@@ -85,6 +97,68 @@ TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
         EXPECT_TRUE(stray.empty()) << "ink from (" << stray.left << ", " << stray.top << ") to ("
                                    << stray.right << ", " << stray.bottom << ")";
     }
+}
+
+TEST(TextSampleTest, ForcedBitmapsDrawTheShapesTitleAsBitmapCharactersInItsPlace) {
+    // The shapes sample's title is a TrueType face that the PostScript printer does not hold.
+    std::optional<RenderedPage> pages[2];
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced" : "outlines");
+        const std::string file =
+            printSample(forced ? "forced" : "outlines",
+                        std::string("--pages 1 --language postscript --app-flags ") +
+                            (forced ? "0x40000000" : "0"));
+        EXPECT_EQ(fileContents(file).find("/FontType 3 def") != std::string::npos, forced);
+        pages[forced] = firstPage(file, "postscript");
+        std::remove(file.c_str());
+    }
+    if (!pages[0] || !pages[1]) {
+        GTEST_SKIP() << "Ghostscript is not there to render the jobs";
+    }
+    // The title's band: 10 to 12 units down, across the page.
+    const PixelBox band{0, pixels(10), pages[0]->width() - 1, pixels(12)};
+    const PixelBox outlines = pages[0]->inkBox(band);
+    const PixelBox bitmaps = pages[1]->inkBox(band);
+    ASSERT_FALSE(outlines.empty());
+    ASSERT_FALSE(bitmaps.empty());
+    EXPECT_NEAR(bitmaps.left, outlines.left, 2);
+    EXPECT_NEAR(bitmaps.top, outlines.top, 2);
+    EXPECT_NEAR(bitmaps.right, outlines.right, 2);
+    EXPECT_NEAR(bitmaps.bottom, outlines.bottom, 2);
+}
+
+TEST(TextSampleTest, BoldAndItalicLinesPrintInTheResidentFontsOfTheirStyle) {
+    // Faces of the platform with a true italic, so that the italic line asks for one.
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/";
+    const std::string catalogue = testing::TempDir() + std::to_string(getpid()) + "-fonts.txt";
+    std::ofstream(catalogue) << "Arial;400;0;" << dejaVu << "DejaVuSans.ttf\n"
+                             << "Arial;700;0;" << dejaVu << "DejaVuSans-Bold.ttf\n"
+                             << "Arial;400;1;" << dejaVu << "DejaVuSans-Oblique.ttf\n"
+                             << "Times New Roman;400;0;" << dejaVu << "DejaVuSerif.ttf\n";
+    setenv("PD_FONT_CATALOGUE", catalogue.c_str(), 1);
+    struct Printer {
+        std::string language;
+        std::vector<std::string> selections;
+    };
+    for (const Printer& printer :
+         {Printer{"postscript",
+                  {"(Helvetica000)", "(Helvetica-Bold000)", "(Helvetica-Oblique000)",
+                   "(Times-Roman000)"}},
+          // Arial and Times New Roman by typeface number; style 1 italic, stroke weight 3 bold.
+          Printer{"pcl5e",
+                  {"\x1B(s1p14.75v0s0b16602T", "\x1B(s1p14.75v0s3b16602T",
+                   "\x1B(s1p14.75v1s0b16602T", "\x1B(s1p14.75v0s0b16901T"}}}) {
+        SCOPED_TRACE(printer.language);
+        const std::string file = printSample(
+            "styles-" + printer.language, "--sample text --pages 1 --language " + printer.language);
+        const std::string job = fileContents(file);
+        std::remove(file.c_str());
+        for (const std::string& selection : printer.selections) {
+            EXPECT_NE(job.find(selection), std::string::npos) << selection;
+        }
+    }
+    unsetenv("PD_FONT_CATALOGUE");
+    std::remove(catalogue.c_str());
 }
 
 TEST(TextSampleTest, TheTitleGoesInTheFontsCodePage) {
