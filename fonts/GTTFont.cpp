@@ -51,6 +51,11 @@ std::uint32_t GTTFont::loadTable(std::uint8_t index, bool cache,
     return b != nullptr ? b->loadTable(index, cache, block) : 0;
 }
 
+std::span<const std::uint8_t> GTTFont::cachedTableBytes(std::uint8_t index) const {
+    GTTFontImp* b = trueTypeBody();
+    return b != nullptr ? b->cachedTableBytes(index) : std::span<const std::uint8_t>{};
+}
+
 std::uint32_t GTTFont::glyphData(bool cache, std::uint16_t glyph,
                                  std::unique_ptr<GDataBlock>& block) const {
     block.reset();

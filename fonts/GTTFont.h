@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "fonts/GBitmapFont.h"
 #include "fonts/GTTFontImp.h"
@@ -37,6 +38,8 @@ public:
                                          std::uint8_t* destination, std::uint32_t count) const;
     virtual std::uint32_t loadTable(std::uint8_t index, bool cache,
                                     std::unique_ptr<GDataBlock>& block) const;
+    // A view of the cached table's bytes, without a copy; empty when absent or not cached.
+    virtual std::span<const std::uint8_t> cachedTableBytes(std::uint8_t index) const;
     virtual std::uint32_t glyphData(bool cache, std::uint16_t glyph,
                                     std::unique_ptr<GDataBlock>& block) const;
     virtual std::uint32_t glyphOutline(bool cache, std::uint16_t glyphKey, std::uint16_t code,

@@ -54,6 +54,11 @@ public:
             return b.readTableBytes(font, index, offset, wholeLoad, destination, count);
         });
     }
+    std::span<const std::uint8_t> cachedTableBytes(const platform::FontInfo* font,
+                                                   std::uint8_t index) {
+        return call(std::span<const std::uint8_t>{},
+                    [&](GTTFontFileImp& b) { return b.cachedTableBytes(font, index); });
+    }
     std::uint32_t loadTable(const platform::FontInfo* font, std::uint8_t index, bool cache,
                             std::unique_ptr<GDataBlock>& block) {
         block.reset();

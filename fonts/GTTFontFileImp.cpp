@@ -206,6 +206,18 @@ std::uint32_t GTTFontFileImp::loadTable(const platform::FontInfo* font, std::uin
     return length;
 }
 
+std::span<const std::uint8_t> GTTFontFileImp::cachedTableBytes(const platform::FontInfo* font,
+                                                               std::uint8_t index) {
+    if (tables_ == nullptr || !tables_->has(index)) {
+        std::unique_ptr<GDataBlock> block;
+        loadTable(font, index, true, block);
+    }
+    if (tables_ == nullptr || tables_->bytesAt(index) == nullptr) {
+        return {};
+    }
+    return {tables_->bytesAt(index), tables_->lengthAt(index)};
+}
+
 bool GTTFontFileImp::readWord(const platform::FontInfo* font, std::uint8_t index,
                               std::uint32_t offset, bool wholeLoad, std::uint16_t& value) {
     std::uint8_t bytes[2];

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "fonts/GDataBlock.h"
@@ -115,6 +116,11 @@ public:
     // The whole table (a view of the cached one, or owned); its length, or 0.
     std::uint32_t loadTable(const platform::FontInfo* font, std::uint8_t index, bool cache,
                             std::unique_ptr<GDataBlock>& block);
+    // The whole table as a view of the cache's bytes, loading it into the cache first; valid
+    // while the cache keeps it. Empty when the table is absent or its bytes are not cached
+    // (loadTable then gives a copy).
+    std::span<const std::uint8_t> cachedTableBytes(const platform::FontInfo* font,
+                                                   std::uint8_t index);
     // xMin, yMin, xMax, yMax of "head"; 8, or 0.
     std::int16_t fontBox(const platform::FontInfo* font, std::int16_t box[4]);
     // Caches the glyph's data with all its components' and, outside a nested call and for a

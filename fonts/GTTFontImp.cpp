@@ -161,6 +161,11 @@ std::uint32_t GTTFontImp::loadTable(std::uint8_t index, bool cache,
         0u, [&](GTTFontFile& f) { return f.loadTable(physicalFont(), index, cache, block); });
 }
 
+std::span<const std::uint8_t> GTTFontImp::cachedTableBytes(std::uint8_t index) {
+    return withFile(std::span<const std::uint8_t>{},
+                    [&](GTTFontFile& f) { return f.cachedTableBytes(physicalFont(), index); });
+}
+
 std::uint32_t GTTFontImp::glyphData(bool cache, std::uint16_t glyph,
                                     std::unique_ptr<GDataBlock>& block) {
     block.reset();

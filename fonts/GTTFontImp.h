@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "fonts/GBitmapFontImp.h"
 #include "fonts/GTTFontFile.h"
@@ -55,6 +56,7 @@ public:
                                          std::uint8_t* destination, std::uint32_t count);
     virtual std::uint32_t loadTable(std::uint8_t index, bool cache,
                                     std::unique_ptr<GDataBlock>& block);
+    virtual std::span<const std::uint8_t> cachedTableBytes(std::uint8_t index);
     virtual std::uint32_t glyphData(bool cache, std::uint16_t glyph,
                                     std::unique_ptr<GDataBlock>& block);
     // From the file's glyph cache when it holds the glyph's outline.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -108,30 +109,47 @@ void putCommonHeader(std::uint8_t* h, std::uint32_t fontId, std::uint16_t weight
     }
 }
 
-// One table, read only: the font's cached bytes where it keeps them, else a copy; null when
-// it is absent or cannot be read whole.
-std::unique_ptr<GDataBlock> loadFontTable(const GTTFont& font, std::uint8_t index) {
-    std::unique_ptr<GDataBlock> block;
-    const std::uint32_t length = font.loadTable(index, true, block);
-    if (block == nullptr || block->data() == nullptr || length == 0 || length != block->length()) {
-        return nullptr;
+// One table, read only: a view of the font's cached bytes where it keeps them (no copy), else
+// a copy of its own; empty when the table is absent or cannot be read whole.
+class FontTable {
+public:
+    FontTable() = default;
+    FontTable(const GTTFont& font, std::uint8_t index) : bytes_(font.cachedTableBytes(index)) {
+        if (!bytes_.empty() || font.cachedTableLength(index) == 0) {
+            return;
+        }
+        std::unique_ptr<GDataBlock> block;
+        const std::uint32_t length = font.loadTable(index, true, block);
+        if (block != nullptr && block->data() != nullptr && length != 0 &&
+            length == block->length()) {
+            copy_ = std::move(block);
+            bytes_ = {copy_->data(), length};
+        }
     }
-    return block;
-}
+
+    bool empty() const { return bytes_.empty(); }
+    const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint32_t length() const { return static_cast<std::uint32_t>(bytes_.size()); }
+    void reset() { *this = FontTable(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::unique_ptr<GDataBlock> copy_;
+};
 
 // The advance width of the space's glyph in the font's "hhea" and "hmtx"; 0 when they cannot
 // say.
-std::uint16_t spaceAdvanceIn(const GTTFont& font, const GDataBlock* hhea, const GDataBlock* hmtx) {
-    if (hhea == nullptr || hmtx == nullptr || hhea->length() < 36) {
+std::uint16_t spaceAdvanceIn(const GTTFont& font, const FontTable& hhea, const FontTable& hmtx) {
+    if (hhea.length() < 36 || hmtx.empty()) {
         return 0;
     }
-    const std::uint16_t metrics = bigEndian16(hhea->data() + 34);
+    const std::uint16_t metrics = bigEndian16(hhea.data() + 34);
     if (metrics == 0) {
         return 0;
     }
     const std::uint32_t glyph =
         std::min<std::uint32_t>(GPcl5e::glyphForCode(font, 32), metrics - 1u);
-    return 4 * glyph + 2 <= hmtx->length() ? bigEndian16(hmtx->data() + 4 * glyph) : 0;
+    return 4 * glyph + 2 <= hmtx.length() ? bigEndian16(hmtx.data() + 4 * glyph) : 0;
 }
 
 GP5DLState* p5StateOf(const GFont& font) {
@@ -245,7 +263,7 @@ WordSums wordSums(const std::uint8_t* bytes, std::size_t wordCount) {
 #endif
 
 // A table's sums with its last word padded with zeros.
-WordSums paddedSums(const GDataBlock& table) {
+WordSums paddedSums(const FontTable& table) {
     const std::uint32_t length = table.length();
     WordSums sums = wordSums(table.data(), length / 4);
     std::uint8_t tail[4] = {};
@@ -284,12 +302,12 @@ std::uint32_t GPcl5e::tableChecksum(const std::uint8_t* bytes, std::size_t wordC
 }
 
 std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
-    const std::unique_ptr<GDataBlock> cmap = loadFontTable(font, truetype::kCmap);
-    if (cmap == nullptr || cmap->length() < 4) {
+    const FontTable cmap(font, truetype::kCmap);
+    if (cmap.length() < 4) {
         return 0;
     }
-    const std::uint8_t* table = cmap->data();
-    const std::uint32_t length = cmap->length();
+    const std::uint8_t* table = cmap.data();
+    const std::uint32_t length = cmap.length();
     const std::uint32_t records = std::min<std::uint32_t>(bigEndian16(table + 2), (length - 4) / 8);
     std::uint32_t chosen = 0;
     bool found = false;
@@ -318,8 +336,7 @@ std::uint16_t GPcl5e::glyphForCode(const GTTFont& font, std::uint16_t code) {
 }
 
 std::uint16_t GPcl5e::spaceAdvance(const GTTFont& font) {
-    return spaceAdvanceIn(font, loadFontTable(font, truetype::kHhea).get(),
-                          loadFontTable(font, truetype::kHmtx).get());
+    return spaceAdvanceIn(font, FontTable(font, truetype::kHhea), FontTable(font, truetype::kHmtx));
 }
 
 std::int32_t GPcl5e::softFontPointSize(const GBitmapFontScaled& font) {
@@ -367,7 +384,7 @@ GP5DLState* GPcl5e::downloadFont(GFont& font, std::int16_t downloadEncoding) {
 // tables (each padded to 4 bytes), the null segment, the reserved byte and the checksum.
 struct GPcl5e::TrueTypeHeader {
     Bytes front;
-    std::vector<std::unique_ptr<GDataBlock>> tables;
+    std::vector<FontTable> tables;
     std::uint32_t size = 0;
     std::uint8_t checksum = 0;
 };
@@ -377,7 +394,7 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     const bool large = largeFont_ != 0;
     struct Table {
         std::uint32_t tag;
-        std::unique_ptr<GDataBlock> data;
+        FontTable data;
     };
     // Directory order; gdir has no data.
     std::vector<Table> tables;
@@ -386,14 +403,11 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
          {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
         const bool required = index == kHead || index == kHhea || index == kHmtx || index == kMaxp;
         if (index == kGdir) {
-            tables.push_back({tagOf(index), nullptr});
+            tables.push_back({tagOf(index), FontTable()});
             continue;
         }
-        if (!required && font.cachedTableLength(index) == 0) {
-            continue;
-        }
-        std::unique_ptr<GDataBlock> data = loadFontTable(font, index);
-        if (data == nullptr) {
+        FontTable data(font, index);
+        if (data.empty()) {
             if (required) {
                 return false;
             }
@@ -401,36 +415,38 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
         }
         tables.push_back({tagOf(index), std::move(data)});
     }
-    const auto loaded = [&tables](std::uint8_t index) {
-        const GDataBlock* data = nullptr;
+    const auto loaded = [&tables](std::uint8_t index) -> const FontTable& {
         for (const Table& table : tables) {
-            data = table.tag == tagOf(index) ? table.data.get() : data;
+            if (table.tag == tagOf(index)) {
+                return table.data;
+            }
         }
-        return data;
+        return tables.front().data; // not reached: the required tables are all there
     };
-    const GDataBlock* head = loaded(kHead);
-    std::unique_ptr<GDataBlock> os2 = loadFontTable(font, kOS2);
-    std::unique_ptr<GDataBlock> pclt = loadFontTable(font, kPCLT);
+    const FontTable& head = loaded(kHead);
+    FontTable os2(font, kOS2);
+    FontTable pclt(font, kPCLT);
     // Fields are read up to these ends: head to yMax, OS/2 its PANOSE, PCLT its cap height.
-    if (head->length() < 44) {
+    if (head.length() < 44) {
         return false;
     }
-    if (os2 != nullptr && os2->length() < 42) {
+    if (os2.length() < 42) {
         os2.reset();
     }
-    if (pclt != nullptr && pclt->length() < 18) {
+    if (pclt.length() < 18) {
         pclt.reset();
     }
 
     const auto n = static_cast<std::uint32_t>(tables.size());
     std::uint64_t tableBytes = 0;
     for (const Table& table : tables) {
-        tableBytes += table.data != nullptr ? padded(table.data->length()) : 0;
+        tableBytes += padded(table.data.length());
     }
     const std::uint32_t sizeWidth = large ? 4 : 2;
     const std::uint64_t gtSize = 12 + 16 * n + tableBytes;
-    const std::uint64_t total = 72 + (large ? 14 + 14 + 18 : 0) + (os2 ? 2 + sizeWidth + 10 : 0) +
-                                (2 + sizeWidth + gtSize) + (2 + sizeWidth) + 2;
+    const std::uint64_t total = 72 + (large ? 14 + 14 + 18 : 0) +
+                                (!os2.empty() ? 2 + sizeWidth + 10 : 0) + (2 + sizeWidth + gtSize) +
+                                (2 + sizeWidth) + 2;
     // One ESC )s#W carries the whole header, so every size field holds its value.
     if (total > kLargestFontHeader) {
         return false;
@@ -442,7 +458,7 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const std::uint8_t* headBytes = head->data();
+    const std::uint8_t* headBytes = head.data();
     set16(&h[0], 72);
     h[2] = large ? 16 : 15;
     h[3] = large ? 3 : 2;
@@ -450,12 +466,12 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     set16(&h[8], bigEndian16(headBytes + 40) - bigEndian16(headBytes + 36));
     set16(&h[10], bigEndian16(headBytes + 42) - bigEndian16(headBytes + 38));
     set16(&h[14], 513);
-    set16(&h[16], pclt != nullptr ? bigEndian16(pclt->data() + 8)
-                                  : spaceAdvanceIn(font, loaded(kHhea), loaded(kHmtx)));
-    set16(&h[20], pclt != nullptr ? bigEndian16(pclt->data() + 10) : 0);
+    set16(&h[16], !pclt.empty() ? bigEndian16(pclt.data() + 8)
+                                : spaceAdvanceIn(font, loaded(kHhea), loaded(kHmtx)));
+    set16(&h[20], !pclt.empty() ? bigEndian16(pclt.data() + 10) : 0);
     h[23] = 0xE0;
     set16(&h[38], large ? 65535 : 255);
-    set16(&h[42], pclt != nullptr ? bigEndian16(pclt->data() + 16) : 0);
+    set16(&h[42], !pclt.empty() ? bigEndian16(pclt.data() + 16) : 0);
     putCommonHeader(h.data(), fontId, font.weight(), font.faceName());
     set16(&h[64], bigEndian16(headBytes + 18));
     h[70] = 1; // TrueType scaling
@@ -468,9 +484,9 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
         putSegment(h, "GC", 12, true);
         h.insert(h.end(), {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFF});
     }
-    if (os2 != nullptr) {
+    if (!os2.empty()) {
         putSegment(h, "PA", 10, large);
-        h.insert(h.end(), os2->data() + 32, os2->data() + 42);
+        h.insert(h.end(), os2.data() + 32, os2.data() + 42);
     }
     putSegment(h, "GT", static_cast<std::uint32_t>(gtSize), large);
     std::uint32_t power = 1;
@@ -495,13 +511,13 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
         for (int k = 0; k < 4; ++k) {
             at[k] = static_cast<std::uint8_t>(table.tag >> 8 * k); // the characters in order
         }
-        if (table.data != nullptr) {
-            const WordSums sums = paddedSums(*table.data);
+        if (!table.data.empty()) {
+            const WordSums sums = paddedSums(table.data);
             tableSums.add(sums);
             set32(at + 4, sums.words);
             set32(at + 8, offset);
-            set32(at + 12, table.data->length());
-            offset += padded(table.data->length());
+            set32(at + 12, table.data.length());
+            offset += padded(table.data.length());
             out.tables.push_back(std::move(table.data));
         }
         at += 16;
@@ -519,11 +535,6 @@ std::int16_t GPcl5e::sendTrueTypeFontHeader(GTTFont& font) {
     if (state == nullptr) {
         return 0;
     }
-    for (std::uint8_t index : {kHead, kHhea, kHmtx, kMaxp}) {
-        if (font.cachedTableLength(index) == 0) {
-            return 0;
-        }
-    }
     const std::uint32_t fontId = state->fontId();
     TrueTypeHeader header;
     if (!buildTrueTypeFontHeader(font, fontId, header)) {
@@ -535,9 +546,9 @@ std::int16_t GPcl5e::sendTrueTypeFontHeader(GTTFont& font) {
     emitFontCommand(kFontHeader, static_cast<std::int32_t>(size));
     emitRaw(header.front.data(), static_cast<std::uint32_t>(header.front.size()));
     static constexpr std::uint8_t kZeros[4] = {};
-    for (const std::unique_ptr<GDataBlock>& table : header.tables) {
-        emitRaw(table->data(), table->length());
-        emitRaw(kZeros, padded(table->length()) - table->length());
+    for (const FontTable& table : header.tables) {
+        emitRaw(table.data(), table.length());
+        emitRaw(kZeros, padded(table.length()) - table.length());
     }
     // The null segment, the reserved byte and the checksum.
     const bool large = largeFont_ != 0;

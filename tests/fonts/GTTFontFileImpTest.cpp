@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "fonts/GTTFontFileImp.h"
@@ -386,6 +387,19 @@ TEST_F(TrueTypeFontFile, LoadTableCachesSmallTablesAndRemembersAbsentOnes) {
     EXPECT_EQ(file.loadTable(font, kName, false, block), file.cachedTableLength(font, kName));
     EXPECT_TRUE(block->owned()) << "not cached when not asked";
     EXPECT_FALSE(file.tableCache()->has(kName));
+}
+
+TEST_F(TrueTypeFontFile, CachedTableBytesLendTheCacheWithoutCopying) {
+    TrueTypeFileDouble& file = use(TrueTypeBuilder::sample());
+    const std::span<const std::uint8_t> hmtx = file.cachedTableBytes(font, kHmtx);
+    ASSERT_EQ(hmtx.size(), 16u) << "loaded into the cache on first use";
+    EXPECT_EQ(hmtx.data(), file.tableCache()->bytesAt(kHmtx));
+    const int before = calls().total();
+    EXPECT_EQ(file.cachedTableBytes(font, kHmtx).data(), hmtx.data());
+    EXPECT_TRUE(file.cachedTableBytes(font, kCvt).empty()) << "absent";
+    EXPECT_TRUE(file.cachedTableBytes(font, kCvt).empty()) << "remembered absent";
+    EXPECT_TRUE(file.cachedTableBytes(font, GTTTableCache::kEntries).empty()) << "no such index";
+    EXPECT_EQ(calls().total(), before + 1) << "only the absent table's first look reads the file";
 }
 
 TEST_F(TrueTypeFontFile, TheBodyStoresItsCachesAndMetricWords) {

@@ -9,6 +9,7 @@
 
 #include "command/GDocumentEnd.h"
 #include "command/GPassThroughCommand.h"
+#include "fonts/TrueTypeTables.h"
 #include "tests/pcl5/SoftFontFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/JobReader.h"
@@ -446,6 +447,9 @@ TEST_F(SoftFontDownloadTest, SpaceAdvanceAndGlyphLookupsStayInsideTheirTables) {
         std::uint16_t glyph;
         std::uint16_t advance;
     };
+    // Past the size the file caches whole: read as a copy, not a view of the cache.
+    Bytes largeCmap = subtableOf(TrueTypeBuilder().cmap(0, {{' ', 3}}));
+    largeCmap.resize(truetype::kWholeTableLimit, 0);
     const Case cases[] = {
         {"format 4", TrueTypeBuilder::sample().cmap(4, {{' ', 2}}), 2, 600},
         {"format 0", TrueTypeBuilder::sample().cmap(0, {{' ', 3}}), 3, 1200},
@@ -456,6 +460,8 @@ TEST_F(SoftFontDownloadTest, SpaceAdvanceAndGlyphLookupsStayInsideTheirTables) {
          1, 600},
         {"glyph past the metrics",
          TrueTypeBuilder::sample().cmap(4, {{' ', 3}}).metricHeader("hhea", 2), 3, 600},
+        {"cmap too large to cache", TrueTypeBuilder::sample().cmapRecords({{3, 1, largeCmap}}), 3,
+         1200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
