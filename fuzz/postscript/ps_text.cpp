@@ -6,18 +6,11 @@
 // every string closed.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "command/CommandClasses.h"
-#include "command/GDocumentEnd.h"
-#include "command/GDocumentStart.h"
-#include "command/GPageEnd.h"
-#include "command/GPageStart.h"
-#include "command/GState.h"
 #include "command/GTextStringGraphic.h"
 #include "fonts/FontsClasses.h"
 #include "fonts/GDeviceFontDescription.h"
@@ -25,21 +18,15 @@
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GConfiguration.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
+#include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/GMedia.h"
 #include "job/media/MediaClasses.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PostScriptClasses.h"
-#include "tests/support/ChannelDriverLayer.h"
-#include "tests/support/DscChecker.h"
 #include "tests/support/FontServicesDouble.h"
-#include "tests/support/MemoryPrintChannel.h"
-#include "tests/support/PostScriptScanner.h"
 #include "tests/support/TestFontKinds.h"
 
 namespace {
@@ -48,11 +35,6 @@ constexpr std::int16_t kEncodings[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  1
                                        16, 17, 18, 19, 20, 21, 22, 23, 53, 54, 55, 10, 99};
 constexpr std::size_t kEncodingCount = sizeof kEncodings / sizeof kEncodings[0];
 const char* const kFaces[] = {"Arial", "Times New Roman", "Courier", ""};
-
-void fail(const char* what, const std::string& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, detail.c_str());
-    std::abort();
-}
 
 std::int16_t encodingOf(fuzz::FuzzInput& in) {
     return kEncodings[in.byte() % kEncodingCount];
@@ -114,20 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput in(data, size);
     std::string job;
     {
-        ChannelDriverLayer layer;
-        MemoryPrintChannel channel;
-        channel.open("fuzz");
-        GPostScript writer("PS", nullptr, new GConfiguration(kConfigurationId), 101,
-                           kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
-        auto* start =
-            new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
-        start->setOutputChannel(&channel);
-        writer.processCommand(GCommandPtr(start));
-        auto* page = new GState(kPageSetId);
-        page->insert(new GMedia("Letter", {5100, 6600}, {4800, 6400}, {150, 100}, 0, 1, 600, 600,
-                                kDefaultMediaId, 0, nullptr, nullptr));
-        page->insert(new GTransformAttribute(0, GPoint{150, 100}, GScalePair{1.0f, 1.0f}));
-        writer.processCommand(GCommandPtr(new GPageStart(page, 0)));
+        fuzz::PostScriptFuzzJob run;
+        GPostScript& writer = run.writer;
 
         auto* list = new GDeviceFontList(424);
         for (std::uint8_t n = in.byte() % 4; n > 0; --n) {
@@ -200,15 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.showText(font, kind, kind == 1 ? &device : nullptr, encoding, position, text,
                             escapements.get());
         }
-        writer.processCommand(GCommandPtr(new GPageEnd()));
-        writer.processCommand(GCommandPtr(new GDocumentEnd()));
-        job = channel.bytes;
+        job = run.finish();
     }
-    for (const std::string& problem : dsc::problems(job)) {
-        fail("DSC:", problem);
-    }
-    if (!scanPostScript(job)) {
-        fail("a string is not closed");
-    }
+    fuzz::conformingTokens(job);
     return 0;
 }

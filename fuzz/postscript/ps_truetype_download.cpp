@@ -5,47 +5,31 @@
 // string closed and none longer than 65535 bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "command/CommandClasses.h"
-#include "command/GDocumentEnd.h"
-#include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
-#include "command/GPageEnd.h"
-#include "command/GPageStart.h"
 #include "command/GState.h"
 #include "fonts/FontsClasses.h"
 #include "fonts/GTTFont.h"
 #include "fonts/GTTFontFilePool.h"
 #include "fonts/GTextString.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GConfiguration.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
+#include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/GMedia.h"
 #include "job/media/MediaClasses.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PostScriptClasses.h"
-#include "tests/support/ChannelDriverLayer.h"
-#include "tests/support/DscChecker.h"
 #include "tests/support/FontServicesDouble.h"
-#include "tests/support/MemoryPrintChannel.h"
-#include "tests/support/PostScriptScanner.h"
 #include "tests/support/TrueTypeFileDouble.h"
 
 namespace {
 const KitClassRow doubleRow[] = {TrueTypeFileDouble::classRow()};
 
-void fail(const char* what, const std::string& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, detail.c_str());
-    std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -66,21 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GTTFontFilePool::createGlobalPool();
     std::string job;
     {
-        ChannelDriverLayer layer;
-        MemoryPrintChannel channel;
-        channel.open("fuzz");
-        GPostScript writer("PS", nullptr, new GConfiguration(kConfigurationId), 101,
-                           kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
         auto* settings = new GState(kDocumentSetId);
         settings->insert(new GValueAttribute(0, kTrueTypeDownloadId));
-        auto* start = new GDocumentStart("fuzz", "job", "LPT1:", nullptr, settings, 0);
-        start->setOutputChannel(&channel);
-        writer.processCommand(GCommandPtr(start));
-        auto* page = new GState(kPageSetId);
-        page->insert(new GMedia("Letter", {5100, 6600}, {4800, 6400}, {150, 100}, 0, 1, 600, 600,
-                                kDefaultMediaId, 0, nullptr, nullptr));
-        page->insert(new GTransformAttribute(0, GPoint{150, 100}, GScalePair{1.0f, 1.0f}));
-        writer.processCommand(GCommandPtr(new GPageStart(page, 0)));
+        fuzz::PostScriptFuzzJob run(settings);
+        GPostScript& writer = run.writer;
 
         FontInfoImage image("Fuzzed");
         const platform::FontInfo info = image.info();
@@ -100,21 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         GDownloadFace face(new GTTFont(&info, signature, GFontTransform(), nullptr), encoding);
         writer.visitDownloadFace(face);
-        writer.processCommand(GCommandPtr(new GPageEnd()));
-        writer.processCommand(GCommandPtr(new GDocumentEnd()));
-        job = channel.bytes;
+        job = run.finish();
     }
     GTTFontFilePool::destroyGlobalPool();
-    for (const std::string& problem : dsc::problems(job)) {
-        fail("DSC:", problem);
-    }
-    const auto tokens = scanPostScript(job);
-    if (!tokens) {
-        fail("a string is not closed");
-    }
-    for (const PostScriptToken& token : *tokens) {
+    for (const PostScriptToken& token : fuzz::conformingTokens(job)) {
         if (token.kind == PostScriptToken::Kind::String && token.value.size() > 65535) {
-            fail("a string is longer than 65535 bytes:", std::to_string(token.value.size()));
+            fuzz::fail("a string is longer than 65535 bytes:", std::to_string(token.value.size()));
         }
     }
     return 0;

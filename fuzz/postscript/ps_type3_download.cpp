@@ -6,8 +6,6 @@
 // tokens, and no two fonts may end up with one font number.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -15,12 +13,7 @@
 #include <vector>
 
 #include "command/CommandClasses.h"
-#include "command/GDocumentEnd.h"
-#include "command/GDocumentStart.h"
 #include "command/GDownloadFace.h"
-#include "command/GPageEnd.h"
-#include "command/GPageStart.h"
-#include "command/GState.h"
 #include "fonts/FontsClasses.h"
 #include "fonts/GBitmapFont.h"
 #include "fonts/GDataBlock.h"
@@ -28,30 +21,19 @@
 #include "fonts/GTextString.h"
 #include "fonts/TextEncoding.h"
 #include "foundation/FoundationClasses.h"
-#include "foundation/GConfiguration.h"
-#include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
+#include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/GMedia.h"
 #include "job/media/MediaClasses.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPSDLStatePool.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PostScriptClasses.h"
-#include "tests/support/ChannelDriverLayer.h"
-#include "tests/support/DscChecker.h"
 #include "tests/support/FontServicesDouble.h"
-#include "tests/support/MemoryPrintChannel.h"
-#include "tests/support/PostScriptScanner.h"
 #include "tests/support/TestFontKinds.h"
 
 namespace {
-
-void fail(const char* what, const std::string& detail = {}) {
-    std::fprintf(stderr, "%s %s\n", what, detail.c_str());
-    std::abort();
-}
 
 // Glyphs from the input: one box and one data length for the whole font.
 class FuzzedBitmapFont : public GBitmapFont {
@@ -109,20 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput in(data, size);
     std::string job;
     {
-        ChannelDriverLayer layer;
-        MemoryPrintChannel channel;
-        channel.open("fuzz");
-        GPostScript writer("PS", nullptr, new GConfiguration(kConfigurationId), 101,
-                           kAddOnSettingId, GPeripheral::kAddOnKind, GPeripheral::kNoAddOns);
-        auto* start =
-            new GDocumentStart("fuzz", "job", "LPT1:", nullptr, new GState(kDocumentSetId), 0);
-        start->setOutputChannel(&channel);
-        writer.processCommand(GCommandPtr(start));
-        auto* page = new GState(kPageSetId);
-        page->insert(new GMedia("Letter", {5100, 6600}, {4800, 6400}, {150, 100}, 0, 1, 600, 600,
-                                kDefaultMediaId, 0, nullptr, nullptr));
-        page->insert(new GTransformAttribute(0, GPoint{150, 100}, GScalePair{1.0f, 1.0f}));
-        writer.processCommand(GCommandPtr(new GPageStart(page, 0)));
+        fuzz::PostScriptFuzzJob run;
+        GPostScript& writer = run.writer;
 
         std::vector<std::unique_ptr<FuzzedBitmapFont>> runFonts;
         std::vector<std::unique_ptr<GDownloadFace>> faces;
@@ -184,17 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         if (!renamed && shared) {
-            fail("two fonts share a font number");
+            fuzz::fail("two fonts share a font number");
         }
-        writer.processCommand(GCommandPtr(new GPageEnd()));
-        writer.processCommand(GCommandPtr(new GDocumentEnd()));
-        job = channel.bytes;
+        job = run.finish();
     }
-    for (const std::string& problem : dsc::problems(job)) {
-        fail("DSC:", problem);
-    }
-    if (!scanPostScript(job)) {
-        fail("a string is not closed");
-    }
+    fuzz::conformingTokens(job);
     return 0;
 }
