@@ -286,11 +286,12 @@ void GManualDuplexFilter::preparePage(GCommand& start) {
     GState* page = start.state();
     const std::uint16_t n = storedPageCount();
     const std::int16_t tray = plainSettingValue(page, kPaperSourceId).value_or(0);
+    // The blank that pads an odd count is the back of the last page's sheet: it takes that
+    // page's settings (paper size, media type, tray) as they came, before this filter's changes.
+    keptState_.reset(page != nullptr ? static_cast<GState*>(page->deepCopy()) : nullptr);
     if (n == 2) {
         otherPagesTray_ = tray;
-        keptState_.reset(page != nullptr ? static_cast<GState*>(page->deepCopy()) : nullptr);
     } else if (n == 0) {
-        keptState_.reset(page != nullptr ? static_cast<GState*>(page->deepCopy()) : nullptr);
         firstPageTray_ = tray;
         otherPagesTray_ = tray;
         currentTray_ = reloadTray_ != 0 ? reloadTray_ : firstPageTray_;

@@ -7,8 +7,8 @@
 // get 1123 = 1, so that the job wrapper and the writer leave the copies and the duplex commands
 // to this filter, and the holders behind it stand aside. When the driver sends the first half,
 // one side leaves in the order the paper path needs (pages turned by half a turn unless the job
-// is bound on the short edge, an odd count padded with a blank); at the document end the other
-// side leaves. Each half leaves once per copy.
+// is bound on the short edge, an odd count padded with a blank on the last page's paper); at the
+// document end the other side leaves. Each half leaves once per copy.
 //
 // Half orders, the four ways a half leaves (pages numbered from 1 in stored order): 0 odd pages
 // first to last, 1 odd pages last to first, 2 even pages first to last, 3 even pages last to

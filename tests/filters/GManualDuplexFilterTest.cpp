@@ -407,6 +407,58 @@ TEST_F(ManualDuplexTest, TheLastPageTakesItsOwnMediaAndTray) {
     }
 }
 
+// Five pages, page 5 on A4 "Bond" from tray 2, the others on Letter "Plain" from tray 1: the blank
+// that pads the count is the back of page 5's sheet and takes its paper, whichever pass it
+// leaves with; in the second pass it is fed from the first page's tray like the pages there.
+TEST_F(ManualDuplexTest, ThePadIsOnTheLastPagesPaper) {
+    struct Case {
+        const char* what;
+        std::int16_t manualMode;
+        Pages first;
+        Pages second;
+        std::int16_t padTray;
+    };
+    const std::vector<Case> cases = {
+        {"pad in the first pass", 3, {2, 4, 0}, {1, 3, 5}, 2},
+        {"pad in the second pass", 1, {5, 3, 1}, {0, 4, 2}, 1},
+    };
+    constexpr std::int16_t kA4 = 23;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* setter = new PageSettingsSetter;
+        setter->changes[5] = {2, "Bond", kA4, {}};
+        auto* recorder = new PageStartRecorder;
+        FilterChain chain({setter, new GManualDuplexFilter, recorder});
+        prepare(chain,
+                {{kDuplexUnitId, 0},
+                 {kManualDuplexEnabledId, c.manualMode},
+                 {kManualDuplexPermissionId, 1},
+                 {kTrayKindId, 2}},
+                {{kDuplexId, 2}, {kBinId, 2}});
+        const std::string& bytes = chain.run(FilterChain::pagesFrom(5, 1, "Plain"), true);
+        const auto [first, second] = passes(bytes);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        Pages order = first;
+        order.insert(order.end(), second.begin(), second.end());
+        ASSERT_EQ(recorder->seen.size(), order.size());
+        const std::vector<PrintedPage> printed = printedPages(bytes);
+        ASSERT_EQ(printed.size(), order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const PageStartRecorder::Seen& page = recorder->seen[k];
+            const bool lastSheet = order[k] == 5 || order[k] == 0;
+            SCOPED_TRACE(order[k]);
+            EXPECT_EQ(page.sizeId, lastSheet ? kA4 : 1);
+            EXPECT_EQ(page.mediaType, lastSheet ? "Bond" : "Plain");
+            EXPECT_EQ(printed[k].mediaType, page.mediaType);
+            if (order[k] == 0) {
+                EXPECT_EQ(page.tray, c.padTray);
+            }
+        }
+        expectWellFormedJob(bytes, "manual-duplex-pad.prn");
+    }
+}
+
 TEST(ManualDuplexClasses, StoredFormEndsInVersionOneAndTheReloadTray) {
     KitClassRegistry registry;
     registry.addRows(foundationClassRows());

@@ -110,6 +110,21 @@ TEST_F(HolderJobsTest, LetterheadBlanksCarryTheFirstPagesTrayAndMediaType) {
     }
 }
 
+// The reverse filter stands aside for a job printed front to back and drops an aborted job; the
+// driver's reset before each job lets it take the next job that asks for it.
+TEST_F(HolderJobsTest, AHolderThatStoodAsideOrWasAbortedTakesTheNextJob) {
+    JobRunner runner(home());
+    ASSERT_TRUE(runner.enabled);
+    runner.set(kJobOptionsId, kOutputOrderId, 0);
+    EXPECT_EQ(print(runner, 3).pages, (std::vector<int>{1, 2, 3}));
+    runner.set(kJobOptionsId, kOutputOrderId, 1);
+    EXPECT_EQ(print(runner, 3).pages, (std::vector<int>{3, 2, 1}));
+    const JobRunner::Run aborted = runner.run(2, {}, {}, true);
+    EXPECT_TRUE(aborted.pages.empty());
+    EXPECT_TRUE(runner.temporaryFiles().empty());
+    EXPECT_EQ(print(runner, 3).pages, (std::vector<int>{3, 2, 1}));
+}
+
 // A job the manual duplex filter takes (1123 = 1) passes both holders unchanged.
 TEST_F(HolderJobsTest, ManualDuplexJobsPassBothHolders) {
     JobRunner runner(home());
