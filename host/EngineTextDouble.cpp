@@ -7,6 +7,7 @@
 #include "raster/engine/PixelOnBitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace enginetext {
@@ -39,8 +40,15 @@ DWORD extTextOut(BYTE* device, INT16 x, INT16 y, const void* clip, const char* s
             }
         }
     };
+    // A simulated italic's top leans past the run's advance by the slant of its ascent: the
+    // extent takes in that overhang.
+    const std::int64_t overhang =
+        physical->simulatedItalic
+            ? static_cast<std::int64_t>(std::ceil(platform::kItalicSlant * info.ascent()))
+            : 0;
     const std::int64_t width =
-        platform::layOutEngineText(*physical, string, characters, widths, draw ? &plot : nullptr);
+        platform::layOutEngineText(*physical, string, characters, widths, draw ? &plot : nullptr) +
+        overhang;
     const DWORD height = info.pixHeight();
     return static_cast<DWORD>(std::clamp<std::int64_t>(width, 0, 0xFFFF)) | height << 16;
 }

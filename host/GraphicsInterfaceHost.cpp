@@ -60,9 +60,15 @@ INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) {
 
 DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logicalObject,
                                void* physicalObject, const void* textTransform) {
-    // Fonts for memory bitmaps are the font engine's, of the engine's size.
+    // Fonts for memory bitmaps are the font engine's, of the engine's size, with the italic
+    // it simulates (drawn slanted) where the file is upright.
     if (style == gdi::object::kFont) {
-        return platform::engineRealizeFont(logicalObject, textTransform, physicalObject);
+        if (physicalObject == nullptr) {
+            return platform::engineRealizeFont(logicalObject, textTransform, nullptr);
+        }
+        const DWORD flags =
+            platform::engineRealizeFontEx(0, logicalObject, textTransform, physicalObject, 0);
+        return flags != 0 ? platform::kEngineFontInfoSize : 0;
     }
     if (physicalObject == nullptr) {
         return kDeviceIndependentObjectSize;

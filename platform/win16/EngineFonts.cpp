@@ -157,6 +157,10 @@ std::uint32_t get32(const BYTE* at) {
     return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24;
 }
 
+double slantOf(const EnginePhysicalFont& font) {
+    return font.simulatedItalic ? kItalicSlant : 0.0;
+}
+
 void retire(const Realised& realised) {
     FarReferenceTable::global().remove(realised.reference);
 }
@@ -310,7 +314,7 @@ DWORD engineRealizeFontEx(HANDLE16, const void* logicalFont, const void* textTra
     }
     const auto* logical = static_cast<const BYTE*>(logicalFont);
     auto* out = static_cast<BYTE*>(fontInfo);
-    const EnginePhysicalFont& font = *engineFontOf(fontInfo);
+    EnginePhysicalFont& font = state().fonts.at(fontInfo)->font;
     DWORD answer = kRealizedFont;
     // A weight or slant the file lacks is simulated: the FONTINFO shows the one asked for.
     const auto weight = static_cast<std::uint16_t>(logical[8] | logical[9] << 8);
@@ -320,6 +324,7 @@ DWORD engineRealizeFontEx(HANDLE16, const void* logicalFont, const void* textTra
     }
     if (logical[10] != 0 && !font.italic) {
         out[FontInfo::kItalic] = 1;
+        font.simulatedItalic = true;
         answer |= kSimulatedItalic;
     }
     return answer;
@@ -383,7 +388,7 @@ DWORD engineGetGlyphBmp(HANDLE16, const void* fontInfo, UINT16 code, UINT16 form
         (format != kGlyphBitmap && format != kGlyphMetrics) ||
         !characterOfCode(font->charSet, code, character) ||
         !font->file->glyphBitmap(character, font->emSize, font->widthScale, true, glyph,
-                                 font->escapement)) {
+                                 font->escapement, slantOf(*font))) {
         return 0;
     }
     const std::uint64_t rowBytes = (std::uint64_t(glyph.width) + 31) / 32 * 4;
@@ -421,9 +426,9 @@ std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, 
         if (!characterOfCode(font.charSet, static_cast<BYTE>(text[i]), character)) {
             character = 0;
         }
-        const bool drawn =
-            font.file != nullptr &&
-            font.file->glyphBitmap(character, font.emSize, font.widthScale, draw != nullptr, glyph);
+        const bool drawn = font.file != nullptr &&
+                           font.file->glyphBitmap(character, font.emSize, font.widthScale,
+                                                  draw != nullptr, glyph, 0.0, slantOf(font));
         if (drawn && draw != nullptr && pen <= 0x7FFF) {
             (*draw)(static_cast<std::int32_t>(pen), glyph);
         }

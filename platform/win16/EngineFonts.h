@@ -33,6 +33,8 @@ struct EnginePhysicalFont {
     std::string face;
     std::uint16_t weight = 400;
     bool italic = false;
+    // An italic asked of an upright file: its glyphs are drawn slanted by kItalicSlant.
+    bool simulatedItalic = false;
     std::shared_ptr<EngineFontFile> file;
     std::int32_t emSize = 0;
     double widthScale = 1.0;
@@ -45,13 +47,17 @@ struct EnginePhysicalFont {
 // the font realised into it and that size. 0 when the logical font finds no usable file or
 // its em height is not 1..32767 pixels. The text transform is the driver's to fill.
 DWORD engineRealizeFont(const void* logicalFont, const void* textTransform, void* fontInfo);
+// The slant of a simulated italic: x gained per unit of height (about 17.5 degrees), the shear
+// the writers give a font they slant themselves.
+inline constexpr double kItalicSlant = 0.31623;
 // ENGINEREALIZEFONTEXT's result flags: realised, and a simulated bold or italic.
 inline constexpr DWORD kRealizedFont = 0x01;
 inline constexpr DWORD kSimulatedBold = 0x40;
 inline constexpr DWORD kSimulatedItalic = 0x80;
 // ENGINEREALIZEFONTEXT: the font realised as ENGINEREALIZEFONT does, the FONTINFO showing a
-// weight or italic state the file lacks as asked (the flags say which was simulated); 0
-// without a FONTINFO or a font. The context and the flag change nothing here.
+// weight or italic state the file lacks as asked (the flags say which was simulated; a
+// simulated italic's glyphs are drawn slanted, the bold is the driver's to draw); 0 without a
+// FONTINFO or a font. The context and the flag change nothing here.
 DWORD engineRealizeFontEx(HANDLE16 dc, const void* logicalFont, const void* textTransform,
                           void* fontInfo, DWORD flags);
 // Font types of ENGINEENUMERATEFONT.
@@ -76,9 +82,10 @@ inline constexpr UINT16 kGlyphMetrics = 4;
 // the engine does not hold.
 INT16 engineSetFontContext(const void* fontInfo, INT16 escapementTenths);
 // ENGINEGETGLYPHBMP: the code (mapped as GetGlyphOutline maps it) drawn without hinting in one
-// bit per pixel, turned by the font's escapement; metrics as GetGlyphOutline's (black box, its
-// top-left with y up, advance). Format 4 answers the bitmap's size without writing, format 1
-// writes it when it fits the size given. 0 for an unknown font, another format or no glyph.
+// bit per pixel, slanted when the italic is simulated, turned by the font's escapement; metrics as
+// GetGlyphOutline's (black box, its top-left with y up, advance). Format 4 answers the bitmap's
+// size without writing, format 1 writes it when it fits the size given. 0 for an unknown font,
+// another format or no glyph.
 DWORD engineGetGlyphBmp(HANDLE16 dc, const void* fontInfo, UINT16 code, UINT16 format, BYTE* buffer,
                         DWORD size, GLYPHMETRICS* metrics);
 // The font of a FONTINFO the engine realised and has not deleted; null for any other bytes.

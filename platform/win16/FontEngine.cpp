@@ -538,7 +538,7 @@ DWORD EngineFontFile::outline(std::uint32_t glyphOrCharacter, bool byIndex, std:
 }
 
 bool EngineFontFile::glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale,
-                                 bool draw, MonoGlyph& glyph, double angle) {
+                                 bool draw, MonoGlyph& glyph, double angle, double slant) {
     glyph = MonoGlyph{};
     if (emSize <= 0 || !std::isfinite(widthScale) || widthScale <= 0 || !openFace()) {
         return false;
@@ -548,14 +548,16 @@ bool EngineFontFile::glyphBitmap(std::uint32_t character, std::int32_t emSize, d
     if (width <= 0 || width > 0x7FFF * 64 || !std::isfinite(angle)) {
         return false;
     }
-    // The face keeps the transform: every load sets its own (none when unturned).
-    if (angle == 0.0) {
+    // The face keeps the transform: every load sets its own (none when upright and unturned).
+    // The turn applies after the slant: (x, y) -> turn (x + slant * y, y).
+    if (angle == 0.0 && slant == 0.0) {
         FT_Set_Transform(face, nullptr, nullptr);
     } else {
         const double radians = angle * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(radians);
+        const double s = std::sin(radians);
         const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
-        FT_Matrix turn{fixed(std::cos(radians)), fixed(-std::sin(radians)),
-                       fixed(std::sin(radians)), fixed(std::cos(radians))};
+        FT_Matrix turn{fixed(c), fixed(c * slant - s), fixed(s), fixed(s * slant + c)};
         FT_Set_Transform(face, &turn, nullptr);
     }
     if (FT_Set_Char_Size(face, width, static_cast<FT_F26Dot6>(emSize) * 64, 72, 72) != 0 ||

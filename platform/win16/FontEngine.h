@@ -66,10 +66,11 @@ public:
                   GLYPHMETRICS& metrics, DWORD size, BYTE* buffer);
     // A character's glyph as one-bit rows (most significant bit first, rows top down) at the
     // em size in pixels, its width stretched by the scale; only the advance without drawing or
-    // when the glyph would take more than 16 MB; turned counter-clockwise by the angle in
-    // degrees. False when the file has no outlines or FreeType fails.
+    // when the glyph would take more than 16 MB; slanted right by the slant (x gained per unit
+    // of height above the baseline), then turned counter-clockwise by the angle in degrees.
+    // False when the file has no outlines or FreeType fails.
     bool glyphBitmap(std::uint32_t character, std::int32_t emSize, double widthScale, bool draw,
-                     MonoGlyph& glyph, double angle = 0.0);
+                     MonoGlyph& glyph, double angle = 0.0, double slant = 0.0);
     // The advance in font units of a character's glyph; false when the file has none for it.
     bool glyphAdvance(std::uint32_t character, std::uint32_t& units);
 

@@ -1,6 +1,7 @@
 // The host's part in fonts: DMEXTTEXTOUT drawing the glyphs of a font the engine realised
-// (directly and under the raster engine's text on bitmaps), and the FONTINFO blocks it
-// realises through the driver's REALIZEOBJECT and files in the far-reference table.
+// (directly and under the raster engine's text on bitmaps, a simulated italic slanted), and the
+// FONTINFO blocks it realises through the driver's REALIZEOBJECT and files in the far-reference
+// table.
 #include "host/DriverLibrary.h"
 #include "host/EngineTextDouble.h"
 #include "host/GraphicsInterfaceHost.h"
@@ -8,6 +9,7 @@
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FontEngine.h"
+#include "platform/win16/FontInfo.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
@@ -147,6 +149,44 @@ TEST_F(EngineTextDouble, TheHostsRoutineDrawsIntoBitmapsTheDriverNames) {
             const bool glyph = y >= 24 && y < 32 && ((x >= 6 && x < 14) || (x >= 18 && x < 26));
             const bool set = (bits[y * kWidthBytes + x / 8] & (0x80 >> x % 8)) != 0;
             ASSERT_EQ(!set, glyph) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(EngineTextDouble, AnItalicTheFileLacksLeansOnBitmapsAndKeepsItsOverhang) {
+    DriverLibrary library;
+    ASSERT_TRUE(library.load(PD_DRIVER_LIBRARY)) << library.error();
+    GraphicsInterfaceHost host(library);
+    std::vector<BYTE> logical = logicalFont("Square", -32);
+    logical[10] = 1;
+    std::vector<BYTE> italic(platform::kEngineFontInfoSize, 0);
+    const auto realize = host.routines().dmRealizeObject;
+    EXPECT_EQ(realize(nullptr, gdi::object::kFont, logical.data(), nullptr, nullptr),
+              platform::kEngineFontInfoSize);
+    ASSERT_EQ(realize(nullptr, gdi::object::kFont, logical.data(), italic.data(), nullptr),
+              platform::kEngineFontInfoSize);
+    EXPECT_EQ(platform::FontInfo(italic.data(), italic.size()).italic(), 1);
+    platform::GraphicsInterface routines;
+    routines.dmExtTextOut = enginetext::extTextOut;
+    platform::setGraphicsInterface(routines);
+    enginetest::TestBitmap bitmap(64, 48, 8, 1, 1, 0xFF);
+    const auto mode = enginetest::drawMode(platform::kBkModeTransparent, 0xFFFFFF, 0);
+    auto* device = const_cast<std::uint8_t*>(bitmap.data());
+    // An advance of 8 and the top's lean: 30 pixels of ascent slanted, 10 pixels.
+    const INT16 width[] = {8};
+    EXPECT_EQ(enginetext::extTextOut(device, 4, 2, nullptr, "A", -1, italic.data(), mode.data(),
+                                     nullptr, width, nullptr, 0),
+              18u | 38u << 16);
+    EXPECT_EQ(rasterengine::extTextOutOnBitmap(device, 4, 2, nullptr, "A", 1, italic.data(),
+                                               mode.data(), nullptr, width, nullptr, 0, 1.0f, 1.0f),
+              0u);
+    // The square's rows from the top, each 8 pixels wide, start 2 pixels further right at the
+    // top than at the bottom, none cut at the advance.
+    const int starts[8] = {8, 8, 8, 7, 7, 7, 6, 6};
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool glyph = y >= 24 && y < 32 && x >= starts[y - 24] && x < starts[y - 24] + 8;
+            ASSERT_EQ(black(bitmap, x, y), glyph) << x << ", " << y;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The "text" sample as a person sees it on each of the three sample printers: every line with
-// ink in its own place, the rotated one going up from its start, and no ink anywhere else. And
-// the title as the application hands it over: UTF-8 in, the font's code page out.
+// ink in its own place, the rotated one going up from its start, the italic one leaning right,
+// and no ink anywhere else. And the title as the application hands it over: UTF-8 in, the
+// font's code page out.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +55,16 @@ std::optional<RenderedPage> firstPage(const std::string& file, const std::string
     return pages->front();
 }
 
+// How many pixels further right the ink in the box starts in its top third than in its bottom
+// third: about 0 for upright letters with a straight stem first, a slant's worth for italic ones.
+int lean(const RenderedPage& page, const PixelBox& box) {
+    const PixelBox ink = page.inkBox(box);
+    const int third = ink.height() / 3;
+    const PixelBox top = page.inkBox({ink.left, ink.top, ink.right, ink.top + third});
+    const PixelBox bottom = page.inkBox({ink.left, ink.bottom - third, ink.right, ink.bottom});
+    return top.left - bottom.left;
+}
+
 TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
     // The title and four lines across the page, from (1, 2k) units, half a unit high; the
     // rotated line goes up from (16, 20) units, its glyphs right of its start.
@@ -93,6 +104,9 @@ TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
         EXPECT_GT(page->inkBox(lines[1].second).width(), pixels(2));
         EXPECT_GT(page->inkBox(rotated).height(), pixels(3));
         EXPECT_LT(page->inkBox(rotated).width(), pixels(0.75));
+        // "Bold Arial" stands upright, "Italic Arial" leans right, whichever way it was drawn.
+        EXPECT_LE(std::abs(lean(*page, lines[2].second)), 1);
+        EXPECT_GE(lean(*page, lines[3].second), 2);
         const PixelBox stray = page->inkBox({0, 0, page->width() - 1, page->height() - 1}, boxes);
         EXPECT_TRUE(stray.empty()) << "ink from (" << stray.left << ", " << stray.top << ") to ("
                                    << stray.right << ", " << stray.bottom << ")";

@@ -1,6 +1,6 @@
 // The font engine's physical fonts: the FONTINFO that ENGINEREALIZEFONT fills (byte for byte
-// for a small font), the faces it chooses, ENGINEDELETEFONT, the catalogue file, and the
-// layout of text runs.
+// for a small font), the faces it chooses, ENGINEDELETEFONT, the catalogue file, the layout of
+// text runs and the glyphs it draws (slanted for a simulated italic).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -321,6 +321,75 @@ TEST_F(EngineFonts, GlyphBitmapsInRowsOf32BitsTurnedByTheContext) {
     EXPECT_EQ(engineSetFontContext(other.data(), 0), 0);
     EXPECT_EQ(engineGetGlyphBmp(0, other.data(), 'A', kGlyphMetrics, nullptr, 0, &metrics), 0u);
     EXPECT_EQ(engineGetGlyphBmp(0, info.data(), 'A', 2, nullptr, 0, &metrics), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a glyph bitmap in rows of 32 bits, as hexadecimal words of their first 16 bits.
+std::vector<std::string> glyphRows(const std::vector<BYTE>& info, UINT16 code,
+                                   GLYPHMETRICS& metrics) {
+    const DWORD size = engineGetGlyphBmp(0, info.data(), code, kGlyphMetrics, nullptr, 0, &metrics);
+    std::vector<BYTE> bits(size);
+    std::vector<std::string> rows;
+    if (size == 0 || engineGetGlyphBmp(0, info.data(), code, kGlyphBitmap, bits.data(), size,
+                                       &metrics) != size) {
+        return rows;
+    }
+    const std::size_t rowBytes = (metrics.gmBlackBoxX + 31u) / 32 * 4;
+    for (std::size_t at = 0; at < bits.size(); at += rowBytes) {
+        rows.push_back(hexString({bits.begin() + at, bits.begin() + at + 2}));
+    }
+    return rows;
+}
+
+TEST_F(EngineFonts, ASimulatedItalicIsDrawnSlantedRight) {
+    registerCatalogueFont({"Metric", 400, false, "", metricFont().bytes()});
+    registerCatalogueFont({"Sloped", 400, true, "", metricFont().bytes()});
+    const auto realiseEx = [](const std::string& face, BYTE italic, DWORD& flags) {
+        std::vector<BYTE> info(kEngineFontInfoSize, 0);
+        flags = engineRealizeFontEx(0, logicalFont(face, -32, 400, italic).data(), nullptr,
+                                    info.data(), 0);
+        return info;
+    };
+    DWORD flags = 0;
+    GLYPHMETRICS metrics;
+    const std::vector<std::string> upright(8, "FF 00");
+    // An upright face asked upright, an italic face asked italic, and the plain realisation
+    // (whose FONTINFO shows the file's upright) draw the 8 x 8 square as it is.
+    for (const auto& [face, italic] : {std::pair{"Metric", 0}, std::pair{"Sloped", 1}}) {
+        const std::vector<BYTE> info = realiseEx(face, static_cast<BYTE>(italic), flags);
+        EXPECT_EQ(flags, kRealizedFont) << face;
+        EXPECT_EQ(glyphRows(info, 'A', metrics), upright) << face;
+    }
+    EXPECT_EQ(glyphRows(realise(logicalFont("Metric", -32, 400, 1)), 'A', metrics), upright);
+    // The italic the file lacks leans right: its top rows two pixels further than its bottom
+    // ones, the box widened, the origin and advance kept.
+    const std::vector<BYTE> info = realiseEx("Metric", 1, flags);
+    EXPECT_EQ(flags, kRealizedFont | kSimulatedItalic);
+    EXPECT_EQ(FontInfo(info.data(), info.size()).italic(), 1);
+    const std::vector<std::string> slanted = glyphRows(info, 'A', metrics);
+    EXPECT_EQ(slanted, (std::vector<std::string>{"3F C0", "3F C0", "3F C0", "7F 80", "7F 80",
+                                                 "7F 80", "FF 00", "FF 00"}));
+    EXPECT_EQ((std::vector<int>{metrics.gmBlackBoxX, metrics.gmBlackBoxY, metrics.gmptGlyphOriginX,
+                                metrics.gmptGlyphOriginY, metrics.gmCellIncX}),
+              (std::vector<int>{11, 8, 2, 8, 12}));
+    // The text the graphics interface draws in the font leans alike.
+    std::vector<MonoGlyph> drawn;
+    const GlyphDrawer collect = [&](std::int32_t, const MonoGlyph& glyph) {
+        drawn.push_back(glyph);
+    };
+    layOutEngineText(*engineFontOf(info.data()), "A", 1, nullptr, &collect);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].left, 2);
+    EXPECT_EQ(drawn[0].width, 11);
+    EXPECT_EQ(drawn[0].bits[0], 0x3F);
+    // Turned a quarter, it is slanted first: the edge that was its top lies left, and higher.
+    EXPECT_EQ(engineSetFontContext(info.data(), 900), 1);
+    EXPECT_EQ(glyphRows(info, 'A', metrics),
+              (std::vector<std::string>{"00 00", "E0 00", "FC 00", "FF 00", "FF 00", "FF 00",
+                                        "FF 00", "FF 00", "FF 00", "1F 00", "03 00"}));
 }
 
 } // namespace
