@@ -1,12 +1,11 @@
 #include "platform/win16/FileSystem.h"
 
+#include "platform/win16/HostFolderIndex.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/TextCase.h"
 
-#include <chrono>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -26,12 +25,7 @@ struct FileSystemState {
                                                                         {"TMP", kTempDirectory}};
     std::string moduleFileName = kModuleFileName;
     std::map<HFILE, std::FILE*> files;
-    // Folders' entry names as last read, by host folder, with the folder's change time then.
-    struct Listing {
-        std::filesystem::file_time_type changed;
-        std::vector<std::string> names;
-    };
-    std::unordered_map<std::string, Listing> listings;
+    HostFolderIndex folders;
 };
 
 FileSystemState& state() {
@@ -91,34 +85,6 @@ bool startsWith(const std::vector<std::string>& parts, const std::vector<std::st
     return true;
 }
 
-// A folder's entries as read are trusted while its change time stays the same only when they
-// were read well after that time: folders are stamped by a coarse clock, and a change in the
-// same tick as the reading would leave the time as it was.
-constexpr auto kStampTick = std::chrono::milliseconds(50);
-
-// The entry names of the folder, read again when the folder changed since they were read.
-const std::vector<std::string>& entryNames(const std::filesystem::path& directory) {
-    static const std::vector<std::string> none;
-    std::error_code error;
-    const auto changed = std::filesystem::last_write_time(directory, error);
-    if (error) {
-        return none;
-    }
-    FileSystemState::Listing& listing = state().listings[directory.string()];
-    if (listing.changed == changed) {
-        return listing.names;
-    }
-    const bool settled = std::filesystem::file_time_type::clock::now() - changed > kStampTick;
-    listing.names.clear();
-    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-        listing.names.push_back(it->path().filename().string());
-    }
-    // Entries read too soon after the change are not kept: the next look-up reads them again.
-    listing.changed = settled && !error ? changed : std::filesystem::file_time_type::min();
-    return listing.names;
-}
-
 // The host entry in `directory` named like `name` ignoring case, else `name` itself.
 std::filesystem::path matchingEntry(const std::filesystem::path& directory,
                                     const std::string& name) {
@@ -126,10 +92,8 @@ std::filesystem::path matchingEntry(const std::filesystem::path& directory,
     if (std::filesystem::exists(directory / name, error)) {
         return directory / name;
     }
-    for (const std::string& entry : entryNames(directory)) {
-        if (equalsIgnoringCase(entry, name)) {
-            return directory / entry;
-        }
+    if (const auto entry = state().folders.find(directory, name)) {
+        return directory / *entry;
     }
     return directory / name;
 }

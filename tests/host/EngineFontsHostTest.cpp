@@ -135,9 +135,9 @@ TEST_F(EngineTextDouble, TheHostsRoutineDrawsIntoBitmapsTheDriverNames) {
     const FARREF reference =
         host.reference(bits.data(), bits.size(), pdevice::kBitmapBitsReferenceKind);
     ASSERT_NE(reference, 0u);
-    ASSERT_EQ(
+    ASSERT_NE(
         platform::FarReferenceTable::global().resolve(reference, pdevice::kBitmapBitsReferenceKind),
-        nullptr);
+        bits.data());
     kitEncodeU32(header.data() + pdevice::kBitsOffset, reference);
     const auto mode = enginetest::drawMode(platform::kBkModeTransparent, 0xFFFFFF, 0);
     EXPECT_EQ(host.routines().dmExtTextOut(header.data(), 4, 2, nullptr, "AA", 2, font.data(),

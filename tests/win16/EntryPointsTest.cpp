@@ -164,7 +164,6 @@ protected:
             made->refreshAppFlags();
             return made;
         };
-        driverModule().enabledContextCount = 0;
         RecordingPrintDriver::enableAnswer = 1;
         RecordingPrintDriver::flags = 0;
     }
@@ -172,6 +171,8 @@ protected:
         for (FARREF reference : references) {
             platform::FarReferenceTable::global().remove(reference);
         }
+        // The device contexts enabled here are never disabled.
+        driverModule().enabledContextCount = 0;
         DriverServerTest::TearDown();
     }
 

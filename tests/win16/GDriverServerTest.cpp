@@ -153,6 +153,8 @@ TEST_F(DriverServer, AMissingUserFormListIsMadeEmpty) {
 }
 
 TEST_F(DriverServer, ABadModelDataFileGivesNoDriver) {
+    // The raster engine's module-level buffers stay filed for the life of the process.
+    const std::size_t filed = platform::FarReferenceTable::global().size();
     const std::vector<std::string> contents = {"", "garbage", std::string("\x11\x22\x33\x44", 4)};
     for (const std::string& bytes : contents) {
         std::ofstream(dataFile(), std::ios::binary | std::ios::trunc) << bytes;
@@ -165,7 +167,7 @@ TEST_F(DriverServer, ABadModelDataFileGivesNoDriver) {
     EXPECT_EQ(server->getPrintDriver(nullptr, key), nullptr);
     EXPECT_EQ(factory->driverCounts.deletions, 4) << "each object made is deleted again";
     EXPECT_EQ(server->printDriverCount(), 0u);
-    EXPECT_EQ(platform::FarReferenceTable::global().size(), 0u);
+    EXPECT_EQ(platform::FarReferenceTable::global().size(), filed);
     factory->makesDrivers = false;
     EXPECT_EQ(server->getPrintDriver(device("Office"), key), nullptr);
 }
