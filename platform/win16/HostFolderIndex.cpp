@@ -139,8 +139,7 @@ void HostFolderIndex::readFolder(const std::filesystem::path& path, const Folder
     folder.changed = folder.read ? changed : kUnsettled;
 }
 
-void HostFolderIndex::watch(const std::filesystem::path& path, const FolderId& id,
-                            Folder& folder) {
+void HostFolderIndex::watch(const std::filesystem::path& path, const FolderId& id, Folder& folder) {
     if (!wantNotices_) {
         return;
     }
