@@ -443,6 +443,8 @@ private:
     void writePageSize(const GMedia& media, std::int16_t sizeId, const GSelectionString* entry,
                        bool custom, std::uint16_t index);
     void writeCustomMargins(const GMedia& media, std::uint16_t index);
+    void registerStandardPaper(const GMedia& media, std::uint16_t index);
+    std::int32_t standardLeftMargin(std::uint16_t index) const;
     void positionCustomPaper(const GMedia& media, std::int16_t degrees);
     void writePictureFrame(const GMedia& media, bool custom, std::uint16_t index);
     void writeRegistration(const GMedia& media, std::uint16_t index);

@@ -174,7 +174,7 @@ void GPcl5e::writePaper(const GState& page, std::uint16_t& index, std::int16_t& 
             positionCustomPaper(current, degrees);
         }
     } else if (!isCustomPaper_ && customFrame_ == 0 && customSize_ == 0) {
-        emit("#1B&l0u0Z");
+        registerStandardPaper(current, index);
     }
 }
 
@@ -234,7 +234,7 @@ void GPcl5e::writePageSize(const GMedia& media, std::int16_t sizeId, const GSele
 void GPcl5e::writeCustomMargins(const GMedia& media, std::uint16_t index) {
     const std::int32_t left = media.imageableOrigin().x;
     const std::int32_t right = media.paperSize().x - media.imageableSize().x - left;
-    const std::int32_t standard = index == 0 || index == 2 ? xResolution_ / 4 : xResolution_ / 5;
+    const std::int32_t standard = standardLeftMargin(index);
     if (left == standard && right == standard) {
         return;
     }
@@ -244,6 +244,40 @@ void GPcl5e::writeCustomMargins(const GMedia& media, std::uint16_t index) {
     putBigEndian16(block + 12, decipoints(media.imageableSize().x, xResolution_));
     putBigEndian16(block + 14, decipoints(media.paperSize().y, yResolution_));
     emitRaw(block, sizeof block);
+}
+
+// Where the printer's logical page starts on a standard paper: a quarter inch in from the left
+// edge upright, a fifth of an inch across.
+std::int32_t GPcl5e::standardLeftMargin(std::uint16_t index) const {
+    return index == 0 || index == 2 ? xResolution_ / 4 : xResolution_ / 5;
+}
+
+// The drawing's origin is the imageable area's corner, the printer's left edge of the page its
+// standard margin: the offset registration moves the page by the difference, so that the
+// drawing lands where it does in the other languages. The offsets run along the sheet's width
+// (u) and length (Z) whatever the orientation. An edge-to-edge page defines its own page.
+void GPcl5e::registerStandardPaper(const GMedia& media, std::uint16_t index) {
+    const std::int32_t shift =
+        edgeToEdge_ != 0
+            ? 0
+            : decipoints(media.imageableOrigin().x - standardLeftMargin(index), xResolution_);
+    std::int32_t width = 0;
+    std::int32_t length = 0;
+    switch (index) {
+    case 1:
+        length = -shift;
+        break;
+    case 2:
+        width = -shift;
+        break;
+    case 3:
+        length = shift;
+        break;
+    default:
+        width = shift;
+        break;
+    }
+    emit("#1B&l%fA%A0u%fB%A0Z", {width, length});
 }
 
 // Places a custom paper inside the largest sheet the printer takes (size kReferenceSheetSize),

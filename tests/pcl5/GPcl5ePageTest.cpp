@@ -148,7 +148,39 @@ TEST_F(Pcl5WriterTest, PageSetUpCases) {
                      {media({6600, 5100}, {6400, 4800}, {100, 150}, 1, 90),
                       new GValueAttribute(90, kOrientationId)},
                      0,
-                     pcl("ESC&l1O ESC&a0P ESC&l2A ESC&l0u0Z"),
+                     pcl("ESC&l1O ESC&a0P ESC&l2A ESC&l0u24Z"),
+                     ""});
+    // The printer's page starts a quarter inch in upright and a fifth across; an imageable area
+    // a sixth of an inch in moves it by the difference, along the sheet's width (u) or length.
+    cases.push_back({"upright, a sixth of an inch in",
+                     {letterSizes()},
+                     {},
+                     {media({5100, 6600}, {4900, 6400}, {100, 100}, 1)},
+                     0,
+                     pcl("ESC&l2A ESC&l-60u0Z ESC&l0E ESC*p13x14Y"),
+                     ""});
+    cases.push_back({"upside down",
+                     {letterSizes()},
+                     {},
+                     {media({5100, 6600}, {4900, 6400}, {100, 100}, 1, 180),
+                      new GValueAttribute(180, kOrientationId)},
+                     0,
+                     pcl("ESC&l2O ESC&a0P ESC&l2A ESC&l60u0Z"),
+                     ""});
+    cases.push_back({"reverse landscape",
+                     {letterSizes()},
+                     {},
+                     {media({6600, 5100}, {6400, 4900}, {100, 100}, 1, 270),
+                      new GValueAttribute(270, kOrientationId)},
+                     0,
+                     pcl("ESC&l3O ESC&a0P ESC&l2A ESC&l0u-24Z"),
+                     ""});
+    cases.push_back({"an edge-to-edge page keeps its place",
+                     {letterSizes()},
+                     {new GValueAttribute(1, kEdgeToEdgeId)},
+                     {media({5100, 6600}, {4900, 6400}, {100, 100}, 1)},
+                     0,
+                     pcl("ESC&l2A ESC&l0u0Z ESC&l0E"),
                      ""});
     cases.push_back({"custom size by its own command, with margins",
                      {letterSizes(), capabilities({1, 2, 10})},
