@@ -262,7 +262,7 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
         MonoGlyph glyph;
     };
     std::vector<Drawn> drawn;
-    const GlyphDrawer collect = [&](std::int32_t pen, const MonoGlyph& glyph) {
+    const GlyphDrawer collect = [&](std::int32_t pen, std::int32_t, const MonoGlyph& glyph) {
         drawn.push_back({pen, glyph});
     };
     EXPECT_EQ(layOutEngineText(font, "AAz", 3, nullptr, &collect), 12 + 12 + 8);
@@ -377,7 +377,7 @@ TEST_F(EngineFonts, ASimulatedItalicIsDrawnSlantedRight) {
               (std::vector<int>{11, 8, 2, 8, 12}));
     // The text the graphics interface draws in the font leans alike.
     std::vector<MonoGlyph> drawn;
-    const GlyphDrawer collect = [&](std::int32_t, const MonoGlyph& glyph) {
+    const GlyphDrawer collect = [&](std::int32_t, std::int32_t, const MonoGlyph& glyph) {
         drawn.push_back(glyph);
     };
     layOutEngineText(*engineFontOf(info.data()), "A", 1, nullptr, &collect);
