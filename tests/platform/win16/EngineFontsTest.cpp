@@ -276,6 +276,23 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
     for (std::int32_t row = 0; row < square.rows; ++row) {
         EXPECT_EQ(square.bits[static_cast<std::size_t>(row * square.pitch)], 0xFF) << row;
     }
+    // Turned a quarter, the pen goes up by the upright advances and the square is turned:
+    // its left edge 2 pixels above the pen, its top 8 pixels left of the baseline.
+    struct Turned {
+        std::int32_t x, y;
+        MonoGlyph glyph;
+    };
+    std::vector<Turned> turned;
+    const GlyphDrawer collectTurned = [&](std::int32_t x, std::int32_t y, const MonoGlyph& glyph) {
+        turned.push_back({x, y, glyph});
+    };
+    EXPECT_EQ(layOutEngineText(font, "AA", 2, nullptr, &collectTurned, 90.0), 24);
+    ASSERT_EQ(turned.size(), 2u);
+    EXPECT_EQ((std::vector<int>{turned[0].x, turned[0].y, turned[1].x, turned[1].y}),
+              (std::vector<int>{0, 0, 0, -12}));
+    EXPECT_EQ((std::vector<int>{turned[1].glyph.left, turned[1].glyph.top, turned[1].glyph.width,
+                                turned[1].glyph.rows}),
+              (std::vector<int>{-8, 10, 8, 8}));
     const INT16 widths[] = {5, 7};
     EXPECT_EQ(layOutEngineText(font, "AA", 2, widths, nullptr), 12);
     EXPECT_EQ(layOutEngineText(font, nullptr, 2, nullptr, nullptr), 0);
