@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace rasterengine {
 
@@ -155,6 +156,27 @@ TextFrame textFrame(std::int32_t width, std::int32_t height, const std::uint8_t*
     return frame;
 }
 
+// The pixel centres x of a row where a * x lies in [low, high), as columns [first, end) of a
+// row of `width` whose reference point is at column `origin`.
+std::pair<std::int32_t, std::int32_t> columnsWhere(double a, double low, double high,
+                                                   std::int32_t origin, std::int32_t width) {
+    constexpr double kFlat = 1e-9;
+    if (std::abs(a) < kFlat) {
+        return low <= 0.0 && 0.0 < high ? std::pair{0, width} : std::pair{0, 0};
+    }
+    double from = low / a;
+    double to = high / a;
+    if (a < 0) {
+        std::swap(from, to);
+    }
+    // Column i's centre is at x = i + 0.5 - origin.
+    const auto column = [&](double x) {
+        return static_cast<std::int32_t>(
+            std::clamp(std::ceil(x + origin - 0.5), 0.0, static_cast<double>(width)));
+    };
+    return {column(from), column(to)};
+}
+
 // Rows [top, top + rows) of the run's cells, as far as the run is wide, turned black: straight
 // rows of the glyph bitmap for an upright run, the turned bar's pixels for a turned one.
 void blackenBar(std::uint8_t* glyphs, const TextFrame& frame, std::int32_t runWidth,
@@ -167,18 +189,21 @@ void blackenBar(std::uint8_t* glyphs, const TextFrame& frame, std::int32_t runWi
     if (!bitmap) {
         return;
     }
+    const double c = frame.cosine;
+    const double s = frame.sine;
     RowCursor cursor(*bitmap, 0);
     for (std::int32_t j = 0; j < frame.height; ++j) {
+        // In the upright run a pixel centre (x, y) lies at u = x cos - y sin along the
+        // baseline and v = x sin + y cos down the cell: the bar is u in [0, runWidth) and v in
+        // [top, top + rows), each a span of the row.
+        const double y = j + 0.5 - frame.originY;
+        const auto [alongFrom, alongTo] =
+            columnsWhere(c, y * s, runWidth + y * s, frame.originX, frame.width);
+        const auto [downFrom, downTo] =
+            columnsWhere(s, top - y * c, top + rows - y * c, frame.originX, frame.width);
         std::uint8_t* row = cursor.address();
-        for (std::int32_t i = 0; i < frame.width; ++i) {
-            // The pixel's centre turned back into the upright run.
-            const double x = i + 0.5 - frame.originX;
-            const double y = j + 0.5 - frame.originY;
-            const double u = x * frame.cosine - y * frame.sine;
-            const double v = x * frame.sine + y * frame.cosine;
-            if (u >= 0 && u < runWidth && v >= top && v < top + rows) {
-                row[i / 8] &= static_cast<std::uint8_t>(~(0x80 >> i % 8));
-            }
+        for (std::int32_t i = std::max(alongFrom, downFrom); i < std::min(alongTo, downTo); ++i) {
+            row[i / 8] &= static_cast<std::uint8_t>(~(0x80 >> i % 8));
         }
         if (j + 1 < frame.height) {
             cursor.step(1);

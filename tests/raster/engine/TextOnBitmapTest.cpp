@@ -239,17 +239,45 @@ TEST_F(TextOnBitmapTest, ATurnedRunsUnderlineTurnsWithIt) {
     platform::setGraphicsInterface(routines);
     kitEncodeU16(font.data() + platform::FontInfo::kAscent, 5);
     kitEncodeU16(font.data() + platform::FontInfo::kPixHeight, 8);
-    // Upright, row 5 + 2 of the run's 16 columns; a quarter turn makes it column 7 of the 16
-    // rows above the reference point.
-    auto transform = turnedBy(900);
+    // Upright, row 5 + 2 of the run's 16 columns: turned, a bar of 16 by 1 about (32, 32).
+    struct Case {
+        std::int16_t tenths;
+        GBox bar;
+    };
+    const Case cases[] = {{0, {32, 39, 48, 40}},
+                          {900, {39, 16, 40, 32}},
+                          {1800, {16, 24, 32, 25}},
+                          {2700, {24, 32, 25, 48}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        auto transform = turnedBy(c.tenths);
+        transform[11] = 1;
+        TestBitmap bitmap(64, 64, 8, 1, 1, 0xFF);
+        text(bitmap, 32, 32, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool bar =
+                    x >= c.bar.left && x < c.bar.right && y >= c.bar.top && y < c.bar.bottom;
+                ASSERT_EQ(black(bitmap, x, y), bar) << x << ", " << y;
+            }
+        }
+    }
+    // At an eighth of a turn the bar runs up to the right: 16 long and 1 thick, it takes one
+    // or two pixels in each of about 12 rows.
+    auto transform = turnedBy(450);
     transform[11] = 1;
     TestBitmap bitmap(64, 64, 8, 1, 1, 0xFF);
     text(bitmap, 32, 32, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+    int black = 0;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            ASSERT_EQ(black(bitmap, x, y), x == 32 + 7 && y >= 16 && y < 32) << x << ", " << y;
+            black += TextOnBitmapTest::black(bitmap, x, y) ? 1 : 0;
         }
     }
+    EXPECT_GE(black, 16);
+    EXPECT_LE(black, 24);
+    EXPECT_TRUE(TextOnBitmapTest::black(bitmap, 32 + 5, 32 + 4)) << "near the start";
+    EXPECT_TRUE(TextOnBitmapTest::black(bitmap, 32 + 15, 32 - 6)) << "near the end";
 }
 
 TEST_F(TextOnBitmapTest, TheGlyphBitmapHasRowsOfWholeWordsInSegments) {
