@@ -1,7 +1,8 @@
 // The host's device-independent text routine (DMEXTTEXTOUT) for memory bitmaps: a font the
 // font engine realised is drawn with its glyphs, each at the pen position on the baseline
-// (y + dfAscent), advancing by the widths given or the glyphs' own; the extent is the run's
-// width by dfPixHeight. Any other font draws the cells of celltext.
+// (y + dfAscent), advancing by the widths given or the glyphs' own; a text transform's
+// escapement turns the run and its glyphs about (x, y). The extent is the upright run's width
+// by dfPixHeight. Any other font draws the cells of celltext.
 #pragma once
 
 #include "platform/win16/Win16Types.h"

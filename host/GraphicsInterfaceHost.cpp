@@ -8,6 +8,7 @@
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FarReferenceTable.h"
+#include "platform/win16/FontInfo.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
 #include "platform/win16/gdi/LogicalObjects.h"
@@ -58,6 +59,21 @@ INT16 scanBitmap(BYTE*, INT16, INT16, DWORD, INT16) {
     return -1;
 }
 
+// The TEXTXFORM of a font realised for bitmaps: the realised cell height, average width,
+// weight, italic, underline and strike-out, and the escapement and orientation asked, which
+// the text calls in the font turn their runs by.
+void fillTextTransform(const BYTE* logical, const BYTE* fontInfo, BYTE* transform) {
+    const platform::FontInfo realised(fontInfo, platform::kEngineFontInfoSize);
+    std::memset(transform, 0, platform::kTextXformSize);
+    kitEncodeU16(transform, realised.pixHeight());
+    kitEncodeU16(transform + 2, realised.avgWidth());
+    std::copy_n(logical + 4, 4, transform + platform::kTextXformEscapement);
+    kitEncodeU16(transform + 8, realised.weight());
+    transform[10] = realised.italic();
+    transform[11] = realised.underline();
+    transform[12] = realised.strikeOut();
+}
+
 DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logicalObject,
                                void* physicalObject, const void* textTransform) {
     // Fonts for memory bitmaps are the font engine's, of the engine's size, with the italic
@@ -68,7 +84,16 @@ DWORD realizeDeviceIndependent(BYTE* /*device*/, INT16 style, const void* logica
         }
         const DWORD flags =
             platform::engineRealizeFontEx(0, logicalObject, textTransform, physicalObject, 0);
-        return flags != 0 ? platform::kEngineFontInfoSize : 0;
+        if (flags == 0) {
+            return 0;
+        }
+        // The transform is the graphics interface's own block, which its realisation fills.
+        if (textTransform != nullptr) {
+            fillTextTransform(static_cast<const BYTE*>(logicalObject),
+                              static_cast<const BYTE*>(physicalObject),
+                              static_cast<BYTE*>(const_cast<void*>(textTransform)));
+        }
+        return platform::kEngineFontInfoSize;
     }
     if (physicalObject == nullptr) {
         return kDeviceIndependentObjectSize;
@@ -222,6 +247,7 @@ BYTE* GraphicsInterfaceHost::realizeFont(BYTE* device, const std::vector<BYTE>& 
         return nullptr;
     }
     fonts_.emplace(font, made);
+    textTransforms_[font] = transform;
     return font;
 }
 
@@ -233,6 +259,7 @@ void GraphicsInterfaceHost::deleteFont(BYTE* device, BYTE* font) {
     realizeObject(device, -gdi::object::kFont, font, nullptr, nullptr);
     releaseFont(font, found->second);
     fonts_.erase(found);
+    textTransforms_.erase(font);
 }
 
 void GraphicsInterfaceHost::useContextsOn(BYTE* device, BYTE* drawMode) {
@@ -265,14 +292,19 @@ BOOL GraphicsInterfaceHost::contextTextOut(HANDLE16, HANDLE16 font, INT16 x, INT
     }
     const DWORD answer =
         host.extTextOut(host.contextDevice_, x, y, nullptr, text, count, static_cast<INT16>(count),
-                        found->second, host.contextDrawMode_, nullptr, widths,
-                        widths != nullptr ? count * sizeof(INT16) : 0, nullptr, options);
+                        found->second, host.contextDrawMode_, host.textTransform(found->second),
+                        widths, widths != nullptr ? count * sizeof(INT16) : 0, nullptr, options);
     return answer != kTextRefused ? TRUE16 : FALSE16;
 }
 
 FARREF GraphicsInterfaceHost::fontReference(const BYTE* font) const {
     auto found = fonts_.find(font);
     return found != fonts_.end() ? found->second : 0;
+}
+
+const BYTE* GraphicsInterfaceHost::textTransform(const BYTE* font) const {
+    auto found = textTransforms_.find(font);
+    return found != textTransforms_.end() ? found->second : nullptr;
 }
 
 void GraphicsInterfaceHost::releaseFont(BYTE* block, FARREF made) {

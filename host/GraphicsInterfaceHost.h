@@ -48,6 +48,9 @@ public:
     void deleteFont(BYTE* device, BYTE* font);
     // The far reference of a font realizeFont made and not deleted, else 0.
     FARREF fontReference(const BYTE* font) const;
+    // The TEXTXFORM the driver filled when it realised the font, which the graphics interface
+    // hands its text calls with the font; null for a font realizeFont did not make.
+    const BYTE* textTransform(const BYTE* font) const;
     // The application's contexts draw on the device with the draw mode: a font the driver
     // selects into one is realised as by realizeFont, and its ExtTextOut goes to EXTTEXTOUT.
     void useContextsOn(BYTE* device, BYTE* drawMode);
@@ -122,6 +125,7 @@ private:
     std::vector<FARREF> references_;
     std::vector<HANDLE16> globalBlocks_;
     std::map<const BYTE*, FARREF> fonts_;
+    std::map<const BYTE*, const BYTE*> textTransforms_;
     // Physical pens and brushes -> their logical objects.
     std::map<const BYTE*, std::vector<BYTE>> logicalObjects_;
 };

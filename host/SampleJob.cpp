@@ -386,7 +386,7 @@ private:
             gdi_.extTextOut(device_, static_cast<INT16>(unit_ * line.x),
                             static_cast<INT16>(unit_ * line.y), nullptr, text.c_str(),
                             static_cast<DWORD>(text.size()), count, textFonts_[i], drawMode_,
-                            nullptr, nullptr, 0, nullptr, 0);
+                            gdi_.textTransform(textFonts_[i]), nullptr, 0, nullptr, 0);
         }
     }
 
@@ -510,8 +510,8 @@ private:
         const std::string& text = options_.title;
         const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), kMaxTextCount));
         gdi_.extTextOut(device_, unit, static_cast<INT16>(unit * 11), nullptr, text.c_str(),
-                        static_cast<DWORD>(text.size()), count, defaultFont_, drawMode_, nullptr,
-                        nullptr, 0, nullptr, 0);
+                        static_cast<DWORD>(text.size()), count, defaultFont_, drawMode_,
+                        gdi_.textTransform(defaultFont_), nullptr, 0, nullptr, 0);
         drawBitmaps(unit);
     }
 

@@ -143,17 +143,19 @@ void EngineTextRunDrawn(benchmark::State& state) {
     platform::engineRealizeFont(logical.data(), nullptr, physical.data());
     const platform::EnginePhysicalFont* font = platform::engineFontOf(physical.data());
     std::int64_t rows = 0;
-    const platform::GlyphDrawer count = [&](std::int32_t, const platform::MonoGlyph& glyph) {
-        rows += glyph.rows;
-    };
+    const platform::GlyphDrawer count =
+        [&](std::int32_t, std::int32_t, const platform::MonoGlyph& glyph) { rows += glyph.rows; };
     const char text[] = "TheQuickBrownFoxJumpsOverT";
+    // The run upright, or turned by the argument's tenths of a degree.
+    const double angle = static_cast<double>(state.range(0)) / 10.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::layOutEngineText(*font, text, 26, nullptr, &count));
+        benchmark::DoNotOptimize(
+            platform::layOutEngineText(*font, text, 26, nullptr, &count, angle));
     }
     benchmark::DoNotOptimize(rows);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 26);
     platform::engineDeleteFont(physical.data());
 }
-BENCHMARK(EngineTextRunDrawn);
+BENCHMARK(EngineTextRunDrawn)->Arg(0)->Arg(900);
 
 } // namespace

@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (platform::engineRealizeFont(logical.data(), nullptr, physical.data()) == 0) {
             continue;
         }
-        const platform::GlyphDrawer draw = [](std::int32_t, const platform::MonoGlyph&) {};
+        const platform::GlyphDrawer draw = [](std::int32_t, std::int32_t,
+                                              const platform::MonoGlyph&) {};
         platform::layOutEngineText(*platform::engineFontOf(physical.data()), "Ag\xF0 ", 4, nullptr,
                                    height == -12 ? &draw : nullptr);
         platform::engineDeleteFont(physical.data());

@@ -418,7 +418,12 @@ DWORD engineGetGlyphBmp(HANDLE16, const void* fontInfo, UINT16 code, UINT16 form
 }
 
 std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, std::int32_t count,
-                              const INT16* widths, const GlyphDrawer* draw) {
+                              const INT16* widths, const GlyphDrawer* draw, double angle) {
+    // A turned run measures with its upright glyphs and draws with turned ones.
+    const bool turned = draw != nullptr && std::isfinite(angle) && std::fmod(angle, 360.0) != 0.0;
+    const double radians = turned ? angle * 3.14159265358979323846 / 180.0 : 0.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
     std::int64_t pen = 0;
     MonoGlyph glyph;
     for (std::int32_t i = 0; text != nullptr && i < count; ++i) {
@@ -426,13 +431,19 @@ std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, 
         if (!characterOfCode(font.charSet, static_cast<BYTE>(text[i]), character)) {
             character = 0;
         }
-        const bool drawn = font.file != nullptr &&
-                           font.file->glyphBitmap(character, font.emSize, font.widthScale,
-                                                  draw != nullptr, glyph, 0.0, slantOf(font));
+        const bool loaded =
+            font.file != nullptr &&
+            font.file->glyphBitmap(character, font.emSize, font.widthScale,
+                                   draw != nullptr && !turned, glyph, 0.0, slantOf(font));
+        const std::int32_t advance = glyph.advance;
+        const bool drawn =
+            loaded && (!turned || font.file->glyphBitmap(character, font.emSize, font.widthScale,
+                                                         true, glyph, angle, slantOf(font)));
         if (drawn && draw != nullptr && pen <= 0x7FFF) {
-            (*draw)(static_cast<std::int32_t>(pen), glyph);
+            (*draw)(static_cast<std::int32_t>(std::lround(double(pen) * c)),
+                    static_cast<std::int32_t>(std::lround(-double(pen) * s)), glyph);
         }
-        pen += widths != nullptr ? widths[i] : drawn ? glyph.advance : 0;
+        pen += widths != nullptr ? widths[i] : loaded ? advance : 0;
     }
     return pen;
 }

@@ -92,11 +92,14 @@ DWORD engineGetGlyphBmp(HANDLE16 dc, const void* fontInfo, UINT16 code, UINT16 f
 const EnginePhysicalFont* engineFontOf(const void* fontInfo);
 
 // Lays a run of single-byte codes out in the font from pen position 0: each code advances by
-// its width when widths are given, else by its glyph's advance; a drawer gets each glyph
-// drawn at its pen position. Answers the run's width in pixels.
-using GlyphDrawer = std::function<void(std::int32_t penX, const MonoGlyph& glyph)>;
+// its width when widths are given, else by its upright glyph's advance; a drawer gets each
+// glyph drawn at its pen position (x right, y down from the run's origin). A run turned
+// counter-clockwise by the angle in degrees has its glyphs turned and its pen going along the
+// turned baseline. Answers the run's width along its baseline in pixels.
+using GlyphDrawer =
+    std::function<void(std::int32_t penX, std::int32_t penY, const MonoGlyph& glyph)>;
 std::int64_t layOutEngineText(const EnginePhysicalFont& font, const char* text, std::int32_t count,
-                              const INT16* widths, const GlyphDrawer* draw);
+                              const INT16* widths, const GlyphDrawer* draw, double angle = 0.0);
 
 // The device resolution fonts are realised for (dfHorizRes, dfVertRes and with them
 // dfPoints); the graphics interface sets the device's. 96 dpi until then.

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace rasterengine {
 
@@ -107,6 +108,106 @@ void blackenRows(std::uint8_t* glyphs, std::int32_t width, std::int32_t height, 
         bitBltOnBitmap(glyphs, 0, static_cast<std::int16_t>(top), nullptr, 0, 0,
                        static_cast<std::int16_t>(width), static_cast<std::int16_t>(end - top),
                        kBlackness, nullptr, 0, nullptr, 0);
+    }
+}
+
+// Where a run lies about its reference point (the top-left of its first cell): the box of the
+// glyph bitmap and the reference point's place in it. An upright run's box is its extent with
+// the reference point at (0, 0); a run turned by the text transform's escapement has the box
+// of its turned extent.
+struct TextFrame {
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double cosine = 1.0;
+    double sine = 0.0;
+    bool turned() const { return sine != 0.0 || cosine != 1.0; }
+};
+
+TextFrame textFrame(std::int32_t width, std::int32_t height, const std::uint8_t* textTransform) {
+    TextFrame frame{0, 0, width, height};
+    const std::int32_t tenths =
+        textTransform != nullptr ? static_cast<std::int16_t>(
+                                       kitDecodeU16(textTransform + platform::kTextXformEscapement))
+                                 : 0;
+    if (tenths % 3600 == 0 || width <= 0 || height <= 0) {
+        return frame;
+    }
+    const double radians = tenths * 3.14159265358979323846 / 1800.0;
+    frame.cosine = std::cos(radians);
+    frame.sine = std::sin(radians);
+    // The extent's corners turned counter-clockwise, y down: (u, v) -> (u cos + v sin,
+    // v cos - u sin); a hair of slack keeps a sine's rounding from adding a column.
+    const double xs[] = {0.0, width * frame.cosine, height * frame.sine,
+                         width * frame.cosine + height * frame.sine};
+    const double ys[] = {0.0, -width * frame.sine, height * frame.cosine,
+                         height * frame.cosine - width * frame.sine};
+    constexpr double kSlack = 1e-6;
+    const auto left = static_cast<std::int32_t>(std::floor(*std::min_element(xs, xs + 4) + kSlack));
+    const auto top = static_cast<std::int32_t>(std::floor(*std::min_element(ys, ys + 4) + kSlack));
+    const auto right = static_cast<std::int32_t>(std::ceil(*std::max_element(xs, xs + 4) - kSlack));
+    const auto bottom =
+        static_cast<std::int32_t>(std::ceil(*std::max_element(ys, ys + 4) - kSlack));
+    frame.originX = -left;
+    frame.originY = -top;
+    frame.width = right - left;
+    frame.height = bottom - top;
+    return frame;
+}
+
+// The pixel centres x of a row where a * x lies in [low, high), as columns [first, end) of a
+// row of `width` whose reference point is at column `origin`.
+std::pair<std::int32_t, std::int32_t> columnsWhere(double a, double low, double high,
+                                                   std::int32_t origin, std::int32_t width) {
+    constexpr double kFlat = 1e-9;
+    if (std::abs(a) < kFlat) {
+        return low <= 0.0 && 0.0 < high ? std::pair{0, width} : std::pair{0, 0};
+    }
+    double from = low / a;
+    double to = high / a;
+    if (a < 0) {
+        std::swap(from, to);
+    }
+    // Column i's centre is at x = i + 0.5 - origin.
+    const auto column = [&](double x) {
+        return static_cast<std::int32_t>(
+            std::clamp(std::ceil(x + origin - 0.5), 0.0, static_cast<double>(width)));
+    };
+    return {column(from), column(to)};
+}
+
+// Rows [top, top + rows) of the run's cells, as far as the run is wide, turned black: straight
+// rows of the glyph bitmap for an upright run, the turned bar's pixels for a turned one.
+void blackenBar(std::uint8_t* glyphs, const TextFrame& frame, std::int32_t runWidth,
+                std::int32_t top, std::int32_t rows) {
+    if (!frame.turned()) {
+        blackenRows(glyphs, frame.width, frame.height, top, rows);
+        return;
+    }
+    const std::optional<EngineBitmap> bitmap = readBitmapHeader(glyphs);
+    if (!bitmap) {
+        return;
+    }
+    const double c = frame.cosine;
+    const double s = frame.sine;
+    RowCursor cursor(*bitmap, 0);
+    for (std::int32_t j = 0; j < frame.height; ++j) {
+        // In the upright run a pixel centre (x, y) lies at u = x cos - y sin along the
+        // baseline and v = x sin + y cos down the cell: the bar is u in [0, runWidth) and v in
+        // [top, top + rows), each a span of the row.
+        const double y = j + 0.5 - frame.originY;
+        const auto [alongFrom, alongTo] =
+            columnsWhere(c, y * s, runWidth + y * s, frame.originX, frame.width);
+        const auto [downFrom, downTo] =
+            columnsWhere(s, top - y * c, top + rows - y * c, frame.originX, frame.width);
+        std::uint8_t* row = cursor.address();
+        for (std::int32_t i = std::max(alongFrom, downFrom); i < std::min(alongTo, downTo); ++i) {
+            row[i / 8] &= static_cast<std::uint8_t>(~(0x80 >> i % 8));
+        }
+        if (j + 1 < frame.height) {
+            cursor.step(1);
+        }
     }
 }
 
@@ -250,10 +351,15 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
     if (blockSize == 0 || brush.data() == nullptr) {
         return 0;
     }
-    // 4. The text box, cut to the clip box; the cut-off parts offset into the glyphs.
-    const GBox box = GBox::intersection(
-        GBox{x, y, clamp16(x + scaled(width, xScale)), clamp16(y + scaled(height, yScale))},
-        clipBox);
+    // 4. The text box, cut to the clip box; the cut-off parts offset into the glyphs. A turned
+    // run's box lies about (x, y) as its turned extent does.
+    const TextFrame frame = textFrame(width, height, textTransform);
+    const std::int32_t left = x - scaled(frame.originX, xScale);
+    const std::int32_t top = y - scaled(frame.originY, yScale);
+    const GBox box = GBox::intersection(GBox{clamp16(left), clamp16(top),
+                                             clamp16(left + scaled(frame.width, xScale)),
+                                             clamp16(top + scaled(frame.height, yScale))},
+                                        clipBox);
     const bool boxEmpty = box.left >= box.right || box.top >= box.bottom;
     // 5. Opaquing with the background colour.
     if (opaquing) {
@@ -271,7 +377,7 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
         return 0;
     }
     // 6. The glyph bitmap.
-    std::uint8_t* glyphs = prepareGlyphBitmap(width, height);
+    std::uint8_t* glyphs = prepareGlyphBitmap(frame.width, frame.height);
     if (glyphs == nullptr) {
         return 0;
     }
@@ -287,18 +393,19 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
               glyphColour);
     putColour(glyphMode.data(), platform::kDrawModeLbkColor, platform::kDrawModeBkColor, kWhite,
               glyphColour);
-    gdi.dmExtTextOut(glyphs, 0, 0, nullptr, text, count, font, glyphMode.data(), textTransform,
-                     widths, nullptr, 0);
+    gdi.dmExtTextOut(glyphs, static_cast<std::int16_t>(frame.originX),
+                     static_cast<std::int16_t>(frame.originY), nullptr, text, count, font,
+                     glyphMode.data(), textTransform, widths, nullptr, 0);
     // 8. Underline and strike-out.
     const platform::FontInfo metrics(font, platform::FontInfo::kHeaderSize);
     const std::int32_t ascent = metrics.ascent();
     const std::int32_t pixelHeight = metrics.pixHeight();
     const std::int32_t thickness = std::max(pixelHeight / 15, 1);
     if (textTransform != nullptr && textTransform[kTextXformUnderline] != 0) {
-        blackenRows(glyphs, width, height, ascent + std::max(pixelHeight / 10, 2), thickness);
+        blackenBar(glyphs, frame, width, ascent + std::max(pixelHeight / 10, 2), thickness);
     }
     if (textTransform != nullptr && textTransform[kTextXformStrikeOut] != 0) {
-        blackenRows(glyphs, width, height, ascent * 2 / 3, thickness);
+        blackenBar(glyphs, frame, width, ascent * 2 / 3, thickness);
     }
     // 9. Black and white again, for the destination; the glyphs are laid down opaquely.
     const auto targetColour = [&](std::uint32_t colour, std::uint32_t* physical) {
@@ -314,8 +421,8 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
         return 0;
     }
     // 10. The glyphs laid onto the destination in the text colour.
-    const auto offsetX = static_cast<std::int16_t>(box.left - x);
-    const auto offsetY = static_cast<std::int16_t>(box.top - y);
+    const auto offsetX = static_cast<std::int16_t>(box.left - left);
+    const auto offsetY = static_cast<std::int16_t>(box.top - top);
     const auto boxWidth = static_cast<std::int16_t>(box.right - box.left);
     const auto boxHeight = static_cast<std::int16_t>(box.bottom - box.top);
     if (xScale == 1.0f && yScale == 1.0f) {
@@ -323,8 +430,8 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
                        boxHeight, kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
         return 0;
     }
-    const std::int32_t scaledWidth = scaled(width, xScale);
-    const std::int32_t scaledHeight = scaled(height, yScale);
+    const std::int32_t scaledWidth = scaled(frame.width, xScale);
+    const std::int32_t scaledHeight = scaled(frame.height, yScale);
     if (scaledWidth > kMaxExtent || scaledHeight > kMaxExtent) {
         return 0;
     }
@@ -333,7 +440,8 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
     if (work == nullptr) {
         return 0;
     }
-    stretchMonoBits(glyphs, width, height, work, scaledWidth, scaledHeight, xScale, yScale);
+    stretchMonoBits(glyphs, frame.width, frame.height, work, scaledWidth, scaledHeight, xScale,
+                    yScale);
     bitBltOnBitmap(destination, box.left, box.top, work, offsetX, offsetY, boxWidth, boxHeight,
                    kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
     deleteWorkBitmap(work);

@@ -14,7 +14,8 @@ inline constexpr std::uint16_t kTextOpaque = 2;
 inline constexpr std::uint16_t kTextClipped = 4;
 
 // A negative count answers the text routine's extent (width low, height high) for the call as
-// given, drawing nothing. Else the text is drawn at (x, y) and the answer is 0; scales that
+// given, drawing nothing. Else the text is drawn at (x, y), the top-left of its first cell,
+// turned about it by the text transform's escapement, and the answer is 0; scales that
 // are not finite and positive, a missing string or font, a header that is no bitmap's and
 // storage that cannot be had draw nothing (an opaque box already filled stays).
 std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std::int16_t y,

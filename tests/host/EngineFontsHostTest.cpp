@@ -12,6 +12,7 @@
 #include "platform/win16/FontInfo.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "raster/engine/PixelOnBitmap.h"
 #include "raster/engine/TextOnBitmap.h"
@@ -186,6 +187,40 @@ TEST_F(EngineTextDouble, AnItalicTheFileLacksLeansOnBitmapsAndKeepsItsOverhang) 
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
             const bool glyph = y >= 24 && y < 32 && x >= starts[y - 24] && x < starts[y - 24] + 8;
+            ASSERT_EQ(black(bitmap, x, y), glyph) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(EngineTextDouble, ARunInAFontTurnedAQuarterGoesUpFromItsStartOnBitmaps) {
+    DriverLibrary library;
+    ASSERT_TRUE(library.load(PD_DRIVER_LIBRARY)) << library.error();
+    GraphicsInterfaceHost host(library);
+    std::vector<BYTE> logical = logicalFont("Square", -32);
+    kitEncodeU16(logical.data() + 4, 900);
+    kitEncodeU16(logical.data() + 6, 900);
+    std::vector<BYTE> turned(platform::kEngineFontInfoSize, 0);
+    std::array<BYTE, platform::kTextXformSize> transform{};
+    ASSERT_EQ(host.routines().dmRealizeObject(nullptr, gdi::object::kFont, logical.data(),
+                                              turned.data(), transform.data()),
+              platform::kEngineFontInfoSize);
+    // The realisation's transform: the cell height and the escapement asked.
+    EXPECT_EQ(kitDecodeU16(transform.data()), 38);
+    EXPECT_EQ(kitDecodeU16(transform.data() + platform::kTextXformEscapement), 900);
+    platform::GraphicsInterface routines;
+    routines.dmExtTextOut = enginetext::extTextOut;
+    platform::setGraphicsInterface(routines);
+    enginetest::TestBitmap bitmap(64, 48, 8, 1, 1, 0xFF);
+    const auto mode = enginetest::drawMode(platform::kBkModeTransparent, 0xFFFFFF, 0);
+    EXPECT_EQ(rasterengine::extTextOutOnBitmap(const_cast<std::uint8_t*>(bitmap.data()), 4, 40,
+                                               nullptr, "AA", 2, turned.data(), mode.data(),
+                                               transform.data(), nullptr, nullptr, 0, 1.0f, 1.0f),
+              0u);
+    // The squares of "AA" up from (4, 40): 22 to 30 pixels right of it (the ascent's 30 less
+    // the square's 8), 2 and 14 pixels above it.
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool glyph = x >= 26 && x < 34 && ((y >= 30 && y < 38) || (y >= 18 && y < 26));
             ASSERT_EQ(black(bitmap, x, y), glyph) << x << ", " << y;
         }
     }

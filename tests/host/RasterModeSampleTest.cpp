@@ -71,6 +71,33 @@ TEST(RasterModeSampleTest, TheBitmapsPrintFromTheBandsWhereTheVectorJobPutsThem)
     EXPECT_NEAR(blackIn(*raster, bitmaps), black, black / 50);
 }
 
+TEST(RasterModeSampleTest, TheRotatedLinePrintsFromTheBandsTurnedWhereTheVectorJobPutsIt) {
+#ifndef PD_PDLRENDER
+    GTEST_SKIP() << "the independent interpreter is not there to render the job";
+#endif
+    // At the printer's resolution, where the band's glyphs are the vector job's pixels.
+    constexpr int kFullDpi = 600;
+    const std::optional<RenderedPage> vectors =
+        pageOf(printSample("text-vectors", "--sample text"), kFullDpi);
+    const std::optional<RenderedPage> raster =
+        pageOf(printSample("text-raster", "--sample text --set 0x16C/0xFF=3"), kFullDpi);
+    ASSERT_TRUE(vectors && raster);
+    // The line goes up from (16, 20) units, its glyphs right of its start: tall and narrow.
+    const int unit = vectors->width() / 20;
+    const PixelBox around{unit * 31 / 2, unit * 8, unit * 35 / 2, unit * 41 / 2};
+    const PixelBox expected = vectors->inkBox(around);
+    const PixelBox seen = raster->inkBox(around);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(expected.height(), 5 * expected.width());
+    EXPECT_NEAR(seen.left, expected.left, 2);
+    EXPECT_NEAR(seen.top, expected.top, 2);
+    EXPECT_NEAR(seen.right, expected.right, 2);
+    EXPECT_NEAR(seen.bottom, expected.bottom, 2);
+    const int black = blackIn(*vectors, expected);
+    EXPECT_NEAR(blackIn(*raster, expected), black, black / 50);
+}
+
 TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
 #ifndef PD_PDLRENDER
     GTEST_SKIP() << "the independent interpreter is not there to render the job";

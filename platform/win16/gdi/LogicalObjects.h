@@ -40,5 +40,7 @@ inline constexpr std::size_t kLogPenColor = 6;
 // underline, strike-out, output precision, clip precision (8 bits each), accelerator and
 // overhang (16 bits each).
 inline constexpr std::size_t kTextXformSize = 19;
+// The run's escapement, tenths of a degree counter-clockwise (its glyphs turn with it).
+inline constexpr std::size_t kTextXformEscapement = 4;
 
 } // namespace platform

@@ -262,7 +262,7 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
         MonoGlyph glyph;
     };
     std::vector<Drawn> drawn;
-    const GlyphDrawer collect = [&](std::int32_t pen, const MonoGlyph& glyph) {
+    const GlyphDrawer collect = [&](std::int32_t pen, std::int32_t, const MonoGlyph& glyph) {
         drawn.push_back({pen, glyph});
     };
     EXPECT_EQ(layOutEngineText(font, "AAz", 3, nullptr, &collect), 12 + 12 + 8);
@@ -276,6 +276,23 @@ TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
     for (std::int32_t row = 0; row < square.rows; ++row) {
         EXPECT_EQ(square.bits[static_cast<std::size_t>(row * square.pitch)], 0xFF) << row;
     }
+    // Turned a quarter, the pen goes up by the upright advances and the square is turned:
+    // its left edge 2 pixels above the pen, its top 8 pixels left of the baseline.
+    struct Turned {
+        std::int32_t x, y;
+        MonoGlyph glyph;
+    };
+    std::vector<Turned> turned;
+    const GlyphDrawer collectTurned = [&](std::int32_t x, std::int32_t y, const MonoGlyph& glyph) {
+        turned.push_back({x, y, glyph});
+    };
+    EXPECT_EQ(layOutEngineText(font, "AA", 2, nullptr, &collectTurned, 90.0), 24);
+    ASSERT_EQ(turned.size(), 2u);
+    EXPECT_EQ((std::vector<int>{turned[0].x, turned[0].y, turned[1].x, turned[1].y}),
+              (std::vector<int>{0, 0, 0, -12}));
+    EXPECT_EQ((std::vector<int>{turned[1].glyph.left, turned[1].glyph.top, turned[1].glyph.width,
+                                turned[1].glyph.rows}),
+              (std::vector<int>{-8, 10, 8, 8}));
     const INT16 widths[] = {5, 7};
     EXPECT_EQ(layOutEngineText(font, "AA", 2, widths, nullptr), 12);
     EXPECT_EQ(layOutEngineText(font, nullptr, 2, nullptr, nullptr), 0);
@@ -377,7 +394,7 @@ TEST_F(EngineFonts, ASimulatedItalicIsDrawnSlantedRight) {
               (std::vector<int>{11, 8, 2, 8, 12}));
     // The text the graphics interface draws in the font leans alike.
     std::vector<MonoGlyph> drawn;
-    const GlyphDrawer collect = [&](std::int32_t, const MonoGlyph& glyph) {
+    const GlyphDrawer collect = [&](std::int32_t, std::int32_t, const MonoGlyph& glyph) {
         drawn.push_back(glyph);
     };
     layOutEngineText(*engineFontOf(info.data()), "A", 1, nullptr, &collect);

@@ -3,6 +3,7 @@
 #include "host/CellTextDouble.h"
 #include "platform/win16/FontInfo.h"
 #include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "raster/engine/EngineBitmap.h"
 #include "raster/engine/PixelOnBitmap.h"
 #include "raster/engine/WorkBitmap.h"
@@ -171,6 +172,112 @@ TEST_F(TextOnBitmapTest, UnderlineAndStrikeOutAreBlackRowsOfTheGlyphBitmap) {
     text(bitmap, 0, 0, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
     EXPECT_TRUE(std::all_of(bitmap.bits.begin(), bitmap.bits.end(),
                             [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+// A text routine that measures 16 x 8 and, drawing, notes where it was asked to put the run's
+// reference point in the glyph bitmap.
+struct DrawnAt {
+    static inline INT16 x = -1;
+    static inline INT16 y = -1;
+    static DWORD routine(BYTE*, INT16 atX, INT16 atY, const void*, const char*, INT16 count,
+                         const BYTE*, const BYTE*, const BYTE*, const INT16*, const void*, UINT16) {
+        if (count > 0) {
+            x = atX;
+            y = atY;
+        }
+        return 16u | 8u << 16;
+    }
+};
+
+std::array<std::uint8_t, platform::kTextXformSize> turnedBy(std::int16_t tenths) {
+    std::array<std::uint8_t, platform::kTextXformSize> transform{};
+    kitEncodeU16(transform.data() + platform::kTextXformEscapement,
+                 static_cast<std::uint16_t>(tenths));
+    return transform;
+}
+
+TEST_F(TextOnBitmapTest, ATurnedRunsBoxLiesAboutItsReferencePoint) {
+    platform::GraphicsInterface routines;
+    routines.dmExtTextOut = DrawnAt::routine;
+    routines.dmColorInfo = celltext::colorInfo;
+    platform::setGraphicsInterface(routines);
+    struct Case {
+        std::int16_t tenths;
+        GBox box;   // about the reference point (32, 32)
+        INT16 x, y; // the reference point in the glyph bitmap
+    };
+    // The 16 x 8 extent turned counter-clockwise (y down), in whole pixels around it.
+    const Case cases[] = {
+        {0, {32, 32, 48, 40}, 0, 0},    {3600, {32, 32, 48, 40}, 0, 0},
+        {900, {32, 16, 40, 32}, 0, 16}, {1800, {16, 24, 32, 32}, 16, 8},
+        {2700, {24, 32, 32, 48}, 8, 0}, {-900, {24, 32, 32, 48}, 8, 0},
+        {450, {32, 20, 49, 38}, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        TestBitmap bitmap(64, 64, 8, 1, 1, 0x00);
+        const auto transform = turnedBy(c.tenths);
+        DrawnAt::x = DrawnAt::y = -1;
+        EXPECT_EQ(text(bitmap, 32, 32, "ab", 2, platform::kBkModeOpaque, 1.0f, transform.data()),
+                  0u);
+        EXPECT_EQ(DrawnAt::x, c.x);
+        EXPECT_EQ(DrawnAt::y, c.y);
+        // The opaque background fills the box, and only it.
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool inBox =
+                    x >= c.box.left && x < c.box.right && y >= c.box.top && y < c.box.bottom;
+                ASSERT_EQ(black(bitmap, x, y), !inBox) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST_F(TextOnBitmapTest, ATurnedRunsUnderlineTurnsWithIt) {
+    platform::GraphicsInterface routines;
+    routines.dmExtTextOut = DrawnAt::routine;
+    platform::setGraphicsInterface(routines);
+    kitEncodeU16(font.data() + platform::FontInfo::kAscent, 5);
+    kitEncodeU16(font.data() + platform::FontInfo::kPixHeight, 8);
+    // Upright, row 5 + 2 of the run's 16 columns: turned, a bar of 16 by 1 about (32, 32).
+    struct Case {
+        std::int16_t tenths;
+        GBox bar;
+    };
+    const Case cases[] = {{0, {32, 39, 48, 40}},
+                          {900, {39, 16, 40, 32}},
+                          {1800, {16, 24, 32, 25}},
+                          {2700, {24, 32, 25, 48}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tenths);
+        auto transform = turnedBy(c.tenths);
+        transform[11] = 1;
+        TestBitmap bitmap(64, 64, 8, 1, 1, 0xFF);
+        text(bitmap, 32, 32, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool bar =
+                    x >= c.bar.left && x < c.bar.right && y >= c.bar.top && y < c.bar.bottom;
+                ASSERT_EQ(black(bitmap, x, y), bar) << x << ", " << y;
+            }
+        }
+    }
+    // At an eighth of a turn the bar runs up to the right: 16 long and 1 thick, it takes one
+    // or two pixels in each of about 12 rows.
+    auto transform = turnedBy(450);
+    transform[11] = 1;
+    TestBitmap bitmap(64, 64, 8, 1, 1, 0xFF);
+    text(bitmap, 32, 32, "ab", 2, platform::kBkModeTransparent, 1.0f, transform.data());
+    int black = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            black += TextOnBitmapTest::black(bitmap, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(black, 16);
+    EXPECT_LE(black, 24);
+    EXPECT_TRUE(TextOnBitmapTest::black(bitmap, 32 + 5, 32 + 4)) << "near the start";
+    EXPECT_TRUE(TextOnBitmapTest::black(bitmap, 32 + 15, 32 - 6)) << "near the end";
 }
 
 TEST_F(TextOnBitmapTest, TheGlyphBitmapHasRowsOfWholeWordsInSegments) {
