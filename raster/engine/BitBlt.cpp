@@ -1,6 +1,7 @@
 #include "raster/engine/BitBlt.h"
 
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/FarReferenceTable.h"
 #include "raster/engine/BrushInUse.h"
 #include "raster/engine/ColorModel.h"
 #include "raster/engine/DrawingMode.h"
@@ -11,6 +12,7 @@
 #include "raster/engine/WorkBitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -30,6 +32,266 @@ GrowingBlock& lastRowBuffer() {
 // bits line up with the destination's.
 bool copiesInPlace(std::uint8_t index) {
     return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
+}
+
+// Whether the first N bytes at a and b are equal, compared eight at a time in line: this runs
+// on every call.
+template <std::size_t N> bool sameBytes(const std::uint8_t* a, const std::uint8_t* b) {
+    static_assert(N >= 8);
+    const auto differ = [a, b](std::size_t at) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        return x ^ y;
+    };
+    // Whole words from the start, and the last eight bytes.
+    std::uint64_t differs = differ(N - 8);
+#pragma GCC unroll 8
+    for (std::size_t at = 0; at + 8 < N; at += 8) {
+        differs |= differ(at);
+    }
+    return differs == 0;
+}
+
+void clip(std::int32_t& to, std::int32_t& from, std::int32_t& extent, std::int32_t limit) {
+    if (to < 0) {
+        extent += to;
+        from -= to;
+        to = 0;
+    }
+    extent = std::min(extent, limit - to);
+}
+
+// What a call works out from everything but the rows it draws.
+struct Preparation {
+    EngineBitmap target;
+    // The source, or the destination where the operation reads none.
+    EngineBitmap from;
+    std::uint8_t index = 0;
+    CopyMode copyMode = CopyMode::Plain;
+    bool usesSource = false;
+    bool usesPattern = false;
+    // The brush drawn with is the engine's copy of the one given, not one realised anew.
+    bool brushCopied = false;
+    bool sameBitmap = false;
+    // A source copy that moves whole bytes.
+    bool wholeBytes = false;
+    // The columns, clipped.
+    std::int32_t dx = 0;
+    std::int32_t sx = 0;
+    std::int32_t w = 0;
+    // Word geometry of every row.
+    std::uint32_t left = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t leftMask = 0;
+    std::uint32_t rightMask = 0;
+    std::uint32_t sourceBits = 0;
+    RowConverter converter = nullptr;
+    // Without its buffers, which every call reserves.
+    RowConversion conversion;
+    std::int32_t rowBufferBytes = 0;
+    RowCombiner combine = nullptr;
+};
+
+// Works out a call's operands, brush and columns into `p`; false when the call draws nothing
+// whatever its rows. `object` is the brush to draw with.
+bool prepare(Preparation& p, const std::uint8_t* destination, const std::uint8_t* source,
+             std::int16_t destX, std::int16_t sourceX, std::int16_t width, std::uint32_t rop,
+             const std::uint8_t* brush, std::size_t brushBlockSize, const DrawingMode& mode,
+             std::int16_t flag, std::uint8_t*& object) {
+    const std::optional<EngineBitmap> target = readBitmapHeader(destination);
+    const std::uint32_t ropIndex = rop >> 16;
+    // Indices beyond 255 have no function: every row stays.
+    if (!target || ropIndex > 0xFF) {
+        return false;
+    }
+    p.target = *target;
+    p.index = static_cast<std::uint8_t>(ropIndex);
+    p.copyMode = CopyMode::Plain;
+    if (mode.backgroundMode == kBkModeMasked) {
+        p.copyMode = CopyMode::Masked;
+    } else if (flag != 0 && mode.backgroundMode == platform::kBkModeTransparent &&
+               p.index == 0xCC && p.target.bitsPixel != 1) {
+        p.copyMode = CopyMode::Transparent;
+    }
+    // Only the operations that read the pattern need the brush; a hollow one, or none, draws
+    // nothing.
+    p.usesPattern = ropUsesPattern(p.index) != 0;
+    p.brushCopied = false;
+    object = nullptr;
+    if (p.usesPattern) {
+        if (!chooseBrush(destination, p.target, brush, brushBlockSize, object, &p.brushCopied) ||
+            object == nullptr || object[physbrush::kStyle] == physbrush::kStyleHollow) {
+            return false;
+        }
+        recolorBrush(object, mode);
+    }
+
+    // Clipping to the destination, then to the source; the rows are clipped by each call.
+    p.dx = destX;
+    p.sx = sourceX;
+    p.w = width;
+    clip(p.dx, p.sx, p.w, p.target.width);
+    p.usesSource = ropUsesSource(p.index) != 0 && source != nullptr;
+    // Without a source the destination's rows stand in for it.
+    if (p.usesSource) {
+        const std::optional<EngineBitmap> from = readBitmapHeader(source);
+        if (!from) {
+            return false;
+        }
+        p.from = *from;
+        clip(p.sx, p.dx, p.w, p.from.width);
+    } else {
+        p.from = p.target;
+        p.sx = p.dx;
+    }
+    // The masked and transparent copies of the destination onto itself change nothing.
+    if (p.w <= 0 || (p.copyMode != CopyMode::Plain && !p.usesSource)) {
+        return false;
+    }
+
+    p.sameBitmap = p.from.bits == p.target.bits;
+    const std::uint32_t bpp = p.target.bitsPixel;
+    p.wholeBytes = p.index == 0xCC && p.usesSource && p.copyMode == CopyMode::Plain &&
+                   !p.sameBitmap && p.from.format() == p.target.format() &&
+                   std::uint32_t(p.dx) * bpp % 8 == 0 &&
+                   std::uint32_t(p.sx) * p.from.bitsPixel % 8 == 0;
+    if (p.wholeBytes) {
+        return true;
+    }
+
+    p.left = std::uint32_t(p.dx) * bpp;
+    const std::uint32_t right = std::uint32_t(p.dx + p.w) * bpp;
+    p.first = p.left / 32;
+    std::uint32_t last = right / 32;
+    p.leftMask = kEdgeMasks[p.left % 32];
+    p.rightMask = kAllOnes;
+    if (right % 32 == 0) {
+        --last;
+    } else {
+        p.rightMask = kEdgeMasks[right % 32];
+    }
+    p.count = last - p.first + 1;
+    p.sourceBits = std::uint32_t(p.sx) * p.from.bitsPixel;
+    p.converter = nullptr;
+    if (p.usesSource) {
+        p.converter = rowConverter(p.from.format(), p.target.format(), p.copyMode);
+        if (p.converter == nullptr) {
+            return false;
+        }
+        const std::uint32_t half = (p.count + 1) * 4;
+        p.rowBufferBytes = std::int32_t(p.copyMode == CopyMode::Plain ? half : 2 * half);
+        p.conversion = {p.copyMode, p.sx,
+                        p.w,        bpp == 1 ? p.left % 32 : p.left % 32 / 8,
+                        p.count,    mode.background,
+                        mode.text,  nullptr,
+                        nullptr};
+    }
+    p.combine = rowCombiner(p.index);
+    return true;
+}
+
+// The last call's inputs other than its rows, with what was worked out from them: the graphics
+// interface draws a rectangle one row per call with the same bitmaps, brush and mode.
+class PreparedCall {
+public:
+    // The preparation of a call with these inputs, worked out anew unless they are the last
+    // call's; null when the call draws nothing. `object` is the brush to draw with.
+    const Preparation* prepareFor(const std::uint8_t* destination, const std::uint8_t* source,
+                                  std::int16_t destX, std::int16_t sourceX, std::int16_t width,
+                                  std::uint32_t rop, const std::uint8_t* brush,
+                                  std::size_t brushBlockSize, const DrawingMode& mode,
+                                  std::int16_t flag, std::uint8_t*& object) {
+        const std::uint64_t removals = platform::FarReferenceTable::global().removals();
+        if (matches(destination, source, destX, sourceX, width, rop, brush, brushBlockSize, mode,
+                    flag, removals)) {
+            object = preparation_.usesPattern ? brushCopy_ : nullptr;
+            return &preparation_;
+        }
+        valid_ = false;
+        if (!prepare(preparation_, destination, source, destX, sourceX, width, rop, brush,
+                     brushBlockSize, mode, flag, object)) {
+            return nullptr;
+        }
+        // A brush realised anew is not the one given: such calls are worked out each time. The
+        // brush as this call draws with it, copied in and re-coloured for the mode, is kept:
+        // its bytes past the fields stand while its serial does.
+        brushCopy_ = nullptr;
+        if (preparation_.usesPattern && preparation_.brushCopied) {
+            const std::uint16_t size = kitDecodeU16(object + physbrush::kSize);
+            brushCopy_ = brushCopyBlock_.reserve(size);
+            if (brushCopy_ != nullptr) {
+                std::memcpy(brushCopy_, object, size);
+            }
+        }
+        if (!preparation_.usesPattern || brushCopy_ != nullptr) {
+            valid_ = true;
+            destination_ = destination;
+            source_ = source;
+            destX_ = destX;
+            sourceX_ = sourceX;
+            width_ = width;
+            rop_ = rop;
+            brush_ = brush;
+            brushBlockSize_ = brushBlockSize;
+            mode_ = mode;
+            flag_ = flag;
+            removals_ = removals;
+            std::memcpy(destinationHeader_.data(), destination, kHeaderReadBytes);
+            if (preparation_.usesSource) {
+                std::memcpy(sourceHeader_.data(), source, kHeaderReadBytes);
+            }
+            if (preparation_.usesPattern) {
+                std::memcpy(brushHeader_.data(), brush, physbrush::kPattern);
+            }
+        }
+        return &preparation_;
+    }
+
+private:
+    bool matches(const std::uint8_t* destination, const std::uint8_t* source, std::int16_t destX,
+                 std::int16_t sourceX, std::int16_t width, std::uint32_t rop,
+                 const std::uint8_t* brush, std::size_t brushBlockSize, const DrawingMode& mode,
+                 std::int16_t flag, std::uint64_t removals) const {
+        // The bitmaps' bits resolve as before while no reference has ended; the headers and
+        // the brush's fields before its pattern are read again, as the graphics interface may
+        // have rewritten them in place.
+        return valid_ && destination == destination_ && source == source_ && destX == destX_ &&
+               sourceX == sourceX_ && width == width_ && rop == rop_ && brush == brush_ &&
+               brushBlockSize == brushBlockSize_ && flag == flag_ &&
+               mode.backgroundMode == mode_.backgroundMode && mode.background == mode_.background &&
+               mode.text == mode_.text && removals == removals_ &&
+               sameBytes<kHeaderReadBytes>(destination, destinationHeader_.data()) &&
+               (!preparation_.usesSource ||
+                sameBytes<kHeaderReadBytes>(source, sourceHeader_.data())) &&
+               (!preparation_.usesPattern ||
+                sameBytes<physbrush::kPattern>(brush, brushHeader_.data()));
+    }
+
+    bool valid_ = false;
+    const std::uint8_t* destination_ = nullptr;
+    const std::uint8_t* source_ = nullptr;
+    std::int16_t destX_ = 0;
+    std::int16_t sourceX_ = 0;
+    std::int16_t width_ = 0;
+    std::uint32_t rop_ = 0;
+    const std::uint8_t* brush_ = nullptr;
+    std::size_t brushBlockSize_ = 0;
+    DrawingMode mode_;
+    std::int16_t flag_ = 0;
+    std::uint64_t removals_ = 0;
+    std::array<std::uint8_t, kHeaderReadBytes> destinationHeader_{};
+    std::array<std::uint8_t, kHeaderReadBytes> sourceHeader_{};
+    std::array<std::uint8_t, physbrush::kPattern> brushHeader_{};
+    GrowingBlock brushCopyBlock_;
+    std::uint8_t* brushCopy_ = nullptr;
+    Preparation preparation_;
+};
+
+PreparedCall& preparedCall() {
+    static PreparedCall call;
+    return call;
 }
 
 // SRCCOPY between two bitmaps of one format, both rectangles starting on a byte: the rows'
@@ -63,10 +325,26 @@ void copyWholeBytes(const EngineBitmap& to, std::int32_t dx, std::int32_t dy,
             }
         }
         if (++n == h) {
-            return;
+            break;
         }
         toRow.step(1);
         fromRow.step(1);
+    }
+    // Copies mostly come one row per call down the page: the rows after the rectangle are
+    // fetched while the caller prepares its next call, which then does not wait on memory.
+    // Written out here: the compiler drops a helper of nothing but fetches as doing nothing.
+    if (dy + h < to.height && sy + h < from.height) {
+        toRow.step(1);
+        fromRow.step(1);
+        constexpr std::size_t kLineBytes = 64;
+        for (std::size_t plane = 0; plane < to.planes; ++plane) {
+            const std::uint8_t* d = toRow.address() + plane * to.widthBytes + toStart;
+            const std::uint8_t* s = fromRow.address() + plane * from.widthBytes + fromStart;
+            for (std::size_t at = 0; at < moved; at += kLineBytes) {
+                __builtin_prefetch(d + at, 1);
+                __builtin_prefetch(s + at, 0);
+            }
+        }
     }
 }
 
@@ -77,132 +355,66 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                             std::int16_t width, std::int16_t height, std::uint32_t rop,
                             const std::uint8_t* brush, std::size_t brushBlockSize,
                             const std::uint8_t* drawMode, std::int16_t flag) {
-    const std::optional<EngineBitmap> target = readBitmapHeader(destination);
-    const std::uint32_t ropIndex = rop >> 16;
-    // Indices beyond 255 have no function: every row stays.
-    if (!target || ropIndex > 0xFF) {
-        return 1;
-    }
-    const auto index = static_cast<std::uint8_t>(ropIndex);
     const DrawingMode mode = readDrawingMode(drawMode);
-
-    CopyMode copyMode = CopyMode::Plain;
-    if (mode.backgroundMode == kBkModeMasked) {
-        copyMode = CopyMode::Masked;
-    } else if (flag != 0 && mode.backgroundMode == platform::kBkModeTransparent && index == 0xCC &&
-               target->bitsPixel != 1) {
-        copyMode = CopyMode::Transparent;
-    }
-    // Only the operations that read the pattern need the brush; a hollow one, or none, draws
-    // nothing.
-    const bool usesPattern = ropUsesPattern(index) != 0;
     std::uint8_t* object = nullptr;
-    if (usesPattern) {
-        if (!chooseBrush(destination, *target, brush, brushBlockSize, object) ||
-            object == nullptr || object[physbrush::kStyle] == physbrush::kStyleHollow) {
-            return 1;
-        }
-        recolorBrush(object, mode);
-    }
-
-    // Clipping to the destination, then to the source.
-    std::int32_t dx = destX, dy = destY, sx = sourceX, sy = sourceY, w = width, h = height;
-    const auto clip = [](std::int32_t& to, std::int32_t& from, std::int32_t& extent,
-                         std::int32_t limit) {
-        if (to < 0) {
-            extent += to;
-            from -= to;
-            to = 0;
-        }
-        extent = std::min(extent, limit - to);
-    };
-    clip(dx, sx, w, target->width);
-    clip(dy, sy, h, target->height);
-    const bool usesSource = ropUsesSource(index) != 0 && source != nullptr;
-    // Without a source the destination's rows stand in for it.
-    const std::optional<EngineBitmap> sourceBitmap =
-        usesSource ? readBitmapHeader(source) : std::nullopt;
-    if (usesSource && !sourceBitmap) {
+    const Preparation* prepared = preparedCall().prepareFor(
+        destination, source, destX, sourceX, width, rop, brush, brushBlockSize, mode, flag, object);
+    if (prepared == nullptr) {
         return 1;
     }
-    const EngineBitmap& from = usesSource ? *sourceBitmap : *target;
-    if (usesSource) {
-        clip(sx, dx, w, from.width);
+    const Preparation& p = *prepared;
+    const EngineBitmap& target = p.target;
+    const EngineBitmap& from = p.from;
+
+    std::int32_t dy = destY, sy = sourceY, h = height;
+    clip(dy, sy, h, target.height);
+    if (p.usesSource) {
         clip(sy, dy, h, from.height);
     } else {
-        sx = dx;
         sy = dy;
     }
-    // The masked and transparent copies of the destination onto itself change nothing.
-    if (w <= 0 || h <= 0 || (copyMode != CopyMode::Plain && !usesSource)) {
+    if (h <= 0) {
+        return 1;
+    }
+    if (p.wholeBytes) {
+        copyWholeBytes(target, p.dx, dy, from, p.sx, sy, p.w, h);
         return 1;
     }
 
-    const bool sameBitmap = from.bits == target->bits;
-    if (index == 0xCC && usesSource && copyMode == CopyMode::Plain && !sameBitmap &&
-        from.format() == target->format() && std::uint32_t(dx) * target->bitsPixel % 8 == 0 &&
-        std::uint32_t(sx) * from.bitsPixel % 8 == 0) {
-        copyWholeBytes(*target, dx, dy, from, sx, sy, w, h);
-        return 1;
-    }
-    const int direction = sameBitmap && dy > sy ? -1 : 1;
+    const int direction = p.sameBitmap && dy > sy ? -1 : 1;
     // Copying the source row first matters only where it is the destination's: another
     // bitmap's row is read where it lies whatever the operation, with the same result.
-    const bool forced = sameBitmap && ((dx > sx && dy == sy) || !copiesInPlace(index));
-
-    // Word geometry of every row.
-    const std::uint32_t bpp = target->bitsPixel;
-    const std::uint32_t left = std::uint32_t(dx) * bpp;
-    const std::uint32_t right = std::uint32_t(dx + w) * bpp;
-    const std::uint32_t first = left / 32;
-    std::uint32_t last = right / 32;
-    const std::uint32_t leftMask = kEdgeMasks[left % 32];
-    std::uint32_t rightMask = kAllOnes;
-    if (right % 32 == 0) {
-        --last;
-    } else {
-        rightMask = kEdgeMasks[right % 32];
-    }
-    const std::uint32_t count = last - first + 1;
-    const std::uint32_t sourceBits = std::uint32_t(sx) * from.bitsPixel;
-
-    RowConverter converter = nullptr;
-    RowConversion conversion;
-    if (usesSource) {
-        converter = rowConverter(from.format(), target->format(), copyMode);
-        const std::uint32_t half = (count + 1) * 4;
-        const std::int32_t size = std::int32_t(copyMode == CopyMode::Plain ? half : 2 * half);
-        if (converter == nullptr || reserveRowBuffer(size) == 0) {
+    const bool forced = p.sameBitmap && ((p.dx > p.sx && dy == sy) || !copiesInPlace(p.index));
+    const bool inPlace = p.usesSource && p.copyMode == CopyMode::Plain && !forced &&
+                         from.format() == target.format() && p.sourceBits % 32 == p.left % 32;
+    RowConversion conversion = p.conversion;
+    // A source read where it lies needs no buffer but on its bitmap's last row, whose words may
+    // run past the storage.
+    if (p.usesSource && (!inPlace || sy + h >= from.height)) {
+        if (reserveRowBuffer(p.rowBufferBytes) == 0) {
             return 1;
         }
-        conversion = {copyMode,
-                      sx,
-                      w,
-                      bpp == 1 ? left % 32 : left % 32 / 8,
-                      count,
-                      mode.background,
-                      mode.text,
-                      rowBuffer(),
-                      rowBufferMask()};
+        conversion.row = rowBuffer();
+        conversion.mask = rowBufferMask();
     }
-    const bool inPlace = usesSource && copyMode == CopyMode::Plain && !forced &&
-                         from.format() == target->format() && sourceBits % 32 == left % 32;
-    const RowCombiner combine = rowCombiner(index);
     PatternRows pattern(object);
 
+    const std::uint32_t first = p.first;
+    const std::uint32_t count = p.count;
     const std::size_t rowBytes = std::size_t{count} * 4;
+    const std::size_t sourceStart = std::size_t{p.sourceBits / 32} * 4;
     std::int32_t y = direction > 0 ? dy : dy + h - 1;
-    RowCursor destinationRow(*target, y);
+    RowCursor destinationRow(target, y);
     RowCursor sourceRow(from, direction > 0 ? sy : sy + h - 1);
     for (std::int32_t n = 0; n < h; ++n, y += direction) {
-        for (int plane = 0; plane < target->planes; ++plane) {
-            std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target->widthBytes;
+        for (int plane = 0; plane < target.planes; ++plane) {
+            std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target.widthBytes;
             std::uint8_t* d = row + std::size_t{first} * 4;
             // Words past the storage are worked on in a copy of the row's tail.
-            const bool spills = std::size_t(d - target->bits) + rowBytes > target->bitsSize;
-            const std::size_t tailBytes = target->widthBytes - std::size_t{first} * 4;
+            const bool spills = std::size_t(d - target.bits) + rowBytes > target.bitsSize;
+            const std::size_t tailBytes = target.widthBytes - std::size_t{first} * 4;
             if (spills) {
-                std::uint8_t* copy = lastRowBuffer().reserve(std::uint32_t(target->widthBytes) + 4);
+                std::uint8_t* copy = lastRowBuffer().reserve(std::uint32_t(target.widthBytes) + 4);
                 if (copy == nullptr) {
                     return 1;
                 }
@@ -213,35 +425,35 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             const std::uint32_t lastWord = kitDecodeU32(d + rowBytes - 4);
 
             const std::uint8_t* s = d;
-            if (usesSource) {
+            if (p.usesSource) {
                 const std::uint8_t* sourcePlane =
                     sourceRow.address() +
                     (from.planes == 3 ? std::size_t(plane) * from.widthBytes : 0);
-                const std::uint8_t* inSource = sourcePlane + std::size_t{sourceBits / 32} * 4;
+                const std::uint8_t* inSource = sourcePlane + sourceStart;
                 if (inPlace && std::size_t(inSource - from.bits) + rowBytes <= from.bitsSize) {
                     s = inSource;
                 } else {
-                    converter(conversion, sourcePlane, plane);
+                    p.converter(conversion, sourcePlane, plane);
                     s = conversion.row;
                 }
             }
-            if (copyMode != CopyMode::Plain) {
+            if (p.copyMode != CopyMode::Plain) {
                 combineMasked(d, s, conversion.mask, count);
             } else {
-                combine(d, s, usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
-                        count);
+                p.combine(d, s, p.usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
+                          count);
             }
 
             // The bits outside the rectangle get their values back.
-            kitEncodeU32(d, (kitDecodeU32(d) & ~leftMask) | (firstWord & leftMask));
+            kitEncodeU32(d, (kitDecodeU32(d) & ~p.leftMask) | (firstWord & p.leftMask));
             std::uint8_t* end = d + rowBytes - 4;
-            kitEncodeU32(end, (kitDecodeU32(end) & rightMask) | (lastWord & ~rightMask));
+            kitEncodeU32(end, (kitDecodeU32(end) & p.rightMask) | (lastWord & ~p.rightMask));
             if (spills) {
                 std::memcpy(row + std::size_t{first} * 4, d, tailBytes);
             }
         }
         destinationRow.step(direction);
-        if (usesSource) {
+        if (p.usesSource) {
             sourceRow.step(direction);
         }
     }

@@ -57,8 +57,12 @@ std::uint8_t* GrowingBlock::reserve(std::uint32_t size) {
 }
 
 bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
-                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen) {
+                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen,
+                 bool* copied) {
     chosen = nullptr;
+    if (copied != nullptr) {
+        *copied = false;
+    }
     if (brush == nullptr) {
         return true;
     }
@@ -79,6 +83,9 @@ bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
         return chosen != nullptr;
     }
     chosen = copy;
+    if (copied != nullptr) {
+        *copied = true;
+    }
     return true;
 }
 
@@ -92,22 +99,6 @@ void recolorBrush(std::uint8_t* brush, const DrawingMode& mode) {
         (kitDecodeU32(brush + physbrush::kBackground) != background ||
          kitDecodeU32(brush + physbrush::kForeground) != pixelOrder(mode.text))) {
         recolorMonoPattern(brush, mode.text, mode.background);
-    }
-}
-
-PatternRows::LaidOutRun& PatternRows::laidOutRun(bool mask) {
-    static std::array<LaidOutRun, 2> runs;
-    return runs[mask ? 1 : 0];
-}
-
-PatternRows::PatternRows(const std::uint8_t* brush, bool mask) : run_(&laidOutRun(mask)) {
-    if (brush != nullptr) {
-        planes_ = brush[physbrush::kPlanes];
-        rows_ = kitDecodeU16(brush + physbrush::kRows);
-        words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
-        // The mask copy begins one word after the pattern's end.
-        rows0_ = brush + physbrush::kPattern +
-                 (mask ? std::size_t{planes_} * rows_ * words_ * 4 + 4 : 0);
     }
 }
 

@@ -3,8 +3,10 @@
 // destination's words.
 #pragma once
 
+#include "platform/kit/KitLittleEndian.h"
 #include "raster/engine/DrawingMode.h"
 #include "raster/engine/EngineBitmap.h"
+#include "raster/engine/PhysicalBrush.h"
 #include "raster/engine/RopCombiners.h"
 
 #include <array>
@@ -27,8 +29,10 @@ private:
 // The brush to draw with: the engine's copy of the one given, or a solid brush realised for the
 // destination when the block is no brush of the engine's (black) or when a uniformly white or
 // black brush was realised for another format. False when a needed buffer cannot be had.
+// `copied`, when given, tells whether the brush chosen is the engine's copy.
 bool chooseBrush(const std::uint8_t* destination, const EngineBitmap& target,
-                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen);
+                 const std::uint8_t* brush, std::size_t blockSize, std::uint8_t*& chosen,
+                 bool* copied = nullptr);
 
 // Drawing-time colours of hatched and monochrome pattern brushes.
 void recolorBrush(std::uint8_t* brush, const DrawingMode& mode);
@@ -41,7 +45,17 @@ public:
     static constexpr std::uint32_t kRunWords = 64;
 
     // No rows without a brush. With `mask` the rows are those of the brush's mask copy.
-    explicit PatternRows(const std::uint8_t* brush, bool mask = false);
+    explicit PatternRows(const std::uint8_t* brush, bool mask = false)
+        : run_(&laidOutRuns_[mask ? 1 : 0]) {
+        if (brush != nullptr) {
+            planes_ = brush[physbrush::kPlanes];
+            rows_ = kitDecodeU16(brush + physbrush::kRows);
+            words_ = kitDecodeU16(brush + physbrush::kWordsPerRow);
+            // The mask copy begins one word after the pattern's end.
+            rows0_ = brush + physbrush::kPattern +
+                     (mask ? std::size_t{planes_} * rows_ * words_ * 4 + 4 : 0);
+        }
+    }
 
     // Row y of the plane (a plane beyond the brush's reads its plane 0) from the pattern word
     // under destination word `first`, for a row of `count` words.
@@ -56,7 +70,8 @@ private:
         std::uint32_t length = 0;
         std::array<std::uint8_t, kRunWords * 2 * 4> bytes{};
     };
-    static LaidOutRun& laidOutRun(bool mask);
+    // The pattern's and the mask's.
+    static std::array<LaidOutRun, 2> laidOutRuns_;
 
     const std::uint8_t* rows0_ = nullptr;
     std::uint8_t planes_ = 0;
@@ -64,5 +79,7 @@ private:
     std::uint32_t words_ = 0;
     LaidOutRun* run_ = nullptr;
 };
+
+inline std::array<PatternRows::LaidOutRun, 2> PatternRows::laidOutRuns_{};
 
 } // namespace rasterengine

@@ -61,8 +61,7 @@ bool formatAllowed(std::uint16_t format, HeaderUse use) {
 
 namespace {
 
-// The header bytes that validation reads.
-constexpr std::size_t kReadBytes = pdevice::kFillBytesOffset + 2;
+static_assert(kHeaderReadBytes == pdevice::kFillBytesOffset + 2);
 
 std::optional<EngineBitmap> validateBitmapHeader(const std::uint8_t* header, HeaderUse use) {
     EngineBitmap bitmap;
@@ -87,6 +86,9 @@ std::optional<EngineBitmap> validateBitmapHeader(const std::uint8_t* header, Hea
     if (bitmap.bits == nullptr) {
         return std::nullopt;
     }
+    bitmap.rowsCounted = rowsPerSegmentOf(bitmap);
+    bitmap.rowsReciprocal = ((std::uint64_t{1} << 32) + std::uint64_t(bitmap.rowsCounted) - 1) /
+                            std::uint64_t(bitmap.rowsCounted);
     if (bitmap.height > 0 &&
         rowOffset(bitmap, bitmap.height - 1) + bitmap.rowStride() > std::int64_t(bitmap.bitsSize)) {
         return std::nullopt;
@@ -98,7 +100,7 @@ std::optional<EngineBitmap> validateBitmapHeader(const std::uint8_t* header, Hea
 // header whose bytes are unchanged, while no reference has ended, is not looked up again.
 struct ValidatedHeader {
     const std::uint8_t* header = nullptr;
-    std::array<std::uint8_t, kReadBytes> bytes{};
+    std::array<std::uint8_t, kHeaderReadBytes> bytes{};
     HeaderUse use = HeaderUse::Drawing;
     std::uint64_t removals = 0;
     EngineBitmap bitmap;
@@ -127,7 +129,7 @@ std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderU
     ValidatedHeaders& headers = validatedHeaders();
     for (const ValidatedHeader& entry : headers.entries) {
         if (entry.header == header && entry.use == use && entry.removals == removals &&
-            std::memcmp(entry.bytes.data(), header, kReadBytes) == 0) {
+            std::memcmp(entry.bytes.data(), header, kHeaderReadBytes) == 0) {
             return entry.bitmap;
         }
     }
@@ -136,7 +138,7 @@ std::optional<EngineBitmap> readBitmapHeader(const std::uint8_t* header, HeaderU
         ValidatedHeader& entry = headers.entries[headers.next];
         headers.next = (headers.next + 1) % kValidatedHeaders;
         entry.header = header;
-        std::memcpy(entry.bytes.data(), header, kReadBytes);
+        std::memcpy(entry.bytes.data(), header, kHeaderReadBytes);
         entry.use = use;
         entry.removals = removals;
         entry.bitmap = *bitmap;
@@ -170,31 +172,6 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
         return nullptr;
     }
     return bitmap.bits + result;
-}
-
-RowCursor::RowCursor(const EngineBitmap& bitmap, std::int32_t y)
-    : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(rowsPerSegmentOf(bitmap)) {
-    const std::int32_t segment = y >= 0 && y < rowsPerSegment_ ? 0 : y / rowsPerSegment_;
-    rowInSegment_ = y - segment * rowsPerSegment_;
-    offset_ = std::int64_t{segment} * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
-}
-
-void RowCursor::step(int direction) {
-    if (direction > 0) {
-        if (++rowInSegment_ < rowsPerSegment_) {
-            offset_ += stride_;
-        } else {
-            rowInSegment_ = 0;
-            offset_ = (offset_ / kSegmentBytes + 1) * kSegmentBytes;
-        }
-    } else if (rowInSegment_ > 0) {
-        --rowInSegment_;
-        offset_ -= stride_;
-    } else {
-        rowInSegment_ = rowsPerSegment_ - 1;
-        offset_ =
-            (offset_ / kSegmentBytes - 1) * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
-    }
 }
 
 } // namespace rasterengine

@@ -33,11 +33,18 @@ struct EngineBitmap {
     std::uint16_t segmentIncrement = 0;
     std::int16_t rowsPerSegment = 0;
     std::uint16_t fillBytes = 0;
+    // Rows per segment as they are counted (32767 for 0 or less), and 2^32 divided by them,
+    // rounded up: a row index times it, shifted down 32 bits, is the row's segment.
+    std::int32_t rowsCounted = 0;
+    std::uint64_t rowsReciprocal = 0;
 
     std::uint16_t format() const { return static_cast<std::uint16_t>(planes * 256 + bitsPixel); }
     // Bytes of one scan line over all planes.
     std::uint32_t rowStride() const { return std::uint32_t{planes} * widthBytes; }
 };
+
+// The header bytes that validation reads.
+inline constexpr std::size_t kHeaderReadBytes = 28;
 
 // 16 bits per pixel (5-5-5), read only from the pattern bitmaps of brushes.
 inline constexpr std::uint16_t kFormat16Bit = 0x110;
@@ -67,10 +74,33 @@ std::uint8_t* stepScanline(const EngineBitmap& bitmap, const std::uint8_t* addre
 // plane 0 of the current row. The rows visited must lie inside the bitmap.
 class RowCursor {
 public:
-    RowCursor(const EngineBitmap& bitmap, std::int32_t y);
+    RowCursor(const EngineBitmap& bitmap, std::int32_t y)
+        : bits_(bitmap.bits), stride_(bitmap.rowStride()), rowsPerSegment_(bitmap.rowsCounted) {
+        // The row lies inside the bitmap, below 32768 rows: the product stays exact.
+        const auto segment = static_cast<std::int32_t>(
+            (std::uint64_t(std::uint32_t(y)) * bitmap.rowsReciprocal) >> 32);
+        rowInSegment_ = y - segment * rowsPerSegment_;
+        offset_ = std::int64_t{segment} * kSegmentBytes + std::int64_t{rowInSegment_} * stride_;
+    }
     std::uint8_t* address() const { return bits_ + offset_; }
     // One row down (+1) or up (-1), into the neighbouring segment at its boundary.
-    void step(int direction);
+    void step(int direction) {
+        if (direction > 0) {
+            if (++rowInSegment_ < rowsPerSegment_) {
+                offset_ += stride_;
+            } else {
+                rowInSegment_ = 0;
+                offset_ = (offset_ / kSegmentBytes + 1) * kSegmentBytes;
+            }
+        } else if (rowInSegment_ > 0) {
+            --rowInSegment_;
+            offset_ -= stride_;
+        } else {
+            rowInSegment_ = rowsPerSegment_ - 1;
+            offset_ = (offset_ / kSegmentBytes - 1) * kSegmentBytes +
+                      std::int64_t{rowInSegment_} * stride_;
+        }
+    }
 
 private:
     std::uint8_t* bits_;

@@ -515,3 +515,81 @@ TEST_F(BitBltTest, SourceCopiesMatchTheGeneralPath) {
         ASSERT_EQ(fast.hex(), general.hex());
     }
 }
+
+// Rows are drawn one call each with the same bitmaps, brush and mode; whatever of those the
+// graphics interface changed in place between two calls, the second draws as a first call
+// would.
+TEST_F(BitBltTest, ACallLikeTheLastSeesWhatChangedInPlaceSinceThen) {
+    struct Scene {
+        Scene()
+            : destination(16, 2, 16, 1, 8, 0x5A), twin(16, 2, 16, 1, 8, 0x5A),
+              source(16, 2, 16, 1, 8, 0), other(16, 2, 16, 1, 8, 0), mono(16, "C3 3C", 2),
+              hatch(realize(destination.data(), logicalBrush(platform::kBrushHatched, 0, 1))),
+              mode(drawMode(platform::kBkModeOpaque, 0x00FF00, 0x0000FF)) {
+            for (std::size_t i = 0; i < source.bits.size(); ++i) {
+                source.bits[i] = static_cast<std::uint8_t>(i * 29);
+                other.bits[i] = static_cast<std::uint8_t>(i * 83 + 7);
+            }
+        }
+        TestBitmap destination, twin, source, other, mono;
+        std::vector<std::uint8_t> hatch;
+        std::array<std::uint8_t, 32> mode;
+    };
+    struct Change {
+        const char* name;
+        void (*apply)(Scene&);
+    };
+    const Change changes[] = {
+        {"nothing", [](Scene&) {}},
+        {"source bits moved",
+         [](Scene& s) {
+             kitEncodeU32(s.source.header.data() + pdevice::kBitsOffset, s.other.bitsReference);
+         }},
+        {"destination narrowed",
+         [](Scene& s) {
+             kitEncodeU16(s.destination.header.data() + pdevice::kWidthOffset, 8);
+             kitEncodeU16(s.twin.header.data() + pdevice::kWidthOffset, 8);
+         }},
+        {"background colour",
+         [](Scene& s) { kitEncodeU32(s.mode.data() + platform::kDrawModeLbkColor, 0x102030); }},
+        {"text colour",
+         [](Scene& s) { kitEncodeU32(s.mode.data() + platform::kDrawModeLTextColor, 0x405060); }},
+        {"masked mode",
+         [](Scene& s) { kitEncodeU16(s.mode.data() + platform::kDrawModeBkMode, kBkModeMasked); }},
+        {"brush realised anew in its block",
+         [](Scene& s) {
+             const auto logical = logicalBrush(platform::kBrushHatched, 0, 3);
+             ASSERT_EQ(realizeObjectOnBitmap(s.destination.data(), 0, 0, 0, kObjectBrush,
+                                             logical.data(), s.hatch.data()),
+                       1u);
+         }},
+        {"source bits ended", [](Scene& s) { table().remove(s.source.bitsReference); }},
+    };
+    struct Call {
+        std::uint32_t rop;
+        bool monoSource;
+        std::int16_t flag;
+    };
+    const Call calls[] = {
+        {0xB80000, false, 0}, {kSrcCopy, false, 0}, {kSrcCopy, true, 1}, {0x960000, true, 0}};
+    for (const Call& call : calls) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(testing::Message() << std::hex << call.rop << " mono " << call.monoSource
+                                            << ": " << change.name);
+            Scene s;
+            const TestBitmap& from = call.monoSource ? s.mono : s.source;
+            const auto row = [&](const TestBitmap& on, std::int16_t y) {
+                blt(on, 0, y, &from, 0, y, 16, 1, call.rop, &s.hatch, s.mode.data(), call.flag);
+            };
+            row(s.twin, 0);
+            row(s.destination, 0);
+            change.apply(s);
+            row(s.destination, 1);
+            // Another call in between: the twin's second row is worked out afresh.
+            TestBitmap unrelated(8, 1, 8, 1, 8, 0);
+            blt(unrelated, 0, 0, nullptr, 0, 0, 8, 1, 0xFF0062);
+            row(s.twin, 1);
+            EXPECT_EQ(s.destination.hex(), s.twin.hex());
+        }
+    }
+}
