@@ -87,6 +87,13 @@ struct Preparation {
     std::uint32_t leftMask = 0;
     std::uint32_t rightMask = 0;
     std::uint32_t sourceBits = 0;
+    std::size_t rowBytes = 0;
+    std::size_t sourceStart = 0;
+    // Bytes from one plane of the source's row to the next that a plane reads.
+    std::size_t sourcePlaneBytes = 0;
+    // The source's rows can be read where they lie: of the destination's format, their bits
+    // lined up with the destination's, unless a copy onto the bitmap itself needs them copied.
+    bool sourceLinedUp = false;
     RowConverter converter = nullptr;
     // Without its buffers, which every call reserves.
     RowConversion conversion;
@@ -174,6 +181,11 @@ bool prepare(Preparation& p, const std::uint8_t* destination, const std::uint8_t
     }
     p.count = last - p.first + 1;
     p.sourceBits = std::uint32_t(p.sx) * p.from.bitsPixel;
+    p.rowBytes = std::size_t{p.count} * 4;
+    p.sourceStart = std::size_t{p.sourceBits / 32} * 4;
+    p.sourcePlaneBytes = p.from.planes == 3 ? p.from.widthBytes : 0;
+    p.sourceLinedUp = p.usesSource && p.copyMode == CopyMode::Plain &&
+                      p.from.format() == p.target.format() && p.sourceBits % 32 == p.left % 32;
     p.converter = nullptr;
     if (p.usesSource) {
         p.converter = rowConverter(p.from.format(), p.target.format(), p.copyMode);
@@ -203,7 +215,7 @@ public:
                                   std::uint32_t rop, const std::uint8_t* brush,
                                   std::size_t brushBlockSize, const DrawingMode& mode,
                                   std::int16_t flag, std::uint8_t*& object) {
-        const std::uint64_t removals = platform::FarReferenceTable::global().removals();
+        const std::uint64_t removals = table_.removals();
         if (matches(destination, source, destX, sourceX, width, rop, brush, brushBlockSize, mode,
                     flag, removals)) {
             object = preparation_.usesPattern ? brushCopy_ : nullptr;
@@ -287,6 +299,7 @@ private:
     GrowingBlock brushCopyBlock_;
     std::uint8_t* brushCopy_ = nullptr;
     Preparation preparation_;
+    const platform::FarReferenceTable& table_ = platform::FarReferenceTable::global();
 };
 
 PreparedCall& preparedCall() {
@@ -385,24 +398,26 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     // Copying the source row first matters only where it is the destination's: another
     // bitmap's row is read where it lies whatever the operation, with the same result.
     const bool forced = p.sameBitmap && ((p.dx > p.sx && dy == sy) || !copiesInPlace(p.index));
-    const bool inPlace = p.usesSource && p.copyMode == CopyMode::Plain && !forced &&
-                         from.format() == target.format() && p.sourceBits % 32 == p.left % 32;
-    RowConversion conversion = p.conversion;
+    const bool inPlace = p.sourceLinedUp && !forced;
+    const RowConversion* conversion = &p.conversion;
+    RowConversion buffered;
     // A source read where it lies needs no buffer but on its bitmap's last row, whose words may
     // run past the storage.
     if (p.usesSource && (!inPlace || sy + h >= from.height)) {
         if (reserveRowBuffer(p.rowBufferBytes) == 0) {
             return 1;
         }
-        conversion.row = rowBuffer();
-        conversion.mask = rowBufferMask();
+        buffered = p.conversion;
+        buffered.row = rowBuffer();
+        buffered.mask = rowBufferMask();
+        conversion = &buffered;
     }
     PatternRows pattern(object);
 
     const std::uint32_t first = p.first;
     const std::uint32_t count = p.count;
-    const std::size_t rowBytes = std::size_t{count} * 4;
-    const std::size_t sourceStart = std::size_t{p.sourceBits / 32} * 4;
+    const std::size_t rowBytes = p.rowBytes;
+    const std::size_t sourceStart = p.sourceStart;
     std::int32_t y = direction > 0 ? dy : dy + h - 1;
     RowCursor destinationRow(target, y);
     RowCursor sourceRow(from, direction > 0 ? sy : sy + h - 1);
@@ -427,18 +442,17 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
             const std::uint8_t* s = d;
             if (p.usesSource) {
                 const std::uint8_t* sourcePlane =
-                    sourceRow.address() +
-                    (from.planes == 3 ? std::size_t(plane) * from.widthBytes : 0);
+                    sourceRow.address() + std::size_t(plane) * p.sourcePlaneBytes;
                 const std::uint8_t* inSource = sourcePlane + sourceStart;
                 if (inPlace && std::size_t(inSource - from.bits) + rowBytes <= from.bitsSize) {
                     s = inSource;
                 } else {
-                    p.converter(conversion, sourcePlane, plane);
-                    s = conversion.row;
+                    p.converter(*conversion, sourcePlane, plane);
+                    s = conversion->row;
                 }
             }
             if (p.copyMode != CopyMode::Plain) {
-                combineMasked(d, s, conversion.mask, count);
+                combineMasked(d, s, conversion->mask, count);
             } else {
                 p.combine(d, s, p.usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
                           count);
