@@ -95,9 +95,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* sourceHeader = (choices & 8) != 0    ? nullptr
                                        : (choices & 16) != 0 ? destination.header.data()
                                                              : source.header.data();
-    rasterengine::bitBltOnBitmap(
-        destination.header.data(), rectangle[0], rectangle[1], sourceHeader, rectangle[2],
-        rectangle[3], rectangle[4], rectangle[5], rop, brush.empty() ? nullptr : brush.data(),
-        brush.size(), (choices & 32) != 0 ? nullptr : drawMode.data(), bltFlag);
+    const auto blt = [&](std::int16_t down) {
+        rasterengine::bitBltOnBitmap(
+            destination.header.data(), rectangle[0], static_cast<std::int16_t>(rectangle[1] + down),
+            sourceHeader, rectangle[2], static_cast<std::int16_t>(rectangle[3] + down),
+            rectangle[4], rectangle[5], rop, brush.empty() ? nullptr : brush.data(), brush.size(),
+            (choices & 32) != 0 ? nullptr : drawMode.data(), bltFlag);
+    };
+    blt(0);
+    // The next rows with the same inputs, as a rectangle drawn one row per call comes, perhaps
+    // after the graphics interface rewrote one byte of a header, the brush or the drawing mode
+    // in place.
+    const std::uint8_t again = f.byte();
+    if ((again & 1) != 0) {
+        const std::uint16_t at = f.word();
+        const std::uint8_t value = f.byte();
+        switch (again >> 1 & 3) {
+        case 0:
+            destination.header[at % destination.header.size()] = value;
+            break;
+        case 1:
+            source.header[at % source.header.size()] = value;
+            break;
+        case 2:
+            if (!brush.empty()) {
+                brush[at % brush.size()] = value;
+            }
+            break;
+        default:
+            drawMode[at % drawMode.size()] = value;
+            break;
+        }
+    }
+    blt(static_cast<std::int16_t>(rectangle[5]));
     return 0;
 }
