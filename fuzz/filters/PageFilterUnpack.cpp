@@ -177,6 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Script script{input, driver, stores};
         while (GCommand* command = script.next(0)) {
+            // The driver resets the chain before each job: a holder that stood aside or was
+            // aborted takes the next document again.
+            if (command->isA() == GDocumentStart::kClassId) {
+                chain.resetState();
+            }
             chain.processCommand(GCommandPtr(command));
         }
     }
