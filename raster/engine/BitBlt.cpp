@@ -34,23 +34,22 @@ bool copiesInPlace(std::uint8_t index) {
     return index == 0x00 || index == 0xAA || index == 0xCC || index == 0xF0 || index == 0xFF;
 }
 
-// Whether the first N bytes at a and b are equal, compared eight at a time in line: this runs
-// on every call.
-template <std::size_t N> bool sameBytes(const std::uint8_t* a, const std::uint8_t* b) {
-    static_assert(N >= 8);
+// The bits in which the first N bytes at a and b differ, gathered sixteen bytes at a time (the
+// last sixteen overlapping the others): this runs on every call.
+using Lanes = std::uint64_t __attribute__((vector_size(16)));
+template <std::size_t N> Lanes differingBits(const std::uint8_t* a, const std::uint8_t* b) {
+    static_assert(N >= 16);
     const auto differ = [a, b](std::size_t at) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + at, 8);
-        std::memcpy(&y, b + at, 8);
+        Lanes x, y;
+        std::memcpy(&x, a + at, 16);
+        std::memcpy(&y, b + at, 16);
         return x ^ y;
     };
-    // Whole words from the start, and the last eight bytes.
-    std::uint64_t differs = differ(N - 8);
-#pragma GCC unroll 8
-    for (std::size_t at = 0; at + 8 < N; at += 8) {
+    Lanes differs = differ(N - 16);
+    for (std::size_t at = 0; at + 16 < N; at += 16) {
         differs |= differ(at);
     }
-    return differs == 0;
+    return differs;
 }
 
 void clip(std::int32_t& to, std::int32_t& from, std::int32_t& extent, std::int32_t limit) {
@@ -95,10 +94,12 @@ struct Preparation {
     // lined up with the destination's, unless a copy onto the bitmap itself needs them copied.
     bool sourceLinedUp = false;
     RowConverter converter = nullptr;
-    // Without its buffers, which every call reserves.
+    // Its buffers are those each call reserves.
     RowConversion conversion;
     std::int32_t rowBufferBytes = 0;
     RowCombiner combine = nullptr;
+    // The rows of the brush drawn with.
+    PatternRows pattern{nullptr};
 };
 
 // Works out a call's operands, brush and columns into `p`; false when the call draws nothing
@@ -209,19 +210,19 @@ bool prepare(Preparation& p, const std::uint8_t* destination, const std::uint8_t
 class PreparedCall {
 public:
     // The preparation of a call with these inputs, worked out anew unless they are the last
-    // call's; null when the call draws nothing. `object` is the brush to draw with.
-    const Preparation* prepareFor(const std::uint8_t* destination, const std::uint8_t* source,
-                                  std::int16_t destX, std::int16_t sourceX, std::int16_t width,
-                                  std::uint32_t rop, const std::uint8_t* brush,
-                                  std::size_t brushBlockSize, const DrawingMode& mode,
-                                  std::int16_t flag, std::uint8_t*& object) {
+    // call's; null when the call draws nothing.
+    Preparation* prepareFor(const std::uint8_t* destination, const std::uint8_t* source,
+                            std::int16_t destX, std::int16_t sourceX, std::int16_t width,
+                            std::uint32_t rop, const std::uint8_t* brush,
+                            std::size_t brushBlockSize, const DrawingMode& mode,
+                            std::int16_t flag) {
         const std::uint64_t removals = table_.removals();
         if (matches(destination, source, destX, sourceX, width, rop, brush, brushBlockSize, mode,
                     flag, removals)) {
-            object = preparation_.usesPattern ? brushCopy_ : nullptr;
             return &preparation_;
         }
         valid_ = false;
+        std::uint8_t* object = nullptr;
         if (!prepare(preparation_, destination, source, destX, sourceX, width, rop, brush,
                      brushBlockSize, mode, flag, object)) {
             return nullptr;
@@ -237,6 +238,7 @@ public:
                 std::memcpy(brushCopy_, object, size);
             }
         }
+        preparation_.pattern = PatternRows(brushCopy_ != nullptr ? brushCopy_ : object);
         if (!preparation_.usesPattern || brushCopy_ != nullptr) {
             valid_ = true;
             destination_ = destination;
@@ -274,11 +276,18 @@ private:
                brushBlockSize == brushBlockSize_ && flag == flag_ &&
                mode.backgroundMode == mode_.backgroundMode && mode.background == mode_.background &&
                mode.text == mode_.text && removals == removals_ &&
-               sameBytes<kHeaderReadBytes>(destination, destinationHeader_.data()) &&
-               (!preparation_.usesSource ||
-                sameBytes<kHeaderReadBytes>(source, sourceHeader_.data())) &&
-               (!preparation_.usesPattern ||
-                sameBytes<physbrush::kPattern>(brush, brushHeader_.data()));
+               sameHeaders(destination, source, brush);
+    }
+    bool sameHeaders(const std::uint8_t* destination, const std::uint8_t* source,
+                     const std::uint8_t* brush) const {
+        Lanes differs = differingBits<kHeaderReadBytes>(destination, destinationHeader_.data());
+        if (preparation_.usesSource) {
+            differs |= differingBits<kHeaderReadBytes>(source, sourceHeader_.data());
+        }
+        if (preparation_.usesPattern) {
+            differs |= differingBits<physbrush::kPattern>(brush, brushHeader_.data());
+        }
+        return (differs[0] | differs[1]) == 0;
     }
 
     bool valid_ = false;
@@ -369,13 +378,12 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                             const std::uint8_t* brush, std::size_t brushBlockSize,
                             const std::uint8_t* drawMode, std::int16_t flag) {
     const DrawingMode mode = readDrawingMode(drawMode);
-    std::uint8_t* object = nullptr;
-    const Preparation* prepared = preparedCall().prepareFor(
-        destination, source, destX, sourceX, width, rop, brush, brushBlockSize, mode, flag, object);
+    Preparation* prepared = preparedCall().prepareFor(destination, source, destX, sourceX, width,
+                                                      rop, brush, brushBlockSize, mode, flag);
     if (prepared == nullptr) {
         return 1;
     }
-    const Preparation& p = *prepared;
+    Preparation& p = *prepared;
     const EngineBitmap& target = p.target;
     const EngineBitmap& from = p.from;
 
@@ -394,25 +402,24 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
         return 1;
     }
 
-    const int direction = p.sameBitmap && dy > sy ? -1 : 1;
-    // Copying the source row first matters only where it is the destination's: another
-    // bitmap's row is read where it lies whatever the operation, with the same result.
-    const bool forced = p.sameBitmap && ((p.dx > p.sx && dy == sy) || !copiesInPlace(p.index));
-    const bool inPlace = p.sourceLinedUp && !forced;
-    const RowConversion* conversion = &p.conversion;
-    RowConversion buffered;
+    int direction = 1;
+    bool inPlace = p.sourceLinedUp;
+    if (p.sameBitmap) {
+        direction = dy > sy ? -1 : 1;
+        // A row read where it lies on the bitmap itself is copied first where the operation
+        // or an overlap to the right needs it: another bitmap's row is read where it lies
+        // whatever the operation, with the same result.
+        inPlace = inPlace && copiesInPlace(p.index) && !(p.dx > p.sx && dy == sy);
+    }
     // A source read where it lies needs no buffer but on its bitmap's last row, whose words may
     // run past the storage.
     if (p.usesSource && (!inPlace || sy + h >= from.height)) {
         if (reserveRowBuffer(p.rowBufferBytes) == 0) {
             return 1;
         }
-        buffered = p.conversion;
-        buffered.row = rowBuffer();
-        buffered.mask = rowBufferMask();
-        conversion = &buffered;
+        p.conversion.row = rowBuffer();
+        p.conversion.mask = rowBufferMask();
     }
-    PatternRows pattern(object);
 
     const std::uint32_t first = p.first;
     const std::uint32_t count = p.count;
@@ -421,7 +428,7 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
     std::int32_t y = direction > 0 ? dy : dy + h - 1;
     RowCursor destinationRow(target, y);
     RowCursor sourceRow(from, direction > 0 ? sy : sy + h - 1);
-    for (std::int32_t n = 0; n < h; ++n, y += direction) {
+    for (std::int32_t n = 0;;) {
         for (int plane = 0; plane < target.planes; ++plane) {
             std::uint8_t* row = destinationRow.address() + std::size_t(plane) * target.widthBytes;
             std::uint8_t* d = row + std::size_t{first} * 4;
@@ -447,14 +454,15 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                 if (inPlace && std::size_t(inSource - from.bits) + rowBytes <= from.bitsSize) {
                     s = inSource;
                 } else {
-                    p.converter(*conversion, sourcePlane, plane);
-                    s = conversion->row;
+                    p.converter(p.conversion, sourcePlane, plane);
+                    s = p.conversion.row;
                 }
             }
             if (p.copyMode != CopyMode::Plain) {
-                combineMasked(d, s, conversion->mask, count);
+                combineMasked(d, s, p.conversion.mask, count);
             } else {
-                p.combine(d, s, p.usesPattern ? pattern.run(plane, y, first, count) : PatternRun{},
+                p.combine(d, s,
+                          p.usesPattern ? p.pattern.run(plane, y, first, count) : PatternRun{},
                           count);
             }
 
@@ -466,12 +474,15 @@ std::int16_t bitBltOnBitmap(const std::uint8_t* destination, std::int16_t destX,
                 std::memcpy(row + std::size_t{first} * 4, d, tailBytes);
             }
         }
+        if (++n == h) {
+            return 1;
+        }
+        y += direction;
         destinationRow.step(direction);
         if (p.usesSource) {
             sourceRow.step(direction);
         }
     }
-    return 1;
 }
 
 } // namespace rasterengine
