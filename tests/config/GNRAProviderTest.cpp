@@ -231,6 +231,7 @@ TEST_F(AgentContact, RequestsAreSentWithWordOneAndRefusalsReported) {
     const std::vector<maker::AgentRequest> expected = {{1, 6}, {1, 1}, {1, 1}, {1, 6}};
     EXPECT_EQ(maker::agent().requests, expected);
     const std::string message = std::to_string(provider.message());
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "SendMessage " + std::to_string(window) + " " + message + " 1 6");
 }
 

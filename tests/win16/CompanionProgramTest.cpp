@@ -66,6 +66,7 @@ TEST_F(CompanionProgram, TheClassIsLookedUpUntilFoundAndThenKept) {
     notifyCompanionProgram(driver);
     setDriverFile("OTHER.DRV");
     notifyCompanionProgram(driver);
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "WinExec QXBFAB.DDU D.DRV D.DRV 2 0 5");
 }
 
@@ -74,6 +75,7 @@ TEST_F(CompanionProgram, ACommandLineThatDoesNotFitIsNotStarted) {
     const std::string fits(36, 'F');
     setDriverFile(fits);
     notifyCompanionProgram(driver);
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "WinExec QXBFAB.DDU " + fits + " " + fits + " 2 0 5")
         << "88 characters fit";
     forgetCompanionProgram();

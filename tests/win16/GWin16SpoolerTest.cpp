@@ -131,6 +131,7 @@ TEST_F(Spooler, AFailedCloseKeepsTheJobForALaterAbort) {
     EXPECT_EQ(channel.job(), 1);
     platform::setSpoolAnswer(SpoolCall::CloseJob, std::nullopt);
     EXPECT_EQ(channel.abort(), 0);
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "DeleteJob 1");
     EXPECT_EQ(channel.job(), 0);
 

@@ -209,6 +209,7 @@ TEST_F(MutexChain, EnableWalksHandOverHandAndTakesTheLastMutex) {
     EXPECT_TRUE(chain.chainHeld());
     chain.leaveEnableChain();
     EXPECT_TRUE(platform::mutexesHeld().empty());
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "DestroyMutex 108");
 }
 
@@ -294,6 +295,7 @@ TEST_F(MutexChain, InstallTakesItsOwnMutex) {
                                                "CreateMutex 109 60000"}));
     EXPECT_TRUE(chain.chainHeld());
     chain.releaseInstallLock();
+    ASSERT_FALSE(log().empty());
     EXPECT_EQ(log().back(), "DestroyMutex 109");
     EXPECT_TRUE(platform::mutexesHeld().empty());
 }
