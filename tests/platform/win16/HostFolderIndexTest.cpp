@@ -64,6 +64,27 @@ TEST_F(HostFolderIndexTest, SeesEveryChangeOfAFolderReadBefore) {
     }
 }
 
+// When the host drops notices because too many queued up, the folders are read again: the
+// entries whose notices were lost are found.
+TEST_F(HostFolderIndexTest, LostNoticesHaveTheFoldersReadAgain) {
+    std::size_t queued = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    if (queued == 0 || queued > 100000) {
+        GTEST_SKIP() << "the host's notice queue holds " << queued << " notices";
+    }
+    const std::filesystem::path folder = home() / "busy";
+    std::filesystem::create_directories(folder);
+    HostFolderIndex index(true);
+    EXPECT_EQ(index.find(folder, "F0"), std::nullopt);
+    const std::size_t files = queued + 64;
+    for (std::size_t i = 0; i < files; ++i) {
+        std::ofstream(folder / ("f" + std::to_string(i))) << "x";
+    }
+    EXPECT_EQ(index.find(folder, "F" + std::to_string(files - 1)), "f" + std::to_string(files - 1));
+    EXPECT_EQ(index.find(folder, "F0"), "f0");
+    EXPECT_EQ(index.readings(), 2u);
+}
+
 // A forked child shares the notices' queue with its parent: it must leave them to the parent.
 TEST_F(HostFolderIndexTest, AForkedChildLeavesTheNoticesToItsParent) {
     const std::filesystem::path folder = home() / "shared";
