@@ -473,6 +473,12 @@ public:
     virtual GGraphicCommand* decorationBar(GPoint position, std::int16_t offset,
                                            std::int16_t thickness, std::int16_t width, GAngle angle,
                                            std::int16_t ascent);
+    // The bundle of an opaque box: no pen, a brush of the RGB colour, PATCOPY, the clip.
+    GGraphicBundle* opaqueBundle(std::uint32_t colour, const GBox* clip);
+    // The bar from s to e below the cell's top at `position`, width long along the angle, in
+    // the bundle: a rectangle at right angles, else a polygon.
+    static GGraphicCommand* turnedBar(GPoint position, std::int16_t s, std::int16_t e,
+                                      std::int16_t width, GAngle angle, GGraphicBundle* bundle);
     // The font kind the text needs: 0 the printer's own, 1 outlines, 2 bitmaps.
     virtual std::uint32_t fontKindForText(const GTextStringGraphic& text, const GFont& font,
                                           const FontPrivateBlock& block);

@@ -325,6 +325,10 @@ GTextStringGraphic* GWin16PrintDriver::makeTextString(const std::uint8_t* string
 
 GRectangleGraphic* GWin16PrintDriver::opaqueRectangle(const GBox& rectangle, std::uint32_t colour,
                                                       const GBox* clip) {
+    return new GRectangleGraphic(rectangle, opaqueBundle(colour, clip), 0);
+}
+
+GGraphicBundle* GWin16PrintDriver::opaqueBundle(std::uint32_t colour, const GBox* clip) {
     auto* bundle = new GGraphicBundle();
     bundle->setPen(new GNoPen());
     currentPen_ = nullptr;
@@ -336,7 +340,7 @@ GRectangleGraphic* GWin16PrintDriver::opaqueRectangle(const GBox& rectangle, std
     }
     bundle->setRasterOperation(new GRasterOperation(kPatCopy, 0, 0));
     currentRasterOperation_ = nullptr;
-    return new GRectangleGraphic(rectangle, bundle, 0);
+    return bundle;
 }
 
 GGraphicCommand* GWin16PrintDriver::decorationBar(GPoint position, std::int16_t offset,
@@ -344,6 +348,17 @@ GGraphicCommand* GWin16PrintDriver::decorationBar(GPoint position, std::int16_t 
                                                   GAngle angle, std::int16_t ascent) {
     const auto s = static_cast<std::int16_t>(ascent - offset);
     const auto e = static_cast<std::int16_t>(s + thickness);
+    auto* bundle = new GGraphicBundle();
+    bundle->setPen(new GNoPen());
+    bundle->setFillMode(new GFillMode(0, 0));
+    currentPen_ = nullptr;
+    currentFillMode_ = nullptr;
+    return turnedBar(position, s, e, width, angle, bundle);
+}
+
+GGraphicCommand* GWin16PrintDriver::turnedBar(GPoint position, std::int16_t s, std::int16_t e,
+                                              std::int16_t width, GAngle angle,
+                                              GGraphicBundle* bundle) {
     const std::int32_t x = position.x;
     const std::int32_t y = position.y;
     const auto box = [](std::int32_t left, std::int32_t top, std::int32_t right,
@@ -353,11 +368,6 @@ GGraphicCommand* GWin16PrintDriver::decorationBar(GPoint position, std::int16_t 
                     static_cast<std::int16_t>(std::max(left, right)),
                     static_cast<std::int16_t>(std::max(top, bottom))};
     };
-    auto* bundle = new GGraphicBundle();
-    bundle->setPen(new GNoPen());
-    bundle->setFillMode(new GFillMode(0, 0));
-    currentPen_ = nullptr;
-    currentFillMode_ = nullptr;
     const float degrees = angle.degrees();
     if (degrees == 0.0f) {
         return new GRectangleGraphic(box(x, y + s, x + width, y + e), bundle, 0);
@@ -531,9 +541,18 @@ GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, con
     const auto cell = static_cast<std::int16_t>(used.height() + used.internalLeading());
     const std::uint16_t advance = run->totalAdvance();
     if (modeWord(drawMode, platform::kDrawModeBkMode) == platform::kBkModeOpaque && box.isNull()) {
-        const GBox cellBox{x, y, static_cast<std::int16_t>(x + advance),
-                           static_cast<std::int16_t>(y + cell)};
-        box.reset(opaqueRectangle(cellBox, background, clip));
+        if (used.escapement().degrees() == 0.0f) {
+            const GBox cellBox{x, y, static_cast<std::int16_t>(x + advance),
+                               static_cast<std::int16_t>(y + cell)};
+            box.reset(opaqueRectangle(cellBox, background, clip));
+        } else {
+            // A turned run's cells turn with it: the box lies under them, not beside.
+            GGraphicBundle* bundle = opaqueBundle(background, clip);
+            bundle->setFillMode(new GFillMode(0, 0));
+            currentFillMode_ = nullptr;
+            box.reset(turnedBar(GPoint{x, y}, 0, cell, static_cast<std::int16_t>(advance),
+                                used.escapement(), bundle));
+        }
     }
     const std::uint32_t answer = std::uint32_t{static_cast<std::uint16_t>(cell)} << 16 | advance;
     GGraphicCommand* underline = nullptr;

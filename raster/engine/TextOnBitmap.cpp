@@ -361,6 +361,51 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
                                              clamp16(top + scaled(frame.height, yScale))},
                                         clipBox);
     const bool boxEmpty = box.left >= box.right || box.top >= box.bottom;
+    // The mode a black-on-white bitmap of the run is laid down in: black and white for the
+    // destination, opaque.
+    std::array<std::uint8_t, platform::kDrawModeSize> layDownMode{};
+    if (drawMode != nullptr) {
+        std::memcpy(layDownMode.data(), drawMode, layDownMode.size());
+    }
+    const auto targetColour = [&](std::uint32_t colour, std::uint32_t* physical) {
+        return colorInfoOnBitmap(destination, colour, physical);
+    };
+    putColour(layDownMode.data(), platform::kDrawModeLTextColor, platform::kDrawModeTextColor, 0,
+              targetColour);
+    putColour(layDownMode.data(), platform::kDrawModeLbkColor, platform::kDrawModeBkColor, kWhite,
+              targetColour);
+    kitEncodeU16(layDownMode.data() + platform::kDrawModeBkMode,
+                 static_cast<std::uint16_t>(platform::kBkModeOpaque));
+    // The run's bitmap, the size of its frame, laid into the box in the brush's colour where it
+    // is black; false when a scaled box is too large or its work bitmap cannot be had.
+    const auto layDown = [&](std::uint8_t* bits) {
+        const auto offsetX = static_cast<std::int16_t>(box.left - left);
+        const auto offsetY = static_cast<std::int16_t>(box.top - top);
+        const auto boxWidth = static_cast<std::int16_t>(box.right - box.left);
+        const auto boxHeight = static_cast<std::int16_t>(box.bottom - box.top);
+        if (xScale == 1.0f && yScale == 1.0f) {
+            bitBltOnBitmap(destination, box.left, box.top, bits, offsetX, offsetY, boxWidth,
+                           boxHeight, kGlyphLayDown, brush.data(), brush.size(), layDownMode.data(),
+                           0);
+            return true;
+        }
+        const std::int32_t scaledWidth = scaled(frame.width, xScale);
+        const std::int32_t scaledHeight = scaled(frame.height, yScale);
+        if (scaledWidth > kMaxExtent || scaledHeight > kMaxExtent) {
+            return false;
+        }
+        std::uint8_t* work = createWorkBitmap(static_cast<std::int16_t>(scaledWidth),
+                                              static_cast<std::int16_t>(scaledHeight), 1, 1, 0);
+        if (work == nullptr) {
+            return false;
+        }
+        stretchMonoBits(bits, frame.width, frame.height, work, scaledWidth, scaledHeight, xScale,
+                        yScale);
+        bitBltOnBitmap(destination, box.left, box.top, work, offsetX, offsetY, boxWidth, boxHeight,
+                       kGlyphLayDown, brush.data(), brush.size(), layDownMode.data(), 0);
+        deleteWorkBitmap(work);
+        return true;
+    };
     // 5. Opaquing with the background colour.
     if (opaquing) {
         if (!brush.realize(destination, mode.background)) {
@@ -370,7 +415,19 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
             fillBox(destination, GBox::intersection(*opaque, clipBox), brush, drawMode);
         }
         if (mode.backgroundMode == platform::kBkModeOpaque) {
-            fillBox(destination, box, brush, drawMode);
+            if (!frame.turned()) {
+                fillBox(destination, box, brush, drawMode);
+            } else if (!boxEmpty) {
+                // A turned run's cells, not the box about them.
+                std::uint8_t* cells = prepareGlyphBitmap(frame.width, frame.height);
+                if (cells == nullptr) {
+                    return 0;
+                }
+                blackenBar(cells, frame, width, 0, height);
+                if (!layDown(cells)) {
+                    return 0;
+                }
+            }
         }
     }
     if (!brush.realize(destination, mode.text)) {
@@ -407,44 +464,11 @@ std::uint32_t extTextOutOnBitmap(std::uint8_t* destination, std::int16_t x, std:
     if (textTransform != nullptr && textTransform[kTextXformStrikeOut] != 0) {
         blackenBar(glyphs, frame, width, ascent * 2 / 3, thickness);
     }
-    // 9. Black and white again, for the destination; the glyphs are laid down opaquely.
-    const auto targetColour = [&](std::uint32_t colour, std::uint32_t* physical) {
-        return colorInfoOnBitmap(destination, colour, physical);
-    };
-    putColour(glyphMode.data(), platform::kDrawModeLTextColor, platform::kDrawModeTextColor, 0,
-              targetColour);
-    putColour(glyphMode.data(), platform::kDrawModeLbkColor, platform::kDrawModeBkColor, kWhite,
-              targetColour);
-    kitEncodeU16(glyphMode.data() + platform::kDrawModeBkMode,
-                 static_cast<std::uint16_t>(platform::kBkModeOpaque));
-    if (boxEmpty) {
-        return 0;
+    // 9. and 10. The glyphs laid onto the destination in the text colour, black and white
+    // again for the destination and opaquely.
+    if (!boxEmpty) {
+        layDown(glyphs);
     }
-    // 10. The glyphs laid onto the destination in the text colour.
-    const auto offsetX = static_cast<std::int16_t>(box.left - left);
-    const auto offsetY = static_cast<std::int16_t>(box.top - top);
-    const auto boxWidth = static_cast<std::int16_t>(box.right - box.left);
-    const auto boxHeight = static_cast<std::int16_t>(box.bottom - box.top);
-    if (xScale == 1.0f && yScale == 1.0f) {
-        bitBltOnBitmap(destination, box.left, box.top, glyphs, offsetX, offsetY, boxWidth,
-                       boxHeight, kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
-        return 0;
-    }
-    const std::int32_t scaledWidth = scaled(frame.width, xScale);
-    const std::int32_t scaledHeight = scaled(frame.height, yScale);
-    if (scaledWidth > kMaxExtent || scaledHeight > kMaxExtent) {
-        return 0;
-    }
-    std::uint8_t* work = createWorkBitmap(static_cast<std::int16_t>(scaledWidth),
-                                          static_cast<std::int16_t>(scaledHeight), 1, 1, 0);
-    if (work == nullptr) {
-        return 0;
-    }
-    stretchMonoBits(glyphs, frame.width, frame.height, work, scaledWidth, scaledHeight, xScale,
-                    yScale);
-    bitBltOnBitmap(destination, box.left, box.top, work, offsetX, offsetY, boxWidth, boxHeight,
-                   kGlyphLayDown, brush.data(), brush.size(), glyphMode.data(), 0);
-    deleteWorkBitmap(work);
     // 11. The brush block goes with the call.
     return 0;
 }

@@ -34,12 +34,16 @@ struct Request {
     std::uint16_t weight = 400;
     std::uint8_t italic = 0;
     std::uint8_t charSet = 0;
+    // Tenths of a degree, counter-clockwise; the orientation follows it.
+    std::int16_t escapement = 0;
 };
 
 inline std::vector<std::uint8_t> logicalFont(const Request& r) {
     std::vector<std::uint8_t> lf(platform::kLogFontSize, 0);
     kitEncodeU16(lf.data(), static_cast<std::uint16_t>(r.height));
     kitEncodeU16(lf.data() + 2, static_cast<std::uint16_t>(r.width));
+    kitEncodeU16(lf.data() + 4, static_cast<std::uint16_t>(r.escapement));
+    kitEncodeU16(lf.data() + 6, static_cast<std::uint16_t>(r.escapement));
     kitEncodeU16(lf.data() + 8, r.weight);
     lf[10] = r.italic;
     lf[13] = r.charSet;

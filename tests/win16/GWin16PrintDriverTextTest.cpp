@@ -22,6 +22,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
+
 using namespace vectortest;
 using namespace fonttest;
 
@@ -222,6 +224,48 @@ TEST_F(TextOutputTest, OpaqueBackgroundBoxCoversTheCell) {
     const auto* boxClip = dynamic_cast<const GClipToSingleRectangle*>(members[0].clip);
     ASSERT_NE(boxClip, nullptr);
     EXPECT_TRUE(sameBox(boxClip->rectangle(), clip)) << "the clip as given";
+}
+
+// A turned run's box lies under its turned cells: a rectangle at a right angle, else a polygon
+// whose corners are the cells' (rounded to the nearest unit).
+TEST_F(TextOutputTest, OpaqueBackgroundBoxOfATurnedRunLiesUnderItsCells) {
+    start();
+    mode = drawMode(13, platform::kBkModeOpaque);
+    kitEncodeU32(mode.data() + platform::kDrawModeLbkColor, 0x00FF00);
+    for (const std::int16_t escapement : {900, 450}) {
+        SCOPED_TRACE(escapement);
+        const PhysicalFont& font = realize({.escapement = escapement});
+        sent();
+        const std::uint32_t answer = text(font, "Wide", 4, 100, 200);
+        ASSERT_NE(answer, kNotDone);
+        const double advance = answer & 0xFFFF;
+        const double cell = answer >> 16;
+        const std::vector<Seen> members = sent();
+        ASSERT_EQ(members.size(), 2u);
+        EXPECT_EQ(rgbOf(static_cast<const GBrush*>(members[0].brush)->paint()), 0x00FF00u);
+        if (escapement == 900) {
+            EXPECT_EQ(members[0].visit, "visitRectangleGraphic");
+            EXPECT_TRUE(sameBox(members[0].box, GBox{100, static_cast<std::int16_t>(200 - advance),
+                                                     static_cast<std::int16_t>(100 + cell), 200}));
+            continue;
+        }
+        EXPECT_EQ(members[0].visit, "visitPolygonGraphic");
+        // From the reference point along the baseline, then down the cells and back; the
+        // polygon closes with its last corner put first.
+        const double c = std::cos(std::acos(-1.0) / 4);
+        const auto at = [](double v) { return static_cast<std::int16_t>(std::floor(v + 0.5)); };
+        const std::vector<GPoint> corners = {
+            {at(100 + cell * c), at(200 + cell * c)},
+            {100, 200},
+            {at(100 + advance * c), at(200 - advance * c)},
+            {at(100 + advance * c + cell * c), at(200 - advance * c + cell * c)},
+            {at(100 + cell * c), at(200 + cell * c)}};
+        ASSERT_EQ(members[0].vertices.size(), corners.size());
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_EQ(members[0].vertices[i].x, corners[i].x) << i;
+            EXPECT_EQ(members[0].vertices[i].y, corners[i].y) << i;
+        }
+    }
 }
 
 TEST_F(TextOutputTest, TextStateColoursAndTheirReuse) {

@@ -42,6 +42,7 @@ namespace vectortest {
 struct Seen {
     std::string visit;
     std::uint16_t points = 0;
+    std::vector<GPoint> vertices;
     GBox box{};
     const MPersistent* pen = nullptr;
     const MPersistent* brush = nullptr;
@@ -123,6 +124,9 @@ private:
         s.visit = name;
         if (auto* shape = dynamic_cast<GVectorGraphic*>(&command)) {
             s.points = shape->pointCount();
+            for (std::uint16_t i = 0; i < s.points; ++i) {
+                s.vertices.push_back(*shape->pointAt(i));
+            }
             s.box = shape->boundingBox();
         }
         if (auto* composite = dynamic_cast<GGraphicComposite*>(&command)) {

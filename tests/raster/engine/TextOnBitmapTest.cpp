@@ -222,12 +222,26 @@ TEST_F(TextOnBitmapTest, ATurnedRunsBoxLiesAboutItsReferencePoint) {
                   0u);
         EXPECT_EQ(DrawnAt::x, c.x);
         EXPECT_EQ(DrawnAt::y, c.y);
-        // The opaque background fills the box, and only it.
+        // The opaque background fills the run's cells, and only them: at a right angle the
+        // box; else the pixels whose centres lie in the turned 16 x 8 cells (those within half
+        // a pixel of their edges may go either way), which leaves the box's corners.
+        const double radians = c.tenths * std::acos(-1.0) / 1800.0;
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 const bool inBox =
                     x >= c.box.left && x < c.box.right && y >= c.box.top && y < c.box.bottom;
-                ASSERT_EQ(black(bitmap, x, y), !inBox) << x << ", " << y;
+                if (c.tenths % 900 == 0) {
+                    ASSERT_EQ(black(bitmap, x, y), !inBox) << x << ", " << y;
+                    continue;
+                }
+                const double dx = x + 0.5 - 32;
+                const double dy = y + 0.5 - 32;
+                const double along = dx * std::cos(radians) - dy * std::sin(radians);
+                const double down = dx * std::sin(radians) + dy * std::cos(radians);
+                const double inside = std::min({along, 16 - along, down, 8 - down});
+                if (std::abs(inside) > 0.5) {
+                    ASSERT_EQ(black(bitmap, x, y), inside < 0) << x << ", " << y;
+                }
             }
         }
     }
