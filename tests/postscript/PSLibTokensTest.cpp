@@ -171,6 +171,28 @@ TEST(PostScriptScannerTest, ReadsStringsAsTheInterpreterDoes) {
     EXPECT_FALSE(scanPostScript("(open").has_value());
 }
 
+// Binary block data is skipped from the one white-space character after "l": the line end of an
+// image block, the blank of a pattern block. Data holding "(" or "%" is no string or comment.
+TEST(PostScriptScannerTest, SkipsBinaryBlockDataAfterTheWhiteSpaceThatEndsItsOperator) {
+    using K = PostScriptToken::Kind;
+    const std::vector<PostScriptToken> expected = {{K::Other, "AO"}};
+    const auto scanned = [](const std::string& text) {
+        auto tokens = scanPostScript(text);
+        if (tokens) {
+            // Only what follows the block.
+            tokens->erase(tokens->begin(),
+                          tokens->end() - std::min<std::size_t>(tokens->size(), 1));
+        }
+        return tokens;
+    };
+    // An image block of 2 rows of 16 one-bit pixels: 4 bytes; a pattern block of 3 bytes.
+    const std::string image = "1 i 16 j 0 2 0 0 AQ 4 l\r\n(%(\r\nAO\r\n";
+    const std::string pattern = "1 i 16 j 0 2 0 0 AN 3 l %((\r\nAO\r\n";
+    EXPECT_EQ(scanned(image), expected);
+    EXPECT_EQ(scanned(pattern), expected);
+    EXPECT_FALSE(scanPostScript("1 i 16 j 0 2 0 0 AN 3 l ((").has_value()) << "cut short";
+}
+
 TEST(PostScriptScannerTest, ReadsHexadecimalAndAscii85StringsAndDictionaryBrackets) {
     const auto tokens = scanPostScript("<</A <41 4>>> <~5l~> >>");
     ASSERT_TRUE(tokens.has_value());

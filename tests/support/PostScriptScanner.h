@@ -161,11 +161,15 @@ struct ImageData {
             k = end + (decoder == 1 ? 1 : 2);
             return true;
         }
-        // Binary data starts after the end of the operator's line.
+        // Binary data starts after the white space that ends the operator: one character, a
+        // CR LF counting as one (an image block's "l" ends its line, a pattern block's takes a
+        // blank).
         if (k < text.size() && text[k] == '\r') {
             ++k;
-        }
-        if (k < text.size() && text[k] == '\n') {
+            if (k < text.size() && text[k] == '\n') {
+                ++k;
+            }
+        } else if (k < text.size() && isWhiteSpace(text[k])) {
             ++k;
         }
         if (compression == 1) {
