@@ -8,10 +8,12 @@
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "fonts/GUnicodeMapper.h"
+#include "fonts/TextEncoding.h"
 #include "foundation/OSVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/PJLText.h"
+#include "platform/win16/CompanionModules.h"
 
 namespace {
 // The hash and the family search look at this many bytes.
@@ -376,23 +378,37 @@ OSVersion PJLIdentityLines::operatingSystem() {
 }
 
 std::string PJLIdentityLines::toUtf8(std::string_view text, std::uint16_t characterSet) {
-    std::array<std::uint16_t, kUtf8Characters> units{};
-    const auto count = static_cast<std::uint32_t>(std::min(text.size(), kUtf8Characters));
+    // The bytes of the first characters: a lead byte and its trail byte are one character, and
+    // a lead byte without its trail is none.
+    const std::uint16_t codePage = text_encoding::codePage(characterSet);
+    const bool doubleByte = text_encoding::isDoubleByte(characterSet);
+    std::size_t count = 0;
+    for (std::size_t characters = 0; characters < kUtf8Characters && count < text.size();
+         ++characters) {
+        const bool lead =
+            doubleByte && platform::IsDBCSLeadByteEx(codePage, std::uint8_t(text[count]));
+        if (lead && count + 1 == text.size()) {
+            break;
+        }
+        count += lead ? 2 : 1;
+    }
+    std::array<std::uint16_t, 2 * kUtf8Characters> units{};
     GUnicodeMapper* mapper = GUnicodeMapper::instance();
     const std::int32_t produced =
         mapper == nullptr || count == 0
             ? 0
             : mapper->stringToUnicode(reinterpret_cast<const std::uint8_t*>(text.data()),
                                       units.data(), static_cast<ETextEncoding>(characterSet),
-                                      count);
+                                      static_cast<std::uint32_t>(count));
+    const std::int32_t kept = std::min<std::int32_t>(produced, kUtf8Characters);
     std::string out;
-    for (std::int32_t i = 0; i < produced; ++i) {
+    for (std::int32_t i = 0; i < kept; ++i) {
         const std::uint16_t unit = units[i];
         if (unit >= 0xDC00 && unit <= 0xDFFF) {
             break;
         }
         if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 >= produced || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) {
+            if (i + 1 >= kept || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) {
                 break;
             }
             appendUtf8(out, 0x10000 + ((unit - 0xD800u) << 10) + (units[i + 1] - 0xDC00u));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fonts/TextEncoding.h"
 #include "foundation/OSVersion.h"
 #include "job/PJLIdentityLines.h"
 #include "tests/job/PJLTestSupport.h"
@@ -58,6 +59,23 @@ TEST(PJLIdentityLines, Utf8Names) {
     EXPECT_EQ(PJLIdentityLines::toUtf8("\x82\xA0", 17), "\xE3\x81\x82");
     EXPECT_EQ(PJLIdentityLines::toUtf8("", 5), "");
     EXPECT_EQ(PJLIdentityLines::toUtf8("Ab", 0), "") << "an encoding without code page";
+}
+
+// Sixteen characters, not bytes: a two-byte character counts once and is never cut in half.
+TEST(PJLIdentityLines, Utf8NamesOfTwoByteCharacters) {
+    FontServicesDouble fonts;
+    std::string twenty, sixteenUtf8;
+    for (int i = 0; i < 20; ++i) {
+        twenty += "\x82\xA0";
+        if (i < 16) {
+            sixteenUtf8 += "\xE3\x81\x82";
+        }
+    }
+    EXPECT_EQ(PJLIdentityLines::toUtf8(twenty, kJapaneseEncoding), sixteenUtf8);
+    EXPECT_EQ(PJLIdentityLines::toUtf8("a" + twenty, kJapaneseEncoding),
+              "a" + sixteenUtf8.substr(0, 15 * 3));
+    EXPECT_EQ(PJLIdentityLines::toUtf8("ab\x82", kJapaneseEncoding), "ab")
+        << "a lead byte without its trail";
 }
 
 TEST(PJLIdentityLines, CommentsUsageAccountingAndTemplatesForAFixedClock) {
