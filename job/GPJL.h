@@ -2,7 +2,8 @@
 // start it writes the universal exit language sequence and the job header (job name, comments,
 // accounting, the print-feature, finishing, storage and resolution lines, then ENTER LANGUAGE)
 // to the job's channel in one write; at document end the trailer (the sequence again, the extra
-// lines, EOJ and, unless switched off, a closing sequence). An aborted job gets nothing. The
+// lines, EOJ and, unless switched off, a closing sequence), also when the job is aborted after
+// its header went out. The
 // printer hands it the document start before the page-language writer, and the document end
 // and the abort after it, so the header precedes and the trailer follows the writer's bytes.
 //
@@ -59,7 +60,7 @@ public:
 
     std::uint16_t visitDocumentStart(GDocumentStart& start) override;
     std::uint16_t visitDocumentEnd(GDocumentEnd& end) override;
-    // Writes nothing; an owned channel is aborted. Always 0.
+    // The trailer when the header went out; an owned channel is aborted. Always 0.
     std::uint16_t visitJobAbort(GJobAbort& abort) override;
     // Keeps a copy of the media in the media store.
     std::uint16_t visitMedia(GMedia& media) override;
