@@ -357,9 +357,9 @@ TEST_F(TextTest, AWideRunInOnePieceCountsTheBytesThatFollow) {
     fixed.lastChar = 0xFFFF;
     const std::vector<std::uint16_t> codes{'A', 0x01, 0x141};
     const std::vector<std::int16_t> advances{10, 10, 10};
-    auto wide = std::make_unique<GTextStringGraphic>(
-        trueType(fixed).release(), kUnicodeEncoding, codes.data(), advances.data(), 1, 3,
-        GPoint{600, 1000}, nullptr, nullptr);
+    auto wide = std::make_unique<GTextStringGraphic>(trueType(fixed).release(), kUnicodeEncoding,
+                                                     codes.data(), advances.data(), 1, 3,
+                                                     GPoint{600, 1000}, nullptr, nullptr);
     wide->ownData();
     const std::string bytes = print(*wide);
     // 0x141 goes as the downloaded font's two-byte code 0x8000.
