@@ -511,9 +511,11 @@ private:
     std::uint16_t pendingPcl_ = 0;
     std::uint16_t pendingGL2_ = 0;
     // Bit 0 pen, bit 1 brush.
-    std::uint16_t paintBits_ = 0;
+    std::uint16_t paintBits_ = 1;
     std::int16_t fillRule_ = 0;
-    std::int16_t logicalOperation_ = 252;
+    // The printer's own after a reset, so that a first operation of another value is sent.
+    static constexpr std::int16_t kPrinterLogicalOperation = 252;
+    std::int16_t logicalOperation_ = kPrinterLogicalOperation;
     std::int16_t patternTransparency_ = 1;
     std::int16_t sourceTransparency_ = 1;
     std::int16_t clipKind_ = 0;

@@ -809,7 +809,13 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                 if (onePiece) {
                     flushPendingText();
                     if (control) {
-                        emit("\033&p%fA%A0X", {run.wide ? count * 2 : count});
+                        // The count is of the bytes that follow: in a two-byte run only the
+                        // codes above 255 take two.
+                        std::int32_t bytes = count;
+                        for (std::uint16_t j = 0; run.wide && j < count; ++j) {
+                            bytes += sent.codeAt(j) > 255 ? 1 : 0;
+                        }
+                        emit("\033&p%fA%A0X", {bytes});
                     }
                     for (std::uint16_t j = 0; j < count; ++j) {
                         appendCode(sent.codeAt(j), false);

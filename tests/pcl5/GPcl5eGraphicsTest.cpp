@@ -89,6 +89,15 @@ TEST_F(Pcl5GraphicsTest, SetUpGoesWithTheFirstDrawingOnly) {
     EXPECT_EQ(page(), "PU100,100RR500,300.0");
 }
 
+// A writer starts with a pen active: a shape drawn before any pen or brush is outlined.
+TEST_F(Pcl5GraphicsTest, AShapeBeforeAnyPenOrBrushIsOutlined) {
+    startPage();
+    GRectangleGraphic rectangle({100, 100, 600, 400}, nullptr, 0);
+    writer->visitRectangleGraphic(rectangle);
+    EXPECT_EQ(page(), kSetUp + "PE=<" + bytesOf("47 C2 47 C2") + ";PM0PE" +
+                          bytesOf("67 CE BF BF 57 C8 68 CE BF BF 58 C8") + ";PM2EP");
+}
+
 TEST_F(Pcl5GraphicsTest, PageTransformSendsItsOwnScaling) {
     startPage();
     GTransformAttribute transform(0, {150, 100}, {1.0f, 1.0f});

@@ -257,6 +257,26 @@ TEST_F(Pcl5RasterTest, RasterOperationSetsPendingState) {
     EXPECT_NE(written().find("FT22"), std::string::npos) << "red as a gray pattern again";
 }
 
+// A reset device tree starts from the printer's own state again: what the last job selected is
+// sent anew.
+TEST_F(Pcl5RasterTest, AResetWriterSendsTheRasterOperationAgain) {
+    startPage({}, {capabilities({GPcl5e::kPrinterResetBit, GPcl5e::kMergeControlBit})});
+    GRasterOperation rop(0xA0CC, 1, 0);
+    writer->visitRasterOperation(rop);
+    writer->enterGL2(13);
+    writer->leaveGL2(7);
+    writer->resetState();
+    resetChannel();
+    ASSERT_EQ(send(documentStart()), 0);
+    ASSERT_EQ(send(pageStart({letter(), new GTransformAttribute(0, {150, 100}, {1.0f, 1.0f})})), 0);
+    written();
+    writer->visitRasterOperation(rop);
+    writer->enterGL2(13);
+    EXPECT_NE(written().find("MC1,204"), std::string::npos);
+    writer->leaveGL2(7);
+    EXPECT_EQ(written(), pcl("ESC%0A ESC*l204O ESC*v1N"));
+}
+
 TEST_F(Pcl5RasterTest, WideRowsStillFinish) {
     startPage({new GValueAttribute(0, kColorSpaceId)});
     const std::int16_t width = 10838;

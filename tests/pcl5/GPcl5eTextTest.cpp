@@ -347,6 +347,26 @@ TEST_F(TextTest, AFixedPitchRunGoesInOnePiece) {
                                         std::string("A\x01") + "B");
 }
 
+// The transparent count is of the bytes that follow: a two-byte run writes its codes below 256
+// as one byte.
+TEST_F(TextTest, AWideRunInOnePieceCountsTheBytesThatFollow) {
+    startPage(true);
+    GFontSignature fixed = plainSignature();
+    fixed.fixedPitch = 1;
+    fixed.avgWidth = 25;
+    fixed.lastChar = 0xFFFF;
+    const std::vector<std::uint16_t> codes{'A', 0x01, 0x141};
+    const std::vector<std::int16_t> advances{10, 10, 10};
+    auto wide = std::make_unique<GTextStringGraphic>(trueType(fixed).release(), kUnicodeEncoding,
+                                                     codes.data(), advances.data(), 1, 3,
+                                                     GPoint{600, 1000}, nullptr, nullptr);
+    wide->ownData();
+    const std::string bytes = print(*wide);
+    // 0x141 goes as the downloaded font's two-byte code 0x8000.
+    EXPECT_EQ(bytes.substr(bytes.rfind(pcl("ESC&p"))),
+              pcl("ESC&p4X") + std::string("A\x01\x80\x00", 4));
+}
+
 TEST_F(TextTest, ResidentFontLabelsUseTheSelectionAsFontDefinition) {
     startPage(false, {residentFields("#1B(s1p#HEIGHTv0s0b4148T")});
     auto clipped = run(trueType(plainSignature()), "AB", {145, 1000});
