@@ -114,9 +114,9 @@ void GSaltor::writeColourTreatment(const GState& page) {
                 xlSetAdaptiveHalftoningObjects(stream_, adaptive, adaptive, adaptive);
             }
             xlSetColorTrapping(stream_, edge);
-            xlSetColorTreatment(stream_,
-                                converted<GSRGBColor>(*settings, kPage, kColourItem, lists));
         }
+        // The page's colour treatment goes whether or not edge control is in the job header.
+        xlSetColorTreatment(stream_, converted<GSRGBColor>(*settings, kPage, kColourItem, lists));
         return;
     }
     const auto srgb = perObject<GSRGBExtension>(*settings, kColourItem, lists);

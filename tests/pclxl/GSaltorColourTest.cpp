@@ -137,10 +137,10 @@ TEST_F(WriterColourTest, ColourTreatmentOfTheEnhancedSettings) {
                      colourLists(),
                      {value(kEdgeControlSwitchId, 0)},
                      axis + method + adaptiveObjects + edge});
-    cases.push_back({"1304 at 1: the first two",
+    cases.push_back({"1304 at 1: all but adaptive halftoning and trapping",
                      colourLists(),
                      {value(kEdgeControlSwitchId, 1)},
-                     axis + method});
+                     axis + method + "C0 08 F8 78 58 "});
     cases.push_back({"553 present: all object types at once",
                      colourLists(),
                      {::text(kAdaptiveForAllId, "any")},
@@ -200,7 +200,7 @@ TEST_F(WriterColourTest, OneColourTreatmentPerPage) {
                          new GTintwiseEnhancedAttribute(kTintwiseAlternateId)}),
               hexBytes(kOrientation +
                        " C0 01 F8 1E C0 02 F8 1F C0 03 F8 20 7E C0 04 F8 1E C0 05 F8 1F "
-                       "C0 06 F8 20 6D " +
+                       "C0 06 F8 20 6D C0 08 F8 78 58 " +
                        kClipMode));
 
     startWriter(colourLists());
