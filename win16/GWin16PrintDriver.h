@@ -17,12 +17,15 @@
 #include "foundation/GPoint.h"
 #include "platform/win16/FontInfo.h"
 #include "platform/win16/GraphicsInterface.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "win16/GWin16BandHandler.h"
 #include "win16/GWin16Driver.h"
 #include "win16/GWin16FormEscapes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +265,8 @@ public:
     std::uint16_t checkDeviceContext() override;
     void drawFinishedPath(GPathGraphic& path, std::int16_t argument) override;
     bool closeNestedPath(std::int16_t argument) override;
+    // END_PATH's path information, kept for the finished path when the input holds it whole.
+    void keepPathInformation(const GEscapeBuffers& buffers);
 
     // --- Device query escapes ------------------------------------------------------------
     virtual std::int16_t queryEscapeSupport(const GEscapeBuffers& buffers);
@@ -549,6 +554,8 @@ protected:
     std::int16_t polygonMode_ = 0;
     std::int16_t lineCapAtDefault_ = 0;
     std::int16_t lineJoinAtDefault_ = 0;
+    // The path information of the END_PATH being carried out, when it came whole.
+    std::optional<std::array<std::uint8_t, platform::kPathInfoSize>> pathInformation_;
     // The graphic attributes last handed to the command stream (not owned).
     const MPersistent* currentPen_ = nullptr;
     const MPersistent* currentBrush_ = nullptr;
@@ -610,6 +617,8 @@ private:
     // The stored-job name and notification of a job the printer keeps.
     void noteStoredJob();
 
+    // A finished path drawn with the pen and, filled, the brush of its path information.
+    void drawPathWithInformation(const GPathGraphic& path, bool filled);
     // Attaches the state and sends the command unless it went into the path; 1.
     std::int16_t send(GGraphicCommand* command, const std::uint8_t* pen, const std::uint8_t* brush,
                       const std::uint8_t* drawMode, const GBox* clip, std::int16_t fillMode);

@@ -182,11 +182,13 @@ std::int16_t GWin16PrintDriver::postScriptData(const GEscapeBuffers& buffers) {
 }
 
 std::int16_t GWin16PrintDriver::downloadHeader(const GEscapeBuffers& buffers) {
-    if (!languageIsPostScript() || buffers.input == nullptr || buffers.inputSize < 2) {
+    // Without an input the header number is 0.
+    if (!languageIsPostScript() || (buffers.input != nullptr && buffers.inputSize < 2)) {
         return 0;
     }
-    const auto number = static_cast<std::int16_t>(kitDecodeU16(buffers.input));
-    if (buffers.output != nullptr) {
+    const auto number =
+        static_cast<std::int16_t>(buffers.input != nullptr ? kitDecodeU16(buffers.input) : 0);
+    if (buffers.input != nullptr && buffers.output != nullptr) {
         if (buffers.outputSize < 2) {
             return 0;
         }

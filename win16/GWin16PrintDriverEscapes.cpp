@@ -90,9 +90,11 @@ std::int16_t GWin16PrintDriver::escape(std::int16_t number, const GEscapeBuffers
                    ? clipToPath(0, static_cast<std::int16_t>(kitDecodeU16(buffers.input)))
                    : 0;
     case escape::kEndPath: // the path hooks take the render mode, the first word of the input
-        return pathsAllowed() && vectors
-                   ? endPath(inputWord ? static_cast<std::int16_t>(kitDecodeU16(buffers.input)) : 0)
-                   : 0;
+        if (!pathsAllowed() || !vectors) {
+            return 0;
+        }
+        keepPathInformation(buffers);
+        return endPath(inputWord ? static_cast<std::int16_t>(kitDecodeU16(buffers.input)) : 0);
     case escape::kExtDeviceCaps:
         return vectors ? extDeviceCaps(buffers) : 0;
     case escape::kSetArcDirection:

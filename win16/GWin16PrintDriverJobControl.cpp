@@ -799,7 +799,20 @@ void GWin16PrintDriver::drawFinishedPath(GPathGraphic& path, std::int16_t argume
         if (argument == 2) {
             path.setClosed();
         }
-        submitCommand(path.copy());
+        if (pathInformation_) {
+            drawPathWithInformation(path, argument == 2);
+        } else {
+            submitCommand(path.copy());
+        }
     }
+    pathInformation_.reset();
     discardCurrentPath();
+}
+
+void GWin16PrintDriver::keepPathInformation(const GEscapeBuffers& buffers) {
+    pathInformation_.reset();
+    if (buffers.input != nullptr && buffers.inputSize >= platform::kPathInfoSize) {
+        pathInformation_.emplace();
+        std::memcpy(pathInformation_->data(), buffers.input, platform::kPathInfoSize);
+    }
 }

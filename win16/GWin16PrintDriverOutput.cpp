@@ -391,6 +391,25 @@ std::int16_t GWin16PrintDriver::polyPolygon(std::int16_t fillMode, std::uint16_t
     return answer;
 }
 
+void GWin16PrintDriver::drawPathWithInformation(const GPathGraphic& path, bool filled) {
+    const std::uint8_t* information = pathInformation_->data();
+    std::array<std::uint8_t, physical::kBlockSize> pen{};
+    std::array<std::uint8_t, physical::kBlockSize> brush{};
+    const bool penRealised = realizePen(information + platform::kPathInfoPen, pen.data()) != 0;
+    const bool brushRealised =
+        filled && realizeBrush(information + platform::kPathInfoBrush, brush.data(), nullptr) != 0;
+    const std::int16_t fillMode =
+        information[platform::kPathInfoFillMode] == 1 ? kAlternate : kWinding;
+    send(path.copy(), penRealised ? pen.data() : nullptr, brushRealised ? brush.data() : nullptr,
+         nullptr, nullptr, fillMode);
+    if (penRealised) {
+        deletePen(pen.data());
+    }
+    if (brushRealised) {
+        deleteBrush(brush.data());
+    }
+}
+
 std::int16_t GWin16PrintDriver::polygon(std::int16_t fillMode, std::uint16_t count,
                                         const GPoint* points, const std::uint8_t* pen,
                                         const std::uint8_t* brush, const std::uint8_t* drawMode,

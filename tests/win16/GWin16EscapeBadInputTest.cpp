@@ -72,7 +72,7 @@ std::vector<Row> badInputs() {
         {"POSTSCRIPT_DATA count beyond the buffer", escape::kPostScriptData, countBeyondBuffer(), 0,
          0},
         {"POSTSCRIPT_IGNORE with one byte", escape::kPostScriptIgnore, oneByte, 0, 0},
-        {"DOWNLOADHEADER without input", escape::kDownloadHeader, {}, 16, 0},
+        {"DOWNLOADHEADER with one byte", escape::kDownloadHeader, oneByte, 16, 0},
         {"DOWNLOADHEADER into 1 byte", escape::kDownloadHeader, {1, 0}, 1, 0},
         {"DOWNLOADHEADER name larger than the output", escape::kDownloadHeader, {1, 0}, 4, 0},
         {"POSTSCRIPT_PASSTHROUGH count beyond the buffer", escape::kPostScriptPassThrough,

@@ -394,15 +394,18 @@ TEST_F(PostScriptEscapeTest, DownloadHeaderSendsTheHeaderAndAnswersItsName) {
     EXPECT_EQ(writer->headers, std::vector<std::int16_t>{3});
     EXPECT_EQ(call(escape::kDownloadHeader, word(4)).answer, 1) << "without an output";
     EXPECT_EQ(call(escape::kDownloadHeader, word(5), 9).answer, 0) << "no room for the name";
-    EXPECT_EQ(call(escape::kDownloadHeader, {}, 10).answer, 0);
-    EXPECT_EQ(writer->headers, (std::vector<std::int16_t>{3, 4}));
+    const EscapeCall noInput = call(escape::kDownloadHeader, {}, 10);
+    EXPECT_EQ(noInput.answer, 1) << "without an input, header 0";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(noInput.output.data())), "QXProcSet");
+    EXPECT_EQ(call(escape::kDownloadHeader, {1}, 10).answer, 0) << "a one-byte input";
+    EXPECT_EQ(writer->headers, (std::vector<std::int16_t>{3, 4, 0}));
     PostScriptHeaderSeam::install(nullptr);
     EXPECT_EQ(call(escape::kDownloadHeader, word(5), 10).answer, 0)
         << "the seam's own answer again";
     PostScriptHeaderSeam::install(&procSetHeader);
     driver->setJobState(GPrintDriver::kFailed);
     EXPECT_EQ(call(escape::kDownloadHeader, word(6), 10).answer, 0);
-    EXPECT_EQ(writer->headers.size(), 2u);
+    EXPECT_EQ(writer->headers.size(), 3u);
 }
 
 // The header the PostScript writer library installs: the standard procedure set's name for a

@@ -10,6 +10,7 @@
 #include "foundation/GResourceMgr.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawingStyles.h"
+#include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/RasterOperations.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/support/TestPeripheral.h"
@@ -473,4 +474,54 @@ TEST_F(VectorOutputTest, BeziersDropALastPointAndContinueTheFigureInAPath) {
         kinds.push_back(std::to_string(members.current()->isA()));
     }
     EXPECT_EQ(kinds, (Strings{"658", "663", "662", "657"})); // line, line to, Bezier to, polygon
+}
+
+// END_PATH (its path information kept, then the path ended) draws the finished path with the pen,
+// the brush (when it fills) and the fill rule of its path information; without the whole
+// information the path goes as it was recorded.
+TEST_F(VectorOutputTest, AFinishedPathTakesThePenBrushAndFillRuleOfItsInformation) {
+    struct Case {
+        std::int16_t renderMode;
+        std::uint8_t fillMode;
+        bool brushed;
+        std::int16_t fillRule;
+    };
+    for (const Case& c : {Case{2, 1, true, 0}, Case{2, 2, true, 1}, Case{1, 1, false, 0}}) {
+        writer->seen.clear();
+        std::array<std::uint8_t, platform::kPathInfoSize> information{};
+        kitEncodeU16(information.data(), static_cast<std::uint16_t>(c.renderMode));
+        information[platform::kPathInfoFillMode] = c.fillMode;
+        const auto pen = logicalPen(0, 3, 0x000000);
+        std::copy(pen.begin(), pen.end(), information.begin() + platform::kPathInfoPen);
+        const auto brush = logicalBrush(0, 0x000000, 0);
+        std::copy_n(brush.begin(), 8, information.begin() + platform::kPathInfoBrush);
+        driver->beginPath();
+        output(kPolyline, {{0, 0}, {10, 10}, {20, 0}});
+        GEscapeBuffers buffers;
+        buffers.input = information.data();
+        buffers.inputSize = information.size();
+        driver->keepPathInformation(buffers);
+        driver->endPath(c.renderMode);
+        ASSERT_EQ(writer->visits(), Strings{"visitPathGraphic"}) << c.renderMode;
+        const Seen& seen = writer->seen.back();
+        const auto* drawnPen = kindCast<GPen>(seen.pen);
+        ASSERT_NE(drawnPen, nullptr);
+        EXPECT_EQ(drawnPen->width(), 3);
+        EXPECT_EQ(seen.brush != nullptr && kindCast<GNoBrush>(seen.brush) == nullptr, c.brushed)
+            << c.renderMode;
+        const auto* rule = kindCast<GFillMode>(seen.fillMode);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->fillMode(), c.fillRule) << int(c.fillMode);
+    }
+    writer->seen.clear();
+    driver->beginPath();
+    output(kPolyline, {{0, 0}, {10, 10}, {20, 0}});
+    const std::array<std::uint8_t, 2> renderOnly = {1, 0};
+    GEscapeBuffers buffers;
+    buffers.input = renderOnly.data();
+    buffers.inputSize = renderOnly.size();
+    driver->keepPathInformation(buffers);
+    driver->endPath(1);
+    ASSERT_EQ(writer->visits(), Strings{"visitPathGraphic"});
+    EXPECT_EQ(writer->seen.back().pen, nullptr) << "no state of its own";
 }

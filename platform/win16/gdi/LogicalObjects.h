@@ -36,6 +36,13 @@ inline constexpr std::size_t kLogPenStyle = 0;
 inline constexpr std::size_t kLogPenWidth = 2;
 inline constexpr std::size_t kLogPenColor = 6;
 
+// PATHINFO (26 bytes), END_PATH's input: render mode (16 bits), fill mode and background mode
+// (8 bits each), the LOGPEN, the LOGBRUSH, the background colour reference.
+inline constexpr std::size_t kPathInfoSize = 26;
+inline constexpr std::size_t kPathInfoFillMode = 2;
+inline constexpr std::size_t kPathInfoPen = 4;
+inline constexpr std::size_t kPathInfoBrush = 14;
+
 // TEXTXFORM (19 bytes): height, width, escapement, orientation, weight (16 bits each), italic,
 // underline, strike-out, output precision, clip precision (8 bits each), accelerator and
 // overhang (16 bits each).
