@@ -283,7 +283,8 @@ std::int32_t GDeviceMode::writeTree(char* buffer, const MPersistent* tree, bool 
 MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags) {
     storageFormat();
     // An object never reset or loaded reads nothing; otherwise the image being read must be
-    // one that was reset and holds data.
+    // one that was reset and holds data (a reset object not stored yet still takes an
+    // application's private part).
     const std::uint16_t length = kitDecodeU16(image.data() + kDataLengthOffset);
     if (word(kCapacityOffset) == 0 || kitDecodeU16(image.data() + kCapacityOffset) == 0 ||
         image[kDataOffset] == 0 || length == 0 || length > kDataCapacity) {
