@@ -317,10 +317,13 @@ MPersistent* GDeviceMode::readTree(const char* buffer, std::uint32_t count, bool
     if (stream == nullptr || stream->failed()) {
         return nullptr;
     }
-    if (compact) {
-        return codec_.read(*stream, *manager, *driver_, GAttributeTreeCodec::kCompactMode);
+    if (!compact) {
+        return restorePersistentAs<GAttributeComposite>(*stream);
     }
-    return restorePersistentAs<GAttributeComposite>(*stream);
+    // The codec also reads a list at the root, which is no settings tree.
+    std::unique_ptr<MPersistent> tree(
+        codec_.read(*stream, *manager, *driver_, GAttributeTreeCodec::kCompactMode));
+    return dynamic_cast<GAttributeComposite*>(tree.get()) != nullptr ? tree.release() : nullptr;
 }
 
 MPersistent* GDeviceMode::migrateSettings(MPersistent* old) {
