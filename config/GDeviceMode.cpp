@@ -283,7 +283,8 @@ std::int32_t GDeviceMode::writeTree(char* buffer, const MPersistent* tree, bool 
 MPersistent* GDeviceMode::readSettingsData(ConstImage image, std::uint16_t flags) {
     storageFormat();
     // An object never reset or loaded reads nothing; otherwise the image being read must be
-    // one that was reset and holds data.
+    // one that was reset and holds data (a reset object not stored yet still takes an
+    // application's private part).
     const std::uint16_t length = kitDecodeU16(image.data() + kDataLengthOffset);
     if (word(kCapacityOffset) == 0 || kitDecodeU16(image.data() + kCapacityOffset) == 0 ||
         image[kDataOffset] == 0 || length == 0 || length > kDataCapacity) {
@@ -316,10 +317,13 @@ MPersistent* GDeviceMode::readTree(const char* buffer, std::uint32_t count, bool
     if (stream == nullptr || stream->failed()) {
         return nullptr;
     }
-    if (compact) {
-        return codec_.read(*stream, *manager, *driver_, GAttributeTreeCodec::kCompactMode);
+    if (!compact) {
+        return restorePersistentAs<GAttributeComposite>(*stream);
     }
-    return restorePersistentAs<GAttributeComposite>(*stream);
+    // The codec also reads a list at the root, which is no settings tree.
+    std::unique_ptr<MPersistent> tree(
+        codec_.read(*stream, *manager, *driver_, GAttributeTreeCodec::kCompactMode));
+    return dynamic_cast<GAttributeComposite*>(tree.get()) != nullptr ? tree.release() : nullptr;
 }
 
 MPersistent* GDeviceMode::migrateSettings(MPersistent* old) {

@@ -133,7 +133,7 @@ public:
     // Compresses the tree into the image's data area; the compressed length, or 0 with the
     // area unchanged.
     virtual std::uint16_t writeSettingsData(Image image, const MPersistent* tree);
-    // A new tree read from the image's data area (owned by the caller), or null.
+    // A new settings composite read from the image's data area (owned by the caller), or null.
     virtual MPersistent* readSettingsData(ConstImage image, std::uint16_t flags);
     // Brings a tree read in an older form up to the current driver: takes and deletes the old
     // tree and answers a new one (owned by the caller) with the driver's defaults and the

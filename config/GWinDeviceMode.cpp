@@ -610,10 +610,11 @@ std::int16_t GWinDeviceMode::settingsToFields(MPersistent* tree, Image image) {
     const MPersistent* configuration = driver().printerConfiguration();
     std::int16_t value = 0;
 
+    // Without an orientation only its bit goes: dmOrientation stays for the duplex below.
     const bool oriented = settingValue(tree, kOrientationId, value);
-    if (value == 0 || value == 180) {
+    if (oriented && (value == 0 || value == 180)) {
         setField(dm, devmode::kDmOrientation, devmode::kPortrait);
-    } else if (value == 90 || value == 270) {
+    } else if (oriented && (value == 90 || value == 270)) {
         setField(dm, devmode::kDmOrientation, devmode::kLandscape);
     }
     setFieldBit(dm, devmode::kOrientationField, oriented);

@@ -87,17 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(in.rest(), in.rest() + length, devmode.get());
     mode.importDevmode(devmode.get(), static_cast<std::uint32_t>(length));
 
-    std::array<std::uint8_t, GDeviceMode::kImageSize> out{};
-    if (mode.copyTo(out.data(), GDeviceMode::kImageSize) != 1) {
-        std::abort();
-    }
-    const auto word = [&out](std::size_t offset) { return kitDecodeU16(out.data() + offset); };
-    if (word(GDeviceMode::kImageSizeOffset) != GDeviceMode::kImageSize ||
-        word(GDeviceMode::kHeaderSizeOffset) != GDeviceMode::kPrivateHeaderSize ||
-        word(GDeviceMode::kFormatOffset) != GDeviceMode::kFormatNumber ||
-        word(GDeviceMode::kVersionOffset) != GDeviceMode::kSettingsVersion ||
-        word(GDeviceMode::kDataLengthOffset) > GDeviceMode::kDataCapacity ||
-        mode.settings() == nullptr) {
+    fuzz::ImageBytes out{};
+    if (!fuzz::copiesOutSound(mode, out) || mode.settings() == nullptr) {
         std::abort();
     }
 

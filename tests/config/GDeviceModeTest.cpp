@@ -357,6 +357,14 @@ TEST_F(DeviceModeTest, MalformedAreasReadAsNothing) {
     EXPECT_EQ(mode->readSettingsData(rejected.imageSpan(), 0), nullptr);
     EXPECT_EQ(mode->readSettingsData(rejected.imageSpan(), GDeviceMode::kObjectForm), nullptr);
 
+    // A compact stream whose root is a list (an empty association list 360) holds no settings.
+    TestDeviceMode listed(*mode);
+    Bytes list(20, 0x73);
+    const Bytes root = hexBytes("0F 01 00 68 01 06 00 00");
+    list.insert(list.end(), root.begin(), root.end());
+    putArea(listed, deflated(list));
+    EXPECT_EQ(mode->readSettingsData(listed.imageSpan(), 0), nullptr);
+
     // More than the 4096-byte buffer once inflated.
     TestDeviceMode large(*mode);
     Bytes stream(4097, 0x73);

@@ -138,6 +138,21 @@ TEST_F(Conversions, StepsWithoutTheirSettingClearOnlyTheirBits) {
     EXPECT_EQ(field(image.data(), dm::kDmColor), 2);
 }
 
+TEST_F(Conversions, WithoutAnOrientationDuplexFollowsTheFieldAsItStands) {
+    // Short edge: 3 in portrait, 2 in landscape; the orientation field keeps its value.
+    for (const std::int16_t standing : {dm::kPortrait, dm::kLandscape}) {
+        const std::unique_ptr<MPersistent> tree(node(kBaseSettingsId, {value(kDuplexId, 1)}));
+        Bytes image(GDeviceMode::kImageSize, 0);
+        kitEncodeU32(image.data() + dm::kDmFields, dm::kOrientationField);
+        kitEncodeU16(image.data() + dm::kDmOrientation, static_cast<std::uint16_t>(standing));
+        ASSERT_EQ(mode.settingsToFields(tree.get(), GDeviceMode::Image(image.data(), image.size())),
+                  1);
+        EXPECT_EQ(fieldBits(image.data()) & dm::kOrientationField, 0u);
+        EXPECT_EQ(field(image.data(), dm::kDmOrientation), standing);
+        EXPECT_EQ(field(image.data(), dm::kDmDuplex), standing == dm::kPortrait ? 3 : 2);
+    }
+}
+
 TEST_F(Conversions, PaperDimensionsForCustomAndStandardPapers) {
     const std::unique_ptr<MPersistent> custom(node(
         kBaseSettingsId, {value(kPaperSizeId, kFirstUserPaperSize), value(kCustomWidthId, 1000),
