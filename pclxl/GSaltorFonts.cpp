@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -192,8 +193,15 @@ GXLDLState* GSaltor::createFontDownload(GFont& font, std::int16_t downloadEncodi
     auto* state = new GXLDLState(this);
     state->setType(trueType != nullptr ? GDLStateImp::kDownloadedTrueTypeFont
                                        : GDLStateImp::kDownloadedBitmapFont);
-    state->setName(std::to_string(number >= 0 ? number : downloadNameCounter_++) +
-                   (trueType != nullptr ? "TT" : "BM") + faceOf(font.faceName()));
+    // A face goes under its own download number unless the counter gave that number already;
+    // the counter then goes past it, so no two downloads of a job share a name.
+    std::int32_t nameNumber = downloadNameCounter_;
+    if (number >= downloadNameCounter_ && number < std::numeric_limits<std::int32_t>::max()) {
+        nameNumber = number;
+    }
+    downloadNameCounter_ = nameNumber + 1;
+    state->setName(std::to_string(nameNumber) + (trueType != nullptr ? "TT" : "BM") +
+                   faceOf(font.faceName()));
     state->setEncoding(static_cast<ETextEncoding>(downloadEncoding));
     font.setDownloadState(state);
     if (trueType != nullptr) {

@@ -509,6 +509,26 @@ TEST_F(TextWriterTest, ATextGraphicPrintsItsRunsAndADownloadFaceItsFont) {
     EXPECT_TRUE(written().empty());
 }
 
+// A face goes under its download number, and later downloads never take a name already given.
+TEST_F(TextWriterTest, AFacesDownloadNumberIsNotGivenAgain) {
+    const auto weighted = [&](std::int16_t weight) {
+        GFontSignature signature = testSignature();
+        signature.weight = weight;
+        return new GTTFont(&info, signature, GFontTransform{}, nullptr);
+    };
+    GDownloadFace face(weighted(400), kWesternEncoding);
+    face.setFontNumber(1);
+    EXPECT_EQ(writer->visitDownloadFace(face), 0);
+    for (const std::int16_t weight : {700, 900}) {
+        std::vector<std::int16_t> advances(1, 10);
+        GTextStringGraphic run(weighted(weight), kWesternEncoding, "A", advances.data(), 0, 1,
+                               GPoint{100, 200}, nullptr, nullptr);
+        run.ownData();
+        EXPECT_EQ(writer->visitTextStringGraphic(run), 0);
+    }
+    expectSoundJob("text-face-numbers.pxl");
+}
+
 // Runs hold copies of the driver's realised font; one that goes leaves the others able to
 // download their glyphs.
 TEST_F(TextWriterTest, ARunDownloadsItsGlyphsAfterAnEarlierRunsFontWent) {
