@@ -136,7 +136,7 @@ std::int16_t GWin16PrintDriver::queryEscapeSupport(const GEscapeBuffers& buffers
 
 std::int16_t GWin16PrintDriver::queryDibSupport(const GEscapeBuffers& buffers) {
     // BITMAPINFOHEADER: planes at 12, bit count at 14, compression at 16.
-    if (!hasInput(buffers, 20) || !hasOutput(buffers, 2)) {
+    if (!hasInput(buffers, 20)) {
         return 0;
     }
     const std::uint16_t planes = kitDecodeU16(buffers.input + 12);
@@ -145,7 +145,10 @@ std::int16_t GWin16PrintDriver::queryDibSupport(const GEscapeBuffers& buffers) {
     const bool bitsSupported =
         bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
     const std::int16_t flags = planes == 1 && bitsSupported && compression <= 2 ? kDibSupported : 0;
-    kitEncodeU16(buffers.output, static_cast<std::uint16_t>(flags));
+    // The flags are the answer, and also go into an output word when there is one.
+    if (hasOutput(buffers, 2)) {
+        kitEncodeU16(buffers.output, static_cast<std::uint16_t>(flags));
+    }
     return flags;
 }
 

@@ -191,6 +191,7 @@ TEST_F(PclXlEscapeTest, QueryDibSupport) {
         const EscapeCall result = call(escape::kQueryDibSupport, header, 2);
         EXPECT_EQ(result.answer, c.answer) << c.planes << " " << c.bits << " " << c.compression;
         EXPECT_EQ(kitDecodeU16(result.output.data()), c.answer);
+        EXPECT_EQ(call(escape::kQueryDibSupport, header).answer, c.answer) << "without output";
     }
 }
 
