@@ -410,13 +410,15 @@ std::uint16_t GPostScript::visitClipToPath(GClipToPath& clip) {
     switchOutputMode(kDriverGraphics);
     setPathClipMode(1);
     const std::int16_t region = writeClipMode(clip);
+    // The path's visit answers a failure of its members.
+    std::uint16_t status = 0;
     if (GPathGraphic* path = clip.path()) {
-        path->applyToPeripheral(*this);
+        status = path->applyToPeripheral(*this);
     }
     psLibClipPath(library_, region);
     setPathClipMode(0);
     clip.setChangedFlag(0);
-    return takeError();
+    return status != 0 ? status : takeError();
 }
 
 std::uint16_t GPostScript::visitClipToRectangle(GClipToRectangle& clip) {

@@ -201,7 +201,7 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
    dup dup def } ifelse } if SF } bd
 /sysinitmatrix /initmatrix load def
 /initmatrix { sysinitmatrix currentpagedevice /PageSize get aload pop 2 copy gt
- { pop [0 1 -1 0 5 -1 roll 0] concat } { pop pop } ifelse } bd
+ { pop [0 1 -1 0 6 -1 roll 0] concat } { pop pop } ifelse } bd
 /restore { dup /pp_save where { /pp_save get eq } { pop false } ifelse
  { xlattr { dup type dup /integertype ne exch /realtype ne and { pop 0 } if } forall
    65 -1 roll sysrestore xlattr astore pop } { sysrestore } ifelse } bd

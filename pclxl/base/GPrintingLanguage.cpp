@@ -441,13 +441,21 @@ void GPrintingLanguage::visitPathMembers(GPathGraphic& path) {
         return;
     }
     ++pathDepth_;
+    std::uint16_t first = 0;
     GGraphicCompositeIterator members(path);
     while (members.advance()) {
         if (auto* member = dynamic_cast<GCommand*>(members.current())) {
-            member->applyToPeripheral(*this);
+            const std::uint16_t status = member->applyToPeripheral(*this);
+            if (first == 0) {
+                first = status;
+            }
         }
     }
     --pathDepth_;
+    // The member that failed took the latched failure; latch it again for the path's answer.
+    if (first != 0) {
+        writeStatus_ = first;
+    }
 }
 
 std::uint16_t GPrintingLanguage::symbolSetFor(std::int16_t encoding) {

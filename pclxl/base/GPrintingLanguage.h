@@ -154,7 +154,8 @@ public:
 
     bool isBuildingPath() const { return pathDepth_ > 0; }
     // Sends a path's members to this writer one level deeper; paths nested more than 256 deep
-    // are not followed, so that a hostile record cannot exhaust the stack.
+    // are not followed, so that a hostile record cannot exhaust the stack. The first failure a
+    // member answers stays latched, to be answered by the path's own visit.
     void visitPathMembers(GPathGraphic& path);
     std::int16_t pathClipMode() const { return clipPathMode_; }
     void setPathClipMode(std::int16_t mode) { clipPathMode_ = mode; }

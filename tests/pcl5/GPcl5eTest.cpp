@@ -10,6 +10,8 @@
 #include "command/GJobAbort.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
+#include "command/GRectangleGraphic.h"
 #include "foundation/GStringAttribute.h"
 #include "pcl5/Pcl5Classes.h"
 #include "raster/pipeline/GDitherMatrix.h"
@@ -117,6 +119,21 @@ TEST_F(Pcl5WriterTest, AFailedChannelIsAnsweredOnceAndThenSilent) {
     const std::vector<std::string> later(channel.calls.begin() + static_cast<long>(calls),
                                          channel.calls.end());
     EXPECT_EQ(countOf(later, "pageBreak"), 0);
+}
+
+TEST_F(Pcl5WriterTest, AFailureInsideAPathIsAnsweredByThePath) {
+    startWriter();
+    ASSERT_EQ(send(pageStart({letter()})), 0);
+    channel.failingRawWrite = channel.rawWrites + 1;
+    channel.rawWriteStatus = 9;
+    // Enough members to fill the buffer, so that its write fails inside the path.
+    auto* path = new GPathGraphic();
+    for (int i = 0; i < 4000; ++i) {
+        path->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+    }
+    const std::vector<std::int16_t> answers{send(GCommandPtr(path)), sendPageEnd(),
+                                            send(GCommandPtr(new GDocumentEnd()))};
+    EXPECT_EQ(answers, (std::vector<std::int16_t>{9, 0, 0}));
 }
 
 TEST_F(Pcl5WriterTest, TheFailureBecomesOneErrorCommand) {

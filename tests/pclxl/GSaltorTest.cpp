@@ -11,7 +11,10 @@
 #include "command/CommandClasses.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
+#include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
+#include "command/GPathGraphic.h"
+#include "command/GRectangleGraphic.h"
 #include "foundation/GAttributeComposite.h"
 #include "pclxl/PclxlClasses.h"
 #include "pclxl/XLVendorUnique.h"
@@ -351,6 +354,24 @@ TEST_F(WriterJobTest, FailedChannelWriteIsLatchedAndAnsweredOnce) {
     EXPECT_EQ(sendAbort(*writer), 0);
     EXPECT_EQ(channel.calls, callsAtFailure);
     EXPECT_EQ(channel.calls, (std::vector<std::string>{kStartWrite, "pageBreak", "rawWrite 2"}));
+}
+
+TEST_F(WriterJobTest, FailedChannelWriteInsideAPathIsAnsweredByThePath) {
+    auto writer = makeWriter();
+    StandInChannel channel;
+    ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
+    ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart())), 0);
+    channel.failingRawWrite = channel.rawWrites + 1;
+    channel.rawWriteStatus = 7;
+    // Enough members to fill the buffer, so that its write fails inside the path.
+    auto* path = new GPathGraphic();
+    for (int i = 0; i < 4000; ++i) {
+        path->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+    }
+    const std::vector<std::int16_t> answers{send(*writer, GCommandPtr(path)),
+                                            send(*writer, GCommandPtr(new GPageEnd())),
+                                            sendEnd(*writer)};
+    EXPECT_EQ(answers, (std::vector<std::int16_t>{7, 0, 0}));
 }
 
 TEST_F(WriterJobTest, StreamErrorIsReportedOnceAs602) {

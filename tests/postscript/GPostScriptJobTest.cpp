@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "command/GClipToPath.h"
+#include "command/GPathGraphic.h"
+#include "command/GRectangleGraphic.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"
@@ -505,6 +508,35 @@ TEST_F(PostScriptWriterTest, FailingSecondWriteIsAnsweredOnceAndSilencesTheChann
     EXPECT_EQ(channel.rawWrites, 2u);
     EXPECT_EQ(std::count(channel.calls.begin(), channel.calls.end(), "pageBreak"), 1);
     EXPECT_EQ(writer->writeEnabled(), 0);
+}
+
+// The buffer fills and its write fails inside a path's members: the path, or the clip to it,
+// answers the failure once.
+TEST_F(PostScriptWriterTest, FailingWriteInsideAPathIsAnsweredByThePathOrItsClip) {
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clip to path" : "path");
+        newChannel();
+        channel.failingRawWrite = 2;
+        channel.rawWriteStatus = 0x1234;
+        startWriter();
+        ASSERT_EQ(send(pageStart()), 0);
+        ASSERT_EQ(channel.rawWrites, 1u);
+        auto* path = new GPathGraphic();
+        for (int i = 0; i < 2000; ++i) {
+            path->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+        }
+        std::vector<std::int16_t> answers;
+        if (clip) {
+            GClipToPath region(path, 1, 2, 0);
+            answers.push_back(static_cast<std::int16_t>(region.applyToPeripheral(*writer)));
+        } else {
+            answers.push_back(send(GCommandPtr(path)));
+        }
+        answers.push_back(sendPageEnd());
+        answers.push_back(sendEnd());
+        EXPECT_EQ(answers, (std::vector<std::int16_t>{0x1234, 0, 0}));
+        EXPECT_EQ(channel.rawWrites, 2u);
+    }
 }
 
 TEST_F(PostScriptWriterTest, AbortFlushesAStartedDocumentAndAbortsTheChannel) {

@@ -52,6 +52,28 @@ std::vector<std::uint8_t> job(const JobOptions& options,
     return client.bytes();
 }
 
+// A one-page 600-dpi job of the orientation on a sheet of width x height points, drawn by
+// draw after the page transform.
+std::vector<std::uint8_t> orientedJob(std::uint8_t orientation, bool portraitPageSize,
+                                      std::uint16_t width, std::uint16_t height,
+                                      const std::function<void(PSLibContext*)>& draw) {
+    RecordingPSLibClient client;
+    PSLibContext context;
+    psLibCreate(&context, &client);
+    psLibSetPortraitPageSize(&context, portraitPageSize);
+    psLibSetOrientation(&context, orientation);
+    psLibSetResolution(&context, 600, 600);
+    psLibSetPageSize(&context, width, height);
+    psLibWriteJobHeader(&context, false);
+    psLibWritePageHeader(&context);
+    psLibSetPageTransform(&context);
+    draw(&context);
+    psLibWritePageTrailer(&context);
+    psLibWriteJobTrailer(&context, false);
+    psLibFlush(&context);
+    return client.bytes();
+}
+
 // A black rectangle of 500 x 300 dots at (100, 100).
 void rectangle(PSLibContext* c) {
     psLibSetColorSpace(c, 0);
@@ -276,22 +298,9 @@ TEST(PSLibGhostscriptTest, MaskRopsPaintOneBitImagesWithTheirDecodeArrays) {
 TEST(PSLibGhostscriptTest, RotatedPagesOnAPortraitSheetStayOnIt) {
     GHOSTSCRIPT_OR_SKIP();
     for (const std::uint8_t orientation : {1, 3}) {
-        RecordingPSLibClient client;
-        PSLibContext context;
-        psLibCreate(&context, &client);
-        psLibSetPortraitPageSize(&context, true);
-        psLibSetOrientation(&context, orientation);
-        psLibSetResolution(&context, 600, 600);
-        psLibSetPageSize(&context, 792, 612);
-        psLibWriteJobHeader(&context, false);
-        psLibWritePageHeader(&context);
-        psLibSetPageTransform(&context);
-        rectangle(&context);
-        psLibWritePageTrailer(&context);
-        psLibWriteJobTrailer(&context, false);
-        psLibFlush(&context);
         ghostscript::Run run;
-        const std::vector<ghostscript::Page> pages = ghostscript::render(client.bytes(), &run);
+        const std::vector<ghostscript::Page> pages =
+            ghostscript::render(orientedJob(orientation, true, 792, 612, rectangle), &run);
         expectClean(run);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(pages[0].width, 850);
@@ -365,4 +374,23 @@ TEST(PSLibGhostscriptTest, TextProceduresShowResidentAndReencodedFonts) {
     EXPECT_TRUE(ghostscript::inkInside(pages[0], {40, 50, 90, 66}));
     EXPECT_FALSE(ghostscript::inkInside(pages[0], {40, 68, 90, 100}));
     EXPECT_TRUE(ghostscript::inkInside(pages[0], {40, 200, 90, 266}));
+}
+
+// Application PostScript on a landscape page without a portrait sheet: the sheet is wider
+// than high, so initmatrix turns the default coordinates to portrait and leaves the operand
+// stack as it found it.
+TEST(PSLibGhostscriptTest, InitmatrixOnAWideSheetGivesPortraitCoordinatesAndAnEmptyStack) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto application = [](PSLibContext* c) {
+        const std::string text = "initmatrix (>) print count == (<) print 0 0 100 50 rectfill\r\n";
+        psLibWritePassThrough(c, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    ghostscript::Run run;
+    const std::vector<ghostscript::InkBox> boxes =
+        ghostscript::inkBoxes(orientedJob(1, false, 612, 792, application), &run);
+    expectClean(run);
+    EXPECT_NE(run.output.find(">0\n<"), std::string::npos) << run.output;
+    // 100 x 50 points in portrait coordinates are 50 wide and 100 high at the right edge of the
+    // 792-wide sheet (742 0 792 100), the bounding box rounded out by a point.
+    EXPECT_EQ(boxes, (std::vector<ghostscript::InkBox>{{741, 0, 793, 101}}));
 }
