@@ -520,13 +520,15 @@ std::uint16_t GSaltor::visitClipToPage(GClipToPage& clip) {
 std::uint16_t GSaltor::visitClipToPath(GClipToPath& clip) {
     clipPathMode_ = 1;
     const std::uint16_t region = writeClipMode(clip);
+    // The path's visit answers a failure of its members.
+    std::uint16_t status = 0;
     if (GPathGraphic* path = clip.path()) {
-        path->applyToPeripheral(*this);
+        status = path->applyToPeripheral(*this);
     }
     xlSetClipReplace(stream_, region);
     clipPathMode_ = 0;
     clip.setChangedFlag(0);
-    return takeStatus();
+    return status != 0 ? status : takeStatus();
 }
 
 std::uint16_t GSaltor::visitClipToRectangle(GClipToRectangle& clip) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/CommandClasses.h"
+#include "command/GClipToPath.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
@@ -356,22 +357,31 @@ TEST_F(WriterJobTest, FailedChannelWriteIsLatchedAndAnsweredOnce) {
     EXPECT_EQ(channel.calls, (std::vector<std::string>{kStartWrite, "pageBreak", "rawWrite 2"}));
 }
 
-TEST_F(WriterJobTest, FailedChannelWriteInsideAPathIsAnsweredByThePath) {
-    auto writer = makeWriter();
-    StandInChannel channel;
-    ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
-    ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart())), 0);
-    channel.failingRawWrite = channel.rawWrites + 1;
-    channel.rawWriteStatus = 7;
-    // Enough members to fill the buffer, so that its write fails inside the path.
-    auto* path = new GPathGraphic();
-    for (int i = 0; i < 4000; ++i) {
-        path->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+TEST_F(WriterJobTest, FailedChannelWriteInsideAPathIsAnsweredByThePathOrItsClip) {
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clip to path" : "path");
+        auto writer = makeWriter();
+        StandInChannel channel;
+        ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
+        ASSERT_EQ(send(*writer, GCommandPtr(new GPageStart())), 0);
+        channel.failingRawWrite = channel.rawWrites + 1;
+        channel.rawWriteStatus = 7;
+        // Enough members to fill the buffer, so that its write fails inside the path.
+        auto* path = new GPathGraphic();
+        for (int i = 0; i < 4000; ++i) {
+            path->insert(new GRectangleGraphic({0, 0, 100, 100}, nullptr, 0));
+        }
+        std::vector<std::int16_t> answers;
+        if (clip) {
+            GClipToPath region(path, 1, 2, 0);
+            answers.push_back(static_cast<std::int16_t>(region.applyToPeripheral(*writer)));
+        } else {
+            answers.push_back(send(*writer, GCommandPtr(path)));
+        }
+        answers.push_back(send(*writer, GCommandPtr(new GPageEnd())));
+        answers.push_back(sendEnd(*writer));
+        EXPECT_EQ(answers, (std::vector<std::int16_t>{7, 0, 0}));
     }
-    const std::vector<std::int16_t> answers{send(*writer, GCommandPtr(path)),
-                                            send(*writer, GCommandPtr(new GPageEnd())),
-                                            sendEnd(*writer)};
-    EXPECT_EQ(answers, (std::vector<std::int16_t>{7, 0, 0}));
 }
 
 TEST_F(WriterJobTest, StreamErrorIsReportedOnceAs602) {
