@@ -199,6 +199,11 @@ GCountedSmrtPtr<GState> GCommandCompositeOnDisk::getState() const {
     return GCountedSmrtPtr<GState>(dynamic_cast<GState*>(stored.get()));
 }
 
+GCountedSmrtPtr<GState> GCommandCompositeOnDisk::storedState() const {
+    GCountedSmrtPtr<MPersistent> stored = store_.findByIdShared(kStoredStateId);
+    return GCountedSmrtPtr<GState>(dynamic_cast<GState*>(stored.get()));
+}
+
 std::uint16_t GCommandCompositeOnDisk::applyToPeripheral(GPeripheral&) {
     return 0;
 }

@@ -85,11 +85,17 @@ public:
     // stored; getState takes it out of the file, so a second call answers null.
     void setState(GCountedSmrtPtr<GState>& set) override;
     GCountedSmrtPtr<GState> getState() const override;
+    // The stored set, left in the file: a later getState still finds it.
+    GCountedSmrtPtr<GState> storedState() const;
     // Visits nothing and answers 0: the members are visited one by one instead.
     std::uint16_t applyToPeripheral(GPeripheral& peripheral) override;
 
     // Closes the handle: the store goes when no other handle holds it.
     void close() { store_.close(); }
+    // Opens the handle again on the file it names.
+    void reopen() { store_.open(); }
+    // MPersistentCompositeOnDisk::kOpen or kClosed.
+    std::int16_t openState() const { return store_.state(); }
     // 0 while the record file is in order and no command was refused.
     std::int16_t error();
     const MPersistentCompositeOnDisk& store() const { return store_; }

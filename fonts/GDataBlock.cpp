@@ -57,3 +57,16 @@ std::unique_ptr<GDataBlock> GDataBlock::ownedCopy() {
     }
     return block;
 }
+
+bool GDataBlock::makeOwned() {
+    if (owned_ || bytes_ == nullptr || length_ == 0) {
+        return true;
+    }
+    std::uint8_t* copy = copyOf(bytes_, length_);
+    if (copy == nullptr) {
+        return false;
+    }
+    bytes_ = copy;
+    owned_ = true;
+    return true;
+}

@@ -27,6 +27,10 @@ public:
     std::uint8_t* release();
     // A new block owning release()'s bytes, with the same length.
     std::unique_ptr<GDataBlock> ownedCopy();
+    // A view with bytes takes a private copy of them and owns it from then on, so it outlives
+    // the bytes' owner; false when the copy cannot be allocated (the block stays a view). An
+    // owning or empty block is left as it is.
+    bool makeOwned();
 
     // A new buffer holding a copy of the bytes, or null when it cannot be allocated (or the
     // count is 0).

@@ -15,6 +15,24 @@ namespace {
 
 bool screenContextTaken = false;
 
+// "GB2312" in a face name: the single-byte letters, or the full-width G and B of the GB2312
+// code page followed by the digits in single-byte or full-width form.
+bool namesGb2312(std::string_view face) {
+    if (face.find("GB2312") != std::string_view::npos) {
+        return true;
+    }
+    constexpr std::string_view kWideGB = "\xA3\xC7\xA3\xC2";
+    constexpr std::string_view kWideDigits = "\xA3\xB2\xA3\xB3\xA3\xB1\xA3\xB2";
+    for (std::size_t at = face.find(kWideGB); at != std::string_view::npos;
+         at = face.find(kWideGB, at + 1)) {
+        const std::string_view rest = face.substr(at + kWideGB.size());
+        if (rest.starts_with("2312") || rest.starts_with(kWideDigits)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr std::int16_t kOutlineHeight = -2048;
 constexpr std::uint32_t kOutlineHeader = 10;
 constexpr std::uint32_t kOutlineSpare = 74; // the header and 64 spare bytes
@@ -54,6 +72,48 @@ void putLittle16(std::uint8_t* bytes, std::int32_t value) {
 }
 
 } // namespace
+
+ETextEncoding GTTFontFile95::encodingForCharset(std::uint8_t charset, std::string_view faceName) {
+    switch (charset) {
+    case 0:
+    case 1:
+        return kWesternEncoding;
+    case 2:
+        return kSymbolEncoding;
+    case 128:
+        return kJapaneseEncoding;
+    case 129:
+        return static_cast<ETextEncoding>(21);
+    case 130:
+        return kJohabEncoding;
+    case 134:
+        return namesGb2312(faceName) ? kGb2312Encoding : kSimplifiedChineseEncoding;
+    case 136:
+        return kTraditionalChineseEncoding;
+    case 161:
+        return kGreekEncoding;
+    case 162:
+        return kTurkishEncoding;
+    case 177:
+        return kHebrewEncoding;
+    case 178:
+        return kArabicEncoding;
+    case 179:
+        return static_cast<ETextEncoding>(10);
+    case 180:
+        return static_cast<ETextEncoding>(11);
+    case 186:
+        return kBalticEncoding;
+    case 204:
+        return kCyrillicEncoding;
+    case 222:
+        return kThaiEncoding;
+    case 238:
+        return kCentralEuropeanEncoding;
+    default:
+        return kUnknownEncoding;
+    }
+}
 
 GTTFontFileImp* GTTFontFile95::create(std::uint32_t key) {
     return new (std::nothrow) GTTFontFile95(key);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "fonts/GTTFontFileImp.h"
+#include "fonts/TextEncoding.h"
 #include "platform/win16/ApplicationDC.h"
 
 class GTTFontFile95 : public GTTFontFileImp {
@@ -22,6 +24,10 @@ public:
     // Whether a read holds the screen's context now (library-wide); tests clear it.
     static bool contextFlag();
     static void resetContextFlag();
+    // The text encoding of a logical font's character set; a face of the simplified Chinese
+    // set whose name carries GB2312 (in single-byte or full-width letters) is the GB2312 one.
+    // A character set without an encoding gives the unknown one.
+    static ETextEncoding encodingForCharset(std::uint8_t charset, std::string_view faceName);
 
     GTTFontFile95* newSpecies() const override;
     GTTFontFile95* copy() const override { return nullptr; }

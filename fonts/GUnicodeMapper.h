@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <forward_list>
 
 #include "fonts/TextEncoding.h"
+
+class GMappingTable;
 
 class GUnicodeMapper {
 public:
@@ -27,11 +30,19 @@ public:
     // The code of the character in the encoding (a two-byte character lead byte high), 0 when
     // there is none.
     virtual std::uint16_t fromUnicode(std::uint16_t code, ETextEncoding encoding) = 0;
+    // Empties the list of mapping tables, its links only: the tables are their makers'.
     virtual ~GUnicodeMapper() = default;
+
+    // The mapping tables of encodings, searched by key (GMappingTable::hasKey); created empty.
+    // Nothing adds a table yet, so every conversion goes to the companion module.
+    std::forward_list<GMappingTable*>& tables() { return tables_; }
 
     // The library's mapper, made on first use by the current font services; null while there
     // are none or they make none.
     static GUnicodeMapper* instance();
     // Deletes the library's mapper (library unload, and tests starting afresh).
     static void releaseInstance();
+
+private:
+    std::forward_list<GMappingTable*> tables_;
 };

@@ -108,6 +108,17 @@ void GWin16BandHandler::setup(GBandOwner* owner, std::int16_t width, std::int16_
     s_.currentBand = 0;
 }
 
+void GWin16BandHandler::setupIfComplete(GBandOwner* owner, const std::uint8_t* description) {
+    const auto width = static_cast<std::int16_t>(kitDecodeU16(description + pdevice::kWidthOffset));
+    const auto height =
+        static_cast<std::int16_t>(kitDecodeU16(description + pdevice::kHeightOffset));
+    const std::uint8_t planes = description[pdevice::kPlanesOffset];
+    const std::uint8_t bitsPerPixel = description[pdevice::kBitsPixelOffset];
+    if (width != 0 && height != 0 && planes != 0 && bitsPerPixel != 0) {
+        setup(owner, width, height, bitsPerPixel, planes);
+    }
+}
+
 void GWin16BandHandler::clear() {
     s_.banding = 0;
     s_.firstBand = 0;

@@ -64,6 +64,10 @@ public:
     // Sets the page up for the owner: page size in device pixels and the pixel format.
     void setup(GBandOwner* owner, std::int16_t width, std::int16_t height,
                std::uint8_t bitsPerPixel, std::uint8_t planes);
+    // Sets the page up from a bitmap description (a memory-bitmap header's width, height,
+    // planes and bits per pixel), only when all four are non-zero; a description with a zero
+    // field leaves the handler as it was.
+    void setupIfComplete(GBandOwner* owner, const std::uint8_t* description);
     // No banding: the page is not cut into bands and no band is current.
     void clear();
     // Takes the other handler's band state and memory; the other is left without them.

@@ -181,6 +181,40 @@ TEST_F(OnDiskComposite, TheSetInTheFileIsTakenOutOnce) {
     EXPECT_EQ(composite.state(), nullptr); // the in-memory set is another one
 }
 
+TEST_F(OnDiskComposite, AReopenedCompositeFindsItsStoredSetWithoutTakingItOut) {
+    GCommandCompositeOnDisk composite(path("page.rec"), 0, 0);
+    store(composite, threeCommands());
+    GCountedSmrtPtr<GState> set(new GState(kPageSetId));
+    set->insert(new GValueAttribute(4, 5));
+    composite.setState(set);
+    EXPECT_EQ(composite.openState(), MPersistentCompositeOnDisk::kOpen);
+    composite.close();
+    EXPECT_EQ(composite.openState(), MPersistentCompositeOnDisk::kClosed);
+    EXPECT_EQ(MPersistentCompositeOnDisk::openEntries(path("page.rec")), 0u);
+
+    composite.reopen();
+    EXPECT_EQ(composite.openState(), MPersistentCompositeOnDisk::kOpen);
+    EXPECT_EQ(replay(composite).size(), 3u);
+    GCountedSmrtPtr<GState> found = composite.storedState();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->objectId(), kStoredStateId);
+    EXPECT_EQ(found->entries(), 1);
+    EXPECT_TRUE(composite.storedState()) << "finding leaves the record in the file";
+    EXPECT_TRUE(composite.getState());
+    EXPECT_TRUE(composite.storedState().isNull()) << "and taking it out removes it";
+}
+
+TEST_F(OnDiskComposite, AReopenOfAFileThatIsGoneStartsAnEmptyStore) {
+    GCommandCompositeOnDisk composite(path("gone.rec"), 0, 0);
+    store(composite, threeCommands());
+    composite.close();
+    std::filesystem::remove(path("gone.rec"));
+    composite.reopen();
+    EXPECT_EQ(composite.openState(), MPersistentCompositeOnDisk::kOpen);
+    EXPECT_EQ(composite.entries(), 0);
+    EXPECT_TRUE(composite.storedState().isNull());
+}
+
 TEST_F(OnDiskComposite, TheFileGoesWithTheLastHandleThatNamesIt) {
     const std::string kept = path("kept.rec");
     const std::string temporary = path("temporary.rec");

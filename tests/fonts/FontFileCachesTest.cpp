@@ -45,6 +45,26 @@ TEST(GDataBlock, ReleaseHandsOwnedBytesOnAndCopiesAView) {
     EXPECT_EQ(empty.release(), nullptr) << "length 0 has nothing to hand on";
 }
 
+TEST(GDataBlock, MakeOwnedGivesAViewACopyOfItsOwnAndLeavesOthersAlone) {
+    Bytes source = {7, 8, 9};
+    GDataBlock view(source.data(), 3, false);
+    EXPECT_TRUE(view.makeOwned());
+    EXPECT_TRUE(view.owned());
+    EXPECT_NE(view.data(), source.data());
+    source = {0, 0, 0};
+    EXPECT_EQ(bytesOf(view), (Bytes{7, 8, 9})) << "the copy outlives the view's bytes changing";
+
+    auto owner = owned({1, 2});
+    std::uint8_t* bytes = owner->data();
+    EXPECT_TRUE(owner->makeOwned());
+    EXPECT_EQ(owner->data(), bytes) << "an owning block keeps its bytes";
+
+    GDataBlock empty(nullptr, 0, false);
+    EXPECT_TRUE(empty.makeOwned());
+    EXPECT_FALSE(empty.owned()) << "an empty block stays as it is";
+    EXPECT_EQ(empty.data(), nullptr);
+}
+
 TEST(GGlyphCacheNode, EnteringAnOwnedBlockLeavesTheCallerAView) {
     auto data = owned({7, 8});
     GGlyphCacheNode node(data.get(), nullptr);

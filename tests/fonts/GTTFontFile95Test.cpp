@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fonts/FontPrivateBlock.h"
@@ -296,6 +297,58 @@ TEST_F(FontFile95, DejaVuSansThroughThePoolAgreesWithFreeType) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 #endif
+}
+
+} // namespace
+
+namespace {
+
+struct CharsetCase {
+    std::uint8_t charset;
+    std::string_view face;
+    int encoding;
+};
+
+TEST(GTTFontFile95EncodingForCharset, EveryCharacterSetOfTheTableAndTheGb2312Faces) {
+    const CharsetCase cases[] = {
+        {0, "Arial", 4},
+        {1, "", 4},
+        {2, "Symbol", 3},
+        {128, "", 17},
+        {129, "", 21},
+        {130, "", 22},
+        {134, "SimSun", 19},
+        {134, "Song GB2312", 18},
+        {134, "Song GB231", 19},
+        {134,
+         "\xA3\xC7\xA3\xC2"
+         "2312",
+         18},
+        {134, "x\xA3\xC7\xA3\xC2\xA3\xB2\xA3\xB3\xA3\xB1\xA3\xB2", 18},
+        {134, "\xA3\xC7\xA3\xC2\xA3\xB2\xA3\xB3\xA3\xB1", 19},
+        {134,
+         "\xA3\xC7\xA3\xC2"
+         "2311",
+         19},
+        {136, "", 23},
+        {161, "", 7},
+        {162, "", 6},
+        {177, "", 8},
+        {178, "", 9},
+        {179, "", 10},
+        {180, "", 11},
+        {186, "", 12},
+        {204, "", 14},
+        {222, "", 15},
+        {238, "", 5},
+        {3, "", 0},
+        {135, "GB2312", 0},
+        {255, "", 0},
+    };
+    for (const CharsetCase& c : cases) {
+        EXPECT_EQ(GTTFontFile95::encodingForCharset(c.charset, c.face), c.encoding)
+            << "character set " << int{c.charset} << ", face \"" << c.face << '"';
+    }
 }
 
 } // namespace

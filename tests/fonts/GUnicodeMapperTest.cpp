@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fonts/GMappingTable.h"
 #include "fonts/GUnicodeMapper.h"
 #include "platform/win16/CompanionModules.h"
 #include "tests/support/FontServicesDouble.h"
@@ -141,6 +142,41 @@ TEST_F(UnicodeMapperTest, EveryCodeOfEveryEncodingConvertsWithoutFault) {
             mapper().fromUnicode(static_cast<std::uint16_t>(code), encoding(e));
         }
     }
+}
+
+TEST_F(UnicodeMapperTest, MappingTablesFillAPageInOneConversionAndCompareByKey) {
+    GMappingTable arabic(encoding(9));
+    EXPECT_FALSE(arabic.lookup(0x41).has_value()) << "an absent page finds nothing";
+    EXPECT_TRUE(arabic.fillPage(0)) << "code page 1256 defines all 256 single bytes";
+    EXPECT_EQ(arabic.lookup(0x41), 0x0041);
+    EXPECT_EQ(arabic.lookup(0x80), 0x20AC);
+    EXPECT_EQ(arabic.lookup(0xC7), 0x0627);
+    EXPECT_FALSE(arabic.lookup(0x0141).has_value()) << "other pages stay absent";
+
+    GMappingTable western(encoding(4));
+    EXPECT_FALSE(western.fillPage(0)) << "code page 1252 leaves 0x81 undefined";
+    EXPECT_TRUE(western.hasPage(0));
+    EXPECT_EQ(western.lookup(0x41), 0) << "a failed fill leaves the page zero";
+    EXPECT_FALSE(western.fillPage(0x82)) << "a two-byte page of a one-byte code page";
+
+    platform::setCompanionModulePresent(false);
+    GMappingTable lost(encoding(9));
+    EXPECT_FALSE(lost.fillPage(0));
+    EXPECT_EQ(lost.lookup(0x41), 0);
+    platform::setCompanionModulePresent(true);
+    EXPECT_FALSE(GMappingTable(encoding(16)).fillPage(0)) << "an encoding without a code page";
+
+    GMappingTable sameKey(encoding(9));
+    EXPECT_TRUE(arabic.isEqual(arabic));
+    EXPECT_TRUE(arabic.isEqual(sameKey));
+    EXPECT_FALSE(arabic.isEqual(western));
+    EXPECT_TRUE(arabic.hasKey(encoding(9)));
+    EXPECT_FALSE(arabic.hasKey(encoding(4)));
+
+    EXPECT_TRUE(mapper().tables().empty()) << "the mapper's list starts empty";
+    mapper().tables().push_front(&arabic);
+    GUnicodeMapper::releaseInstance(); // empties the links; the table is still ours
+    EXPECT_EQ(arabic.lookup(0x41), 0x0041);
 }
 
 TEST(CompanionModuleLeadBytes, PerCodePage) {

@@ -131,6 +131,38 @@ TEST_F(BandHandlerTest, GeometryOfPagesAndPixelFormats) {
     }
 }
 
+TEST_F(BandHandlerTest, ADescriptionSetsThePageUpOnlyWhenWhole) {
+    // width, height, planes, bits per pixel of a 32-byte bitmap header
+    auto description = [](std::uint16_t width, std::uint16_t height, std::uint8_t planes,
+                          std::uint8_t bits) {
+        std::vector<std::uint8_t> header(pdevice::kBitmapHeaderSize);
+        kitEncodeU16(header.data() + pdevice::kWidthOffset, width);
+        kitEncodeU16(header.data() + pdevice::kHeightOffset, height);
+        header[pdevice::kPlanesOffset] = planes;
+        header[pdevice::kBitsPixelOffset] = bits;
+        return header;
+    };
+    const std::vector<std::uint8_t> incomplete[] = {
+        description(0, 3300, 1, 1), description(2550, 0, 1, 1), description(2550, 3300, 0, 1),
+        description(2550, 3300, 1, 0)};
+    for (const auto& header : incomplete) {
+        Handler h;
+        h.setupIfComplete(&owner, header.data());
+        EXPECT_FALSE(h.banding());
+        EXPECT_EQ(h.bandCount(), 0);
+        EXPECT_EQ(kitDecodeU16(h.bandBitmap() + pdevice::kWidthOffset), 0);
+    }
+    Handler whole;
+    whole.setupIfComplete(&owner, description(2550, 3300, 1, 8).data());
+    Handler direct;
+    direct.setup(&owner, 2550, 3300, 8, 1);
+    EXPECT_TRUE(whole.banding());
+    EXPECT_EQ(whole.bandCount(), direct.bandCount());
+    EXPECT_EQ(whole.bandHeight(), direct.bandHeight());
+    EXPECT_EQ(std::vector<std::uint8_t>(whole.bandBitmap(), whole.bandBitmap() + 32),
+              std::vector<std::uint8_t>(direct.bandBitmap(), direct.bandBitmap() + 32));
+}
+
 TEST_F(BandHandlerTest, BandBitmapHeaderOfTheLetterPage) {
     handler->setup(&owner, 2550, 3300, 1, 1);
     // Type 0, 2550 x 1008, 320 bytes a line, 1 plane of 1 bit, no bits yet, 322560 bytes a
