@@ -58,7 +58,7 @@ JobOutput::JobOutput(const std::string& name) {
         const fs::path target = fs::canonical(name, error);
         if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
             ::access(name.c_str(), W_OK) != 0) {
-            problem_ = "the file is read-only";
+            problem_ = "read-only";
         } else if (error) {
             problem_ = error.message();
         } else {
