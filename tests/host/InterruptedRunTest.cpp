@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -101,11 +103,19 @@ TEST_F(InterruptedRun, ASignalEndsTheWaitForAFolderOrAReader) {
     ::close(held);
     EXPECT_TRUE(entries(state).empty()) << "nothing was written to the folder";
 
-    // A FIFO that nobody reads.
+    // A FIFO that nobody reads: the job is spooled whole and its delivery waits for a reader.
     const fs::path fifo = out_ / "job.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const auto unread = start({"sample", "-o", fifo.string()});
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& folder : entries(temporary_)) {
+            if (fs::exists(temporary_ / folder / "spool" / "SPL1.PRN")) {
+                return true;
+            }
+        }
+        return false;
+    })) << unread->errors();
+    std::this_thread::sleep_for(50ms);
     unread->signal(SIGTERM);
     EXPECT_EQ(unread->wait(), 143) << unread->errors();
     EXPECT_TRUE(entries(temporary_).empty());

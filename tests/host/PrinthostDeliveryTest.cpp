@@ -87,14 +87,31 @@ protected:
         errors_ = process.errors();
         return status;
     }
-    static void expectJob(const std::string& bytes, const std::string& name) {
-        EXPECT_EQ(bytes.rfind("\x1B%-12345X@PJL JOB NAME=\"Delivered\"", 0), 0u) << name;
-        expectWellFormedJob(bytes, name);
-        expectInterpreterAccepts(bytes, name, kPages);
+    // The job delivered has the bytes of the same job printed to a plain file, the clock's
+    // time in its accounting line aside.
+    void expectJob(const std::string& bytes, const std::string& name) {
+        if (plain_.empty()) {
+            ASSERT_EQ(print((out_ / "plain.prn").string()), 0) << errors_;
+            plain_ = withoutClock(contents(out_ / "plain.prn"));
+            fs::remove(out_ / "plain.prn");
+            EXPECT_EQ(plain_.rfind("\x1B%-12345X@PJL JOB NAME=\"Delivered\"", 0), 0u);
+            expectWellFormedJob(plain_, "plain.prn");
+            expectInterpreterAccepts(plain_, "plain.prn", kPages);
+        }
+        EXPECT_TRUE(withoutClock(bytes) == plain_) << name << ": " << bytes.size() << " bytes";
+    }
+    static std::string withoutClock(std::string job) {
+        const std::string clock = "JobAcct4=";
+        const std::size_t at = job.find(clock);
+        if (at != std::string::npos) {
+            job.replace(at + clock.size(), 14, 14, '0');
+        }
+        return job;
     }
 
     fs::path out_;
     std::string errors_;
+    std::string plain_;
 };
 
 TEST_F(PrinthostDelivery, ASymbolicLinkIsFollowedToItsTarget) {
