@@ -140,6 +140,8 @@ bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
 }
 
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
+    // The fields printed so far come before the bytes when both go to standard output.
+    std::fflush(stdout);
     JobOutput file(name);
     return file.write(bytes.data(), bytes.size()) && file.commit();
 }

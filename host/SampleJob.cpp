@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iconv.h>
 #include <iterator>
 #include <optional>
@@ -725,9 +724,10 @@ bool deliverSpoolFile(const std::vector<GraphicsInterfaceHost::SpoolJob>& jobs,
 }
 
 bool writePostScript(const SampleJobOptions& options, const std::vector<cad::Figure>& figures) {
-    std::ofstream out(options.postScriptFile, std::ios::binary | std::ios::trunc);
-    out << cad::postScript(figures, options.pages, kResolution);
-    return out.good() || fail("the PostScript file cannot be written");
+    JobOutput out(options.postScriptFile);
+    const std::string text = cad::postScript(figures, options.pages, kResolution);
+    return (out.write(text.data(), text.size()) && out.commit()) ||
+           fail("the PostScript file cannot be written");
 }
 
 } // namespace
