@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ TEST_F(SharedDataFolder, RunsAtOnceEachDeliverTheirOwnWholeJob) {
     constexpr int kRounds = 10;
     constexpr int kRuns = 4;
     constexpr int kPages = 20;
+    // Another program's jobs in the spool folder, a spooled one and an open one.
+    const std::vector<std::string> others = {"SPL1.PRN", "~SPL2.TMP"};
+    fs::create_directories(state() / "spool");
+    for (const std::string& name : others) {
+        std::ofstream(state() / "spool" / name) << name;
+    }
     for (int round = 1; round <= kRounds; ++round) {
         std::vector<std::unique_ptr<PrinthostProcess>> runs;
         for (int run = 1; run <= kRuns; ++run) {
@@ -49,7 +56,7 @@ TEST_F(SharedDataFolder, RunsAtOnceEachDeliverTheirOwnWholeJob) {
             EXPECT_NE(job.find("@PJL EOJ NAME=\"" + name + "\""), std::string::npos);
             expectInterpreterAccepts(job, name + ".prn", kPages);
         }
-        EXPECT_TRUE(entries(state() / "spool").empty()) << "each run took its own spool file";
+        EXPECT_EQ(entries(state() / "spool"), others) << "each run took its own spool file alone";
     }
     for (const std::string& name : entries(state())) {
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << "a half-written " << name;
