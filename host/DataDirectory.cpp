@@ -1,12 +1,26 @@
 #include "host/DataDirectory.h"
 
+#include "host/Interruption.h"
 #include "platform/win16/PlatformEnvironment.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// How often a run waiting for its folder looks again.
+constexpr std::chrono::milliseconds kLockPoll{20};
+
+} // namespace
 
 DataDirectory::DataDirectory(const fs::path& kept) {
     std::error_code error;
@@ -15,6 +29,9 @@ DataDirectory::DataDirectory(const fs::path& kept) {
         if (error || !fs::is_directory(kept, error)) {
             problem_ = "cannot make the data directory " + kept.string() + " (" +
                        (error ? error.message() : "not a folder") + ")";
+            return;
+        }
+        if (!lock(kept)) {
             return;
         }
         path_ = kept;
@@ -34,9 +51,43 @@ DataDirectory::DataDirectory(const fs::path& kept) {
     }
     setenv(platform::kDataDirectoryVariable, path_.c_str(), 1);
 }
+
 DataDirectory::~DataDirectory() {
     if (temporary_) {
         std::error_code error;
         fs::remove_all(path_, error);
     }
+    if (lock_ >= 0) {
+        ::close(lock_);
+    }
+}
+
+bool DataDirectory::lock(const fs::path& kept) {
+    lock_ = ::open(kept.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0) {
+        problem_ =
+            "cannot open the data directory " + kept.string() + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    bool said = false;
+    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            problem_ = "cannot lock the data directory " + kept.string() + " (" +
+                       std::strerror(errno) + ")";
+            return false;
+        }
+        if (interruptingSignal() != 0) {
+            problem_ = "interrupted while waiting for the data directory " + kept.string();
+            return false;
+        }
+        if (!said) {
+            std::fprintf(stderr,
+                         "printhost: the data directory %s is in use by another run; waiting "
+                         "for it\n",
+                         kept.c_str());
+            said = true;
+        }
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    return true;
 }

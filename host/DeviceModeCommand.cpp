@@ -1,5 +1,6 @@
 #include "host/DeviceModeCommand.h"
 
+#include "host/JobOutput.h"
 #include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
@@ -139,10 +140,10 @@ bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
 }
 
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::ofstream file(name, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    // The fields printed so far come before the bytes when both go to standard output.
+    std::fflush(stdout);
+    JobOutput file(name);
+    return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 int fail(const std::string& why) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -173,6 +174,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(setContextRoutines_, "GDISETCONTEXTROUTINES");
     find(globalBlock_, "GDIGLOBALBLOCK");
     find(globalFree_, "GDIGLOBALFREE");
+    find(spoolJob_, "GDISPOOLJOB");
 }
 
 GraphicsInterfaceHost::~GraphicsInterfaceHost() {
@@ -213,6 +215,20 @@ platform::GraphicsInterface GraphicsInterfaceHost::routines() const {
 void GraphicsInterfaceHost::installRoutines() const {
     const platform::GraphicsInterface installed = routines();
     installRoutines_(&installed);
+}
+
+std::vector<GraphicsInterfaceHost::SpoolJob>
+GraphicsInterfaceHost::spoolJobsFrom(INT16 first) const {
+    std::vector<SpoolJob> jobs;
+    std::vector<char> file(PATH_MAX);
+    for (INT16 handle = first; handle > 0; ++handle) {
+        const INT16 state = spoolJob_(handle, file.data(), static_cast<WORD>(file.size()));
+        if (state == kSpoolJobUnknown) {
+            break;
+        }
+        jobs.push_back({state, file.data()});
+    }
+    return jobs;
 }
 
 void GraphicsInterfaceHost::installResourceModule() const {

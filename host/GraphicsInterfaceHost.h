@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ public:
     INT16 draw(BYTE* device, INT16 style, GPoint* points, INT16 count, const BYTE* pen,
                const BYTE* brush, const BYTE* drawMode, const GBox* clip);
 
+    // What became of one of the library's spool jobs (kSpoolJobOpen, kSpoolJobSpooled or
+    // kSpoolJobDeleted) and its file.
+    struct SpoolJob {
+        INT16 state = kSpoolJobUnknown;
+        std::filesystem::path file;
+    };
+    // The library's spool jobs from the handle on, in the order they were opened.
+    std::vector<SpoolJob> spoolJobsFrom(INT16 first) const;
+
     // The escape with its buffers and their sizes.
     INT16 control(BYTE* device, INT16 escape, const BYTE* input, DWORD inputSize, BYTE* output,
                   DWORD outputSize) const;
@@ -118,6 +128,7 @@ private:
     decltype(&GDIGLOBALBLOCK) globalBlock_ = nullptr;
     decltype(&GDIGLOBALFREE) globalFree_ = nullptr;
     decltype(&GDISETCONTEXTROUTINES) setContextRoutines_ = nullptr;
+    decltype(&GDISPOOLJOB) spoolJob_ = nullptr;
     BYTE* contextDevice_ = nullptr;
     BYTE* contextDrawMode_ = nullptr;
     std::map<HANDLE16, BYTE*> contextFonts_;

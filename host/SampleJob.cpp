@@ -5,9 +5,10 @@
 #include "foundation/GPoint.h"
 #include "host/CadDrawing.h"
 #include "host/GraphicsInterfaceHost.h"
+#include "host/Interruption.h"
+#include "host/JobOutput.h"
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DevMode.h"
@@ -26,11 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iconv.h>
 #include <iterator>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -126,37 +125,13 @@ constexpr WORD kHollowBrush = 1;
 // The pen style that draws no outline.
 constexpr WORD kNullPenStyle = 5;
 
-// The job files in the spool folder: spooled ones ("SPL<job>.PRN") and those of jobs still open
-// ("~SPL<job>.TMP").
-std::set<fs::path> spooledFiles(const fs::path& directory) {
-    std::set<fs::path> files;
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if ((name.rfind("SPL", 0) == 0 && it->path().extension() == ".PRN") ||
-            (name.rfind("~SPL", 0) == 0 && it->path().extension() == ".TMP")) {
-            files.insert(it->path());
-        }
-    }
-    return files;
-}
-
-// The job files that a run made, besides those there before it.
-std::vector<fs::path> filesMadeSince(const DataDirectory& data, const std::set<fs::path>& before) {
-    std::vector<fs::path> made;
-    for (const fs::path& file : spooledFiles(data.spool())) {
-        if (before.count(file) == 0) {
-            made.push_back(file);
-        }
-    }
-    return made;
-}
-
-void discardFiles(const std::vector<fs::path>& files) {
-    for (const fs::path& file : files) {
+// Removes the files of the jobs.
+void discardFiles(const std::vector<GraphicsInterfaceHost::SpoolJob>& jobs) {
+    for (const GraphicsInterfaceHost::SpoolJob& job : jobs) {
         std::error_code error;
-        fs::remove(file, error);
+        if (!job.file.empty()) {
+            fs::remove(job.file, error);
+        }
     }
 }
 
@@ -698,17 +673,13 @@ private:
     std::vector<cad::Figure> figures_;
 };
 
-// Copies the spool file to the output file, which it replaces only once the copy is whole.
-bool copyToOutput(const fs::path& spooled, const fs::path& output) {
-    std::error_code error;
-    if (output.has_parent_path()) {
-        fs::create_directories(output.parent_path(), error);
-    }
+// Copies the spool file to the output; false with the reason on the error stream.
+bool copyToOutput(const fs::path& spooled, const std::string& name) {
     std::FILE* in = std::fopen(spooled.c_str(), "rb");
     if (in == nullptr) {
-        return false;
+        return fail("the job's spool file cannot be read");
     }
-    KitReplacementFile out(output, KitFileKind::Delivery);
+    JobOutput out(name);
     std::vector<char> buffer(kCopyBufferSize);
     bool copied = out.isOpen();
     while (copied) {
@@ -720,31 +691,43 @@ bool copyToOutput(const fs::path& spooled, const fs::path& output) {
         }
     }
     std::fclose(in);
-    return copied && out.commit();
+    if (copied && out.commit()) {
+        return true;
+    }
+    // A straight-through place has been given what was written before the failure.
+    std::fprintf(stderr, "printhost: %s cannot be written (%s)%s\n", name.c_str(),
+                 out.problem().empty() ? "the spool file cannot be read" : out.problem().c_str(),
+                 out.replaces() || !out.isOpen() ? "; it was left as it was" : "");
+    return false;
 }
 
-// Hands the one spool file the job made to the output file; the spool folder keeps no file of
-// the job either way.
-bool deliverSpoolFile(const DataDirectory& data, const std::set<fs::path>& before,
-                      const fs::path& output) {
-    const std::vector<fs::path> made = filesMadeSince(data, before);
+// Hands the one spool file that the run's jobs left to the output; the spool folder keeps no
+// file of them either way, and no other program's.
+bool deliverSpoolFile(const std::vector<GraphicsInterfaceHost::SpoolJob>& jobs,
+                      const std::string& output) {
+    std::vector<GraphicsInterfaceHost::SpoolJob> made;
+    for (const GraphicsInterfaceHost::SpoolJob& job : jobs) {
+        if (job.state != kSpoolJobDeleted) {
+            made.push_back(job);
+        }
+    }
     bool delivered = false;
     if (made.size() != 1) {
         fail(made.empty() ? "the job left no spool file" : "the job left several spool files");
-    } else if (made.front().extension() != ".PRN") {
+    } else if (made.front().state != kSpoolJobSpooled) {
         fail("the job left an unfinished spool file");
-    } else if (!(delivered = copyToOutput(made.front(), output))) {
-        std::fprintf(stderr, "printhost: %s cannot be written (%s); it was left as it was\n",
-                     output.c_str(), std::strerror(errno));
+    } else {
+        delivered = copyToOutput(made.front().file, output);
     }
     discardFiles(made);
     return delivered;
 }
 
 bool writePostScript(const SampleJobOptions& options, const std::vector<cad::Figure>& figures) {
-    std::ofstream out(options.postScriptFile, std::ios::binary | std::ios::trunc);
-    out << cad::postScript(figures, options.pages, kResolution);
-    return out.good() || fail("the PostScript file cannot be written");
+    JobOutput out(options.postScriptFile);
+    const std::string text = cad::postScript(figures, options.pages, kResolution);
+    return (out.write(text.data(), text.size()) && out.commit()) ||
+           fail("the PostScript file cannot be written");
 }
 
 } // namespace
@@ -806,11 +789,12 @@ public:
     // A job that failed is not printed: its spool file goes, the output file is not made.
     SampleJobResult failed(SampleJobResult result) {
         end();
-        if (data && !data->path().empty()) {
-            discardFiles(filesMadeSince(*data, before));
+        if (firstJob > 0) {
+            discardFiles(gdi.spoolJobsFrom(firstJob));
         }
         if (result == kSampleFailed) {
-            std::fprintf(stderr, "printhost: the job failed; %s was not written\n",
+            std::fprintf(stderr, "printhost: the job %s; %s was not written\n",
+                         interruptingSignal() != 0 ? "was interrupted" : "failed",
                          options.outputFile.c_str());
         }
         return result;
@@ -828,7 +812,8 @@ public:
     GraphicsInterfaceHost gdi;
     SampleJobPlayer player;
     std::optional<DataDirectory> data;
-    std::set<fs::path> before;
+    // The handle of the run's first spool job: the library's jobs before it are earlier runs'.
+    INT16 firstJob = 0;
     bool started = false;
     bool enabled = false;
     bool printing = false;
@@ -871,7 +856,7 @@ SampleJobResult SampleJob::begin() {
         fail("cannot install the sample printer in the data directory");
         return kSampleFailed;
     }
-    run.before = spooledFiles(run.data->spool());
+    run.firstJob = static_cast<INT16>(run.gdi.spoolJobsFrom(1).size() + 1);
     run.gdi.installRoutines();
     run.gdi.installResourceModule();
     if (run.gdi.libMain(kLibraryInstance, kLibraryInstance, kLibraryHeapSize, "") == 0) {
@@ -902,7 +887,7 @@ bool SampleJob::printPage() {
     if (!run.printing) {
         return false;
     }
-    if (!run.player.printPage()) {
+    if (interruptingSignal() != 0 || !run.player.printPage()) {
         run.failed(kSampleFailed);
         return false;
     }
@@ -911,7 +896,7 @@ bool SampleJob::printPage() {
 
 SampleJobResult SampleJob::finish() {
     Run& run = *run_;
-    if (!run.printing) {
+    if (!run.printing || interruptingSignal() != 0) {
         return run.failed(kSampleFailed);
     }
     run.printing = false;
@@ -922,8 +907,9 @@ SampleJobResult SampleJob::finish() {
     if (run.options.outputFile.empty()) {
         return kSamplePrinted;
     }
-    return deliverSpoolFile(*run.data, run.before, run.options.outputFile) ? kSamplePrinted
-                                                                           : kSampleFailed;
+    return deliverSpoolFile(run.gdi.spoolJobsFrom(run.firstJob), run.options.outputFile)
+               ? kSamplePrinted
+               : kSampleFailed;
 }
 
 int SampleJob::callsPerPage() const {

@@ -4,6 +4,7 @@
 #include "host/CapabilitiesCommand.h"
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
+#include "host/Interruption.h"
 #include "host/SampleJob.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Modules.h"
@@ -39,7 +40,10 @@ void printUsage(std::FILE* to) {
             "\n"
             "  sample          print the built-in sample job through the driver's exported\n"
             "                  entry points; FILE receives what the spooler receives\n"
-            "  -o FILE         the spool file to write\n"
+            "  -o FILE         where the job goes: a file (replaced once the job is whole;\n"
+            "                  a symbolic link's target), a device or a FIFO (written\n"
+            "                  straight through), or - for standard output; a read-only\n"
+            "                  file is refused\n"
             "  --title TEXT    the document name, UTF-8, printed in code page 1250 (\"text\"\n"
             "                  sample) or 1252 (default \"printhost sample\")\n"
             "  --pages N       the number of pages, 1 to 999 (default 1)\n"
@@ -99,9 +103,13 @@ void printUsage(std::FILE* to) {
             "\n"
             "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095.\n"
             "\n"
+            "Runs that name one --state DIR take turns with it: a run waits while another\n"
+            "has it. SIGINT and SIGTERM stop a run, which removes what it began.\n"
+            "\n"
             "exit status: 0 printed, 1 failed, 2 bad arguments, 3 not available in this\n"
             "driver yet; devicemode: 0 answered 1, 1 answered -1, 2 bad arguments;\n"
-            "capabilities: 0 answered, 1 the device mode refused, 2 bad arguments\n");
+            "capabilities: 0 answered, 1 the device mode refused, 2 bad arguments;\n"
+            "128 + the signal's number when a signal stopped the run (130, 143)\n");
 }
 
 int badArguments(const char* why) {
@@ -389,10 +397,13 @@ int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    catchInterruptions();
+    int status = 1;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "printhost: %s\n", error.what());
-        return 1;
     }
+    const int signal = interruptingSignal();
+    return signal != 0 ? interruptedStatus(signal) : status;
 }

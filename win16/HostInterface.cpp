@@ -4,8 +4,10 @@
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/Spooler.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,4 +94,19 @@ PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids
         }
     }
     return platform::registerModule(fileName, std::move(image));
+}
+
+PD_EXPORT INT16 GDISPOOLJOB(INT16 job, char* file, WORD size) {
+    const std::vector<platform::SpoolJob>& jobs = platform::spoolJobs();
+    if (job < 1 || static_cast<std::size_t>(job) > jobs.size()) {
+        return kSpoolJobUnknown;
+    }
+    const platform::SpoolJob& found = jobs[static_cast<std::size_t>(job) - 1];
+    const std::string path = found.deleted ? std::string() : found.file.string();
+    if (file != nullptr && size > 0) {
+        const std::size_t length = path.size() < size ? path.size() : 0;
+        std::memcpy(file, path.c_str(), length);
+        file[length] = '\0';
+    }
+    return found.deleted ? kSpoolJobDeleted : found.closed ? kSpoolJobSpooled : kSpoolJobOpen;
 }

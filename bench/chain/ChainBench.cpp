@@ -1,6 +1,6 @@
 // Pages of the sample job through the driver library, as the graphics interface calls it, into
-// a spool that discards what it is given: the whole chain from the entry points to the bytes,
-// per page and per entry-point call.
+// a spool whose files are removed after each job: the whole chain from the entry points to the
+// bytes, per page and per entry-point call.
 #include "host/DriverLibrary.h"
 #include "host/SampleJob.h"
 
@@ -15,9 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A data directory whose spool files are links to the null device: the spooler opens and
-// appends to them as to any file, and the bytes go nowhere. The spooler numbers its jobs 1, 2,
-// ... for as long as the library stays loaded; a link is made for each job before it begins.
+// A data directory whose job files are removed after each job, so that long runs keep the
+// disk flat. The spooler writes them as any job's (each write flushed), into the page cache.
 class DiscardingSpool {
 public:
     DiscardingSpool() {
@@ -35,28 +34,20 @@ public:
 
     const fs::path& path() const { return path_; }
 
-    void prepareJob() {
-        std::error_code error;
-        fs::create_directories(path_ / "spool", error);
-        fs::create_symlink("/dev/null",
-                           path_ / "spool" / ("~SPL" + std::to_string(++jobs_) + ".TMP"), error);
-    }
-
-    // False when a job wrote a file of its own instead of the link.
-    bool discarded() const {
+    // Removes the job files that the jobs left: false when there was none.
+    bool discardJobs() const {
+        bool found = false;
         std::error_code error;
         for (fs::directory_iterator it(path_ / "spool", error), end; !error && it != end;
              it.increment(error)) {
-            if (!it->is_symlink()) {
-                return false;
-            }
+            std::error_code removal;
+            found = fs::remove(it->path(), removal) || found;
         }
-        return true;
+        return found;
     }
 
 private:
     fs::path path_;
-    int jobs_ = 0;
 };
 
 // The driver library of this build, or the one PRINTHOST_DRIVER names (as for printhost), so
@@ -96,7 +87,6 @@ void BM_ChainPage(benchmark::State& state, const char* sample) {
         return;
     }
     const SampleJobOptions options = optionsFor(sample);
-    setup().spool.prepareJob();
     SampleJob job(setup().driver, options);
     if (job.begin() != kSamplePrinted) {
         state.SkipWithError("the job does not begin");
@@ -109,8 +99,8 @@ void BM_ChainPage(benchmark::State& state, const char* sample) {
         }
     }
     // After the timed loop: the job's end is not counted.
-    if (job.finish() != kSamplePrinted || !setup().spool.discarded()) {
-        state.SkipWithError("the job did not end into the discarding spool");
+    if (job.finish() != kSamplePrinted || !setup().spool.discardJobs()) {
+        state.SkipWithError("the job did not end in the spool");
     }
     state.counters["calls"] = job.callsPerPage();
     state.counters["per_call"] = perCall(job.callsPerPage());
@@ -128,17 +118,18 @@ void BM_ChainJob(benchmark::State& state, const char* sample) {
     }
     const SampleJobOptions options = optionsFor(sample);
     for (auto _ : state) {
-        state.PauseTiming();
-        setup().spool.prepareJob();
-        state.ResumeTiming();
         SampleJob job(setup().driver, options);
         if (job.begin() != kSamplePrinted || !job.printPage() || job.finish() != kSamplePrinted) {
             state.SkipWithError("the job failed");
             return;
         }
-    }
-    if (!setup().spool.discarded()) {
-        state.SkipWithError("a job did not go into the discarding spool");
+        state.PauseTiming();
+        const bool spooled = setup().spool.discardJobs();
+        state.ResumeTiming();
+        if (!spooled) {
+            state.SkipWithError("a job did not end in the spool");
+            return;
+        }
     }
 }
 BENCHMARK_CAPTURE(BM_ChainJob, shapes, "shapes");

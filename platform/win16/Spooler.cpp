@@ -4,9 +4,12 @@
 #include "platform/win16/PlatformEnvironment.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -91,6 +94,39 @@ std::string text(const char* value) {
     return value != nullptr ? value : "";
 }
 
+// Highest job file number the folder is searched for.
+constexpr int kMaxJobFileNumber = 0x7FFF;
+
+// The spooled name of a job's data file: "~SPL<n>.TMP" becomes "SPL<n>.PRN".
+std::filesystem::path spooledName(const std::filesystem::path& dataFile) {
+    return dataFile.parent_path() / (dataFile.stem().string().substr(1) + ".PRN");
+}
+
+// A new, empty data file "~SPL<n>.TMP" in the folder, n the lowest number that neither an open
+// nor a spooled job there has. The file is made exclusively, so that programs spooling into one
+// folder at once never share a job file; nothing when none can be made.
+std::optional<std::filesystem::path> newJobFile(const std::filesystem::path& folder) {
+    for (int number = 1; number <= kMaxJobFileNumber; ++number) {
+        const std::filesystem::path file = folder / ("~SPL" + std::to_string(number) + ".TMP");
+        const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (made < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        ::close(made);
+        // A spooled job of that number that nobody has taken yet keeps its number: the data
+        // file is made before the look, so a job closed meanwhile is seen.
+        std::error_code error;
+        if (!std::filesystem::exists(spooledName(file), error) && !error) {
+            return file;
+        }
+        std::filesystem::remove(file, error);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
@@ -109,11 +145,11 @@ HPJOB OpenJob(const char* port, const char* title, HANDLE16 deviceContext) {
     job.port = text(port);
     job.title = text(title);
     job.deviceContext = deviceContext;
-    job.file = spoolDirectory() / ("~SPL" + std::to_string(handle) + ".TMP");
-    std::FILE* file = std::fopen(job.file.c_str(), "wb");
-    if (file == nullptr || std::fclose(file) != 0) {
+    const std::optional<std::filesystem::path> file = newJobFile(spoolDirectory());
+    if (!file) {
         return SP_OUTOFDISK;
     }
+    job.file = *file;
     s.jobs.push_back(std::move(job));
     return handle;
 }
@@ -180,8 +216,7 @@ std::int16_t CloseJob(HPJOB job) {
         return SP_ERROR;
     }
     closeFile(job);
-    const std::filesystem::path spooled =
-        found->file.parent_path() / ("SPL" + std::to_string(job) + ".PRN");
+    const std::filesystem::path spooled = spooledName(found->file);
     std::error_code error;
     std::filesystem::rename(found->file, spooled, error);
     if (error) {

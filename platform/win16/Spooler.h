@@ -1,6 +1,8 @@
 // The graphics interface's spool functions. A job is a data file in the spool directory while
-// it is open ("~SPL<job>.TMP"); CloseJob hands it to the spooler (the file becomes
-// "SPL<job>.PRN"), DeleteJob removes it. Pages are recorded as byte offsets into the job.
+// it is open ("~SPL<n>.TMP"); CloseJob hands it to the spooler (the file becomes "SPL<n>.PRN"),
+// DeleteJob removes it. Pages are recorded as byte offsets into the job. The file number n is
+// the lowest that no open or spooled job in the directory has, this program's or another's
+// (the handles count this program's jobs alone).
 //
 // Tests can make any function answer a chosen code and let WriteSpool accept fewer bytes. A
 // write that does not reach the file (a full disk) answers SP_OUTOFDISK and leaves the file as

@@ -3,20 +3,15 @@
 // environment.
 #include "host/SampleJob.h"
 #include "platform/kit/KitWriteFault.h"
+#include "tests/support/PrinthostProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -27,75 +22,28 @@ struct HostRun {
     std::string errors;
 };
 
-class PrinthostFailure : public ::testing::Test {
+class PrinthostFailure : public PrinthostFolderTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pd-printhost-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        PrinthostFolderTest::SetUp();
         state_ = root_ / "state";
         output_ = root_ / "out" / "job.prn";
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(root_, error);
     }
 
     // Runs printhost with the arguments, with `environment` ("NAME=value") added to its own.
     HostRun printhost(std::vector<std::string> arguments,
                       const std::vector<std::string>& environment = {}) {
-        arguments.insert(arguments.begin(), PD_PRINTHOST);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> variables = environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            variables.emplace_back(*entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        const fs::path errors = root_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
+        PrinthostProcess process(std::move(arguments), root_ / "stderr.txt", environment);
         HostRun run;
-        if (posix_spawn(&child, PD_PRINTHOST, &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.errors = contents(errors);
+        run.status = process.wait();
+        run.errors = process.errors();
         return run;
-    }
-
-    static std::string contents(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static std::vector<std::string> entries(const fs::path& folder) {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error)) {
-            names.push_back(it->path().filename().string());
-        }
-        return names;
     }
     std::vector<std::string> job(int pages) const {
         return {"sample",  "-o",           output_.string(), "--pages", std::to_string(pages),
                 "--state", state_.string()};
     }
 
-    fs::path root_;
     fs::path state_;
     fs::path output_;
 };

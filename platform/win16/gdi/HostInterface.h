@@ -43,3 +43,13 @@ PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextR
 // instance handle; 0 for a null name or a null table with a count.
 PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids,
                                            const char* const* texts, WORD count);
+// What became of the library's spool job with the handle (1, 2, ... in the order its jobs were
+// opened): the job's file (the data file while open, the spooled file once closed) goes
+// zero-ended into `file` when its host path fits in `size` bytes, else an empty text. The
+// program that plays the spooler takes exactly its own jobs' files so, whatever other programs
+// spool into the same folder.
+inline constexpr INT16 kSpoolJobUnknown = 0; // no job has the handle; `file` is left alone
+inline constexpr INT16 kSpoolJobOpen = 1;
+inline constexpr INT16 kSpoolJobSpooled = 2;
+inline constexpr INT16 kSpoolJobDeleted = 3; // no file
+PD_EXPORT INT16 GDISPOOLJOB(INT16 job, char* file, WORD size);

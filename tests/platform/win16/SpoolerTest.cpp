@@ -63,6 +63,34 @@ TEST_F(SpoolerTest, EveryWriteIsInItsJobsFileWhenTheCallReturns) {
     EXPECT_FALSE(std::filesystem::exists(spoolJobs().at(1).file));
 }
 
+// Another program's jobs in the same folder, open and spooled: each new job takes the lowest
+// number that none has, and leaves theirs alone.
+TEST_F(SpoolerTest, AJobsFileNumberIsTheLowestNoJobInTheFolderHas) {
+    const std::filesystem::path folder = spoolDirectory();
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"SPL1.PRN", "~SPL2.TMP", "SPL4.PRN"}) {
+        std::FILE* other = std::fopen((folder / name).c_str(), "wb");
+        ASSERT_NE(other, nullptr);
+        std::fputs(name, other);
+        std::fclose(other);
+    }
+    const HPJOB first = OpenJob("LPT1:", "First", 1);
+    const HPJOB second = OpenJob("LPT1:", "Second", 1);
+    ASSERT_EQ(first, 1) << "handles count this program's jobs";
+    ASSERT_EQ(second, 2);
+    EXPECT_EQ(spoolJobs().at(0).file, folder / "~SPL3.TMP");
+    EXPECT_EQ(spoolJobs().at(1).file, folder / "~SPL5.TMP");
+    ASSERT_EQ(WriteSpool(first, "one", 3), 3);
+    ASSERT_EQ(CloseJob(first), 1);
+    EXPECT_EQ(spoolJobs().at(0).file, folder / "SPL3.PRN");
+    EXPECT_EQ(contents(folder / "SPL3.PRN"), "one");
+    ASSERT_EQ(DeleteJob(second, 0), 1);
+    for (const char* name : {"SPL1.PRN", "~SPL2.TMP", "SPL4.PRN"}) {
+        EXPECT_EQ(contents(folder / name), name) << "another program's job is left alone";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "~SPL5.TMP"));
+}
+
 TEST_F(SpoolerTest, CallsAndPageOffsetsAreKeptOnlyWhileRecorded) {
     const char byte = 'b';
     const HPJOB job = OpenJob("LPT1:", "Long", 1);
