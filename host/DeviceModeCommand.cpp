@@ -15,9 +15,9 @@ namespace {
 
 namespace devmode = gdi::devmode;
 
-constexpr WORD kUpdate = 1;
-constexpr WORD kCopy = 2;
-constexpr WORD kModify = 8;
+constexpr WORD kUpdate = devmode::kModeUpdate;
+constexpr WORD kCopy = devmode::kModeCopy;
+constexpr WORD kModify = devmode::kModeModify;
 
 // A 16-bit public field with its dmFields bit (0 for those without one).
 struct Field {
@@ -129,15 +129,6 @@ void printDevmode(const std::vector<BYTE>& bytes) {
                 word(bytes, kPrivateStart + 46), word(bytes, kPrivateStart + 48));
 }
 
-bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
     std::ofstream file(name, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
@@ -151,6 +142,15 @@ int fail(const std::string& why) {
 }
 
 } // namespace
+
+bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
 
 bool isDeviceModeField(const std::string& name) {
     return optionField(name) != nullptr;
