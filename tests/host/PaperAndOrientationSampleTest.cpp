@@ -70,8 +70,8 @@ PageSizes letterPages(const std::string& job, const std::string& language, int o
     if (language == "pcl5e") {
         // Each page ends with its copies and a form feed; the job sets the orientation and the
         // size once, before the first.
-        const std::string commands = std::string(landscape ? "\x1B&l1O" : "\x1B&l0O") +
-                                     "\x1B&a0P\x1B&l2A";
+        const std::string commands =
+            std::string(landscape ? "\x1B&l1O" : "\x1B&l0O") + "\x1B&a0P\x1B&l2A";
         const int pages = countOf(job, "\x1B&l1X\x0C");
         return {pages, countOf(job, commands) == 1 ? pages : 0};
     }
@@ -88,9 +88,9 @@ TEST(PaperAndOrientationSampleTest, APaperTheModelLacksPrintsOnOneItHasAndPrinth
         for (const int paper : {5, 3, 8, 11, 1000, 1256, 32767}) {
             SCOPED_TRACE(std::string(language) + " paper " + std::to_string(paper));
             const std::string file = temporaryFile("paper.prn");
-            const HostRun run = runHost("sample --pages 2 --sample blank -o " + file +
-                                        " --language " + language +
-                                        " --paper " + std::to_string(paper));
+            const HostRun run =
+                runHost("sample --pages 2 --sample blank -o " + file + " --language " + language +
+                        " --paper " + std::to_string(paper));
             EXPECT_EQ(run.status, 0) << run.errors;
             EXPECT_EQ(run.errors, "printhost: the printer has no paper " + std::to_string(paper) +
                                       "; it prints on paper 1\n");
@@ -149,15 +149,13 @@ TEST(PaperAndOrientationSampleTest, LandscapeFromTheStoredDefaultAFileOrTheOptio
             std::string options;
             int orientation;
         };
-        for (const Case& c : {Case{"stored default", "--state " + state.string(), 2},
-                              Case{"option", "--orientation landscape", 2},
-                              Case{"file", "--in " + deviceMode, 2},
-                              Case{"file made portrait", "--in " + deviceMode +
-                                                             " --orientation portrait", 1}}) {
+        for (const Case& c :
+             {Case{"stored default", "--state " + state.string(), 2},
+              Case{"option", "--orientation landscape", 2}, Case{"file", "--in " + deviceMode, 2},
+              Case{"file made portrait", "--in " + deviceMode + " --orientation portrait", 1}}) {
             SCOPED_TRACE(c.what);
             const std::string file = temporaryFile("landscape.prn");
-            const HostRun run =
-                runHost("sample --pages 2 -o " + file + printer + " " + c.options);
+            const HostRun run = runHost("sample --pages 2 -o " + file + printer + " " + c.options);
             ASSERT_EQ(run.status, 0) << run.errors;
             const PageSizes sizes = letterPages(fileContents(file), language, c.orientation);
             EXPECT_EQ(sizes.pages, 2);
