@@ -7,6 +7,7 @@
 #include "host/SampleJob.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/gdi/DevMode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +63,8 @@ void printUsage(std::FILE* to) {
             "                  2 Offset Letter (imageable area off-centre), 9 A4 (default:\n"
             "                  the device mode's); for one the printer lacks the driver\n"
             "                  picks its own, which printhost names\n"
-            "  --in FILE       the device mode the job prints with (as devmode -o writes one)\n"
-            "                  in place of the printer's current one (EXTDEVICEMODE)\n"
+            "  --in FILE       the device mode the job prints with in place of the printer's\n"
+            "                  current one (EXTDEVICEMODE): a file as devicemode -o writes\n"
             "  --orientation portrait|landscape  changes the device mode's orientation\n"
             "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
             "                  kept between runs (default: a temporary one)\n"
@@ -78,6 +79,7 @@ void printUsage(std::FILE* to) {
             "                  (0x16C/0xFF=3 prints the pages as raster images,\n"
             "                  0x16C/379/382=0 the watermark \"DRAFT\" on every page)\n"
             "  --text ID=TEXT  a text job setting; GROUP/ID=TEXT as with --set\n"
+            "                  (0x16C/379/383=\"Gray draft\" chooses the gray watermark)\n"
             "  --config ID=VALUE  a value of the printer configuration\n"
             "                  (ids and values are decimal or 0x hexadecimal; each option may\n"
             "                  be given more than once, later ones win)\n"
@@ -328,7 +330,8 @@ int run(int argc, char** argv) {
             if (orientation != "portrait" && orientation != "landscape") {
                 return badArguments("--orientation takes \"portrait\" or \"landscape\"");
             }
-            options.orientation = orientation == "portrait" ? 1 : 2;
+            options.orientation =
+                orientation == "portrait" ? gdi::devmode::kPortrait : gdi::devmode::kLandscape;
         } else if (arg == "--state") {
             options.state = value;
         } else if (arg == "--postscript") {
