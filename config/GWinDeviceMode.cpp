@@ -13,6 +13,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "job/media/GCustomMediaSize.h"
 #include "job/media/GFormToTrayDatabase.h"
 #include "job/media/GMedia.h"
 #include "job/media/GMediaPool.h"
@@ -905,13 +906,34 @@ void GWinDeviceMode::applyQuality(const std::uint8_t* devmode, MPersistent* tree
     }
 }
 
+bool GWinDeviceMode::hasPaper(std::int16_t paper, const MPersistent* tree) {
+    if (paper <= kFirstUserPaperSize || paper > kLastUserPaperSize) {
+        return true;
+    }
+    bool found = false;
+    for (const MPersistent* settings :
+         {tree, static_cast<const MPersistent*>(driver().documentSettings())}) {
+        forEachMember(findSetting(settings, kCustomSizesId), [&](const MPersistent& member) {
+            const auto* size = dynamic_cast<const GCustomMediaSize*>(&member);
+            found = found || (size != nullptr && size->sizeId() == paper);
+        });
+    }
+    return found;
+}
+
 void GWinDeviceMode::applyPaper(const std::uint8_t* devmode, MPersistent* tree) {
     std::int16_t current = 0;
     if (!settingValue(tree, kPaperSizeId, current)) {
         return;
     }
     std::int16_t paper = 0;
-    if (!driver().mapSystemToDriverId(field(devmode, devmode::kDmPaperSize), paper)) {
+    std::int16_t back = 0;
+    // A paper that names no medium takes the default, as an id that does not map: its pages
+    // would go out without a size. The custom fallback maps system ids past the custom range
+    // to driver ids that do not map back, and custom ids without a custom size of that id name
+    // none. (A standard paper the printer lacks stays: the job may fit it to one it has.)
+    if (!driver().mapSystemToDriverId(field(devmode, devmode::kDmPaperSize), paper) ||
+        !driver().mapDriverToSystemId(paper, back) || !hasPaper(paper, tree)) {
         setSetting(tree, kPaperSizeId, driver().defaultPaperSize());
         return;
     }

@@ -125,6 +125,9 @@ private:
     void applySource(const std::uint8_t* devmode, MPersistent* tree);
     void applyQuality(const std::uint8_t* devmode, MPersistent* tree);
     void applyPaper(const std::uint8_t* devmode, MPersistent* tree);
+    // False for a custom paper id past the device mode's own custom size that no custom size
+    // of the list in the tree or the document settings has; true for every other id.
+    bool hasPaper(std::int16_t paper, const MPersistent* tree);
     void applyColors(const std::uint8_t* devmode, MPersistent* tree);
     void applyDuplexAndCollation(const std::uint8_t* devmode, MPersistent* tree);
 

@@ -16,9 +16,9 @@ namespace {
 
 namespace devmode = gdi::devmode;
 
-constexpr WORD kUpdate = 1;
-constexpr WORD kCopy = 2;
-constexpr WORD kModify = 8;
+constexpr WORD kUpdate = devmode::kModeUpdate;
+constexpr WORD kCopy = devmode::kModeCopy;
+constexpr WORD kModify = devmode::kModeModify;
 
 // A 16-bit public field with its dmFields bit (0 for those without one).
 struct Field {
@@ -130,15 +130,6 @@ void printDevmode(const std::vector<BYTE>& bytes) {
                 word(bytes, kPrivateStart + 46), word(bytes, kPrivateStart + 48));
 }
 
-bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
     // The fields printed so far come before the bytes when both go to standard output.
     std::fflush(stdout);
@@ -152,6 +143,15 @@ int fail(const std::string& why) {
 }
 
 } // namespace
+
+bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
 
 bool isDeviceModeField(const std::string& name) {
     return optionField(name) != nullptr;

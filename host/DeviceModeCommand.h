@@ -25,6 +25,9 @@ struct DeviceModeOptions {
     std::string outputFile;
 };
 
+// The file's bytes (a device mode file of any content); false when it cannot be read.
+bool readFile(const std::string& name, std::vector<std::uint8_t>& bytes);
+
 // True for the fields --set takes: orientation, papersize, paperlength, paperwidth, scale,
 // copies, defaultsource, printquality, color, duplex, yresolution, collate.
 bool isDeviceModeField(const std::string& name);

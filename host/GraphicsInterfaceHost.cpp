@@ -158,6 +158,7 @@ GraphicsInterfaceHost::GraphicsInterfaceHost(const DriverLibrary& library) : lib
     find(wep, "WEP");
     find(enable, "ENABLE");
     find(disable, "DISABLE");
+    find(extDeviceMode, "EXTDEVICEMODE");
     find(escape, "CONTROL");
     find(realizeObject, "REALIZEOBJECT");
     find(output, "OUTPUT");

@@ -97,6 +97,7 @@ public:
     decltype(&WEP) wep = nullptr;
     decltype(&ENABLE) enable = nullptr;
     decltype(&DISABLE) disable = nullptr;
+    decltype(&EXTDEVICEMODE) extDeviceMode = nullptr;
     decltype(&CONTROL) escape = nullptr;
     decltype(&REALIZEOBJECT) realizeObject = nullptr;
     decltype(&OUTPUT) output = nullptr;

@@ -1,6 +1,7 @@
 #include "host/SampleJob.h"
 
 #include "host/DataDirectory.h"
+#include "host/DeviceModeCommand.h"
 
 #include "foundation/GPoint.h"
 #include "host/CadDrawing.h"
@@ -49,12 +50,6 @@ constexpr HANDLE16 kLibraryInstance = 0x1E87;
 constexpr WORD kLibraryHeapSize = 1024;
 constexpr INT16 kWepFreeDll = 0;
 
-// The DEVMODE the host hands over: portrait paper (Letter unless asked) at 600 dpi, the copies
-// asked for.
-constexpr WORD kDevModeDriverVersion = 0x100;
-constexpr DWORD kDevModeFields = devmode::kOrientationField | devmode::kPaperSizeField |
-                                 devmode::kCopiesField | devmode::kPrintQualityField |
-                                 devmode::kYResolutionField;
 constexpr INT16 kResolution = 600;
 
 constexpr DWORD kBandInfoSize = 12;
@@ -161,8 +156,11 @@ public:
     bool enableDevice() {
         BYTE* gdiInfo = gdi_.block(info::kSize);
         const BYTE* devMode = deviceMode();
+        if (devMode == nullptr) {
+            return false;
+        }
         if (gdi_.enable(gdiInfo, info::kSize, gdi::enable::kInquire, options_.printer.c_str(),
-                        options_.port.c_str(), devMode, devmode::kPublicSize) == 0) {
+                        options_.port.c_str(), devMode, deviceModeSize_) == 0) {
             return fail("the driver has no GDIINFO for the printer (ENABLE answered 0)");
         }
         gdi_.useDeviceResolution(gdiInfo);
@@ -183,7 +181,7 @@ public:
         device_ = gdi_.block(deviceSize_);
         if (gdi_.enable(device_, static_cast<DWORD>(deviceSize_), gdi::enable::kEnableDevice,
                         options_.printer.c_str(), options_.port.c_str(), devMode,
-                        devmode::kPublicSize) == 0) {
+                        deviceModeSize_) == 0) {
             return fail("the driver did not enable the device context (ENABLE answered 0)");
         }
         return true;
@@ -201,20 +199,64 @@ public:
         gdi_.disable(device_);
     }
 
+    // The device mode to enable the device with, as an application gets it before it creates
+    // its context: the printer's current one, or the file's, with the asked fields changed and
+    // merged by the driver. Null when the driver answers none.
     const BYTE* deviceMode() {
-        BYTE* mode = gdi_.block(devmode::kPublicSize);
-        const std::string name = options_.printer.substr(0, devmode::kDmDeviceNameSize - 1);
-        std::copy(name.begin(), name.end(), mode + devmode::kDmDeviceName);
-        kitEncodeU16(mode + devmode::kDmSpecVersion, devmode::kSpecVersion);
-        kitEncodeU16(mode + devmode::kDmDriverVersion, kDevModeDriverVersion);
-        kitEncodeU16(mode + devmode::kDmSize, devmode::kPublicSize);
-        kitEncodeU32(mode + devmode::kDmFields, kDevModeFields);
-        kitEncodeU16(mode + devmode::kDmOrientation, devmode::kPortrait);
-        kitEncodeU16(mode + devmode::kDmPaperSize, static_cast<WORD>(options_.paper));
-        kitEncodeU16(mode + devmode::kDmCopies, static_cast<WORD>(options_.copies));
-        kitEncodeU16(mode + devmode::kDmPrintQuality, kResolution);
-        kitEncodeU16(mode + devmode::kDmYResolution, kResolution);
-        return mode;
+        const char* printer = options_.printer.c_str();
+        const char* port = options_.port.c_str();
+        const INT16 size = gdi_.extDeviceMode(0, kLibraryInstance, nullptr, 0, printer, port,
+                                              nullptr, 0, nullptr, 0);
+        if (size < static_cast<INT16>(devmode::kPublicSize)) {
+            fail("the driver answers no device mode for the printer (EXTDEVICEMODE)");
+            return nullptr;
+        }
+        std::vector<BYTE> given(static_cast<std::size_t>(size));
+        if (!options_.deviceModeFile.empty()) {
+            if (!readFile(options_.deviceModeFile, given)) {
+                fail(("cannot read " + options_.deviceModeFile).c_str());
+                return nullptr;
+            }
+        } else if (gdi_.extDeviceMode(0, kLibraryInstance, given.data(), given.size(), printer,
+                                      port, nullptr, 0, nullptr, devmode::kModeCopy) != 1) {
+            fail("the driver answers no device mode for the printer (EXTDEVICEMODE)");
+            return nullptr;
+        }
+        change(given, devmode::kDmCopies, devmode::kCopiesField, options_.copies);
+        change(given, devmode::kDmPaperSize, devmode::kPaperSizeField, options_.paper);
+        change(given, devmode::kDmOrientation, devmode::kOrientationField, options_.orientation);
+        BYTE* merged = gdi_.block(static_cast<std::size_t>(size));
+        const INT16 answer = gdi_.extDeviceMode(
+            0, kLibraryInstance, merged, static_cast<DWORD>(size), printer, port, given.data(),
+            static_cast<DWORD>(given.size()), nullptr, devmode::kModeCopy | devmode::kModeModify);
+        if (answer != 1) {
+            std::fprintf(stderr,
+                         "printhost: the driver refused the device mode (EXTDEVICEMODE "
+                         "answered %d)\n",
+                         answer);
+            return nullptr;
+        }
+        deviceModeSize_ = static_cast<DWORD>(size);
+        const auto paper = static_cast<INT16>(kitDecodeU16(merged + devmode::kDmPaperSize));
+        if (options_.paper && *options_.paper != paper) {
+            // The driver prints on a paper of its own in place of one the printer lacks.
+            std::fprintf(stderr, "printhost: the printer has no paper %d; it prints on paper %d\n",
+                         *options_.paper, paper);
+        }
+        return merged;
+    }
+
+    // A 16-bit field of the device mode the application asks for, with its dmFields bit; a
+    // device mode too short to hold it keeps its bytes.
+    template <class Value>
+    static void change(std::vector<BYTE>& mode, std::size_t offset, DWORD bit,
+                       const std::optional<Value>& value) {
+        if (!value || mode.size() < std::max(offset + 2, devmode::kSizeFieldsEnd)) {
+            return;
+        }
+        kitEncodeU16(mode.data() + offset, static_cast<WORD>(*value));
+        kitEncodeU32(mode.data() + devmode::kDmFields,
+                     kitDecodeU32(mode.data() + devmode::kDmFields) | bit);
     }
 
     // As an application asks before it prints: does the driver do the job escapes?
@@ -645,6 +687,7 @@ private:
     const SampleJobOptions& options_;
     BYTE* device_ = nullptr;
     std::size_t deviceSize_ = 0;
+    DWORD deviceModeSize_ = 0;
     INT16 unit_ = 1;
     INT16 horizontalPixels_ = 0;
     INT16 verticalPixels_ = 0;

@@ -17,15 +17,21 @@ struct SampleJobOptions {
     std::string outputFile;
     std::string title = "printhost sample";
     int pages = 1;
-    // The copies the application asks for in its DEVMODE (1 to 999).
-    int copies = 1;
+    // The copies the application asks for in its DEVMODE (1 to 999); none: the device mode's.
+    std::optional<int> copies;
     // The page language of the sample printer, and the printer to print on (empty: the
     // language's sample printer).
     sample::Language language = sample::Language::PclXl;
     std::string printer;
     std::string port = "LPT1:";
-    // The system paper id of the application's device mode (1: Letter).
-    std::int16_t paper = 1;
+    // The device mode the application prints with: the printer's current one (EXTDEVICEMODE,
+    // DM_OUT_BUFFER), or the bytes of this file when it is named, with the fields below changed
+    // where they are given, then merged by the driver.
+    std::string deviceModeFile;
+    // The system paper id and the orientation (1 portrait, 2 landscape) the application asks
+    // for; none: the device mode's.
+    std::optional<std::int16_t> paper;
+    std::optional<std::int16_t> orientation;
     // "shapes": lines, a rectangle, an ellipse, text, a small bitmap and a memory bitmap on
     // each page; "cad": a thousand lines, rectangles, ellipses and polygons with changing pens
     // and brushes on each page; "rectangles": solid rectangles painted over each other;

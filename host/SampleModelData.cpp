@@ -359,26 +359,29 @@ void addBaseTemplate(GConfiguration& configuration) {
     base->insert(document);
     base->insert(new GAttributeComposite(kInstalledOptionsId));
     stored->insert(new GAttributeComposite(kCustomSizesId));
-    // The watermark list 0x17A of the stored settings: one text watermark, "DRAFT" in bold
-    // 72-point Arial across the page, black.
+    // The watermark list 0x17A of the stored settings: two text watermarks, "DRAFT" in bold
+    // 72-point Arial across the page, "Draft" black and "Gray draft" at shading 50 (a dither
+    // of mostly black), chosen with 0x16C/379/383.
     auto* watermarks = new GAttributeComposite(kWatermarkListId);
-    auto* draft = new GAttributeComposite(kEntryTemplateId);
-    draft->insert(new GStringAttribute("Draft", kWatermarkEntryNameId));
-    draft->insert(new GStringAttribute("DRAFT", kWatermarkTextId));
-    draft->insert(new GStringAttribute("Arial", kWatermarkFaceId));
-    for (const auto& [id, value] : {std::pair{kWatermarkCharSetId, 0},
-                                    {kWatermarkStyleId, 1},
-                                    {kWatermarkSizeId, 72},
-                                    {kWatermarkWidthId, 0},
-                                    {kWatermarkPositionId, 1},
-                                    {kWatermarkAngleId, 0},
-                                    {kWatermarkRedId, 0},
-                                    {kWatermarkGreenId, 0},
-                                    {kWatermarkBlueId, 0},
-                                    {kWatermarkShadingId, 0}}) {
-        draft->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    for (const auto& [entryName, shading] : {std::pair{"Draft", 0}, {"Gray draft", 50}}) {
+        auto* entry = new GAttributeComposite(kEntryTemplateId);
+        entry->insert(new GStringAttribute(entryName, kWatermarkEntryNameId));
+        entry->insert(new GStringAttribute("DRAFT", kWatermarkTextId));
+        entry->insert(new GStringAttribute("Arial", kWatermarkFaceId));
+        for (const auto& [id, value] : {std::pair{kWatermarkCharSetId, 0},
+                                        {kWatermarkStyleId, 1},
+                                        {kWatermarkSizeId, 72},
+                                        {kWatermarkWidthId, 0},
+                                        {kWatermarkPositionId, 1},
+                                        {kWatermarkAngleId, 0},
+                                        {kWatermarkRedId, 0},
+                                        {kWatermarkGreenId, 0},
+                                        {kWatermarkBlueId, 0},
+                                        {kWatermarkShadingId, shading}}) {
+            entry->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+        }
+        watermarks->insert(entry);
     }
-    watermarks->insert(draft);
     stored->insert(watermarks);
     base->insert(new GAttributeComposite(kFurtherSettingsId));
     base->insert(new GValueAttribute(0, kUIStateId));

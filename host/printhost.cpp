@@ -8,6 +8,7 @@
 #include "host/SampleJob.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/gdi/DevMode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,8 @@ void printUsage(std::FILE* to) {
         to, "usage: printhost sample -o FILE [--title TEXT] [--pages N] [--copies N]\n"
             "                        [--sample NAME]\n"
             "                        [--language LANGUAGE] [--printer NAME] [--port PORT]\n"
-            "                        [--state DIR] [--paper ID]\n"
+            "                        [--state DIR] [--paper ID] [--in FILE]\n"
+            "                        [--orientation portrait|landscape]\n"
             "                        [--driver LIBRARY] [--postscript FILE]\n"
             "                        [--set [GROUP/]ID=VALUE] [--text [GROUP/]ID=TEXT]\n"
             "                        [--config ID=VALUE] [--colour-mode N]\n"
@@ -47,7 +49,8 @@ void printUsage(std::FILE* to) {
             "  --title TEXT    the document name, UTF-8, printed in code page 1250 (\"text\"\n"
             "                  sample) or 1252 (default \"printhost sample\")\n"
             "  --pages N       the number of pages, 1 to 999 (default 1)\n"
-            "  --copies N      the copies the application asks for, 1 to 999 (default 1)\n"
+            "  --copies N      the copies the application asks for, 1 to 999 (default: the\n"
+            "                  device mode's)\n"
             "  --sample NAME   \"shapes\" (lines, shapes, text and bitmaps; the default),\n"
             "                  \"cad\" (a thousand lines, rectangles, ellipses and polygons\n"
             "                  with changing pens and brushes), \"rectangles\" (solid\n"
@@ -60,8 +63,13 @@ void printUsage(std::FILE* to) {
             "                  or \"Lumotype PS\" after the language); installed with the\n"
             "                  language's sample model\n"
             "  --port PORT     the printer's port (default \"LPT1:\")\n"
-            "  --paper ID      the system paper id the application asks for: 1 Letter (the\n"
-            "                  default), 2 Offset Letter (imageable area off-centre), 9 A4\n"
+            "  --paper ID      the system paper id the application asks for: 1 Letter,\n"
+            "                  2 Offset Letter (imageable area off-centre), 9 A4 (default:\n"
+            "                  the device mode's); for one the printer lacks the driver\n"
+            "                  picks its own, which printhost names\n"
+            "  --in FILE       the device mode the job prints with in place of the printer's\n"
+            "                  current one (EXTDEVICEMODE): a file as devicemode -o writes\n"
+            "  --orientation portrait|landscape  changes the device mode's orientation\n"
             "  --state DIR     the platform's data directory (registry, profiles, spool),\n"
             "                  kept between runs (default: a temporary one)\n"
             "  --driver LIB    the driver library to load (default: $PRINTHOST_DRIVER, else\n"
@@ -75,6 +83,7 @@ void printUsage(std::FILE* to) {
             "                  (0x16C/0xFF=3 prints the pages as raster images,\n"
             "                  0x16C/379/382=0 the watermark \"DRAFT\" on every page)\n"
             "  --text ID=TEXT  a text job setting; GROUP/ID=TEXT as with --set\n"
+            "                  (0x16C/379/383=\"Gray draft\" chooses the gray watermark)\n"
             "  --config ID=VALUE  a value of the printer configuration\n"
             "                  (ids and values are decimal or 0x hexadecimal; each option may\n"
             "                  be given more than once, later ones win)\n"
@@ -292,7 +301,11 @@ int run(int argc, char** argv) {
             if (count == 0) {
                 return badArguments((arg + " takes a number from 1 to 999").c_str());
             }
-            (arg == "--pages" ? options.pages : options.copies) = count;
+            if (arg == "--pages") {
+                options.pages = count;
+            } else {
+                options.copies = count;
+            }
         } else if (arg == "--sample") {
             if (!isSampleName(value)) {
                 return badArguments(
@@ -318,6 +331,15 @@ int run(int argc, char** argv) {
                 return badArguments("--paper takes a number from 1 to 32767");
             }
             options.paper = static_cast<std::int16_t>(paper);
+        } else if (arg == "--in") {
+            options.deviceModeFile = value;
+        } else if (arg == "--orientation") {
+            const std::string orientation = value;
+            if (orientation != "portrait" && orientation != "landscape") {
+                return badArguments("--orientation takes \"portrait\" or \"landscape\"");
+            }
+            options.orientation =
+                orientation == "portrait" ? gdi::devmode::kPortrait : gdi::devmode::kLandscape;
         } else if (arg == "--state") {
             options.state = value;
         } else if (arg == "--postscript") {

@@ -436,15 +436,15 @@ TEST_F(DeviceModeTest, SampleJobSettingsAreWrittenWhole) {
         }
     }
     // The stored settings come from the defaults, and the reader adds the entry template to
-    // the watermark list after the sample's "Draft".
+    // the watermark list after the sample's "Draft" and "Gray draft".
     const MPersistent* list = findSetting(read->findById(kDriverSettingsId), kWatermarkListId);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->entries(), 2u);
+    ASSERT_EQ(list->entries(), 3u);
     const auto entries = list->createIterator();
-    ASSERT_TRUE(entries->advance());
-    EXPECT_EQ(*settingText(entries->current(), kWatermarkEntryNameId), "Draft");
-    ASSERT_TRUE(entries->advance());
-    EXPECT_EQ(*settingText(entries->current(), kWatermarkEntryNameId), "");
+    for (const char* name : {"Draft", "Gray draft", ""}) {
+        ASSERT_TRUE(entries->advance());
+        EXPECT_EQ(*settingText(entries->current(), kWatermarkEntryNameId), name);
+    }
     EXPECT_EQ(mode.xResolution(), sample::kResolution);
     EXPECT_EQ(mode.yResolution(), sample::kResolution);
 }

@@ -16,6 +16,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "job/media/GCustomMediaSize.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/AttributeBuilders.h"
@@ -354,6 +355,23 @@ TEST_F(Conversions, PaperSizesAndCustomPapers) {
     auto settings = tree();
     apply(Devmode().fields(dm::kPaperSizeField).set(dm::kDmPaperSize, 999), settings.get());
     EXPECT_EQ(settingValue(settings.get(), kPaperSizeId), driver.defaultPaperSize());
+}
+
+TEST_F(Conversions, ACustomPaperIdWithoutItsCustomSizeTakesTheDefaultPaper) {
+    // System paper 300 maps to custom id 0x402C: a paper only while a custom size has that id.
+    driver.idMappings()->add(new GResourceMapping(1005, 300, 0x402C, 0));
+    const auto paperFor = [this](MPersistent* sizes) {
+        std::unique_ptr<MPersistent> settings(
+            node(kBaseSettingsId, {value(kPaperSizeId, standin::kA4), value(kOrientationId, 0),
+                                   resolution(600, 600), sizes}));
+        apply(Devmode().fields(dm::kPaperSizeField).set(dm::kDmPaperSize, 300), settings.get());
+        return settingValue(settings.get(), kPaperSizeId);
+    };
+    EXPECT_EQ(paperFor(node(kCustomSizesId, {})), driver.defaultPaperSize());
+    EXPECT_EQ(paperFor(node(kCustomSizesId,
+                            {new GCustomMediaSize(0x402C, "Card", GCustomMediaSize::kMillimetres,
+                                                  100, 150, 0)})),
+              0x402C);
 }
 
 TEST_F(Conversions, APaperThePrinterCannotPrintSwitchesToFitToPaper) {

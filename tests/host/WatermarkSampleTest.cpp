@@ -1,9 +1,12 @@
 // The sample job with the model's watermark chosen, as a person sees it: "DRAFT" across the
-// middle of every page over the page's content, or of the first page only.
+// middle of every page over the page's content, or of the first page only; the gray one a
+// dither of the letters that leaves the page's drawing as it is, in each language.
+#include "tests/support/Ghostscript.h"
 #include "tests/support/SamplePages.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,78 @@ TEST(WatermarkSampleTest, DraftCrossesEveryPageOrTheFirstOnly) {
             }
         }
         std::remove(file.c_str());
+    }
+}
+
+// The middle of each page of a job at the printer's resolution: its black pixels, row by row.
+std::vector<std::vector<bool>> middles(const std::string& file, const std::string& language) {
+    constexpr int kPrinterDpi = 600;
+    std::vector<std::vector<bool>> pages;
+    const auto rendered = renderInLanguage(file, language, kPrinterDpi);
+    if (!rendered) {
+        return pages;
+    }
+    for (const RenderedPage& page : *rendered) {
+        std::vector<bool>& black = pages.emplace_back();
+        for (int y = page.height() * 2 / 5; y < page.height() * 3 / 5; ++y) {
+            for (int x = page.width() * 2 / 5; x < page.width() * 3 / 5; ++x) {
+                black.push_back(page.black(x, y));
+            }
+        }
+    }
+    return pages;
+}
+
+TEST(WatermarkSampleTest, AGrayWatermarkDithersItsLettersOverThePageInEachLanguage) {
+    // Rendered at the printer's resolution: the 16 x 16 dither of the brush is made for it, and
+    // the interpreter loses its white dots, and with them every black one, when it renders a
+    // PCL XL pattern at a fraction of it.
+    for (const char* language : {"pclxl", "pcl5e", "postscript"}) {
+        SCOPED_TRACE(language);
+        if (language == std::string("postscript") && !ghostscript::available()) {
+            continue;
+        }
+        const std::string options = std::string("--language ") + language;
+        const std::string every = " --set 0x16C/379/382=0";
+        std::vector<std::vector<std::vector<bool>>> jobs;
+        for (const std::string& chosen :
+             {std::string(), every, every + " --text \"0x16C/379/383=Gray draft\""}) {
+            const std::string file = printSample("watermark-gray", options + chosen);
+            jobs.push_back(middles(file, language));
+            std::remove(file.c_str());
+        }
+        const auto& plain = jobs[0];
+        const auto& black = jobs[1];
+        const auto& gray = jobs[2];
+        if (plain.empty()) {
+            GTEST_SKIP() << "the independent interpreter is not there to render the job";
+        }
+        ASSERT_EQ(plain.size(), 3u);
+        ASSERT_EQ(black.size(), 3u);
+        ASSERT_EQ(gray.size(), 3u);
+        for (std::size_t page = 0; page < plain.size(); ++page) {
+            SCOPED_TRACE(page + 1);
+            // The letters: ink of the black watermark where the page has none. Shading 50 inks
+            // 205 of each 256 pixels of the dither.
+            int letters = 0;
+            int inked = 0;
+            int drawn = 0;
+            int kept = 0;
+            for (std::size_t i = 0; i < plain[page].size(); ++i) {
+                if (plain[page][i]) {
+                    ++drawn;
+                    kept += gray[page][i] ? 1 : 0;
+                } else if (black[page][i]) {
+                    ++letters;
+                    inked += gray[page][i] ? 1 : 0;
+                }
+            }
+            ASSERT_GT(letters, 100000) << "the black watermark crosses the middle";
+            const double share = static_cast<double>(inked) / letters;
+            EXPECT_GT(share, 0.7) << "gray, not white";
+            EXPECT_LT(share, 0.9) << "gray, not black";
+            EXPECT_EQ(kept, drawn) << "the page's drawing shows through";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // each rendered page shows by its marker.
 #pragma once
 
+#include "tests/support/Ghostscript.h"
 #include "tests/support/JobReader.h"
 #include "tests/support/RenderedPages.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -85,4 +87,30 @@ inline SeenSamplePage seenSamplePage(const RenderedPage& page, int dpi) {
     const double fromEdge = result.turned ? page.width() - 1 - centre : centre;
     result.number = static_cast<int>(std::lround((fromEdge * 600.0 / dpi - 100 - 25) / 100));
     return result;
+}
+
+// Every page of a job in its language ("pclxl", "pcl5e" or "postscript") rendered at the
+// resolution: PostScript by Ghostscript, the others by the independent interpreter. Nothing
+// when the renderer is not there.
+inline std::optional<std::vector<RenderedPage>>
+renderInLanguage(const std::string& file, const std::string& language, int dpi) {
+    if (language != "postscript") {
+        return renderJob(file, dpi);
+    }
+    if (!ghostscript::available()) {
+        return std::nullopt;
+    }
+    const std::string job = fileContents(file);
+    ghostscript::Run run;
+    const std::vector<ghostscript::Page> rendered = ghostscript::render(
+        std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()), &run, dpi);
+    EXPECT_EQ(run.errors, std::vector<std::string>{}) << file;
+    std::vector<RenderedPage> pages;
+    for (const ghostscript::Page& page : rendered) {
+        const std::string header =
+            "P4\n" + std::to_string(page.width) + " " + std::to_string(page.height) + "\n";
+        pages.push_back(
+            RenderedPage::fromPbm(header + std::string(page.rows.begin(), page.rows.end())));
+    }
+    return pages;
 }
