@@ -57,11 +57,14 @@ private:
 
 } // namespace
 
+PSLibFontScale psLibFontScale(float size, float xScale, float yScale) {
+    const float s = size > 0 ? size : kSmallest;
+    return {(xScale != 0 ? xScale : kSmallest) * s, (yScale != 0 ? yScale : kSmallest) * s};
+}
+
 std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, float size, float slant,
                               float b, float xScale, float yScale, float angle) {
-    const float s = size > 0 ? size : kSmallest;
-    const float a = (xScale != 0 ? xScale : kSmallest) * s;
-    const float d = (yScale != 0 ? yScale : kSmallest) * s;
+    const auto [a, d] = psLibFontScale(size, xScale, yScale);
     std::uint16_t status = writeText(context, "[ ");
     for (const float value : {a, b, slant * a, -d}) {
         if (status == kPSLibOk) {
