@@ -21,37 +21,6 @@ namespace {
 
 const std::string kConversionError = "\r\n%% PSLIB error in converting GReal to asc\r\n";
 
-// True when the text scans with every string closed, every "[", "{" and "<<" closed in order
-// and every "begin" ended.
-bool balanced(std::string_view text) {
-    const auto tokens = scanPostScript(text);
-    if (!tokens) {
-        return false;
-    }
-    std::string open;
-    int dictionaries = 0;
-    for (const PostScriptToken& token : *tokens) {
-        const std::string& v = token.value;
-        if (token.kind != PostScriptToken::Kind::Other) {
-            continue;
-        }
-        if (v == "[" || v == "{" || v == "<<") {
-            open += v[0];
-        } else if (v == "]" || v == "}" || v == ">>") {
-            const char opener = v == "]" ? '[' : v == "}" ? '{' : '<';
-            if (open.empty() || open.back() != opener) {
-                return false;
-            }
-            open.pop_back();
-        } else if (v == "begin") {
-            ++dictionaries;
-        } else if (v == "end" && --dictionaries < 0) {
-            return false;
-        }
-    }
-    return open.empty() && dictionaries == 0;
-}
-
 const std::string kType0Header = "\r\n%****begin font header /T0\r\n"
                                  "/T0\r\n"
                                  "25 dict begin\r\n"
@@ -219,17 +188,17 @@ TEST_F(PSLibFontsTest, AType0FontAndAGlyphAreTheirPiecesInOrderAndBalanced) {
     const std::string text = output();
     EXPECT_EQ(text, kType0Header + lines + kGlyphTableSizes + kType0End + kBeginGlyph + lines +
                         kInsertGlyph);
-    EXPECT_TRUE(balanced(text));
+    EXPECT_TRUE(scansBalanced(text));
     // Each writer alone leaves a bracket, dictionary or string open only where its Part does.
-    EXPECT_FALSE(balanced(kType0Header + ">"));
-    EXPECT_TRUE(balanced(kType0Header + kGlyphTableSizes + kType0End));
+    EXPECT_FALSE(scansBalanced(kType0Header + ">"));
+    EXPECT_TRUE(scansBalanced(kType0Header + kGlyphTableSizes + kType0End));
 }
 
 TEST_F(PSLibFontsTest, TheOtherWritersScanBalancedAlone) {
     const auto check = [this](const char* what, const std::function<void(PSLibContext*)>& write) {
         client.clear();
         write(&context);
-        EXPECT_TRUE(balanced(output())) << what;
+        EXPECT_TRUE(scansBalanced(output())) << what;
     };
     check("reencode", [](PSLibContext* c) { psLibReencodeFont(c, "A B", 629, 9, 0, 0, 1, 1, 9); });
     check("rotated", [](PSLibContext* c) { psLibMakeRotatedFont(c, "{x}", 9, 0, 0, 1, 1, 30); });
