@@ -23,7 +23,6 @@
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibFonts.h"
 #include "postscript/PSLibOutput.h"
-#include "postscript/PSLibText.h"
 #include "postscript/PSLibTokens.h"
 #include "postscript/PSLibUtility.h"
 #include "tests/support/PostScriptDecoders.h"
@@ -239,16 +238,11 @@ void fontWriters(Run& run, fuzz::FuzzInput& in) {
     });
     require(run.eager().hexColumn == 0);
     require(scansBalanced(asText(out)));
-    // The reencoded font's selection stops at a real it cannot convert.
-    const PSLibFontScale scale = psLibFontScale(matrix[0], matrix[3], matrix[4]);
-    const float selection[] = {scale.x, scale.y, matrix[2], matrix[1] * scale.x, matrix[5]};
-    const bool convertible = std::all_of(std::begin(selection), std::end(selection),
-                                         [](float v) { return std::fabs(v) < 2147483648.0f; });
     const auto reencoded = run.call([&](PSLibContext* c) {
         psLibReencodeFont(c, name, symbolSet, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4],
                           matrix[5]);
     });
-    require(!convertible || scansBalanced(asText(reencoded)));
+    require(scansBalanced(asText(reencoded)));
 }
 
 void step(Run& run, fuzz::FuzzInput& in) {

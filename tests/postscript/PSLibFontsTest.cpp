@@ -109,6 +109,15 @@ std::vector<FontCase> fontCases() {
         {"reencode, two digits",
          [](C c) { return psLibReencodeFont(c, "Times", 19, 10, 0, 0, 2, 1, 45); },
          "SymbolEncoding019/_Times/Times reencode\r\n[  20  0  0 -10  0 0 ] -45  /_Times DF "},
+        // The selection closes its matrix past a real it cannot convert.
+        {"reencode, scale not convertible",
+         [](C c) {
+             return psLibReencodeFont(c, "Times", 180, 40, 0, 0,
+                                      std::numeric_limits<float>::infinity(), 1, 0);
+         },
+         "SymbolEncoding180/_Times/Times reencode\r\n[ " + kConversionError + " 0 " +
+             kConversionError + "-40  0 0 ]  0  /_Times DF ",
+         kPSLibFormatError},
         {"rotated font, upright",
          [](C c) { return psLibMakeRotatedFont(c, "R", 40, 0.5f, 0, 1, 1, 0); },
          "[  40  0  .5000  40  neg 0 0 ]  /R MF\r\n"},
