@@ -1,5 +1,6 @@
 #include "postscript/PSEncodingVectors.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
@@ -103,7 +104,7 @@ constexpr std::string_view kSymbolHigh =
     "parenrightbt bracketrighttp bracketrightex bracketrightbt bracerighttp bracerightmid "
     "bracerightbt";
 
-using Names = std::array<std::string, 256>;
+using Names = PSGlyphNames;
 
 // The names of the list from the code on.
 void place(Names& names, std::uint16_t from, std::string_view list) {
@@ -146,8 +147,25 @@ Names symbol() {
     return names;
 }
 
-std::string vectorText(std::uint16_t entry, const Names& names) {
-    std::string text = "mappings " + std::to_string(entry) + " [";
+const std::array<Names, 5>& allNames() {
+    static const std::array<Names, 5> names = {codePage(kWestern), codePage(kCentralEuropean),
+                                               turkish(), codePage(kBaltic), symbol()};
+    return names;
+}
+
+std::string vectorText(std::uint16_t entry) {
+    return "mappings " + std::to_string(entry) + " [" + psGlyphNameLines(allNames()[entry]) +
+           "] put ";
+}
+
+} // namespace
+
+const PSGlyphNames& psEncodingGlyphNames(std::uint16_t entry) {
+    return allNames()[std::min<std::size_t>(entry, allNames().size() - 1)];
+}
+
+std::string psGlyphNameLines(const PSGlyphNames& names) {
+    std::string text;
     for (std::size_t code = 0; code < names.size(); ++code) {
         if (code > 0 && code % 16 == 0) {
             text += "\r\n";
@@ -155,16 +173,17 @@ std::string vectorText(std::uint16_t entry, const Names& names) {
         text += '/';
         text += names[code];
     }
-    return text + "] put ";
+    return text;
 }
-
-} // namespace
 
 std::string_view psEncodingVector(std::uint16_t entry) {
     static const std::array<std::string, kPSEncodingVectorCount> vectors = {
-        vectorText(0, codePage(kWestern)), vectorText(1, codePage(kCentralEuropean)),
-        vectorText(2, turkish()),          vectorText(3, codePage(kBaltic)),
-        vectorText(4, symbol()),           "mappings 5 [] put ",
+        vectorText(kPSEncodingWestern),
+        vectorText(kPSEncodingCentralEuropean),
+        vectorText(kPSEncodingTurkish),
+        vectorText(kPSEncodingBaltic),
+        vectorText(4),
+        "mappings 5 [] put ",
     };
     return entry < vectors.size() ? std::string_view(vectors[entry]) : std::string_view();
 }

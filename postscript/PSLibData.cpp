@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "postscript/PSLibOutput.h"
 
 namespace {
@@ -59,26 +63,101 @@ std::uint8_t* putHex(std::uint8_t* out, std::uint8_t b) {
     return out + 2;
 }
 
-// Hexadecimal digits of the bytes; with a column, lines are ended by CR LF once they pass 76
-// digits (the column is the count of digits on the current line).
-std::uint16_t writeHexDigits(Piece& piece, const std::uint8_t* bytes, std::uint32_t count,
+// The two digits of every byte as one 16-bit store, in memory order.
+const std::array<std::uint16_t, 256> kHexWords = [] {
+    std::array<std::uint16_t, 256> words{};
+    for (int b = 0; b < 256; ++b) {
+        std::memcpy(&words[b], kHexPairs[b].data(), 2);
+    }
+    return words;
+}();
+
+#if defined(__SSE2__)
+// The 32 digits of 16 bytes: the nibbles interleaved high first, each made a digit by adding
+// "0", and 7 more for the letters.
+void putHexChunk(std::uint8_t* out, const std::uint8_t* bytes) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i low = _mm_and_si128(v, nibble);
+    const auto digits = [](__m128i n) {
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+}
+#endif
+
+// The two digits of each of the count bytes; answers the end of the digits. Runs of 16 bytes
+// and more go 16 at a time where the processor has 16-byte vectors, the last 16 overlapping
+// the ones before; the rest go four at a time as one 8-byte store.
+std::uint8_t* putHexRun(std::uint8_t* out, const std::uint8_t* bytes, std::uint32_t count) {
+#if defined(__SSE2__)
+    if (count >= 16) {
+        for (std::uint32_t k = 0; k + 16 <= count; k += 16) {
+            putHexChunk(out + 2 * k, bytes + k);
+        }
+        if (count % 16 != 0) {
+            putHexChunk(out + 2 * (count - 16), bytes + count - 16);
+        }
+        return out + 2 * count;
+    }
+#endif
+    const std::uint8_t* const stop = bytes + count;
+    for (; stop - bytes >= 4; bytes += 4, out += 8) {
+        const std::uint16_t digits[4] = {kHexWords[bytes[0]], kHexWords[bytes[1]],
+                                         kHexWords[bytes[2]], kHexWords[bytes[3]]};
+        std::memcpy(out, digits, sizeof digits);
+    }
+    for (; bytes != stop; ++bytes) {
+        out = putHex(out, *bytes);
+    }
+    return out;
+}
+
+// Room for at least two more bytes in the buffer, flushing it when needed.
+std::uint16_t makeRoomForTwo(PSLibContext* context) {
+    if (context->bufferSize - context->bufferUsed >= 2) {
+        return kPSLibOk;
+    }
+    if (const std::uint16_t status = psLibFlush(context)) {
+        return status;
+    }
+    // A destroyed context has no buffer.
+    return context->bufferSize - context->bufferUsed >= 2 ? kPSLibOk : kPSLibNoClient;
+}
+
+// Hexadecimal digits of the bytes, straight into the buffer; with a column (the count of digits
+// on the current line), a line is ended by CR LF after the byte that takes it past 76 digits,
+// and the column is kept.
+std::uint16_t writeHexDigits(PSLibContext* context, const std::uint8_t* bytes, std::uint32_t count,
                              std::uint32_t* column) {
     std::uint32_t digits = column != nullptr ? *column : 0;
+    bool lineEnds = false;
     std::uint16_t status = kPSLibOk;
-    while (count > 0 && (status = piece.reserve(4)) == kPSLibOk) {
-        // A byte takes at most four: two digits and a line end.
-        const std::uint32_t run = std::min(count, piece.room() / 4);
-        std::uint8_t* out = piece.tail();
-        for (const std::uint8_t* const stop = bytes + run; bytes != stop; ++bytes) {
-            out = putHex(out, *bytes);
-            if (column != nullptr && (digits += 2) > 76) {
-                *out++ = '\r';
-                *out++ = '\n';
-                digits = 0;
+    while ((count > 0 || lineEnds) && (status = makeRoomForTwo(context)) == kPSLibOk) {
+        std::uint8_t* const start = context->buffer.get() + context->bufferUsed;
+        std::uint8_t* out = start;
+        if (lineEnds) {
+            *out++ = '\r';
+            *out++ = '\n';
+            digits = 0;
+            lineEnds = false;
+        } else {
+            std::uint32_t run = std::min(count, (context->bufferSize - context->bufferUsed) / 2);
+            if (column != nullptr) {
+                const std::uint32_t toLineEnd = digits > 76 ? 1 : (76 - digits) / 2 + 1;
+                lineEnds = toLineEnd <= run;
+                run = std::min(run, toLineEnd);
             }
+            out = putHexRun(out, bytes, run);
+            bytes += run;
+            count -= run;
+            digits += 2 * run;
         }
-        piece.grow(out - piece.tail());
-        count -= run;
+        context->bufferUsed += static_cast<std::uint32_t>(out - start);
     }
     if (column != nullptr) {
         *column = digits;
@@ -173,34 +252,40 @@ constexpr std::array<std::array<std::uint8_t, 2>, 256> kQuotedForms = [] {
 
 std::uint16_t psLibWriteHexRaw(PSLibContext* context, const std::uint8_t* bytes,
                                std::uint32_t count) {
-    Piece piece(context);
-    if (const std::uint16_t status = writeHexDigits(piece, bytes, count, nullptr)) {
-        return status;
-    }
-    return piece.write();
+    return writeHexDigits(context, bytes, count, nullptr);
 }
 
 std::uint16_t psLibWriteHexBytes(PSLibContext* context, const std::uint8_t* bytes,
                                  std::uint32_t count) {
-    Piece piece(context);
-    piece.put('<');
-    if (const std::uint16_t status = writeHexDigits(piece, bytes, count, nullptr)) {
+    if (const std::uint16_t status = writeText(context, "<", 1)) {
         return status;
     }
-    if (const std::uint16_t status = piece.reserve(1)) {
+    if (const std::uint16_t status = writeHexDigits(context, bytes, count, nullptr)) {
         return status;
     }
-    piece.put('>');
-    return piece.write();
+    return writeText(context, ">", 1);
+}
+
+std::uint16_t psLibWriteHexString(PSLibContext* context, const std::uint8_t* bytes,
+                                  std::uint32_t count) {
+    if (const std::uint16_t status = writeText(context, "<", 1)) {
+        return status;
+    }
+    if (const std::uint16_t status = psLibWriteHexLines(context, bytes, count)) {
+        return status;
+    }
+    return writeText(context, "> ", 2);
+}
+
+std::uint16_t psLibWriteHexLines(PSLibContext* context, const std::uint8_t* bytes,
+                                 std::uint32_t count) {
+    std::uint32_t column = 0;
+    return writeHexDigits(context, bytes, count, &column);
 }
 
 std::uint16_t psLibWriteHexContinued(PSLibContext* context, const std::uint8_t* bytes,
                                      std::uint32_t count) {
-    Piece piece(context);
-    std::uint32_t column = context->hexColumn;
-    const std::uint16_t status = writeHexDigits(piece, bytes, count, &column);
-    context->hexColumn = column;
-    return status != kPSLibOk ? status : piece.write();
+    return writeHexDigits(context, bytes, count, &context->hexColumn);
 }
 
 std::uint16_t psLibWriteHexWords(PSLibContext* context, const std::uint16_t* values,

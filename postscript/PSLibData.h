@@ -12,7 +12,13 @@ std::uint16_t psLibWriteHexBytes(PSLibContext* context, const std::uint8_t* byte
 // Two upper-case digits per byte, nothing else.
 std::uint16_t psLibWriteHexRaw(PSLibContext* context, const std::uint8_t* bytes,
                                std::uint32_t count);
-// Digits in lines of 78, each ended by CR LF; the column carries over in hexColumn, so that
+// "<", digits in lines of 78 (39 bytes) each ended by CR LF, the last line without one, "> ".
+std::uint16_t psLibWriteHexString(PSLibContext* context, const std::uint8_t* bytes,
+                                  std::uint32_t count);
+// The digits and line ends of psLibWriteHexString alone.
+std::uint16_t psLibWriteHexLines(PSLibContext* context, const std::uint8_t* bytes,
+                                 std::uint32_t count);
+// As psLibWriteHexLines, but the column carries over in hexColumn, so that
 // consecutive calls fill whole lines.
 std::uint16_t psLibWriteHexContinued(PSLibContext* context, const std::uint8_t* bytes,
                                      std::uint32_t count);

@@ -51,6 +51,10 @@ std::uint16_t psLibWriteBytes(PSLibContext* context, const std::uint8_t* bytes,
     }
 }
 
+std::uint16_t psLibPutByte(PSLibContext* context, std::uint8_t byte) {
+    return psLibWriteBytes(context, &byte, 1);
+}
+
 std::uint16_t psLibWriteString(PSLibContext* context, std::string_view text) {
     if (text.size() > context->bufferSize - context->bufferUsed) {
         if (const std::uint16_t status = makeRoom(context)) {

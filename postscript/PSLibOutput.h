@@ -18,5 +18,7 @@ std::uint16_t psLibWriteString(PSLibContext* context, std::string_view text);
 // Stores the bytes in order, flushing whenever the buffer is full and another byte follows.
 std::uint16_t psLibWriteBytes(PSLibContext* context, const std::uint8_t* bytes,
                               std::uint32_t count);
+// Flushes when the buffer is full, then stores the byte.
+std::uint16_t psLibPutByte(PSLibContext* context, std::uint8_t byte);
 // psLibWriteString of the string's text; the string is the caller's to give away.
 std::uint16_t psLibWriteStringObject(PSLibContext* context, std::string text);

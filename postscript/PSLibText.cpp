@@ -57,30 +57,42 @@ private:
 
 } // namespace
 
+PSLibFontScale psLibFontScale(float size, float xScale, float yScale) {
+    const float s = size > 0 ? size : kSmallest;
+    return {(xScale != 0 ? xScale : kSmallest) * s, (yScale != 0 ? yScale : kSmallest) * s};
+}
+
 std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, float size, float slant,
                               float b, float xScale, float yScale, float angle) {
-    const float s = size > 0 ? size : kSmallest;
-    const float a = (xScale != 0 ? xScale : kSmallest) * s;
-    const float d = (yScale != 0 ? yScale : kSmallest) * s;
+    const auto [a, d] = psLibFontScale(size, xScale, yScale);
     std::uint16_t status = writeText(context, "[ ");
-    for (const float value : {a, b, slant * a, -d}) {
+    // A real that cannot be converted leaves the conversion-error line in its place and the
+    // rest follows, so that the matrix is closed; a failed write stops.
+    bool converted = true;
+    const auto real = [&](float value) {
         if (status == kPSLibOk) {
-            status = psLibWriteReal(context, value);
+            const std::uint16_t written = psLibWriteReal(context, value);
+            converted = converted && written != kPSLibFormatError;
+            status = written == kPSLibFormatError ? kPSLibOk : written;
         }
+    };
+    for (const float value : {a, b, slant * a, -d}) {
+        real(value);
     }
     if (status == kPSLibOk) {
         status = writeText(context, " 0 0 ] ");
     }
-    if (status == kPSLibOk) {
-        status = psLibWriteReal(context, -angle);
-    }
+    real(-angle);
     if (status == kPSLibOk) {
         status = writeText(context, " ");
     }
     if (status == kPSLibOk) {
         status = writeText(context, name);
     }
-    return status == kPSLibOk ? writeText(context, " DF ") : status;
+    if (status == kPSLibOk) {
+        status = writeText(context, " DF ");
+    }
+    return status != kPSLibOk ? status : converted ? kPSLibOk : kPSLibFormatError;
 }
 
 std::uint16_t psLibShowText(PSLibContext* context, const void* codes, std::uint16_t count,

@@ -8,8 +8,16 @@
 
 #include "postscript/PSLibContext.h"
 
+// The x and y scale of a font matrix: each scale (0 counts as 0.01) times the size (0.01 when
+// not above 0).
+struct PSLibFontScale {
+    float x;
+    float y;
+};
+PSLibFontScale psLibFontScale(float size, float xScale, float yScale);
+
 // "[ ", the reals A, b, slant × A and -B, " 0 0 ] ", the real -angle, " ", the name, " DF ":
-// A and B are the scales (0 counts as 0.01) times the size (0.01 when not above 0). The name
+// A and B are those of psLibFontScale. The name
 // is written as given: "/F000000" or a string literal.
 std::uint16_t psLibDefineFont(PSLibContext* context, std::string_view name, float size, float slant,
                               float b, float xScale, float yScale, float angle);

@@ -72,17 +72,19 @@ std::uint16_t psLibWriteNumber(PSLibContext* context, std::int16_t value) {
     return writeNumberText(context, value);
 }
 
-std::uint16_t psLibWriteReal(PSLibContext* context, float value) {
+namespace {
+
+// The full real form into the token; false for a value that cannot be converted.
+bool formatReal(float value, Token& token) {
     const char sign = value < 0 ? '-' : ' ';
     const float x = std::fabs(value);
     if (!fitsInt32(x)) {
-        return formatError(psLibWriteString(context, kConversionError));
+        return false;
     }
     const auto i = static_cast<std::int32_t>(std::floor(x));
     const float d = x - static_cast<float>(i);
     // The product in double precision: 72/600 keeps its 1199 where a float product gives 1200.
     const auto f = static_cast<std::uint32_t>(std::floor(static_cast<double>(d) * 10000.0));
-    Token token;
     token.put(sign);
     if (f == 0 || i != 0) {
         token.putDecimal(i);
@@ -91,7 +93,24 @@ std::uint16_t psLibWriteReal(PSLibContext* context, float value) {
         token.putDecimals(f);
     }
     token.put(' ');
+    return true;
+}
+
+} // namespace
+
+std::uint16_t psLibWriteReal(PSLibContext* context, float value) {
+    Token token;
+    if (!formatReal(value, token)) {
+        return formatError(psLibWriteString(context, kConversionError));
+    }
     return psLibWriteString(context, token.text());
+}
+
+bool psLibAppendReal(std::string& text, float value) {
+    Token token;
+    const bool converted = formatReal(value, token);
+    text += converted ? token.text() : kConversionError;
+    return converted;
 }
 
 std::uint16_t psLibWriteInt(PSLibContext* context, std::int32_t value) {
@@ -259,4 +278,89 @@ std::string psLibStringLiteral(std::string_view text) {
     }
     literal += ')';
     return literal;
+}
+
+namespace {
+
+// What ends a name or may not stand in one unquoted: white space, the delimiters, the other
+// control bytes (the channel's protocol bytes among them), and "#", which starts each escape.
+bool needsEscape(char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return b <= 0x20 || b == 0x7F || c == '#' ||
+           std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// True when the interpreter would read the token as a number: an integer, a real with or
+// without exponent, or a radix number base#digits.
+bool readsAsNumber(std::string_view token) {
+    std::size_t k = 0;
+    const auto digits = [&] {
+        const std::size_t from = k;
+        while (k < token.size() && isDigit(token[k])) {
+            ++k;
+        }
+        return k - from;
+    };
+    const std::size_t base = digits();
+    if (base > 0 && k < token.size() && token[k] == '#') {
+        return k + 1 < token.size(); // radix digits of any base: read as a number or refused
+    }
+    k = 0;
+    if (k < token.size() && (token[k] == '+' || token[k] == '-')) {
+        ++k;
+    }
+    std::size_t mantissa = digits();
+    if (k < token.size() && token[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (k < token.size() && (token[k] == 'e' || token[k] == 'E')) {
+        ++k;
+        if (k < token.size() && (token[k] == '+' || token[k] == '-')) {
+            ++k;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return k == token.size();
+}
+
+void appendEscape(std::string& out, char c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto b = static_cast<std::uint8_t>(c);
+    out += '#';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+}
+
+} // namespace
+
+std::string psLibNameToken(std::string_view name) {
+    std::string token;
+    for (const char c : name) {
+        if (needsEscape(c)) {
+            appendEscape(token, c);
+        } else {
+            token += c;
+        }
+    }
+    if (token.empty()) {
+        return "#";
+    }
+    if (readsAsNumber(token)) {
+        const char first = token[0];
+        token.erase(0, 1);
+        std::string escaped;
+        appendEscape(escaped, first);
+        token.insert(0, escaped);
+    }
+    return token;
 }

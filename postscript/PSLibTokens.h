@@ -15,6 +15,9 @@ std::uint16_t psLibWriteNumber(PSLibContext* context, std::int16_t value);
 // through psLibWriteString. NaN, an infinity or a magnitude of 2^31 or more writes the
 // conversion-error line instead and answers kPSLibFormatError.
 std::uint16_t psLibWriteReal(PSLibContext* context, float value);
+// The full form of psLibWriteReal added to the text, or the conversion-error line in its place
+// (then false).
+bool psLibAppendReal(std::string& text, float value);
 // Signed decimal and one blank, through psLibWriteBytes.
 std::uint16_t psLibWriteInt(PSLibContext* context, std::int32_t value);
 // Optional "-", the 16-bit integer part when not 0, "." and four truncated decimals when they
@@ -42,3 +45,8 @@ std::uint16_t psLibWriteIntArray(PSLibContext* context, const std::int16_t* valu
 std::uint16_t psLibWriteStringLiteral(PSLibContext* context, std::string_view text);
 // The same literal as text, for a caller that writes it as part of a larger token.
 std::string psLibStringLiteral(std::string_view text);
+// A font name as one name token, the same whether it follows "/" or stands alone: white space,
+// delimiters, the other control bytes, DEL and "#" become "#" and two hexadecimal digits, and so
+// does the first character of a name that would read as a number ("123" is "#3123"); the empty name
+// is "#". Any other name stays as it is.
+std::string psLibNameToken(std::string_view name);

@@ -1,8 +1,11 @@
 // The PostScript library's formatting speed into a client that discards every buffer: integer
-// tokens, and hexadecimal, ASCII85 and quoted data blocks of 1 MB.
+// tokens, hexadecimal, ASCII85 and quoted data blocks of 1 MB, and a hexadecimal string of
+// 1 MB in lines beside memcpy of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
@@ -76,5 +79,38 @@ void PSLibQuotedDataBlock(benchmark::State& state) {
 BENCHMARK(PSLibHexDataBlock);
 BENCHMARK(PSLibAscii85DataBlock);
 BENCHMARK(PSLibQuotedDataBlock);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// psLibWriteHexString of 1 MB, and apart from the timing a memcpy of the same bytes each
+// iteration: the counter "x_memcpy" is the writer's time in such memcpys.
+void PSLibHexString(benchmark::State& state) {
+    DiscardingPSLibClient client;
+    PSLibContext context;
+    psLibCreate(&context, &client);
+    const std::vector<std::uint8_t> data = imageData();
+    std::vector<std::uint8_t> copy(data.size());
+    const auto count = static_cast<std::uint32_t>(data.size());
+    double hexSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        psLibWriteHexString(&context, data.data(), count);
+        psLibFlush(&context);
+        hexSeconds += secondsSince(start);
+
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), data.data(), data.size());
+        benchmark::DoNotOptimize(copy.data());
+        copySeconds += secondsSince(start);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+    state.counters["x_memcpy"] = hexSeconds / copySeconds;
+}
+BENCHMARK(PSLibHexString);
 
 } // namespace

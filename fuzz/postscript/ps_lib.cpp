@@ -1,9 +1,12 @@
 // A fuzzed script of PostScript library calls, run on two contexts: one flushed only when its
 // buffer fills, one flushed after every call. Both must hand over the same bytes in the same
 // order, in pieces of at most a buffer; quoted, ASCII85 and hexadecimal data and string
-// literals must decode back to what was written. A third context without a client runs the
-// same script and must only refuse.
+// literals must decode back to what was written, hexadecimal strings keep their lines of 78
+// digits, font names scan back as the one name they stand for, and the font, glyph, brush and
+// pen writers leave no bracket, string or dictionary open. A third context without a client
+// runs the same script and must only refuse.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +21,10 @@
 #include "fuzz/support/FuzzInput.h"
 #include "postscript/PSLibContext.h"
 #include "postscript/PSLibData.h"
+#include "postscript/PSLibFonts.h"
 #include "postscript/PSLibOutput.h"
 #include "postscript/PSLibTokens.h"
+#include "postscript/PSLibUtility.h"
 #include "tests/support/PostScriptDecoders.h"
 #include "tests/support/PostScriptScanner.h"
 #include "tests/support/RecordingPSLibClient.h"
@@ -149,8 +154,99 @@ void dataBlock(Run& run, fuzz::FuzzInput& in) {
     }
 }
 
+// The name a token of psLibNameToken stands for: each "#" and two digits is one byte.
+std::string nameOf(std::string_view token) {
+    if (token == "#") {
+        return {};
+    }
+    std::string name;
+    for (std::size_t k = 0; k < token.size(); ++k) {
+        if (token[k] == '#') {
+            require(k + 2 < token.size());
+            const auto digit = [](char c) {
+                require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+                return c <= '9' ? c - '0' : c - 'A' + 10;
+            };
+            name += static_cast<char>(digit(token[k + 1]) << 4 | digit(token[k + 2]));
+            k += 2;
+        } else {
+            name += token[k];
+        }
+    }
+    return name;
+}
+
+// Hexadecimal lines: each but the last of 78 digits, the last of fewer; the digits decode to
+// the bytes.
+void requireHexLines(std::string_view text, const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find("\r\n", at)) != std::string_view::npos; at = end + 2) {
+        require(end - at == 78);
+    }
+    require(text.size() - at < 78);
+    require(decodeHex(text) == bytes);
+}
+
+// The font writers in one run: a Type 0 font with its tables, a glyph inserted, then each of
+// the others.
+void fontWriters(Run& run, fuzz::FuzzInput& in) {
+    const std::vector<std::uint8_t> nameBytes = data(in);
+    const std::string name(nameBytes.begin(), nameBytes.end());
+    const std::string token = psLibNameToken(name);
+    require(nameOf(token) == name);
+    const auto tokens = scanPostScript("/" + token);
+    require(tokens && tokens->size() == 2 && (*tokens)[1].value == token);
+
+    std::array<float, 6> matrix;
+    for (float& value : matrix) {
+        value = real(in);
+    }
+    std::array<float, 4> box;
+    for (float& value : box) {
+        value = real(in);
+    }
+    std::vector<std::uint32_t> sizes(in.byte() % 8 + 1);
+    for (std::uint32_t& size : sizes) {
+        size = in.dword();
+    }
+    const std::vector<std::uint8_t> table = data(in);
+    const auto tableCount = static_cast<std::uint32_t>(table.size());
+    const std::uint32_t glyph = in.dword();
+    const std::uint16_t code = in.word();
+    const std::uint16_t symbolSet = in.word();
+    const std::uint8_t kinds = in.byte();
+    const auto paintType = static_cast<std::uint16_t>(in.word());
+    const auto out = run.call([&](PSLibContext* c) {
+        psLibWriteType0FontHeader(c, name, kinds, paintType, matrix, box, symbolSet);
+        psLibWriteHexContinued(c, table.data(), tableCount);
+        psLibWriteGlyphTableSizes(c, sizes.data(), static_cast<std::uint16_t>(sizes.size() - 1));
+        psLibEndType0FontHeader(c, name);
+        psLibBeginGlyph(c, name, glyph, tableCount);
+        psLibWriteHexContinued(c, table.data(), tableCount);
+        psLibInsertGlyph(c, name, glyph, code);
+        psLibWriteSymbolEncoding(c, symbolSet);
+        psLibMakeRotatedFont(c, name, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4],
+                             matrix[5]);
+        psLibRemoveFont(c, name);
+        psLibWriteCharComment(c, code);
+        psLibBeginBrushDefinition(c);
+        psLibEndDefinition(c);
+        psLibBeginPenDefinition(c);
+        psLibEndDefinition(c);
+        psLibCallBrush(c);
+        psLibCallPen(c);
+    });
+    require(run.eager().hexColumn == 0);
+    require(scansBalanced(asText(out)));
+    const auto reencoded = run.call([&](PSLibContext* c) {
+        psLibReencodeFont(c, name, symbolSet, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4],
+                          matrix[5]);
+    });
+    require(scansBalanced(asText(reencoded)));
+}
+
 void step(Run& run, fuzz::FuzzInput& in) {
-    switch (in.byte() % 14) {
+    switch (in.byte() % 18) {
     case 0: {
         const std::vector<std::uint8_t> text = data(in);
         require(asText(run.call([&](PSLibContext* c) { psLibWriteString(c, asText(text)); })) ==
@@ -287,6 +383,44 @@ void step(Run& run, fuzz::FuzzInput& in) {
         });
         break;
     }
+    case 14: {
+        const std::vector<std::uint8_t> bytes = data(in);
+        const auto count = static_cast<std::uint32_t>(bytes.size());
+        const std::string_view string =
+            asText(run.call([&](PSLibContext* c) { psLibWriteHexString(c, bytes.data(), count); }));
+        require(string.starts_with("<") && string.ends_with("> "));
+        requireHexLines(string.substr(1, string.size() - 3), bytes);
+        requireHexLines(
+            asText(run.call([&](PSLibContext* c) { psLibWriteHexLines(c, bytes.data(), count); })),
+            bytes);
+        break;
+    }
+    case 15: {
+        const std::uint8_t byte = in.byte();
+        require(asText(run.call([&](PSLibContext* c) { psLibPutByte(c, byte); })) ==
+                std::string(1, static_cast<char>(byte)));
+        break;
+    }
+    case 16: {
+        const auto a = static_cast<std::int16_t>(in.word());
+        const auto b = static_cast<std::int16_t>(in.word());
+        const std::uint64_t square = std::uint64_t(a * a) + std::uint64_t(b * b);
+        const std::uint64_t r = psLibVectorLength(a, b);
+        require(r * r >= square && (r == 0 || (r - 1) * (r - 1) < square));
+        const std::uint32_t swapped =
+            psLibSwapWords(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b));
+        require((swapped >> 24 | (swapped >> 8 & 0xFF00)) == static_cast<std::uint16_t>(a));
+        require(((swapped >> 8 & 0xFF) | (swapped & 0xFF) << 8) == static_cast<std::uint16_t>(b));
+        const std::vector<std::uint8_t> bytes = data(in);
+        std::vector<std::uint8_t> copy(bytes.size() + 1, 0xEE);
+        require(psLibCopyHuge(nullptr, copy.data(), bytes.data(),
+                              static_cast<std::uint32_t>(bytes.size())) == bytes.size());
+        require(std::equal(bytes.begin(), bytes.end(), copy.begin()) && copy.back() == 0xEE);
+        break;
+    }
+    case 17:
+        fontWriters(run, in);
+        break;
     default:
         run.call([](PSLibContext* c) { psLibFlush(c); });
     }

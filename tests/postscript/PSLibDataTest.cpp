@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -33,6 +34,25 @@ TEST_F(PSLibDataTest, HexadecimalIsUpperCaseInEachForm) {
     const std::uint16_t words[] = {0x12AB, 0x0001};
     ASSERT_EQ(psLibWriteHexWords(&context, words, 2), kPSLibOk);
     EXPECT_EQ(output(), "<0AFF5C00>0AFF5C00<12AB0001> ");
+}
+
+// Runs of every length up to 21 over the byte values: runs from 16 go in 16-byte groups, the
+// last overlapping, the short ones and the rest byte by byte.
+TEST_F(PSLibDataTest, EveryRunLengthGivesTheDigitsOfEachByte) {
+    std::vector<std::uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+    std::string expected;
+    for (std::uint32_t at = 0, length = 0; at + length <= 256; at += length, ++length) {
+        ASSERT_EQ(psLibWriteHexRaw(&context, bytes.data() + at, length), kPSLibOk);
+        for (std::uint32_t k = at; k < at + length; ++k) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", bytes[k]);
+            expected += digits;
+        }
+        expected += '|';
+        psLibWriteString(&context, "|");
+    }
+    EXPECT_EQ(output(), expected);
 }
 
 TEST_F(PSLibDataTest, HexWordsPutNineteenValuesOnALine) {

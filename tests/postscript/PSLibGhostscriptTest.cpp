@@ -8,6 +8,7 @@
 
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibEmitters.h"
+#include "postscript/PSLibFonts.h"
 #include "postscript/PSLibOutput.h"
 #include "postscript/PSLibStructure.h"
 #include "postscript/PSLibTokens.h"
@@ -106,6 +107,17 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
 void expectClean(const ghostscript::Run& run) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.errors.empty()) << run.output;
+}
+
+// What a probing job printed between its "(>) print" and its "(<) print"; the whole output
+// when the marks are missing.
+std::string printed(const ghostscript::Run& run) {
+    const std::size_t from = run.output.find('>');
+    const std::size_t to = run.output.find('<');
+    if (from == std::string::npos || to == std::string::npos || to < from) {
+        return run.output;
+    }
+    return run.output.substr(from + 1, to - from - 1);
 }
 
 } // namespace
@@ -344,10 +356,7 @@ TEST(PSLibGhostscriptTest, ProcedureSetStateAfterItsCalls) {
     };
     const ghostscript::Run run = ghostscript::check(job({.pages = 1}, probe));
     expectClean(run);
-    const std::size_t from = run.output.find('>');
-    const std::size_t to = run.output.find('<');
-    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << run.output;
-    EXPECT_EQ(run.output.substr(from + 1, to - from - 1), "1\n0\n1\n[0 1]\n[0 1 0 1 0 1]\n1\n1\n");
+    EXPECT_EQ(printed(run), "1\n0\n1\n[0 1]\n[0 1 0 1 0 1]\n1\n1\n");
 }
 
 // Text through the set's font and show procedures: a resident font by name, the same font
@@ -393,4 +402,77 @@ TEST(PSLibGhostscriptTest, InitmatrixOnAWideSheetGivesPortraitCoordinatesAndAnEm
     // 100 x 50 points in portrait coordinates are 50 wide and 100 high at the right edge of the
     // 792-wide sheet (742 0 792 100), the bounding box rounded out by a point.
     EXPECT_EQ(boxes, (std::vector<ghostscript::InkBox>{{741, 0, 793, 101}}));
+}
+
+// A brush procedure that fills a rectangle and a pen procedure that strokes one: defining them
+// draws nothing; calling them draws each where its body says.
+TEST(PSLibGhostscriptTest, ABrushAndAPenDefinedAndCalledFillAndStrokeTheirRectangles) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto define = [](PSLibContext* c) {
+        psLibBeginBrushDefinition(c);
+        psLibWriteString(c, "0 setgray 100 100 500 300 rectfill ");
+        psLibEndDefinition(c);
+        psLibBeginPenDefinition(c);
+        psLibWriteString(c, "0 setgray 12 setlinewidth 100 600 500 300 rectstroke ");
+        psLibEndDefinition(c);
+    };
+    ghostscript::Run run;
+    std::vector<ghostscript::Page> pages = ghostscript::render(job({.pages = 1}, define), &run);
+    expectClean(run);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(ghostscript::inkInside(pages[0], {0, 0, pages[0].width, pages[0].height}));
+
+    const auto call = [define](PSLibContext* c) {
+        define(c);
+        psLibCallBrush(c);
+        psLibCallPen(c);
+    };
+    pages = ghostscript::render(job({.pages = 1}, call), &run);
+    expectClean(run);
+    ASSERT_EQ(pages.size(), 1u);
+    // The fill covers dots (250, 200) to (750, 500); the stroke runs round (250, 700) to
+    // (750, 1000), 12 dots wide, and leaves its inside blank.
+    const ghostscript::PixelBox fill{41, 33, 126, 84};
+    const ghostscript::PixelBox stroke{40, 115, 127, 169};
+    EXPECT_TRUE(ghostscript::noInkOutside(pages[0], {fill, stroke}));
+    EXPECT_TRUE(ghostscript::inkWithin(pages[0], {41, 33, 126, 168}, 2));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {50, 40, 115, 75}));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {60, 116, 100, 118}));
+    EXPECT_TRUE(ghostscript::inkInside(pages[0], {41, 130, 43, 150}));
+    EXPECT_FALSE(ghostscript::inkInside(pages[0], {45, 120, 122, 165}));
+}
+
+// Every symbol-set vector the library writes is an array of the interpreter's, holding the
+// glyph names of its code page.
+TEST(PSLibGhostscriptTest, SymbolSetVectorsDefineTheirArrays) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto vectors = [](PSLibContext* c) {
+        for (const std::uint16_t set : {180, 293, 620, 629, 621, 306, 5}) {
+            psLibWriteSymbolEncoding(c, set);
+        }
+        psLibWriteString(c, "(>) print SymbolEncoding180 length == SymbolEncoding180 208 get == "
+                            "SymbolEncoding293 163 get == SymbolEncoding620 192 get == "
+                            "SymbolEncoding629 128 get == SymbolEncoding629 160 get == "
+                            "SymbolEncoding621 length == SymbolEncoding000 length == "
+                            "/SymbolEncoding306 where == (<) print\r\n");
+    };
+    const ghostscript::Run run = ghostscript::check(job({.pages = 1}, vectors));
+    expectClean(run);
+    EXPECT_EQ(printed(run), "256\n/Gbreve\n/Lslash\n/Aogonek\n/Euro\n/.notdef\n0\n0\nfalse\n");
+}
+
+// A font defined on the printer and removed by name is gone from the font directory.
+TEST(PSLibGhostscriptTest, ARemovedFontLeavesTheFontDirectory) {
+    GHOSTSCRIPT_OR_SKIP();
+    const auto removal = [](PSLibContext* c) {
+        psLibWriteString(c, "/Times-Roman findfont dup length dict begin "
+                            "{ 1 index /FID ne { def } { pop pop } ifelse } forall "
+                            "currentdict end /F1 exch definefont pop\r\n"
+                            "(>) print FontDirectory /F1 known ==\r\n");
+        psLibRemoveFont(c, "F1");
+        psLibWriteString(c, "FontDirectory /F1 known == (<) print\r\n");
+    };
+    const ghostscript::Run run = ghostscript::check(job({.pages = 1}, removal));
+    expectClean(run);
+    EXPECT_EQ(printed(run), "true\nfalse\n");
 }

@@ -282,3 +282,34 @@ inline std::string withoutImageData(std::string_view text) {
     out.append(text.substr(at));
     return out;
 }
+
+// True when the text scans with every string closed, every "[", "{" and "<<" closed in order
+// and every "begin" ended.
+inline bool scansBalanced(std::string_view text) {
+    const auto tokens = scanPostScript(text);
+    if (!tokens) {
+        return false;
+    }
+    std::string open;
+    int dictionaries = 0;
+    for (const PostScriptToken& token : *tokens) {
+        const std::string& v = token.value;
+        if (token.kind != PostScriptToken::Kind::Other) {
+            continue;
+        }
+        if (v == "[" || v == "{" || v == "<<") {
+            open += v[0];
+        } else if (v == "]" || v == "}" || v == ">>") {
+            const char opener = v == "]" ? '[' : v == "}" ? '{' : '<';
+            if (open.empty() || open.back() != opener) {
+                return false;
+            }
+            open.pop_back();
+        } else if (v == "begin") {
+            ++dictionaries;
+        } else if (v == "end" && --dictionaries < 0) {
+            return false;
+        }
+    }
+    return open.empty() && dictionaries == 0;
+}
