@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +17,14 @@ DataDirectory::DataDirectory(const fs::path& kept) {
             problem_ = "cannot make the data directory " + kept.string() + " (" +
                        (error ? error.message() : "not a folder") + ")";
             return;
+        }
+        // The platform writes the registry, the profiles and the job files below it.
+        for (const fs::path& folder : {kept, kept / "spool"}) {
+            if (fs::exists(folder, error) && access(folder.c_str(), W_OK | X_OK) != 0) {
+                problem_ = "the data directory's folder " + folder.string() + " is not writable (" +
+                           std::strerror(errno) + ")";
+                return;
+            }
         }
         path_ = kept;
     } else {

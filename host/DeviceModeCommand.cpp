@@ -1,5 +1,6 @@
 #include "host/DeviceModeCommand.h"
 
+#include "host/InputFile.h"
 #include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -129,20 +132,32 @@ void printDevmode(const std::vector<BYTE>& bytes) {
                 word(bytes, kPrivateStart + 46), word(bytes, kPrivateStart + 48));
 }
 
-bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
     std::ofstream file(name, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
+}
+
+// The changed fields that the answer does not carry as asked: its value differs, or its
+// dmFields bit is clear.
+void printNotTaken(const std::vector<std::pair<std::string, std::int16_t>>& fields,
+                   const std::vector<BYTE>& out) {
+    const std::uint32_t bits =
+        out.size() >= devmode::kDmFields + 4 ? kitDecodeU32(out.data() + devmode::kDmFields) : 0;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const auto& [option, value] = *it;
+        if (std::any_of(std::next(it), fields.end(),
+                        [&](const auto& later) { return later.first == option; })) {
+            continue; // a later --set of the field wins
+        }
+        const Field* field = optionField(option);
+        const auto answered = static_cast<std::int16_t>(word(out, field->offset));
+        if (answered != value || (field->bit != 0 && (bits & field->bit) == 0)) {
+            std::printf("not taken %s=%d: %s %d%s\n", option.c_str(), value, field->name, answered,
+                        field->bit != 0 && (bits & field->bit) == 0 ? ", its bit clear" : "");
+        }
+    }
 }
 
 int fail(const std::string& why) {
@@ -163,8 +178,8 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
         return fail("the driver library does not export EXTDEVICEMODE");
     }
     std::vector<BYTE> in;
-    if (!options.inFile.empty() && !readFile(options.inFile, in)) {
-        return fail("cannot read " + options.inFile);
+    if (std::string problem; !readInputFile(options.inFile, in, problem)) {
+        return fail(problem);
     }
     SamplePrinterSession session(library, options.printer, options.port, options.state);
     if (!session.started()) {
@@ -178,20 +193,20 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
     std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
     WORD mode = kCopy;
     if (!options.fields.empty() && options.inFile.empty()) {
-        // The driver's own DEVMODE with the fields changed.
+        // The driver's own DEVMODE, to change the fields in.
         in.assign(out.size(), 0);
         if (extDeviceMode(0, SamplePrinterSession::kInstance, in.data(),
                           static_cast<DWORD>(in.size()), device, port, nullptr, 0, nullptr,
                           kCopy) != 1) {
             in.clear();
         }
-        for (const auto& [option, value] : options.fields) {
-            const Field* field = optionField(option);
-            if (field->offset + 2 <= in.size() && in.size() >= devmode::kDmFields + 4) {
-                kitEncodeU16(in.data() + field->offset, static_cast<std::uint16_t>(value));
-                kitEncodeU32(in.data() + devmode::kDmFields,
-                             kitDecodeU32(in.data() + devmode::kDmFields) | field->bit);
-            }
+    }
+    for (const auto& [option, value] : options.fields) {
+        const Field* field = optionField(option);
+        if (field->offset + 2 <= in.size() && in.size() >= devmode::kDmFields + 4) {
+            kitEncodeU16(in.data() + field->offset, static_cast<std::uint16_t>(value));
+            kitEncodeU32(in.data() + devmode::kDmFields,
+                         kitDecodeU32(in.data() + devmode::kDmFields) | field->bit);
         }
     }
     if (!options.inFile.empty() || !options.fields.empty()) {
@@ -206,9 +221,11 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
         (mode & kModify) != 0 ? static_cast<DWORD>(in.size()) : 0, nullptr, mode);
     std::printf("answer %d\n", answer);
     if (answer != 1) {
-        return 1;
+        return fail("the driver refused the device mode (EXTDEVICEMODE answered " +
+                    std::to_string(answer) + ")");
     }
     printDevmode(out);
+    printNotTaken(options.fields, out);
     if (!options.outputFile.empty() && !writeFile(options.outputFile, out)) {
         return fail("cannot write " + options.outputFile);
     }

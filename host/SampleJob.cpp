@@ -9,6 +9,7 @@
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/FontEngine.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DocInfoLayout.h"
@@ -777,6 +778,20 @@ std::optional<std::string> inCodePage(const std::string& utf8, int codePage) {
     return out;
 }
 
+std::vector<std::string> sampleFaces(const std::string& sample) {
+    std::vector<std::string> faces;
+    if (sample == "shapes") {
+        faces.emplace_back(platform::kDefaultFontFace);
+    } else if (sample == "text") {
+        for (const TextLine& line : kTextLines) {
+            if (std::find(faces.begin(), faces.end(), line.face) == faces.end()) {
+                faces.emplace_back(line.face);
+            }
+        }
+    }
+    return faces;
+}
+
 bool isSampleName(const std::string& name) {
     return name == "shapes" || name == "cad" || name == "rectangles" || name == "text" ||
            name == "blank";
@@ -868,7 +883,9 @@ SampleJobResult SampleJob::begin() {
     if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
                                       run.options.language, run.options.settings,
                                       run.options.colourMode, run.options.leftOutFilters)) {
-        fail("cannot install the sample printer in the data directory");
+        fail(
+            ("cannot install the sample printer in the data directory " + run.data->path().string())
+                .c_str());
         return kSampleFailed;
     }
     run.before = spooledFiles(run.data->spool());

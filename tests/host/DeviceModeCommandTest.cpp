@@ -129,7 +129,7 @@ TEST_F(DeviceModeCommand, CapabilitiesARefusedDevmodeOrABadArgumentFails) {
     std::string printed;
     EXPECT_EQ(capabilities("--in '" + file.string() + "'", printed), 1);
     EXPECT_NE(printed.find("DC_SIZE (8) -1\n"), std::string::npos) << printed;
-    EXPECT_EQ(capabilities("--index 0", printed), 2);
+    EXPECT_EQ(capabilities("--index 65536", printed), 2);
     EXPECT_EQ(capabilities("--colour 1", printed), 2);
 }
 

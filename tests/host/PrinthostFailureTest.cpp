@@ -163,19 +163,23 @@ TEST_F(PrinthostFailure, AnUnusableTemporaryFolderEndsWithAMessage) {
 }
 
 TEST_F(PrinthostFailure, OptionValuesLongerThanTheirLimitAreRefused) {
+    // Texts count characters, names of files bytes.
     struct Case {
         const char* option;
         std::size_t limit;
+        const char* unit;
     };
-    for (const Case& c : {Case{"--title", kMaxTextOption}, Case{"--printer", kMaxTextOption},
-                          Case{"--port", kMaxTextOption}, Case{"-o", kMaxNameOption},
-                          Case{"--state", kMaxNameOption}}) {
+    for (const Case& c :
+         {Case{"--title", kMaxTextOption, " characters"},
+          Case{"--printer", kMaxTextOption, " characters"},
+          Case{"--port", kMaxTextOption, " characters"}, Case{"-o", kMaxNameOption, " bytes"},
+          Case{"--state", kMaxNameOption, " bytes"}}) {
         SCOPED_TRACE(c.option);
         const HostRun run =
             printhost({"sample", "-o", output_.string(), c.option, std::string(c.limit + 1, 'x')});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find(std::string(c.option) + " takes at most " +
-                                  std::to_string(c.limit) + " characters"),
+                                  std::to_string(c.limit) + c.unit),
                   std::string::npos)
             << run.errors;
     }
