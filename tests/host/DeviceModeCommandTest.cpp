@@ -151,6 +151,10 @@ TEST_F(DeviceModeCommand, EachFieldIsTakenKeptInTheRangeOrLeftAsThePrinterAllows
              Case{"papersize=8", "dmPaperSize 1", false}, // A3: the default paper
              Case{"papersize=256 --set paperwidth=1000 --set paperlength=1500", "dmPaperWidth 1000",
                   true},
+             // The model has no smallest and largest paper (media 17385 and 17384): a custom
+             // size has no bounds then.
+             Case{"papersize=256 --set paperwidth=10 --set paperlength=30000",
+                  "dmPaperLength 30000", true},
              Case{"copies=1", "dmCopies 1", true},
              Case{"copies=999", "dmCopies 999", true},
              Case{"copies=1000", "dmCopies 999", false},

@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -382,6 +383,35 @@ TEST_F(PrinthostFailure, HelpAfterACommandIsThatCommandsHelp) {
         EXPECT_NE(text.find(c.shown), std::string::npos) << text;
         EXPECT_EQ(text.find(c.notShown), std::string::npos) << text;
     }
+}
+
+TEST_F(PrinthostFailure, ARefusedOrUnreadableDeviceModeIsSaid) {
+    const fs::path shortMode = root_ / "short.bin";
+    std::ofstream(shortMode, std::ios::binary) << std::string(40, '\x01');
+    const HostRun refused =
+        printhost({"devicemode", "--state", state_.string(), "--in", shortMode.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors,
+              "printhost: the driver refused the device mode (EXTDEVICEMODE answered -1)\n");
+    const HostRun folder =
+        printhost({"capabilities", "--state", state_.string(), "--in", root_.string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.errors, "printhost: cannot read " + root_.string() + " (Is a directory)\n");
+}
+
+TEST_F(PrinthostFailure, AStateFolderNotWritableIsNamedWithTheReason) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    }
+    fs::create_directories(state_ / "spool");
+    fs::permissions(state_ / "spool", fs::perms::owner_read | fs::perms::owner_exec);
+    const HostRun spool = printhost(job(1));
+    fs::permissions(state_ / "spool", fs::perms::owner_all);
+    EXPECT_EQ(spool.status, kSampleFailed);
+    EXPECT_NE(spool.errors.find("the data directory's folder " + (state_ / "spool").string() +
+                                " is not writable (Permission denied)"),
+              std::string::npos)
+        << spool.errors;
 }
 
 } // namespace
