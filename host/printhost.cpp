@@ -91,7 +91,10 @@ constexpr const char* kSampleHelp =
     "\n"
     "  Fonts: $PD_FONT_DIRECTORY is the folder of the DejaVu fonts (default\n"
     "  /usr/share/fonts/truetype/dejavu); $PD_FONT_CATALOGUE may name a file of\n"
-    "  further fonts, one a line as face;weight;italic;path.\n"
+    "  further fonts, one a line as face;weight;italic;path (each line without a\n"
+    "  usable font is a warning). A catalogue that cannot be read or passes its\n"
+    "  limits (4096 lines of 8192 bytes), a font folder without the fonts and a\n"
+    "  face of the sample without a font end the run before the job (exit 1).\n"
     "  $PRINTDRV_FAIL_WRITES=KIND:K makes the K-th write to a file of the kind, and\n"
     "  every later one, fail as on a full disk; KIND is spool, profile, registry,\n"
     "  record or delivery (the output file).\n"
@@ -142,11 +145,13 @@ constexpr const char* kLimitsHelp =
 
 // The help of one command (sample, devicemode, capabilities), or of all for none.
 void printHelp(std::FILE* to, const char* command) {
+    const char* between = "";
     for (const auto& [name, help] :
          {std::pair{"sample", kSampleHelp}, std::pair{"devicemode", kDeviceModeHelp},
           std::pair{"capabilities", kCapabilitiesHelp}}) {
         if (command == nullptr || std::strcmp(command, name) == 0) {
-            std::fprintf(to, "%s%s", help, command == nullptr ? "\n" : "");
+            std::fprintf(to, "%s%s", between, help);
+            between = "\n";
         }
     }
     std::fprintf(to, "%s", kLimitsHelp);
