@@ -781,8 +781,14 @@ std::int16_t GWinDeviceMode::fieldsToSettings(const std::uint8_t* devmode, std::
         applyPaper(devmode, tree);
     }
     if ((bits & devmode::kCopiesField) != 0) {
-        const std::int16_t copies = field(devmode, devmode::kDmCopies);
-        setSetting(tree, kCopyCountId, copies > 0 ? copies : 1);
+        // Within the printer's range of copies (what DC_COPIES answers), as validation asks.
+        std::int16_t copies = field(devmode, devmode::kDmCopies);
+        copies = copies > 0 ? copies : 1;
+        const auto* range =
+            findSettingAs<GRangeAttribute>(driver().printerConfiguration(), kCopyRangeId);
+        setSetting(tree, kCopyCountId,
+                   range != nullptr ? std::clamp(copies, range->minimum(), range->maximum())
+                                    : copies);
     }
     applyColors(devmode, tree);
     applyDuplexAndCollation(devmode, tree);

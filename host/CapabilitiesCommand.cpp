@@ -1,13 +1,15 @@
 #include "host/CapabilitiesCommand.h"
 
+#include "host/InputFile.h"
 #include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +22,7 @@ struct Capability {
     Entries entries;
     std::size_t entrySize;
 };
+constexpr std::uint16_t kHintsIndex = 22609;
 constexpr Capability kTable[] = {
     {1, "DC_FIELDS", Entries::kNone, 0},
     {2, "DC_PAPERS", Entries::kWords, 2},
@@ -39,12 +42,20 @@ constexpr Capability kTable[] = {
     {16, "DC_PAPERNAMES", Entries::kNames64, 64},
     {17, "DC_ORIENTATION", Entries::kNone, 0},
     {18, "DC_COPIES", Entries::kNone, 0},
-    {20, "20", Entries::kNone, 0},
-    {22, "22", Entries::kNone, 0},
-    {23, "23", Entries::kNone, 0},
-    {24, "24", Entries::kNone, 0},
-    {22609, "hints", Entries::kHints, 1},
+    {kHintsIndex, "hints", Entries::kHints, 1},
 };
+// The full listing asks every index from 0 to this one, then the hints.
+constexpr std::uint16_t kLastListed = 24;
+
+// The capability of an index; one without entries or a name of its own for any other.
+Capability capabilityOf(std::uint16_t index) {
+    for (const Capability& capability : kTable) {
+        if (capability.index == index) {
+            return capability;
+        }
+    }
+    return {index, nullptr, Entries::kNone, 0};
+}
 constexpr std::size_t kHintsFields[] = {2, 514, 1026};
 constexpr std::size_t kHintsFieldSize = 512;
 
@@ -101,12 +112,8 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
         return fail("the driver library does not export DEVICECAPABILITIES");
     }
     std::vector<BYTE> devmode;
-    if (!options.inFile.empty()) {
-        std::ifstream file(options.inFile, std::ios::binary);
-        devmode.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (!file.is_open() || file.bad()) {
-            return fail("cannot read " + options.inFile);
-        }
+    if (std::string problem; !readInputFile(options.inFile, devmode, problem)) {
+        return fail(problem);
     }
     SamplePrinterSession session(library, options.printer, options.port, options.state);
     if (!session.started()) {
@@ -115,11 +122,18 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
     const std::string& printer = session.printer();
     const BYTE* in = options.inFile.empty() ? nullptr : devmode.data();
     const auto inSize = static_cast<DWORD>(devmode.size());
-    bool anyAnswer = false;
-    for (const Capability& capability : kTable) {
-        if (options.index.has_value() && *options.index != capability.index) {
-            continue;
+    std::vector<std::uint16_t> indexes;
+    if (options.index.has_value()) {
+        indexes.push_back(*options.index);
+    } else {
+        for (std::uint16_t index = 0; index <= kLastListed; ++index) {
+            indexes.push_back(index);
         }
+        indexes.push_back(kHintsIndex);
+    }
+    bool anyAnswer = false;
+    for (const std::uint16_t index : indexes) {
+        const Capability capability = capabilityOf(index);
         const auto ask = [&](BYTE* out, DWORD outSize) {
             return static_cast<std::int32_t>(deviceCapabilities(
                 printer.c_str(), options.port.c_str(), capability.index, out, outSize, in, inSize));
@@ -132,7 +146,10 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
             answer = ask(out.data(), static_cast<DWORD>(out.size()));
         }
         anyAnswer = anyAnswer || answer != -1;
-        std::printf("%s (%u) %d\n", capability.name, capability.index, answer);
+        std::printf("%s (%u) %d\n",
+                    capability.name != nullptr ? capability.name
+                                               : std::to_string(capability.index).c_str(),
+                    capability.index, answer);
         if (answer > 0) {
             printEntries(capability, answer, out);
         }
@@ -142,5 +159,5 @@ int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptio
         anyAnswer = deviceCapabilities(printer.c_str(), options.port.c_str(), 8, nullptr, 0, in,
                                        inSize) != static_cast<DWORD>(-1);
     }
-    return anyAnswer ? 0 : 1;
+    return anyAnswer ? 0 : fail("the driver refused the device mode (DC_SIZE answers -1)");
 }

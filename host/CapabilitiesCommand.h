@@ -21,6 +21,8 @@ struct CapabilitiesOptions {
     std::optional<std::uint16_t> index;
 };
 
-// Exit status: 0 when answered; 1 when the DEVMODE is refused (every index answers -1) or the
-// driver cannot be asked.
+// Prints one line for each index asked (every index from 0 to 24 and the hints, or the one
+// given): its name, the index and the answer, -1 too, and the answer's entries below it.
+// Exit status: 0 when answered (an index the driver does not answer, -1, included); 1 when the
+// DEVMODE is refused (DC_SIZE answers -1) or the driver cannot be asked.
 int runCapabilitiesCommand(const DriverLibrary& library, const CapabilitiesOptions& options);

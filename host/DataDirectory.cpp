@@ -31,6 +31,14 @@ DataDirectory::DataDirectory(const fs::path& kept) {
                        (error ? error.message() : "not a folder") + ")";
             return;
         }
+        // The platform writes the registry, the profiles and the job files below it.
+        for (const fs::path& folder : {kept, kept / "spool"}) {
+            if (fs::exists(folder, error) && access(folder.c_str(), W_OK | X_OK) != 0) {
+                problem_ = "the data directory's folder " + folder.string() + " is not writable (" +
+                           std::strerror(errno) + ")";
+                return;
+            }
+        }
         if (!lock(kept)) {
             return;
         }

@@ -1,5 +1,6 @@
 #include "host/DeviceModeCommand.h"
 
+#include "host/InputFile.h"
 #include "host/JobOutput.h"
 #include "host/SamplePrinterSession.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -137,6 +140,27 @@ bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
     return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
+// The changed fields that the answer does not carry as asked: its value differs, or its
+// dmFields bit is clear.
+void printNotTaken(const std::vector<std::pair<std::string, std::int16_t>>& fields,
+                   const std::vector<BYTE>& out) {
+    const std::uint32_t bits =
+        out.size() >= devmode::kDmFields + 4 ? kitDecodeU32(out.data() + devmode::kDmFields) : 0;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const auto& [option, value] = *it;
+        if (std::any_of(std::next(it), fields.end(),
+                        [&](const auto& later) { return later.first == option; })) {
+            continue; // a later --set of the field wins
+        }
+        const Field* field = optionField(option);
+        const auto answered = static_cast<std::int16_t>(word(out, field->offset));
+        if (answered != value || (field->bit != 0 && (bits & field->bit) == 0)) {
+            std::printf("not taken %s=%d: %s %d%s\n", option.c_str(), value, field->name, answered,
+                        field->bit != 0 && (bits & field->bit) == 0 ? ", its bit clear" : "");
+        }
+    }
+}
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "printhost: %s\n", why.c_str());
     return 1;
@@ -164,8 +188,8 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
         return fail("the driver library does not export EXTDEVICEMODE");
     }
     std::vector<BYTE> in;
-    if (!options.inFile.empty() && !readFile(options.inFile, in)) {
-        return fail("cannot read " + options.inFile);
+    if (std::string problem; !readInputFile(options.inFile, in, problem)) {
+        return fail(problem);
     }
     SamplePrinterSession session(library, options.printer, options.port, options.state);
     if (!session.started()) {
@@ -179,20 +203,20 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
     std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
     WORD mode = kCopy;
     if (!options.fields.empty() && options.inFile.empty()) {
-        // The driver's own DEVMODE with the fields changed.
+        // The driver's own DEVMODE, to change the fields in.
         in.assign(out.size(), 0);
         if (extDeviceMode(0, SamplePrinterSession::kInstance, in.data(),
                           static_cast<DWORD>(in.size()), device, port, nullptr, 0, nullptr,
                           kCopy) != 1) {
             in.clear();
         }
-        for (const auto& [option, value] : options.fields) {
-            const Field* field = optionField(option);
-            if (field->offset + 2 <= in.size() && in.size() >= devmode::kDmFields + 4) {
-                kitEncodeU16(in.data() + field->offset, static_cast<std::uint16_t>(value));
-                kitEncodeU32(in.data() + devmode::kDmFields,
-                             kitDecodeU32(in.data() + devmode::kDmFields) | field->bit);
-            }
+    }
+    for (const auto& [option, value] : options.fields) {
+        const Field* field = optionField(option);
+        if (field->offset + 2 <= in.size() && in.size() >= devmode::kDmFields + 4) {
+            kitEncodeU16(in.data() + field->offset, static_cast<std::uint16_t>(value));
+            kitEncodeU32(in.data() + devmode::kDmFields,
+                         kitDecodeU32(in.data() + devmode::kDmFields) | field->bit);
         }
     }
     if (!options.inFile.empty() || !options.fields.empty()) {
@@ -207,9 +231,11 @@ int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& 
         (mode & kModify) != 0 ? static_cast<DWORD>(in.size()) : 0, nullptr, mode);
     std::printf("answer %d\n", answer);
     if (answer != 1) {
-        return 1;
+        return fail("the driver refused the device mode (EXTDEVICEMODE answered " +
+                    std::to_string(answer) + ")");
     }
     printDevmode(out);
+    printNotTaken(options.fields, out);
     if (!options.outputFile.empty() && !writeFile(options.outputFile, out)) {
         return fail("cannot write " + options.outputFile);
     }

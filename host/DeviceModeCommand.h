@@ -17,7 +17,8 @@ struct DeviceModeOptions {
     std::filesystem::path state;
     // A file of any bytes handed over as the input DEVMODE.
     std::string inFile;
-    // Public fields of the driver's own DEVMODE to change (each sets its dmFields bit).
+    // Public fields to change (each sets its dmFields bit) in the DEVMODE handed over: the
+    // file's, else the driver's own. The answer is then checked for each.
     std::vector<std::pair<std::string, std::int16_t>> fields;
     // Also store the result as the printer's default.
     bool update = false;
@@ -32,5 +33,6 @@ bool readFile(const std::string& name, std::vector<std::uint8_t>& bytes);
 // copies, defaultsource, printquality, color, duplex, yresolution, collate.
 bool isDeviceModeField(const std::string& name);
 
-// Exit status: 0 when EXTDEVICEMODE answered 1, else 1.
+// Prints the answer, the returned fields and each changed field that the answer does not carry
+// as asked ("not taken"). Exit status: 0 when EXTDEVICEMODE answered 1, else 1.
 int runDeviceModeCommand(const DriverLibrary& library, const DeviceModeOptions& options);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,10 @@ std::optional<long long> parseNumber(const std::string& text, long long low, lon
 std::optional<std::int32_t> parseId(const std::string& text) {
     const auto id = parseNumber(text, 1, std::numeric_limits<std::int32_t>::max());
     return id ? std::optional<std::int32_t>(static_cast<std::int32_t>(*id)) : std::nullopt;
+}
+
+std::string badId(const std::string& text) {
+    return "the id \"" + text + "\" is not a number from 1 to 2147483647";
 }
 
 // The member with the id inside the tree is replaced when it is of another class; a value or
@@ -70,10 +75,17 @@ MPersistent* groupIn(MPersistent& tree, std::int32_t id) {
 
 } // namespace
 
-std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text) {
+std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text,
+                                          std::string* problem) {
+    const auto refuse = [problem](std::string why) {
+        if (problem != nullptr) {
+            *problem = std::move(why);
+        }
+        return std::nullopt;
+    };
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        return std::nullopt;
+        return refuse("no \"=\"");
     }
     JobSetting setting;
     setting.kind = kind;
@@ -84,17 +96,19 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
         if (slash == std::string::npos) {
             break;
         }
-        const auto id =
-            kind != JobSetting::Kind::Configuration ? parseId(name.substr(0, slash)) : std::nullopt;
+        if (kind == JobSetting::Kind::Configuration) {
+            return refuse("a configuration value takes no group");
+        }
+        const auto id = parseId(name.substr(0, slash));
         if (!id) {
-            return std::nullopt;
+            return refuse(badId(name.substr(0, slash)));
         }
         *group = *id;
         name = name.substr(slash + 1);
     }
     const auto id = parseId(name);
     if (!id) {
-        return std::nullopt;
+        return refuse(badId(name));
     }
     setting.id = *id;
     if (kind == JobSetting::Kind::Text) {
@@ -104,7 +118,7 @@ std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::stri
     const auto value = parseNumber(content, std::numeric_limits<std::int16_t>::min(),
                                    std::numeric_limits<std::int16_t>::max());
     if (!value) {
-        return std::nullopt;
+        return refuse("the value \"" + content + "\" is not a 16-bit number from -32768 to 32767");
     }
     setting.value = static_cast<std::int16_t>(*value);
     return setting;

@@ -27,8 +27,9 @@ using JobSettings = std::vector<JobSetting>;
 // "ID=VALUE", "GROUP/ID=VALUE" or "GROUP/SUBGROUP/ID=VALUE" (a value), and the same forms
 // with TEXT (a text); a configuration value takes no group.
 // Ids are decimal or 0x-prefixed hexadecimal numbers from 1 to 0x7FFFFFFF, values from -32768
-// to 32767. Empty when the text has another form.
-std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text);
+// to 32767. Empty when the text has another form; the problem then says what is wrong.
+std::optional<JobSetting> parseJobSetting(JobSetting::Kind kind, const std::string& text,
+                                          std::string* problem = nullptr);
 
 // Each setting in turn: a value member with the id (depth-first within the group, or within
 // the whole set without one) takes the value, or a new member is added; a text member likewise.

@@ -11,6 +11,7 @@
 #include "host/SampleModelData.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/FontEngine.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "platform/win16/gdi/DocInfoLayout.h"
@@ -803,6 +804,20 @@ std::optional<std::string> inCodePage(const std::string& utf8, int codePage) {
     return out;
 }
 
+std::vector<std::string> sampleFaces(const std::string& sample) {
+    std::vector<std::string> faces;
+    if (sample == "shapes") {
+        faces.emplace_back(platform::kDefaultFontFace);
+    } else if (sample == "text") {
+        for (const TextLine& line : kTextLines) {
+            if (std::find(faces.begin(), faces.end(), line.face) == faces.end()) {
+                faces.emplace_back(line.face);
+            }
+        }
+    }
+    return faces;
+}
+
 bool isSampleName(const std::string& name) {
     return name == "shapes" || name == "cad" || name == "rectangles" || name == "text" ||
            name == "blank";
@@ -896,7 +911,9 @@ SampleJobResult SampleJob::begin() {
     if (!sample::installSamplePrinter(run.options.printer.c_str(), run.options.port.c_str(),
                                       run.options.language, run.options.settings,
                                       run.options.colourMode, run.options.leftOutFilters)) {
-        fail("cannot install the sample printer in the data directory");
+        fail(
+            ("cannot install the sample printer in the data directory " + run.data->path().string())
+                .c_str());
         return kSampleFailed;
     }
     run.firstJob = static_cast<INT16>(run.gdi.spoolJobsFrom(1).size() + 1);

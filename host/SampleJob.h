@@ -69,6 +69,9 @@ enum SampleJobResult : int {
 // True for the names the sample option takes.
 bool isSampleName(const std::string& name);
 
+// The faces whose fonts the sample draws its text in (the shapes' title in the default font).
+std::vector<std::string> sampleFaces(const std::string& sample);
+
 // The code page of the font the sample draws its title in: 1250 for the "text" sample's
 // Central European font, else 1252 (the default font's ANSI characters).
 int titleCodePage(const std::string& sample);

@@ -58,8 +58,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace sample {
@@ -887,7 +890,7 @@ MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch, Language lan
     return root;
 }
 
-bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root) {
+bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root, bool* changed) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     KitVectorSink bytes;
@@ -898,6 +901,13 @@ bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& ro
     kitStore(*stream, &root);
     if (stream->failed()) {
         return false;
+    }
+    if (changed != nullptr) {
+        std::ifstream before(file, std::ios::binary);
+        *changed = before && !std::equal(bytes.bytes().begin(), bytes.bytes().end(),
+                                         std::istreambuf_iterator<char>(before),
+                                         std::istreambuf_iterator<char>(),
+                                         [](BYTE a, char b) { return a == BYTE(b); });
     }
     KitReplacementFile out(file, KitFileKind::Record);
     return out.write(bytes.bytes().data(), bytes.bytes().size()) && out.commit();
@@ -918,8 +928,17 @@ bool installSamplePrinter(const char* printerName, const char* port, Language la
     }
     const auto dataFile =
         platform::hostPath(platform::GetSystemDirectory() + "\\" + model.dataFileName);
-    if (!dataFile || !writeModelDataFile(*dataFile, *root) ||
-        !platform::installPrinter(printerName, model.modelName, port)) {
+    bool changed = false;
+    if (!dataFile || !writeModelDataFile(*dataFile, *root, &changed)) {
+        return false;
+    }
+    if (changed) {
+        // The printer's stored device mode and settings were made from the model data of an
+        // earlier run: it starts anew, as in a new data directory.
+        platform::RegDeleteKey(platform::HKEY_LOCAL_MACHINE,
+                               (std::string(platform::kPrintersKey) + "\\" + printerName).c_str());
+    }
+    if (!platform::installPrinter(printerName, model.modelName, port)) {
         return false;
     }
     platform::HKEY key = 0;

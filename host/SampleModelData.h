@@ -154,14 +154,18 @@ MPersistentComposite* printerModelRoot(std::int16_t treeFormSwitch = 0,
                                        const std::vector<std::uint16_t>& leftOut = {});
 
 // Writes the root as a model data file (binary stream) at the host path, making its folder; an
-// earlier file is replaced only once the new one is whole.
-bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root);
+// earlier file is replaced only once the new one is whole. `changed`, when given, tells whether
+// an earlier file was there with other bytes.
+bool writeModelDataFile(const std::filesystem::path& file, const MPersistent& root,
+                        bool* changed = nullptr);
 
 // Installs the sample printer into the platform's data directory, as the driver finds it once
 // its library starts: the model data file of printerModelRoot in the system directory, the
 // printer's key (model and port) and the model's driver key naming the data file. The registry
 // file of the data directory is read first and written back, so that what earlier runs kept
-// stays. False when a step fails or the language's writer is not built yet.
+// stays, unless the model data differs from the earlier run's (other settings): the printer's
+// stored device mode and settings are then dropped, so that it starts as a new one. False when a
+// step fails or the language's writer is not built yet.
 bool installSamplePrinter(const char* printerName = kPrinterName, const char* port = kPortName,
                           Language language = Language::PclXl, const JobSettings& settings = {},
                           std::int16_t colourMode = 0,

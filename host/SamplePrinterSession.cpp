@@ -20,7 +20,8 @@ SamplePrinterSession::SamplePrinterSession(const DriverLibrary& library, const s
     } else if (data_.path().empty()) {
         problem_ = data_.problem();
     } else if (!sample::installSamplePrinter(printer_.c_str(), port.c_str())) {
-        problem_ = "cannot install the sample printer in the data directory";
+        problem_ =
+            "cannot install the sample printer in the data directory " + data_.path().string();
     } else {
         gdi_.installRoutines();
         gdi_.installResourceModule();

@@ -6,13 +6,16 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <list>
 #include <map>
+#include <set>
 
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/CompanionModules.h"
@@ -26,7 +29,6 @@ constexpr std::size_t kDirectoryEntry = 16;
 constexpr std::size_t kMaxFaceName = 31;
 constexpr BYTE kFixedPitch = 1;
 constexpr BYTE kFamilyModern = 0x30;
-constexpr const char* kDefaultFace = "DejaVu Sans";
 constexpr const char* kDefaultFixedFace = "DejaVu Sans Mono";
 constexpr std::int32_t kDefaultCellHeight = 16; // a 12-point font on a 96-dpi screen
 constexpr double kMaxGlyphBits = 128.0 * 1024 * 1024;
@@ -172,8 +174,15 @@ struct CatalogueState {
         FontCatalogueEntry entry;
         std::shared_ptr<EngineFontFile> file;
         bool tried = false;
+        std::size_t line = 0; // its line in the catalogue file; 0 for the others
     };
     std::list<Item> items; // stable addresses for the entries handed out
+    // What reading the catalogue file found (see FontCatalogueReport).
+    std::string file;
+    std::string fault;
+    std::vector<std::pair<std::size_t, std::string>> lineWarnings;
+    std::string folder;
+    bool folderUsed = false;
 };
 
 bool sameFace(const std::string& a, const std::string& b) {
@@ -215,36 +224,74 @@ bool catalogueLine(const std::string& line, const std::string& folder, FontCatal
     return true;
 }
 
+// Where a catalogue message points: the variable, the line and the file.
+std::string catalogueLinePlace(std::size_t line, const std::string& file) {
+    return "PD_FONT_CATALOGUE: line " + std::to_string(line) + " of " + file + ": ";
+}
+
 // The entries of the catalogue file that PD_FONT_CATALOGUE names, in its order; lines that are
-// empty, begin with "#" or do not parse are skipped.
-std::vector<FontCatalogueEntry> catalogueFileEntries() {
-    std::vector<FontCatalogueEntry> entries;
+// empty or begin with "#" are skipped, and each other line that does not parse is a warning. A
+// file that cannot be read, or passes a limit, is a fault and gives no entries.
+void readCatalogueFile(CatalogueState& state) {
     const char* name = std::getenv("PD_FONT_CATALOGUE");
     if (name == nullptr || *name == '\0') {
-        return entries;
+        return;
     }
     const std::string file = name;
     const std::size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        state.fault = "PD_FONT_CATALOGUE: cannot read " + file + " (" + std::strerror(errno) + ")";
+        return;
+    }
+    state.file = file;
+    std::list<CatalogueState::Item> read;
+    std::vector<std::pair<std::size_t, std::string>> warnings;
+    std::streambuf& bytes = *in.rdbuf();
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t number = 1;; ++number) {
+        line.clear();
+        int c = 0;
+        while ((c = bytes.sbumpc()) != std::char_traits<char>::eof() && c != '\n') {
+            if (line.size() == kMaxCatalogueLine) {
+                state.fault = catalogueLinePlace(number, file) + "longer than " +
+                              std::to_string(kMaxCatalogueLine) + " bytes";
+                return;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (c == std::char_traits<char>::eof() && line.empty()) {
+            break;
+        }
+        if (number > kMaxCatalogueLines) {
+            state.fault = catalogueLinePlace(number, file) + "a catalogue holds at most " +
+                          std::to_string(kMaxCatalogueLines) + " lines";
+            return;
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         FontCatalogueEntry entry;
-        if (!line.empty() && line[0] != '#' && catalogueLine(line, folder, entry)) {
-            entries.push_back(std::move(entry));
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (catalogueLine(line, folder, entry)) {
+            read.push_back({std::move(entry), {}, false, number});
+        } else {
+            warnings.emplace_back(number, catalogueLinePlace(number, file) +
+                                              "not face;weight;italic;path (a face of at most " +
+                                              std::to_string(kMaxFaceName) +
+                                              " bytes, weight 1 to 1000, italic 0 or 1)");
         }
     }
-    return entries;
+    state.items.splice(state.items.end(), read);
+    state.lineWarnings = std::move(warnings);
 }
 
 // The catalogue file's entries, then the default entries of the faces it does not name.
 void addDefaults(CatalogueState& state) {
-    for (FontCatalogueEntry& entry : catalogueFileEntries()) {
-        state.items.push_back({std::move(entry), {}, false});
-    }
+    readCatalogueFile(state);
     const std::size_t named = state.items.size();
     const auto namedInFile = [&](const char* face) {
         return std::any_of(
@@ -253,6 +300,7 @@ void addDefaults(CatalogueState& state) {
     };
     const char* folder = std::getenv("PD_FONT_DIRECTORY");
     const std::string dir = folder != nullptr ? folder : "/usr/share/fonts/truetype/dejavu";
+    state.folder = dir;
     const struct {
         const char* file;
         const char* family;
@@ -270,7 +318,9 @@ void addDefaults(CatalogueState& state) {
         for (const auto& f : files) {
             const char* face = std::strcmp(name, "family") == 0 ? f.family : f.alias;
             if (!namedInFile(face)) {
-                state.items.push_back({{face, f.weight, false, dir + "/" + f.file, {}}, {}, false});
+                state.items.push_back(
+                    {{face, f.weight, false, dir + "/" + f.file, {}}, {}, false, 0});
+                state.folderUsed = true;
             }
         }
     }
@@ -304,6 +354,10 @@ std::shared_ptr<EngineFontFile> fileOf(CatalogueState::Item& item) {
         item.tried = true;
         item.file = item.entry.bytes.empty() ? fileAt(item.entry.path)
                                              : EngineFontFile::load(item.entry.bytes);
+        // A file cut short would realise, then draw no glyph: the entry is not used.
+        if (item.file != nullptr && !item.file->complete()) {
+            item.file = nullptr;
+        }
     }
     return item.file;
 }
@@ -407,6 +461,8 @@ std::shared_ptr<EngineFontFile> EngineFontFile::load(std::vector<BYTE> bytes) {
         if (offset + length <= file->bytes_.size()) {
             file->tables_.push_back({tagFromFile(entry), static_cast<std::uint32_t>(offset),
                                      static_cast<std::uint32_t>(length)});
+        } else {
+            file->complete_ = false;
         }
     }
     BYTE word[4] = {};
@@ -472,6 +528,10 @@ bool EngineFontFile::openFace() {
         face_ = faceFailed_ ? nullptr : face;
     }
     return face_ != nullptr;
+}
+
+bool EngineFontFile::drawable() {
+    return complete() && openFace();
 }
 
 unsigned EngineFontFile::glyphOf(std::uint32_t character) {
@@ -601,12 +661,12 @@ void registerCatalogueFont(FontCatalogueEntry entry) {
     if (entry.face.size() > kMaxFaceName) {
         entry.face.resize(kMaxFaceName);
     }
-    catalogue().items.push_front({std::move(entry), {}, false});
+    catalogue().items.push_front({std::move(entry), {}, false, 0});
 }
 
 void resetFontCatalogue() {
     CatalogueState& state = catalogue();
-    state.items.clear();
+    state = CatalogueState{};
     addDefaults(state);
 }
 
@@ -618,6 +678,50 @@ std::vector<const FontCatalogueEntry*> catalogueFonts(const std::string& face) {
         }
     }
     return found;
+}
+
+std::vector<const FontCatalogueEntry*> drawableFonts(const std::string& face) {
+    std::vector<const FontCatalogueEntry*> found;
+    for (auto& item : catalogue().items) {
+        if (!face.empty() && sameFace(item.entry.face, face) && fileOf(item) &&
+            item.file->drawable()) {
+            found.push_back(&item.entry);
+        }
+    }
+    return found;
+}
+
+FontCatalogueReport fontCatalogueReport() {
+    CatalogueState& state = catalogue();
+    FontCatalogueReport report{state.fault, {}, state.folder, state.folderUsed, 0};
+    std::vector<std::pair<std::size_t, std::string>> warnings = state.lineWarnings;
+    std::set<std::string> folderFiles;
+    for (auto& item : state.items) {
+        const bool drawn = fileOf(item) && item.file->drawable();
+        if (item.line == 0) {
+            if (drawn && item.entry.bytes.empty()) {
+                folderFiles.insert(item.entry.path);
+            }
+            continue;
+        }
+        if (drawn) {
+            continue;
+        }
+        std::error_code error;
+        const bool isFile = std::filesystem::is_regular_file(item.entry.path, error);
+        warnings.emplace_back(item.line, catalogueLinePlace(item.line, state.file) +
+                                             item.entry.path +
+                                             (error    ? " cannot be read (" + error.message() + ")"
+                                              : isFile ? " is no TrueType font, or one cut short"
+                                                       : " is not a file"));
+    }
+    report.folderFonts = folderFiles.size();
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [line, warning] : warnings) {
+        report.warnings.push_back(std::move(warning));
+    }
+    return report;
 }
 
 EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {
@@ -639,7 +743,7 @@ EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {
     if (item == nullptr) {
         const bool fixedPitch =
             (pitchAndFamily & 3) == kFixedPitch || (pitchAndFamily & 0xF0) == kFamilyModern;
-        item = bestOf(fixedPitch ? kDefaultFixedFace : kDefaultFace, italic, weight);
+        item = bestOf(fixedPitch ? kDefaultFixedFace : kDefaultFontFace, italic, weight);
     }
     if (item == nullptr) {
         return font;

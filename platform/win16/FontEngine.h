@@ -73,6 +73,11 @@ public:
                      MonoGlyph& glyph, double angle = 0.0, double slant = 0.0);
     // The advance in font units of a character's glyph; false when the file has none for it.
     bool glyphAdvance(std::uint32_t character, std::uint32_t& units);
+    // True when every table the directory lists lies inside the file: one cut short loads,
+    // but draws no glyph, and the catalogue does not use it.
+    bool complete() const { return complete_; }
+    // Complete, and FreeType opens it.
+    bool drawable();
 
 private:
     struct Table {
@@ -90,6 +95,7 @@ private:
     std::vector<Table> tables_;
     std::uint16_t unitsPerEm_ = 0;
     std::uint32_t cellUnits_ = 0;
+    bool complete_ = true; // no table of the directory runs past the bytes
     void* face_ = nullptr; // the FreeType face, made on the first outline
     bool faceFailed_ = false;
 };
@@ -112,6 +118,29 @@ struct EngineFont {
     std::shared_ptr<EngineFontFile> file;
     std::int32_t emSize = 0;
 };
+
+// The face that a logical font without a usable face of its own realises.
+inline constexpr const char* kDefaultFontFace = "DejaVu Sans";
+
+// Limits of the catalogue file: a longer line or more lines make the whole file unusable (a file
+// without line ends, such as a device, is not read on without end).
+inline constexpr std::size_t kMaxCatalogueLine = 8192;
+inline constexpr std::size_t kMaxCatalogueLines = 4096;
+
+// What the catalogue file and the font folder give, for a host to tell its user: the fault
+// that made the whole catalogue file unusable (empty when none; its entries are then left out),
+// one warning for each line of the file that gives no drawable font, and the font folder of the
+// default entries with the number of its files that can be drawn.
+struct FontCatalogueReport {
+    std::string fault;
+    std::vector<std::string> warnings;
+    std::string folder;
+    bool folderUsed = false; // a face the catalogue file does not name is served from it
+    std::size_t folderFonts = 0;
+};
+FontCatalogueReport fontCatalogueReport();
+// The entries of the face (none for an empty name) whose file can be drawn.
+std::vector<const FontCatalogueEntry*> drawableFonts(const std::string& face);
 
 // Adds an entry ahead of those there (tests register their own fonts).
 void registerCatalogueFont(FontCatalogueEntry entry);

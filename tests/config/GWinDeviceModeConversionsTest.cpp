@@ -447,6 +447,13 @@ TEST_F(Conversions, CopiesColourDuplexAndCollationToSettings) {
         EXPECT_EQ(settingValue(tree.get(), id), expected) << id;
     }
 
+    // Copies within the printer's range of copies (1 to 999), which DC_COPIES answers.
+    for (const auto& [asked, kept] :
+         {std::pair{999, 999}, std::pair{1000, 999}, std::pair{30000, 999}}) {
+        apply(Devmode().fields(dm::kCopiesField).set(dm::kDmCopies, asked), tree.get());
+        EXPECT_EQ(settingValue(tree.get(), kCopyCountId), kept) << asked;
+    }
+
     // Collation: taken only where the printer collates.
     const struct {
         std::int16_t available;

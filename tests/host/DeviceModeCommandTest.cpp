@@ -129,8 +129,104 @@ TEST_F(DeviceModeCommand, CapabilitiesARefusedDevmodeOrABadArgumentFails) {
     std::string printed;
     EXPECT_EQ(capabilities("--in '" + file.string() + "'", printed), 1);
     EXPECT_NE(printed.find("DC_SIZE (8) -1\n"), std::string::npos) << printed;
-    EXPECT_EQ(capabilities("--index 0", printed), 2);
+    EXPECT_EQ(capabilities("--index 65536", printed), 2);
     EXPECT_EQ(capabilities("--colour 1", printed), 2);
+}
+
+TEST_F(DeviceModeCommand, EachFieldIsTakenKeptInTheRangeOrLeftAsThePrinterAllows) {
+    // The sample printer: portrait or landscape; A4 (9), Letter (1), Offset Letter (2) and the
+    // custom size (256); 1 to 999 copies (DC_COPIES); 600 dpi; no colour choice (dmColor is
+    // always 2); no tray setting, duplex unit, collation or scaling of its own.
+    struct Case {
+        const char* set;      // the --set arguments
+        const char* answered; // the field line that comes back
+        bool taken;
+    };
+    for (const Case& c : {
+             Case{"orientation=2", "dmOrientation 2", true},
+             Case{"orientation=1", "dmOrientation 1", true},
+             Case{"orientation=3", "dmOrientation 1", false},
+             Case{"papersize=9", "dmPaperSize 9", true},
+             Case{"papersize=2", "dmPaperSize 2", true},
+             Case{"papersize=8", "dmPaperSize 1", false}, // A3: the default paper
+             Case{"papersize=256 --set paperwidth=1000 --set paperlength=1500", "dmPaperWidth 1000",
+                  true},
+             // The model has no smallest and largest paper (media 17385 and 17384): a custom
+             // size has no bounds then.
+             Case{"papersize=256 --set paperwidth=10 --set paperlength=30000",
+                  "dmPaperLength 30000", true},
+             Case{"copies=1", "dmCopies 1", true},
+             Case{"copies=999", "dmCopies 999", true},
+             Case{"copies=1000", "dmCopies 999", false},
+             Case{"copies=30000", "dmCopies 999", false},
+             Case{"copies=0", "dmCopies 1", false},
+             Case{"copies=-5", "dmCopies 1", false},
+             Case{"printquality=600 --set yresolution=600", "dmPrintQuality 600", true},
+             Case{"printquality=300 --set yresolution=300", "dmPrintQuality 600", false},
+             Case{"printquality=300", "dmPrintQuality 600", false}, // without y: no change
+             Case{"color=2", "dmColor 2", true},
+             Case{"color=1", "dmColor 2", false},
+             Case{"color=3", "dmColor 2", false},
+             Case{"scale=50", "dmScale 100", false},
+             Case{"defaultsource=257", "dmDefaultSource 0", false},
+             Case{"duplex=2", "dmDuplex 1", false},
+             Case{"collate=1", "dmCollate 0", false},
+         }) {
+        SCOPED_TRACE(c.set);
+        std::string printed;
+        ASSERT_EQ(devicemode(std::string("--set ") + c.set, printed), 0) << printed;
+        EXPECT_NE(printed.find(std::string("\n") + c.answered + "\n"), std::string::npos)
+            << printed;
+        EXPECT_EQ(printed.find("\nnot taken ") != std::string::npos, !c.taken) << printed;
+    }
+    std::string printed;
+    ASSERT_EQ(devicemode("--set copies=30000 --set color=1", printed), 0);
+    EXPECT_NE(printed.find("\nnot taken copies=30000: dmCopies 999\n"
+                           "not taken color=1: dmColor 2\n"),
+              std::string::npos)
+        << printed;
+}
+
+TEST_F(DeviceModeCommand, ASetChangesTheDevmodeReadIn) {
+    const fs::path file = root_ / "landscape.bin";
+    std::string printed;
+    ASSERT_EQ(devicemode("--set orientation=2 -o '" + file.string() + "'", printed), 0);
+    printed.clear();
+    ASSERT_EQ(devicemode("--in '" + file.string() + "' --set copies=7", printed), 0) << printed;
+    EXPECT_NE(printed.find("\ndmOrientation 2\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\ndmCopies 7\n"), std::string::npos) << printed;
+    // A folder, or a device without end, is no device mode.
+    for (const std::string& in : {root_.string(), std::string("/dev/zero")}) {
+        EXPECT_EQ(devicemode("--in '" + in + "'", printed), 1) << in;
+        EXPECT_EQ(capabilities("--in '" + in + "'", printed), 1) << in;
+    }
+}
+
+TEST_F(DeviceModeCommand, CapabilitiesAnswersEveryIndexWithOneLine) {
+    std::vector<int> indexes;
+    for (int index = 0; index <= 40; ++index) {
+        indexes.push_back(index);
+    }
+    indexes.push_back(65535);
+    for (const int index : indexes) {
+        SCOPED_TRACE(index);
+        std::string printed;
+        EXPECT_EQ(capabilities("--index " + std::to_string(index), printed), 0);
+        const std::string number = " (" + std::to_string(index) + ") ";
+        ASSERT_NE(printed.find(number), std::string::npos) << printed;
+        // One answer line; the entries below it are indented.
+        EXPECT_EQ(printed.find('\n'), printed.find("\n  ") == std::string::npos
+                                          ? printed.size() - 1
+                                          : printed.find("\n  "))
+            << printed;
+        const bool answered = index <= 18 || index == 20 || index == 22;
+        EXPECT_EQ(printed.find(number + "-1\n") == std::string::npos,
+                  answered && index != 0 && index != 13)
+            << printed;
+    }
+    std::string listing;
+    ASSERT_EQ(capabilities("", listing), 0);
+    EXPECT_NE(listing.find("\n19 (19) -1\n20 (20) 0\n21 (21) -1\n"), std::string::npos) << listing;
 }
 
 } // namespace

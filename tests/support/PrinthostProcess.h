@@ -15,6 +15,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -72,12 +73,16 @@ public:
     int wait() {
         if (child_ != 0) {
             int status = 0;
-            waitpid(child_, &status, 0);
+            rusage usage{};
+            wait4(child_, &status, 0, &usage);
             child_ = 0;
+            peakKilobytes_ = usage.ru_maxrss;
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         return status_;
     }
+    // Its largest resident size once it has ended.
+    long peakKilobytes() const { return peakKilobytes_; }
     // What it wrote to its error stream so far.
     std::string errors() const {
         std::ifstream in(errors_, std::ios::binary);
@@ -88,6 +93,7 @@ private:
     std::filesystem::path errors_;
     pid_t child_ = 0;
     int status_ = -1;
+    long peakKilobytes_ = 0;
 };
 
 class PrinthostFolderTest : public ::testing::Test {

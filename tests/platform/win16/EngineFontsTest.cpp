@@ -251,6 +251,57 @@ TEST_F(EngineFonts, CatalogueFileEntriesComeFirstAndHideTheirFacesDefaults) {
     EXPECT_NE(broken.face, "Broken");
 }
 
+TEST_F(EngineFonts, TheCatalogueReportNamesEachLineWithoutAFontAndEndsAtItsLimits) {
+    const fs::path folder = fs::temp_directory_path() / ("pd-report-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::vector<BYTE>& whole = metricFont().bytes();
+    const auto write = [&](const char* name, std::size_t size) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(size));
+    };
+    write("metric.ttf", whole.size());
+    write("cut.ttf", whole.size() - 4); // the last table runs past the end
+    std::ofstream(folder / "fonts.txt") << "Metric;400;0;metric.ttf\n"
+                                        << "Broken;400\n"
+                                        << "Cut;400;0;cut.ttf\n"
+                                        << "\n# gone\n"
+                                        << "Gone;400;0;gone.ttf\n";
+    std::ofstream(folder / "long.txt") << "Metric;400;0;metric.ttf\n"
+                                       << std::string(kMaxCatalogueLine + 1, 'x') << "\n";
+    setenv("PD_FONT_CATALOGUE", (folder / "fonts.txt").c_str(), 1);
+    resetFontCatalogue();
+    const FontCatalogueReport report = fontCatalogueReport();
+    const std::string cutFace =
+        realiseLogicalFont(logicalFont("Cut", -20).data(), kLogFontSize).entry->face;
+    const std::size_t metricFonts = drawableFonts("Metric").size();
+    setenv("PD_FONT_CATALOGUE", (folder / "long.txt").c_str(), 1);
+    resetFontCatalogue();
+    const FontCatalogueReport tooLong = fontCatalogueReport();
+    const std::size_t metricFontsOfTooLong = catalogueFonts("Metric").size();
+    unsetenv("PD_FONT_CATALOGUE");
+    resetFontCatalogue();
+
+    const std::string file = (folder / "fonts.txt").string();
+    EXPECT_EQ(report.fault, "");
+    ASSERT_EQ(report.warnings.size(), 3u);
+    EXPECT_EQ(report.warnings[0].rfind(
+                  "PD_FONT_CATALOGUE: line 2 of " + file + ": not face;weight;italic;path", 0),
+              0u);
+    EXPECT_EQ(report.warnings[1], "PD_FONT_CATALOGUE: line 3 of " + file + ": " +
+                                      (folder / "cut.ttf").string() +
+                                      " is no TrueType font, or one cut short");
+    EXPECT_EQ(report.warnings[2].rfind("PD_FONT_CATALOGUE: line 6 of " + file + ": " +
+                                           (folder / "gone.ttf").string() + " cannot be read",
+                                       0),
+              0u);
+    EXPECT_NE(cutFace, "Cut") << "a file cut short is not realised";
+    EXPECT_EQ(metricFonts, 1u);
+    EXPECT_EQ(tooLong.fault, "PD_FONT_CATALOGUE: line 2 of " + (folder / "long.txt").string() +
+                                 ": longer than 8192 bytes");
+    EXPECT_EQ(metricFontsOfTooLong, 0u) << "a file past a limit gives no entries";
+    fs::remove_all(folder);
+}
+
 TEST_F(EngineFonts, TextRunsAdvanceByGlyphsOrByTheWidthsGiven) {
     registerCatalogueFont({"Metric", 400, false, "", metricFont().bytes()});
     const std::vector<BYTE> info = realise(logicalFont("Metric", -32));
