@@ -48,6 +48,7 @@
 #include "platform/kit/KitReplacementFile.h"
 #include "platform/kit/KitVOStream.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/FontEngine.h"
 #include "platform/win16/PlatformFiles.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
@@ -465,12 +466,36 @@ struct ResidentFont {
     std::uint16_t italic;
 };
 
-// Adds the fonts to the list, each in the code pages given (the first one primary).
+// The faces of a resident font ("Arial", or a list "Arial,Helvetica,") that the printer offers
+// for the platform's fonts. The writers place every character where the platform's font of the
+// face puts it, which a printer font of that name matches; a face that the platform serves only
+// by a stand-in of other widths (DejaVu Sans as Arial) would print the printer's narrower
+// letters at the stand-in's places, so such a face is not offered: its text is downloaded.
+std::string offeredFaces(const std::string& faces) {
+    const bool list = faces.find(',') != std::string::npos;
+    std::string offered;
+    std::size_t at = 0;
+    while (at < faces.size()) {
+        const std::size_t end = std::min(faces.find(',', at), faces.size());
+        const std::string face = faces.substr(at, end - at);
+        if (!face.empty() && !platform::isStandInFace(face)) {
+            offered += list ? face + "," : face;
+        }
+        at = end + 1;
+    }
+    return offered;
+}
+
+// Adds the fonts to the list, each in the code pages given (the first one primary), under the
+// faces offered; a font with none is left out.
 void addScalableFonts(GDeviceFontList& list, std::initializer_list<ResidentFont> fonts,
                       std::initializer_list<ETextEncoding> encodings) {
     for (const ResidentFont& font : fonts) {
         GDeviceFontDescription::Fields fields;
-        fields.faceName = font.faces;
+        fields.faceName = offeredFaces(font.faces);
+        if (fields.faceName.empty()) {
+            continue;
+        }
         fields.selectionString = font.selection;
         fields.weight = font.weight;
         fields.italic = font.italic;
@@ -485,8 +510,9 @@ void addScalableFonts(GDeviceFontList& list, std::initializer_list<ResidentFont>
 
 // The PCL 5e printer's resident fonts (414, list 425): Arial and Times New Roman, scalable,
 // regular, bold, italic and bold italic (the selection's style 1 upright or italic, stroke
-// weight 0 or 3 for bold), in the Western and Central European code pages, and the 8.5-point
-// Line Printer bitmap font; the selections take the run's height and pitch.
+// weight 0 or 3 for bold), in the Western and Central European code pages, where the platform
+// serves those faces as themselves, and the 8.5-point Line Printer bitmap font; the selections
+// take the run's height and pitch.
 GDeviceFontListComposite* newPcl5eResidentFonts() {
     auto* list = new GDeviceFontList(425);
     addScalableFonts(*list,
@@ -562,9 +588,10 @@ MAssociationList* postScriptLines(std::int32_t id, std::int16_t value, const cha
     return table;
 }
 
-// The PostScript printer's resident fonts (414, list 424): Helvetica for Arial and Times for
-// Times New Roman, scalable, regular, bold, italic and bold italic, in the Western, Central
-// European, Turkish and Baltic code pages.
+// The PostScript printer's resident fonts (414, list 424): Helvetica, also for Arial, and Times,
+// also for Times New Roman, where the platform serves those faces as themselves; scalable,
+// regular, bold, italic and bold italic, in the Western, Central European, Turkish and Baltic
+// code pages.
 GDeviceFontListComposite* newPostScriptResidentFonts() {
     auto* list = new GDeviceFontList(424);
     addScalableFonts(*list,

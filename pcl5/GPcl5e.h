@@ -508,6 +508,10 @@ private:
         }
     };
     std::int16_t transformSent_ = 0;
+    // The transform last visited on this page. A command's graphic set that lands whole in the
+    // state replaces the set that brought the transform (a filter's set on a null command), yet
+    // the page keeps drawing with it: text and bitmaps are placed with the one given here.
+    std::optional<GTransformAttribute> givenTransform_;
     std::uint16_t pendingPcl_ = 0;
     std::uint16_t pendingGL2_ = 0;
     // Bit 0 pen, bit 1 brush.

@@ -50,6 +50,7 @@ float usableScale(float value) {
 
 void GPcl5e::resetGL2PageState() {
     transformSent_ = 0;
+    givenTransform_.reset();
     labelRotation_ = -1;
     penWidth_ = -1;
     selectedPen_ = 255;
@@ -811,6 +812,7 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     };
     leaveGL2();
     transformSent_ = 1;
+    givenTransform_ = transform;
     emit("#1B&a%fA%A0P", {angle});
     enterGL2(0);
     emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2",
@@ -825,7 +827,8 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
 GPcl5e::PageTransform GPcl5e::pageTransform() {
     PageTransform result;
     const GState* graphics = findStateSet(kGraphicSetId);
-    const auto* transform = graphics != nullptr
+    const auto* transform = givenTransform_ ? &*givenTransform_
+                            : graphics != nullptr
                                 ? dynamic_cast<const GTransformAttribute*>(
                                       graphics->findByClassId(GTransformAttribute::kClassId))
                                 : nullptr;

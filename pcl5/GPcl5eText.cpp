@@ -343,7 +343,7 @@ void GPcl5e::selectDeviceFont(const GFont& font, const GDeviceFontDescription& d
                               std::int16_t encoding) {
     selectedFontId_ = -1;
     const DeviceSelection selection = deviceSelection(font, device, encoding);
-    const double height = font.height();
+    const double height = font.height() * double(transformScale().y);
     if (selection.text == labelFontName_ && height == fontHeight_ &&
         selection.symbolSet == fontSymbolSet_ && selection.vertical == verticalWord_ &&
         std::trunc(labelDirection_) == std::trunc(selection.escapement)) {
@@ -387,9 +387,10 @@ void GPcl5e::setSelectionSlots(const GFont& font, const GDeviceFontDescription& 
         settingValue(findSetting(document, kNUpId), kPagesPerSheetId, perSheet);
     }
     const std::int32_t width = font.avgWidth() != 0 ? font.avgWidth() : 50;
-    const double height =
-        yResolution_ != 0 ? double(font.height()) * kHeightUnits / yResolution_ * selection.yScale
-                          : 0.0;
+    // Text follows the page's transform as the drawing does: the size is the page's too.
+    const double height = yResolution_ != 0 ? double(font.height()) * kHeightUnits / yResolution_ *
+                                                  selection.yScale * transformScale().y
+                                            : 0.0;
     templates_.slots[pclSlot('A')] = truncated(height);
     templates_.slots[pclSlot('B')] = truncated(double(xResolution_) * selection.xScale);
     templates_.slots[pclSlot('C')] = selection.escapement != 0.0 ? 1 : 0;
@@ -430,7 +431,7 @@ void GPcl5e::selectLabelDeviceFont(const GFont& font, const GDeviceFontDescripti
     const DeviceSelection selection = deviceSelection(font, device, encoding);
     labelFontName_ = selection.text;
     labelFontId_ = 0;
-    fontHeight_ = font.height();
+    fontHeight_ = font.height() * double(transformScale().y);
     fontSymbolSet_ = selection.symbolSet;
     verticalWord_ = selection.vertical;
     const bool rotated = selection.escapement != 0.0;
@@ -512,7 +513,9 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
         return;
     }
     const std::uint32_t id = state->fontId();
-    const double height = font.height();
+    // The soft font is scalable: the page's scale goes into its size and pitch.
+    const GScalePair page = transformScale();
+    const double height = font.height() * double(page.y);
     const std::uint16_t symbolSet = symbolSetFor(encoding);
     const std::int16_t vertical = font.vertical() == 1 ? -1 : 0;
     // The remembered font is the one PCL has; a rotated run selects its label font each time.
@@ -521,8 +524,10 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
     const bool italic = font.italic() == 0 && font.requestedItalic() != 0;
     const bool bold = font.weight() < font.requestedWeight();
     const double escapement = font.escapement().degrees();
-    const std::int32_t heightValue =
-        yResolution_ != 0 ? truncated(height * kHeightUnits / yResolution_ * font.yScale()) : 0;
+    const std::int32_t heightValue = yResolution_ != 0
+                                         ? truncated(double(font.height()) * kHeightUnits /
+                                                     yResolution_ * font.yScale() * page.y)
+                                         : 0;
     if (escapement == 0.0) {
         leaveGL2();
         if (changed) {
@@ -534,7 +539,7 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
             emit("\033(16A");
             if (font.fixedPitch() == 1) {
                 emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
-                     {truncated(double(yResolution_) * font.xScale()), font.avgWidth(),
+                     {truncated(double(yResolution_) * font.xScale() / page.x), font.avgWidth(),
                       heightValue});
             } else {
                 emit("#1B(s1p%f25 2/A+25/i25*100/%F2V", {heightValue});
@@ -684,10 +689,10 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
         selectLabelDeviceFont(run.font, *run.device, run.encoding);
     } else {
         if (run.type == GDLStateImp::kDownloadedTrueTypeFont) {
-            const std::int32_t height = yResolution_ != 0
-                                            ? truncated(double(run.font.height()) * kHeightUnits /
-                                                        yResolution_ * run.font.yScale())
-                                            : 0;
+            const std::int32_t height =
+                yResolution_ != 0 ? truncated(double(run.font.height()) * kHeightUnits /
+                                              yResolution_ * run.font.yScale() * transformScale().y)
+                                  : 0;
             emit("SD4,%f25 2/A+25/i25*100/%F2", {height});
         }
         emit("FI%fA%A0", {static_cast<std::int32_t>(run.state.fontId())});

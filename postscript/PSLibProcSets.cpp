@@ -6,7 +6,9 @@
 namespace {
 
 // The standard set: the drawing vocabulary of the writer's one- and two-letter calls. Written
-// after "/QX_Standard_Proc ", it defines the set's dictionary under that name.
+// after "/QX_Standard_Proc ", it defines the set's dictionary under that name. Text over a
+// transparent pattern is filled through its character path, but in a bitmap font (type 3)
+// the glyphs are image masks without a path: they are shown with the pattern as the colour.
 constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
 /bd { bind def } bind def
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
@@ -177,11 +179,13 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
   charindex getdisplace rmoveto } for pop } bd
 /patterntext { BRUSH_TYPE attr TYPE_PATTERN eq TRANSPARENCY 1 eq and } bd
 /SH { 0 ne exch patterntext
- { currentpoint 3 -1 roll true charpath BRUSH_TYPE pssetfill fill moveto pop }
+ { currentfont /FontType get 3 eq { BRUSH_TYPE pssetfill exch { ssB } { show } ifelse }
+   { currentpoint 3 -1 roll true charpath BRUSH_TYPE pssetfill fill moveto pop } ifelse }
  { exch { ssB } { show } ifelse } ifelse } bd
 /textwith { /getdisplace exch def /showbold exch def /showop exch def
  0 ne 3 1 roll patterntext
- { BRUSH_TYPE pssetfill /widtharray exch def DrawChars pop }
+ { BRUSH_TYPE pssetfill currentfont /FontType get 3 eq
+   { 3 -1 roll { showbold } { showop } ifelse } { /widtharray exch def DrawChars pop } ifelse }
  { 3 -1 roll { showbold } { showop } ifelse } ifelse } bd
 /XS { /xshow load /xsB load { widtharray exch get 0 } textwith } bd
 /YS { /yshow load /ysB load { 0 exch widtharray exch get } textwith } bd

@@ -316,10 +316,11 @@ void addDefaults(CatalogueState& state) {
     };
     for (const char* name : {"family", "alias"}) {
         for (const auto& f : files) {
-            const char* face = std::strcmp(name, "family") == 0 ? f.family : f.alias;
+            const bool alias = std::strcmp(name, "alias") == 0;
+            const char* face = alias ? f.alias : f.family;
             if (!namedInFile(face)) {
                 state.items.push_back(
-                    {{face, f.weight, false, dir + "/" + f.file, {}}, {}, false, 0});
+                    {{face, f.weight, false, dir + "/" + f.file, {}, false, alias}, {}, false, 0});
                 state.folderUsed = true;
             }
         }
@@ -722,6 +723,12 @@ FontCatalogueReport fontCatalogueReport() {
         report.warnings.push_back(std::move(warning));
     }
     return report;
+}
+
+bool isStandInFace(const std::string& face) {
+    const std::vector<const FontCatalogueEntry*> entries = catalogueFonts(face);
+    return !entries.empty() && std::all_of(entries.begin(), entries.end(),
+                                           [](const FontCatalogueEntry* e) { return e->standIn; });
 }
 
 EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size) {

@@ -110,6 +110,9 @@ struct FontCatalogueEntry {
     // A raster font: the engine draws it from the file, but lists it as a raster font and
     // hands no table of it out.
     bool raster = false;
+    // A default entry that serves a face from the file of another (DejaVu Sans as Arial): the
+    // face's name with that file's widths.
+    bool standIn = false;
 };
 
 // A logical font realised: the entry chosen, its file and the em size asked.
@@ -152,6 +155,9 @@ void registerCatalogueFont(FontCatalogueEntry entry);
 void resetFontCatalogue();
 // The entries of the face (of every face for an empty name) whose file loads, in order.
 std::vector<const FontCatalogueEntry*> catalogueFonts(const std::string& face);
+// Whether the face is served, and only by stand-ins: its characters have the widths of
+// another face, not its own.
+bool isStandInFace(const std::string& face);
 // The font a logical font (kLogFontSize bytes) realises; its height in the units given
 // (pixels or logical units) chooses the em size. No file when no entry's file loads.
 EngineFont realiseLogicalFont(const BYTE* logicalFont, std::size_t size);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -75,6 +76,84 @@ TEST_F(NupSampleTest, BordersFrameTheFilledCellsOnly) {
     EXPECT_GT(framed, frame.height() * 9 / 10);
     EXPECT_TRUE(last[1].drawing.empty());
     std::remove(file.c_str());
+}
+
+// The largest distance between the edges of two boxes, in pixels.
+int edgeDistance(const PixelBox& a, const PixelBox& b) {
+    return std::max({std::abs(a.left - b.left), std::abs(a.top - b.top),
+                     std::abs(a.right - b.right), std::abs(a.bottom - b.bottom)});
+}
+
+// Where the PCL 5e sample printer puts the bitmaps and the title of every page of the shapes
+// sample, two and four pages a sheet: in each cell, where the PCL XL printer puts them (75 dpi).
+// The bitmaps are the solid shapes (lines, text and the fill patterns of the two languages leave
+// none); the title is the ink of the strip before them along the page, which holds nothing
+// else: the shapes end four bitmap heights earlier.
+TEST_F(NupSampleTest, Pcl5eCellsHoldBitmapsAndTitleWherePclXlCellsDo) {
+    constexpr int kCoarseDpi = 75;
+    struct Layout {
+        int pagesPerSheet;
+        int columns, rows; // of the rendered image
+        bool turned;       // the page's y axis runs across the image
+    };
+    for (const Layout layout : {Layout{2, 1, 2, true}, Layout{4, 2, 2, false}}) {
+        SCOPED_TRACE(layout.pagesPerSheet);
+        const std::string nup = "--set 329/266=" + std::to_string(layout.pagesPerSheet);
+        const std::string xlFile = printSample(nup, "cells-xl");
+        const std::string pcl5File = printSample(nup + " --language pcl5e", "cells-pcl5e");
+        const auto xl = renderJob(xlFile, kCoarseDpi);
+        const auto pcl5 = renderJob(pcl5File, kCoarseDpi);
+        std::remove(xlFile.c_str());
+        std::remove(pcl5File.c_str());
+        ASSERT_TRUE(xl && pcl5);
+        ASSERT_EQ(pcl5->size(), xl->size());
+        int cellsFilled = 0;
+        for (std::size_t s = 0; s < xl->size(); ++s) {
+            SCOPED_TRACE(s);
+            const RenderedPage& reference = (*xl)[s];
+            const RenderedPage& sheet = (*pcl5)[s];
+            const std::vector<PixelBox> expected = reference.solidShapes(4);
+            const std::vector<PixelBox> seen = sheet.solidShapes(4);
+            ASSERT_EQ(seen.size(), expected.size());
+            for (const PixelBox& shape : expected) {
+                const auto nearest = std::min_element(
+                    seen.begin(), seen.end(), [&](const PixelBox& a, const PixelBox& b) {
+                        return edgeDistance(a, shape) < edgeDistance(b, shape);
+                    });
+                EXPECT_LE(edgeDistance(*nearest, shape), 2)
+                    << "bitmap at (" << shape.left << ", " << shape.top << ")";
+            }
+            const int cellWidth = reference.width() / layout.columns;
+            const int cellHeight = reference.height() / layout.rows;
+            for (int c = 0; c < layout.columns * layout.rows; ++c) {
+                const int left = c % layout.columns * cellWidth;
+                const int top = c / layout.columns * cellHeight;
+                const PixelBox cell{left, top, left + cellWidth - 1, top + cellHeight - 1};
+                PixelBox bitmaps;
+                for (const PixelBox& shape : expected) {
+                    if (cell.contains(shape.left, shape.top)) {
+                        bitmaps.add(shape.left, shape.top);
+                        bitmaps.add(shape.right, shape.bottom);
+                    }
+                }
+                if (bitmaps.empty()) {
+                    continue;
+                }
+                ++cellsFilled;
+                // The bitmaps are two units along the page's y axis; the strip three before them.
+                const int unit = (layout.turned ? bitmaps.width() : bitmaps.height()) / 2;
+                const PixelBox strip =
+                    layout.turned ? PixelBox{bitmaps.left - 3 * unit, bitmaps.top - unit / 2,
+                                             bitmaps.left - 1, bitmaps.bottom + unit / 2}
+                                  : PixelBox{bitmaps.left - unit / 2, bitmaps.top - 3 * unit,
+                                             bitmaps.right + unit / 2, bitmaps.top - 1};
+                const PixelBox title = reference.inkBox(strip);
+                ASSERT_FALSE(title.empty()) << "cell " << c;
+                EXPECT_LE(edgeDistance(sheet.inkBox(strip), title), 2) << "title of cell " << c;
+            }
+        }
+        EXPECT_EQ(cellsFilled, 5);
+    }
 }
 
 } // namespace

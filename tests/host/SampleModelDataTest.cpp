@@ -9,6 +9,7 @@
 #include "command/GPrinter.h"
 #include "driver/GDriverServer.h"
 #include "driver/MassStorageFonts.h"
+#include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMappingList.h"
@@ -23,6 +24,7 @@
 #include "pclxl/base/GPrintingLanguage.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/FontEngine.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"
 #include "postscript/GPostScript.h"
@@ -34,6 +36,7 @@
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
+#include "tests/support/TrueTypeBuilder.h"
 #include "win16/ClassStartupTable.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +334,48 @@ TEST(SampleFilterOrderTest, TheChainHoldsTheFiltersInTheirOrderByClassId) {
     }
     EXPECT_EQ(built, std::vector<std::uint16_t>(sample::kSampleFilterOrder.begin(),
                                                 sample::kSampleFilterOrder.end()));
+}
+
+} // namespace
+
+namespace {
+
+// The faces of the sample printer's resident fonts, each list of names as it stands.
+std::vector<std::string> residentFaces(sample::Language language) {
+    std::unique_ptr<GPrinter> printer(sample::newSamplePrinter(language));
+    auto* writer = dynamic_cast<GPrintingLanguage*>(printer->findById(kLanguageWriterId));
+    std::vector<std::string> faces;
+    std::unique_ptr<MPersistentIterator> lists = writer->deviceFontList()->createIterator();
+    while (lists->advance()) {
+        if (const auto* list = dynamic_cast<const GDeviceFontList*>(lists->current())) {
+            for (const GDeviceFontDescription& description : list->descriptions()) {
+                faces.push_back(description.faceName());
+            }
+        }
+    }
+    return faces;
+}
+
+// A printer font stands in for the platform's font of its name only with that font's widths:
+// the faces the platform serves by a DejaVu stand-in are not offered, those it serves as
+// themselves are.
+TEST(SampleResidentFontsTest, OnlyFacesThePlatformServesAsThemselves) {
+    if (!platform::isStandInFace("Arial") || !platform::isStandInFace("Times New Roman")) {
+        GTEST_SKIP() << "the platform serves no stand-in faces (fonts-dejavu-core is absent)";
+    }
+    using Faces = std::vector<std::string>;
+    EXPECT_EQ(residentFaces(sample::Language::Pcl5e), Faces{"Line Printer"});
+    EXPECT_EQ(residentFaces(sample::Language::PostScript),
+              (Faces{"Helvetica,", "Times,", "Helvetica,", "Helvetica,", "Helvetica,", "Times,",
+                     "Times,", "Times,"}));
+    platform::registerCatalogueFont(
+        {"Arial", 400, false, "", truetype_test::TrueTypeBuilder::sample().bytes()});
+    const Faces pcl5e = residentFaces(sample::Language::Pcl5e);
+    const Faces postScript = residentFaces(sample::Language::PostScript);
+    platform::resetFontCatalogue();
+    EXPECT_EQ(pcl5e, (Faces{"Arial", "Arial", "Arial", "Arial", "Line Printer"}));
+    EXPECT_EQ(postScript.front(), "Arial,Helvetica,");
+    EXPECT_EQ(postScript[1], "Times,");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,9 +28,10 @@ int pixels(double units) {
     return static_cast<int>((units * 245 + 100) * kDpi / 600);
 }
 
-// The first page of the job as rendered at 100 dpi: by Ghostscript for PostScript, else by the
-// interpreter. Nothing when neither is there.
-std::optional<RenderedPage> firstPage(const std::string& file, const std::string& language) {
+// The first page of the job as rendered (at 100 dpi unless told): by Ghostscript for PostScript,
+// else by the interpreter. Nothing when neither is there.
+std::optional<RenderedPage> firstPage(const std::string& file, const std::string& language,
+                                      int dpi = kDpi) {
     if (language == "postscript") {
         if (!ghostscript::available()) {
             return std::nullopt;
@@ -37,7 +39,8 @@ std::optional<RenderedPage> firstPage(const std::string& file, const std::string
         const std::string job = fileContents(file);
         const ghostscript::Run run = ghostscript::run(
             std::span(reinterpret_cast<const std::uint8_t*>(job.data()), job.size()),
-            {"-sDEVICE=pbmraw", "-r100", "-dFIXEDRESOLUTION", "-sOutputFile={dir}/page-%03d.pbm"});
+            {"-sDEVICE=pbmraw", "-r" + std::to_string(dpi), "-dFIXEDRESOLUTION",
+             "-sOutputFile={dir}/page-%03d.pbm"});
         EXPECT_EQ(run.errors, std::vector<std::string>{});
         const std::string page = fileContents((run.directory / "page-001.pbm").string());
         std::filesystem::remove_all(run.directory);
@@ -48,7 +51,7 @@ std::optional<RenderedPage> firstPage(const std::string& file, const std::string
         return RenderedPage::fromPbm(page);
     }
     expectInterpreterAccepts(fileContents(file), language, 3);
-    const auto pages = renderJob(file, kDpi);
+    const auto pages = renderJob(file, dpi);
     if (!pages || pages->empty()) {
         return std::nullopt;
     }
@@ -110,6 +113,104 @@ TEST(TextSampleTest, EveryLineHasInkInItsPlaceOnEachPrinter) {
         const PixelBox stray = page->inkBox({0, 0, page->width() - 1, page->height() - 1}, boxes);
         EXPECT_TRUE(stray.empty()) << "ink from (" << stray.left << ", " << stray.top << ") to ("
                                    << stray.right << ", " << stray.bottom << ")";
+    }
+}
+
+// Which columns of the rows hold ink.
+std::vector<bool> inkColumns(const RenderedPage& page, int top, int bottom) {
+    std::vector<bool> ink(static_cast<std::size_t>(page.width()), false);
+    for (int x = 0; x < page.width(); ++x) {
+        for (int y = top; y <= bottom && !ink[static_cast<std::size_t>(x)]; ++y) {
+            ink[static_cast<std::size_t>(x)] = page.black(x, y);
+        }
+    }
+    return ink;
+}
+
+// The gaps between the letters of a line, each a span of columns without ink between two with.
+std::vector<std::pair<int, int>> gapsBetweenLetters(const std::vector<bool>& ink) {
+    std::vector<std::pair<int, int>> gaps;
+    int lastInk = -1;
+    for (int x = 0; x < static_cast<int>(ink.size()); ++x) {
+        if (!ink[static_cast<std::size_t>(x)]) {
+            continue;
+        }
+        if (lastInk >= 0 && x > lastInk + 1) {
+            gaps.push_back({lastInk + 1, x - 1});
+        }
+        lastInk = x;
+    }
+    return gaps;
+}
+
+// The letters of the text sample stand as far apart in PCL 5e and PostScript as on the PCL XL
+// page: the platform's Arial and Times New Roman are DejaVu faces, whose widths the driver
+// places the letters by, so the sample printers download them rather than print the narrower
+// letters of their own fonts of those names (which left gaps). Measured on the columns of ink
+// of each line at 200 dpi: each gap of the PCL XL page against the gap of the other page that
+// meets it most, one dot apart on average and two at most (the languages' rasterisers round
+// each glyph's edges on their own). The italic line is drawn in
+// bitmap characters in PCL 5e, which the interpreter inks a dot wider below their 600 dpi:
+// there the gaps are compared at 600 dpi. The Central European line is left out: PCL XL draws
+// some of its accented letters two dots off where the same advances put them in the other two.
+TEST(TextSampleTest, LettersStandAsFarApartAsOnThePclXlPage) {
+    struct Line {
+        const char* text;
+        int k; // from (1, 2k) units
+        int dpi;
+    };
+    const Line lines[] = {{"title", 1, 200},
+                          {"Bold Arial", 3, 200},
+                          {"Italic Arial", 4, 600},
+                          {"Times New Roman", 5, 200}};
+    std::map<std::pair<std::string, int>, RenderedPage> pages;
+    for (const char* language : {"pclxl", "pcl5e", "postscript"}) {
+        const std::string file = printSample(std::string("spacing-") + language,
+                                             std::string("--sample text --language ") + language);
+        for (const int dpi : {200, 600}) {
+            std::optional<RenderedPage> page = firstPage(file, language, dpi);
+            if (!page) {
+                GTEST_SKIP() << "the interpreter or Ghostscript is not there to render the jobs";
+            }
+            pages[{language, dpi}] = std::move(*page);
+        }
+        std::remove(file.c_str());
+    }
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        // The line's rows: half a unit high, a little more for descenders.
+        const auto row = [&](double units) {
+            return static_cast<int>((units * 245 + 100) * line.dpi / 600);
+        };
+        const auto inkOf = [&](const char* language) {
+            return inkColumns(pages[{language, line.dpi}], row(2 * line.k), row(2 * line.k + 0.75));
+        };
+        const std::vector<bool> reference = inkOf("pclxl");
+        const std::vector<std::pair<int, int>> gaps = gapsBetweenLetters(reference);
+        ASSERT_GE(gaps.size(), 3u);
+        for (const char* language : {"pcl5e", "postscript"}) {
+            SCOPED_TRACE(language);
+            const std::vector<std::pair<int, int>> seen = gapsBetweenLetters(inkOf(language));
+            int sum = 0;
+            for (std::size_t i = 0; i < gaps.size(); ++i) {
+                const auto [from, to] = gaps[i];
+                // The gap there that shares the most columns with this one, two columns either
+                // way counted; none where the letters touch.
+                int blank = 0;
+                int shared = 0;
+                for (const auto& [left, right] : seen) {
+                    const int common = std::min(right, to + 2) - std::max(left, from - 2) + 1;
+                    if (common > shared) {
+                        shared = common;
+                        blank = right - left + 1;
+                    }
+                }
+                const int difference = blank - (to - from + 1);
+                EXPECT_LE(std::abs(difference), 2) << "gap " << i << " at " << from;
+                sum += difference;
+            }
+            EXPECT_LE(std::abs(sum), static_cast<int>(gaps.size())) << "on average";
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "command/GBrush.h"
 #include "command/GColorPaint.h"
+#include "command/GGraphicBundle.h"
+#include "command/GNullCommand.h"
 #include "command/GPen.h"
 #include "command/GRasterGraphic.h"
 #include "command/GRasterOperation.h"
@@ -97,6 +99,25 @@ TEST_F(Pcl5RasterTest, OneBitImageAfterVectorsInPlaceAndDecodable) {
     bytes = written();
     EXPECT_EQ(bytes.find(pcl("ESC*r0F")), std::string::npos);
     EXPECT_NE(bytes.find(pcl("ESC*p100x550Y ESC*r16s1A")), std::string::npos);
+}
+
+// A filter (N-up) gives the page its transform in the graphic set of a command of its own; the
+// next commands' sets take that set's place, and their bitmaps still go where it puts them.
+TEST_F(Pcl5RasterTest, BitmapsFollowATransformThatCameInAnotherCommandsSet) {
+    startWriter({letterSizes()});
+    ASSERT_EQ(send(pageStart({letter()})), 0);
+    auto* cell = new GGraphicBundle();
+    cell->insert(new GTransformAttribute(0, {1000, 600}, {0.5f, 0.5f}));
+    ASSERT_EQ(send(GCommandPtr(new GNullCommand(cell, 0))), 0);
+    written();
+    for (int i = 0; i < 2; ++i) {
+        const GBitmap bitmap = blackBitmap(16, 2);
+        ASSERT_EQ(send(GCommandPtr(new GRasterGraphic(bitmap, new GGraphicBundle(), bitmap.bounds(),
+                                                      {100, 450, 116, 452}, GBitmap()))),
+                  0);
+        // (100, 450) halved and moved to the cell; x from the imageable area's left edge.
+        EXPECT_NE(written().find(pcl("ESC*p900x825Y")), std::string::npos) << i;
+    }
 }
 
 TEST_F(Pcl5RasterTest, RasterPaintsBecomeUserPatterns) {

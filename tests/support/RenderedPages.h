@@ -179,38 +179,37 @@ public:
     // of their box: the page markers.
     std::vector<PixelBox> filledSquares(int smallest, int largest) const {
         std::vector<PixelBox> found;
-        std::vector<char> seen(static_cast<std::size_t>(width_) * height_, 0);
-        std::vector<std::pair<int, int>> stack;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                if (!black(x, y) || seen[index(x, y)] != 0) {
-                    continue;
-                }
-                PixelBox box;
-                int count = 0;
-                stack.push_back({x, y});
-                seen[index(x, y)] = 1;
-                while (!stack.empty()) {
-                    const auto [px, py] = stack.back();
-                    stack.pop_back();
-                    box.add(px, py);
-                    ++count;
-                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                        const int nx = px + dx;
-                        const int ny = py + dy;
-                        if (black(nx, ny) && seen[index(nx, ny)] == 0) {
-                            seen[index(nx, ny)] = 1;
-                            stack.push_back({nx, ny});
-                        }
+        const auto isBlack = [this](int x, int y) { return black(x, y); };
+        forEachComponent(isBlack, false, [&](const PixelBox& box, int count) {
+            const bool sized = box.width() >= smallest && box.width() <= largest &&
+                               box.height() >= smallest && box.height() <= largest;
+            if (sized && count * 5 >= box.width() * box.height() * 4) {
+                found.push_back(box);
+            }
+        });
+        return found;
+    }
+
+    // Solid shapes at least `smallest` pixels wide and high: the boxes of the pixels whose
+    // eight neighbours are black too, joined where they touch. Lines, text and dotted or
+    // hatched fills leave none; bitmaps and filled boxes do.
+    std::vector<PixelBox> solidShapes(int smallest) const {
+        const auto solid = [this](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!black(x + dx, y + dy)) {
+                        return false;
                     }
                 }
-                const bool sized = box.width() >= smallest && box.width() <= largest &&
-                                   box.height() >= smallest && box.height() <= largest;
-                if (sized && count * 5 >= box.width() * box.height() * 4) {
-                    found.push_back(box);
-                }
             }
-        }
+            return true;
+        };
+        std::vector<PixelBox> found;
+        forEachComponent(solid, true, [&](const PixelBox& box, int) {
+            if (box.width() >= smallest && box.height() >= smallest) {
+                found.push_back(box);
+            }
+        });
         return found;
     }
 
@@ -218,6 +217,45 @@ private:
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);
+    }
+
+    // Each connected set of the pixels that are members (joined through their four sides, or
+    // their corners too), in reading order of its first pixel: its box and its pixel count.
+    template <class Member, class Visit>
+    void forEachComponent(Member member, bool corners, Visit visit) const {
+        std::vector<char> seen(static_cast<std::size_t>(width_) * height_, 0);
+        std::vector<std::pair<int, int>> stack;
+        const auto take = [&](int x, int y) {
+            if (x >= 0 && y >= 0 && x < width_ && y < height_ && seen[index(x, y)] == 0 &&
+                member(x, y)) {
+                seen[index(x, y)] = 1;
+                stack.push_back({x, y});
+            }
+        };
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (seen[index(x, y)] != 0 || !member(x, y)) {
+                    continue;
+                }
+                PixelBox box;
+                int count = 0;
+                take(x, y);
+                while (!stack.empty()) {
+                    const auto [px, py] = stack.back();
+                    stack.pop_back();
+                    box.add(px, py);
+                    ++count;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            if ((dx != 0 || dy != 0) && (corners || dx == 0 || dy == 0)) {
+                                take(px + dx, py + dy);
+                            }
+                        }
+                    }
+                }
+                visit(box, count);
+            }
+        }
     }
 
     int width_ = 0;

@@ -122,6 +122,21 @@ TEST_F(FontEngine, DefaultCatalogueServesDejaVuUnderCommonNames) {
     }
 }
 
+// The common names stand in for DejaVu faces, with their widths; DejaVu's own names do not, nor
+// does a face an entry of its own serves.
+TEST_F(FontEngine, StandInFacesAreTheCommonNamesOfDejaVuFiles) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")) {
+        GTEST_SKIP() << "DejaVu fonts are absent (package fonts-dejavu-core)";
+    }
+    EXPECT_TRUE(isStandInFace("Arial"));
+    EXPECT_TRUE(isStandInFace("times new roman"));
+    EXPECT_TRUE(isStandInFace("Courier New"));
+    EXPECT_FALSE(isStandInFace("DejaVu Serif"));
+    EXPECT_FALSE(isStandInFace("No Such Face"));
+    registerCatalogueFont({"Arial", 400, true, "", TrueTypeBuilder::sample().bytes()});
+    EXPECT_FALSE(isStandInFace("Arial"));
+}
+
 TEST_F(FontEngine, FontDataOfTheSelectedFont) {
     const Bytes file = TrueTypeBuilder::sample().bytes();
     registerCatalogueFont({"Sample", 400, false, "", file});
