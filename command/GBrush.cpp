@@ -18,7 +18,8 @@ GBrush* GBrush::copy() const {
 }
 
 std::uint32_t GBrush::binaryStoreSize() const {
-    return GGraphicAttribute::binaryStoreSize() + 4 + kitRecursiveStoreSize(paint_.get());
+    const KitSizeQuery query(*this);
+    return GGraphicAttribute::binaryStoreSize() + 4 + query.member(paint_.get());
 }
 
 template <class In> bool GBrush::restorePart(In& in) {

@@ -31,7 +31,8 @@ GClipToPath* GClipToPath::copy() const {
 }
 
 std::uint32_t GClipToPath::binaryStoreSize() const {
-    return GClippingRegion::binaryStoreSize() + 4 + kitRecursiveStoreSize(path_.get());
+    const KitSizeQuery query(*this);
+    return GClippingRegion::binaryStoreSize() + 4 + query.member(path_.get());
 }
 
 template <class In> bool GClipToPath::restorePart(In& in) {

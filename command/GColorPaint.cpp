@@ -32,7 +32,8 @@ GColorPaint* GColorPaint::copy() const {
 }
 
 std::uint32_t GColorPaint::binaryStoreSize() const {
-    return GPaint::binaryStoreSize() + 4 + kitRecursiveStoreSize(color_.get());
+    const KitSizeQuery query(*this);
+    return GPaint::binaryStoreSize() + 4 + query.member(color_.get());
 }
 
 template <class In> bool GColorPaint::restorePart(In& in) {

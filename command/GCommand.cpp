@@ -23,7 +23,8 @@ GCommand& GCommand::operator=(const GCommand& other) {
 GCommand::~GCommand() = default;
 
 std::uint32_t GCommand::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + kitRecursiveStoreSize(stateSet_.get());
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + query.member(stateSet_.get());
 }
 
 // The state set read is offered to adoptState, the same acceptance as for a set handed over in

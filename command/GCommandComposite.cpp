@@ -16,7 +16,8 @@ GCommandComposite* GCommandComposite::copy() const {
 }
 
 std::uint32_t GCommandComposite::binaryStoreSize() const {
-    return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&members_);
+    const KitSizeQuery query(*this);
+    return GCommand::binaryStoreSize() + 4 + query.member(&members_);
 }
 
 template <class In> bool GCommandComposite::restorePart(In& in) {

@@ -62,7 +62,8 @@ GCommandCompositeOnDisk* GCommandCompositeOnDisk::copy() const {
 }
 
 std::uint32_t GCommandCompositeOnDisk::binaryStoreSize() const {
-    return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&store_);
+    const KitSizeQuery query(*this);
+    return GCommand::binaryStoreSize() + 4 + query.member(&store_);
 }
 
 template <class In> bool GCommandCompositeOnDisk::restorePart(In& in) {

@@ -28,7 +28,8 @@ GDownloadFace* GDownloadFace::copy() const {
 }
 
 std::uint32_t GDownloadFace::binaryStoreSize() const {
-    return GCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(font_.get()) + 2;
+    const KitSizeQuery query(*this);
+    return GCommand::binaryStoreSize() + 4 + query.member(font_.get()) + 2;
 }
 
 void GDownloadFace::prepareGlyphs() const {

@@ -22,8 +22,9 @@ GErrorCommand* GErrorCommand::copy() const {
 }
 
 std::uint32_t GErrorCommand::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = GCommand::binaryStoreSize() + 4 + 2 + 2;
-    return failedCommand_.isNull() ? size : size + kitRecursiveStoreSize(failedCommand_.get());
+    return failedCommand_.isNull() ? size : size + query.member(failedCommand_.get());
 }
 
 template <class In> bool GErrorCommand::restorePart(In& in) {

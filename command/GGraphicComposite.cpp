@@ -16,7 +16,8 @@ GGraphicComposite* GGraphicComposite::copy() const {
 }
 
 std::uint32_t GGraphicComposite::binaryStoreSize() const {
-    return GGraphicCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&members_);
+    const KitSizeQuery query(*this);
+    return GGraphicCommand::binaryStoreSize() + 4 + query.member(&members_);
 }
 
 // A restore cannot make a composite hold itself: a back-reference to an object still being

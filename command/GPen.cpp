@@ -18,7 +18,8 @@ GPen* GPen::copy() const {
 }
 
 std::uint32_t GPen::binaryStoreSize() const {
-    return GGraphicAttribute::binaryStoreSize() + 6 + kitRecursiveStoreSize(paint_.get());
+    const KitSizeQuery query(*this);
+    return GGraphicAttribute::binaryStoreSize() + 6 + query.member(paint_.get());
 }
 
 template <class In> bool GPen::restorePart(In& in) {

@@ -96,9 +96,10 @@ GPeripheral::~GPeripheral() {
 // each of its children). A child's list names its parent, which is still being read when the
 // child is, so the list is written empty and the entries of a stored list are dropped.
 std::uint32_t GPeripheral::binaryStoreSize() const {
-    return GAttribute::binaryStoreSize() + 4 + kitRecursiveStoreSize(defaultStateSet_.get()) +
-           kitRecursiveStoreSize(currentStateSet_.get()) +
-           kitRecursiveStoreSize(configurationSet_.get()) + 2 + kitStringStoreSize(name_) + 8;
+    const KitSizeQuery query(*this);
+    return GAttribute::binaryStoreSize() + 4 + query.member(defaultStateSet_.get()) +
+           query.member(currentStateSet_.get()) + query.member(configurationSet_.get()) + 2 +
+           kitStringStoreSize(name_) + 8;
 }
 
 template <class Out> void GPeripheral::savePart(Out& out) const {

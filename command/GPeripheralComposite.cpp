@@ -96,10 +96,10 @@ GPeripheralComposite* GPeripheralComposite::copy() const {
 }
 
 std::uint32_t GPeripheralComposite::binaryStoreSize() const {
-    return GPeripheral::binaryStoreSize() + 4 + kitRecursiveStoreSize(&children_) +
-           kitRecursiveStoreSize(ownCurrentState_.get()) +
-           kitRecursiveStoreSize(ownDefaultState_.get()) +
-           kitRecursiveStoreSize(ownConfiguration_.get());
+    const KitSizeQuery query(*this);
+    return GPeripheral::binaryStoreSize() + 4 + query.member(&children_) +
+           query.member(ownCurrentState_.get()) + query.member(ownDefaultState_.get()) +
+           query.member(ownConfiguration_.get());
 }
 
 template <class Out> void GPeripheralComposite::savePart(Out& out) const {

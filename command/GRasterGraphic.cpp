@@ -76,8 +76,9 @@ GRasterGraphic* GRasterGraphic::copy() const {
 }
 
 std::uint32_t GRasterGraphic::binaryStoreSize() const {
-    return GGraphicCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(&bitmap_) + 16 +
-           kitRecursiveStoreSize(&extraBitmap_);
+    const KitSizeQuery query(*this);
+    return GGraphicCommand::binaryStoreSize() + 4 + query.member(&bitmap_) + 16 +
+           query.member(&extraBitmap_);
 }
 
 template <class In> bool GRasterGraphic::restorePart(In& in) {

@@ -19,7 +19,8 @@ GRasterPaint* GRasterPaint::copy() const {
 }
 
 std::uint32_t GRasterPaint::binaryStoreSize() const {
-    return GPaint::binaryStoreSize() + 8 + kitRecursiveStoreSize(body_.get());
+    const KitSizeQuery query(*this);
+    return GPaint::binaryStoreSize() + 8 + query.member(body_.get());
 }
 
 template <class In> bool GRasterPaint::restorePart(In& in) {

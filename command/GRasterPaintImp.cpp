@@ -14,7 +14,8 @@ GRasterPaintImp* GRasterPaintImp::copy() const {
 }
 
 std::uint32_t GRasterPaintImp::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 6 + kitRecursiveStoreSize(&pattern_);
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 6 + query.member(&pattern_);
 }
 
 template <class In> bool GRasterPaintImp::restorePart(In& in) {

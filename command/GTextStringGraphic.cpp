@@ -163,8 +163,9 @@ GTextStringGraphic* GTextStringGraphic::copy() const {
 }
 
 std::uint32_t GTextStringGraphic::binaryStoreSize() const {
-    return GGraphicCommand::binaryStoreSize() + 4 + kitRecursiveStoreSize(font_.get()) +
-           kitRecursiveStoreSize(textString_.get()) + kitRecursiveStoreSize(escapements_.get()) + 8;
+    const KitSizeQuery query(*this);
+    return GGraphicCommand::binaryStoreSize() + 4 + query.member(font_.get()) +
+           query.member(textString_.get()) + query.member(escapements_.get()) + 8;
 }
 
 template <class In> bool GTextStringGraphic::restorePart(In& in) {

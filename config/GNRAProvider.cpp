@@ -30,10 +30,10 @@ template <class In> bool restoreDescriptors(In& in, GCountedPtrVector& list) {
 }
 
 // Bytes of a stored list inside the provider's own stored form.
-std::uint32_t listStoreSize(const GCountedPtrVector& list) {
+std::uint32_t listStoreSize(const KitSizeQuery& query, const GCountedPtrVector& list) {
     std::uint32_t size = 2;
     for (std::uint16_t i = 0; i < list.entries(); ++i) {
-        size += kitMemberStoreSize(list.at(i));
+        size += query.member(list.at(i));
     }
     return size;
 }
@@ -61,7 +61,9 @@ GNRAProvider* GNRAProvider::copy() const {
 }
 
 std::uint32_t GNRAProvider::binaryStoreSize() const {
-    return GCommProvider::binaryStoreSize() + 4 + listStoreSize(first_) + listStoreSize(second_);
+    const KitSizeQuery query(*this);
+    return GCommProvider::binaryStoreSize() + 4 + listStoreSize(query, first_) +
+           listStoreSize(query, second_);
 }
 
 template <class In> bool GNRAProvider::restoreFields(In& in) {

@@ -45,7 +45,8 @@ bool GFitToSizeFilter::isKindOf(std::uint16_t kindId) const {
 }
 
 std::uint32_t GFitToSizeFilter::binaryStoreSize() const {
-    return GPeripheral::binaryStoreSize() + 4 + kitRecursiveStoreSize(&targetMedia_);
+    const KitSizeQuery query(*this);
+    return GPeripheral::binaryStoreSize() + 4 + query.member(&targetMedia_);
 }
 
 template <class Out> void GFitToSizeFilter::saveFields(Out& out) const {

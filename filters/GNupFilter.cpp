@@ -85,8 +85,9 @@ bool GNupFilter::isKindOf(std::uint16_t kindId) const {
 }
 
 std::uint32_t GNupFilter::binaryStoreSize() const {
-    return GPeripheral::binaryStoreSize() + 30 + kitRecursiveStoreSize(&pageMedia_) +
-           kitRecursiveStoreSize(&sheetMedia_);
+    const KitSizeQuery query(*this);
+    return GPeripheral::binaryStoreSize() + 30 + query.member(&pageMedia_) +
+           query.member(&sheetMedia_);
 }
 
 template <class Out> void GNupFilter::saveFields(Out& out) const {

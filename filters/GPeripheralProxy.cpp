@@ -100,9 +100,10 @@ bool GPeripheralProxy::isEqualTo(const MPersistent& other) const {
 }
 
 std::uint32_t GPeripheralProxy::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     return GPeripheral::binaryStoreSize() + 4 + module_->library.binaryStoreSize() +
            kitStringStoreSize(createName_) + kitStringStoreSize(destroyName_) + 2 + 2 +
-           kitRecursiveStoreSize(addOn_.get());
+           query.member(addOn_.get());
 }
 
 template <class Out> void GPeripheralProxy::saveFields(Out& out) const {

@@ -44,7 +44,8 @@ bool GBitmapFontImp::isEqualTo(const MPersistent& other) const {
 }
 
 std::uint32_t GBitmapFontImp::binaryStoreSize() const {
-    return GFontImp::binaryStoreSize() + 4 + kitMemberStoreSize(renderer_.get());
+    const KitSizeQuery query(*this);
+    return GFontImp::binaryStoreSize() + 4 + query.member(renderer_.get());
 }
 
 template <class Out> void GBitmapFontImp::saveBitmapBody(Out& out) const {

@@ -46,7 +46,8 @@ bool GBitmapFontManager::isEqualTo(const MPersistent& other) const {
 }
 
 std::uint32_t GBitmapFontManager::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + kitMemberStoreSize(glyphCache_.get());
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + query.member(glyphCache_.get());
 }
 
 template <class Out> void GBitmapFontManager::saveManager(Out& out) const {

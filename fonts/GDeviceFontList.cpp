@@ -78,11 +78,12 @@ GDeviceFontList* GDeviceFontList::copy() const {
 }
 
 std::uint32_t GDeviceFontList::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = MPersistent::binaryStoreSize() + 4 + 2 + 4;
     for (const GDeviceFontDescription& description : descriptions_) {
-        size += kitMemberStoreSize(&description);
+        size += query.member(&description);
     }
-    return size + kitMemberStoreSize(fontKeys_.get()) + kitMemberStoreSize(encodings_.get());
+    return size + query.member(fontKeys_.get()) + query.member(encodings_.get());
 }
 
 template <class In> bool GDeviceFontList::restorePart(In& in) {

@@ -28,7 +28,8 @@ GDeviceFontListComposite* GDeviceFontListComposite::copy() const {
 }
 
 std::uint32_t GDeviceFontListComposite::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + kitMemberStoreSize(&members_);
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + query.member(&members_);
 }
 
 template <class In> bool GDeviceFontListComposite::restorePart(In& in) {

@@ -195,11 +195,11 @@ std::int16_t GFontImp::cacheMarkedGlyphs() {
 }
 
 std::uint32_t GFontImp::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     // Version, 21 16-bit fields, two floats, the face, the transform (3 angles, 4 + 1 words,
     // 2 longs), the metrics source, serial and version.
     return MPersistent::binaryStoreSize() + 4 + 21 * 2 + 8 +
-           kitStringStoreSize(signature_.faceName) + 12 + 10 + 8 +
-           kitMemberStoreSize(metrics_.get()) + 8;
+           kitStringStoreSize(signature_.faceName) + 12 + 10 + 8 + query.member(metrics_.get()) + 8;
 }
 
 template <class Out> void GFontImp::saveBody(Out& out) const {

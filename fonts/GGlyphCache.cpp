@@ -95,6 +95,7 @@ GGlyphCache* GGlyphCache::copy() const {
 }
 
 std::uint32_t GGlyphCache::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = MPersistent::binaryStoreSize() + 12 + 2u * kPages;
     for (const auto& page : pages_) {
         if (page == nullptr) {
@@ -103,7 +104,7 @@ std::uint32_t GGlyphCache::binaryStoreSize() const {
         size += 2u * kSlots;
         for (const GGlyphCacheNode* node : *page) {
             if (node != nullptr) {
-                size += kitMemberStoreSize(node);
+                size += query.member(node);
             }
         }
     }

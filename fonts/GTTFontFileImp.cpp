@@ -584,8 +584,9 @@ void GTTFontFileImp::copyFrom(GTTFontFileImp& other) {
 }
 
 std::uint32_t GTTFontFileImp::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 12 + 1 + 32 + kitMemberStoreSize(tables_.get()) +
-           kitMemberStoreSize(glyphs_.get());
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 12 + 1 + 32 + query.member(tables_.get()) +
+           query.member(glyphs_.get());
 }
 
 template <class In> bool GTTFontFileImp::restoreBody(In& in) {

@@ -53,7 +53,8 @@ const GTTFontFile* storedFile(const GTTFontFile* file) {
 } // namespace
 
 std::uint32_t GTTFontImp::binaryStoreSize() const {
-    return GBitmapFontImp::binaryStoreSize() + 4 + kitMemberStoreSize(storedFile(ttFile_.get()));
+    const KitSizeQuery query(*this);
+    return GBitmapFontImp::binaryStoreSize() + 4 + query.member(storedFile(ttFile_.get()));
 }
 
 template <class Out> void GTTFontImp::saveTrueTypeBody(Out& out) const {

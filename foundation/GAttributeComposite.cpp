@@ -5,6 +5,7 @@
 #include "foundation/MemberWalk.h"
 #include "foundation/RefusedObject.h"
 #include "foundation/StoredValue.h"
+#include "platform/kit/KitRecursiveStore.h"
 
 GAttributeComposite* GAttributeComposite::newSpecies() const {
     return new (std::nothrow) GAttributeComposite;
@@ -15,7 +16,8 @@ GAttributeComposite* GAttributeComposite::copy() const {
 }
 
 std::uint32_t GAttributeComposite::binaryStoreSize() const {
-    return GAttribute::binaryStoreSize() + 4 + membersStoreSize(members_);
+    const KitSizeQuery query(*this);
+    return GAttribute::binaryStoreSize() + 4 + membersStoreSize(query, members_);
 }
 
 template <class In> bool GAttributeComposite::restoreFields(In& in) {

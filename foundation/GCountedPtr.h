@@ -26,6 +26,9 @@ public:
     GCountedPtr* newSpecies() const override { return nullptr; }
     GCountedPtr* copy() const override { return nullptr; }
     std::uint16_t isA() const override { return kClassId; }
+    // The recursive store of the object held, which is what saveGuts writes: asked directly, an
+    // outermost store with its magic (a counted pointer is stored as the object it holds, never
+    // as a member of its own).
     std::uint32_t binaryStoreSize() const override;
     bool restoreGuts(KitBinaryFile& file) override;
     bool restoreGuts(KitVIStream& stream) override;

@@ -13,7 +13,8 @@ GDisplayStringAttribute* GDisplayStringAttribute::copy() const {
 }
 
 std::uint32_t GDisplayStringAttribute::binaryStoreSize() const {
-    return GAttribute::binaryStoreSize() + 4 + kitRecursiveStoreSize(&displayString_);
+    const KitSizeQuery query(*this);
+    return GAttribute::binaryStoreSize() + 4 + query.member(&displayString_);
 }
 
 // Read into a copy first, so that a failure inside leaves the embedded string as it was.

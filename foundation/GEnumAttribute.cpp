@@ -15,7 +15,8 @@ GEnumAttribute* GEnumAttribute::copy() const {
 }
 
 std::uint32_t GEnumAttribute::binaryStoreSize() const {
-    return GAttributeComposite::binaryStoreSize() + 4 + kitRecursiveStoreSize(currentChoice()) + 2;
+    const KitSizeQuery query(*this);
+    return GAttributeComposite::binaryStoreSize() + 4 + query.member(currentChoice()) + 2;
 }
 
 // The reference must name one of the choices just read; anything else fails the read and the

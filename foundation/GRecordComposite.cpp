@@ -17,9 +17,10 @@ GRecordComposite* GRecordComposite::copy() const {
 }
 
 std::uint32_t GRecordComposite::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = GRecord::binaryStoreSize() + 4 + 2;
     for (const auto& child : children_) {
-        size += kitRecursiveStoreSize(child.get());
+        size += query.member(child.get());
     }
     return size;
 }

@@ -33,7 +33,8 @@ GRecordProxy* GRecordProxy::copy() const {
 }
 
 std::uint32_t GRecordProxy::binaryStoreSize() const {
-    return GRecord::binaryStoreSize() + 4 + kitRecursiveStoreSize(composite_.get());
+    const KitSizeQuery query(*this);
+    return GRecord::binaryStoreSize() + 4 + query.member(composite_.get());
 }
 
 template <class Out> void GRecordProxy::store(Out& out) const {

@@ -40,8 +40,9 @@ MPersistentAssociation* MPersistentAssociation::copy() const {
 }
 
 std::uint32_t MPersistentAssociation::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + kitRecursiveStoreSize(key_.get()) +
-           kitRecursiveStoreSize(value_.get());
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + query.member(key_.get()) +
+           query.member(value_.get());
 }
 
 template <class Out> void MPersistentAssociation::saveFields(Out& out) const {

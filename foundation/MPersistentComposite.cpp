@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/MemberWalk.h"
+#include "platform/kit/KitRecursiveStore.h"
 
 MPersistentComposite& MPersistentComposite::operator=(const MPersistentComposite& other) {
     if (this == &other || isEqualTo(other)) {
@@ -24,7 +25,8 @@ MPersistentComposite* MPersistentComposite::copy() const {
 }
 
 std::uint32_t MPersistentComposite::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + membersStoreSize(members_);
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + membersStoreSize(query, members_);
 }
 
 bool MPersistentComposite::restoreGuts(KitBinaryFile& file) {

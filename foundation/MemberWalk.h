@@ -163,10 +163,10 @@ template <class Result, class Collect> Result* selectMembers(Collect collect) {
 }
 
 // Bytes that storeMembers writes on a binary file.
-inline std::uint32_t membersStoreSize(const GCountedPtrVector& members) {
+inline std::uint32_t membersStoreSize(const KitSizeQuery& query, const GCountedPtrVector& members) {
     std::uint32_t size = 2;
     for (std::uint16_t i = 0; i < members.entries(); ++i) {
-        size += kitRecursiveStoreSize(members.at(i));
+        size += query.member(members.at(i));
     }
     return size;
 }

@@ -77,7 +77,8 @@ GPJL* GPJL::copy() const {
 }
 
 std::uint32_t GPJL::binaryStoreSize() const {
-    return GPeripheralComposite::binaryStoreSize() + 4 + kitRecursiveStoreSize(&mediaStore_) +
+    const KitSizeQuery query(*this);
+    return GPeripheralComposite::binaryStoreSize() + 4 + query.member(&mediaStore_) +
            kitStringStoreSize(jobName_);
 }
 

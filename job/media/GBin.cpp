@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/kit/KitRecursiveStore.h"
+
 GBin::GBin(std::string name, std::int16_t id, std::int32_t attributeId)
     : GPaperPathAttribute(attributeId, std::move(name), id, 0, 0, -1, -1, GDisplayString()) {}
 
@@ -29,7 +31,8 @@ GBin* GBin::copy() const {
 }
 
 std::uint32_t GBin::binaryStoreSize() const {
-    return sharedStoreSize() + 4 + displayStoreSize();
+    const KitSizeQuery query(*this);
+    return sharedStoreSize() + 4 + displayStoreSize(query);
 }
 
 template <class In> bool GBin::restoreFields(In& in) {

@@ -18,9 +18,9 @@ GFormToTrayAssociation* GFormToTrayAssociation::copy() const {
 }
 
 std::uint32_t GFormToTrayAssociation::binaryStoreSize() const {
-    return GAttribute::binaryStoreSize() + 4 + kitRecursiveStoreSize(&tray_) +
-           kitRecursiveStoreSize(&form_) + kitRecursiveStoreSize(&mediaType_) +
-           kitStringStoreSize(name_);
+    const KitSizeQuery query(*this);
+    return GAttribute::binaryStoreSize() + 4 + query.member(&tray_) + query.member(&form_) +
+           query.member(&mediaType_) + kitStringStoreSize(name_);
 }
 
 // The values are read in place into copies, so that a cut record changes nothing.

@@ -15,7 +15,8 @@ GFormToTrayDatabase* GFormToTrayDatabase::copy() const {
 }
 
 std::uint32_t GFormToTrayDatabase::binaryStoreSize() const {
-    return GAttribute::binaryStoreSize() + 4 + kitRecursiveStoreSize(&associations_);
+    const KitSizeQuery query(*this);
+    return GAttribute::binaryStoreSize() + 4 + query.member(&associations_);
 }
 
 // Read into a fresh composite first, so that a cut record leaves the associations as they were.

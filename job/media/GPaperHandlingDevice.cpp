@@ -45,13 +45,14 @@ template <class Visit> void GPaperHandlingDevice::forEachMember(Visit visit) con
 }
 
 std::uint32_t GPaperHandlingDevice::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = GAttribute::binaryStoreSize() + 4 + kitStringStoreSize(name_) + 12;
     forEachMember([&](const Member& member) {
         if (member.variant) {
-            size += 2 + kitRecursiveStoreSize(member.variant.get());
+            size += 2 + query.member(member.variant.get());
         }
     });
-    return size + 4 + kitRecursiveStoreSize(&displayString_);
+    return size + 4 + query.member(&displayString_);
 }
 
 template <class In> bool GPaperHandlingDevice::restoreFields(In& in) {

@@ -52,7 +52,9 @@ protected:
     bool sharedPartEquals(const MPersistent& other) const;
     // The attribute part, version, name, id, words, capacity and level on a binary file.
     std::uint32_t sharedStoreSize() const;
-    std::uint32_t displayStoreSize() const { return kitRecursiveStoreSize(&displayString_); }
+    std::uint32_t displayStoreSize(const KitSizeQuery& query) const {
+        return query.member(&displayString_);
+    }
 
     template <class Out> void saveSharedPart(Out& out) const;
     template <class Out> void saveDisplayString(Out& out) const { kitStore(out, &displayString_); }

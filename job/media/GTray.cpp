@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/kit/KitRecursiveStore.h"
+
 namespace {
 std::unique_ptr<GMedia> copyOf(const GMedia* media) {
     return std::unique_ptr<GMedia>(media != nullptr ? media->copy() : nullptr);
@@ -45,8 +47,9 @@ GTray* GTray::copy() const {
 }
 
 std::uint32_t GTray::binaryStoreSize() const {
-    return sharedStoreSize() + 2 + (media_ != nullptr ? kitRecursiveStoreSize(media_.get()) : 0) +
-           displayStoreSize();
+    const KitSizeQuery query(*this);
+    return sharedStoreSize() + 2 + (media_ != nullptr ? query.member(media_.get()) : 0) +
+           displayStoreSize(query);
 }
 
 template <class In> bool GTray::restoreFields(In& in) {

@@ -21,7 +21,10 @@ public:
     virtual KitCollectable* newSpecies() const;
     virtual KitCollectable* copy() const;
     virtual std::uint16_t isA() const;
-    // Bytes that saveGuts writes on a binary file.
+    // Bytes of the object's own part as a store writes it on a binary file, after the class id
+    // (members as members: no magic, a member met before as a back-reference), whether asked
+    // directly or inside a store. A class that holds members sizes them through a
+    // KitSizeQuery. A direct saveGuts writes each member as an outermost store, magic included.
     virtual std::uint32_t binaryStoreSize() const;
     // Order and hash by the object's address.
     virtual int compareTo(const KitCollectable* other) const;

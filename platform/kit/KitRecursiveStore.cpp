@@ -333,9 +333,13 @@ namespace {
 // The table of the outermost size query, which nested queries of members share.
 KitStoreTable* activeSizeTable = nullptr;
 
-struct SizeQuery {
-    explicit SizeQuery(KitStoreTable& table) { activeSizeTable = &table; }
-    ~SizeQuery() { activeSizeTable = nullptr; }
+// A size table made active for as long as it lives.
+struct ActiveSizeTable {
+    ActiveSizeTable() { activeSizeTable = &table; }
+    ~ActiveSizeTable() { activeSizeTable = nullptr; }
+    ActiveSizeTable(const ActiveSizeTable&) = delete;
+    ActiveSizeTable& operator=(const ActiveSizeTable&) = delete;
+    KitStoreTable table;
 };
 
 std::uint32_t nestedStoreSize(const KitCollectable* object) {
@@ -347,16 +351,28 @@ std::uint32_t nestedStoreSize(const KitCollectable* object) {
 
 } // namespace
 
-std::uint32_t kitMemberStoreSize(const KitCollectable* object) {
-    if (activeSizeTable != nullptr) {
-        return nestedStoreSize(object);
+KitSizeQuery::KitSizeQuery(const KitCollectable& object) {
+    if (activeSizeTable == nullptr) {
+        own_ = std::make_unique<KitStoreTable>();
+        own_->add(&object);
+        activeSizeTable = own_.get();
     }
-    KitStoreTable table;
-    SizeQuery query(table);
+}
+
+KitSizeQuery::~KitSizeQuery() {
+    if (own_ != nullptr) {
+        activeSizeTable = nullptr;
+    }
+}
+
+std::uint32_t KitSizeQuery::member(const KitCollectable* object) const {
     return nestedStoreSize(object);
 }
 
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object) {
-    const bool outermost = activeSizeTable == nullptr;
-    return (outermost ? 4 : 0) + kitMemberStoreSize(object);
+    if (activeSizeTable != nullptr) {
+        return nestedStoreSize(object);
+    }
+    ActiveSizeTable outermost;
+    return 4 + nestedStoreSize(object);
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/kit/KitReferenceTables.h"
 
@@ -64,7 +65,23 @@ void kitDiscardRestored(KitVIStream& stream, KitCollectable* object);
 // Bytes that kitStore writes on a binary file: 4 for the magic when outermost, then 2 plus
 // binaryStoreSize() for a new object or 4 for a back-reference.
 std::uint32_t kitRecursiveStoreSize(const KitCollectable* object);
-// Bytes that kitStore writes for a member inside an enclosing store: 2 plus binaryStoreSize()
-// for its first appearance, 4 for a back-reference (or null), and no magic. Within an outer
-// size query it shares that query's table, so a member written twice counts once.
-std::uint32_t kitMemberStoreSize(const KitCollectable* object);
+
+// The size query of an object's own part, which its binaryStoreSize opens before it sizes a
+// member. Inside a running query (the object is itself a member being sized) it shares that
+// query's table. Asked directly, it sizes the whole object with one table of its own, the
+// object entered first as a store enters it, so that a member held twice, or one that names
+// the object, counts as the back-reference the store writes for it.
+class KitSizeQuery {
+public:
+    explicit KitSizeQuery(const KitCollectable& object);
+    ~KitSizeQuery();
+    KitSizeQuery(const KitSizeQuery&) = delete;
+    KitSizeQuery& operator=(const KitSizeQuery&) = delete;
+
+    // Bytes that the store writes for a member: 2 plus its binaryStoreSize() for its first
+    // appearance, 4 for a back-reference (or null); never a magic.
+    std::uint32_t member(const KitCollectable* object) const;
+
+private:
+    std::unique_ptr<KitStoreTable> own_;
+};

@@ -65,7 +65,8 @@ GBitmap* GBitmap::copy() const {
 }
 
 std::uint32_t GBitmap::binaryStoreSize() const {
-    return MPersistent::binaryStoreSize() + 4 + kitMemberStoreSize(imp_);
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 4 + query.member(imp_);
 }
 
 template <class Out> void GBitmap::saveHandle(Out& out) const {

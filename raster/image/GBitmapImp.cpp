@@ -266,8 +266,8 @@ GBitmapImp* GBitmapImp::copy() const {
 }
 
 std::uint32_t GBitmapImp::binaryStoreSize() const {
-    const std::uint32_t paletteSize = palette_ != nullptr ? 2 + palette_->binaryStoreSize() : 4;
-    return MPersistent::binaryStoreSize() + 65 + paletteSize + byteSize_;
+    const KitSizeQuery query(*this);
+    return MPersistent::binaryStoreSize() + 65 + query.member(palette_) + byteSize_;
 }
 
 template <class Out> void GBitmapImp::saveBody(Out& out) const {

@@ -52,9 +52,10 @@ GPaletteTable* GPaletteTable::copy() const {
 }
 
 std::uint32_t GPaletteTable::binaryStoreSize() const {
+    const KitSizeQuery query(*this);
     std::uint32_t size = MPersistent::binaryStoreSize() + 4 + 2;
     for (std::uint16_t i = 0; i < colors_.entries(); ++i) {
-        size += 2 + colors_.at(i)->binaryStoreSize();
+        size += query.member(colors_.at(i));
     }
     return size;
 }

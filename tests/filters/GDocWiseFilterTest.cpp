@@ -14,6 +14,7 @@
 #include "platform/win16/ToolHelp.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/JobHookModuleStandIn.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/StandInPrintDriver.h"
@@ -217,7 +218,7 @@ TEST_F(DocWiseFilterTest, StoredFormCopyAndEquality) {
     ASSERT_GE(guts.size(), 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(guts.end() - 4, guts.end()),
               (std::vector<std::uint8_t>{1, 0, 0, 0}));
-    EXPECT_EQ(filter->binaryStoreSize(), guts.size());
+    EXPECT_EQ(filter->binaryStoreSize(), ownPartInStore(*filter).size());
     EXPECT_TRUE(filter->isKindOf(1106) && filter->isKindOf(760) && filter->isKindOf(753) &&
                 filter->isKindOf(751));
     EXPECT_EQ(filter->objectId(), 0);

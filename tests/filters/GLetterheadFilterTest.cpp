@@ -10,6 +10,7 @@
 #include "foundation/SettingLookup.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestPeripheral.h"
@@ -129,7 +130,7 @@ TEST(LetterheadRecordTest, VersionOnly) {
     GLetterheadFilter filter;
     KitBinaryFile whole;
     filter.saveGuts(whole);
-    EXPECT_EQ(filter.binaryStoreSize(), whole.contents().size());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
     const std::vector<std::uint8_t> bytes = whole.contents();
     EXPECT_EQ(hexString({bytes.end() - 4, bytes.end()}), "01 00 00 00");
     EXPECT_TRUE(filter.isKindOf(1114) && filter.isKindOf(760) && filter.isKindOf(751));

@@ -15,6 +15,7 @@
 #include "foundation/SettingLookup.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/StoredForms.h"
 #include "win16/ClassStartupTable.h"
 
@@ -328,7 +329,7 @@ TEST_F(NupRecordTest, DefaultRecordAfterTheBase) {
                                                   bytes.begin() + baseSize + 30)),
               "03 00 00 00 78 00 78 00 78 00 78 00 1E 00 00 00 1E 00 00 00 02 00 00 00 00 00 "
               "00 00 00 00");
-    EXPECT_EQ(filter.binaryStoreSize(), bytes.size());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
 }
 
 TEST_F(NupRecordTest, RoundTripOnBothKinds) {

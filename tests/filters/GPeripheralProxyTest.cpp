@@ -10,6 +10,7 @@
 #include "foundation/GValueAttribute.h"
 #include "platform/win16/Modules.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/RecordingAddOnModule.h"
@@ -204,7 +205,7 @@ TEST_F(PeripheralProxyTest, StoredFormAndRoundTrip) {
     GPeripheralProxy proxy("addon.dll", word(1, 1));
     ASSERT_TRUE(proxy.isLoaded());
     const std::vector<std::uint8_t> whole = saveGutsOnFile(proxy);
-    EXPECT_EQ(proxy.binaryStoreSize(), whole.size());
+    EXPECT_EQ(proxy.binaryStoreSize(), ownPartInStore(proxy).size());
     KitBinaryFile base;
     proxy.GPeripheral::saveGuts(base);
     const std::vector<std::uint8_t> own(whole.begin() + long(base.contents().size()),
@@ -223,7 +224,7 @@ TEST_F(PeripheralProxyTest, StoredFormAndRoundTrip) {
     EXPECT_EQ(restored->kind(), 1);
     EXPECT_EQ(restored->loadingMode(), 1);
     EXPECT_EQ(restored->module().fileName(), "addon.dll");
-    EXPECT_EQ(restored->binaryStoreSize(), saveGutsOnFile(*restored).size());
+    EXPECT_EQ(restored->binaryStoreSize(), ownPartInStore(*restored).size());
     ASSERT_NE(restored->addOn(), nullptr);
     EXPECT_EQ(restored->addOn()->isA(), MarkerAddOn::kClassId);
     EXPECT_TRUE(marked(restored->processCommand(pageEnd())));

@@ -10,6 +10,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "tests/support/FilterChain.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PageFitting.h"
 #include "tests/support/PersistentRoundTrip.h"
 
@@ -362,7 +363,7 @@ TEST(SymmetricalDuplexClassTest, KindsFieldsAndStoredForm) {
     // version leaves them.
     std::vector<std::uint8_t> bytes = saveGutsOnFile(filter);
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes.size(), filter.binaryStoreSize());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()),
               (std::vector<std::uint8_t>{1, 0, 0, 0}));
     std::vector<std::uint8_t> later = bytes;

@@ -18,6 +18,7 @@
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestPeripheral.h"
@@ -217,7 +218,7 @@ TEST_F(TintwiseFilterTest, RecordAndCopy) {
     GTintwiseFilter filter("Colour", nullptr, nullptr, 1107, 4);
     KitBinaryFile whole;
     filter.saveGuts(whole);
-    EXPECT_EQ(filter.binaryStoreSize(), whole.contents().size());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
     const std::vector<std::uint8_t> bytes = whole.contents();
     EXPECT_EQ(hexString({bytes.end() - 6, bytes.end()}), "03 00 00 00 04 00");
 

@@ -12,6 +12,7 @@
 #include "foundation/SettingIds.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/WatermarkTestDriver.h"
 #include "win16/ClassStartupTable.h"
 
@@ -307,7 +308,7 @@ TEST(WatermarkRecordTest, VersionOnlyAndARestoreStartsCleared) {
     ASSERT_EQ(filter.pageCounter(), 1);
     KitBinaryFile whole;
     filter.saveGuts(whole);
-    EXPECT_EQ(filter.binaryStoreSize(), whole.contents().size());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
     const std::vector<std::uint8_t> bytes = whole.contents();
     EXPECT_EQ(hexString({bytes.end() - 4, bytes.end()}), "01 00 00 00");
     const std::unique_ptr<GWatermarkFilter> copied(filter.copy());

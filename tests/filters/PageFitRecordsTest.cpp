@@ -7,6 +7,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PageFitting.h"
 #include "tests/support/StoredForms.h"
 #include "win16/ClassStartupTable.h"
@@ -31,7 +32,7 @@ std::vector<std::uint8_t> ownPart(const GPeripheral& filter) {
     filter.saveGuts(whole);
     KitBinaryFile base;
     filter.GPeripheral::saveGuts(base);
-    EXPECT_EQ(filter.binaryStoreSize(), whole.contents().size());
+    EXPECT_EQ(filter.binaryStoreSize(), ownPartInStore(filter).size());
     const std::vector<std::uint8_t> bytes = whole.contents();
     return {bytes.begin() + static_cast<long>(base.contents().size()), bytes.end()};
 }

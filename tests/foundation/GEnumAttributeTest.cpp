@@ -33,7 +33,7 @@ TEST_F(GEnumAttributeTest, StoredFormRefersBackToTheCurrentChoice) {
     std::vector<std::uint8_t> bytes = storeOnFile(choices.get());
     ASSERT_EQ(bytes.size(), 92u);
     EXPECT_EQ(hexString({bytes.end() - 10, bytes.end()}), "01 00 00 00 FF FF 03 00 FB 02");
-    EXPECT_EQ(choices->binaryStoreSize(), saveGutsOnFile(*choices).size());
+    EXPECT_EQ(choices->binaryStoreSize(), bytes.size() - 6);
 
     for (int kind : {-1, int(kKitPortableStream), int(kKitBinaryStream)}) {
         std::unique_ptr<MPersistent> back =

@@ -10,6 +10,7 @@
 #include "foundation/GValueAttribute.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
@@ -73,7 +74,7 @@ TEST_F(GStringAttributeTest, EmbeddedDisplayStringIsNestedAndReadInPlace) {
               "88 88 00 00 13 03 01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 01 00 "
               "01 00 00 00 12 03 01 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 "
               "05 00 55 70 70 65 72 2D 01");
-    EXPECT_EQ(label.binaryStoreSize(), saveGutsOnFile(label).size());
+    EXPECT_EQ(label.binaryStoreSize(), ownPartInStore(label).size());
 
     for (short kind : {kKitPortableStream, kKitBinaryStream}) {
         std::unique_ptr<MPersistent> back = restoreFromStream(kind, storeOnStream(kind, &label));

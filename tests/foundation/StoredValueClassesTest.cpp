@@ -1,5 +1,6 @@
-// Every value and attribute class: its store size is what saveGuts writes, it round-trips on
-// the binary file and on all three virtual-stream kinds, and it is registered under its id.
+// Every value and attribute class: its store size is what a store writes for its own part, it
+// round-trips on the binary file and on all three virtual-stream kinds, and it is registered
+// under its id.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "foundation/SettingIds.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 
 namespace {
@@ -119,10 +121,10 @@ std::vector<Sample> samples() {
 class StoredValueClasses : public FoundationRegistryTest {};
 } // namespace
 
-TEST_F(StoredValueClasses, StoreSizeIsWhatSaveGutsWrites) {
+TEST_F(StoredValueClasses, StoreSizeIsWhatAStoreWritesForTheOwnPart) {
     for (const Sample& sample : samples()) {
         std::unique_ptr<MPersistent> object(sample.make());
-        EXPECT_EQ(object->binaryStoreSize(), saveGutsOnFile(*object).size()) << sample.name;
+        EXPECT_EQ(object->binaryStoreSize(), ownPartInStore(*object).size()) << sample.name;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "raster/pipeline/GDitherMatrix.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/Pcl5Reader.h"
 #include "tests/support/PersistentRoundTrip.h"
 
@@ -311,7 +312,7 @@ TEST_F(Pcl5StoreTest, StoredFormRoundTripsOnBothStreams) {
     const std::vector<std::uint8_t> tail(guts.end() - 18, guts.end());
     EXPECT_EQ(tail, hexBytes("01 00 00 00 01 00 00 00 01 00 2C 01 B0 04 02 00 02 00"));
     EXPECT_EQ(writer->binaryStoreSize(), writer->GPrintingLanguage::binaryStoreSize() + 18);
-    EXPECT_EQ(writer->binaryStoreSize(), guts.size());
+    EXPECT_EQ(writer->binaryStoreSize(), ownPartInStore(*writer).size());
     std::vector<std::unique_ptr<MPersistent>> back;
     back.push_back(restoreFromFile(storeOnFile(writer.get())));
     back.push_back(restoreFromStream(1, storeOnStream(1, writer.get())));

@@ -11,6 +11,7 @@
 #include "job/media/GTray.h"
 #include "tests/job/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(GPaperHandlingDeviceTest, StoredForm) {
     std::vector<std::uint8_t> guts = saveGutsOnFile(device);
     EXPECT_EQ(hexString({guts.begin() + 18, guts.begin() + 40}),
               "02 00 00 00 02 00 49 6E 00 00 01 00 01 00 11 00 01 00 00 00 11 00");
-    EXPECT_EQ(device.binaryStoreSize(), guts.size());
+    EXPECT_EQ(device.binaryStoreSize(), ownPartInStore(device).size());
     std::unique_ptr<MPersistent> back = restoreFromFile(storeOnFile(&device));
     auto* read = dynamic_cast<GPaperHandlingDevice*>(back.get());
     ASSERT_NE(read, nullptr);

@@ -12,6 +12,7 @@
 #include "foundation/FoundationClasses.h"
 #include "job/media/MediaClasses.h"
 #include "platform/kit/KitStreamKind.h"
+#include "tests/support/OwnPartInStore.h"
 #include "tests/support/PersistentRoundTrip.h"
 
 class MediaRegistryTest : public ::testing::Test {
@@ -24,10 +25,10 @@ protected:
     KitClassRegistry::Scope scope{registry};
 };
 
-// The store size is what saveGuts writes, and the object comes back equal, with its class and
-// serial number, from the binary file and from every virtual-stream kind.
+// The store size is what a store writes for the object's own part, and the object comes back equal,
+// with its class and serial number, from the binary file and from every virtual-stream kind.
 inline void expectRoundTrips(const MPersistent& object, const std::string& label) {
-    EXPECT_EQ(object.binaryStoreSize(), saveGutsOnFile(object).size()) << label;
+    EXPECT_EQ(object.binaryStoreSize(), ownPartInStore(object).size()) << label;
     bool failed = true;
     std::unique_ptr<MPersistent> back = restoreFromFile(storeOnFile(&object), &failed);
     ASSERT_NE(back, nullptr) << label;
