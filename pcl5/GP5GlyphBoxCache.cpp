@@ -14,12 +14,17 @@ std::int16_t GP5GlyphBoxCache::glyphBox(const GBitmapFont& font, std::uint16_t c
         last_ = &fonts_[key];
         lastKey_ = key;
     }
-    auto [at, added] = last_->try_emplace(code);
-    if (added) {
-        at->second.found = font.glyphBox(code, at->second.box);
+    std::unique_ptr<Block>& block = (*last_)[code >> 8];
+    if (block == nullptr) {
+        block = std::make_unique<Block>();
     }
-    box = at->second.box;
-    return at->second.found;
+    Answer& answer = (*block)[code & 0xFF];
+    if (!answer.known) {
+        answer.found = font.glyphBox(code, answer.box);
+        answer.known = true;
+    }
+    box = answer.box;
+    return answer.found;
 }
 
 void GP5GlyphBoxCache::clear() {

@@ -5,10 +5,11 @@
 // is a new font here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
-#include <unordered_map>
 
 #include "fonts/GGlyphBox.h"
 
@@ -27,12 +28,15 @@ public:
 
 private:
     struct Answer {
+        bool known = false;
         std::int16_t found = 0;
         GGlyphBox box;
     };
     using FontKey =
         std::tuple<const GFontImp*, std::uint32_t, std::uint32_t, const platform::FontInfo*>;
-    using Boxes = std::unordered_map<std::uint16_t, Answer>;
+    // A font's answers by code: blocks of 256 codes, made as codes of the block are asked.
+    using Block = std::array<Answer, 256>;
+    using Boxes = std::array<std::unique_ptr<Block>, 256>;
 
     std::map<FontKey, Boxes> fonts_;
     // The font of the previous call: a run asks for one font many times over.
