@@ -4,13 +4,22 @@
 
 namespace {
 
-// The row's whole source bytes through the spread table, then the first pixels of a last
-// partial byte.
+// The row's whole source bytes through the spread table, eight output bytes gathered for each
+// store, then the first pixels of a last partial byte.
 template <std::uint32_t PixelsPerByte, class Table>
 void spreadRow(const Table& spread, const std::uint8_t* in, std::uint8_t* out,
                std::uint32_t width) {
+    constexpr std::uint32_t kGroup = 8 / PixelsPerByte;
     const std::uint32_t whole = width / PixelsPerByte;
-    for (std::uint32_t i = 0; i < whole; ++i) {
+    std::uint32_t i = 0;
+    for (; i + kGroup <= whole; i += kGroup) {
+        std::uint8_t gathered[8];
+        for (std::uint32_t k = 0; k < kGroup; ++k) {
+            std::memcpy(gathered + k * PixelsPerByte, spread[in[i + k]].data(), PixelsPerByte);
+        }
+        std::memcpy(out + i * PixelsPerByte, gathered, 8);
+    }
+    for (; i < whole; ++i) {
         std::memcpy(out + i * PixelsPerByte, spread[in[i]].data(), PixelsPerByte);
     }
     const std::uint32_t rest = width % PixelsPerByte;
