@@ -373,6 +373,12 @@ TEST(DepthConversion, Mono8ConvGivesThePaletteGrayOfEachPixel) {
         {1, 8, {0x10, 0xE0}, "0F", "10 10 10 10 E0 E0 E0 E0"},
         {4, 3, sixteen, "1F 80", "13 F3 83"},
         {4, 4, sixteen, "0A 5E", "03 A3 53 E3"},
+        {4, 11, sixteen, "01 23 45 67 89 A0", "03 13 23 33 43 53 63 73 83 93 A3"},
+        {1,
+         19,
+         {0x10, 0xE0},
+         "F0 0F A0",
+         "E0 E0 E0 E0 10 10 10 10 10 10 10 10 E0 E0 E0 E0 E0 10 E0"},
         {8, 3, reversed, "00 07 FF", "FF F8 00"},
         {8, 2, {0x40, 0x80}, "01 05", "80 00"},
     };
