@@ -231,6 +231,9 @@ std::int16_t GJobFontStore::saveToFile(const std::string& name, const std::strin
     if (!file.isOpen()) {
         return 0;
     }
+    // Thousands of small values: buffered, not flushed one by one. Every write still meets the
+    // faults of a full disk, and the flush below fails the save when the rest cannot go out.
+    file.setWriteThrough(false);
     const bool switchedOff = failingSave != 0 && ++savesCounted == failingSave;
     std::int16_t answer = switchedOff ? 0 : saveTo(file);
     if (!file.flush()) {
@@ -248,7 +251,8 @@ std::int16_t GJobFontStore::loadFromFile(const std::string& name) {
     if (!host) {
         return 0;
     }
-    KitBinaryFile file(*host, KitBinaryFile::Mode::ReadOnly);
+    // Read whole in one call: the restore then takes its many small values from memory.
+    KitBinaryFile file(*host, KitBinaryFile::Mode::ReadOnly, KitBinaryFile::Access::Image);
     if (!file.isOpen()) {
         return 0;
     }

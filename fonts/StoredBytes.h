@@ -1,4 +1,4 @@
-// Byte buffers of the font caches' stored forms: written byte by byte, and read back into a
+// Byte buffers of the font caches' stored forms: written as one run, and read back into a
 // new buffer that grows with the bytes that actually arrive, so that a stored length beyond
 // the input never allocates more than the input holds.
 #pragma once
@@ -14,9 +14,7 @@
 namespace stored {
 
 template <class Out> void putBytes(Out& out, const std::uint8_t* bytes, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-        putByte(out, bytes[i]);
-    }
+    putRun(out, bytes, count);
 }
 
 // A new buffer of length bytes read from the input (the caller frees it with delete[]), or
@@ -28,10 +26,8 @@ template <class In> std::uint8_t* getBytes(In& in, std::uint32_t length) {
         while (bytes.size() < length) {
             const std::size_t start = bytes.size();
             bytes.resize(start + std::min<std::uint32_t>(kChunk, length - start));
-            for (std::size_t i = start; i < bytes.size(); ++i) {
-                if (!getByte(in, bytes[i])) {
-                    return nullptr;
-                }
+            if (!getRun(in, bytes.data() + start, bytes.size() - start)) {
+                return nullptr;
             }
         }
     } catch (const std::bad_alloc&) {

@@ -28,10 +28,12 @@ std::string format(const char* pattern, long first, long second = 0) {
 
 } // namespace
 
-GFileSpaceManager::GFileSpaceManager(const std::string& fileName) : fileName_(fileName) {
+GFileSpaceManager::GFileSpaceManager(const std::string& fileName, bool writeThrough)
+    : fileName_(fileName) {
     existed_ = platform::fileExists(fileName);
     file_ = std::make_unique<KitBinaryFile>(fileName, KitBinaryFile::Mode::ReadWrite,
                                             KitBinaryFile::Access::Image);
+    file_->setWriteThrough(writeThrough);
     open();
 }
 

@@ -35,8 +35,9 @@ public:
     static constexpr int kBlockEntries = 32;
 
     // Opens the file for reading and writing when it exists, else creates it. Without a file
-    // (hasFile() false) startOffset and endOfData are -1.
-    explicit GFileSpaceManager(const std::string& fileName);
+    // (hasFile() false) startOffset and endOfData are -1. A writer that flushes at its own steps
+    // passes writeThrough false: then not even a new file's structure is written through.
+    explicit GFileSpaceManager(const std::string& fileName, bool writeThrough = true);
     // Uses an open file, for example one in memory; `existed` is what existed() reports.
     GFileSpaceManager(std::unique_ptr<KitBinaryFile> file, bool existed);
     ~GFileSpaceManager();

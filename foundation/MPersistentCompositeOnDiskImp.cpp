@@ -235,15 +235,14 @@ void MPersistentCompositeOnDiskImp::clear() {
 void MPersistentCompositeOnDiskImp::open() {
     failed_ = false;
     index_.clear();
-    spaceManager_ = std::make_unique<GFileSpaceManager>(fileName_);
+    // The file reaches the disk when opened and when closed, not at every small write nor at
+    // every record: until the close has stored the index of records the file is no store
+    // anyone could read, so an earlier flush would only cost a system call per record.
+    spaceManager_ = std::make_unique<GFileSpaceManager>(fileName_, false);
     if (!spaceManager_->hasFile()) {
         failed_ = true;
         return;
     }
-    // The file reaches the disk when opened and when closed, not at every small write nor at
-    // every record: until the close has stored the index of records the file is no store
-    // anyone could read, so an earlier flush would only cost a system call per record.
-    spaceManager_->file().setWriteThrough(false);
     if (!spaceManager_->hasError()) {
         keyIndex_ =
             std::make_unique<GDiskBTree>(*spaceManager_, kNodeBuffers, kKeyLength, false,

@@ -52,6 +52,13 @@ inline void putFloat(KitBinaryFile& file, float value) {
 inline void putFloat(KitVOStream& stream, float value) {
     stream.putFloat(value);
 }
+// A run of bytes in one write: the same bytes as putByte for each, one call to the file.
+inline void putRun(KitBinaryFile& file, const std::uint8_t* bytes, std::size_t count) {
+    file.writeBytes(bytes, count);
+}
+inline void putRun(KitVOStream& stream, const std::uint8_t* bytes, std::size_t count) {
+    stream.putBytes(bytes, count);
+}
 inline void putString(KitBinaryFile& file, std::string_view text) {
     kitStoreString(file, text);
 }
@@ -67,6 +74,13 @@ inline bool getByte(KitVIStream& stream, std::uint8_t& value) {
     bool ok = stream.getChar(c);
     value = static_cast<std::uint8_t>(c);
     return ok;
+}
+// A run of bytes as putRun wrote it, in one read; false (the bytes zeroed) when it ends first.
+inline bool getRun(KitBinaryFile& file, std::uint8_t* bytes, std::size_t count) {
+    return file.readBytes(bytes, count);
+}
+inline bool getRun(KitVIStream& stream, std::uint8_t* bytes, std::size_t count) {
+    return stream.getBytes(bytes, count);
 }
 inline bool getU16(KitBinaryFile& file, std::uint16_t& value) {
     return file.readU16(value);

@@ -309,6 +309,7 @@ std::uint16_t GPcl5e::visitDocumentStart(GDocumentStart& command) {
         return status;
     }
     resetChannelLatch();
+    glyphBoxes_.clear();
     if (outputBuffer_ == nullptr || outputBuffer_->errorCode != kXLNoError) {
         outputBufferDestroy(outputBuffer_);
         outputBuffer_ = outputBufferCreate(kOutputBufferSize, this, 0);
@@ -404,6 +405,7 @@ void GPcl5e::sendJobInfoFlag(bool on) {
 std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
     writeRawStrings(outputBuffer_);
     leaveJob();
+    glyphBoxes_.clear();
     clearFontState(false);
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
@@ -416,6 +418,7 @@ std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
 // Without a started document (its start failed) there is nothing to end.
 std::uint16_t GPcl5e::visitJobAbort(GJobAbort& command) {
     leaveJob();
+    glyphBoxes_.clear();
     if (documentStarted_ == 1) {
         if (GDLStatePool* pool = downloadStatePool()) {
             pool->releaseAll();

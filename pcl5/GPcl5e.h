@@ -21,6 +21,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "foundation/MemoryReserve.h"
 #include "job/media/GMedia.h"
+#include "pcl5/GP5GlyphBoxCache.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/GPrintingLanguage.h"
@@ -334,6 +335,7 @@ public:
     // What the classifier reads of a font, found once per run.
     struct CharacterClassifier {
         const GBitmapFont* glyphs = nullptr;
+        GP5GlyphBoxCache* boxes = nullptr; // never null
         std::int32_t cellWidth = 0;
         std::int32_t baseline = 0;
         std::int32_t height = 0;
@@ -342,7 +344,7 @@ public:
         std::int16_t classify(std::uint16_t code, const TextClipBox& box, std::int32_t x,
                               std::int32_t y) const;
     };
-    static CharacterClassifier classifierFor(const GFont& font, const GFontSignature& description);
+    CharacterClassifier classifierFor(const GFont& font, const GFontSignature& description) const;
     void buildGlyphFontHeader(const GBitmapFontScaled& font, std::uint8_t header[68]);
 
     // The output buffer's client: the bytes through the channel latch.
@@ -608,6 +610,8 @@ private:
     static constexpr std::size_t kPendingTextLimit = 95;
     std::string pendingText_;
     std::size_t pendingLength_ = 0;
+    // The glyph boxes of the job's fonts, which place and clip the glyphs of every page.
+    mutable GP5GlyphBoxCache glyphBoxes_;
 
     // Raster state (GPcl5eRaster.cpp).
     void definePalettes(const std::function<void(std::int32_t)>* treatment);

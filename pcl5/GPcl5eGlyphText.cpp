@@ -87,9 +87,10 @@ GPcl5e::TextClipBox GPcl5e::textClipBox() {
 }
 
 GPcl5e::CharacterClassifier GPcl5e::classifierFor(const GFont& font,
-                                                  const GFontSignature& description) {
+                                                  const GFontSignature& description) const {
     CharacterClassifier classifier;
     classifier.glyphs = dynamic_cast<const GBitmapFont*>(&font);
+    classifier.boxes = &glyphBoxes_;
     classifier.cellWidth = font.maxWidth();
     classifier.baseline = font.ascent();
     classifier.height = font.height();
@@ -112,7 +113,7 @@ std::int16_t GPcl5e::classifyCharacter(std::uint16_t code, const GFont& font,
 std::int16_t GPcl5e::CharacterClassifier::classify(std::uint16_t code, const TextClipBox& box,
                                                    std::int32_t x, std::int32_t y) const {
     GGlyphBox glyph;
-    const bool found = glyphs != nullptr && glyphs->glyphBox(code, glyph) != 0 &&
+    const bool found = glyphs != nullptr && boxes->glyphBox(*glyphs, code, glyph) != 0 &&
                        (glyph.width != 0 || glyph.height != 0);
     std::int32_t left, right, top, bottom;
     if (found) {

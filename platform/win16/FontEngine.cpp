@@ -336,16 +336,26 @@ CatalogueState& catalogue() {
     return state;
 }
 
+// The whole file in one sized read; empty when it cannot be opened or read whole.
+std::vector<BYTE> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (length <= 0 || !in.seekg(0)) {
+        return {};
+    }
+    std::vector<BYTE> bytes(static_cast<std::size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        return {};
+    }
+    return bytes;
+}
+
 // Files read from disk, kept across catalogue resets (their bytes never change).
 std::shared_ptr<EngineFontFile> fileAt(const std::string& path) {
     static std::map<std::string, std::shared_ptr<EngineFontFile>> files;
     auto found = files.find(path);
     if (found == files.end()) {
-        std::ifstream in(path, std::ios::binary);
-        found = files
-                    .emplace(path, EngineFontFile::load({std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>()}))
-                    .first;
+        found = files.emplace(path, EngineFontFile::load(fileBytes(path))).first;
     }
     return found->second;
 }

@@ -16,6 +16,7 @@
 #include "fonts/TextEncoding.h"
 #include "fonts/TrueTypeTables.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "platform/kit/KitWriteFault.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "tests/fonts/FontBodyFixture.h"
@@ -432,6 +433,35 @@ TEST_F(RealFontKindsTest, BodiesComeBackFromACompanionFileAndAnswerWithoutTheEng
     EXPECT_EQ(GTTFontFilePool::instance()->dictionary().entries(), 1u);
     EXPECT_EQ(GTTFontFilePool::instance()->dictionary().find(file->body()->key()), file->body())
         << "the pooled file body";
+}
+
+// A full disk at any byte of a companion file, inside a glyph's bytes too, fails the save;
+// the whole file reads back with the glyphs.
+TEST_F(RealFontKindsTest, AFullDiskAnywhereInACompanionFileFailsTheSave) {
+    GBitmapFont font = newerBitmapIn(store);
+    KitBinaryFile whole;
+    ASSERT_EQ(store.saveTo(whole), 1);
+    for (std::size_t budget = 0; budget < whole.contents().size(); ++budget) {
+        font.body()->setSaveFlag(1);
+        KitBinaryFile cut;
+        cut.failWritesAfter(budget);
+        EXPECT_EQ(store.saveTo(cut), 0) << budget;
+        EXPECT_LE(cut.contents().size(), budget);
+    }
+    font.body()->setSaveFlag(1);
+    kitFailWritesFrom(KitFileKind::Record, 1);
+    EXPECT_EQ(store.saveToFile(held("full.fnt")), 0);
+    kitClearWriteFaults();
+    font.body()->setSaveFlag(1);
+    ASSERT_EQ(store.saveToFile(held("whole.fnt")), 1);
+
+    int otherObject = 0;
+    GJobFontStore reader(reinterpret_cast<GPrintDriver*>(&otherObject));
+    GBitmapFont again = fontOf<GBitmapFont>(4);
+    reader.registerFont(again.body());
+    ASSERT_EQ(reader.loadFromFile(held("whole.fnt")), 1);
+    EXPECT_EQ(firstByteOf(again, 'A'), 0x22);
+    EXPECT_EQ(firstByteOf(again, 'B'), 0x33);
 }
 
 // Writes a seed of the job font store's fuzz target into the corpus folder that

@@ -3,7 +3,8 @@
 // are never produced), the read stage over a 600-dpi 8-bit page, the clip stage cutting 3
 // pixels off a 600-dpi 1-bit page, the pass-through scale stage, and the ordered dither of a
 // 600-dpi 8-bit page with a 16 x 16 matrix, gray and indexed (beside memcpy of the 8-bit
-// page). A discarding final stage pulls the rows, as an encoder would.
+// page), and the conversion of 1-, 4- and 8-bit indexed pages to 8-bit gray (beside memcpy of
+// the 8-bit page it writes). A discarding final stage pulls the rows, as an encoder would.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -18,6 +19,7 @@
 #include "raster/pipeline/GBitmapClip.h"
 #include "raster/pipeline/GBitmapRead.h"
 #include "raster/pipeline/GDitherMatrix.h"
+#include "raster/pipeline/GMono8Conv.h"
 #include "raster/pipeline/GMonoOrderedDither.h"
 #include "raster/pipeline/GReplicationScale.h"
 
@@ -115,6 +117,44 @@ void DitherIndexed8BitPage(benchmark::State& state) {
     ditherPage(state, palette);
 }
 
+// A palette of the depth's entries, colours whose grays are no identity.
+GPaletteTable* colourRamp(std::uint8_t bitsPerPixel) {
+    auto* palette = new GPaletteTable(KitPtrOrderedVector<GColor>{});
+    const unsigned entries = 1u << bitsPerPixel;
+    for (unsigned i = 0; i < entries; ++i) {
+        const auto level = std::uint8_t(i * 255 / (entries - 1));
+        palette->append(new GRGBColor(level, std::uint8_t(255 - level), 90, 255));
+    }
+    return palette;
+}
+
+void toGrayPage(benchmark::State& state, std::uint8_t bitsPerPixel, GPaletteTable* palette) {
+    pullThrough(state, page(kWidth600, kHeight600, bitsPerPixel, palette), [] {
+        return GMono8Conv(GBox{0, 0, kWidth600, kHeight600}, nullptr);
+    });
+}
+
+void ToGray1BitPage(benchmark::State& state) {
+    toGrayPage(state, 1, colourRamp(1));
+}
+
+void ToGray4BitPage(benchmark::State& state) {
+    toGrayPage(state, 4, colourRamp(4));
+}
+
+void ToGray8BitPage(benchmark::State& state) {
+    toGrayPage(state, 8, colourRamp(8));
+}
+
+// The palette of the 256 grays in order, as a gray band is sent.
+void ToGrayGray8BitPage(benchmark::State& state) {
+    auto* palette = new GPaletteTable(KitPtrOrderedVector<GColor>{});
+    for (unsigned i = 0; i < 256; ++i) {
+        palette->append(new GRGBColor(std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 255));
+    }
+    toGrayPage(state, 8, palette);
+}
+
 BENCHMARK(Memcpy1BitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleOneBit300To600)->Unit(benchmark::kMillisecond);
 BENCHMARK(Memcpy8BitPage)->Unit(benchmark::kMillisecond);
@@ -123,5 +163,9 @@ BENCHMARK(ClipOneBitShifted)->Unit(benchmark::kMillisecond);
 BENCHMARK(NoScaleOneBit)->Unit(benchmark::kMillisecond);
 BENCHMARK(DitherGray8BitPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(DitherIndexed8BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToGray1BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToGray4BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToGray8BitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToGrayGray8BitPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -344,6 +344,60 @@ TEST(DepthConversion, Mono8ConvNeedsAPalette) {
     EXPECT_EQ(recording.rows.at(0).bytes, bytes);
 }
 
+// Rows of every depth through palettes of grays (a palette gray gives its own level): whole
+// source bytes and the pixels of a last partial byte; 8-bit values beyond the palette give 0.
+TEST(DepthConversion, Mono8ConvGivesThePaletteGrayOfEachPixel) {
+    const auto grays = [](std::vector<std::uint8_t> levels) {
+        std::vector<GRGBColor> colors;
+        for (std::uint8_t v : levels) {
+            colors.emplace_back(v, v, v, 255);
+        }
+        return paletteOf(colors);
+    };
+    std::vector<std::uint8_t> sixteen(16);
+    std::vector<std::uint8_t> reversed(256);
+    for (unsigned v = 0; v < 256; ++v) {
+        reversed[v] = std::uint8_t(255 - v);
+        if (v < 16) {
+            sixteen[v] = std::uint8_t(0x10 * v + 3);
+        }
+    }
+    const struct {
+        std::uint8_t depth;
+        std::int16_t width;
+        std::vector<std::uint8_t> levels;
+        const char* row;
+        const char* expected;
+    } cases[] = {
+        {1, 11, {0x10, 0xE0}, "A5 C0", "E0 10 E0 10 10 E0 10 E0 E0 E0 10"},
+        {1, 8, {0x10, 0xE0}, "0F", "10 10 10 10 E0 E0 E0 E0"},
+        {4, 3, sixteen, "1F 80", "13 F3 83"},
+        {4, 4, sixteen, "0A 5E", "03 A3 53 E3"},
+        {4, 11, sixteen, "01 23 45 67 89 A0", "03 13 23 33 43 53 63 73 83 93 A3"},
+        {1,
+         19,
+         {0x10, 0xE0},
+         "F0 0F A0",
+         "E0 E0 E0 E0 10 10 10 10 10 10 10 10 E0 E0 E0 E0 E0 10 E0"},
+        {8, 3, reversed, "00 07 FF", "FF F8 00"},
+        {8, 2, {0x40, 0x80}, "01 05", "80 00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::vector<std::uint8_t> bytes = hexBytes(c.row);
+        auto palette = grays(c.levels);
+        GBitmapRead read(GBitmap::kReadGray, 0, 0, c.width, 1,
+                         bitmapOver(bytes, c.width, 1, c.depth, palette));
+        GMono8Conv conv(GBox{0, 0, c.width, 1}, &defaultGray);
+        conv.setNext(&read);
+        ASSERT_EQ(conv.start(), 1);
+        RecordingRowStage recording(&conv);
+        recording.pullAll();
+        ASSERT_EQ(recording.rows.size(), 1u);
+        EXPECT_EQ(hexString(recording.rows.at(0).bytes), c.expected);
+    }
+}
+
 TEST(DepthConversion, To24BitsGivesBlueGreenRedInPixelOrder) {
     std::vector<GRGBColor> colors;
     for (unsigned v = 0; v < 16; ++v) {
