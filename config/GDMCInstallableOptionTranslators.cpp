@@ -10,7 +10,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 #include <algorithm>
 #include <array>

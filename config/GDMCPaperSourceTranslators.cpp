@@ -7,8 +7,8 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GPaperPathAttribute.h"
 
 #include <cstring>
 #include <iterator>

@@ -13,9 +13,9 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GFormToTrayDatabase.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
+#include "media/GFormToTrayDatabase.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 

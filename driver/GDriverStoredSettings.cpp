@@ -16,8 +16,8 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <array>
 #include <vector>

@@ -20,9 +20,9 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GBin.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <memory>
 #include <span>

@@ -7,7 +7,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <algorithm>
 #include <cstring>

@@ -32,10 +32,10 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
-#include "job/media/MediaFromSettings.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
+#include "media/MediaFromSettings.h"
 
 #include <algorithm>
 #include <memory>

@@ -13,10 +13,10 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "job/media/GBin.h"
-#include "job/media/GMedia.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GMedia.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <algorithm>
 #include <iterator>

@@ -14,7 +14,7 @@
 
 #include "command/GPeripheral.h"
 #include "driver/GAppFontRequest.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "raster/image/GBitmap.h"
 #include "raster/image/GRGBColor.h"
 

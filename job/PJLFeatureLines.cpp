@@ -14,7 +14,7 @@
 #include "foundation/SettingLookup.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 namespace {
 constexpr std::string_view kClockPrefix = "0400040101020D10100115";

@@ -20,7 +20,7 @@
 
 #include "foundation/GTransformAttribute.h"
 #include "foundation/MemoryReserve.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/GPrintingLanguage.h"

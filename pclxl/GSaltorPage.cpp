@@ -14,7 +14,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"

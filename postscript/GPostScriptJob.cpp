@@ -15,7 +15,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pclxl/base/WriterMaps.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibEmitters.h"

@@ -12,7 +12,7 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeTreeNodeTable.h"
 #include "job/JobClasses.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "pcl5/Pcl5Classes.h"
 #include "pclxl/PclxlClasses.h"
 #include "postscript/PostScriptClasses.h"

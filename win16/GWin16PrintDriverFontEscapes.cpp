@@ -22,7 +22,7 @@
 #include "fonts/GFontTransform.h"
 #include "fonts/GTTFont.h"
 #include "foundation/GResourceMgr.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pclxl/base/GPrintingLanguage.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"

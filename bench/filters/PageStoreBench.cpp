@@ -17,7 +17,7 @@
 #include "command/GPageStart.h"
 #include "filters/GBookletFilter.h"
 #include "foundation/FoundationClasses.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/PlatformReset.h"

@@ -23,7 +23,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibOutput.h"

@@ -37,7 +37,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "raster/image/ImageClasses.h"
 

@@ -25,7 +25,7 @@
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitVIStream.h"

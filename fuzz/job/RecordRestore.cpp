@@ -12,7 +12,7 @@
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
 #include "job/JobClasses.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
 

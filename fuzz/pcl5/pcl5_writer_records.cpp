@@ -12,7 +12,7 @@
 #include "foundation/MPersistent.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "pcl5/GPcl5e.h"
 #include "pcl5/Pcl5Classes.h"
 #include "platform/kit/KitBinaryFile.h"

@@ -13,7 +13,7 @@
 #include "command/CommandClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "postscript/PostScriptClasses.h"
 #include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"

@@ -13,7 +13,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitWriteFault.h"
 #include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"

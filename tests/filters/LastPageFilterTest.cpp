@@ -12,7 +12,7 @@
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitWriteFault.h"
 #include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"

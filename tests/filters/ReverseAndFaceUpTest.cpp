@@ -9,7 +9,7 @@
 #include "fonts/GJobFontStore.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitWriteFault.h"
 #include "raster/image/ImageClasses.h"
 #include "tests/support/FilterChain.h"

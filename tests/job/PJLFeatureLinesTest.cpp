@@ -15,7 +15,7 @@
 #include "foundation/SettingLookup.h"
 #include "job/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
 #include "tests/job/PJLTestSupport.h"

@@ -20,7 +20,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/pclxl/XLGolden.h"

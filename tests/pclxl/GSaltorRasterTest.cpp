@@ -21,7 +21,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "raster/image/GPaletteTable.h"
 #include "raster/image/GRGBColor.h"
 #include "raster/image/HugeMemory.h"

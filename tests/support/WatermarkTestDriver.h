@@ -7,7 +7,7 @@
 #include "command/GGraphicBundle.h"
 #include "command/GRectangleGraphic.h"
 #include "driver/GAppFontRequest.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "raster/image/GRGBColor.h"
 #include "tests/support/StandInPrintDriver.h"
 

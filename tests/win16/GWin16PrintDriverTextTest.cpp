@@ -12,7 +12,7 @@
 #include "fonts/GFontSignature.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "platform/win16/gdi/ExtTextData.h"

@@ -1,4 +1,4 @@
-#include "job/media/GTray.h"
+#include "media/GTray.h"
 
 #include <new>
 

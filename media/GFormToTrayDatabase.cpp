@@ -1,9 +1,9 @@
-#include "job/media/GFormToTrayDatabase.h"
+#include "media/GFormToTrayDatabase.h"
 
 #include <new>
 
 #include "foundation/StoredValue.h"
-#include "job/media/GFormToTrayAssociation.h"
+#include "media/GFormToTrayAssociation.h"
 #include "platform/kit/KitRecursiveStore.h"
 
 GFormToTrayDatabase* GFormToTrayDatabase::newSpecies() const {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GMedia.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

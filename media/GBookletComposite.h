@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "job/media/GIdListAttribute.h"
+#include "media/GIdListAttribute.h"
 
 class GBookletComposite : public GIdListAttribute {
 public:

@@ -1,4 +1,4 @@
-#include "job/media/MediaFromSettings.h"
+#include "media/MediaFromSettings.h"
 
 #include <algorithm>
 #include <new>
@@ -6,9 +6,9 @@
 
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMarginPool.h"
-#include "job/media/GMedia.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMarginPool.h"
+#include "media/GMedia.h"
 
 namespace {
 // Left and top margins as the width and height of the first size, right and bottom as those

@@ -8,10 +8,10 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMarginPool.h"
-#include "job/media/GMedia.h"
-#include "job/media/MediaFromSettings.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMarginPool.h"
+#include "media/GMedia.h"
+#include "media/MediaFromSettings.h"
 
 namespace {
 // 8.5 x 11 inches.

@@ -1,4 +1,4 @@
-#include "job/media/GBin.h"
+#include "media/GBin.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "job/media/GBookletComposite.h"
+#include "media/GBookletComposite.h"
 
 #include <new>
 

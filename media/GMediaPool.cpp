@@ -1,9 +1,9 @@
-#include "job/media/GMediaPool.h"
+#include "media/GMediaPool.h"
 
 #include <new>
 
 #include "foundation/StoredValue.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 GMediaPoolIterator::GMediaPoolIterator(GMediaPool& pool, std::int16_t orientation,
                                        std::uint16_t xResolution, std::uint16_t yResolution,

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/GAttributeComposite.h"
-#include "job/media/GBin.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GBin.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 

@@ -1,4 +1,4 @@
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GPaperPathAttribute.h"
 
 int GPaperPathAttribute::setLevel(std::int32_t value, bool asPercentage) {
     if (asPercentage) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GPaperPathAttribute.h"
 
 class GBin : public GPaperPathAttribute {
 public:

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "job/media/GBin.h"
-#include "job/media/GMedia.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GMedia.h"
+#include "media/GTray.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 

@@ -1,4 +1,4 @@
-#include "job/media/GCustomMediaSize.h"
+#include "media/GCustomMediaSize.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "job/media/GCustomMediaSize.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GCustomMediaSize.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "job/media/GBookletComposite.h"
-#include "job/media/GOptMediaComposite.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GBookletComposite.h"
+#include "media/GOptMediaComposite.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 

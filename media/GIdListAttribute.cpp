@@ -1,4 +1,4 @@
-#include "job/media/GIdListAttribute.h"
+#include "media/GIdListAttribute.h"
 
 #include <new>
 

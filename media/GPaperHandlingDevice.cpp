@@ -1,4 +1,4 @@
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 #include <algorithm>
 #include <new>

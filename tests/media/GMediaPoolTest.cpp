@@ -8,9 +8,9 @@
 
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/RecordingAttributeVisitor.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "foundation/SettingIds.h"
-#include "job/media/GMarginPool.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GMarginPool.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

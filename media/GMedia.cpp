@@ -1,4 +1,4 @@
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <new>
 

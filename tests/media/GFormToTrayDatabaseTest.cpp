@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/GStringAttribute.h"
-#include "job/media/GFormToTrayAssociation.h"
-#include "job/media/GFormToTrayDatabase.h"
-#include "tests/job/media/MediaTestSupport.h"
+#include "media/GFormToTrayAssociation.h"
+#include "media/GFormToTrayDatabase.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "job/media/GFormToTrayAssociation.h"
+#include "media/GFormToTrayAssociation.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "job/media/GOptMediaComposite.h"
+#include "media/GOptMediaComposite.h"
 
 #include <new>
 

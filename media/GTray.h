@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "job/media/GMedia.h"
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GMedia.h"
+#include "media/GPaperPathAttribute.h"
 
 class GTray : public GPaperPathAttribute {
 public:

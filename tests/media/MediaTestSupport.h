@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/FoundationClasses.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitStreamKind.h"
 #include "tests/support/PersistentRoundTrip.h"
 

@@ -1,4 +1,4 @@
-#include "job/media/GMarginPool.h"
+#include "media/GMarginPool.h"
 
 #include <new>
 
