@@ -15,10 +15,10 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "image/GPaletteTable.h"
+#include "image/HugeMemory.h"
+#include "image/ThresholdTable.h"
 #include "platform/kit/KitPtrOrderedVector.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/HugeMemory.h"
-#include "raster/image/ThresholdTable.h"
 
 namespace {
 // The page start that a chain also sends under this id is treated alike.

@@ -20,13 +20,13 @@
 
 #include "foundation/GTransformAttribute.h"
 #include "foundation/MemoryReserve.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 #include "media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
 #include "pclxl/base/GPrintingLanguage.h"
 #include "pclxl/base/XLOutputBuffer.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
 
 class GBitmap;
 class GBitmapFont;

@@ -7,6 +7,11 @@
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
 #include "driver/GPrintDriver.h"
+#include "image/GColor.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "image/GrayConversion.h"
+#include "image/HugeMemory.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLImageBlocks.h"
@@ -16,11 +21,6 @@
 #include "raster/compress/GJPEGCompress.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GColor.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/GrayConversion.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "fonts/GFontTransform.h"
 #include "fonts/GTTFont.h"
 #include "foundation/GResourceMgr.h"
+#include "image/GRGBColor.h"
 #include "media/GMedia.h"
 #include "pclxl/base/GPrintingLanguage.h"
 #include "platform/kit/KitLittleEndian.h"
@@ -29,7 +30,6 @@
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/ExtTextData.h"
-#include "raster/image/GRGBColor.h"
 
 #include <cmath>
 #include <cstdio>

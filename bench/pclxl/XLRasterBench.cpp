@@ -10,11 +10,11 @@
 
 #include "bench/support/DiscardingStreamClient.h"
 #include "bench/support/RowPages.h"
+#include "image/GrayConversion.h"
+#include "image/HugeMemory.h"
 #include "pclxl/XLImageBlocks.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GrayConversion.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "tests/support/ScriptedRowSource.h"
 

@@ -29,7 +29,7 @@
 #include "fonts/MDownloadOwner.h"
 #include "foundation/GBox.h"
 #include "foundation/SettingIds.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 
 class GColorPaint;
 class GDeviceFontDescription;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 
 namespace {
 

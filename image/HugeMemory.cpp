@@ -1,4 +1,4 @@
-#include "raster/image/HugeMemory.h"
+#include "image/HugeMemory.h"
 
 #include <cstdlib>
 #include <cstring>

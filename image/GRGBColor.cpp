@@ -1,8 +1,8 @@
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 
 #include <new>
 
-#include "raster/image/StoredValues.h"
+#include "image/StoredValues.h"
 
 namespace {
 

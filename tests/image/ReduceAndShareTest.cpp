@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/HugeMemory.h"
+#include "image/GBitmap.h"
+#include "image/GRGBColor.h"
+#include "image/HugeMemory.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "raster/image/GPaletteTable.h"
+#include "image/GPaletteTable.h"
 
 #include <new>
 
+#include "image/GRGBColor.h"
+#include "image/StoredValues.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/StoredValues.h"
 
 GPaletteTable::GPaletteTable() {
     append(new (std::nothrow) GRGBColor(255, 255, 255, 255));

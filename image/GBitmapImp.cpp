@@ -1,14 +1,14 @@
-#include "raster/image/GBitmapImp.h"
+#include "image/GBitmapImp.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 
+#include "image/HugeMemory.h"
+#include "image/RunLengthDecoder.h"
+#include "image/StoredValues.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/HugeMemory.h"
-#include "raster/image/RunLengthDecoder.h"
-#include "raster/image/StoredValues.h"
 
 namespace {
 

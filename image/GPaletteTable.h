@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "foundation/MPersistent.h"
+#include "image/GColor.h"
 #include "platform/kit/KitPtrOrderedVector.h"
-#include "raster/image/GColor.h"
 
 class GPaletteTable : public MPersistent {
 public:

@@ -1,9 +1,9 @@
-#include "raster/image/ImageClasses.h"
+#include "image/ImageClasses.h"
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GBitmapImp.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GBitmap.h"
+#include "image/GBitmapImp.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 
 namespace {
 const KitClassRow rows[] = {

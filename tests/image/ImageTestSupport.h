@@ -9,10 +9,10 @@
 
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
+#include "image/ImageClasses.h"
 #include "platform/kit/KitByteSink.h"
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/ImageClasses.h"
 
 class ImageClassesTest : public ::testing::Test {
 protected:

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "foundation/MPersistentComposite.h"
+#include "image/GBitmap.h"
+#include "image/GRGBColor.h"
+#include "image/HugeMemory.h"
 #include "platform/kit/KitStreamKind.h"
-#include "raster/image/GBitmap.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/HugeMemory.h"
-#include "tests/raster/image/ImageTestSupport.h"
+#include "tests/image/ImageTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

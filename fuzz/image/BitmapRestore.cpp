@@ -7,11 +7,11 @@
 
 #include "foundation/FoundationClasses.h"
 #include "foundation/MPersistent.h"
-#include "fuzz/raster/image/ReadAllRows.h"
+#include "fuzz/image/ReadAllRows.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/ImageClasses.h"
+#include "image/GPaletteTable.h"
+#include "image/ImageClasses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp({foundationClassRows(), imageClassRows()});

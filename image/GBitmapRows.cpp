@@ -9,9 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/HugeMemory.h"
+#include "image/GBitmap.h"
+#include "image/GRGBColor.h"
+#include "image/HugeMemory.h"
 
 namespace {
 

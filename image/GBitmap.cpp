@@ -1,10 +1,10 @@
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 
 #include <new>
 
+#include "image/HugeMemory.h"
+#include "image/StoredValues.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/HugeMemory.h"
-#include "raster/image/StoredValues.h"
 
 GBitmap::GBitmap() = default;
 

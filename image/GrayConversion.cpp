@@ -1,4 +1,4 @@
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,8 +16,8 @@
 
 #include "foundation/GBox.h"
 #include "foundation/MPersistent.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GPaletteTable.h"
+#include "image/GrayConversion.h"
 
 // One colour component of a 16- or 32-bit pixel: (pixel AND mask) >> shift, `bits` wide.
 struct GColorMask {

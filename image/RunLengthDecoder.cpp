@@ -1,4 +1,4 @@
-#include "raster/image/RunLengthDecoder.h"
+#include "image/RunLengthDecoder.h"
 
 #include <cstddef>
 

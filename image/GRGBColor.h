@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "raster/image/GColor.h"
+#include "image/GColor.h"
 
 // Red, green, blue without alpha.
 struct GRGBTriple {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/raster/image/ReadAllRows.h"
+#include "fuzz/image/ReadAllRows.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUp();

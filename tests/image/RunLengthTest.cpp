@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/RunLengthDecoder.h"
+#include "image/GBitmap.h"
+#include "image/RunLengthDecoder.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

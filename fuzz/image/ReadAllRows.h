@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 
 inline void readAllRows(const GBitmap& bitmap) {
     if (bitmap.isNull()) {

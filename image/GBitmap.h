@@ -12,9 +12,9 @@
 
 #include "foundation/GBox.h"
 #include "foundation/MPersistent.h"
-#include "raster/image/GBitmapImp.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GBitmapImp.h"
+#include "image/GPaletteTable.h"
+#include "image/GrayConversion.h"
 
 class GBitmap : public MPersistent {
 public:

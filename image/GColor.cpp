@@ -1,4 +1,4 @@
-#include "raster/image/GColor.h"
+#include "image/GColor.h"
 
 std::uint32_t GColor::binaryStoreSize() const {
     return MPersistent::binaryStoreSize() + 4;

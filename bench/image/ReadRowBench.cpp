@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/HugeMemory.h"
+#include "image/GBitmap.h"
+#include "image/HugeMemory.h"
 
 namespace {
 

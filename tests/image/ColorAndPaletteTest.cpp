@@ -1,10 +1,10 @@
 // Colours, their arithmetic and stored form, palettes and the pointer vector.
 #include <gtest/gtest.h>
 
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitStreamKind.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "tests/raster/image/ImageTestSupport.h"
+#include "tests/image/ImageTestSupport.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
