@@ -22,11 +22,11 @@
 #include "foundation/MemoryReserve.h"
 #include "image/GPaletteTable.h"
 #include "image/GRGBColor.h"
+#include "language/GPrintingLanguage.h"
+#include "language/XLOutputBuffer.h"
 #include "media/GMedia.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
-#include "pclxl/base/GPrintingLanguage.h"
-#include "pclxl/base/XLOutputBuffer.h"
 
 class GBitmap;
 class GBitmapFont;

@@ -18,7 +18,7 @@
 #include <optional>
 #include <span>
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 inline constexpr int kPclTemplateSlots = 8;
 inline constexpr int kPclTemplateStackSize = 100;

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "foundation/GPoint.h"
-#include "pclxl/base/GPrintingLanguage.h"
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/GPrintingLanguage.h"
+#include "language/XLOutputBuffer.h"
 
 class GBitmap;
 class GBitmapFontScaled;

@@ -14,13 +14,13 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "language/WriterMaps.h"
 #include "media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLProtocol.h"
 #include "pclxl/XLVendorUnique.h"
-#include "pclxl/base/WriterMaps.h"
 
 namespace {
 // The two large-capacity trays and the names the printer knows them by.

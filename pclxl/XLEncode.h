@@ -7,7 +7,7 @@
 // of an operator, then the operator; then the operator's embedded data.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // or real32 values.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <cstdint>
 

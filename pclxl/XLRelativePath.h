@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "foundation/GPoint.h"
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 // Six or more consecutive small steps go out in bytes; shorter groups stay inside the
 // surrounding 16-bit run, except a figure whose 2 to 5 steps are all small, which goes out in

@@ -5,7 +5,7 @@
 // nothing.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <cstdint>
 

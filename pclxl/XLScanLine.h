@@ -6,7 +6,7 @@
 // 2n pair values (per pair: the gap from the previous run's end, then the run's length).
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // own attributes in its own order, and ends with VendorUnique.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <cstdint>
 

@@ -23,7 +23,7 @@
 #include "fonts/GTTFont.h"
 #include "foundation/GResourceMgr.h"
 #include "image/GRGBColor.h"
-#include "pclxl/base/GPrintingLanguage.h"
+#include "language/GPrintingLanguage.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"

@@ -6,8 +6,8 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DiscardingStreamClient.h"
+#include "language/XLOutputBuffer.h"
 #include "pcl5/PclTemplate.h"
-#include "pclxl/base/XLOutputBuffer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 class DiscardingStreamClient : public XLStreamClient {
 public:

@@ -11,7 +11,7 @@
 
 #include "fuzz/support/FuzzInput.h"
 #include "pcl5/PclTemplate.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/XLRecordingClient.h"
 
 namespace {
 

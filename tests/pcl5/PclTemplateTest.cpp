@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/XLRecordingClient.h"
 #include "tests/support/HexBytes.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "pclxl/XLEncode.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/XLRecordingClient.h"
 
 #include <gtest/gtest.h>
 

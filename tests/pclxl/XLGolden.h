@@ -1,8 +1,8 @@
 // Golden byte strings written as hex text ("C0 CC F8 2C 7B"); "00*12" repeats a byte.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "language/XLOutputBuffer.h"
+#include "tests/language/XLRecordingClient.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "raster/pipeline/GBitmapStrategy.h"
+#include "tests/language/XLRecordingClient.h"
 #include "tests/pclxl/XLGolden.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
 #include "tests/support/ScriptedRowSource.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A stream client that keeps every flush it receives, and a context owned by a test.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

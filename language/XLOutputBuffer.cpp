@@ -1,4 +1,4 @@
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/XLOutputBuffer.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "pclxl/base/WriterMaps.h"
+#include "language/WriterMaps.h"
 
 #include "foundation/GStringAttribute.h"
 #include "foundation/MAssociationList.h"

@@ -1,4 +1,4 @@
-#include "pclxl/base/GPrintingLanguage.h"
+#include "language/GPrintingLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +25,8 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "language/XLOutputBuffer.h"
 #include "media/GMedia.h"
-#include "pclxl/base/XLOutputBuffer.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
 

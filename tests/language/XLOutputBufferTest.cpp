@@ -1,5 +1,5 @@
-#include "pclxl/base/XLOutputBuffer.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "language/XLOutputBuffer.h"
+#include "tests/language/XLRecordingClient.h"
 
 #include <gtest/gtest.h>
 
