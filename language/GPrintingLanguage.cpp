@@ -25,7 +25,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "language/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 #include "media/GMedia.h"
 
 GPrintingLanguage::GPrintingLanguage() = default;
@@ -297,7 +297,7 @@ std::uint16_t GPrintingLanguage::orientationIndex(std::int16_t degrees) {
     }
 }
 
-void GPrintingLanguage::writeRawStrings(XLStreamContext* buffer) {
+void GPrintingLanguage::writeRawStrings(OutputStreamContext* buffer) {
     const GState* document = findStateSet(kDocumentSetId);
     const MPersistent* list = document != nullptr ? document->findById(kRawStringsId) : nullptr;
     if (list == nullptr) {

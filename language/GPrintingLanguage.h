@@ -41,7 +41,7 @@ class GPathGraphic;
 class GPrintDriver;
 class GRasterGraphic;
 class GRasterPaint;
-struct XLStreamContext;
+struct OutputStreamContext;
 
 class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter, public MDownloadOwner {
 public:
@@ -200,7 +200,7 @@ protected:
     virtual std::uint16_t takeStatus() { return takeChannelError(); }
     // When the document set holds the strings of setting 986: the buffer flushed, then each
     // string raw to the channel (members of other kinds are passed over).
-    void writeRawStrings(XLStreamContext* buffer);
+    void writeRawStrings(OutputStreamContext* buffer);
     // The start of a page on the channel: the end of the page before (not for the first page
     // of the job), then the start; the first failing status.
     std::uint16_t startChannelPage(bool firstPage);

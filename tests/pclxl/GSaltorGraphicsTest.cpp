@@ -361,7 +361,7 @@ TEST_F(XLGraphicsTest, ScanLinesWriteGapsAndLengthsAndSkipBadSpans) {
     std::vector<GPoint> runs = {{0, 40}, {10, 20}, {15, 18}, {30, 25}, {30, 35}};
     GScanLineGraphic line(pointsOf(runs), nullptr, 0);
     writer->visitScanLineGraphic(line);
-    XLTestStream expected;
+    TestOutputStream expected;
     xlScanLineRelHeader(expected.context, 40, 10, 2);
     for (std::uint16_t value : {0, 10, 10, 5}) {
         xlRawUInt16(expected.context, value);

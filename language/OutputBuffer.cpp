@@ -1,13 +1,13 @@
-#include "language/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 #include <new>
 
-XLStreamContext* outputBufferCreate(std::uint32_t size, XLStreamClient* client,
-                                    std::uint32_t userValue) {
-    if (client == nullptr || size < kXLMinimumBufferSize || size > kXLMaximumBufferSize) {
+OutputStreamContext* outputBufferCreate(std::uint32_t size, OutputStreamClient* client,
+                                        std::uint32_t userValue) {
+    if (client == nullptr || size < kOutputMinimumBufferSize || size > kOutputMaximumBufferSize) {
         return nullptr;
     }
-    auto* context = new (std::nothrow) XLStreamContext{};
+    auto* context = new (std::nothrow) OutputStreamContext{};
     if (context == nullptr) {
         return nullptr;
     }
@@ -24,7 +24,7 @@ XLStreamContext* outputBufferCreate(std::uint32_t size, XLStreamClient* client,
     return context;
 }
 
-std::uint32_t outputBufferDestroy(XLStreamContext* context) {
+std::uint32_t outputBufferDestroy(OutputStreamContext* context) {
     if (context == nullptr) {
         return 0;
     }
@@ -34,7 +34,7 @@ std::uint32_t outputBufferDestroy(XLStreamContext* context) {
     return total;
 }
 
-void outputBufferFlush(XLStreamContext* context) {
+void outputBufferFlush(OutputStreamContext* context) {
     if (context == nullptr || context->client == nullptr) {
         return;
     }
@@ -44,38 +44,38 @@ void outputBufferFlush(XLStreamContext* context) {
     context->writePosition = context->buffer;
 }
 
-void outputBufferWrite(XLStreamContext* context, const void* bytes, std::uint32_t count) {
-    if (xldetail::runArgumentsValid(context, bytes, count)) {
-        xldetail::putRun<1>(context, static_cast<const std::uint8_t*>(bytes), count);
+void outputBufferWrite(OutputStreamContext* context, const void* bytes, std::uint32_t count) {
+    if (outputdetail::runArgumentsValid(context, bytes, count)) {
+        outputdetail::putRun<1>(context, static_cast<const std::uint8_t*>(bytes), count);
     }
 }
 
-void outputBufferWriteHuge(XLStreamContext* context, const void* bytes, std::uint32_t count) {
+void outputBufferWriteHuge(OutputStreamContext* context, const void* bytes, std::uint32_t count) {
     outputBufferWrite(context, bytes, count);
 }
 
-void outputBufferNoop(XLStreamContext*, const void*) {}
+void outputBufferNoop(OutputStreamContext*, const void*) {}
 
-void xlRecordError(XLStreamContext* context, std::int16_t code) {
+void recordOutputError(OutputStreamContext* context, std::int16_t code) {
     context->errorCode = code;
     ++context->errorCount;
 }
 
-const char* xlErrorText(std::int16_t code) {
+const char* outputErrorText(std::int16_t code) {
     switch (code) {
-    case kXLNoError:
+    case kOutputNoError:
         return "XL Library: No Errors Detected";
-    case kXLErrorInitialization:
+    case kOutputErrorInitialization:
         return "XL Library: Initialization Failed";
-    case kXLErrorOperatorUndefined:
+    case kOutputErrorOperatorUndefined:
         return "XL Library: Operator Number Undefined";
-    case kXLErrorOutOfMemory:
+    case kOutputErrorOutOfMemory:
         return "XL Library: Out of Memory";
-    case kXLErrorZeroBufferSize:
+    case kOutputErrorZeroBufferSize:
         return "XL Library: A Stream Buffer Size of Zero Was Requested";
-    case kXLErrorBufferOverflow:
+    case kOutputErrorBufferOverflow:
         return "XL Library: Stream Output Buffer Overflowed";
-    case kXLErrorFlushFailed:
+    case kOutputErrorFlushFailed:
         return "XL Library: Attempt to Flush Output Buffer Failed";
     default: // -3, -8 and every other code
         return "XL Library: Number of Error Reported is Undefined";

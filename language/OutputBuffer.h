@@ -1,6 +1,7 @@
-// Output buffer of the XL stream library: a fixed byte buffer whose filled contents go to a
-// client's flush operation, with an error code that, once set, turns every later write into a
-// no-op. The PCL XL writer and the PCL 5e writer both write their bytes through it.
+// The writers' output buffer (it began as the XL stream library's): a fixed byte buffer whose
+// filled contents go to a client's flush operation, with an error code that, once set, turns
+// every later write into a no-op. The PCL XL writer and the PCL 5e writer both write their
+// bytes through it; its error texts keep the stream library's words.
 #pragma once
 
 #include <algorithm>
@@ -9,22 +10,22 @@
 #include <cstring>
 #include <type_traits>
 
-struct XLStreamContext;
+struct OutputStreamContext;
 
 // Receives every filled buffer: the context, the user value given at creation, the buffer start
 // and the number of filled bytes. The library empties the buffer after every call, so a client
 // that resets the buffer fields itself changes nothing.
-class XLStreamClient {
+class OutputStreamClient {
 public:
-    virtual ~XLStreamClient() = default;
-    virtual void flushBuffer(XLStreamContext* context, std::uint32_t userValue,
+    virtual ~OutputStreamClient() = default;
+    virtual void flushBuffer(OutputStreamContext* context, std::uint32_t userValue,
                              std::uint8_t* buffer, std::uint32_t length) = 0;
 };
 
 // One per output stream. Invariant: writePosition - buffer == size - bytesLeft and
 // 0 <= bytesLeft <= size. Clients may read the fields; writers outside the library (the PCL 5e
 // template engine) may store bytes at writePosition when they keep the invariant and the total.
-struct XLStreamContext {
+struct OutputStreamContext {
     std::uint8_t* buffer;
     std::int32_t size;
     std::int32_t bytesLeft;
@@ -32,57 +33,57 @@ struct XLStreamContext {
     std::uint32_t total;      // bytes accepted since creation, flushed or not
     std::int16_t errorCode;   // latest recorded error, 0 while none
     std::uint16_t errorCount; // errors recorded since creation
-    XLStreamClient* client;
+    OutputStreamClient* client;
     std::uint32_t userValue;
 };
 
 // Error codes. Codes -1, -6 and -7 are never recorded; -4, -5 and -8 only make creation fail.
-inline constexpr std::int16_t kXLNoError = 0;
-inline constexpr std::int16_t kXLErrorInitialization = -1;
-inline constexpr std::int16_t kXLErrorOperatorUndefined = -2;
-inline constexpr std::int16_t kXLErrorAttributeUndefined = -3;
-inline constexpr std::int16_t kXLErrorOutOfMemory = -4;
-inline constexpr std::int16_t kXLErrorZeroBufferSize = -5;
-inline constexpr std::int16_t kXLErrorBufferOverflow = -6;
-inline constexpr std::int16_t kXLErrorFlushFailed = -7;
-inline constexpr std::int16_t kXLErrorNoClient = -8;
+inline constexpr std::int16_t kOutputNoError = 0;
+inline constexpr std::int16_t kOutputErrorInitialization = -1;
+inline constexpr std::int16_t kOutputErrorOperatorUndefined = -2;
+inline constexpr std::int16_t kOutputErrorAttributeUndefined = -3;
+inline constexpr std::int16_t kOutputErrorOutOfMemory = -4;
+inline constexpr std::int16_t kOutputErrorZeroBufferSize = -5;
+inline constexpr std::int16_t kOutputErrorBufferOverflow = -6;
+inline constexpr std::int16_t kOutputErrorFlushFailed = -7;
+inline constexpr std::int16_t kOutputErrorNoClient = -8;
 // An argument the stream cannot carry: an array of more than 65535 elements, a vendor table
 // index out of range, a null data pointer with a non-zero count, a byte length past 32 bits.
-inline constexpr std::int16_t kXLErrorBadArgument = -9;
+inline constexpr std::int16_t kOutputErrorBadArgument = -9;
 
 // The status under which a writer reports a context that holds an error (the output stream
 // failed); shared by every writer that uses a stream context.
-inline constexpr std::uint16_t kXLStreamFailedStatus = 602;
+inline constexpr std::uint16_t kOutputStreamFailedStatus = 602;
 
 // Buffer sizes accepted by outputBufferCreate: room for the widest single value, and a size
 // that a 16-bit count can still hand to a channel.
-inline constexpr std::uint32_t kXLMinimumBufferSize = 4;
-inline constexpr std::uint32_t kXLMaximumBufferSize = 65535;
+inline constexpr std::uint32_t kOutputMinimumBufferSize = 4;
+inline constexpr std::uint32_t kOutputMaximumBufferSize = 65535;
 
 // Null when the client is null, the size lies outside 4..65535 or memory runs out.
-XLStreamContext* outputBufferCreate(std::uint32_t size, XLStreamClient* client,
-                                    std::uint32_t userValue);
+OutputStreamContext* outputBufferCreate(std::uint32_t size, OutputStreamClient* client,
+                                        std::uint32_t userValue);
 // Frees the buffer and the context without flushing; returns the total, which counts the bytes
 // still in the buffer. A null context gives 0.
-std::uint32_t outputBufferDestroy(XLStreamContext* context);
+std::uint32_t outputBufferDestroy(OutputStreamContext* context);
 // Hands the filled part (possibly empty) to the client and empties the buffer; works also after
 // an error has been recorded.
-void outputBufferFlush(XLStreamContext* context);
-void outputBufferWrite(XLStreamContext* context, const void* bytes, std::uint32_t count);
+void outputBufferFlush(OutputStreamContext* context);
+void outputBufferWrite(OutputStreamContext* context, const void* bytes, std::uint32_t count);
 // The same as outputBufferWrite; kept for the callers that name source blocks above 64 KiB.
-void outputBufferWriteHuge(XLStreamContext* context, const void* bytes, std::uint32_t count);
-void outputBufferNoop(XLStreamContext* context, const void* pointer);
+void outputBufferWriteHuge(OutputStreamContext* context, const void* bytes, std::uint32_t count);
+void outputBufferNoop(OutputStreamContext* context, const void* pointer);
 
 // Sets the error code and counts the error, whatever was recorded before.
-void xlRecordError(XLStreamContext* context, std::int16_t code);
-const char* xlErrorText(std::int16_t code);
+void recordOutputError(OutputStreamContext* context, std::int16_t code);
+const char* outputErrorText(std::int16_t code);
 
-namespace xldetail {
+namespace outputdetail {
 
 // Makes room for a value of n bytes by the in-line flush rule: the buffer is flushed only when
 // fewer than n bytes are left. False when the context holds an error (nothing may be written).
-inline bool reserve(XLStreamContext* context, std::int32_t n) {
-    if (context->errorCode != kXLNoError) {
+inline bool reserve(OutputStreamContext* context, std::int32_t n) {
+    if (context->errorCode != kOutputNoError) {
         return false;
     }
     if (context->bytesLeft < n) {
@@ -92,16 +93,17 @@ inline bool reserve(XLStreamContext* context, std::int32_t n) {
 }
 
 // A run needs its elements unless it is empty; a null pointer with a count records
-// kXLErrorBadArgument.
-inline bool runArgumentsValid(XLStreamContext* context, const void* elements, std::uint32_t count) {
+// kOutputErrorBadArgument.
+inline bool runArgumentsValid(OutputStreamContext* context, const void* elements,
+                              std::uint32_t count) {
     if (elements == nullptr && count != 0) {
-        xlRecordError(context, kXLErrorBadArgument);
+        recordOutputError(context, kOutputErrorBadArgument);
         return false;
     }
     return true;
 }
 
-inline void advance(XLStreamContext* context, std::int32_t n) {
+inline void advance(OutputStreamContext* context, std::int32_t n) {
     context->writePosition += n;
     context->bytesLeft -= n;
     context->total += static_cast<std::uint32_t>(n);
@@ -129,7 +131,7 @@ template <typename T> inline std::uint32_t bitsOf(T value) {
 // chunks of min(count, bytes left / width), flushing only when not one element fits. One room
 // test per chunk; an element is never split across two flushes.
 template <int width, bool bigEndian = false, typename T>
-void putRun(XLStreamContext* context, const T* elements, std::uint32_t count) {
+void putRun(OutputStreamContext* context, const T* elements, std::uint32_t count) {
     constexpr bool sameLayout =
         sizeof(T) == width &&
         (width == 1 || (!bigEndian && std::endian::native == std::endian::little));
@@ -153,11 +155,11 @@ void putRun(XLStreamContext* context, const T* elements, std::uint32_t count) {
     }
 }
 
-} // namespace xldetail
+} // namespace outputdetail
 
-inline void outputBufferPutByte(XLStreamContext* context, std::uint8_t byte) {
-    if (xldetail::reserve(context, 1)) {
+inline void outputBufferPutByte(OutputStreamContext* context, std::uint8_t byte) {
+    if (outputdetail::reserve(context, 1)) {
         *context->writePosition = byte;
-        xldetail::advance(context, 1);
+        outputdetail::advance(context, 1);
     }
 }

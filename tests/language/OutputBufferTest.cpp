@@ -1,5 +1,5 @@
-#include "language/XLOutputBuffer.h"
-#include "tests/language/XLRecordingClient.h"
+#include "language/OutputBuffer.h"
+#include "tests/language/RecordingStreamClient.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +10,28 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(XLOutputBufferTest, CreationRefusesMissingClientAndSizesOutside4To65535) {
-    XLRecordingClient client;
+TEST(OutputBufferTest, CreationRefusesMissingClientAndSizesOutside4To65535) {
+    RecordingStreamClient client;
     for (std::uint32_t size : {0u, 1u, 3u, 65536u, 0xFFFFFFFFu}) {
         EXPECT_EQ(outputBufferCreate(size, &client, 0), nullptr) << size;
     }
     EXPECT_EQ(outputBufferCreate(8192, nullptr, 0), nullptr);
     for (std::uint32_t size : {4u, 8192u, 65535u}) {
-        XLStreamContext* context = outputBufferCreate(size, &client, 9);
+        OutputStreamContext* context = outputBufferCreate(size, &client, 9);
         ASSERT_NE(context, nullptr) << size;
         EXPECT_EQ(context->size, static_cast<std::int32_t>(size));
         EXPECT_EQ(context->bytesLeft, static_cast<std::int32_t>(size));
         EXPECT_EQ(context->writePosition, context->buffer);
         EXPECT_EQ(context->total, 0u);
-        EXPECT_EQ(context->errorCode, kXLNoError);
+        EXPECT_EQ(context->errorCode, kOutputNoError);
         EXPECT_EQ(context->errorCount, 0u);
         EXPECT_EQ(context->userValue, 9u);
         EXPECT_EQ(outputBufferDestroy(context), 0u);
     }
 }
 
-TEST(XLOutputBufferTest, FullBufferStaysFullUntilTheNextByte) {
-    XLTestStream stream(8192, 0x1234);
+TEST(OutputBufferTest, FullBufferStaysFullUntilTheNextByte) {
+    TestOutputStream stream(8192, 0x1234);
     for (int i = 0; i < 8192; ++i) {
         outputBufferPutByte(stream.context, static_cast<std::uint8_t>(i));
     }
@@ -40,7 +40,7 @@ TEST(XLOutputBufferTest, FullBufferStaysFullUntilTheNextByte) {
 
     outputBufferPutByte(stream.context, 0xAB);
     ASSERT_EQ(stream.client.flushes.size(), 1u);
-    const XLFlushRecord& flush = stream.client.flushes[0];
+    const StreamFlushRecord& flush = stream.client.flushes[0];
     EXPECT_EQ(flush.context, stream.context);
     EXPECT_EQ(flush.userValue, 0x1234u);
     EXPECT_EQ(flush.buffer, stream.context->buffer);
@@ -51,8 +51,8 @@ TEST(XLOutputBufferTest, FullBufferStaysFullUntilTheNextByte) {
     EXPECT_EQ(stream.context->total, 8193u);
 }
 
-TEST(XLOutputBufferTest, RunsLongerThanTheBufferAndThan64KiBArriveIntact) {
-    XLTestStream stream;
+TEST(OutputBufferTest, RunsLongerThanTheBufferAndThan64KiBArriveIntact) {
+    TestOutputStream stream;
     Bytes source(200000);
     for (std::size_t i = 0; i < source.size(); ++i) {
         source[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
@@ -70,9 +70,9 @@ TEST(XLOutputBufferTest, RunsLongerThanTheBufferAndThan64KiBArriveIntact) {
     EXPECT_EQ(stream.bytes(), expected);
 }
 
-TEST(XLOutputBufferTest, ExplicitFlushAndDestroy) {
-    XLRecordingClient client;
-    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+TEST(OutputBufferTest, ExplicitFlushAndDestroy) {
+    RecordingStreamClient client;
+    OutputStreamContext* context = outputBufferCreate(8192, &client, 0);
     outputBufferFlush(context);
     ASSERT_EQ(client.flushes.size(), 1u);
     EXPECT_TRUE(client.flushes[0].bytes.empty());
@@ -84,19 +84,19 @@ TEST(XLOutputBufferTest, ExplicitFlushAndDestroy) {
 }
 
 // A client that resets the buffer fields itself, as the writers' clients do.
-class ResettingClient : public XLRecordingClient {
+class ResettingClient : public RecordingStreamClient {
 public:
-    void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
+    void flushBuffer(OutputStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override {
-        XLRecordingClient::flushBuffer(context, userValue, buffer, length);
+        RecordingStreamClient::flushBuffer(context, userValue, buffer, length);
         context->bytesLeft = context->size;
         context->writePosition = context->buffer;
     }
 };
 
-TEST(XLOutputBufferTest, BufferIsEmptyAfterEveryFlushWhoeverResetsIt) {
+TEST(OutputBufferTest, BufferIsEmptyAfterEveryFlushWhoeverResetsIt) {
     ResettingClient resetting;
-    XLStreamContext* context = outputBufferCreate(4, &resetting, 0);
+    OutputStreamContext* context = outputBufferCreate(4, &resetting, 0);
     const std::uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     outputBufferWrite(context, bytes, 10);
     outputBufferFlush(context);
@@ -106,7 +106,7 @@ TEST(XLOutputBufferTest, BufferIsEmptyAfterEveryFlushWhoeverResetsIt) {
     outputBufferDestroy(context);
 }
 
-TEST(XLOutputBufferTest, ErrorTexts) {
+TEST(OutputBufferTest, ErrorTexts) {
     const std::string undefined = "XL Library: Number of Error Reported is Undefined";
     const struct {
         std::int16_t code;
@@ -126,7 +126,7 @@ TEST(XLOutputBufferTest, ErrorTexts) {
         {-32768, undefined},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(xlErrorText(c.code), c.text) << c.code;
+        EXPECT_EQ(outputErrorText(c.code), c.text) << c.code;
     }
 }
 
