@@ -1,6 +1,5 @@
 #include "config/GDMC.h"
 
-#include "config/DMCEntries.h"
 #include "config/GDMCInstallableOptionTranslators.h"
 #include "config/GDMCLibrary.h"
 #include "config/GDMCTranslatorFactory.h"
@@ -10,6 +9,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "platform/maker/entries/DMCEntries.h"
 #include "platform/win16/Modules.h"
 
 #include <array>

@@ -12,7 +12,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
 #include "media/GMedia.h"
 

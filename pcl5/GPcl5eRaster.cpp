@@ -18,7 +18,7 @@
 #include "image/GPaletteTable.h"
 #include "image/GRGBColor.h"
 #include "image/HugeMemory.h"
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "pcl5/GPcl5e.h"
 #include "raster/color/ColorValueAttributes.h"
 #include "raster/color/GTintwiseAttribute.h"

@@ -13,7 +13,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "job/PJLFeatureLines.h"
 #include "media/GMedia.h"
 #include "raster/color/GTintwiseEnhancedAttribute.h"
