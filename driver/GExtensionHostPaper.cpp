@@ -36,10 +36,6 @@ namespace {
 constexpr const char* kOSTrayMapName = "ZOROSTrayMap";
 constexpr const char* kPdlTrayMapName = "ZORPDLTrayMap";
 constexpr const char* kPjlBinMapName = "ZORPJLBinMap";
-constexpr std::int32_t kTrayDeviceNameId = 315;
-constexpr std::int32_t kBinDeviceNameId = 316;
-constexpr std::int32_t kTrayAttributeId = 82;
-constexpr std::int32_t kBinAttributeId = 91;
 
 constexpr int kTrayIdBase = 32;
 constexpr int kLastTrayId = 51;

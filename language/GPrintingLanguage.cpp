@@ -369,7 +369,6 @@ GGrayConverter GPrintingLanguage::grayConverter() const {
 namespace {
 constexpr std::int16_t kLargestSide = 32767;
 constexpr std::int16_t kExteriorRegion = 1;
-constexpr std::int32_t kSingleRectangleClipId = 177;
 constexpr std::uint16_t kPatternBaseResolution = 150;
 
 // One side of the page box: the imageable length over the scale, 32767 when out of range.
@@ -412,7 +411,7 @@ bool GPrintingLanguage::visibleRasterRects(const GRasterGraphic& graphic, GBox& 
     if (!rasterPageBox(box)) {
         return false;
     }
-    const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
+    const GClipToSingleRectangle single(box, 0, 1, kClipId);
     graphic.clipRects(&single, source, destination);
     return !isEmptyBox(source) && !isEmptyBox(destination);
 }

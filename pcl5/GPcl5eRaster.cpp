@@ -518,7 +518,7 @@ void GPcl5e::writeColourTreatment() {
         return;
     }
     const char* colour =
-        settingValue(config, kColourItemFormId) == 5 ? "#1B*o4W#0A%fC%I1%fD%I1%fE%I1" : item;
+        settingValue(config, kPageColourSetupId) == 5 ? "#1B*o4W#0A%fC%I1%fD%I1%fE%I1" : item;
     for (std::int16_t kind = 0; kind < 3; ++kind) {
         emit(colour, {0, 0, 1, kind, code(kSrgbColourListId, kind, 3)});
     }
