@@ -8,7 +8,7 @@
 
 #include "command/GPaint.h"
 #include "foundation/GCountedSmrtPtr.h"
-#include "raster/image/GColor.h"
+#include "image/GColor.h"
 
 class GColorPaint : public GPaint {
 public:

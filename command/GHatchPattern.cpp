@@ -4,9 +4,9 @@
 #include <new>
 
 #include "foundation/StoredValue.h"
+#include "image/GPaletteTable.h"
+#include "image/HugeMemory.h"
 #include "platform/kit/KitPtrOrderedVector.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/HugeMemory.h"
 
 namespace {
 constexpr std::uint8_t kRows[6][8] = {

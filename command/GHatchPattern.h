@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GBitmap.h"
+#include "image/GRGBColor.h"
 
 class GHatchPattern : public GBitmap {
 public:

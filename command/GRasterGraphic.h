@@ -14,7 +14,7 @@
 #include "command/GClippingRegion.h"
 #include "command/GGraphicCommand.h"
 #include "foundation/GBox.h"
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 
 class GRasterGraphic : public GGraphicCommand {
 public:

@@ -11,7 +11,7 @@
 #include "command/GPaint.h"
 #include "command/GRasterPaintImp.h"
 #include "foundation/GCountedSmrtPtr.h"
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 
 class GRasterPaint : public GPaint {
 public:

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/MPersistent.h"
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 
 class GRasterPaintImp : public MPersistent {
 public:

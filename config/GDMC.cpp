@@ -1,6 +1,5 @@
 #include "config/GDMC.h"
 
-#include "config/DMCEntries.h"
 #include "config/GDMCInstallableOptionTranslators.h"
 #include "config/GDMCLibrary.h"
 #include "config/GDMCTranslatorFactory.h"
@@ -10,6 +9,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
+#include "platform/maker/entries/DMCEntries.h"
 #include "platform/win16/Modules.h"
 
 #include <array>
@@ -20,14 +20,7 @@ constexpr const char* kPrintersKey = "System\\CurrentControlSet\\Control\\Print\
 constexpr const char* kDriverDataKey = "\\PrinterDriverData";
 constexpr const char* kConnectionsKey = "Printers\\Connections";
 
-constexpr std::int32_t kChangedListId = 1101;
-constexpr std::int32_t kDeviceSettings = 328;
-constexpr std::int32_t kQuicksetOptions = 228;
-constexpr std::int32_t kQuicksetModeId = 313;
 constexpr std::int16_t kQuicksetReportedByPrinter = 2;
-constexpr std::int32_t kMediaNameId = 261;
-constexpr std::int32_t kForceHighResolutionId = 264;
-constexpr std::int32_t kPhotoMediaId = 1029;
 
 struct SettingPair {
     std::int32_t source;
@@ -73,7 +66,7 @@ bool valuesDiffer(const MPersistent* a, const MPersistent* b) {
 
 GDMC::GDMC(MPersistent* settingsRoot, GDriver* driver)
     : settingsRoot_(settingsRoot), library_(std::make_unique<GDMCLibrary>()), driver_(driver),
-      changed_(std::make_unique<GAttributeComposite>(kChangedListId)) {
+      changed_(std::make_unique<GAttributeComposite>(kOpenSettingsId)) {
     if (library_->usable() == 0 || driver_ == nullptr) {
         return;
     }
@@ -143,11 +136,11 @@ std::int16_t GDMC::isStale() {
 }
 
 std::int16_t GDMC::isQuicksetMode() {
-    const auto* options =
-        driver_ != nullptr
-            ? findSettingAs<GAttributeComposite>(driver_->printerConfiguration(), kQuicksetOptions)
-            : nullptr;
-    return settingValue(options, kQuicksetModeId) == kQuicksetReportedByPrinter ? 1 : 0;
+    const auto* options = driver_ != nullptr
+                              ? findSettingAs<GAttributeComposite>(driver_->printerConfiguration(),
+                                                                   kFeederConfigurationId)
+                              : nullptr;
+    return settingValue(options, kAgentUpdateStatusId) == kQuicksetReportedByPrinter ? 1 : 0;
 }
 
 std::int16_t GDMC::writeQuickset(const MPersistent* object) {
@@ -245,21 +238,23 @@ void GDMC::recordChange(const MPersistent& setting) {
 }
 
 void GDMC::adjustPrintingAfterImport() {
-    const MPersistent* job = findSettingAs<GAttributeComposite>(settingsRoot_, kDMCJobSettings);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(settingsRoot_, kJobOptionsId);
     MPersistent* mode = findSetting(job, kPrintQualityId);
     MPersistent* resolution = findSetting(job, kResolutionId);
     const MPersistent* features =
-        findSettingAs<GAttributeComposite>(settingsRoot_, kDMCPrintFeatureSettings);
+        findSettingAs<GAttributeComposite>(settingsRoot_, kDocumentSettingsId);
     if (mode == nullptr) {
-        MPersistent* device = findSettingAs<GAttributeComposite>(settingsRoot_, kDeviceSettings);
+        MPersistent* device = findSettingAs<GAttributeComposite>(settingsRoot_, kDeviceSettingsId);
         if (device != nullptr && features != nullptr &&
-            (valuesDiffer(findSetting(features, 293), findSetting(device, 220)) ||
-             valuesDiffer(findSetting(features, 585), findSetting(device, 589)))) {
+            (valuesDiffer(findSetting(features, kTrueTypeAsBitmapId),
+                          findSetting(device, kDeviceTrueTypeAsBitmapId)) ||
+             valuesDiffer(findSetting(features, kTextAsBlackId),
+                          findSetting(device, kDeviceTextAsBlackId)))) {
             copyPrintingToDevice(device);
         }
         return;
     }
-    const auto* media = findSettingAs<GStringAttribute>(features, kMediaNameId);
+    const auto* media = findSettingAs<GStringAttribute>(features, kMediaTypeNameId);
     if (media == nullptr || resolution == nullptr) {
         return;
     }
@@ -274,7 +269,7 @@ void GDMC::adjustPrintingAfterImport() {
                        : quality == -1             ? 300
                        : media->value() == "Plain" ? 300
                                                    : 600;
-    if (settingValue(features, kForceHighResolutionId) == 1) {
+    if (settingValue(features, kDifferentFirstPageId) == 1) {
         dpi = 600;
     }
     for (const char* photo : kPhotoMedia) {
@@ -293,9 +288,9 @@ void GDMC::adjustPrintingAfterImport() {
 }
 
 void GDMC::copyPrintingToDevice(MPersistent* target) {
-    const MPersistent* job = findSettingAs<GAttributeComposite>(settingsRoot_, kDMCJobSettings);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(settingsRoot_, kJobOptionsId);
     const MPersistent* features =
-        findSettingAs<GAttributeComposite>(settingsRoot_, kDMCPrintFeatureSettings);
+        findSettingAs<GAttributeComposite>(settingsRoot_, kDocumentSettingsId);
     if (target == nullptr || job == nullptr || features == nullptr) {
         return;
     }

@@ -18,9 +18,7 @@ namespace {
 constexpr const char16_t* kTintwisePath = u"printing/QXTintwise";
 constexpr const char16_t* kRgbColorPath = u"printing/RGBColor";
 constexpr const char16_t* kColorAsGrayPath = u"printing/PrintColorAsGray";
-constexpr std::int32_t kColorControlMode = 304;
 constexpr std::int16_t kManualMode = 6;
-constexpr std::int32_t kColorAsGray = 296;
 // The colour buffer: 256 bytes, 127 units and the ending unit.
 constexpr std::uint32_t kTintwiseBufferUnits = 128;
 
@@ -239,8 +237,8 @@ constexpr DMCRow kColorAsGrayRows[] = {
     {0, u"Disable"}, {1, u"Enable"}, {0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kColorAsGrayRule{kColorAsGrayPath,
                                   kColorAsGrayPath,
-                                  kDMCPrintFeatureSettings,
-                                  kColorAsGray,
+                                  kDocumentSettingsId,
+                                  kColorSpaceId,
                                   255,
                                   DMCRecordKind::fresh,
                                   DMCMemberScope::composite,
@@ -250,7 +248,7 @@ const DMCRowRule kColorAsGrayRule{kColorAsGrayPath,
 constexpr DMCRow kBlackInkRows[] = {{1, u"BlackOnly"}, {0, u"HighQuality"}};
 const DMCRowRule kBlackInkRule{u"printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions",
                                u"printing/PrintColorAsGray[TRUE]/PrintColorAsGrayOptions",
-                               kDMCJobSettings,
+                               kJobOptionsId,
                                410,
                                255,
                                DMCRecordKind::copy};
@@ -261,7 +259,7 @@ GDMCTintwiseTranslator::GDMCTintwiseTranslator(GDMCLibrary* library, GDriver* dr
     : GDMCTranslator(library), driver_(driver) {}
 
 std::int16_t GDMCTintwiseTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    GValueAttribute* mode = findValue(root, kDMCPrintFeatureSettings, kColorControlMode);
+    GValueAttribute* mode = findValue(root, kDocumentSettingsId, kColourControlChoiceId);
     if (mode == nullptr) {
         return 0;
     }
@@ -281,7 +279,7 @@ std::int16_t GDMCTintwiseTranslator::importValue(MPersistent* root, MPersistent*
 }
 
 std::int16_t GDMCTintwiseTranslator::importDetails(MPersistent* root, MPersistent* changed) {
-    ColorAttribute attribute(findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings));
+    ColorAttribute attribute(findSettingAs<GAttributeComposite>(root, kDocumentSettingsId));
     std::array<std::uint8_t, std::size(kDetails)> codes{};
     if (!attribute.exists() || !attribute.read(codes)) {
         return 1;
@@ -317,7 +315,7 @@ std::int16_t GDMCTintwiseTranslator::importDetails(MPersistent* root, MPersisten
 }
 
 std::int16_t GDMCTintwiseTranslator::exportValue(MPersistent* root) {
-    const GValueAttribute* mode = findValue(root, kDMCPrintFeatureSettings, kColorControlMode);
+    const GValueAttribute* mode = findValue(root, kDocumentSettingsId, kColourControlChoiceId);
     if (mode == nullptr) {
         return 0;
     }
@@ -331,8 +329,7 @@ std::int16_t GDMCTintwiseTranslator::exportValue(MPersistent* root) {
 }
 
 std::int16_t GDMCTintwiseTranslator::exportDetails(MPersistent* root) {
-    const ColorAttribute attribute(
-        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings));
+    const ColorAttribute attribute(findSettingAs<GAttributeComposite>(root, kDocumentSettingsId));
     std::array<std::uint8_t, std::size(kDetails)> codes{};
     if (!attribute.exists() || !attribute.read(codes)) {
         return 0;
@@ -354,8 +351,7 @@ std::int16_t GDMCTintwiseTranslator::exportDetails(MPersistent* root) {
 GDMCRGBColorTranslator::GDMCRGBColorTranslator(GDMCLibrary* library) : GDMCTranslator(library) {}
 
 std::int16_t GDMCRGBColorTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const MPersistent* features =
-        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDocumentSettingsId);
     if (features == nullptr) {
         return 0;
     }
@@ -389,8 +385,7 @@ std::int16_t GDMCRGBColorTranslator::importValue(MPersistent* root, MPersistent*
 }
 
 std::int16_t GDMCRGBColorTranslator::exportValue(MPersistent* root) {
-    const MPersistent* features =
-        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
+    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDocumentSettingsId);
     const auto* attribute =
         features != nullptr ? dynamic_cast<const GTintwiseEnhancedAttributeVer2*>(
                                   features->findByClassId(GTintwiseEnhancedAttributeVer2::kClassId))
@@ -416,19 +411,19 @@ GDMCOutputColorSpaceTranslator::GDMCOutputColorSpaceTranslator(GDMCLibrary* libr
 
 std::int16_t GDMCOutputColorSpaceTranslator::afterImport(MPersistent* root, MPersistent* changed,
                                                          std::int16_t result) {
-    const GValueAttribute* gray = findValue(root, kDMCPrintFeatureSettings, kColorAsGray);
+    const GValueAttribute* gray = findValue(root, kDocumentSettingsId, kColorSpaceId);
     if (gray != nullptr && gray->value() == 1 &&
         GDMCBlackInkTranslator(library()).importValue(root, changed) != 0) {
         result = 1;
     }
     DMCValueBuffer buffer(rule().bufferUnits);
-    recordLock(root, kColorAsGrayPath, std::int16_t(kColorAsGray), buffer, true);
+    recordLock(root, kColorAsGrayPath, std::int16_t(kColorSpaceId), buffer, true);
     return result;
 }
 
 std::int16_t GDMCOutputColorSpaceTranslator::exportValue(MPersistent* root) {
     std::int16_t result = GDMCRowTranslator::exportValue(root);
-    if (findValue(root, kDMCPrintFeatureSettings, kColorAsGray) == nullptr) {
+    if (findValue(root, kDocumentSettingsId, kColorSpaceId) == nullptr) {
         return 0;
     }
     if (GDMCBlackInkTranslator(library()).exportValue(root) != 0) {

@@ -3,6 +3,7 @@
 #include "config/GDMCLibrary.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 namespace {
@@ -12,22 +13,22 @@ constexpr const char16_t* kDuplexEdgePath = u"printing/Duplex/DuplexEdge";
 constexpr const char16_t* kScalingPath = u"printing/Duplex/QXAutoDuplexScaling";
 
 constexpr DMCRow kDuplexRows[] = {{0, u"FALSE"}, {1, u"ShortEdge"}, {2, u"LongEdge"}};
-const DMCRowRule kDuplexRule{kDuplexPath, kDuplexEdgePath,    kDMCJobSettings, 253,
+const DMCRowRule kDuplexRule{kDuplexPath, kDuplexEdgePath,    kJobOptionsId, 253,
                              255,         DMCRecordKind::copy};
 
 constexpr DMCRow kPreserveLytRows[] = {{1, u"FALSE"}, {0, u"TRUE"}};
-const DMCRowRule kPreserveLytRule{kScalingPath, kScalingPath, kDMCJobSettings,
+const DMCRowRule kPreserveLytRule{kScalingPath, kScalingPath, kJobOptionsId,
                                   983,          255,          DMCRecordKind::copy};
 
 constexpr DMCRow kManualDuplexRows[] = {{0, u"Disabled"}, {3, u"Enabled"}};
 const DMCRowRule kManualDuplexRule{
-    u"physical/ManualDuplex", u"physical/ManualDuplex", kDMCInstalledOptions, 245, 255,
+    u"physical/ManualDuplex", u"physical/ManualDuplex", kInstalledOptionsId, 245, 255,
     DMCRecordKind::copy};
 
 constexpr DMCRow kMarginRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kEmulateZQMarginsRule{u"printing/QXEmulateZQMargins",
                                        u"printing/QXEmulateZQMargins",
-                                       kDMCJobSettings,
+                                       kJobOptionsId,
                                        711,
                                        255,
                                        DMCRecordKind::copy,
@@ -35,7 +36,7 @@ const DMCRowRule kEmulateZQMarginsRule{u"printing/QXEmulateZQMargins",
                                        true};
 const DMCRowRule kSymmetricalMarginsRule{u"printing/QXSymmetricalMargins",
                                          u"printing/QXSymmetricalMargins",
-                                         kDMCJobSettings,
+                                         kJobOptionsId,
                                          713,
                                          255,
                                          DMCRecordKind::copy,
@@ -44,12 +45,12 @@ const DMCRowRule kSymmetricalMarginsRule{u"printing/QXSymmetricalMargins",
 
 // False without 365; otherwise whether manual two-sided printing or a duplex unit is there.
 bool duplexAvailable(const MPersistent* root, bool& available) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
     if (installed == nullptr) {
         return false;
     }
-    const auto* manual = findSettingAs<GValueAttribute>(installed, 245);
-    const auto* unit = findSettingAs<GValueAttribute>(installed, 308);
+    const auto* manual = findSettingAs<GValueAttribute>(installed, kManualDuplexEnabledId);
+    const auto* unit = findSettingAs<GValueAttribute>(installed, kDuplexUnitInstalledId);
     available =
         (manual != nullptr && manual->value() != 0) || (unit != nullptr && unit->value() == 1);
     return true;
@@ -85,7 +86,7 @@ std::int16_t GDMCDuplexTranslator::importValue(MPersistent* root, MPersistent* c
         if (!readDuplexValue(*library(), kDuplexEdgePath, buffer)) {
             return 0;
         }
-        GValueAttribute* member = findValue(root, kDMCJobSettings, 253);
+        GValueAttribute* member = findValue(root, kJobOptionsId, 253);
         if (member == nullptr) {
             return 0;
         }
@@ -99,7 +100,7 @@ std::int16_t GDMCDuplexTranslator::importValue(MPersistent* root, MPersistent* c
             changed->insert(member->deepCopy());
         }
         if (member->value() != 0) {
-            GValueAttribute* order = findValue(root, kDMCJobSettings, 710);
+            GValueAttribute* order = findValue(root, kJobOptionsId, 710);
             if (order != nullptr && order->value() == 0) {
                 order->setValue(1);
                 if (changed != nullptr) {
@@ -118,7 +119,7 @@ std::int16_t GDMCDuplexTranslator::importValue(MPersistent* root, MPersistent* c
 }
 
 std::int16_t GDMCDuplexTranslator::exportValue(MPersistent* root) {
-    const GValueAttribute* member = findValue(root, kDMCJobSettings, 253);
+    const GValueAttribute* member = findValue(root, kJobOptionsId, 253);
     if (member == nullptr) {
         return 0;
     }
@@ -146,7 +147,7 @@ std::int16_t GDMCPreserveLytTranslator::importValue(MPersistent* root, MPersiste
     if (!duplexAvailable(root, available) || !available) {
         return 0;
     }
-    GValueAttribute* member = findValue(root, kDMCJobSettings, 983);
+    GValueAttribute* member = findValue(root, kJobOptionsId, 983);
     if (member == nullptr) {
         return 0;
     }
@@ -162,7 +163,7 @@ std::int16_t GDMCPreserveLytTranslator::importValue(MPersistent* root, MPersiste
         }
         result = 1;
     }
-    GValueAttribute* symmetrical = findValue(root, kDMCJobSettings, 713);
+    GValueAttribute* symmetrical = findValue(root, kJobOptionsId, 713);
     if (member->value() == 1 && symmetrical != nullptr) {
         symmetrical->setValue(1);
         if (changed != nullptr) {

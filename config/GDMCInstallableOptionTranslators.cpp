@@ -10,7 +10,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 #include <algorithm>
 #include <array>
@@ -21,14 +21,6 @@
 namespace {
 
 constexpr const char16_t* kBundlesPath = u"physical/Bundles";
-constexpr std::int32_t kModelId = 927;
-constexpr std::int32_t kModelList = 369;
-constexpr std::int32_t kModelName = 370;
-// The accessory list of the printer configuration: records of a unit's setting id (1207) and
-// one of its library values (1206).
-constexpr std::int32_t kAccessoryList = 1208;
-constexpr std::int32_t kAccessorySetting = 1207;
-constexpr std::int32_t kAccessoryValue = 1206;
 // The buffer of the texts of this group: 256 bytes, 127 units and the ending unit.
 constexpr std::uint32_t kTextBufferUnits = 128;
 // The narrow buffer between the library and a string setting: at most 127 characters.
@@ -43,10 +35,10 @@ constexpr DMCNameRow kBundleRows[] = {
 };
 
 constexpr DMCRow kTray1Rows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
-const DMCRowRule kTray1Rule{u"physical/Tray1",  u"physical/Tray1", kDMCInstalledOptions, 974, 255,
+const DMCRowRule kTray1Rule{u"physical/Tray1",  u"physical/Tray1", kInstalledOptionsId, 974, 255,
                             DMCRecordKind::none};
 
-const DMCNumericRule kMemoryRule{u"physical/Memory", u"physical/Memory", kDMCInstalledOptions, 925,
+const DMCNumericRule kMemoryRule{u"physical/Memory", u"physical/Memory", kInstalledOptionsId, 925,
                                  64};
 
 struct AccessoryUnitRow {
@@ -131,15 +123,15 @@ std::int16_t GDMCBundleTranslator::importValue(MPersistent* root, MPersistent*) 
 }
 
 std::int16_t GDMCBundleTranslator::exportValue(MPersistent* root) {
-    const GValueAttribute* model = findValue(root, kDMCInstalledOptions, kModelId);
-    const MPersistent* models = findSetting(configurationOf(driver_), kModelList);
+    const GValueAttribute* model = findValue(root, kInstalledOptionsId, kModelBundleId);
+    const MPersistent* models = findSetting(configurationOf(driver_), kNamedEntriesId);
     if (model == nullptr || models == nullptr) {
         return 0;
     }
     const MPersistent* record = nullptr;
     forEachMemberWhile(models, [&](const MPersistent& member) {
         std::int16_t id = 0;
-        if (attributeValue(directMember(member, kModelId), id) && id == model->value()) {
+        if (attributeValue(directMember(member, kModelBundleId), id) && id == model->value()) {
             record = &member;
         }
         return record == nullptr;
@@ -147,7 +139,7 @@ std::int16_t GDMCBundleTranslator::exportValue(MPersistent* root) {
     if (record == nullptr) {
         return 0;
     }
-    const auto* name = dynamic_cast<const GStringAttribute*>(directMember(*record, kModelName));
+    const auto* name = dynamic_cast<const GStringAttribute*>(directMember(*record, kEntryNameId));
     const std::string modelName = name != nullptr ? name->value() : std::string();
     for (const DMCNameRow& row : kBundleRows) {
         if (modelName == row.driverName) {
@@ -167,7 +159,7 @@ GDMCOPSTranslator::GDMCOPSTranslator(GDMCLibrary* library, GDriver* driver, std:
       noneName_(noneName) {}
 
 std::int16_t GDMCOPSTranslator::importValue(MPersistent* root, MPersistent*) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
     auto* setting =
         installed != nullptr ? findSettingAs<GStringAttribute>(installed, settingId_) : nullptr;
     if (setting == nullptr) {
@@ -194,7 +186,7 @@ std::int16_t GDMCOPSTranslator::importValue(MPersistent* root, MPersistent*) {
 }
 
 std::int16_t GDMCOPSTranslator::exportValue(MPersistent* root) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
     const auto* setting =
         installed != nullptr ? findSettingAs<GStringAttribute>(installed, settingId_) : nullptr;
     if (setting == nullptr) {
@@ -212,10 +204,10 @@ void GDMCAccOutBinsTranslator::afterImport(MPersistent* root, const char16_t* te
         if (!sameText(text, kDMCAccessoryParts[i])) {
             continue;
         }
-        if (GValueAttribute* stapler = findValue(root, kDMCInstalledOptions, 311)) {
+        if (GValueAttribute* stapler = findValue(root, kInstalledOptionsId, 311)) {
             stapler->setValue(1);
         }
-        GValueAttribute* second = findValue(root, kDMCInstalledOptions, 981);
+        GValueAttribute* second = findValue(root, kInstalledOptionsId, 981);
         if (i == 2 && second != nullptr) {
             second->setValue(1);
         }
@@ -231,7 +223,7 @@ std::int16_t dmcWorkSpace(std::int16_t workSpace, std::int16_t oldMemory, std::i
 }
 
 std::int16_t GDMCMemoryTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const GValueAttribute* memory = findValue(root, kDMCInstalledOptions, 925);
+    const GValueAttribute* memory = findValue(root, kInstalledOptionsId, 925);
     if (memory == nullptr) {
         return 0;
     }
@@ -239,7 +231,7 @@ std::int16_t GDMCMemoryTranslator::importValue(MPersistent* root, MPersistent* c
     if (GDMCNumericTranslator::importValue(root, changed) == 0) {
         return 0;
     }
-    if (GValueAttribute* workSpace = findValue(root, kDMCInstalledOptions, 307)) {
+    if (GValueAttribute* workSpace = findValue(root, kInstalledOptionsId, 307)) {
         workSpace->setValue(dmcWorkSpace(workSpace->value(), old, memory->value()));
         if (changed != nullptr) {
             changed->insert(workSpace->deepCopy());
@@ -253,8 +245,8 @@ GDMCTray1InstalledTranslator::GDMCTray1InstalledTranslator(GDMCLibrary* library)
 
 std::int16_t GDMCTray1InstalledTranslator::afterImport(MPersistent* root, MPersistent*,
                                                        std::int16_t result) {
-    const GValueAttribute* installed = findValue(root, kDMCInstalledOptions, 974);
-    if (GValueAttribute* role = findValue(root, kDMCInstalledOptions, 274)) {
+    const GValueAttribute* installed = findValue(root, kInstalledOptionsId, 974);
+    if (GValueAttribute* role = findValue(root, kInstalledOptionsId, 274)) {
         role->setValue(installed != nullptr && installed->value() == 1 ? 8 : 7);
     }
     return result;
@@ -264,7 +256,7 @@ GDMCScaleFromLargerPaperTranslator::GDMCScaleFromLargerPaperTranslator(GDMCLibra
     : GDMCTranslator(library) {}
 
 std::int16_t GDMCScaleFromLargerPaperTranslator::importValue(MPersistent* root, MPersistent*) {
-    GValueAttribute* setting = findValue(root, kDMCInstalledOptions, 915);
+    GValueAttribute* setting = findValue(root, kInstalledOptionsId, 915);
     if (setting == nullptr) {
         return 0;
     }
@@ -278,7 +270,7 @@ std::int16_t GDMCScaleFromLargerPaperTranslator::importValue(MPersistent* root, 
 }
 
 std::int16_t GDMCScaleFromLargerPaperTranslator::exportValue(MPersistent* root) {
-    const GValueAttribute* setting = findValue(root, kDMCInstalledOptions, 915);
+    const GValueAttribute* setting = findValue(root, kInstalledOptionsId, 915);
     if (setting == nullptr) {
         return 0;
     }
@@ -302,7 +294,7 @@ GDMCAccessoryUnitsTranslator::GDMCAccessoryUnitsTranslator(GDMCLibrary* library,
 }
 
 std::int16_t GDMCAccessoryUnitsTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
     if (installed == nullptr || path_ == nullptr) {
         return 0;
     }
@@ -331,7 +323,7 @@ std::int16_t GDMCAccessoryUnitsTranslator::importValue(MPersistent* root, MPersi
 }
 
 std::int16_t GDMCAccessoryUnitsTranslator::exportValue(MPersistent* root) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
     const MPersistent* setting =
         installed != nullptr && path_ != nullptr ? findSetting(installed, settingId_) : nullptr;
     if (setting == nullptr) {
@@ -349,12 +341,12 @@ std::int16_t GDMCAccessoryUnitsTranslator::exportValue(MPersistent* root) {
         return 1;
     }
     const MPersistent* feeder = findSetting(configurationOf(driver_), kFeederConfigurationId);
-    const MPersistent* accessories = findSetting(feeder, kAccessoryList);
+    const MPersistent* accessories = findSetting(feeder, kOptionEntriesId);
     std::int16_t sent = 0;
     forEachMember(accessories, [&](const MPersistent& record) {
         std::int16_t unit = 0;
-        const auto* value = findSettingAs<GStringAttribute>(&record, kAccessoryValue);
-        if (attributeValue(findSetting(&record, kAccessorySetting), unit) && unit == settingId_ &&
+        const auto* value = findSettingAs<GStringAttribute>(&record, kOptionModelNameId);
+        if (attributeValue(findSetting(&record, kOptionFlagMemberId), unit) && unit == settingId_ &&
             value != nullptr && exportText(*library(), path_, value->value(), nullptr) != 0) {
             sent = 1;
         }

@@ -1,40 +1,41 @@
 #include "config/GDMCInstalledOptionTranslators.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 
 constexpr DMCRow kDuplexerRows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
 const DMCRowRule kDuplexerRule{
-    u"physical/DuplexUnit", u"physical/duplexunit", kDMCInstalledOptions, 308, 255,
+    u"physical/DuplexUnit", u"physical/duplexunit", kInstalledOptionsId, 308, 255,
     DMCRecordKind::copy};
 
 constexpr DMCRow kBinderRows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
 const DMCRowRule kBinderRule{
-    u"physical/BinderUnit", u"physical/binderunit", kDMCInstalledOptions, 613, 255,
+    u"physical/BinderUnit", u"physical/binderunit", kInstalledOptionsId, 613, 255,
     DMCRecordKind::copy};
 
 constexpr DMCRow kHDiskRows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
 const DMCRowRule kHDiskRule{
-    u"physical/PrinterHardDisk", u"physical/PrinterHardDisk", kDMCInstalledOptions, 239, 255,
+    u"physical/PrinterHardDisk", u"physical/PrinterHardDisk", kInstalledOptionsId, 239, 255,
     DMCRecordKind::copy};
 
 constexpr DMCRow kScannerChoiceRows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
 const DMCRowRule kScannerChoiceRule{
-    u"physical/ScannerChoice", u"physical/ScannerChoice", kDMCInstalledOptions, 918, 128,
+    u"physical/ScannerChoice", u"physical/ScannerChoice", kInstalledOptionsId, 918, 128,
     DMCRecordKind::none};
 
 constexpr DMCRow kCollationUnitSettingRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kCollationUnitSettingRule{
-    u"physical/CollationUnit", u"physical/CollationUnitSetting", kDMCInstalledOptions, 310, 128,
+    u"physical/CollationUnit", u"physical/CollationUnitSetting", kInstalledOptionsId, 310, 128,
     DMCRecordKind::none};
 
 constexpr DMCRow kDeviceIsQuorixRows[] = {{1, u"Installed"}, {0, u"NotInstalled"}};
 const DMCRowRule kDeviceIsQuorixRule{
-    u"physical/DeviceIsQuorix", u"physical/DeviceIsQuorix", kDMCInstalledOptions, 310, 32,
+    u"physical/DeviceIsQuorix", u"physical/DeviceIsQuorix", kInstalledOptionsId, 310, 32,
     DMCRecordKind::none};
 
 const DMCNumericRule kDriverWorkSpaceRule{u"physical/DriverWorkSpaceSetting",
                                           u"physical/DriverWorkSpaceSetting",
-                                          kDMCInstalledOptions,
+                                          kInstalledOptionsId,
                                           202,
                                           255,
                                           true};
@@ -42,24 +43,24 @@ const DMCNumericRule kDriverWorkSpaceRule{u"physical/DriverWorkSpaceSetting",
 constexpr DMCRow kJobRetentionAvailableRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kJobRetentionAvailableRule{u"physical/JobRetentionAvailable",
                                             u"physical/JobRetentionAvailable",
-                                            kDMCInstalledOptions,
+                                            kInstalledOptionsId,
                                             441,
                                             32,
                                             DMCRecordKind::none};
 
 constexpr DMCRow kJobRetentionEnabledRows[] = {{0, u"Disabled"}, {1, u"Enabled"}};
 const DMCRowRule kJobRetentionEnabledRule{
-    u"physical/JobRetention", u"physical/JobRetention", kDMCInstalledOptions, 520, 32,
+    u"physical/JobRetention", u"physical/JobRetention", kInstalledOptionsId, 520, 32,
     DMCRecordKind::none};
 
 constexpr DMCRow kEnvFeederChoiceRows[] = {{0, u"NotInstalled"}, {1, u"Installed"}};
 const DMCRowRule kEnvFeederChoiceRule{
-    u"physical/EnvFeeder", u"physical/EnvFeeder", kDMCInstalledOptions, 275, 128,
+    u"physical/EnvFeeder", u"physical/EnvFeeder", kInstalledOptionsId, 275, 128,
     DMCRecordKind::none};
 
 constexpr DMCRow kMonoChromeChoiceRows[] = {{0, u"OFF"}, {1, u"ON"}};
 const DMCRowRule kMonoChromeChoiceRule{
-    u"physical/MonoChromeChoice", u"physical/MonoChromeChoice", kDMCInstalledOptions, 518, 32,
+    u"physical/MonoChromeChoice", u"physical/MonoChromeChoice", kInstalledOptionsId, 518, 32,
     DMCRecordKind::none};
 
 } // namespace

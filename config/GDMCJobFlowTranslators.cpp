@@ -1,6 +1,7 @@
 #include "config/GDMCJobFlowTranslators.h"
 
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 
@@ -9,21 +10,21 @@ constexpr DMCRow kOffOnRows[] = {{0, u"OFF"}, {1, u"ON"}};
 // 63 units and the terminating one.
 const DMCRowRule kIgnoreCollationRule{u"printing/IgnoreCollationChoice",
                                       u"printing/IgnoreCollationChoice",
-                                      kDMCPrintFeatureSettings,
+                                      kDocumentSettingsId,
                                       451,
                                       64,
                                       DMCRecordKind::none};
 
 constexpr DMCRow kPageOrderRows[] = {{0, u"FrontToBack"}, {1, u"BackToFront"}};
 const DMCRowRule kPageOrderRule{
-    u"printing/PageOrder", u"printing/PageOrder",     kDMCJobSettings, 710, 255,
-    DMCRecordKind::fresh,  DMCMemberScope::composite, false,           true};
+    u"printing/PageOrder", u"printing/PageOrder",     kJobOptionsId, 710, 255,
+    DMCRecordKind::fresh,  DMCMemberScope::composite, false,         true};
 
 const DMCRowRule kStPaperPathRule{
-    u"printing/StraightPaperPath", u"printing/StraightPaperPath", kDMCJobSettings, 905, 255,
-    DMCRecordKind::copy,           DMCMemberScope::composite,     false,           true};
+    u"printing/StraightPaperPath", u"printing/StraightPaperPath", kJobOptionsId, 905, 255,
+    DMCRecordKind::copy,           DMCMemberScope::composite,     false,         true};
 
-const DMCNumericRule kDryTimeRule{u"printing/DryTime", u"printing/DryTime", kDMCJobSettings, 1133,
+const DMCNumericRule kDryTimeRule{u"printing/DryTime", u"printing/DryTime", kJobOptionsId, 1133,
                                   255};
 // The library's number of each step 1 to 10.
 constexpr std::int32_t kDryTimeNumbers[] = {-15, -10, -5, 0, 5, 10, 15, 20, 25, 30};
@@ -33,7 +34,7 @@ constexpr DMCRow kBookletTargetSizeRows[] = {{1, u"LETTER"}, {21, u"11X17"}, {6,
                                              {40, u"B5_JIS"}};
 const DMCRowRule kBookletTargetSizeRule{u"printing/BookletTargetSize",
                                         u"printing/BookletTargetSize",
-                                        kDMCJobSettings,
+                                        kJobOptionsId,
                                         280,
                                         255,
                                         DMCRecordKind::copy};
@@ -50,7 +51,7 @@ GDMCStPaperPathTranslator::GDMCStPaperPathTranslator(GDMCLibrary* library)
     : GDMCRowTranslator(library, kStPaperPathRule, kOffOnRows) {}
 
 std::int16_t GDMCStPaperPathTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const GValueAttribute* manual = findValue(root, kDMCInstalledOptions, 245);
+    const GValueAttribute* manual = findValue(root, kInstalledOptionsId, 245);
     if (manual == nullptr || manual->value() == 0) {
         return 0;
     }

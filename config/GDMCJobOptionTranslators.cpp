@@ -1,4 +1,5 @@
 #include "config/GDMCJobOptionTranslators.h"
+#include "foundation/SettingIds.h"
 
 namespace {
 
@@ -7,19 +8,18 @@ constexpr DMCRow kJobRetentionModeChoiceRows[] = {{-1, u"NotSupported"}, {0, u"O
                                                   {3, u"StoreJob"},      {4, u"PrivatePrint"}};
 const DMCRowRule kJobRetentionModeChoiceRule{u"printing/JobRetentionModeChoice",
                                              u"printing/JobRetentionModeChoice",
-                                             kDMCJobSettings,
+                                             kJobOptionsId,
                                              287,
                                              255,
                                              DMCRecordKind::copy};
 
-const DMCNumericRule kCopiesChoiceRule{u"printing/Copies", u"printing/Copies",
-                                       kDMCPrintFeatureSettings, 291, 255};
+const DMCNumericRule kCopiesChoiceRule{u"printing/Copies", u"printing/Copies", kDocumentSettingsId,
+                                       291, 255};
 
 constexpr DMCRow kOrientationChoiceRows[] = {
     {0, u"Portrait"}, {90, u"Landscape"}, {270, u"RotatedLandscape"}, {180, u"RotatedPortrait"}};
 const DMCRowRule kOrientationChoiceRule{
-    u"printing/Orientation", u"printing/Orientation", kDMCJobSettings, 265, 255,
-    DMCRecordKind::copy};
+    u"printing/Orientation", u"printing/Orientation", kJobOptionsId, 265, 255, DMCRecordKind::copy};
 
 } // namespace
 

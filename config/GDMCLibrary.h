@@ -5,8 +5,8 @@
 // module, whose loading belongs to the caller.
 #pragma once
 
-#include "config/DMCEntries.h"
 #include "config/DMCHookRequest.h"
+#include "platform/maker/entries/DMCEntries.h"
 
 #include <cstdint>
 #include <memory>

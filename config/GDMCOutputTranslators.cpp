@@ -5,6 +5,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 namespace {
@@ -17,12 +18,12 @@ constexpr const char16_t* kOutputBinPath = u"printing/OutputBin";
 constexpr DMCRow kStapleOptionRows[] = {
     {0, u"Default"},   {1, u"1parallel"}, {2, u"1diagonal"}, {3, u"2parallel"}, {4, u"3parallel"},
     {5, u"6parallel"}, {1, u"Stitching"}, {8, u"1parallel"}, {9, u"2parallel"}, {7, u"None"}};
-const DMCRowRule kStapleOptionRule{kStaplingPath, kStaplingPath, kDMCJobSettings,
+const DMCRowRule kStapleOptionRule{kStaplingPath, kStaplingPath, kJobOptionsId,
                                    289,           255,           DMCRecordKind::copy};
 
 constexpr DMCRow kStaplerChoiceRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kStaplerChoiceRule{
-    kStaplerChoicePath, kStaplerChoicePath, kDMCJobSettings, 278, 255, DMCRecordKind::fresh};
+    kStaplerChoicePath, kStaplerChoicePath, kJobOptionsId, 278, 255, DMCRecordKind::fresh};
 
 constexpr DMCRow kOutputBinRows[] = {
     {1, u"Auto"},
@@ -49,7 +50,7 @@ constexpr DMCRow kOutputBinRows[] = {
     {17, u"OutputBin2"},
     {18, u"OutputBin3"},
 };
-const DMCRowRule kOutputBinRule{kOutputBinPath,     kOutputBinPath, kDMCJobSettings, 248, 255,
+const DMCRowRule kOutputBinRule{kOutputBinPath,     kOutputBinPath, kJobOptionsId, 248, 255,
                                 DMCRecordKind::copy};
 
 constexpr unsigned part(int number) {
@@ -78,15 +79,15 @@ constexpr DMCBinAdjustment kBinAdjustments[] = {
 constexpr DMCRow kBindChoiceRows[] = {
     {0, u"DontBindThisJob"}, {1, u"BindThisJob"}, {3, u"BindStacker"}};
 const DMCRowRule kBindChoiceRule{
-    u"printing/BinderChoice", u"printing/BindChoice", kDMCJobSettings, 612, 255,
-    DMCRecordKind::copy};
+    u"printing/BinderChoice", u"printing/BindChoice", kJobOptionsId, 612, 255, DMCRecordKind::copy};
 
 // The part number (1 to 6) of the installed output accessory, 0 for another text; false when
 // no accessory text is installed.
 bool installedAccessory(const MPersistent* root, int& number) {
-    const auto* installed = findSettingAs<GAttributeComposite>(root, kDMCInstalledOptions);
-    const auto* text =
-        installed != nullptr ? findSettingAs<GStringAttribute>(installed, 316) : nullptr;
+    const auto* installed = findSettingAs<GAttributeComposite>(root, kInstalledOptionsId);
+    const auto* text = installed != nullptr
+                           ? findSettingAs<GStringAttribute>(installed, kBinDeviceNameId)
+                           : nullptr;
     if (text == nullptr) {
         return false;
     }
@@ -101,14 +102,14 @@ GDMCStapleOptionChoiceTranslator::GDMCStapleOptionChoiceTranslator(GDMCLibrary* 
 
 std::int16_t GDMCStapleOptionChoiceTranslator::importValue(MPersistent* root,
                                                            MPersistent* changed) {
-    GValueAttribute* member = findValue(root, kDMCJobSettings, 289);
+    GValueAttribute* member = findValue(root, kJobOptionsId, 289);
     if (member == nullptr) {
         return 0;
     }
     DMCValueBuffer buffer(255);
     if (library()->setContext(kStaplingPath) == 0) {
         // Without the feature a chosen stapler staples once.
-        const GValueAttribute* stapler = findValue(root, kDMCJobSettings, 278);
+        const GValueAttribute* stapler = findValue(root, kJobOptionsId, 278);
         if (stapler == nullptr || stapler->value() != 1) {
             return 0;
         }
@@ -120,7 +121,7 @@ std::int16_t GDMCStapleOptionChoiceTranslator::importValue(MPersistent* root,
     }
     library()->get(nullptr, buffer.data(), buffer.capacity());
     if (wideEquals(buffer.data(), u"Stitching")) {
-        member = findValue(root, kDMCJobSettings, 982);
+        member = findValue(root, kJobOptionsId, 982);
         if (member == nullptr) {
             return 0;
         }
@@ -144,11 +145,11 @@ std::int16_t GDMCStapleOptionChoiceTranslator::importValue(MPersistent* root,
 }
 
 std::int16_t GDMCStapleOptionChoiceTranslator::exportValue(MPersistent* root) {
-    const GValueAttribute* member = findValue(root, kDMCJobSettings, 289);
+    const GValueAttribute* member = findValue(root, kJobOptionsId, 289);
     if (member == nullptr) {
         return 0;
     }
-    const GValueAttribute* stitching = findValue(root, kDMCJobSettings, 982);
+    const GValueAttribute* stitching = findValue(root, kJobOptionsId, 982);
     if (stitching != nullptr && stitching->value() == 1 && member->value() == 7) {
         library()->setExport(kStaplerChoicePath, u"TRUE");
         library()->setExport(kStaplingPath, u"Stitching");
@@ -161,8 +162,8 @@ GDMCStaplerChoiceTranslator::GDMCStaplerChoiceTranslator(GDMCLibrary* library)
     : GDMCRowTranslator(library, kStaplerChoiceRule, kStaplerChoiceRows) {}
 
 std::int16_t GDMCStaplerChoiceTranslator::importValue(MPersistent* root, MPersistent* changed) {
-    const GValueAttribute* installed = findValue(root, kDMCInstalledOptions, 311);
-    GValueAttribute* member = findValue(root, kDMCJobSettings, 278);
+    const GValueAttribute* installed = findValue(root, kInstalledOptionsId, 311);
+    GValueAttribute* member = findValue(root, kJobOptionsId, 278);
     if (installed == nullptr || installed->value() == 0 || member == nullptr) {
         return 0;
     }
@@ -190,7 +191,7 @@ std::int16_t GDMCStaplerChoiceTranslator::importValue(MPersistent* root, MPersis
 }
 
 std::int16_t GDMCStaplerChoiceTranslator::exportValue(MPersistent* root) {
-    if (findValue(root, kDMCJobSettings, 278) == nullptr) {
+    if (findValue(root, kJobOptionsId, 278) == nullptr) {
         return 0;
     }
     const std::int16_t result = GDMCRowTranslator::exportValue(root);
@@ -208,7 +209,7 @@ std::int16_t GDMCDestinationTrayChoiceTranslator::importValue(MPersistent* root,
     if (library()->callHook(248, this, 0, 0) != 0) {
         result = 1;
     } else {
-        GValueAttribute* member = findValue(root, kDMCJobSettings, 248);
+        GValueAttribute* member = findValue(root, kJobOptionsId, 248);
         if (member == nullptr || library()->setContext(kOutputBinPath) == 0) {
             return 0;
         }

@@ -3,6 +3,7 @@
 #include "config/GDMCPaperSourceTranslators.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 #include <iterator>
@@ -14,11 +15,6 @@ constexpr const char16_t* kTargetSizePath = u"printing/FitToOtherSizeChoice/Targ
 constexpr const char16_t* kFitToSizePath = u"printing/FitToOtherSizeChoice";
 constexpr const char16_t* kFirstPagePath = u"printing/UseDiffFirstPageChoice";
 constexpr const char16_t* kBackCoverPath = u"printing/UseDiffFirstPageChoice/BackCoverChoice";
-constexpr std::int32_t kPaperSize = 260;
-constexpr std::int32_t kFitToSize = 270;
-constexpr std::int32_t kTargetSize = 272;
-// Recorded with the value 0 beside every imported paper size.
-constexpr std::int32_t kPaperSizeChanged = 1111;
 
 // Driver paper size ids; "B5" and "B5ISO" are both 56, "JISB6" and "B6_JIS" both 53, and no
 // row holds 29.
@@ -111,29 +107,29 @@ constexpr DMCRow kPaperSizeRows[] = {
 static_assert(std::size(kPaperSizeRows) == 84);
 
 const DMCRowRule kPaperSizeRule{
-    kPaperSizePath, kPaperSizePath, kDMCJobSettings, kPaperSize, 255, DMCRecordKind::copy};
+    kPaperSizePath, kPaperSizePath, kJobOptionsId, kPaperSizeId, 255, DMCRecordKind::copy};
 const DMCRowRule kTargetSizeRule{
-    kTargetSizePath, kTargetSizePath, kDMCJobSettings, kTargetSize, 255, DMCRecordKind::copy};
+    kTargetSizePath, kTargetSizePath, kJobOptionsId, kSecondPaperSizeId, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kFitToSizeRows[] = {{0, u"PrintActualSize"}, {1, u"FitToOtherSize"}};
 const DMCRowRule kFitToSizeRule{
-    kFitToSizePath, kFitToSizePath, kDMCJobSettings, kFitToSize, 255, DMCRecordKind::copy};
+    kFitToSizePath, kFitToSizePath, kJobOptionsId, kFitToSizeId, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kScalePageRows[] = {{0, u"FitWithoutScaling"}, {1, u"ScaleToFit"}};
 const DMCRowRule kScalePageRule{
-    u"printing/ScalePageChoice", u"printing/ScalePageChoice", kDMCJobSettings, 271, 128,
+    u"printing/ScalePageChoice", u"printing/ScalePageChoice", kJobOptionsId, 271, 128,
     DMCRecordKind::copy};
 
-const DMCNumericRule kScaleRule{u"printing/ScaleChoice", u"printing/ScaleChoice", kDMCJobSettings,
+const DMCNumericRule kScaleRule{u"printing/ScaleChoice", u"printing/ScaleChoice", kJobOptionsId,
                                 269, 128};
 
 constexpr DMCRow kFirstPageRows[] = {{0, u"SameFirstPage"}, {1, u"DifferentFirstPage"}};
-const DMCRowRule kFirstPageRule{
-    kFirstPagePath, kFirstPagePath, kDMCPrintFeatureSettings, 264, 255, DMCRecordKind::copy};
+const DMCRowRule kFirstPageRule{kFirstPagePath,     kFirstPagePath, kDocumentSettingsId, 264, 255,
+                                DMCRecordKind::copy};
 
 constexpr DMCRow kBackCoverRows[] = {
     {0, u"NoBackPage"}, {1, u"UseFirstPage"}, {2, u"UseAlternateSource"}};
-const DMCRowRule kBackCoverRule{kBackCoverPath,     kBackCoverPath, kDMCJobSettings, 920, 255,
+const DMCRowRule kBackCoverRule{kBackCoverPath,     kBackCoverPath, kJobOptionsId, 920, 255,
                                 DMCRecordKind::copy};
 
 // The value of the setting M when the export found a row for it.
@@ -157,11 +153,11 @@ std::int16_t GDMCTargetSizeChoiceTranslator::afterImport(MPersistent* root, MPer
         return 0;
     }
     if (changed != nullptr) {
-        changed->insert(new GValueAttribute(0, kPaperSizeChanged));
+        changed->insert(new GValueAttribute(0, kPaperSizeChangedId));
     }
-    const GValueAttribute* member = findValue(root, kDMCJobSettings, rule().settingId);
-    const GValueAttribute* fitToSize = findValue(root, kDMCJobSettings, kFitToSize);
-    GValueAttribute* target = findValue(root, kDMCJobSettings, kTargetSize);
+    const GValueAttribute* member = findValue(root, kJobOptionsId, rule().settingId);
+    const GValueAttribute* fitToSize = findValue(root, kJobOptionsId, kFitToSizeId);
+    GValueAttribute* target = findValue(root, kJobOptionsId, kSecondPaperSizeId);
     if (member != nullptr && fitToSize != nullptr && fitToSize->value() == 0 && target != nullptr) {
         target->setValue(member->value());
     }
@@ -175,7 +171,7 @@ GDMCFitToOtherSizeChoiceTranslator::GDMCFitToOtherSizeChoiceTranslator(GDMCLibra
 std::int16_t GDMCFitToOtherSizeChoiceTranslator::afterImport(MPersistent* root,
                                                              MPersistent* changed,
                                                              std::int16_t result) {
-    const GValueAttribute* member = findValue(root, kDMCJobSettings, kFitToSize);
+    const GValueAttribute* member = findValue(root, kJobOptionsId, kFitToSizeId);
     if (result != 0 && member != nullptr && member->value() == 1) {
         GDMCTargetSizeChoiceTranslator(library(), driver_, 1).importValue(root, changed);
     }
@@ -184,7 +180,7 @@ std::int16_t GDMCFitToOtherSizeChoiceTranslator::afterImport(MPersistent* root,
 
 std::int16_t GDMCFitToOtherSizeChoiceTranslator::exportValue(MPersistent* root) {
     const std::int16_t result = GDMCRowTranslator::exportValue(root);
-    if (exportedValue(root, kDMCJobSettings, kFitToSize, result, 1)) {
+    if (exportedValue(root, kJobOptionsId, kFitToSizeId, result, 1)) {
         GDMCTargetSizeChoiceTranslator(library(), driver_, 1).exportValue(root);
     }
     return result;
@@ -203,7 +199,7 @@ GDMCUseDiffFirstPageChoiceTranslator::GDMCUseDiffFirstPageChoiceTranslator(GDMCL
 std::int16_t GDMCUseDiffFirstPageChoiceTranslator::afterImport(MPersistent* root,
                                                                MPersistent* changed,
                                                                std::int16_t result) {
-    const GValueAttribute* member = findValue(root, kDMCPrintFeatureSettings, 264);
+    const GValueAttribute* member = findValue(root, kDocumentSettingsId, 264);
     if (result != 0 && member != nullptr && member->value() == 1) {
         GDMCMediaTypeSettingTranslator(library(), DMCSourceKind::otherPages)
             .importValue(root, changed);
@@ -216,8 +212,8 @@ std::int16_t GDMCUseDiffFirstPageChoiceTranslator::afterImport(MPersistent* root
 
 std::int16_t GDMCUseDiffFirstPageChoiceTranslator::exportValue(MPersistent* root) {
     const std::int16_t result = GDMCRowTranslator::exportValue(root);
-    if (exportedValue(root, kDMCPrintFeatureSettings, 264, result, 1)) {
-        MPersistent* features = findSetting(root, kDMCPrintFeatureSettings);
+    if (exportedValue(root, kDocumentSettingsId, 264, result, 1)) {
+        MPersistent* features = findSetting(root, kDocumentSettingsId);
         GDMCMediaTypeSettingTranslator(library(), DMCSourceKind::otherPages).exportValue(features);
         GDMCSrcTrayChoiceTranslator(library(), driver_, DMCSourceKind::otherPages)
             .exportValue(features);
@@ -231,7 +227,7 @@ GDMCBackCoverChoiceTranslator::GDMCBackCoverChoiceTranslator(GDMCLibrary* librar
 
 std::int16_t GDMCBackCoverChoiceTranslator::afterImport(MPersistent* root, MPersistent* changed,
                                                         std::int16_t result) {
-    const GValueAttribute* member = findValue(root, kDMCJobSettings, 920);
+    const GValueAttribute* member = findValue(root, kJobOptionsId, 920);
     if (result != 0 && member != nullptr && member->value() == 2) {
         GDMCMediaTypeSettingTranslator(library(), DMCSourceKind::backCover)
             .importValue(root, changed);
@@ -243,9 +239,9 @@ std::int16_t GDMCBackCoverChoiceTranslator::afterImport(MPersistent* root, MPers
 
 std::int16_t GDMCBackCoverChoiceTranslator::exportValue(MPersistent* root) {
     const std::int16_t result = GDMCRowTranslator::exportValue(root);
-    if (exportedValue(root, kDMCJobSettings, 920, result, 2)) {
+    if (exportedValue(root, kJobOptionsId, 920, result, 2)) {
         GDMCMediaTypeSettingTranslator(library(), DMCSourceKind::backCover)
-            .exportValue(findSetting(root, kDMCJobSettings));
+            .exportValue(findSetting(root, kJobOptionsId));
         GDMCSrcTrayChoiceTranslator(library(), driver_, DMCSourceKind::backCover).exportValue(root);
     }
     return result;

@@ -6,9 +6,10 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GPaperPathAttribute.h"
 
 #include <cstring>
 #include <iterator>
@@ -18,8 +19,6 @@ namespace {
 // The tray id of automatic selection, and its library name.
 constexpr std::int16_t kAutoSelect = 19;
 constexpr const char16_t* kPrinterSelect = u"PrinterSelect";
-// A different first page (264): its companions follow the job's choice only while it is 0.
-constexpr std::int32_t kDifferentFirstPage = 264;
 constexpr std::uint32_t kBufferUnits = 255;
 
 constexpr DMCNameRow kTrayRows[] = {
@@ -137,7 +136,7 @@ const DMCKindRow& kindRow(const DMCKindRow (&rows)[3], DMCSourceKind kind) {
 // The companions follow while the first page is not different (264 = 0) and the first
 // companion exists.
 bool companionsFollow(const MPersistent* root, std::int32_t firstCompanion) {
-    const auto* different = findSettingAs<GValueAttribute>(root, kDifferentFirstPage);
+    const auto* different = findSettingAs<GValueAttribute>(root, kDifferentFirstPageId);
     return different != nullptr && different->value() == 0 &&
            findSetting(root, firstCompanion) != nullptr;
 }

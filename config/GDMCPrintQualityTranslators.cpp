@@ -6,32 +6,22 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 namespace {
 
 constexpr const char16_t* kPrintQualityPath = u"printing/PrintQuality";
-constexpr std::int32_t kPrintQualityChoice = 901;
-constexpr std::int32_t kBestProfile = 326;
-constexpr std::int32_t kNormalProfile = 327;
-// Pairs 8 to 10 count only while the profile's member 593 is not 0; the resolution pairs sit
-// in the profile's member 222 and the job settings' resolution 249.
-constexpr std::int32_t kGrayPairsSwitch = 593;
-constexpr std::int32_t kProfileResolution = 222;
-constexpr std::int32_t kJobResolution = 249;
 
 constexpr DMCRow kTTAsBitmapsRows[] = {{0, u"TTModeOutline"}, {1, u"TTModeBitmap"}};
-const DMCRowRule kTTAsBitmapsRule{u"printing/TTAsBitmapSetting",
-                                  u"printing/TTAsBitmapSetting",
-                                  kDMCPrintFeatureSettings,
-                                  293,
-                                  255,
-                                  DMCRecordKind::fresh};
+const DMCRowRule kTTAsBitmapsRule{
+    u"printing/TTAsBitmapSetting", u"printing/TTAsBitmapSetting", kDocumentSettingsId, 293, 255,
+    DMCRecordKind::fresh};
 
 constexpr DMCRow kPrintQualityRows[] = {
     {-2, u"Fast"}, {-1, u"FastNormal"}, {0, u"Normal"}, {1, u"Best"}, {99, u"Custom"}};
 const DMCRowRule kPrintQualityRule{
-    kPrintQualityPath,   kPrintQualityPath, kDMCJobSettings, kPrintQualityChoice, 255,
+    kPrintQualityPath,   kPrintQualityPath, kJobOptionsId, kPrintQualityId, 255,
     DMCRecordKind::fresh};
 
 enum class PairPlace { plain, grayPair, resolution };
@@ -44,25 +34,25 @@ struct ProfilePair {
     PairPlace place;
 };
 constexpr ProfilePair kProfilePairs[] = {
-    {218, kDMCJobSettings, 250, PairPlace::plain},
-    {221, kDMCJobSettings, 277, PairPlace::plain},
-    {443, kDMCJobSettings, 442, PairPlace::plain},
-    {219, kDMCJobSettings, 251, PairPlace::plain},
-    {242, kDMCPrintFeatureSettings, 255, PairPlace::plain},
-    {220, kDMCPrintFeatureSettings, 293, PairPlace::plain},
-    {589, kDMCPrintFeatureSettings, 585, PairPlace::plain},
-    {586, kDMCPrintFeatureSettings, 582, PairPlace::grayPair},
-    {587, kDMCPrintFeatureSettings, 583, PairPlace::grayPair},
-    {588, kDMCPrintFeatureSettings, 584, PairPlace::grayPair},
-    {402, kDMCJobSettings, 245, PairPlace::plain},
-    {409, kDMCJobSettings, 405, PairPlace::plain},
-    {705, kDMCJobSettings, 703, PairPlace::plain},
-    {404, kDMCPrintFeatureSettings, 900, PairPlace::plain},
-    {223, kDMCJobSettings, 323, PairPlace::resolution},
-    {224, kDMCJobSettings, 324, PairPlace::resolution},
-    {225, kDMCJobSettings, 325, PairPlace::resolution},
-    {913, kDMCPrintFeatureSettings, 910, PairPlace::plain},
-    {912, kDMCJobSettings, 911, PairPlace::plain},
+    {218, kJobOptionsId, 250, PairPlace::plain},
+    {221, kJobOptionsId, 277, PairPlace::plain},
+    {443, kJobOptionsId, 442, PairPlace::plain},
+    {219, kJobOptionsId, 251, PairPlace::plain},
+    {242, kDocumentSettingsId, 255, PairPlace::plain},
+    {220, kDocumentSettingsId, 293, PairPlace::plain},
+    {589, kDocumentSettingsId, 585, PairPlace::plain},
+    {586, kDocumentSettingsId, 582, PairPlace::grayPair},
+    {587, kDocumentSettingsId, 583, PairPlace::grayPair},
+    {588, kDocumentSettingsId, 584, PairPlace::grayPair},
+    {402, kJobOptionsId, 245, PairPlace::plain},
+    {409, kJobOptionsId, 405, PairPlace::plain},
+    {705, kJobOptionsId, 703, PairPlace::plain},
+    {404, kDocumentSettingsId, 900, PairPlace::plain},
+    {223, kJobOptionsId, 323, PairPlace::resolution},
+    {224, kJobOptionsId, 324, PairPlace::resolution},
+    {225, kJobOptionsId, 325, PairPlace::resolution},
+    {913, kDocumentSettingsId, 910, PairPlace::plain},
+    {912, kJobOptionsId, 911, PairPlace::plain},
 };
 
 // The setting under the id in the node when it holds a 16-bit value, else null.
@@ -77,13 +67,13 @@ MPersistent* valueSetting(const MPersistent* node, std::int32_t id) {
 template <class Visit>
 bool forEachProfilePair(const MPersistent& profile, const MPersistent& features,
                         const MPersistent& job, Visit visit) {
-    const bool grayPairs = settingValue(&profile, kGrayPairsSwitch).value_or(0) != 0;
+    const bool grayPairs = settingValue(&profile, kGrayPairsSwitchId).value_or(0) != 0;
     const MPersistent* profileResolution =
-        findSettingAs<GAttributeComposite>(&profile, kProfileResolution);
-    const MPersistent* jobResolution = findSettingAs<GAttributeComposite>(&job, kJobResolution);
+        findSettingAs<GAttributeComposite>(&profile, kProfileResolutionId);
+    const MPersistent* jobResolution = findSettingAs<GAttributeComposite>(&job, kResolutionId);
     for (const ProfilePair& pair : kProfilePairs) {
         const MPersistent* from = &profile;
-        const MPersistent* into = pair.targetComposite == kDMCJobSettings ? &job : &features;
+        const MPersistent* into = pair.targetComposite == kJobOptionsId ? &job : &features;
         if (pair.place == PairPlace::grayPair && !grayPairs) {
             continue;
         }
@@ -115,11 +105,11 @@ GDMCPrintQualityChoiceTranslator::GDMCPrintQualityChoiceTranslator(GDMCLibrary* 
 
 std::int16_t GDMCPrintQualityChoiceTranslator::importValue(MPersistent* root,
                                                            MPersistent* changed) {
-    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kJobOptionsId);
     if (job == nullptr) {
         return 0;
     }
-    if (findSettingAs<GValueAttribute>(job, kPrintQualityChoice) != nullptr) {
+    if (findSettingAs<GValueAttribute>(job, kPrintQualityId) != nullptr) {
         return GDMCRowTranslator::importValue(root, changed);
     }
     const std::int16_t profile = importProfile(root, changed);
@@ -143,16 +133,15 @@ std::int16_t GDMCPrintQualityChoiceTranslator::importProfile(MPersistent* root,
     }
     std::int32_t profileId = 0;
     if (wideEquals(buffer.data(), u"Best")) {
-        profileId = kBestProfile;
+        profileId = kBestQualityProfileId;
     } else if (wideEquals(buffer.data(), u"Normal")) {
-        profileId = kNormalProfile;
+        profileId = kNormalQualityProfileId;
     } else {
         return 0;
     }
     const MPersistent* profile = findSettingAs<GAttributeComposite>(configuration, profileId);
-    const MPersistent* features =
-        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
-    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
+    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDocumentSettingsId);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kJobOptionsId);
     if (profile == nullptr || features == nullptr || job == nullptr || changed == nullptr) {
         return 1;
     }
@@ -166,16 +155,16 @@ std::int16_t GDMCPrintQualityChoiceTranslator::importProfile(MPersistent* root,
 }
 
 std::int16_t GDMCPrintQualityChoiceTranslator::exportValue(MPersistent* root) {
-    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kJobOptionsId);
     if (job == nullptr) {
         return 0;
     }
-    if (findSettingAs<GValueAttribute>(job, kPrintQualityChoice) != nullptr) {
+    if (findSettingAs<GValueAttribute>(job, kPrintQualityId) != nullptr) {
         return GDMCRowTranslator::exportValue(root);
     }
-    const char16_t* quality = matchesProfile(root, kBestProfile)     ? u"Best"
-                              : matchesProfile(root, kNormalProfile) ? u"Normal"
-                                                                     : u"Custom";
+    const char16_t* quality = matchesProfile(root, kBestQualityProfileId)     ? u"Best"
+                              : matchesProfile(root, kNormalQualityProfileId) ? u"Normal"
+                                                                              : u"Custom";
     library()->setExport(kPrintQualityPath, quality);
     return 1;
 }
@@ -185,9 +174,8 @@ bool GDMCPrintQualityChoiceTranslator::matchesProfile(const MPersistent* root,
     const GConfiguration* configuration =
         driver_ != nullptr ? driver_->printerConfiguration() : nullptr;
     const MPersistent* profile = findSettingAs<GAttributeComposite>(configuration, profileId);
-    const MPersistent* features =
-        findSettingAs<GAttributeComposite>(root, kDMCPrintFeatureSettings);
-    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
+    const MPersistent* features = findSettingAs<GAttributeComposite>(root, kDocumentSettingsId);
+    const MPersistent* job = findSettingAs<GAttributeComposite>(root, kJobOptionsId);
     if (profile == nullptr || features == nullptr || job == nullptr) {
         return true;
     }

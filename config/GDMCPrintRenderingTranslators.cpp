@@ -3,6 +3,7 @@
 #include "config/GDMCLibrary.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 namespace {
@@ -10,11 +11,11 @@ namespace {
 constexpr DMCRow kEdgeToEdgeChoiceRows[] = {
     {-1, u"NotSupported"}, {2, u"Supported"}, {0, u"OFF"}, {1, u"ON"}};
 const DMCRowRule kEdgeToEdgeChoiceRule{
-    u"printing/EdgeToEdge", u"printing/EdgeToEdge", kDMCJobSettings, 442, 255, DMCRecordKind::copy};
+    u"printing/EdgeToEdge", u"printing/EdgeToEdge", kJobOptionsId, 442, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kEconomodeChoiceRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kEconomodeChoiceRule{
-    u"printing/EconoMode", u"printing/EconoMode", kDMCJobSettings, 252, 255, DMCRecordKind::copy};
+    u"printing/EconoMode", u"printing/EconoMode", kJobOptionsId, 252, 255, DMCRecordKind::copy};
 
 constexpr DMCRow kRasterizationChoiceRows[] = {{0, u"RasterizationAuto"},
                                                {1, u"RasterizationVector"},
@@ -22,7 +23,7 @@ constexpr DMCRow kRasterizationChoiceRows[] = {{0, u"RasterizationAuto"},
                                                {3, u"RasterizationRaster"}};
 const DMCRowRule kRasterizationChoiceRule{u"printing/RasterizationChoice",
                                           u"printing/RasterizationChoice",
-                                          kDMCJobSettings,
+                                          kJobOptionsId,
                                           255,
                                           128,
                                           DMCRecordKind::none};
@@ -37,33 +38,28 @@ constexpr DMCRow kMetChoiceRows[] = {{-1, u"NotSupported"},
                                      {-1, u"MinValue"},
                                      {5, u"MaxValue"}};
 const DMCRowRule kMetChoiceRule{
-    u"printing/MetChoice", u"printing/MetChoice", kDMCJobSettings, 251, 128, DMCRecordKind::none};
+    u"printing/MetChoice", u"printing/MetChoice", kJobOptionsId, 251, 128, DMCRecordKind::none};
 
 constexpr DMCRow kRetChoiceRows[] = {{-1, u"NotSupported"}, {0, u"OFF"},     {1, u"Light"},
                                      {2, u"Medium"},        {3, u"Dark"},    {4, u"ON"},
                                      {-1, u"MinValue"},     {4, u"MaxValue"}};
 const DMCRowRule kRetChoiceRule{
-    u"printing/RetChoice", u"printing/RetChoice", kDMCJobSettings, 250, 128, DMCRecordKind::none};
+    u"printing/RetChoice", u"printing/RetChoice", kJobOptionsId, 250, 128, DMCRecordKind::none};
 
 constexpr DMCRow kPatternScalingChoiceRows[] = {{0, u"NeverScalePatterns"},
                                                 {1, u"AlwaysScalePatterns"}};
 const DMCRowRule kPatternScalingChoiceRule{u"printing/PatternScalingChoice",
                                            u"printing/PatternScalingChoice",
-                                           kDMCJobSettings,
+                                           kJobOptionsId,
                                            277,
                                            128,
                                            DMCRecordKind::none};
 
 constexpr DMCRow kPrintTextAsBlackRows[] = {{0, u"FALSE"}, {1, u"TRUE"}};
 const DMCRowRule kPrintTextAsBlackRule{
-    u"printing/TextAsBlack", u"printing/TextAsBlack", kDMCJobSettings, 585, 255,
+    u"printing/TextAsBlack", u"printing/TextAsBlack", kJobOptionsId, kTextAsBlackId, 255,
     DMCRecordKind::fresh,    DMCMemberScope::root};
 
-// The resolution composite and its members: the mode and the two resolutions.
-constexpr std::int32_t kResolution = 249;
-constexpr std::int32_t kResolutionMode = 325;
-constexpr std::int32_t kFirstResolution = 323;
-constexpr std::int32_t kSecondResolution = 324;
 // The row of "SWIFTEL_1200" and the mode it selects; every other row selects mode 1.
 constexpr std::int16_t kSwiftelRow = 0;
 constexpr std::int16_t kSwiftelMode = 2;
@@ -73,7 +69,7 @@ constexpr DMCRow kResolutionChoiceRows[] = {{2, u"600dpi"},           {3, u"300d
                                             {4, u"CRISPEL_1200_141"}, {5, u"CRISPEL_1200_180"},
                                             {6, u"CRISPEL_1200_212"}};
 const DMCRowRule kResolutionChoiceRule{
-    u"printing/Resolution", u"printing/Resolution", kDMCJobSettings, kFirstResolution, 128,
+    u"printing/Resolution", u"printing/Resolution", kJobOptionsId, kXResolutionId, 128,
     DMCRecordKind::none};
 
 } // namespace
@@ -103,15 +99,15 @@ GDMCResolutionChoiceTranslator::GDMCResolutionChoiceTranslator(GDMCLibrary* libr
     : GDMCRowTranslator(library, kResolutionChoiceRule, kResolutionChoiceRows) {}
 
 bool GDMCResolutionChoiceTranslator::findMembers(const MPersistent* root, Members& members) {
-    const auto* settings = findSettingAs<GAttributeComposite>(root, kDMCJobSettings);
+    const auto* settings = findSettingAs<GAttributeComposite>(root, kJobOptionsId);
     const auto* resolution =
-        settings != nullptr ? findSettingAs<GAttributeComposite>(settings, kResolution) : nullptr;
+        settings != nullptr ? findSettingAs<GAttributeComposite>(settings, kResolutionId) : nullptr;
     if (resolution == nullptr) {
         return false;
     }
-    members = {findSettingAs<GValueAttribute>(resolution, kResolutionMode),
-               findSettingAs<GValueAttribute>(resolution, kFirstResolution),
-               findSettingAs<GValueAttribute>(resolution, kSecondResolution)};
+    members = {findSettingAs<GValueAttribute>(resolution, kBitsPerPixelId),
+               findSettingAs<GValueAttribute>(resolution, kXResolutionId),
+               findSettingAs<GValueAttribute>(resolution, kYResolutionId)};
     return members.mode != nullptr && members.first != nullptr && members.second != nullptr;
 }
 

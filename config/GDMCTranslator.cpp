@@ -3,6 +3,7 @@
 #include "config/GDMCLibrary.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 #include <algorithm>
@@ -38,9 +39,9 @@ std::int16_t GDMCTranslator::recordLock(MPersistent* root, const char16_t* path,
 }
 
 void addDMCLockEntry(MPersistent* root, std::int16_t settingId) {
-    auto* internal = findSettingAs<GAttributeComposite>(root, kDMCInternalSettings);
+    auto* internal = findSettingAs<GAttributeComposite>(root, kDriverSettingsId);
     auto* locks =
-        internal != nullptr ? findSettingAs<GAttributeComposite>(internal, kDMCLockList) : nullptr;
+        internal != nullptr ? findSettingAs<GAttributeComposite>(internal, kLockListId) : nullptr;
     if (locks != nullptr) {
         locks->insert(new GValueAttribute(settingId, 0));
     }

@@ -3,20 +3,14 @@
 // exportValue, destroyed; it makes every library call through the converter's bridge.
 #pragma once
 
+#include "foundation/SettingIds.h"
+
 #include <cstdint>
 #include <vector>
 
 class GDMCLibrary;
 class GValueAttribute;
 class MPersistent;
-
-// Job settings, print-feature settings, installed options, driver-internal settings and the
-// lock list of the driver-internal settings.
-inline constexpr std::int32_t kDMCJobSettings = 362;
-inline constexpr std::int32_t kDMCPrintFeatureSettings = 364;
-inline constexpr std::int32_t kDMCInstalledOptions = 365;
-inline constexpr std::int32_t kDMCInternalSettings = 366;
-inline constexpr std::int32_t kDMCLockList = 1102;
 
 // A row of a table that pairs a driver name (narrow) with the library's name (wide).
 struct DMCNameRow {

@@ -16,6 +16,7 @@
 #include "config/GDMCPrintRenderingTranslators.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 
 #include <iterator>
@@ -53,11 +54,11 @@ GDMCTranslator* makeAccessoryUnit(const DMCTranslatorContext& context, const cha
 // Job settings with setting 1200 take the newer stapling positions; without job settings no
 // stapling translator is made.
 GDMCTranslator* makeStapling(const DMCTranslatorContext& context, const char16_t*) {
-    const auto* job = findSettingAs<GAttributeComposite>(context.settings, kDMCJobSettings);
+    const auto* job = findSettingAs<GAttributeComposite>(context.settings, kJobOptionsId);
     if (job == nullptr) {
         return nullptr;
     }
-    if (findSettingAs<GValueAttribute>(job, 1200) != nullptr) {
+    if (findSettingAs<GValueAttribute>(job, kStaplingChoiceId) != nullptr) {
         return new GDMCNewStaplerChoiceTranslator(context.library);
     }
     return new GDMCStapleOptionChoiceTranslator(context.library);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "config/GEac.h"
-#include "config/MiniInstallerEntries.h"
+#include "platform/maker/entries/MiniInstallerEntries.h"
 
 class GDriver;
 

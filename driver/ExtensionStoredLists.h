@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driver/ExtensionInterface.h"
+#include "foundation/SettingIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,20 +16,6 @@ class MPersistent;
 
 namespace extension {
 
-inline constexpr std::int32_t kDataHolderId = 367;
-inline constexpr std::int32_t kRegistrationHolderId = 368;
-inline constexpr std::int32_t kRegistrationListId = 987;
-inline constexpr std::int32_t kOwnerId = 988;
-inline constexpr std::int32_t kNameId = 989;
-inline constexpr std::int32_t kSubtitleId = 990;
-inline constexpr std::int32_t kDetailId = 991;
-inline constexpr std::int32_t kJobModuleId = 992;
-inline constexpr std::int32_t kSupportId = 993;
-inline constexpr std::int32_t kNoteId = 994;
-inline constexpr std::int32_t kIndexId = 995;
-inline constexpr std::int32_t kFlagsId = 996;
-inline constexpr std::int32_t kDataListId = 997;
-inline constexpr std::int32_t kDataId = 998;
 inline constexpr std::int16_t kPlaceholderIndex = 100;
 
 // A text field read only within its size: it need not hold a terminator.
@@ -44,8 +31,6 @@ template <std::size_t N> void setField(char (&field)[N], const std::string& text
 
 // The slot index of a list entry: its value 995 when that lies in 0 to 3.
 std::optional<std::size_t> entryIndex(const MPersistent& entry);
-// The text of the entry's string attribute, empty when there is none.
-std::string entryText(const MPersistent& entry, std::int32_t id);
 
 // The list `listId` held by member `holderId` of the settings; null when it is missing, not a
 // composite or a placeholder.

@@ -18,6 +18,7 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentIterator.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
 #include "platform/win16/TextCase.h"
@@ -326,7 +327,6 @@ MPersistent* GDriver::documentSettings() {
 }
 
 std::uint16_t GDriver::extensionQuery(const std::string& fileName, std::int16_t flag) {
-    constexpr std::int32_t kExtensionsSwitchId = 984;
     constexpr std::uint16_t kSwitchedOff = 5;
     const auto enabled = static_cast<std::uint16_t>(
         settingValue(printerConfiguration(), kExtensionsSwitchId).value_or(0));

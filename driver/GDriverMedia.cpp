@@ -8,13 +8,13 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GPaperPathAttribute.h"
-#include "job/media/GTray.h"
-#include "job/media/MediaFromSettings.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GPaperPathAttribute.h"
+#include "media/GTray.h"
+#include "media/MediaFromSettings.h"
 
 #include <algorithm>
 

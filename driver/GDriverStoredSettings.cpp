@@ -16,8 +16,8 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <array>
 #include <vector>
@@ -53,17 +53,19 @@ void replaceMember(MPersistent* composite, std::int32_t id, std::unique_ptr<MPer
 
 // The paper-handling devices with the installed options of the settings.
 void installDevices(MPersistent* devices, const MPersistent* settings) {
-    const GStringAttribute* upper = findSettingAs<const GStringAttribute>(settings, 316);
-    const GStringAttribute* lower = findSettingAs<const GStringAttribute>(settings, 315);
+    const GStringAttribute* upper =
+        findSettingAs<const GStringAttribute>(settings, kBinDeviceNameId);
+    const GStringAttribute* lower =
+        findSettingAs<const GStringAttribute>(settings, kTrayDeviceNameId);
     std::int16_t lowerTray = 0;
-    bool lowerTrayUnused = settingValue(settings, 275, lowerTray);
+    bool lowerTrayUnused = settingValue(settings, kEnvelopeFeederId, lowerTray);
     bool lowerUnused = lower != nullptr;
     std::int16_t defaultMember = 0;
-    const bool hasDefault = settingValue(settings, 274, defaultMember);
+    const bool hasDefault = settingValue(settings, kMainDeviceDefaultId, defaultMember);
     std::int16_t lowerDefault = 0;
-    const bool hasLowerDefault = settingValue(settings, 318, lowerDefault);
+    const bool hasLowerDefault = settingValue(settings, kOptionalDeviceDefaultId, lowerDefault);
     std::int16_t upperDefault = 0;
-    const bool hasUpperDefault = settingValue(settings, 213, upperDefault);
+    const bool hasUpperDefault = settingValue(settings, kOutputBinOptionId, upperDefault);
     const auto chooseDefault = [](GPaperHandlingDevice& device, std::int16_t member) {
         const auto key = static_cast<std::uint16_t>(member);
         if (device.memberCount() > 1 && device.containsMember(key)) {
@@ -170,16 +172,16 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
         }
     }
     copyValue(option(307), capacity);
-    copyValue(option(925), findSetting(feeder, 201));
-    copyValue(option(918), findSetting(feeder, 1011));
+    copyValue(option(925), findSetting(feeder, kMemorySizeId));
+    copyValue(option(918), findSetting(feeder, kScannerAttachedId));
     copyValue(option(308), findSetting(feeder, kDuplexUnitId));
     copyValue(option(245), configuration->findById(kManualDuplexEnabledId));
-    copyValue(option(310), findSetting(feeder, 231));
+    copyValue(option(310), findSetting(feeder, kCollateAvailableId));
     copyValue(option(311), configuration->findById(kStaplerInstalledId));
     std::int16_t duplexUnit = 0;
-    setAttributeValue(findSetting(feeder, 226),
+    setAttributeValue(findSetting(feeder, kHardDiskCountId),
                       attributeValue(option(239), duplexUnit) && duplexUnit == 1 ? 1 : 0);
-    copyValue(option(317), findSetting(input, 317));
+    copyValue(option(317), findSetting(input, kDimmMassStorageId));
 
     if (GOSServicesFactory* factory = GOSServicesFactory::instance()) {
         const auto load = [this, factory](const char* name) {
@@ -193,9 +195,9 @@ std::int16_t GDriver::applyInstalledOptions(MPersistent* settings) {
         replaceMember(findSetting(output, kConfigurationId), kPjlBinMapId, load("ZORPJLBinMap"));
     }
     installDevices(findSetting(feeder, kPaperHandlingDevicesId), options);
-    copyValue(option(441), findSetting(feeder, 441));
-    copyValue(option(915), configuration->findById(915));
-    copyValue(option(976), findSetting(feeder, 976));
+    copyValue(option(441), findSetting(feeder, kJobStorageAvailableId));
+    copyValue(option(915), configuration->findById(kScaleFromLargePaperId));
+    copyValue(option(976), findSetting(feeder, kBundleOptionId));
     return 1;
 }
 
@@ -274,7 +276,8 @@ std::int16_t GDriver::matchesInstalledData(const MPersistent* settings) {
     const std::string updateType = factory->getPrinterString(*this, "LastUpdateType", "FAILED");
     std::int16_t kind = 0;
     if ((updateType == "Admin" || updateType == "Auto") &&
-        attributeValue(settings->findById(927), kind) && kind != 14113 && kind != 14119) {
+        attributeValue(settings->findById(kModelBundleId), kind) && kind != 14113 &&
+        kind != 14119) {
         answer = 0;
     }
     for (const std::int32_t id :

@@ -15,15 +15,10 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GDynamicLibrary.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 
 using namespace extension;
-
-namespace {
-
-constexpr std::int32_t kJobStringsId = 985;
-constexpr std::int32_t kLanguageStringsId = 986;
-
-} // namespace
 
 GExtensionHost::GExtensionHost(GDriver& driver)
     : driver_(driver), jobContext_(std::make_unique<JobContext>()) {
@@ -86,7 +81,7 @@ void GExtensionHost::loadSlots() {
     JobContext& context = *jobContext_;
     const MPersistent* settings = context.documentSettings;
     if (const GAttributeComposite* list =
-            storedList(settings, kRegistrationHolderId, kRegistrationListId)) {
+            storedList(settings, kFurtherSettingsId, kExtensionRegistrationsId)) {
         for (std::uint16_t i = 0; i < list->entries(); ++i) {
             const MPersistent& entry = *list->members().at(i);
             const std::optional<std::size_t> index = entryIndex(entry);
@@ -101,11 +96,12 @@ void GExtensionHost::loadSlots() {
                 std::max<std::uint16_t>(slotCount_, static_cast<std::uint16_t>(*index + 1));
         }
     }
-    if (const GAttributeComposite* list = storedList(settings, kDataHolderId, kDataListId)) {
+    if (const GAttributeComposite* list =
+            storedList(settings, kExtensionDataId, kExtensionDataListId)) {
         for (std::uint16_t i = 0; i < list->entries(); ++i) {
             const MPersistent& entry = *list->members().at(i);
             if (const std::optional<std::size_t> index = entryIndex(entry)) {
-                context.data[*index] = entryText(entry, kDataId);
+                context.data[*index] = settingTextOr(&entry, kExtensionDataEntryId);
             }
         }
     }
@@ -149,16 +145,16 @@ void GExtensionHost::startJob(GDocumentStart& command) {
             }
         }
     }
-    gatherStrings(command, kJobHeader, kJobStringsId);
-    gatherStrings(command, kLanguageStart, kLanguageStringsId);
+    gatherStrings(command, kJobHeader, kExtraLinesId);
+    gatherStrings(command, kLanguageStart, kRawStringsId);
     // Questions are answered for the command only while it is handled: it may go away after.
     context.currentCommand = nullptr;
 }
 
 void GExtensionHost::endJob(GDocumentEnd& command) {
     jobContext_->currentCommand = &command;
-    gatherStrings(command, kJobTrailer, kJobStringsId);
-    gatherStrings(command, kLanguageEnd, kLanguageStringsId);
+    gatherStrings(command, kJobTrailer, kExtraLinesId);
+    gatherStrings(command, kLanguageEnd, kRawStringsId);
     endModules();
     jobContext_->currentCommand = nullptr;
 }

@@ -20,9 +20,9 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GBin.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <memory>
 #include <span>
@@ -36,10 +36,6 @@ namespace {
 constexpr const char* kOSTrayMapName = "ZOROSTrayMap";
 constexpr const char* kPdlTrayMapName = "ZORPDLTrayMap";
 constexpr const char* kPjlBinMapName = "ZORPJLBinMap";
-constexpr std::int32_t kTrayDeviceNameId = 315;
-constexpr std::int32_t kBinDeviceNameId = 316;
-constexpr std::int32_t kTrayAttributeId = 82;
-constexpr std::int32_t kBinAttributeId = 91;
 
 constexpr int kTrayIdBase = 32;
 constexpr int kLastTrayId = 51;

@@ -7,6 +7,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/win16/Modules.h"
 
@@ -34,8 +35,8 @@ void renumberAbove(GAttributeComposite& list, std::size_t removed) {
         MPersistent* entry = list.members().at(i);
         const std::optional<std::size_t> index = entryIndex(*entry);
         if (index && *index > removed) {
-            const GValueAttribute lowered(static_cast<std::int16_t>(*index - 1), kIndexId);
-            entry->replaceById(kIndexId, &lowered);
+            const GValueAttribute lowered(static_cast<std::int16_t>(*index - 1), kExtensionIndexId);
+            entry->replaceById(kExtensionIndexId, &lowered);
         }
     }
 }
@@ -168,24 +169,24 @@ std::uint16_t GExtensionHost::unregisterExtension(const std::string& fileName) {
 
 std::uint16_t GExtensionHost::addRegistration(const ExtensionInfo& info, std::int16_t& index) {
     MPersistent* settings = driver_.documentSettings();
-    if (findSetting(settings, kRegistrationHolderId) == nullptr) {
+    if (findSetting(settings, kFurtherSettingsId) == nullptr) {
         return kMissing;
     }
     std::unique_ptr<GAttributeComposite> list =
-        listToChange(settings, kRegistrationHolderId, kRegistrationListId);
+        listToChange(settings, kFurtherSettingsId, kExtensionRegistrationsId);
     const std::uint16_t count = list->entries();
     if (count >= kSlots) {
         return kRegistrationsFull;
     }
     const std::string name = fieldText(info.name);
     for (std::uint16_t i = 0; i < count; ++i) {
-        if (entryText(*list->members().at(i), kNameId) == name) {
+        if (settingTextOr(&*list->members().at(i), kExtensionNameId) == name) {
             return kNameTaken;
         }
     }
     index = static_cast<std::int16_t>(count);
     list->insert(makeRegistrationEntry(info, index));
-    storeList(*settings, kRegistrationHolderId, *list);
+    storeList(*settings, kFurtherSettingsId, *list);
     return kOk;
 }
 
@@ -197,39 +198,41 @@ std::uint16_t GExtensionHost::addData(const std::uint8_t* data, WORD length, std
         return kMissing;
     }
     MPersistent* settings = driver_.documentSettings();
-    if (findSetting(settings, kDataHolderId) == nullptr) {
+    if (findSetting(settings, kExtensionDataId) == nullptr) {
         return kMissing;
     }
-    std::unique_ptr<GAttributeComposite> list = listToChange(settings, kDataHolderId, kDataListId);
+    std::unique_ptr<GAttributeComposite> list =
+        listToChange(settings, kExtensionDataId, kExtensionDataListId);
     if (list->entries() < kSlots) {
         auto* entry = new GAttributeComposite(0);
         entry->insert(new GStringAttribute(
             std::string(reinterpret_cast<const char*>(data), data != nullptr ? length : 0),
-            kDataId));
-        entry->insert(new GValueAttribute(index, kIndexId));
+            kExtensionDataEntryId));
+        entry->insert(new GValueAttribute(index, kExtensionIndexId));
         list->insert(entry);
-        storeList(*settings, kDataHolderId, *list);
+        storeList(*settings, kExtensionDataId, *list);
     }
     return kOk;
 }
 
 std::uint16_t GExtensionHost::removeRegistration(const ExtensionInfo& info, std::int16_t& index) {
     MPersistent* settings = driver_.documentSettings();
-    if (findSetting(settings, kRegistrationHolderId) == nullptr) {
+    if (findSetting(settings, kFurtherSettingsId) == nullptr) {
         return kMissing;
     }
     std::unique_ptr<GAttributeComposite> list =
-        listToChange(settings, kRegistrationHolderId, kRegistrationListId);
+        listToChange(settings, kFurtherSettingsId, kExtensionRegistrationsId);
     const std::string owner = fieldText(info.owner);
     const std::string name = fieldText(info.name);
     for (std::uint16_t i = 0; i < list->entries(); ++i) {
         const MPersistent& entry = *list->members().at(i);
         const std::optional<std::size_t> found = entryIndex(entry);
-        if (found && entryText(entry, kOwnerId) == owner && entryText(entry, kNameId) == name) {
+        if (found && settingTextOr(&entry, kExtensionOwnerId) == owner &&
+            settingTextOr(&entry, kExtensionNameId) == name) {
             index = static_cast<std::int16_t>(*found);
             list->members().removeAt(i);
             renumberAbove(*list, *found);
-            storeList(*settings, kRegistrationHolderId, *list);
+            storeList(*settings, kFurtherSettingsId, *list);
             return kOk;
         }
     }
@@ -238,15 +241,16 @@ std::uint16_t GExtensionHost::removeRegistration(const ExtensionInfo& info, std:
 
 void GExtensionHost::removeData(std::int16_t index) {
     MPersistent* settings = driver_.documentSettings();
-    if (findSetting(settings, kDataHolderId) == nullptr) {
+    if (findSetting(settings, kExtensionDataId) == nullptr) {
         return;
     }
-    std::unique_ptr<GAttributeComposite> list = listToChange(settings, kDataHolderId, kDataListId);
+    std::unique_ptr<GAttributeComposite> list =
+        listToChange(settings, kExtensionDataId, kExtensionDataListId);
     for (std::uint16_t i = list->entries(); i-- > 0;) {
         if (entryIndex(*list->members().at(i)) == static_cast<std::size_t>(index)) {
             list->members().removeAt(i);
         }
     }
     renumberAbove(*list, static_cast<std::size_t>(index));
-    storeList(*settings, kDataHolderId, *list);
+    storeList(*settings, kExtensionDataId, *list);
 }

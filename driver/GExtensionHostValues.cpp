@@ -7,7 +7,7 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <algorithm>
 #include <cstring>
@@ -186,12 +186,6 @@ const Row* findRow(std::uint16_t code) {
     return nullptr;
 }
 
-// The 16-bit value of a plain value attribute.
-std::optional<std::int16_t> valueIn(const MPersistent* source, std::int32_t container,
-                                    std::int32_t id) {
-    return plainSettingValue(container != 0 ? findSetting(source, container) : source, id);
-}
-
 std::uint16_t geometry(const GMedia& media, std::uint16_t code) {
     const GPoint& paper = media.paperSize();
     const GPoint& size = media.imageableSize();
@@ -272,9 +266,10 @@ std::uint16_t GExtensionHost::answerValueCode(std::uint16_t code, std::uint16_t*
     }
     if (code == 200) {
         const MPersistent* source = settings != nullptr ? settings : jobSource(J, J, D, fromState);
-        const std::optional<std::int16_t> x = valueIn(source, 249, 323);
-        const std::optional<std::int16_t> y = valueIn(source, 249, 324);
-        const std::optional<std::int16_t> third = valueIn(source, 249, 325);
+        const MPersistent* resolution = findSetting(source, kResolutionId);
+        const std::optional<std::int16_t> x = plainSettingValue(resolution, kXResolutionId);
+        const std::optional<std::int16_t> y = plainSettingValue(resolution, kYResolutionId);
+        const std::optional<std::int16_t> third = plainSettingValue(resolution, kBitsPerPixelId);
         if (!x || !y || !third) {
             return kMissing;
         }
@@ -282,14 +277,15 @@ std::uint16_t GExtensionHost::answerValueCode(std::uint16_t code, std::uint16_t*
         return kOk;
     }
     if (code == 210) {
-        const std::optional<std::int16_t> test =
-            valueIn(settings != nullptr ? settings : document, kInstalledOptionsId, 444);
+        const std::optional<std::int16_t> test = plainSettingValue(
+            findSetting(settings != nullptr ? settings : document, kInstalledOptionsId),
+            kEdgeToEdgeOfferedId);
         if (!test || *test == -1) {
             *answer = 211;
             return kOk;
         }
-        const std::optional<std::int16_t> value =
-            plainSettingValue(settings != nullptr ? settings : jobSource(J, D, D, fromState), 442);
+        const std::optional<std::int16_t> value = plainSettingValue(
+            settings != nullptr ? settings : jobSource(J, D, D, fromState), kEdgeToEdgeId);
         if (!value) {
             return kMissing;
         }
@@ -299,9 +295,10 @@ std::uint16_t GExtensionHost::answerValueCode(std::uint16_t code, std::uint16_t*
     if (code == 245) {
         std::int16_t value = 0;
         if (settings != nullptr) {
-            *answer = settingValue(settings, 292, value) && value == 1 ? 1 : 0;
+            *answer = settingValue(settings, kCollateId, value) && value == 1 ? 1 : 0;
         } else {
-            *answer = settingValue(jobSource(D, D, D, fromState), 247, value) && value > 1 ? 1 : 0;
+            *answer =
+                settingValue(jobSource(D, D, D, fromState), kCopiesId, value) && value > 1 ? 1 : 0;
         }
         return kOk;
     }
@@ -335,10 +332,11 @@ std::uint16_t GExtensionHost::answerValueCode(std::uint16_t code, std::uint16_t*
         *answer = mediaTypeAnswer(*text);
         return kOk;
     }
-    if (code == 191 && findSetting(source, 278) == nullptr) {
+    if (code == 191 && findSetting(source, kStaplingId) == nullptr) {
         return kMissing;
     }
-    const std::optional<std::int16_t> value = valueIn(source, row->container, row->setting);
+    const std::optional<std::int16_t> value = plainSettingValue(
+        row->container != 0 ? findSetting(source, row->container) : source, row->setting);
     if (!value) {
         return kMissing;
     }

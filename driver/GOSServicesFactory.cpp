@@ -7,9 +7,9 @@
 #include "foundation/GSimpleSemaphore.h"
 #include "foundation/GStreamManager.h"
 #include "foundation/MPersistent.h"
+#include "image/HugeMemory.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStreamKind.h"
-#include "raster/image/HugeMemory.h"
 
 #include <new>
 #include <vector>

@@ -32,10 +32,10 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
-#include "job/media/MediaFromSettings.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
+#include "media/MediaFromSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -210,8 +210,8 @@ void GPrintDriver::startJob() {
 
     MPersistent* document = settingsComposite(kDocumentSettingsId);
     std::int16_t value = 0;
-    trueTypeAsBitmaps_ = settingValue(document, 0x125, value) && value == 1 ? 1 : 0;
-    textAsBlack_ = settingValue(document, 0x249, value) && value == 1 ? 1 : 0;
+    trueTypeAsBitmaps_ = settingValue(document, kTrueTypeAsBitmapId, value) && value == 1 ? 1 : 0;
+    textAsBlack_ = settingValue(document, kTextAsBlackId, value) && value == 1 ? 1 : 0;
 
     const MPersistent* writer = printingLanguage();
     decidePassThrough(writer);
@@ -219,7 +219,7 @@ void GPrintDriver::startJob() {
     postScriptOptionA_ = -1;
     postScriptOptionB_ = 0;
     if (languageIsPostScript_ != 0) {
-        if (settingValue(document, 0x23A, value)) {
+        if (settingValue(document, kTrueTypeDownloadId, value)) {
             trueTypeAsBitmaps_ = 0;
             postScriptOptionA_ = 2;
             std::int16_t known = 0;
@@ -233,7 +233,7 @@ void GPrintDriver::startJob() {
                 postScriptOptionA_ = 1;
             }
         }
-        if (settingValue(document, 0x23B, value) && value >= 0 && value <= 2) {
+        if (settingValue(document, kResidentFontsOnlyId, value) && value >= 0 && value <= 2) {
             postScriptOptionB_ = value;
         }
     }
@@ -241,7 +241,8 @@ void GPrintDriver::startJob() {
     const MPersistent* capabilities = findSetting(printerConfiguration(), kCapabilitiesId);
     decideRasterMode(document, capabilities);
 
-    if (const GCapabilities* scaling = findSettingAs<const GCapabilities>(capabilities, 0x87)) {
+    if (const GCapabilities* scaling =
+            findSettingAs<const GCapabilities>(capabilities, kPaperChangeCapabilitiesId)) {
         if (scaling->isSet(rasterMode_ == 1 ? 1 : 4)) {
             pageScaling_ = 0;
         } else {
@@ -291,7 +292,7 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
     GConfiguration* configuration = printerConfiguration();
     if (writer != nullptr && writer->isKindOf(kPclXl)) {
         std::int16_t v = 0;
-        if (settingValue(configuration, 0x45B, v)) {
+        if (settingValue(configuration, kPassThroughRuleId, v)) {
             GOSServicesFactory* factory = GOSServicesFactory::instance();
             const std::uint32_t printerValue =
                 factory != nullptr ? factory->getPrinterNumber(*this, "PassThrough", 255) : 255;
@@ -321,22 +322,23 @@ void GPrintDriver::decidePassThrough(const MPersistent* writer) {
         }
         return;
     }
-    const GCapabilities* refusal =
-        findSettingAs<const GCapabilities>(findSetting(configuration, kCapabilitiesId), 0x235);
+    const GCapabilities* refusal = findSettingAs<const GCapabilities>(
+        findSetting(configuration, kCapabilitiesId), kPassThroughRefusalId);
     passThroughAllowed_ = refusal != nullptr && refusal->isSet(0) ? 0 : 1;
 }
 
 void GPrintDriver::decideRasterMode(const MPersistent* documentSettings,
                                     const MPersistent* capabilities) {
     std::int16_t choice = 0;
-    if (settingValue(documentSettings, 0xFF, choice) && choice >= 1 && choice <= 3) {
+    if (settingValue(documentSettings, kRasterModeId, choice) && choice >= 1 && choice <= 3) {
         rasterMode_ = choice;
     } else if ((appFlags() & kAppRaster) != 0) {
         rasterMode_ = 3;
     } else {
         rasterMode_ = (appFlags() & kAppMixed) != 0 ? 2 : 1;
     }
-    const GCapabilities* vector = findSettingAs<const GCapabilities>(capabilities, 0x88);
+    const GCapabilities* vector =
+        findSettingAs<const GCapabilities>(capabilities, kPcl5CapabilitiesId);
     if (rasterMode_ != 3 && vector != nullptr &&
         (((appFlags() & kAppRasterUnlessCap1) != 0 && !vector->isSet(1)) ||
          ((appFlags() & kAppRasterUnlessCap2) != 0 && !vector->isSet(2)))) {
@@ -367,8 +369,8 @@ void GPrintDriver::decidePaths(const MPersistent* writer, const MPersistent* cap
 
 void GPrintDriver::selectGrayConverter(std::int16_t type) {
     grayConverter_ = &defaultGray;
-    const MPersistent* group = findSetting(printerConfiguration(), 0x3CA);
-    const std::int32_t blockId = type == 2 ? 0x3CB : (type == 1 ? 0x3CC : 0);
+    const MPersistent* group = findSetting(printerConfiguration(), kGrayConvertersId);
+    const std::int32_t blockId = type == 2 ? kGrayWeightsId : (type == 1 ? kGrayTablesId : 0);
     const auto* block =
         blockId != 0 ? dynamic_cast<const GBinaryData*>(findSetting(group, blockId)) : nullptr;
     if (block == nullptr || block->length() == 0) {
@@ -607,7 +609,8 @@ void GPrintDriver::applyPaperSize(MPersistent& set, MPersistent* documentSetting
         static_cast<std::int16_t>(firstSheetPages(settingsComposite(kJobOptionsId)) + 1);
     std::int16_t sameSource = 0;
     const bool firstType = pageCounter_ < limit || sourceChange_ == 1 ||
-                           !settingValue(documentSettings, 0x108, sameSource) || sameSource != 1;
+                           !settingValue(documentSettings, kDifferentFirstPageId, sameSource) ||
+                           sameSource != 1;
     if (const auto* type = dynamic_cast<const GStringAttribute*>(
             findSetting(documentSettings, firstType ? 0x105 : 0x106))) {
         media->setMediaType(type->value());
@@ -631,11 +634,11 @@ GState* GPrintDriver::buildJobAttributes() {
     set->insert(new GValueAttribute(portIsLocal(portName()) ? 1 : 3, kQualityCompressionId));
     std::int16_t value = 0;
     std::int16_t fitting = 0;
-    if (settingValue(installed, 0x393, value) && value == 1 &&
+    if (settingValue(installed, kScaleFromLargePaperId, value) && value == 1 &&
         settingValue(set, kFitToSizeId, fitting) && fitting == 0) {
         applyFitToSizeFallback(*set);
     }
-    copyMember(installed, 0x4D8, *set);
+    copyMember(installed, kSeparateSheetRuleId, *set);
     applyPaperSize(*set, document);
 
     if (settingValue(set, kFitToSizeId, value) && value == 1) {
@@ -667,27 +670,27 @@ GState* GPrintDriver::buildJobAttributes() {
     for (const std::int32_t id : {0x125, 0x128, 0x129, 0x195}) {
         copyMember(document, id, *set);
     }
-    if (findSetting(document, 0x127) != nullptr) {
+    if (findSetting(document, kTintwiseSettingsId) != nullptr) {
         for (const std::int32_t id : {0x130, 0x127, 0xD0, 0xE3}) {
             copyMember(document, id, *set);
         }
     }
-    if (settingValue(document, 0x38E, value)) {
-        copyMember(document, 0x38E, *set);
+    if (settingValue(document, kDitherSelectorId, value)) {
+        copyMember(document, kDitherSelectorId, *set);
         selectGrayConverter(value == 22 ? 1 : 0);
     }
-    copyMember(document, 0x38F, *set);
+    copyMember(document, kDitherMatrixId, *set);
     if (languageIsPostScript_ != 0) {
         for (const std::int32_t id : {0x246, 0x248, 0x247, 0x23A, 0x23B, 0x25D, 0x260}) {
             copyMember(document, id, *set);
         }
     }
-    copyMember(document, 0x515, *set);
+    copyMember(document, kDocumentResolutionEntryId, *set);
     copyMember(document, kResolutionListSelectorId, *set);
     putMember(*set, watermarkForJob());
     set->insert(new GValueAttribute(static_cast<std::int16_t>(jobWord_), 0x258));
     copyMember(document, kOtherSourceId, *set);
-    copyMember(document, 0x106, *set);
+    copyMember(document, kOtherMediaTypeId, *set);
     return set;
 }
 
@@ -712,8 +715,9 @@ GPageStart* GPrintDriver::makePageStart() {
         copyMember(jobOptions, id, *page);
     }
     std::int16_t sameSource = 0;
-    if (pageCounter_ <= firstSheetPages(jobOptions) || !settingValue(document, 0x108, sameSource) ||
-        sameSource != 1 || sourceChange_ != 0) {
+    if (pageCounter_ <= firstSheetPages(jobOptions) ||
+        !settingValue(document, kDifferentFirstPageId, sameSource) || sameSource != 1 ||
+        sourceChange_ != 0) {
         copyMember(document, kPaperSourceId, *page);
     } else if (const MPersistent* other = findSetting(document, kOtherSourceId)) {
         if (MPersistent* copy = other->deepCopy()) {
@@ -723,7 +727,8 @@ GPageStart* GPrintDriver::makePageStart() {
     }
     applyPaperSize(*page, document);
     std::int16_t rule = 0;
-    if (settingValue(settingsComposite(kInstalledOptionsId), 0x4D8, rule) && rule == 1) {
+    if (settingValue(settingsComposite(kInstalledOptionsId), kSeparateSheetRuleId, rule) &&
+        rule == 1) {
         applyPreprintedDuplexRule(*page, jobOptions);
     }
 
@@ -826,7 +831,7 @@ std::int16_t GPrintDriver::setCopyCount(std::int16_t requested, std::int16_t& gr
     const GPeripheral* tree = deviceTreePeripheral();
     const auto* range =
         tree != nullptr
-            ? dynamic_cast<const GRangeAttribute*>(findSetting(tree->configuration(), 0xC7))
+            ? dynamic_cast<const GRangeAttribute*>(findSetting(tree->configuration(), kCopyRangeId))
             : nullptr;
     granted = requested < 0 ? 1 : requested;
     if (range != nullptr && granted > range->maximum()) {
@@ -853,9 +858,9 @@ void GPrintDriver::applyCopyCollation(MPersistent* documentSettings, MPersistent
     std::int16_t collate = 0;
     std::int16_t unitCollates = 0;
     const bool printerCopies =
-        settingValue(installedOptions, 0x136, unit) && unit == 1 &&
-        ((settingValue(documentSettings, 0x124, collate) && collate == 1) ||
-         (settingValue(installedOptions, 0x1C3, unitCollates) && unitCollates == 1));
+        settingValue(installedOptions, kCollationInstalledId, unit) && unit == 1 &&
+        ((settingValue(documentSettings, kCollateId, collate) && collate == 1) ||
+         (settingValue(installedOptions, kUnitCollatesId, unitCollates) && unitCollates == 1));
     setValueMember(jobOptions, kCopiesId, printerCopies ? copies : 1);
     setValueMember(pageOptions, kPageCopiesId, printerCopies ? 1 : copies);
 }
@@ -1044,7 +1049,7 @@ std::int16_t GPrintDriver::clipToPath(std::int16_t fillMode, std::int16_t mode) 
 void GPrintDriver::updateJobName() {
     auto* name =
         dynamic_cast<GStringAttribute*>(settingsComposite(kJobOptionsId) != nullptr
-                                            ? settingsComposite(kJobOptionsId)->findById(0x407)
+                                            ? settingsComposite(kJobOptionsId)->findById(kJobNameId)
                                             : nullptr);
     if (name == nullptr) {
         systemFormJobName_.clear();
@@ -1074,7 +1079,7 @@ std::string GPrintDriver::buildJobName() {
         base = jobname::stripApplicationPrefix(fromUnits(jobname::cutPath(document), charSet));
     } else {
         const auto* fallback =
-            dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, 0x408));
+            dynamic_cast<const GStringAttribute*>(findSetting(jobOptions, kDefaultJobNameId));
         base = fallback != nullptr && !fallback->value().empty() ? fallback->value() : stamp;
     }
     jobname::Units work = toUnits(base, charSet, kWorkLength);
@@ -1087,7 +1092,7 @@ std::string GPrintDriver::buildJobName() {
     if (unicodeNames) {
         const GPeripheral* tree = deviceTreePeripheral();
         const auto* table = dynamic_cast<const GStringAttribute*>(
-            tree != nullptr ? findSetting(tree->configuration(), 0x402) : nullptr);
+            tree != nullptr ? findSetting(tree->configuration(), kUnicodeNameTableId) : nullptr);
         passed = table != nullptr
                      ? jobname::checkTable(
                            work, reinterpret_cast<const std::uint8_t*>(table->value().data()),
@@ -1145,7 +1150,7 @@ void GPrintDriver::applyPreprintedDuplexRule(MPersistent& pageSet, const MPersis
         }
     }
     std::int16_t value = 0;
-    if (settingValue(&pageSet, 0x4CD, value) && value != 0) {
+    if (settingValue(&pageSet, kFaceUpOutputId, value) && value != 0) {
         return;
     }
     auto* duplex = dynamic_cast<GValueAttribute*>(pageSet.findById(kDuplexId));
@@ -1230,10 +1235,11 @@ void GPrintDriver::clearLayoutOptions(MPersistent& set) {
 }
 
 bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
-    const auto* presets = dynamic_cast<const MAssociationList*>(configuration.findById(0x4DC));
+    const auto* presets =
+        dynamic_cast<const MAssociationList*>(configuration.findById(kSettingPresetsId));
     std::int16_t choice = 0;
     if (presets == nullptr ||
-        !settingValue(settingsComposite(kInstalledOptionsId), 0x4DB, choice)) {
+        !settingValue(settingsComposite(kInstalledOptionsId), kSettingPresetChoiceId, choice)) {
         return false;
     }
     std::int16_t presetId = 0;
@@ -1245,7 +1251,7 @@ bool GPrintDriver::applySettingPreset(GConfiguration& configuration) {
         found = association != nullptr && attributeValue(association->key(), key) &&
                 key == choice && attributeValue(association->value(), presetId);
     }
-    MPersistent* target = found ? configuration.findById(0x14A) : nullptr;
+    MPersistent* target = found ? configuration.findById(kDitherMatricesId) : nullptr;
     // Held while the composite that holds it is cleared.
     const GCountedSmrtPtr<MPersistent> preset(findSetting(target, presetId));
     if (preset.isNull() || preset.get() == target) {

@@ -24,7 +24,7 @@
 #include "driver/GOSICacheController.h"
 #include "fonts/GJobFontStore.h"
 #include "foundation/GValueAttribute.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 
 class GAttributeComposite;
 class GCap;

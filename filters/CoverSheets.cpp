@@ -10,7 +10,7 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 std::int16_t separateSheetFlag(const MPersistent* jobSettings) {
     if (settingValue(jobSettings, kSeparateSheetRuleId).value_or(0) != 1) {

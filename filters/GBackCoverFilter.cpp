@@ -10,7 +10,7 @@
 #include "filters/CoverSheets.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <new>
 #include <optional>

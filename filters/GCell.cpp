@@ -1,6 +1,6 @@
 #include "filters/GCell.h"
 
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 namespace {
 std::int16_t sum16(int a, int b) {

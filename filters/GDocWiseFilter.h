@@ -22,8 +22,6 @@ public:
     static constexpr std::uint16_t kKindId = kClassId;
     static constexpr const char* kClassName = "GDocWiseFilter";
     static constexpr std::uint32_t kVersion = 1;
-    // The device-tree setting copied into the begin block.
-    static constexpr std::int32_t kJobHookSettingId = 434;
     // The application name when no current task is known.
     static constexpr const char* kDefaultApplication = "Application";
 

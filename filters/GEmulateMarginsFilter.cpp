@@ -9,7 +9,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "job/media/GMediaPool.h"
+#include "media/GMediaPool.h"
 
 #include <algorithm>
 #include <memory>

@@ -16,7 +16,7 @@
 
 #include "command/GPeripheral.h"
 #include "foundation/GTransformAttribute.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 class GPrintDriver;
 

@@ -11,7 +11,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 GLetterheadFilter::GLetterheadFilter(std::string name, GState* defaultState,
                                      GConfiguration* configuration, std::int32_t attributeId)

@@ -13,10 +13,10 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "job/media/GBin.h"
-#include "job/media/GMedia.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GMedia.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,11 +31,6 @@ constexpr const char* kFontExtension = ".dft";
 constexpr const char* kNotDuplexable[] = {"Transparency", "Labels"};
 // The document end's operator message when the second pass is fed from the first page's tray.
 constexpr const char* kReloadMessage = "test";
-
-std::string textOf(const GState* settings, std::int32_t id) {
-    const std::string* text = settingText(settings, id);
-    return text != nullptr ? *text : std::string();
-}
 
 // The value setting of the set, in a member of the set's own: sets share their members with
 // others (the driver's settings among them), which keep their values.
@@ -178,10 +173,10 @@ bool GManualDuplexFilter::takesJob(GState& job, GPrintDriver& driver) {
     const auto* media = findSettingAs<GMedia>(&job, kDefaultMediaId);
     const std::int16_t size = media != nullptr ? media->sizeId() : 0;
     jobMediaType_ = media != nullptr ? media->mediaType() : std::string();
-    const std::string otherPagesMedia = textOf(&job, kOtherMediaTypeId);
-    lastPageMediaType_ = textOf(&job, kLastPageMediaTypeId);
-    const std::string frontCoverMedia = textOf(&job, kFrontCoverMediaTypeId);
-    const std::string backCoverMedia = textOf(&job, kBackCoverMediaTypeId);
+    const std::string otherPagesMedia = settingTextOr(&job, kOtherMediaTypeId);
+    lastPageMediaType_ = settingTextOr(&job, kLastPageMediaTypeId);
+    const std::string frontCoverMedia = settingTextOr(&job, kFrontCoverMediaTypeId);
+    const std::string backCoverMedia = settingTextOr(&job, kBackCoverMediaTypeId);
     otherPagesTray_ = plainSettingValue(&job, kOtherSourceId).value_or(kTray19);
     lastPageTray_ = plainSettingValue(&job, kLastPageSourceId).value_or(kTray19);
     lastPageDiffers_ =

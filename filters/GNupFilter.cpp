@@ -22,8 +22,8 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitRecursiveStore.h"
-#include "raster/image/GRGBColor.h"
 
 #include <cstdlib>
 #include <memory>

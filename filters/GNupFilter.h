@@ -23,7 +23,7 @@
 #include "filters/GCell.h"
 #include "filters/PageState.h"
 #include "foundation/GTransformAttribute.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 class GPrintDriver;
 

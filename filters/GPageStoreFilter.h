@@ -39,9 +39,6 @@ public:
     static constexpr std::uint16_t kMaxPages = 8125;
     // Traits while a document is held.
     static constexpr std::uint32_t kHoldingTraits = 4;
-    // Attributes of a page store's own set: the font-file path and the driver key.
-    static constexpr std::int32_t kFontFileId = 407;
-    static constexpr std::int32_t kDriverKeyId = 408;
 
     GPageStoreFilter(std::string pageExtension, std::string fontExtension);
     GPageStoreFilter(std::string name, GState* defaultState, GConfiguration* configuration,

@@ -15,7 +15,7 @@
 #include "command/GRectangleGraphic.h"
 #include "foundation/GAttribute.h"
 #include "foundation/StoredValue.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 
 #include <algorithm>
 #include <iterator>

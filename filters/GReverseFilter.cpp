@@ -8,7 +8,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <new>
 #include <optional>

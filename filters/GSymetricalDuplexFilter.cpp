@@ -7,7 +7,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <cmath>
 #include <cstdlib>

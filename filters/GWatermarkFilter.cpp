@@ -15,25 +15,16 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"
+#include "image/GPaletteTable.h"
+#include "image/HugeMemory.h"
+#include "image/ThresholdTable.h"
 #include "platform/kit/KitPtrOrderedVector.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/HugeMemory.h"
-#include "raster/image/ThresholdTable.h"
 
 namespace {
 // The page start that a chain also sends under this id is treated alike.
 constexpr std::uint16_t kPageStartAlike = 711;
 constexpr std::int16_t kLightestShading = 255;
 constexpr std::int16_t kLightestShown = 232;
-
-std::int16_t valueOf(const MPersistent* settings, std::int32_t id) {
-    return plainSettingValue(settings, id).value_or(0);
-}
-
-std::string textOf(const MPersistent* settings, std::int32_t id) {
-    const std::string* text = settingText(settings, id);
-    return text != nullptr ? *text : std::string();
-}
 
 std::uint8_t component(std::int16_t value) {
     return static_cast<std::uint8_t>(value);
@@ -142,14 +133,14 @@ void GWatermarkFilter::readWatermarkSettings(const MPersistent* settings) {
     // Absent, or any value but 0 and 1: no watermark.
     const std::optional<std::int16_t> selection =
         findSetting(settings, kWatermarkNoneId) != nullptr
-            ? std::optional<std::int16_t>(valueOf(settings, kWatermarkNoneId))
+            ? std::optional<std::int16_t>(plainSettingValue(settings, kWatermarkNoneId).value_or(0))
             : std::nullopt;
     pageSelection_ = selection == 0 ? kEveryPage : selection == 1 ? kFirstPage : kNoPages;
     if (pageSelection_ == kNoPages) {
         return;
     }
     if (findSetting(settings, kWatermarkSourceId) == nullptr ||
-        valueOf(settings, kWatermarkSourceId) != 0) {
+        plainSettingValue(settings, kWatermarkSourceId).value_or(0) != 0) {
         pageSelection_ = kNoPages;
         return;
     }
@@ -159,27 +150,28 @@ void GWatermarkFilter::readWatermarkSettings(const MPersistent* settings) {
 
 void GWatermarkFilter::setupTextWatermark(const MPersistent* settings) {
     text_ = TextWatermark();
-    text_.text = textOf(settings, kWatermarkTextId);
+    text_.text = settingTextOr(settings, kWatermarkTextId);
     if (text_.text.size() > std::numeric_limits<std::uint16_t>::max()) {
         text_.text.resize(std::numeric_limits<std::uint16_t>::max());
     }
     text_.length = static_cast<std::uint16_t>(text_.text.size());
     LogFont& font = text_.font;
-    font.faceName = textOf(settings, kWatermarkFaceId);
-    font.charSet = valueOf(settings, kWatermarkCharSetId);
-    const std::int16_t style = valueOf(settings, kWatermarkStyleId);
+    font.faceName = settingTextOr(settings, kWatermarkFaceId);
+    font.charSet = plainSettingValue(settings, kWatermarkCharSetId).value_or(0);
+    const std::int16_t style = plainSettingValue(settings, kWatermarkStyleId).value_or(0);
     font.weight = (style & 1) != 0 ? 700 : 400;
     font.italic = (style & 2) != 0 ? 1 : 0;
     font.underline = (style & 4) != 0 ? 1 : 0;
     font.strikeOut = (style & 8) != 0 ? 1 : 0;
-    font.width = valueOf(settings, kWatermarkWidthId);
-    text_.size = valueOf(settings, kWatermarkSizeId);
-    text_.position = valueOf(settings, kWatermarkPositionId);
-    text_.angle = valueOf(settings, kWatermarkAngleId);
-    text_.shading = valueOf(settings, kWatermarkShadingId);
-    text_.colour = watermarkColor(text_.shading, valueOf(settings, kWatermarkRedId) != 0,
-                                  valueOf(settings, kWatermarkGreenId) != 0,
-                                  valueOf(settings, kWatermarkBlueId) != 0);
+    font.width = plainSettingValue(settings, kWatermarkWidthId).value_or(0);
+    text_.size = plainSettingValue(settings, kWatermarkSizeId).value_or(0);
+    text_.position = plainSettingValue(settings, kWatermarkPositionId).value_or(0);
+    text_.angle = plainSettingValue(settings, kWatermarkAngleId).value_or(0);
+    text_.shading = plainSettingValue(settings, kWatermarkShadingId).value_or(0);
+    text_.colour =
+        watermarkColor(text_.shading, plainSettingValue(settings, kWatermarkRedId).value_or(0) != 0,
+                       plainSettingValue(settings, kWatermarkGreenId).value_or(0) != 0,
+                       plainSettingValue(settings, kWatermarkBlueId).value_or(0) != 0);
 }
 
 GRGBColor GWatermarkFilter::watermarkColor(std::int16_t shading, bool red, bool green,

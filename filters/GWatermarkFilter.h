@@ -14,9 +14,9 @@
 
 #include "command/GPeripheral.h"
 #include "driver/GAppFontRequest.h"
-#include "job/media/GMedia.h"
-#include "raster/image/GBitmap.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GBitmap.h"
+#include "image/GRGBColor.h"
+#include "media/GMedia.h"
 
 class GPrintDriver;
 

@@ -10,7 +10,7 @@
 #include "command/RestoredObject.h"
 #include "foundation/GPoint.h"
 #include "foundation/GTransformAttribute.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 class GCommand;
 

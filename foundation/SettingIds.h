@@ -29,7 +29,11 @@ inline constexpr std::int32_t kDocumentSettingsId = 364; // 0x16C
 // Installed options (the "physical" group).
 inline constexpr std::int32_t kInstalledOptionsId = 365; // 0x16D
 // Driver-internal settings.
-inline constexpr std::int32_t kDriverSettingsId = 366;  // 0x16E
+inline constexpr std::int32_t kDriverSettingsId = 366; // 0x16E
+// The job extensions' data (their data list, kExtensionDataListId).
+inline constexpr std::int32_t kExtensionDataId = 367; // 0x16F
+// Further settings, stored apart: the job extensions' registrations
+// (kExtensionRegistrationsId).
 inline constexpr std::int32_t kFurtherSettingsId = 368; // 0x170
 // Printer model list: named entries.
 inline constexpr std::int32_t kNamedEntriesId = 369; // 0x171
@@ -42,6 +46,13 @@ inline constexpr std::int32_t kEntryTemplateId = 380; // 0x17C
 inline constexpr std::int32_t kDefaultsOnlyId = 63;
 // Accepts every member; the converter's changed list.
 inline constexpr std::int32_t kOpenSettingsId = 1101; // 0x44D
+// Driver-internal settings: the settings the configuration library locks.
+inline constexpr std::int32_t kLockListId = 1102; // 0x44E
+// What the configuration library keeps of the job and print-feature settings, and its copies of
+// TrueType as bitmaps (kTrueTypeAsBitmapId) and all text black (kTextAsBlackId).
+inline constexpr std::int32_t kDeviceSettingsId = 328;         // 0x148
+inline constexpr std::int32_t kDeviceTrueTypeAsBitmapId = 220; // 0xDC
+inline constexpr std::int32_t kDeviceTextAsBlackId = 589;      // 0x24D
 inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
 inline constexpr std::int32_t kConfigurationWrapperId = 0x40000047;
@@ -84,8 +95,23 @@ inline constexpr std::int32_t kDeviceTreeId = 353;          // 0x161
 // Printing-language name.
 inline constexpr std::int32_t kLanguageNameId = 373;        // 0x175
 inline constexpr std::int32_t kConfigurationStringId = 401; // 0x191
-inline constexpr std::int32_t kHookModuleNameId = 994;      // 0x3E2
-inline constexpr std::int32_t kDeviceFontListId = 414;      // 0x19E
+// The file name of the module that exports the configuration library's hook.
+inline constexpr std::int32_t kHookModuleNameId = 994; // 0x3E2
+// Printer configuration: the job extensions' switch (5: switched off).
+inline constexpr std::int32_t kExtensionsSwitchId = 984; // 0x3D8
+// Printer configuration: whether the PCL XL writer may pass application data through (0: when
+// the printer's "PassThrough" value is 1, 1: unless it is 0).
+inline constexpr std::int32_t kPassThroughRuleId = 1115; // 0x45B
+// Printer configuration: the string table of the Unicode job names.
+inline constexpr std::int32_t kUnicodeNameTableId = 1026; // 0x402
+// Printer configuration: the gray converters' blocks (kGrayWeightsId, kGrayTablesId).
+inline constexpr std::int32_t kGrayConvertersId = 970; // 0x3CA
+inline constexpr std::int32_t kGrayWeightsId = 971;    // 0x3CB
+inline constexpr std::int32_t kGrayTablesId = 972;     // 0x3CC
+// Printer configuration: the setting presets, and (installed options) the preset chosen.
+inline constexpr std::int32_t kSettingPresetsId = 1244;      // 0x4DC
+inline constexpr std::int32_t kSettingPresetChoiceId = 1243; // 0x4DB
+inline constexpr std::int32_t kDeviceFontListId = 414;       // 0x19E
 // A media.
 inline constexpr std::int32_t kMediaId = 190;           // 0xBE
 inline constexpr std::int32_t kMarginPoolId = 959;      // 0x3BF
@@ -157,7 +183,7 @@ inline constexpr std::int32_t kSrgbColourListId = 552;   // 0x228
 // at once.
 inline constexpr std::int32_t kAdaptiveForAllId = 553; // 0x229
 // Printer configuration: how the page's colour treatment goes out; 5: the sRGB colours in the
-// vendor form.
+// vendor form, and the colour items in the second form of the command.
 inline constexpr std::int32_t kPageColourSetupId = 1245; // 0x4DD
 
 // Paper, media and trays.
@@ -252,6 +278,8 @@ inline constexpr std::int32_t kBitsPerPixelId = 325; // 0x145
 inline constexpr std::int32_t kResolutionListId = 206; // 0xCE
 // Document settings: resolution entries.
 inline constexpr std::int32_t kDocumentResolutionListId = 1300; // 0x514
+// Document settings: copied into the job settings beside the selector.
+inline constexpr std::int32_t kDocumentResolutionEntryId = 1301; // 0x515
 // 2: the document settings' list.
 inline constexpr std::int32_t kResolutionListSelectorId = 1302; // 0x516
 inline constexpr std::int32_t kScaledResolutionId = 277;        // 0x115
@@ -382,8 +410,6 @@ inline constexpr std::int32_t kErrorReportId = 1237;       // 0x4D5
 inline constexpr std::int32_t kWidthSensorModeId = 1238;   // 0x4D6
 inline constexpr std::int32_t kWidthThresholdId = 1239;    // 0x4D7
 inline constexpr std::int32_t kEdgeControlSwitchId = 1304; // 0x518
-// Printer configuration: 5 when the colour items go in the second form of the command.
-inline constexpr std::int32_t kColourItemFormId = 1245; // 0x4DD
 
 // The device mode's public fields.
 // Printer configuration: the range of copies and the range of duplex values.
@@ -465,6 +491,76 @@ inline constexpr std::int32_t kFirstBinNameRangeId = 556;   // 0x22C
 inline constexpr std::int32_t kReportedBinNamesId = 314;    // 0x13A
 // Printer configuration: the trays' kind for the manual-duplex half orders (2, else 1).
 inline constexpr std::int32_t kTrayKindId = 1226; // 0x4CA
+
+// The job extensions' registrations (under kFurtherSettingsId) and data (under kExtensionDataId):
+// the list and, in each entry, its owner, name, subtitle, detail, job module, support text,
+// note, slot index (0 to 3) and flags; the data list and each entry's data.
+inline constexpr std::int32_t kExtensionRegistrationsId = 987; // 0x3DB
+inline constexpr std::int32_t kExtensionOwnerId = 988;         // 0x3DC
+inline constexpr std::int32_t kExtensionNameId = 989;          // 0x3DD
+inline constexpr std::int32_t kExtensionSubtitleId = 990;      // 0x3DE
+inline constexpr std::int32_t kExtensionDetailId = 991;        // 0x3DF
+inline constexpr std::int32_t kExtensionJobModuleId = 992;     // 0x3E0
+inline constexpr std::int32_t kExtensionSupportId = 993;       // 0x3E1
+// Shares its number with kHookModuleNameId: a member of an extension's entry, not of the
+// printer configuration.
+inline constexpr std::int32_t kExtensionNoteId = 994;      // 0x3E2
+inline constexpr std::int32_t kExtensionIndexId = 995;     // 0x3E3
+inline constexpr std::int32_t kExtensionFlagsId = 996;     // 0x3E4
+inline constexpr std::int32_t kExtensionDataListId = 997;  // 0x3E5
+inline constexpr std::int32_t kExtensionDataEntryId = 998; // 0x3E6
+
+// Document settings: all text black; the raster mode chosen (1 to 3); 1: the first page's
+// source serves the first sheet's pages only (the configuration library's print quality also
+// takes 1 to mean 600 dpi whatever the quality).
+inline constexpr std::int32_t kTextAsBlackId = 585;        // 0x249
+inline constexpr std::int32_t kRasterModeId = 255;         // 0xFF
+inline constexpr std::int32_t kDifferentFirstPageId = 264; // 0x108
+// Job options: a photo media is chosen; the job's name, and the name of a job whose document
+// names none.
+inline constexpr std::int32_t kPhotoMediaId = 1029;     // 0x405
+inline constexpr std::int32_t kJobNameId = 1031;        // 0x407
+inline constexpr std::int32_t kDefaultJobNameId = 1032; // 0x408
+// Capability set inside kCapabilitiesId: bit 0 refuses data passed through.
+inline constexpr std::int32_t kPassThroughRefusalId = 565; // 0x235
+// Installed options (and the printer configuration, for the device capabilities): a collating
+// unit is installed; the unit collates.
+inline constexpr std::int32_t kCollationInstalledId = 310; // 0x136
+inline constexpr std::int32_t kUnitCollatesId = 451;       // 0x1C3
+// A print-quality profile: pairs 8 to 10 count only while this is not 0; the profile's
+// resolution.
+inline constexpr std::int32_t kGrayPairsSwitchId = 593;   // 0x251
+inline constexpr std::int32_t kProfileResolutionId = 222; // 0xDE
+// Installed options: the model's bundle (a name id), and the bundle's option value that the
+// feeder configuration takes.
+inline constexpr std::int32_t kModelBundleId = 927;  // 0x39F
+inline constexpr std::int32_t kBundleOptionId = 976; // 0x3D0
+// Installed options: the paper-handling devices. The names of the optional input and output
+// units installed, the envelope feeder, and the default members of the main device, of the
+// optional input unit and (kOutputBinOptionId) of the output unit.
+inline constexpr std::int32_t kTrayDeviceNameId = 315;        // 0x13B
+inline constexpr std::int32_t kBinDeviceNameId = 316;         // 0x13C
+inline constexpr std::int32_t kEnvelopeFeederId = 275;        // 0x113
+inline constexpr std::int32_t kMainDeviceDefaultId = 274;     // 0x112
+inline constexpr std::int32_t kOptionalDeviceDefaultId = 318; // 0x13E
+// The attribute ids of a tray and of a bin that the extension host makes.
+inline constexpr std::int32_t kTrayAttributeId = 82; // 0x52
+inline constexpr std::int32_t kBinAttributeId = 91;  // 0x5B
+// The configuration library's change list: recorded with the value 0 beside every imported
+// paper size.
+inline constexpr std::int32_t kPaperSizeChangedId = 1111; // 0x457
+// The print-quality profiles: best and normal.
+inline constexpr std::int32_t kBestQualityProfileId = 326;   // 0x146
+inline constexpr std::int32_t kNormalQualityProfileId = 327; // 0x147
+// The PostScript writer: the device font list that a restricted choice of resident fonts offers.
+inline constexpr std::int32_t kRestrictedFontListId = 424; // 0x1A8
+// Printer configuration: the values of the device capabilities 23 and 24 (32-bit).
+inline constexpr std::int32_t kFirstCapabilityValueId = 348;  // 0x15C
+inline constexpr std::int32_t kSecondCapabilityValueId = 349; // 0x15D
+// Installed options: -1 (or none) when edge-to-edge printing (kEdgeToEdgeId) is not offered.
+inline constexpr std::int32_t kEdgeToEdgeOfferedId = 444; // 0x1BC
+// The document driver's device tree: the value copied into the job hook's begin block.
+inline constexpr std::int32_t kJobHookSettingId = 434; // 0x1B2
 
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.

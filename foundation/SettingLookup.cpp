@@ -2,6 +2,7 @@
 
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/GValue32Attribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistent.h"
 
@@ -51,4 +52,19 @@ std::optional<std::int16_t> plainSettingValue(const MPersistent* tree, std::int3
 const std::string* settingText(const MPersistent* tree, std::int32_t id) {
     const auto* text = findSettingAs<const GStringAttribute>(tree, id);
     return text != nullptr ? &text->value() : nullptr;
+}
+
+std::string settingTextOr(const MPersistent* tree, std::int32_t id, const std::string& fallback) {
+    const std::string* text = settingText(tree, id);
+    return text != nullptr ? *text : fallback;
+}
+
+std::optional<std::int32_t> wideSettingValue(const MPersistent* tree, std::int32_t id) {
+    if (const auto* wide = findSettingAs<const GValue32Attribute>(tree, id)) {
+        return wide->value();
+    }
+    if (const auto narrow = settingValue(tree, id)) {
+        return *narrow;
+    }
+    return std::nullopt;
 }

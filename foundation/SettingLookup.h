@@ -28,8 +28,15 @@ bool setAttributeValue(MPersistent* attribute, std::int16_t value);
 std::optional<std::int16_t> settingValue(const MPersistent* tree, std::int32_t id);
 bool settingValue(const MPersistent* tree, std::int32_t id, std::int16_t& value);
 
+// The 32-bit value of the setting under the id (a 32-bit value attribute), 16-bit values and
+// ranges widened.
+std::optional<std::int32_t> wideSettingValue(const MPersistent* tree, std::int32_t id);
+
 // The value of the setting under the id when it is a value attribute; a range does not count.
 std::optional<std::int16_t> plainSettingValue(const MPersistent* tree, std::int32_t id);
 
 // The text of the string setting under the id, or null.
 const std::string* settingText(const MPersistent* tree, std::int32_t id);
+// The text of the string setting under the id, or the fallback when there is none.
+std::string settingTextOr(const MPersistent* tree, std::int32_t id,
+                          const std::string& fallback = std::string());

@@ -20,7 +20,7 @@
 #include "job/PJLFinishingLines.h"
 #include "job/PJLIdentityLines.h"
 #include "job/PJLText.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitStringStore.h"
 

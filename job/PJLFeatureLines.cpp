@@ -12,9 +12,9 @@
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "job/PJLText.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 namespace {
 constexpr std::string_view kClockPrefix = "0400040101020D10100115";

@@ -10,7 +10,7 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "job/PJLText.h"
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 namespace {
 constexpr std::int16_t kStaplerSelector = 8;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "driver/GPrintDriver.h"
+#include "image/GrayConversion.h"
 #include "pcl5/GPcl5e.h"
-#include "raster/image/GrayConversion.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 void GP5PatternCache::reset() {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 
 class GPcl5e;
 class GRasterPaint;

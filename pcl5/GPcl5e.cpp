@@ -47,7 +47,7 @@ GPcl5e::GPcl5e(std::string name, GState* defaultState, GConfiguration* configura
     renewJobObjects();
 }
 
-GPcl5e::GPcl5e(const GPcl5e& other) : GPrintingLanguage(other), XLStreamClient() {
+GPcl5e::GPcl5e(const GPcl5e& other) : GPrintingLanguage(other), OutputStreamClient() {
     pclTemplateInit(&templates_);
     copyWriterFields(other);
     renewJobObjects();
@@ -299,7 +299,7 @@ void GPcl5e::emitRaw(const std::uint8_t* bytes, std::uint32_t count) {
     outputBufferWrite(outputBuffer_, bytes, count);
 }
 
-void GPcl5e::flushBuffer(XLStreamContext*, std::uint32_t, std::uint8_t* buffer,
+void GPcl5e::flushBuffer(OutputStreamContext*, std::uint32_t, std::uint8_t* buffer,
                          std::uint32_t length) {
     writeBufferToChannel(buffer, length);
 }
@@ -310,7 +310,7 @@ std::uint16_t GPcl5e::visitDocumentStart(GDocumentStart& command) {
     }
     resetChannelLatch();
     glyphBoxes_.clear();
-    if (outputBuffer_ == nullptr || outputBuffer_->errorCode != kXLNoError) {
+    if (outputBuffer_ == nullptr || outputBuffer_->errorCode != kOutputNoError) {
         outputBufferDestroy(outputBuffer_);
         outputBuffer_ = outputBufferCreate(kOutputBufferSize, this, 0);
         templates_.outputBuffer = outputBuffer_;

@@ -20,14 +20,14 @@
 
 #include "foundation/GTransformAttribute.h"
 #include "foundation/MemoryReserve.h"
-#include "job/media/GMedia.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "language/GPrintingLanguage.h"
+#include "language/OutputBuffer.h"
+#include "media/GMedia.h"
 #include "pcl5/GP5GlyphBoxCache.h"
 #include "pcl5/GP5PatternCache.h"
 #include "pcl5/PclTemplate.h"
-#include "pclxl/base/GPrintingLanguage.h"
-#include "pclxl/base/XLOutputBuffer.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
 
 class GBitmap;
 class GBitmapFont;
@@ -46,7 +46,7 @@ class GTextString;
 class GTextStringGraphic;
 class GVectorGraphic;
 
-class GPcl5e : public GPrintingLanguage, public XLStreamClient {
+class GPcl5e : public GPrintingLanguage, public OutputStreamClient {
 public:
     static constexpr std::uint16_t kClassId = 788;
     static constexpr const char* kClassName = "GPcl5e";
@@ -348,7 +348,7 @@ public:
     void buildGlyphFontHeader(const GBitmapFontScaled& font, std::uint8_t header[68]);
 
     // The output buffer's client: the bytes through the channel latch.
-    void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
+    void flushBuffer(OutputStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
 
     // The capability words from the set kPcl5CapabilitiesId of configuration member
@@ -370,7 +370,7 @@ public:
     // Setting kPageCopiesId of the page state, when present, into the copy count.
     void readPageCopies(const GState* page);
 
-    XLStreamContext* outputBuffer() const { return outputBuffer_; }
+    OutputStreamContext* outputBuffer() const { return outputBuffer_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
     std::int16_t patternId() const { return patternId_; }
@@ -451,7 +451,7 @@ private:
     void writePictureFrame(const GMedia& media, bool custom, std::uint16_t index);
     void writeRegistration(const GMedia& media, std::uint16_t index);
 
-    XLStreamContext* outputBuffer_ = nullptr;
+    OutputStreamContext* outputBuffer_ = nullptr;
     PclTemplateContext templates_{};
     std::unique_ptr<GP5PatternCache> patternCache_;
     std::int16_t inGL2_ = 0;

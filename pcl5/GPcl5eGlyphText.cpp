@@ -18,7 +18,7 @@
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GP5CompactMapper.h"
 #include "pcl5/GP5DLState.h"
 #include "pcl5/GPcl5e.h"

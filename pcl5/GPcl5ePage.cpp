@@ -15,9 +15,9 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMediaPool.h"
+#include "language/WriterMaps.h"
+#include "media/GMediaPool.h"
 #include "pcl5/GPcl5e.h"
-#include "pclxl/base/WriterMaps.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "command/GColorPaint.h"
 #include "command/GRasterPaint.h"
 #include "driver/GPrintDriver.h"
+#include "image/GrayConversion.h"
 #include "pcl5/GPcl5e.h"
-#include "raster/image/GrayConversion.h"
 
 namespace {
 bool isBlack(const GRGBColor& rgb) {

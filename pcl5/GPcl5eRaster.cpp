@@ -15,7 +15,10 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "image/HugeMemory.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "pcl5/GPcl5e.h"
 #include "raster/color/ColorValueAttributes.h"
 #include "raster/color/GTintwiseAttribute.h"
@@ -24,9 +27,6 @@
 #include "raster/compress/GDeltaRowCompress.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "raster/pipeline/GBitmapRead.h"
 
@@ -518,7 +518,7 @@ void GPcl5e::writeColourTreatment() {
         return;
     }
     const char* colour =
-        settingValue(config, kColourItemFormId) == 5 ? "#1B*o4W#0A%fC%I1%fD%I1%fE%I1" : item;
+        settingValue(config, kPageColourSetupId) == 5 ? "#1B*o4W#0A%fC%I1%fD%I1%fE%I1" : item;
     for (std::int16_t kind = 0; kind < 3; ++kind) {
         emit(colour, {0, 0, 1, kind, code(kSrgbColourListId, kind, 3)});
     }

@@ -23,7 +23,7 @@
 #include "fonts/GTextString.h"
 #include "fonts/TrueTypeTables.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GP5CompactMapper.h"
 #include "pcl5/GP5DLState.h"
 #include "pcl5/GPcl5e.h"

@@ -18,7 +18,7 @@
 #include <optional>
 #include <span>
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 inline constexpr int kPclTemplateSlots = 8;
 inline constexpr int kPclTemplateStackSize = 100;
@@ -31,11 +31,11 @@ struct PclTemplateContext {
     // The template being run; set by the caller before each run and put back to the first
     // character when a run ends.
     const char* templatePosition;
-    XLStreamContext* outputBuffer; // buffer mode; a null buffer drops every byte
-    std::uint8_t* destination;     // memory mode
-    std::uint16_t capacity;        // memory mode: room at the destination
-    bool overflowed;               // memory mode: a byte found no room
-    std::uint16_t byteCount;       // bytes produced by the current run, dropped ones too
+    OutputStreamContext* outputBuffer; // buffer mode; a null buffer drops every byte
+    std::uint8_t* destination;         // memory mode
+    std::uint16_t capacity;            // memory mode: room at the destination
+    bool overflowed;                   // memory mode: a byte found no room
+    std::uint16_t byteCount;           // bytes produced by the current run, dropped ones too
     std::uint16_t outputMode;
     std::int32_t slots[kPclTemplateSlots]; // A to H; they keep their values between runs
     float stack[kPclTemplateStackSize];

@@ -48,7 +48,7 @@ GSaltor::GSaltor(std::string name, GState* defaultState, GConfiguration* configu
     deviceFontList();
 }
 
-GSaltor::GSaltor(const GSaltor& other) : GPrintingLanguage(other), XLStreamClient() {
+GSaltor::GSaltor(const GSaltor& other) : GPrintingLanguage(other), OutputStreamClient() {
     renewStream();
     renewDownloadState();
     copyWriterFields(other);
@@ -185,10 +185,10 @@ void GSaltor::resetState() {
 
 std::uint16_t GSaltor::takeStatus() {
     std::uint16_t status = takeChannelError();
-    if (status == 0 && stream_ != nullptr && stream_->errorCode != kXLNoError &&
+    if (status == 0 && stream_ != nullptr && stream_->errorCode != kOutputNoError &&
         !streamErrorReported_) {
         streamErrorReported_ = true;
-        status = kXLStreamFailedStatus;
+        status = kOutputStreamFailedStatus;
     }
     return status;
 }
@@ -200,7 +200,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     // A new job starts with a channel that has not failed and with a sound stream; the pen,
     // brush and transparency are the stream's defaults.
     resetChannelLatch();
-    if (stream_ == nullptr || stream_->errorCode != kXLNoError) {
+    if (stream_ == nullptr || stream_->errorCode != kOutputNoError) {
         renewStream();
     }
     transparentMode_ = 0;
@@ -424,13 +424,13 @@ std::uint16_t GSaltor::visitPassThroughCommand(GPassThroughCommand& command) {
     return takeStatus();
 }
 
-void GSaltor::flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
-                          std::uint32_t length) {
+void GSaltor::flushBuffer(OutputStreamContext* context, std::uint32_t userValue,
+                          std::uint8_t* buffer, std::uint32_t length) {
     writeBufferToChannel(context, userValue, buffer, static_cast<std::int32_t>(length));
 }
 
-void GSaltor::writeBufferToChannel(XLStreamContext* context, std::uint32_t, std::uint8_t* buffer,
-                                   std::int32_t count) {
+void GSaltor::writeBufferToChannel(OutputStreamContext* context, std::uint32_t,
+                                   std::uint8_t* buffer, std::int32_t count) {
     if (count <= 0) {
         return;
     }

@@ -2,7 +2,7 @@
 // filled buffers it hands to the base's channel latch (page breaks and the first failure, which
 // the next visit answers, so that the chain carries it as an error command while the job runs
 // to its end). A stream context that records an error is reported the same way once, as
-// kXLStreamFailedStatus.
+// kOutputStreamFailedStatus.
 //
 // A job is: the stream header line, BeginSession, OpenDataSource, the pages, CloseDataSource,
 // EndSession.
@@ -16,8 +16,8 @@
 #include <string>
 
 #include "foundation/GPoint.h"
-#include "pclxl/base/GPrintingLanguage.h"
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/GPrintingLanguage.h"
+#include "language/OutputBuffer.h"
 
 class GBitmap;
 class GBitmapFontScaled;
@@ -38,7 +38,7 @@ class GRasterGraphic;
 struct GBox;
 class GVectorGraphic;
 
-class GSaltor : public GPrintingLanguage, public XLStreamClient {
+class GSaltor : public GPrintingLanguage, public OutputStreamClient {
 public:
     static constexpr std::uint16_t kClassId = 767;
     static constexpr std::uint32_t kStreamBufferSize = 8192;
@@ -202,13 +202,13 @@ public:
     static std::string fillSelection(const std::string& selection, float size,
                                      std::uint16_t yResolution);
 
-    void flushBuffer(XLStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
+    void flushBuffer(OutputStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
 
     // The writer's own operations. The filled buffer through the channel latch, the stream
     // context emptied.
     using GPrintingLanguage::writeBufferToChannel;
-    virtual void writeBufferToChannel(XLStreamContext* context, std::uint32_t userValue,
+    virtual void writeBufferToChannel(OutputStreamContext* context, std::uint32_t userValue,
                                       std::uint8_t* buffer, std::int32_t count);
     // The header line; plain: with an empty comment.
     virtual void writeStreamHeader(std::int16_t plain);
@@ -246,7 +246,7 @@ public:
     // the spacing arrays that hold an advance for every code.
     void writeText(const GPoint& position, const GTextString& text,
                    const GTextEscapements* escapements);
-    XLStreamContext* stream() const { return stream_; }
+    OutputStreamContext* stream() const { return stream_; }
     std::uint16_t xResolution() const { return xResolution_; }
     std::uint16_t yResolution() const { return yResolution_; }
     std::int16_t colorOutput() const { return colorOutput_; }
@@ -274,7 +274,7 @@ protected:
     virtual bool rasterImage(const GBitmap& bitmap, const GClippingRegion* clip, const GBox& source,
                              const GBox& destination, bool pattern, std::int16_t patternId);
 
-    XLStreamContext* stream_ = nullptr;
+    OutputStreamContext* stream_ = nullptr;
     std::int16_t transparentMode_ = 0;
     std::int16_t penKind_ = 0;
     std::int16_t brushKind_ = 0;
@@ -318,7 +318,7 @@ private:
     void paintPath();
     // NewPath unless a path is being built.
     // Chord and pie share their encoding but for the operator.
-    using ClosedArcWriter = void (*)(XLStreamContext*, std::int16_t, std::int16_t, std::int16_t,
+    using ClosedArcWriter = void (*)(OutputStreamContext*, std::int16_t, std::int16_t, std::int16_t,
                                      std::int16_t, std::int16_t, std::int16_t, std::int16_t,
                                      std::int16_t);
     std::uint16_t writeClosedArc(GVectorGraphic& shape, ClosedArcWriter write);

@@ -133,7 +133,7 @@ template <class Font> CharacterRange characterRange(const Font& font) {
 // send(place, download code, begin), which calls begin() before it writes and answers the
 // bytes it sent; BeginChar and EndChar around them when any went out.
 template <class Send>
-void sendNewCharacters(XLStreamContext* stream, GDLState& state, const GTextString& text,
+void sendNewCharacters(OutputStreamContext* stream, GDLState& state, const GTextString& text,
                        const GTextString& download, Send&& send) {
     const std::string& name = state.name();
     bool opened = false;

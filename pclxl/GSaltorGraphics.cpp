@@ -39,13 +39,13 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "image/GRGBColor.h"
+#include "image/GrayConversion.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLRelativePath.h"
 #include "pclxl/XLScanLine.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/GrayConversion.h"
 
 namespace {
 constexpr std::int16_t kKindSolid = 0;

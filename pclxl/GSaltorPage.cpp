@@ -14,13 +14,13 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "language/WriterMaps.h"
+#include "media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLOperators.h"
 #include "pclxl/XLProtocol.h"
 #include "pclxl/XLVendorUnique.h"
-#include "pclxl/base/WriterMaps.h"
 
 namespace {
 // The two large-capacity trays and the names the printer knows them by.
@@ -46,7 +46,7 @@ void markAllChangedDeep(GAttributeComposite& set) {
     }
 }
 
-void writeTextAttribute(XLStreamContext* c, const std::string& text, std::uint16_t attribute) {
+void writeTextAttribute(OutputStreamContext* c, const std::string& text, std::uint16_t attribute) {
     xlUByteArray(c, reinterpret_cast<const std::uint8_t*>(text.data()),
                  static_cast<std::uint32_t>(text.size()));
     xlAttribute(c, attribute);
@@ -85,7 +85,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     }
 
     const std::optional<std::int16_t> degrees = settingValue(&page, kOrientationId);
-    xldetail::ubyteAttr(stream_, orientationIndex(degrees.value_or(0)), kXLAttrOrientation);
+    outputdetail::ubyteAttr(stream_, orientationIndex(degrees.value_or(0)), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
         currentMediaSource_ = *source;
@@ -96,7 +96,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
             if (!attributeValue(writermaps::mappedValue(sources, key), value)) {
                 value = 0;
             }
-            xldetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
+            outputdetail::ubyteAttr(stream_, static_cast<std::uint16_t>(value), kXLAttrMediaSource);
         }
     }
     // Without a list of size names the page still carries its size, as a custom one: the
@@ -129,9 +129,9 @@ void GSaltor::writeDuplexMode(GState& page) {
     }
     currentDuplex_ = *duplex;
     if (*duplex == 1 || *duplex == 2) {
-        xldetail::ubyteAttr(stream_, *duplex == 1 ? 0 : 1, kXLAttrDuplexPageMode);
+        outputdetail::ubyteAttr(stream_, *duplex == 1 ? 0 : 1, kXLAttrDuplexPageMode);
     } else if (*duplex == 0) {
-        xldetail::ubyteAttr(stream_, 0, kXLAttrSimplexPageMode);
+        outputdetail::ubyteAttr(stream_, 0, kXLAttrSimplexPageMode);
     }
 }
 
@@ -162,7 +162,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent* names
         const bool across = orientation == 1 || orientation == 3;
         xlReal32XY(stream_, across ? height : width, across ? width : height);
         xlAttribute(stream_, kXLAttrCustomMediaSize);
-        xldetail::ubyteAttr(stream_, 0, kXLAttrCustomMediaSizeUnits);
+        outputdetail::ubyteAttr(stream_, 0, kXLAttrCustomMediaSizeUnits);
     }
     if (currentDuplex_ != 0 && sideCounter_ % 2 == 0) {
         ++sideCounter_;

@@ -7,6 +7,12 @@
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
 #include "driver/GPrintDriver.h"
+#include "foundation/SettingIds.h"
+#include "image/GColor.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "image/GrayConversion.h"
+#include "image/HugeMemory.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLImageBlocks.h"
@@ -16,11 +22,6 @@
 #include "raster/compress/GJPEGCompress.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GColor.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/GrayConversion.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 
 namespace {
@@ -37,7 +38,6 @@ constexpr std::uint16_t kCompressJPEG = 2;
 constexpr std::uint16_t kCompressDeltaRow = 3;
 constexpr std::uint16_t kCompressAdaptive = 5;
 constexpr std::int16_t kRasterCompressJPEG = 512;
-constexpr std::int32_t kSingleRectangleClipId = 177;
 
 // ColorDepth of the delivered bits per pixel: 1 bit, 4 bit, 8 bit.
 std::uint16_t colorDepth(std::uint8_t bitsPerPixel) {
@@ -80,7 +80,7 @@ std::uint16_t GSaltor::visitRasterGraphic(GRasterGraphic& graphic) {
     GBox source{};
     GBox destination{};
     if (visibleRasterRects(graphic, box, source, destination)) {
-        const GClipToSingleRectangle single(box, 0, 1, kSingleRectangleClipId);
+        const GClipToSingleRectangle single(box, 0, 1, kClipId);
         rasterImage(graphic.bitmap(), &single, source, destination, false, 0);
     }
     return takeStatus();

@@ -17,7 +17,7 @@
 #include "fonts/GTTFont.h"
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pclxl/GSaltor.h"
 #include "pclxl/GXLDLState.h"
 #include "pclxl/XLEncode.h"

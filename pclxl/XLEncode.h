@@ -7,7 +7,7 @@
 // of an operator, then the operator; then the operator's embedded data.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -48,7 +48,7 @@ inline constexpr std::uint8_t kXLTagDataLengthByte = 0xFB;
 // The most elements an array can hold: its length element is a uint16.
 inline constexpr std::uint32_t kXLMaximumArrayLength = 0xFFFF;
 
-namespace xldetail {
+namespace outputdetail {
 
 struct ByteRange {
     std::uint8_t first;
@@ -83,7 +83,7 @@ inline constexpr std::array<std::uint8_t, 256> kAttributeTable = makeTable(kAttr
 
 // One value of `width` bytes by the in-line flush rule.
 template <int width, bool bigEndian = false>
-inline void putValue(XLStreamContext* context, std::uint32_t value) {
+inline void putValue(OutputStreamContext* context, std::uint32_t value) {
     if (reserve(context, width)) {
         store<width, bigEndian>(context->writePosition, value);
         advance(context, width);
@@ -91,7 +91,8 @@ inline void putValue(XLStreamContext* context, std::uint32_t value) {
 }
 
 template <int width, typename... V>
-[[gnu::noinline]] void putTaggedInPieces(XLStreamContext* context, std::uint8_t tag, V... values) {
+[[gnu::noinline]] void putTaggedInPieces(OutputStreamContext* context, std::uint8_t tag,
+                                         V... values) {
     putValue<1>(context, tag);
     (putValue<width>(context, bitsOf(values)), ...);
 }
@@ -100,9 +101,9 @@ template <int width, typename... V>
 // single writes of their own, so a flush may fall between them but never inside one; when the
 // whole value fits, no piece could flush and it is stored in one go.
 template <int width, typename... V>
-inline void putTagged(XLStreamContext* context, std::uint8_t tag, V... values) {
+inline void putTagged(OutputStreamContext* context, std::uint8_t tag, V... values) {
     constexpr auto n = static_cast<std::int32_t>(1 + width * sizeof...(V));
-    if (context->errorCode != kXLNoError) {
+    if (context->errorCode != kOutputNoError) {
         return;
     }
     if (context->bytesLeft < n) {
@@ -115,179 +116,179 @@ inline void putTagged(XLStreamContext* context, std::uint8_t tag, V... values) {
     advance(context, n);
 }
 
-} // namespace xldetail
+} // namespace outputdetail
 
 // Checked protocol elements: a refused number records its error (even over an earlier one) and
 // writes nothing; numbers above 255 are refused.
-inline void xlOperator(XLStreamContext* context, std::uint16_t number) {
-    if (number > 0xFF || xldetail::kOperatorTable[number] == 0) {
-        xlRecordError(context, kXLErrorOperatorUndefined);
+inline void xlOperator(OutputStreamContext* context, std::uint16_t number) {
+    if (number > 0xFF || outputdetail::kOperatorTable[number] == 0) {
+        recordOutputError(context, kOutputErrorOperatorUndefined);
         return;
     }
-    outputBufferPutByte(context, xldetail::kOperatorTable[number]);
+    outputBufferPutByte(context, outputdetail::kOperatorTable[number]);
 }
 
-inline void xlAttribute(XLStreamContext* context, std::uint16_t id) {
-    if (id > 0xFF || xldetail::kAttributeTable[id] == 0) {
-        xlRecordError(context, kXLErrorAttributeUndefined);
+inline void xlAttribute(OutputStreamContext* context, std::uint16_t id) {
+    if (id > 0xFF || outputdetail::kAttributeTable[id] == 0) {
+        recordOutputError(context, kOutputErrorAttributeUndefined);
         return;
     }
-    xldetail::putTagged<1>(context, kXLTagAttributeUByte, xldetail::kAttributeTable[id]);
+    outputdetail::putTagged<1>(context, kXLTagAttributeUByte, outputdetail::kAttributeTable[id]);
 }
 
 // The header line: the identification, ";major;minor;Comment", the comment and a line feed, all
 // untagged. Comment bytes below 0x20 go out as blanks so that the line cannot end early.
-void xlStreamHeader(XLStreamContext* context, std::int16_t classMajor, std::int16_t classMinor,
+void xlStreamHeader(OutputStreamContext* context, std::int16_t classMajor, std::int16_t classMinor,
                     const char* comment, std::uint32_t length);
 
 // Tagged scalars. A ubyte argument is 16-bit; only its low byte is written.
-inline void xlUByte(XLStreamContext* c, std::uint16_t v) {
-    xldetail::putTagged<1>(c, kXLTagUByte, v);
+inline void xlUByte(OutputStreamContext* c, std::uint16_t v) {
+    outputdetail::putTagged<1>(c, kXLTagUByte, v);
 }
-inline void xlUInt16(XLStreamContext* c, std::uint16_t v) {
-    xldetail::putTagged<2>(c, kXLTagUInt16, v);
+inline void xlUInt16(OutputStreamContext* c, std::uint16_t v) {
+    outputdetail::putTagged<2>(c, kXLTagUInt16, v);
 }
-inline void xlUInt32(XLStreamContext* c, std::uint32_t v) {
-    xldetail::putTagged<4>(c, kXLTagUInt32, v);
+inline void xlUInt32(OutputStreamContext* c, std::uint32_t v) {
+    outputdetail::putTagged<4>(c, kXLTagUInt32, v);
 }
-inline void xlSInt16(XLStreamContext* c, std::int16_t v) {
-    xldetail::putTagged<2>(c, kXLTagSInt16, v);
+inline void xlSInt16(OutputStreamContext* c, std::int16_t v) {
+    outputdetail::putTagged<2>(c, kXLTagSInt16, v);
 }
-inline void xlSInt32(XLStreamContext* c, std::int32_t v) {
-    xldetail::putTagged<4>(c, kXLTagSInt32, v);
+inline void xlSInt32(OutputStreamContext* c, std::int32_t v) {
+    outputdetail::putTagged<4>(c, kXLTagSInt32, v);
 }
-inline void xlReal32(XLStreamContext* c, float v) {
-    xldetail::putTagged<4>(c, kXLTagReal32, v);
+inline void xlReal32(OutputStreamContext* c, float v) {
+    outputdetail::putTagged<4>(c, kXLTagReal32, v);
 }
 
 // Tagged XY pairs: x, then y, both at the full width of the type.
-inline void xlUByteXY(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
-    xldetail::putTagged<1>(c, kXLTagUByteXY, x, y);
+inline void xlUByteXY(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
+    outputdetail::putTagged<1>(c, kXLTagUByteXY, x, y);
 }
-inline void xlUInt16XY(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
-    xldetail::putTagged<2>(c, kXLTagUInt16XY, x, y);
+inline void xlUInt16XY(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
+    outputdetail::putTagged<2>(c, kXLTagUInt16XY, x, y);
 }
-inline void xlUInt32XY(XLStreamContext* c, std::uint32_t x, std::uint32_t y) {
-    xldetail::putTagged<4>(c, kXLTagUInt32XY, x, y);
+inline void xlUInt32XY(OutputStreamContext* c, std::uint32_t x, std::uint32_t y) {
+    outputdetail::putTagged<4>(c, kXLTagUInt32XY, x, y);
 }
-inline void xlSInt16XY(XLStreamContext* c, std::int16_t x, std::int16_t y) {
-    xldetail::putTagged<2>(c, kXLTagSInt16XY, x, y);
+inline void xlSInt16XY(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
+    outputdetail::putTagged<2>(c, kXLTagSInt16XY, x, y);
 }
-inline void xlSInt32XY(XLStreamContext* c, std::int32_t x, std::int32_t y) {
-    xldetail::putTagged<4>(c, kXLTagSInt32XY, x, y);
+inline void xlSInt32XY(OutputStreamContext* c, std::int32_t x, std::int32_t y) {
+    outputdetail::putTagged<4>(c, kXLTagSInt32XY, x, y);
 }
-inline void xlReal32XY(XLStreamContext* c, float x, float y) {
-    xldetail::putTagged<4>(c, kXLTagReal32XY, x, y);
+inline void xlReal32XY(OutputStreamContext* c, float x, float y) {
+    outputdetail::putTagged<4>(c, kXLTagReal32XY, x, y);
 }
 
 // Tagged boxes: x1, y1, x2, y2.
-inline void xlUByteBox(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+inline void xlUByteBox(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                        std::uint16_t y2) {
-    xldetail::putTagged<1>(c, kXLTagUByteBox, x1, y1, x2, y2);
+    outputdetail::putTagged<1>(c, kXLTagUByteBox, x1, y1, x2, y2);
 }
-inline void xlUInt16Box(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                        std::uint16_t y2) {
-    xldetail::putTagged<2>(c, kXLTagUInt16Box, x1, y1, x2, y2);
+inline void xlUInt16Box(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1,
+                        std::uint16_t x2, std::uint16_t y2) {
+    outputdetail::putTagged<2>(c, kXLTagUInt16Box, x1, y1, x2, y2);
 }
-inline void xlUInt32Box(XLStreamContext* c, std::uint32_t x1, std::uint32_t y1, std::uint32_t x2,
-                        std::uint32_t y2) {
-    xldetail::putTagged<4>(c, kXLTagUInt32Box, x1, y1, x2, y2);
+inline void xlUInt32Box(OutputStreamContext* c, std::uint32_t x1, std::uint32_t y1,
+                        std::uint32_t x2, std::uint32_t y2) {
+    outputdetail::putTagged<4>(c, kXLTagUInt32Box, x1, y1, x2, y2);
 }
-inline void xlSInt16Box(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+inline void xlSInt16Box(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                         std::int16_t y2) {
-    xldetail::putTagged<2>(c, kXLTagSInt16Box, x1, y1, x2, y2);
+    outputdetail::putTagged<2>(c, kXLTagSInt16Box, x1, y1, x2, y2);
 }
-inline void xlSInt32Box(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+inline void xlSInt32Box(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                         std::int32_t y2) {
-    xldetail::putTagged<4>(c, kXLTagSInt32Box, x1, y1, x2, y2);
+    outputdetail::putTagged<4>(c, kXLTagSInt32Box, x1, y1, x2, y2);
 }
-inline void xlReal32Box(XLStreamContext* c, float x1, float y1, float x2, float y2) {
-    xldetail::putTagged<4>(c, kXLTagReal32Box, x1, y1, x2, y2);
+inline void xlReal32Box(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
+    outputdetail::putTagged<4>(c, kXLTagReal32Box, x1, y1, x2, y2);
 }
 
-namespace xldetail {
+namespace outputdetail {
 
 // A value followed by its attribute identifier, as the operator writers put them.
-inline void ubyteAttr(XLStreamContext* c, std::uint16_t value, std::uint16_t id) {
+inline void ubyteAttr(OutputStreamContext* c, std::uint16_t value, std::uint16_t id) {
     xlUByte(c, value);
     xlAttribute(c, id);
 }
-inline void uint16Attr(XLStreamContext* c, std::uint16_t value, std::uint16_t id) {
+inline void uint16Attr(OutputStreamContext* c, std::uint16_t value, std::uint16_t id) {
     xlUInt16(c, value);
     xlAttribute(c, id);
 }
-inline void uint32Attr(XLStreamContext* c, std::uint32_t value, std::uint16_t id) {
+inline void uint32Attr(OutputStreamContext* c, std::uint32_t value, std::uint16_t id) {
     xlUInt32(c, value);
     xlAttribute(c, id);
 }
-inline void sint16Attr(XLStreamContext* c, std::int16_t value, std::uint16_t id) {
+inline void sint16Attr(OutputStreamContext* c, std::int16_t value, std::uint16_t id) {
     xlSInt16(c, value);
     xlAttribute(c, id);
 }
-inline void real32Attr(XLStreamContext* c, float value, std::uint16_t id) {
+inline void real32Attr(OutputStreamContext* c, float value, std::uint16_t id) {
     xlReal32(c, value);
     xlAttribute(c, id);
 }
 
-} // namespace xldetail
+} // namespace outputdetail
 
 // Arrays: the tag, the length as a uint16 value, the elements. More than 65535 elements, or a
-// null pointer with a non-zero count, record kXLErrorBadArgument and write nothing.
-void xlUByteArray(XLStreamContext* c, const std::uint8_t* elements, std::uint32_t count);
-void xlUByteArrayFrom16(XLStreamContext* c, const std::uint16_t* elements, std::uint32_t count);
-void xlUInt16Array(XLStreamContext* c, const std::uint16_t* elements, std::uint32_t count);
-void xlUInt32Array(XLStreamContext* c, const std::uint32_t* elements, std::uint32_t count);
-void xlSInt16Array(XLStreamContext* c, const std::int16_t* elements, std::uint32_t count);
-void xlSInt32Array(XLStreamContext* c, const std::int32_t* elements, std::uint32_t count);
-void xlReal32Array(XLStreamContext* c, const float* elements, std::uint32_t count);
+// null pointer with a non-zero count, record kOutputErrorBadArgument and write nothing.
+void xlUByteArray(OutputStreamContext* c, const std::uint8_t* elements, std::uint32_t count);
+void xlUByteArrayFrom16(OutputStreamContext* c, const std::uint16_t* elements, std::uint32_t count);
+void xlUInt16Array(OutputStreamContext* c, const std::uint16_t* elements, std::uint32_t count);
+void xlUInt32Array(OutputStreamContext* c, const std::uint32_t* elements, std::uint32_t count);
+void xlSInt16Array(OutputStreamContext* c, const std::int16_t* elements, std::uint32_t count);
+void xlSInt32Array(OutputStreamContext* c, const std::int32_t* elements, std::uint32_t count);
+void xlReal32Array(OutputStreamContext* c, const float* elements, std::uint32_t count);
 
 // Embedded data lengths: below 256 bytes FB and one byte, else FA and four bytes.
-inline void xlDataLength(XLStreamContext* c, std::uint32_t length) {
+inline void xlDataLength(OutputStreamContext* c, std::uint32_t length) {
     if (length < 256) {
-        xldetail::putTagged<1>(c, kXLTagDataLengthByte, length);
+        outputdetail::putTagged<1>(c, kXLTagDataLengthByte, length);
     } else {
-        xldetail::putTagged<4>(c, kXLTagDataLength32, length);
+        outputdetail::putTagged<4>(c, kXLTagDataLength32, length);
     }
 }
-inline void xlDataLength32(XLStreamContext* c, std::uint32_t length) {
-    xldetail::putTagged<4>(c, kXLTagDataLength32, length);
+inline void xlDataLength32(OutputStreamContext* c, std::uint32_t length) {
+    outputdetail::putTagged<4>(c, kXLTagDataLength32, length);
 }
 
 // Embedded data with the four-byte length form: FA, the byte length, the values. A byte length
-// beyond 32 bits records kXLErrorBadArgument.
-void xlEmbeddedBytes(XLStreamContext* c, const std::uint8_t* bytes, std::uint32_t count);
-void xlEmbeddedUInt16(XLStreamContext* c, const std::uint16_t* values, std::uint32_t count);
-void xlEmbeddedUInt16BE(XLStreamContext* c, const std::uint16_t* values, std::uint32_t count);
-void xlEmbeddedUInt32(XLStreamContext* c, const std::uint32_t* values, std::uint32_t count);
-void xlEmbeddedUInt32BE(XLStreamContext* c, const std::uint32_t* values, std::uint32_t count);
-void xlEmbeddedReal32(XLStreamContext* c, const float* values, std::uint32_t count);
-void xlEmbeddedReal32BE(XLStreamContext* c, const float* values, std::uint32_t count);
+// beyond 32 bits records kOutputErrorBadArgument.
+void xlEmbeddedBytes(OutputStreamContext* c, const std::uint8_t* bytes, std::uint32_t count);
+void xlEmbeddedUInt16(OutputStreamContext* c, const std::uint16_t* values, std::uint32_t count);
+void xlEmbeddedUInt16BE(OutputStreamContext* c, const std::uint16_t* values, std::uint32_t count);
+void xlEmbeddedUInt32(OutputStreamContext* c, const std::uint32_t* values, std::uint32_t count);
+void xlEmbeddedUInt32BE(OutputStreamContext* c, const std::uint32_t* values, std::uint32_t count);
+void xlEmbeddedReal32(OutputStreamContext* c, const float* values, std::uint32_t count);
+void xlEmbeddedReal32BE(OutputStreamContext* c, const float* values, std::uint32_t count);
 
 // Untagged values for the contents of embedded data; BE forms put the high byte first.
-inline void xlRawUInt16(XLStreamContext* c, std::uint16_t v) {
-    xldetail::putValue<2>(c, v);
+inline void xlRawUInt16(OutputStreamContext* c, std::uint16_t v) {
+    outputdetail::putValue<2>(c, v);
 }
-inline void xlRawUInt16BE(XLStreamContext* c, std::uint16_t v) {
-    xldetail::putValue<2, true>(c, v);
+inline void xlRawUInt16BE(OutputStreamContext* c, std::uint16_t v) {
+    outputdetail::putValue<2, true>(c, v);
 }
-inline void xlRawUInt32(XLStreamContext* c, std::uint32_t v) {
-    xldetail::putValue<4>(c, v);
+inline void xlRawUInt32(OutputStreamContext* c, std::uint32_t v) {
+    outputdetail::putValue<4>(c, v);
 }
-inline void xlRawUInt32BE(XLStreamContext* c, std::uint32_t v) {
-    xldetail::putValue<4, true>(c, v);
+inline void xlRawUInt32BE(OutputStreamContext* c, std::uint32_t v) {
+    outputdetail::putValue<4, true>(c, v);
 }
-inline void xlRawReal32(XLStreamContext* c, float v) {
-    xldetail::putValue<4>(c, xldetail::bitsOf(v));
+inline void xlRawReal32(OutputStreamContext* c, float v) {
+    outputdetail::putValue<4>(c, outputdetail::bitsOf(v));
 }
-inline void xlRawReal32BE(XLStreamContext* c, float v) {
-    xldetail::putValue<4, true>(c, xldetail::bitsOf(v));
+inline void xlRawReal32BE(OutputStreamContext* c, float v) {
+    outputdetail::putValue<4, true>(c, outputdetail::bitsOf(v));
 }
 
-// Untagged runs; a null pointer with a non-zero count records kXLErrorBadArgument.
-void xlRawBytesFrom16(XLStreamContext* c, const std::uint16_t* values, std::uint32_t count);
-void xlRawUInt16Array(XLStreamContext* c, const std::uint16_t* values, std::uint32_t count);
-void xlRawUInt16ArrayBE(XLStreamContext* c, const std::uint16_t* values, std::uint32_t count);
-void xlRawUInt32Array(XLStreamContext* c, const std::uint32_t* values, std::uint32_t count);
-void xlRawUInt32ArrayBE(XLStreamContext* c, const std::uint32_t* values, std::uint32_t count);
-void xlRawReal32Array(XLStreamContext* c, const float* values, std::uint32_t count);
-void xlRawReal32ArrayBE(XLStreamContext* c, const float* values, std::uint32_t count);
+// Untagged runs; a null pointer with a non-zero count records kOutputErrorBadArgument.
+void xlRawBytesFrom16(OutputStreamContext* c, const std::uint16_t* values, std::uint32_t count);
+void xlRawUInt16Array(OutputStreamContext* c, const std::uint16_t* values, std::uint32_t count);
+void xlRawUInt16ArrayBE(OutputStreamContext* c, const std::uint16_t* values, std::uint32_t count);
+void xlRawUInt32Array(OutputStreamContext* c, const std::uint32_t* values, std::uint32_t count);
+void xlRawUInt32ArrayBE(OutputStreamContext* c, const std::uint32_t* values, std::uint32_t count);
+void xlRawReal32Array(OutputStreamContext* c, const float* values, std::uint32_t count);
+void xlRawReal32ArrayBE(OutputStreamContext* c, const float* values, std::uint32_t count);

@@ -22,7 +22,7 @@ Buffer allocate(std::uint32_t size) {
 // The block being filled: its bytes, its lines and the line it starts at.
 class BlockWriter {
 public:
-    BlockWriter(XLStreamContext* c, bool pattern, std::uint16_t compressMode)
+    BlockWriter(OutputStreamContext* c, bool pattern, std::uint16_t compressMode)
         : c_(c), pattern_(pattern), compressMode_(compressMode) {}
 
     void send(const std::uint8_t* bytes, std::uint32_t count) {
@@ -37,7 +37,7 @@ public:
     void addLines(std::uint16_t lines) { lines_ = static_cast<std::uint16_t>(lines_ + lines); }
 
 private:
-    XLStreamContext* c_;
+    OutputStreamContext* c_;
     bool pattern_;
     std::uint16_t compressMode_;
     std::uint16_t startLine_ = 0;
@@ -53,7 +53,7 @@ std::uint32_t xlImageBlockSize(std::uint32_t rowBytes) {
     return size;
 }
 
-bool xlSendImageBlocks(XLStreamContext* c, GBitmapStrategy& source, bool pattern,
+bool xlSendImageBlocks(OutputStreamContext* c, GBitmapStrategy& source, bool pattern,
                        std::uint16_t compressMode) {
     const GBox bounds = source.bounds();
     const std::int32_t height = bounds.bottom - bounds.top;

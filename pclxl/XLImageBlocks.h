@@ -10,12 +10,12 @@
 #include <cstdint>
 
 class GBitmapStrategy;
-struct XLStreamContext;
+struct OutputStreamContext;
 
 // The smallest power of two that is at least 16384 and at least rowBytes.
 std::uint32_t xlImageBlockSize(std::uint32_t rowBytes);
 
 // Sends every row of the source; false when a buffer could not be had (blocks already sent
 // stay sent).
-bool xlSendImageBlocks(XLStreamContext* c, GBitmapStrategy& source, bool pattern,
+bool xlSendImageBlocks(OutputStreamContext* c, GBitmapStrategy& source, bool pattern,
                        std::uint16_t compressMode);

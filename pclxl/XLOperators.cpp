@@ -7,62 +7,63 @@
 
 namespace {
 
-using xldetail::real32Attr;
-using xldetail::sint16Attr;
-using xldetail::ubyteAttr;
-using xldetail::uint16Attr;
-using xldetail::uint32Attr;
+using outputdetail::real32Attr;
+using outputdetail::sint16Attr;
+using outputdetail::ubyteAttr;
+using outputdetail::uint16Attr;
+using outputdetail::uint32Attr;
 
-void ubyteArrayAttr(XLStreamContext* c, const std::uint8_t* values, std::uint32_t count,
+void ubyteArrayAttr(OutputStreamContext* c, const std::uint8_t* values, std::uint32_t count,
                     std::uint16_t id) {
     xlUByteArray(c, values, count);
     xlAttribute(c, id);
 }
 
 // XY pairs and boxes in the data type of their coordinates.
-void xyValue(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+void xyValue(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
     xlSInt16XY(c, x, y);
 }
-void xyValue(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
+void xyValue(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
     xlUInt16XY(c, x, y);
 }
-void xyValue(XLStreamContext* c, std::int32_t x, std::int32_t y) {
+void xyValue(OutputStreamContext* c, std::int32_t x, std::int32_t y) {
     xlSInt32XY(c, x, y);
 }
-void xyValue(XLStreamContext* c, std::uint32_t x, std::uint32_t y) {
+void xyValue(OutputStreamContext* c, std::uint32_t x, std::uint32_t y) {
     xlUInt32XY(c, x, y);
 }
-void xyValue(XLStreamContext* c, float x, float y) {
+void xyValue(OutputStreamContext* c, float x, float y) {
     xlReal32XY(c, x, y);
 }
 
-void boxValue(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void boxValue(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
               std::int16_t y2) {
     xlSInt16Box(c, x1, y1, x2, y2);
 }
-void boxValue(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void boxValue(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
               std::uint16_t y2) {
     xlUInt16Box(c, x1, y1, x2, y2);
 }
-void boxValue(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void boxValue(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
               std::int32_t y2) {
     xlSInt32Box(c, x1, y1, x2, y2);
 }
-void boxValue(XLStreamContext* c, float x1, float y1, float x2, float y2) {
+void boxValue(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
     xlReal32Box(c, x1, y1, x2, y2);
 }
 
-template <typename T> void xyAttr(XLStreamContext* c, T x, T y, std::uint16_t id) {
+template <typename T> void xyAttr(OutputStreamContext* c, T x, T y, std::uint16_t id) {
     xyValue(c, x, y);
     xlAttribute(c, id);
 }
 
-template <typename T> void boxAttr(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t id) {
+template <typename T>
+void boxAttr(OutputStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t id) {
     boxValue(c, x1, y1, x2, y2);
     xlAttribute(c, id);
 }
 
-void objectAttrs(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+void objectAttrs(OutputStreamContext* c, std::uint16_t text, std::uint16_t vector,
                  std::uint16_t raster) {
     ubyteAttr(c, text, kXLAttrTextObjects);
     ubyteAttr(c, vector, kXLAttrVectorObjects);
@@ -70,34 +71,35 @@ void objectAttrs(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
 }
 
 template <typename T>
-void xyOperator(XLStreamContext* c, T x, T y, std::uint16_t id, std::uint16_t op) {
+void xyOperator(OutputStreamContext* c, T x, T y, std::uint16_t id, std::uint16_t op) {
     xyAttr(c, x, y, id);
     xlOperator(c, op);
 }
 
 template <typename T>
-void boxOperator(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t op) {
+void boxOperator(OutputStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t op) {
     boxAttr(c, x1, y1, x2, y2, kXLAttrBoundingBox);
     xlOperator(c, op);
 }
 
 // Chord, ChordPath, Pie, PiePath and the first part of ArcPath.
 template <typename T>
-void boxStartEnd(XLStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX, T endY) {
+void boxStartEnd(OutputStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX,
+                 T endY) {
     boxAttr(c, x1, y1, x2, y2, kXLAttrBoundingBox);
     xyAttr(c, startX, startY, kXLAttrStartPoint);
     xyAttr(c, endX, endY, kXLAttrEndPoint);
 }
 
 template <typename T>
-void boxStartEndOperator(XLStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX,
+void boxStartEndOperator(OutputStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX,
                          T endY, std::uint16_t op) {
     boxStartEnd(c, x1, y1, x2, y2, startX, startY, endX, endY);
     xlOperator(c, op);
 }
 
 template <typename T>
-void arcPath(XLStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX, T endY,
+void arcPath(OutputStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T endX, T endY,
              std::uint16_t direction) {
     boxStartEnd(c, x1, y1, x2, y2, startX, startY, endX, endY);
     ubyteAttr(c, direction, kXLAttrArcDirection);
@@ -105,7 +107,7 @@ void arcPath(XLStreamContext* c, T x1, T y1, T x2, T y2, T startX, T startY, T e
 }
 
 template <typename T, typename E>
-void roundRectangle(XLStreamContext* c, T x1, T y1, T x2, T y2, E ellipseX, E ellipseY,
+void roundRectangle(OutputStreamContext* c, T x1, T y1, T x2, T y2, E ellipseX, E ellipseY,
                     std::uint16_t op) {
     boxAttr(c, x1, y1, x2, y2, kXLAttrBoundingBox);
     xyAttr(c, ellipseX, ellipseY, kXLAttrEllipseDimension);
@@ -113,14 +115,14 @@ void roundRectangle(XLStreamContext* c, T x1, T y1, T x2, T y2, E ellipseX, E el
 }
 
 template <typename T>
-void bezier(XLStreamContext* c, T c1x, T c1y, T c2x, T c2y, T endX, T endY, std::uint16_t op) {
+void bezier(OutputStreamContext* c, T c1x, T c1y, T c2x, T c2y, T endX, T endY, std::uint16_t op) {
     xyAttr(c, c1x, c1y, kXLAttrControlPoint1);
     xyAttr(c, c2x, c2y, kXLAttrControlPoint2);
     xyAttr(c, endX, endY, kXLAttrEndPoint);
     xlOperator(c, op);
 }
 
-void pointsData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType,
+void pointsData(OutputStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType,
                 std::uint16_t op) {
     uint16Attr(c, numberOfPoints, kXLAttrNumberOfPoints);
     ubyteAttr(c, pointType, kXLAttrPointType);
@@ -128,58 +130,58 @@ void pointsData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t 
 }
 
 // Paint sources shared by SetBrushSource and SetPenSource.
-void sourceGray(XLStreamContext* c, float grayLevel, std::uint16_t op) {
+void sourceGray(OutputStreamContext* c, float grayLevel, std::uint16_t op) {
     real32Attr(c, grayLevel, kXLAttrGrayLevel);
     xlOperator(c, op);
 }
-void sourceGrayByte(XLStreamContext* c, std::uint16_t grayLevel, std::uint16_t op) {
+void sourceGrayByte(OutputStreamContext* c, std::uint16_t grayLevel, std::uint16_t op) {
     ubyteAttr(c, grayLevel, kXLAttrGrayLevel);
     xlOperator(c, op);
 }
-void sourceNull(XLStreamContext* c, std::uint16_t value, std::uint16_t id, std::uint16_t op) {
+void sourceNull(OutputStreamContext* c, std::uint16_t value, std::uint16_t id, std::uint16_t op) {
     ubyteAttr(c, value, id);
     xlOperator(c, op);
 }
-void sourcePattern(XLStreamContext* c, std::int16_t patternId, std::uint16_t op) {
+void sourcePattern(OutputStreamContext* c, std::int16_t patternId, std::uint16_t op) {
     sint16Attr(c, patternId, kXLAttrPatternSelectID);
     xlOperator(c, op);
 }
-void sourcePatternScaled(XLStreamContext* c, std::uint16_t width, std::uint16_t height,
+void sourcePatternScaled(OutputStreamContext* c, std::uint16_t width, std::uint16_t height,
                          std::int16_t patternId, std::uint16_t op) {
     xyAttr(c, width, height, kXLAttrNewDestinationSize);
     sint16Attr(c, patternId, kXLAttrPatternSelectID);
     xlOperator(c, op);
 }
-void sourceRGB(XLStreamContext* c, float red, float green, float blue, std::uint16_t op) {
+void sourceRGB(OutputStreamContext* c, float red, float green, float blue, std::uint16_t op) {
     const float rgb[3] = {red, green, blue};
     xlReal32Array(c, rgb, 3);
     xlAttribute(c, kXLAttrRGBColor);
     xlOperator(c, op);
 }
-void sourceRGBBytes(XLStreamContext* c, std::uint16_t red, std::uint16_t green, std::uint16_t blue,
-                    std::uint16_t op) {
+void sourceRGBBytes(OutputStreamContext* c, std::uint16_t red, std::uint16_t green,
+                    std::uint16_t blue, std::uint16_t op) {
     const std::uint16_t rgb[3] = {red, green, blue};
     xlUByteArrayFrom16(c, rgb, 3);
     xlAttribute(c, kXLAttrRGBColor);
     xlOperator(c, op);
 }
-void sourcePrimary(XLStreamContext* c, std::uint16_t depth, const std::uint8_t* primary,
+void sourcePrimary(OutputStreamContext* c, std::uint16_t depth, const std::uint8_t* primary,
                    std::uint32_t count, std::uint16_t op) {
     ubyteAttr(c, depth, kXLAttrPrimaryDepth);
     ubyteArrayAttr(c, primary, count, kXLAttrPrimaryArray);
     xlOperator(c, op);
 }
 
-void textData(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
+void textData(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
     ubyteArrayAttr(c, text, count, kXLAttrTextData);
 }
-void textData(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
+void textData(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
     xlUInt16Array(c, text, count);
     xlAttribute(c, kXLAttrTextData);
 }
 
 // Single-axis spacing: bytes when every value fits in one, else sint16.
-void spacingAttr(XLStreamContext* c, const std::int16_t* spacing, std::uint32_t count,
+void spacingAttr(OutputStreamContext* c, const std::int16_t* spacing, std::uint32_t count,
                  std::uint16_t id) {
     const bool bytes = spacing != nullptr && std::all_of(spacing, spacing + count,
                                                          [](auto v) { return v >= 0 && v <= 255; });
@@ -193,7 +195,7 @@ void spacingAttr(XLStreamContext* c, const std::int16_t* spacing, std::uint32_t 
 }
 
 template <typename Ch>
-void textSpaced(XLStreamContext* c, const Ch* text, std::uint32_t count,
+void textSpaced(OutputStreamContext* c, const Ch* text, std::uint32_t count,
                 const std::int16_t* spacing, std::uint32_t spacingCount, std::uint16_t id,
                 std::uint16_t op) {
     textData(c, text, count);
@@ -202,7 +204,7 @@ void textSpaced(XLStreamContext* c, const Ch* text, std::uint32_t count,
 }
 
 template <typename Ch>
-void textSpacedXY(XLStreamContext* c, const Ch* text, std::uint32_t count,
+void textSpacedXY(OutputStreamContext* c, const Ch* text, std::uint32_t count,
                   const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
                   std::uint32_t yCount, std::uint16_t op) {
     textData(c, text, count);
@@ -214,7 +216,7 @@ void textSpacedXY(XLStreamContext* c, const Ch* text, std::uint32_t count,
 }
 
 template <typename T>
-void imageHeader(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
+void imageHeader(OutputStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
                  T sourceWidth, T sourceHeight) {
     ubyteAttr(c, colorMapping, kXLAttrColorMapping);
     ubyteAttr(c, colorDepth, kXLAttrColorDepth);
@@ -228,7 +230,7 @@ void imageHeader(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t c
 }
 
 template <typename T>
-void readBlock(XLStreamContext* c, T startLine, T blockHeight, std::uint16_t compressMode) {
+void readBlock(OutputStreamContext* c, T startLine, T blockHeight, std::uint16_t compressMode) {
     if constexpr (sizeof(T) == 2) {
         uint16Attr(c, startLine, kXLAttrStartLine);
         uint16Attr(c, blockHeight, kXLAttrBlockHeight);
@@ -243,14 +245,14 @@ void readBlock(XLStreamContext* c, T startLine, T blockHeight, std::uint16_t com
 
 // Session and page.
 
-void xlBeginSession(XLStreamContext* c, std::uint16_t unitsX, std::uint16_t unitsY,
+void xlBeginSession(OutputStreamContext* c, std::uint16_t unitsX, std::uint16_t unitsY,
                     std::uint16_t measure) {
     xyAttr(c, unitsX, unitsY, kXLAttrUnitsPerMeasure);
     ubyteAttr(c, measure, kXLAttrMeasure);
     xlOperator(c, kXLOpBeginSession);
 }
 
-void xlBeginSessionErrorReport(XLStreamContext* c, std::uint16_t unitsX, std::uint16_t unitsY,
+void xlBeginSessionErrorReport(OutputStreamContext* c, std::uint16_t unitsX, std::uint16_t unitsY,
                                std::uint16_t measure, std::uint16_t errorReport) {
     xyAttr(c, unitsX, unitsY, kXLAttrUnitsPerMeasure);
     ubyteAttr(c, measure, kXLAttrMeasure);
@@ -258,17 +260,17 @@ void xlBeginSessionErrorReport(XLStreamContext* c, std::uint16_t unitsX, std::ui
     xlOperator(c, kXLOpBeginSession);
 }
 
-void xlEndSession(XLStreamContext* c) {
+void xlEndSession(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndSession);
 }
 
-void xlBeginPage(XLStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize) {
+void xlBeginPage(OutputStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize) {
     ubyteAttr(c, orientation, kXLAttrOrientation);
     ubyteAttr(c, mediaSize, kXLAttrMediaSize);
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlBeginPageSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize,
+void xlBeginPageSource(OutputStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize,
                        std::uint16_t mediaSource) {
     ubyteAttr(c, orientation, kXLAttrOrientation);
     ubyteAttr(c, mediaSize, kXLAttrMediaSize);
@@ -276,9 +278,9 @@ void xlBeginPageSource(XLStreamContext* c, std::uint16_t orientation, std::uint1
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlBeginPageTypeSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t mediaSize,
-                           const std::uint8_t* mediaType, std::uint32_t mediaTypeLength,
-                           std::uint16_t mediaSource) {
+void xlBeginPageTypeSource(OutputStreamContext* c, std::uint16_t orientation,
+                           std::uint16_t mediaSize, const std::uint8_t* mediaType,
+                           std::uint32_t mediaTypeLength, std::uint16_t mediaSource) {
     ubyteAttr(c, orientation, kXLAttrOrientation);
     ubyteAttr(c, mediaSize, kXLAttrMediaSize);
     ubyteArrayAttr(c, mediaType, mediaTypeLength, kXLAttrMediaType);
@@ -288,7 +290,7 @@ void xlBeginPageTypeSource(XLStreamContext* c, std::uint16_t orientation, std::u
 
 namespace {
 
-void customPageSize(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
+void customPageSize(OutputStreamContext* c, std::uint16_t orientation, std::uint16_t width,
                     std::uint16_t height, std::uint16_t units) {
     ubyteAttr(c, orientation, kXLAttrOrientation);
     xyAttr(c, width, height, kXLAttrCustomMediaSize);
@@ -297,21 +299,21 @@ void customPageSize(XLStreamContext* c, std::uint16_t orientation, std::uint16_t
 
 } // namespace
 
-void xlBeginPageCustom(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
+void xlBeginPageCustom(OutputStreamContext* c, std::uint16_t orientation, std::uint16_t width,
                        std::uint16_t height, std::uint16_t units) {
     customPageSize(c, orientation, width, height, units);
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlBeginPageCustomSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
+void xlBeginPageCustomSource(OutputStreamContext* c, std::uint16_t orientation, std::uint16_t width,
                              std::uint16_t height, std::uint16_t units, std::uint16_t mediaSource) {
     customPageSize(c, orientation, width, height, units);
     ubyteAttr(c, mediaSource, kXLAttrMediaSource);
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation, std::uint16_t width,
-                                 std::uint16_t height, std::uint16_t units,
+void xlBeginPageCustomTypeSource(OutputStreamContext* c, std::uint16_t orientation,
+                                 std::uint16_t width, std::uint16_t height, std::uint16_t units,
                                  const std::uint8_t* mediaType, std::uint32_t mediaTypeLength,
                                  std::uint16_t mediaSource) {
     customPageSize(c, orientation, width, height, units);
@@ -320,235 +322,236 @@ void xlBeginPageCustomTypeSource(XLStreamContext* c, std::uint16_t orientation, 
     xlOperator(c, kXLOpBeginPage);
 }
 
-void xlEndPage(XLStreamContext* c) {
+void xlEndPage(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndPage);
 }
 
-void xlEndPageCopies(XLStreamContext* c, std::uint16_t copies) {
+void xlEndPageCopies(OutputStreamContext* c, std::uint16_t copies) {
     uint16Attr(c, copies, kXLAttrPageCopies);
     xlOperator(c, kXLOpEndPage);
 }
 
-void xlEndPageCopiesSource(XLStreamContext* c, std::uint16_t copies, std::uint16_t mediaSource) {
+void xlEndPageCopiesSource(OutputStreamContext* c, std::uint16_t copies,
+                           std::uint16_t mediaSource) {
     uint16Attr(c, copies, kXLAttrPageCopies);
     ubyteAttr(c, mediaSource, kXLAttrMediaSource);
     xlOperator(c, kXLOpEndPage);
 }
 
-void xlEndPageSource(XLStreamContext* c, std::uint16_t mediaSource) {
+void xlEndPageSource(OutputStreamContext* c, std::uint16_t mediaSource) {
     ubyteAttr(c, mediaSource, kXLAttrMediaSource);
     xlOperator(c, kXLOpEndPage);
 }
 
 // Comments, data sources and queries.
 
-void xlComment(XLStreamContext* c, const std::uint8_t* text, std::uint32_t length) {
+void xlComment(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t length) {
     ubyteArrayAttr(c, text, length, kXLAttrCommentData);
     xlOperator(c, kXLOpComment);
 }
 
-void xlEchoComment(XLStreamContext* c, const std::uint8_t* text, std::uint32_t length) {
+void xlEchoComment(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t length) {
     ubyteArrayAttr(c, text, length, kXLAttrCommentData);
     xlOperator(c, kXLOpEchoComment);
 }
 
-void xlOpenDataSource(XLStreamContext* c, std::uint16_t sourceType) {
+void xlOpenDataSource(OutputStreamContext* c, std::uint16_t sourceType) {
     ubyteAttr(c, sourceType, kXLAttrSourceType);
     xlOperator(c, kXLOpOpenDataSource);
 }
 
-void xlOpenDataSourceOrg(XLStreamContext* c, std::uint16_t sourceType, std::uint16_t dataOrg) {
+void xlOpenDataSourceOrg(OutputStreamContext* c, std::uint16_t sourceType, std::uint16_t dataOrg) {
     ubyteAttr(c, sourceType, kXLAttrSourceType);
     ubyteAttr(c, dataOrg, kXLAttrDataOrg);
     xlOperator(c, kXLOpOpenDataSource);
 }
 
-void xlCloseDataSource(XLStreamContext* c) {
+void xlCloseDataSource(OutputStreamContext* c) {
     xlOperator(c, kXLOpCloseDataSource);
 }
 
-void xlQuery(XLStreamContext* c, const std::uint8_t* key, std::uint32_t length) {
+void xlQuery(OutputStreamContext* c, const std::uint8_t* key, std::uint32_t length) {
     ubyteArrayAttr(c, key, length, kXLAttrQueryKey);
     xlOperator(c, kXLOpQuery);
 }
 
 // Fonts and characters.
 
-void xlBeginFontHeader(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength,
-                       std::uint16_t fontFormat) {
+void xlBeginFontHeader(OutputStreamContext* c, const std::uint8_t* fontName,
+                       std::uint32_t nameLength, std::uint16_t fontFormat) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
     ubyteAttr(c, fontFormat, kXLAttrFontFormat);
     xlOperator(c, kXLOpBeginFontHeader);
 }
 
-void xlReadFontHeader(XLStreamContext* c, std::uint16_t headerLength) {
+void xlReadFontHeader(OutputStreamContext* c, std::uint16_t headerLength) {
     uint16Attr(c, headerLength, kXLAttrFontHeaderLength);
     xlOperator(c, kXLOpReadFontHeader);
 }
 
-void xlEndFontHeader(XLStreamContext* c) {
+void xlEndFontHeader(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndFontHeader);
 }
 
-void xlBeginChar(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
+void xlBeginChar(OutputStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
     xlOperator(c, kXLOpBeginChar);
 }
 
-void xlReadChar(XLStreamContext* c, std::uint16_t charCode, std::uint32_t charDataSize) {
+void xlReadChar(OutputStreamContext* c, std::uint16_t charCode, std::uint32_t charDataSize) {
     uint16Attr(c, charCode, kXLAttrCharCode);
     uint32Attr(c, charDataSize, kXLAttrCharDataSize);
     xlOperator(c, kXLOpReadChar);
 }
 
-void xlEndChar(XLStreamContext* c) {
+void xlEndChar(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndChar);
 }
 
-void xlRemoveFont(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
+void xlRemoveFont(OutputStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
     xlOperator(c, kXLOpRemoveFont);
 }
 
-void xlSetCharAttributes(XLStreamContext* c, std::uint16_t writingMode) {
+void xlSetCharAttributes(OutputStreamContext* c, std::uint16_t writingMode) {
     ubyteAttr(c, writingMode, kXLAttrWritingMode);
     xlOperator(c, kXLOpSetCharAttributes);
 }
 
 // Colour treatment and streams.
 
-void xlSetColorTreatment(XLStreamContext* c, std::uint16_t treatment) {
+void xlSetColorTreatment(OutputStreamContext* c, std::uint16_t treatment) {
     ubyteAttr(c, treatment, kXLAttrColorTreatment);
     xlOperator(c, kXLOpSetColorTreatment);
 }
 
-void xlSetColorTreatmentObjects(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+void xlSetColorTreatmentObjects(OutputStreamContext* c, std::uint16_t text, std::uint16_t vector,
                                 std::uint16_t raster) {
     objectAttrs(c, text, vector, raster);
     xlOperator(c, kXLOpSetColorTreatment);
 }
 
-void xlBeginStream(XLStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
+void xlBeginStream(OutputStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
     ubyteArrayAttr(c, name, nameLength, kXLAttrStreamName);
     xlOperator(c, kXLOpBeginStream);
 }
 
-void xlReadStream(XLStreamContext* c, std::uint32_t dataLength) {
+void xlReadStream(OutputStreamContext* c, std::uint32_t dataLength) {
     uint32Attr(c, dataLength, kXLAttrStreamDataLength);
     xlOperator(c, kXLOpReadStream);
 }
 
-void xlEndStream(XLStreamContext* c) {
+void xlEndStream(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndStream);
 }
 
-void xlExecStream(XLStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
+void xlExecStream(OutputStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
     ubyteArrayAttr(c, name, nameLength, kXLAttrStreamName);
     xlOperator(c, kXLOpExecStream);
 }
 
-void xlRemoveStream(XLStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
+void xlRemoveStream(OutputStreamContext* c, const std::uint8_t* name, std::uint32_t nameLength) {
     ubyteArrayAttr(c, name, nameLength, kXLAttrStreamName);
     xlOperator(c, kXLOpRemoveStream);
 }
 
 // Graphics state.
 
-void xlPopGS(XLStreamContext* c) {
+void xlPopGS(OutputStreamContext* c) {
     xlOperator(c, kXLOpPopGS);
 }
-void xlPushGS(XLStreamContext* c) {
+void xlPushGS(OutputStreamContext* c) {
     xlOperator(c, kXLOpPushGS);
 }
 
-void xlSetClipReplace(XLStreamContext* c, std::uint16_t clipRegion) {
+void xlSetClipReplace(OutputStreamContext* c, std::uint16_t clipRegion) {
     ubyteAttr(c, clipRegion, kXLAttrClipRegion);
     xlOperator(c, kXLOpSetClipReplace);
 }
 
-void xlSetClipIntersect(XLStreamContext* c, std::uint16_t clipRegion) {
+void xlSetClipIntersect(OutputStreamContext* c, std::uint16_t clipRegion) {
     ubyteAttr(c, clipRegion, kXLAttrClipRegion);
     xlOperator(c, kXLOpSetClipIntersect);
 }
 
-void xlSetBrushSourceGray(XLStreamContext* c, float grayLevel) {
+void xlSetBrushSourceGray(OutputStreamContext* c, float grayLevel) {
     sourceGray(c, grayLevel, kXLOpSetBrushSource);
 }
-void xlSetBrushSourceGrayByte(XLStreamContext* c, std::uint16_t grayLevel) {
+void xlSetBrushSourceGrayByte(OutputStreamContext* c, std::uint16_t grayLevel) {
     sourceGrayByte(c, grayLevel, kXLOpSetBrushSource);
 }
-void xlSetBrushSourceNull(XLStreamContext* c, std::uint16_t value) {
+void xlSetBrushSourceNull(OutputStreamContext* c, std::uint16_t value) {
     sourceNull(c, value, kXLAttrNullBrush, kXLOpSetBrushSource);
 }
-void xlSetBrushSourcePattern(XLStreamContext* c, std::int16_t patternId) {
+void xlSetBrushSourcePattern(OutputStreamContext* c, std::int16_t patternId) {
     sourcePattern(c, patternId, kXLOpSetBrushSource);
 }
-void xlSetBrushSourcePatternScaled(XLStreamContext* c, std::uint16_t width, std::uint16_t height,
-                                   std::int16_t patternId) {
+void xlSetBrushSourcePatternScaled(OutputStreamContext* c, std::uint16_t width,
+                                   std::uint16_t height, std::int16_t patternId) {
     sourcePatternScaled(c, width, height, patternId, kXLOpSetBrushSource);
 }
-void xlSetBrushSourceRGB(XLStreamContext* c, float red, float green, float blue) {
+void xlSetBrushSourceRGB(OutputStreamContext* c, float red, float green, float blue) {
     sourceRGB(c, red, green, blue, kXLOpSetBrushSource);
 }
-void xlSetBrushSourceRGBBytes(XLStreamContext* c, std::uint16_t red, std::uint16_t green,
+void xlSetBrushSourceRGBBytes(OutputStreamContext* c, std::uint16_t red, std::uint16_t green,
                               std::uint16_t blue) {
     sourceRGBBytes(c, red, green, blue, kXLOpSetBrushSource);
 }
-void xlSetBrushSourcePrimary(XLStreamContext* c, std::uint16_t depth, const std::uint8_t* primary,
-                             std::uint32_t count) {
+void xlSetBrushSourcePrimary(OutputStreamContext* c, std::uint16_t depth,
+                             const std::uint8_t* primary, std::uint32_t count) {
     sourcePrimary(c, depth, primary, count, kXLOpSetBrushSource);
 }
 
-void xlSetPenSourceGray(XLStreamContext* c, float grayLevel) {
+void xlSetPenSourceGray(OutputStreamContext* c, float grayLevel) {
     sourceGray(c, grayLevel, kXLOpSetPenSource);
 }
-void xlSetPenSourceGrayByte(XLStreamContext* c, std::uint16_t grayLevel) {
+void xlSetPenSourceGrayByte(OutputStreamContext* c, std::uint16_t grayLevel) {
     sourceGrayByte(c, grayLevel, kXLOpSetPenSource);
 }
-void xlSetPenSourceNull(XLStreamContext* c, std::uint16_t value) {
+void xlSetPenSourceNull(OutputStreamContext* c, std::uint16_t value) {
     sourceNull(c, value, kXLAttrNullPen, kXLOpSetPenSource);
 }
-void xlSetPenSourcePattern(XLStreamContext* c, std::int16_t patternId) {
+void xlSetPenSourcePattern(OutputStreamContext* c, std::int16_t patternId) {
     sourcePattern(c, patternId, kXLOpSetPenSource);
 }
-void xlSetPenSourcePatternScaled(XLStreamContext* c, std::uint16_t width, std::uint16_t height,
+void xlSetPenSourcePatternScaled(OutputStreamContext* c, std::uint16_t width, std::uint16_t height,
                                  std::int16_t patternId) {
     sourcePatternScaled(c, width, height, patternId, kXLOpSetPenSource);
 }
-void xlSetPenSourceRGB(XLStreamContext* c, float red, float green, float blue) {
+void xlSetPenSourceRGB(OutputStreamContext* c, float red, float green, float blue) {
     sourceRGB(c, red, green, blue, kXLOpSetPenSource);
 }
-void xlSetPenSourceRGBBytes(XLStreamContext* c, std::uint16_t red, std::uint16_t green,
+void xlSetPenSourceRGBBytes(OutputStreamContext* c, std::uint16_t red, std::uint16_t green,
                             std::uint16_t blue) {
     sourceRGBBytes(c, red, green, blue, kXLOpSetPenSource);
 }
-void xlSetPenSourcePrimary(XLStreamContext* c, std::uint16_t depth, const std::uint8_t* primary,
+void xlSetPenSourcePrimary(OutputStreamContext* c, std::uint16_t depth, const std::uint8_t* primary,
                            std::uint32_t count) {
     sourcePrimary(c, depth, primary, count, kXLOpSetPenSource);
 }
 
-void xlSetCharAngleS16(XLStreamContext* c, std::int16_t angle) {
+void xlSetCharAngleS16(OutputStreamContext* c, std::int16_t angle) {
     sint16Attr(c, angle, kXLAttrCharAngle);
     xlOperator(c, kXLOpSetCharAngle);
 }
-void xlSetCharAngleR32(XLStreamContext* c, float angle) {
+void xlSetCharAngleR32(OutputStreamContext* c, float angle) {
     real32Attr(c, angle, kXLAttrCharAngle);
     xlOperator(c, kXLOpSetCharAngle);
 }
-void xlSetCharScale(XLStreamContext* c, float x, float y) {
+void xlSetCharScale(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrCharScale, kXLOpSetCharScale);
 }
-void xlSetCharShearS16(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+void xlSetCharShearS16(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
     xyOperator(c, x, y, kXLAttrCharShear, kXLOpSetCharShear);
 }
-void xlSetCharShearR32(XLStreamContext* c, float x, float y) {
+void xlSetCharShearR32(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrCharShear, kXLOpSetCharShear);
 }
-void xlSetCharBoldValue(XLStreamContext* c, float boldValue) {
+void xlSetCharBoldValue(OutputStreamContext* c, float boldValue) {
     real32Attr(c, boldValue, kXLAttrCharBoldValue);
     xlOperator(c, kXLOpSetCharBoldValue);
 }
-void xlSetCharSubMode(XLStreamContext* c, const std::uint8_t* modes, std::uint32_t count) {
+void xlSetCharSubMode(OutputStreamContext* c, const std::uint8_t* modes, std::uint32_t count) {
     ubyteArrayAttr(c, modes, count, kXLAttrCharSubModeArray);
     xlOperator(c, kXLOpSetCharSubMode);
 }
@@ -556,7 +559,7 @@ void xlSetCharSubMode(XLStreamContext* c, const std::uint8_t* modes, std::uint32
 namespace {
 
 template <typename T>
-void clipRectangle(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t clipRegion) {
+void clipRectangle(OutputStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t clipRegion) {
     boxAttr(c, x1, y1, x2, y2, kXLAttrBoundingBox);
     ubyteAttr(c, clipRegion, kXLAttrClipRegion);
     xlOperator(c, kXLOpSetClipRectangle);
@@ -564,42 +567,42 @@ void clipRectangle(XLStreamContext* c, T x1, T y1, T x2, T y2, std::uint16_t cli
 
 } // namespace
 
-void xlSetClipRectangleS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                           std::int16_t y2, std::uint16_t clipRegion) {
+void xlSetClipRectangleS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1,
+                           std::int16_t x2, std::int16_t y2, std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
-void xlSetClipRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                           std::uint16_t y2, std::uint16_t clipRegion) {
+void xlSetClipRectangleU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1,
+                           std::uint16_t x2, std::uint16_t y2, std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
-void xlSetClipRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                           std::int32_t y2, std::uint16_t clipRegion) {
+void xlSetClipRectangleS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1,
+                           std::int32_t x2, std::int32_t y2, std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
-void xlSetClipRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
+void xlSetClipRectangleR32(OutputStreamContext* c, float x1, float y1, float x2, float y2,
                            std::uint16_t clipRegion) {
     clipRectangle(c, x1, y1, x2, y2, clipRegion);
 }
 
-void xlSetClipToPage(XLStreamContext* c) {
+void xlSetClipToPage(OutputStreamContext* c) {
     xlOperator(c, kXLOpSetClipToPage);
 }
 
-void xlSetClipMode(XLStreamContext* c, std::uint16_t clipMode) {
+void xlSetClipMode(OutputStreamContext* c, std::uint16_t clipMode) {
     ubyteAttr(c, clipMode, kXLAttrClipMode);
     xlOperator(c, kXLOpSetClipMode);
 }
 
-void xlSetPathToClip(XLStreamContext* c) {
+void xlSetPathToClip(OutputStreamContext* c) {
     xlOperator(c, kXLOpSetPathToClip);
 }
 
-void xlSetColorSpace(XLStreamContext* c, std::uint16_t colorSpace) {
+void xlSetColorSpace(OutputStreamContext* c, std::uint16_t colorSpace) {
     ubyteAttr(c, colorSpace, kXLAttrColorSpace);
     xlOperator(c, kXLOpSetColorSpace);
 }
 
-void xlSetColorSpacePalette(XLStreamContext* c, std::uint16_t colorSpace,
+void xlSetColorSpacePalette(OutputStreamContext* c, std::uint16_t colorSpace,
                             std::uint16_t paletteDepth, const std::uint8_t* paletteData,
                             std::uint32_t paletteLength) {
     ubyteAttr(c, colorSpace, kXLAttrColorSpace);
@@ -608,7 +611,7 @@ void xlSetColorSpacePalette(XLStreamContext* c, std::uint16_t colorSpace,
     xlOperator(c, kXLOpSetColorSpace);
 }
 
-void xlSetColorSpaceColorimetric(XLStreamContext* c, std::uint16_t colorimetricColorSpace,
+void xlSetColorSpaceColorimetric(OutputStreamContext* c, std::uint16_t colorimetricColorSpace,
                                  const float* xyChromaticities, const float* whiteReferencePoint,
                                  const float* crgbMinMax, const float* gammaGain) {
     ubyteAttr(c, colorimetricColorSpace, kXLAttrColorimetricColorSpace);
@@ -623,8 +626,9 @@ void xlSetColorSpaceColorimetric(XLStreamContext* c, std::uint16_t colorimetricC
     xlOperator(c, kXLOpSetColorSpace);
 }
 
-void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float value17, float value18,
-                           float value19, float value1A, float value1B, float value1C) {
+void xlSetColorSpaceRanges(OutputStreamContext* c, std::uint16_t value16, float value17,
+                           float value18, float value19, float value1A, float value1B,
+                           float value1C) {
     ubyteAttr(c, value16, 0x16);
     real32Attr(c, value17, 0x17);
     real32Attr(c, value18, 0x18);
@@ -635,46 +639,46 @@ void xlSetColorSpaceRanges(XLStreamContext* c, std::uint16_t value16, float valu
     xlOperator(c, kXLOpSetColorSpace);
 }
 
-void xlSetCursorS16(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+void xlSetCursorS16(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursor);
 }
-void xlSetCursorU16(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
+void xlSetCursorU16(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursor);
 }
-void xlSetCursorS32(XLStreamContext* c, std::int32_t x, std::int32_t y) {
+void xlSetCursorS32(OutputStreamContext* c, std::int32_t x, std::int32_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursor);
 }
-void xlSetCursorR32(XLStreamContext* c, float x, float y) {
+void xlSetCursorR32(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursor);
 }
 
-void xlSetCursorMeasure(XLStreamContext* c, std::uint16_t measure, float unitsX, float unitsY) {
+void xlSetCursorMeasure(OutputStreamContext* c, std::uint16_t measure, float unitsX, float unitsY) {
     ubyteAttr(c, measure, kXLAttrMeasure);
     xyOperator(c, unitsX, unitsY, kXLAttrUnitsPerMeasure, kXLOpSetCursor);
 }
 
-void xlSetCursorRelS16(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+void xlSetCursorRelS16(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursorRel);
 }
-void xlSetCursorRelU16(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
+void xlSetCursorRelU16(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursorRel);
 }
-void xlSetCursorRelS32(XLStreamContext* c, std::int32_t x, std::int32_t y) {
+void xlSetCursorRelS32(OutputStreamContext* c, std::int32_t x, std::int32_t y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursorRel);
 }
-void xlSetCursorRelR32(XLStreamContext* c, float x, float y) {
+void xlSetCursorRelR32(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrPoint, kXLOpSetCursorRel);
 }
 
-void xlSetHalftoneMethodDevice(XLStreamContext* c, std::uint16_t deviceMatrix) {
+void xlSetHalftoneMethodDevice(OutputStreamContext* c, std::uint16_t deviceMatrix) {
     ubyteAttr(c, deviceMatrix, kXLAttrDeviceMatrix);
     xlOperator(c, kXLOpSetHalftoneMethod);
 }
 
 namespace {
 
-void ditherMatrix(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY, std::uint16_t depth,
-                  std::uint16_t dataType) {
+void ditherMatrix(OutputStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY,
+                  std::uint16_t depth, std::uint16_t dataType) {
     xyAttr(c, sizeX, sizeY, kXLAttrDitherMatrixSize);
     ubyteAttr(c, depth, kXLAttrDitherMatrixDepth);
     ubyteAttr(c, dataType, kXLAttrDitherMatrixDataType);
@@ -682,38 +686,39 @@ void ditherMatrix(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY, 
 
 } // namespace
 
-void xlSetHalftoneMethodDither(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY,
+void xlSetHalftoneMethodDither(OutputStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY,
                                std::uint16_t depth, std::uint16_t dataType) {
     ditherMatrix(c, sizeX, sizeY, depth, dataType);
     xlOperator(c, kXLOpSetHalftoneMethod);
 }
 
-void xlSetHalftoneMethodDitherOrigin(XLStreamContext* c, std::uint16_t sizeX, std::uint16_t sizeY,
-                                     std::uint16_t depth, std::uint16_t originX,
-                                     std::uint16_t originY, std::uint16_t dataType) {
+void xlSetHalftoneMethodDitherOrigin(OutputStreamContext* c, std::uint16_t sizeX,
+                                     std::uint16_t sizeY, std::uint16_t depth,
+                                     std::uint16_t originX, std::uint16_t originY,
+                                     std::uint16_t dataType) {
     ditherMatrix(c, sizeX, sizeY, depth, dataType);
     xyOperator(c, originX, originY, kXLAttrDitherOrigin, kXLOpSetHalftoneMethod);
 }
 
-void xlSetHalftoneMethodObjects(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+void xlSetHalftoneMethodObjects(OutputStreamContext* c, std::uint16_t text, std::uint16_t vector,
                                 std::uint16_t raster) {
     objectAttrs(c, text, vector, raster);
     xlOperator(c, kXLOpSetHalftoneMethod);
 }
 
-void xlSetHalftoneMethodObjectsOrigin(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
-                                      std::uint16_t raster, std::uint16_t originX,
-                                      std::uint16_t originY) {
+void xlSetHalftoneMethodObjectsOrigin(OutputStreamContext* c, std::uint16_t text,
+                                      std::uint16_t vector, std::uint16_t raster,
+                                      std::uint16_t originX, std::uint16_t originY) {
     objectAttrs(c, text, vector, raster);
     xyOperator(c, originX, originY, kXLAttrDitherOrigin, kXLOpSetHalftoneMethod);
 }
 
-void xlSetFillMode(XLStreamContext* c, std::uint16_t fillMode) {
+void xlSetFillMode(OutputStreamContext* c, std::uint16_t fillMode) {
     ubyteAttr(c, fillMode, kXLAttrFillMode);
     xlOperator(c, kXLOpSetFillMode);
 }
 
-void xlSetFont(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength,
+void xlSetFont(OutputStreamContext* c, const std::uint8_t* fontName, std::uint32_t nameLength,
                float charSize, std::uint16_t symbolSet) {
     ubyteArrayAttr(c, fontName, nameLength, kXLAttrFontName);
     real32Attr(c, charSize, kXLAttrCharSize);
@@ -721,18 +726,18 @@ void xlSetFont(XLStreamContext* c, const std::uint8_t* fontName, std::uint32_t n
     xlOperator(c, kXLOpSetFont);
 }
 
-void xlSetFontPCL(XLStreamContext* c, const std::uint8_t* selection, std::uint32_t length) {
+void xlSetFontPCL(OutputStreamContext* c, const std::uint8_t* selection, std::uint32_t length) {
     ubyteArrayAttr(c, selection, length, kXLAttrPCLSelectFont);
     xlOperator(c, kXLOpSetFont);
 }
 
-void xlSetLineDash(XLStreamContext* c, const std::uint16_t* style, std::uint32_t count) {
+void xlSetLineDash(OutputStreamContext* c, const std::uint16_t* style, std::uint32_t count) {
     xlUInt16Array(c, style, count);
     xlAttribute(c, kXLAttrLineDashStyle);
     xlOperator(c, kXLOpSetLineDash);
 }
 
-void xlSetLineDashOffset(XLStreamContext* c, const std::uint16_t* style, std::uint32_t count,
+void xlSetLineDashOffset(OutputStreamContext* c, const std::uint16_t* style, std::uint32_t count,
                          std::uint16_t offset) {
     xlUInt16Array(c, style, count);
     xlAttribute(c, kXLAttrLineDashStyle);
@@ -740,470 +745,476 @@ void xlSetLineDashOffset(XLStreamContext* c, const std::uint16_t* style, std::ui
     xlOperator(c, kXLOpSetLineDash);
 }
 
-void xlSetLineDashSolid(XLStreamContext* c, std::uint16_t solidLine) {
+void xlSetLineDashSolid(OutputStreamContext* c, std::uint16_t solidLine) {
     ubyteAttr(c, solidLine, kXLAttrSolidLine);
     xlOperator(c, kXLOpSetLineDash);
 }
 
-void xlSetLineCap(XLStreamContext* c, std::uint16_t capStyle) {
+void xlSetLineCap(OutputStreamContext* c, std::uint16_t capStyle) {
     ubyteAttr(c, capStyle, kXLAttrLineCapStyle);
     xlOperator(c, kXLOpSetLineCap);
 }
 
-void xlSetLineJoin(XLStreamContext* c, std::uint16_t joinStyle) {
+void xlSetLineJoin(OutputStreamContext* c, std::uint16_t joinStyle) {
     ubyteAttr(c, joinStyle, kXLAttrLineJoinStyle);
     xlOperator(c, kXLOpSetLineJoin);
 }
 
-void xlSetMiterLimitU16(XLStreamContext* c, std::uint16_t miterLength) {
+void xlSetMiterLimitU16(OutputStreamContext* c, std::uint16_t miterLength) {
     uint16Attr(c, miterLength, kXLAttrMiterLength);
     xlOperator(c, kXLOpSetMiterLimit);
 }
 
-void xlSetMiterLimitR32(XLStreamContext* c, float miterLength) {
+void xlSetMiterLimitR32(OutputStreamContext* c, float miterLength) {
     real32Attr(c, miterLength, kXLAttrMiterLength);
     xlOperator(c, kXLOpSetMiterLimit);
 }
 
-void xlSetPageDefaultCTM(XLStreamContext* c) {
+void xlSetPageDefaultCTM(OutputStreamContext* c) {
     xlOperator(c, kXLOpSetPageDefaultCTM);
 }
 
-void xlSetPageOriginS16(XLStreamContext* c, std::int16_t x, std::int16_t y) {
+void xlSetPageOriginS16(OutputStreamContext* c, std::int16_t x, std::int16_t y) {
     xyOperator(c, x, y, kXLAttrPageOrigin, kXLOpSetPageOrigin);
 }
-void xlSetPageOriginU16(XLStreamContext* c, std::uint16_t x, std::uint16_t y) {
+void xlSetPageOriginU16(OutputStreamContext* c, std::uint16_t x, std::uint16_t y) {
     xyOperator(c, x, y, kXLAttrPageOrigin, kXLOpSetPageOrigin);
 }
-void xlSetPageOriginS32(XLStreamContext* c, std::int32_t x, std::int32_t y) {
+void xlSetPageOriginS32(OutputStreamContext* c, std::int32_t x, std::int32_t y) {
     xyOperator(c, x, y, kXLAttrPageOrigin, kXLOpSetPageOrigin);
 }
-void xlSetPageOriginR32(XLStreamContext* c, float x, float y) {
+void xlSetPageOriginR32(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrPageOrigin, kXLOpSetPageOrigin);
 }
 
-void xlSetPageRotationS16(XLStreamContext* c, std::int16_t angle) {
+void xlSetPageRotationS16(OutputStreamContext* c, std::int16_t angle) {
     sint16Attr(c, angle, kXLAttrPageAngle);
     xlOperator(c, kXLOpSetPageRotation);
 }
 
-void xlSetPageRotationR32(XLStreamContext* c, float angle) {
+void xlSetPageRotationR32(OutputStreamContext* c, float angle) {
     real32Attr(c, angle, kXLAttrPageAngle);
     xlOperator(c, kXLOpSetPageRotation);
 }
 
-void xlSetPageScale(XLStreamContext* c, float x, float y) {
+void xlSetPageScale(OutputStreamContext* c, float x, float y) {
     xyOperator(c, x, y, kXLAttrPageScale, kXLOpSetPageScale);
 }
 
-void xlSetPatternTxMode(XLStreamContext* c, std::uint16_t txMode) {
+void xlSetPatternTxMode(OutputStreamContext* c, std::uint16_t txMode) {
     ubyteAttr(c, txMode, kXLAttrTxMode);
     xlOperator(c, kXLOpSetPatternTxMode);
 }
 
-void xlSetSourceTxMode(XLStreamContext* c, std::uint16_t txMode) {
+void xlSetSourceTxMode(OutputStreamContext* c, std::uint16_t txMode) {
     ubyteAttr(c, txMode, kXLAttrTxMode);
     xlOperator(c, kXLOpSetSourceTxMode);
 }
 
-void xlSetPenWidthU16(XLStreamContext* c, std::uint16_t penWidth) {
+void xlSetPenWidthU16(OutputStreamContext* c, std::uint16_t penWidth) {
     uint16Attr(c, penWidth, kXLAttrPenWidth);
     xlOperator(c, kXLOpSetPenWidth);
 }
 
-void xlSetPenWidthR32(XLStreamContext* c, float penWidth) {
+void xlSetPenWidthR32(OutputStreamContext* c, float penWidth) {
     real32Attr(c, penWidth, kXLAttrPenWidth);
     xlOperator(c, kXLOpSetPenWidth);
 }
 
-void xlSetROP(XLStreamContext* c, std::uint16_t rop3) {
+void xlSetROP(OutputStreamContext* c, std::uint16_t rop3) {
     ubyteAttr(c, rop3, kXLAttrROP3);
     xlOperator(c, kXLOpSetROP);
 }
 
-void xlSetNeutralAxisObjects(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
+void xlSetNeutralAxisObjects(OutputStreamContext* c, std::uint16_t text, std::uint16_t vector,
                              std::uint16_t raster) {
     objectAttrs(c, text, vector, raster);
     xlOperator(c, kXLOpSetNeutralAxis);
 }
 
-void xlSetNeutralAxisText(XLStreamContext* c, std::uint16_t value) {
+void xlSetNeutralAxisText(OutputStreamContext* c, std::uint16_t value) {
     ubyteAttr(c, value, kXLAttrTextObjects);
     xlOperator(c, kXLOpSetNeutralAxis);
 }
 
-void xlSetNeutralAxisVector(XLStreamContext* c, std::uint16_t value) {
+void xlSetNeutralAxisVector(OutputStreamContext* c, std::uint16_t value) {
     ubyteAttr(c, value, kXLAttrVectorObjects);
     xlOperator(c, kXLOpSetNeutralAxis);
 }
 
-void xlSetNeutralAxisRaster(XLStreamContext* c, std::uint16_t value) {
+void xlSetNeutralAxisRaster(OutputStreamContext* c, std::uint16_t value) {
     ubyteAttr(c, value, kXLAttrRasterObjects);
     xlOperator(c, kXLOpSetNeutralAxis);
 }
 
-void xlSetNeutralAxisAll(XLStreamContext* c, std::uint16_t value) {
+void xlSetNeutralAxisAll(OutputStreamContext* c, std::uint16_t value) {
     ubyteAttr(c, value, kXLAttrAllObjectTypes);
     xlOperator(c, kXLOpSetNeutralAxis);
 }
 
-void xlSetColorTrapping(XLStreamContext* c, std::uint16_t allObjectTypes) {
+void xlSetColorTrapping(OutputStreamContext* c, std::uint16_t allObjectTypes) {
     ubyteAttr(c, allObjectTypes, kXLAttrAllObjectTypes);
     xlOperator(c, kXLOpSetColorTrapping);
 }
 
-void xlSetAdaptiveHalftoningObjects(XLStreamContext* c, std::uint16_t text, std::uint16_t vector,
-                                    std::uint16_t raster) {
+void xlSetAdaptiveHalftoningObjects(OutputStreamContext* c, std::uint16_t text,
+                                    std::uint16_t vector, std::uint16_t raster) {
     objectAttrs(c, text, vector, raster);
     xlOperator(c, kXLOpSetAdaptiveHalftoning);
 }
 
-void xlSetAdaptiveHalftoningAll(XLStreamContext* c, std::uint16_t allObjectTypes) {
+void xlSetAdaptiveHalftoningAll(OutputStreamContext* c, std::uint16_t allObjectTypes) {
     ubyteAttr(c, allObjectTypes, kXLAttrAllObjectTypes);
     xlOperator(c, kXLOpSetAdaptiveHalftoning);
 }
 
 // Paths and shapes.
 
-void xlCloseSubPath(XLStreamContext* c) {
+void xlCloseSubPath(OutputStreamContext* c) {
     xlOperator(c, kXLOpCloseSubPath);
 }
-void xlNewPath(XLStreamContext* c) {
+void xlNewPath(OutputStreamContext* c) {
     xlOperator(c, kXLOpNewPath);
 }
-void xlPaintPath(XLStreamContext* c) {
+void xlPaintPath(OutputStreamContext* c) {
     xlOperator(c, kXLOpPaintPath);
 }
 
-void xlArcPathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlArcPathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                   std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                   std::int16_t endY, std::uint16_t direction) {
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
-void xlArcPathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlArcPathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                   std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
                   std::uint16_t endY, std::uint16_t direction) {
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
-void xlArcPathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlArcPathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                   std::int32_t endY, std::uint16_t direction) {
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
-void xlArcPathR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float startX,
+void xlArcPathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2, float startX,
                   float startY, float endX, float endY, std::uint16_t direction) {
     arcPath(c, x1, y1, x2, y2, startX, startY, endX, endY, direction);
 }
 
-void xlChordS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlChordS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                 std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                 std::int16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChord);
 }
-void xlChordU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlChordU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                 std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
                 std::uint16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChord);
 }
-void xlChordS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlChordS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                 std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                 std::int32_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChord);
 }
-void xlChordR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float startX,
+void xlChordR32(OutputStreamContext* c, float x1, float y1, float x2, float y2, float startX,
                 float startY, float endX, float endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChord);
 }
-void xlChordPathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlChordPathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                     std::int16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChordPath);
 }
-void xlChordPathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlChordPathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                     std::uint16_t y2, std::uint16_t startX, std::uint16_t startY,
                     std::uint16_t endX, std::uint16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChordPath);
 }
-void xlChordPathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlChordPathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                     std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                     std::int32_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChordPath);
 }
-void xlChordPathR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float startX,
+void xlChordPathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2, float startX,
                     float startY, float endX, float endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpChordPath);
 }
-void xlPieS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlPieS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
               std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
               std::int16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPie);
 }
-void xlPieU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlPieU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
               std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
               std::uint16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPie);
 }
-void xlPieS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlPieS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
               std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
               std::int32_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPie);
 }
-void xlPieR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float startX,
+void xlPieR32(OutputStreamContext* c, float x1, float y1, float x2, float y2, float startX,
               float startY, float endX, float endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPie);
 }
-void xlPiePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlPiePathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                   std::int16_t y2, std::int16_t startX, std::int16_t startY, std::int16_t endX,
                   std::int16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
-void xlPiePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlPiePathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                   std::uint16_t y2, std::uint16_t startX, std::uint16_t startY, std::uint16_t endX,
                   std::uint16_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
-void xlPiePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlPiePathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2, std::int32_t startX, std::int32_t startY, std::int32_t endX,
                   std::int32_t endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
-void xlPiePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float startX,
+void xlPiePathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2, float startX,
                   float startY, float endX, float endY) {
     boxStartEndOperator(c, x1, y1, x2, y2, startX, startY, endX, endY, kXLOpPiePath);
 }
 
-void xlEllipseS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlEllipseS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                   std::int16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipse);
 }
-void xlEllipseU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlEllipseU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                   std::uint16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipse);
 }
-void xlEllipseS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlEllipseS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                   std::int32_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipse);
 }
-void xlEllipseR32(XLStreamContext* c, float x1, float y1, float x2, float y2) {
+void xlEllipseR32(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipse);
 }
-void xlEllipsePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlEllipsePathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       std::int16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipsePath);
 }
-void xlEllipsePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlEllipsePathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                       std::uint16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipsePath);
 }
-void xlEllipsePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlEllipsePathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                       std::int32_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipsePath);
 }
-void xlEllipsePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2) {
+void xlEllipsePathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpEllipsePath);
 }
-void xlRectangleS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlRectangleS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectangle);
 }
-void xlRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
+void xlRectangleU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
                     std::uint16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectangle);
 }
-void xlRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlRectangleS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                     std::int32_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectangle);
 }
-void xlRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2) {
+void xlRectangleR32(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectangle);
 }
-void xlRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlRectanglePathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                         std::int16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectanglePath);
 }
-void xlRectanglePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                        std::uint16_t y2) {
+void xlRectanglePathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1,
+                        std::uint16_t x2, std::uint16_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectanglePath);
 }
-void xlRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlRectanglePathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                         std::int32_t y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectanglePath);
 }
-void xlRectanglePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2) {
+void xlRectanglePathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2) {
     boxOperator(c, x1, y1, x2, y2, kXLOpRectanglePath);
 }
 
-void xlRoundRectangleS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+void xlRoundRectangleS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                          std::int16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectangleU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
-                         std::uint16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY) {
+void xlRoundRectangleU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1,
+                         std::uint16_t x2, std::uint16_t y2, std::uint16_t ellipseX,
+                         std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectangleS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+void xlRoundRectangleS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                          std::int32_t y2, std::uint32_t ellipseX, std::uint32_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectangleR32(XLStreamContext* c, float x1, float y1, float x2, float y2, float ellipseX,
-                         float ellipseY) {
+void xlRoundRectangleR32(OutputStreamContext* c, float x1, float y1, float x2, float y2,
+                         float ellipseX, float ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectangle);
 }
-void xlRoundRectanglePathS16(XLStreamContext* c, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                             std::int16_t y2, std::uint16_t ellipseX, std::uint16_t ellipseY) {
+void xlRoundRectanglePathS16(OutputStreamContext* c, std::int16_t x1, std::int16_t y1,
+                             std::int16_t x2, std::int16_t y2, std::uint16_t ellipseX,
+                             std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
-void xlRoundRectanglePathU16(XLStreamContext* c, std::uint16_t x1, std::uint16_t y1,
+void xlRoundRectanglePathU16(OutputStreamContext* c, std::uint16_t x1, std::uint16_t y1,
                              std::uint16_t x2, std::uint16_t y2, std::uint16_t ellipseX,
                              std::uint16_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
-void xlRoundRectanglePathS32(XLStreamContext* c, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                             std::int32_t y2, std::int32_t ellipseX, std::int32_t ellipseY) {
+void xlRoundRectanglePathS32(OutputStreamContext* c, std::int32_t x1, std::int32_t y1,
+                             std::int32_t x2, std::int32_t y2, std::int32_t ellipseX,
+                             std::int32_t ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
-void xlRoundRectanglePathR32(XLStreamContext* c, float x1, float y1, float x2, float y2,
+void xlRoundRectanglePathR32(OutputStreamContext* c, float x1, float y1, float x2, float y2,
                              float ellipseX, float ellipseY) {
     roundRectangle(c, x1, y1, x2, y2, ellipseX, ellipseY, kXLOpRoundRectanglePath);
 }
 
-void xlBezierPathS16(XLStreamContext* c, std::int16_t c1x, std::int16_t c1y, std::int16_t c2x,
+void xlBezierPathS16(OutputStreamContext* c, std::int16_t c1x, std::int16_t c1y, std::int16_t c2x,
                      std::int16_t c2y, std::int16_t endX, std::int16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierPath);
 }
-void xlBezierPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y, std::uint16_t c2x,
-                     std::uint16_t c2y, std::uint16_t endX, std::uint16_t endY) {
+void xlBezierPathU16(OutputStreamContext* c, std::uint16_t c1x, std::uint16_t c1y,
+                     std::uint16_t c2x, std::uint16_t c2y, std::uint16_t endX, std::uint16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierPath);
 }
-void xlBezierPathS32(XLStreamContext* c, std::int32_t c1x, std::int32_t c1y, std::int32_t c2x,
+void xlBezierPathS32(OutputStreamContext* c, std::int32_t c1x, std::int32_t c1y, std::int32_t c2x,
                      std::int32_t c2y, std::int32_t endX, std::int32_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierPath);
 }
-void xlBezierPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y, float endX,
+void xlBezierPathR32(OutputStreamContext* c, float c1x, float c1y, float c2x, float c2y, float endX,
                      float endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierPath);
 }
-void xlBezierRelPathS16(XLStreamContext* c, std::int16_t c1x, std::int16_t c1y, std::int16_t c2x,
-                        std::int16_t c2y, std::int16_t endX, std::int16_t endY) {
+void xlBezierRelPathS16(OutputStreamContext* c, std::int16_t c1x, std::int16_t c1y,
+                        std::int16_t c2x, std::int16_t c2y, std::int16_t endX, std::int16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierRelPathU16(XLStreamContext* c, std::uint16_t c1x, std::uint16_t c1y, std::uint16_t c2x,
-                        std::uint16_t c2y, std::uint16_t endX, std::uint16_t endY) {
+void xlBezierRelPathU16(OutputStreamContext* c, std::uint16_t c1x, std::uint16_t c1y,
+                        std::uint16_t c2x, std::uint16_t c2y, std::uint16_t endX,
+                        std::uint16_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierRelPathS32(XLStreamContext* c, std::int32_t c1x, std::int32_t c1y, std::int32_t c2x,
-                        std::int32_t c2y, std::int32_t endX, std::int32_t endY) {
+void xlBezierRelPathS32(OutputStreamContext* c, std::int32_t c1x, std::int32_t c1y,
+                        std::int32_t c2x, std::int32_t c2y, std::int32_t endX, std::int32_t endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierRelPathR32(XLStreamContext* c, float c1x, float c1y, float c2x, float c2y, float endX,
-                        float endY) {
+void xlBezierRelPathR32(OutputStreamContext* c, float c1x, float c1y, float c2x, float c2y,
+                        float endX, float endY) {
     bezier(c, c1x, c1y, c2x, c2y, endX, endY, kXLOpBezierRelPath);
 }
-void xlBezierPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
+void xlBezierPathData(OutputStreamContext* c, std::uint16_t numberOfPoints,
+                      std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpBezierPath);
 }
-void xlBezierRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints,
+void xlBezierRelPathData(OutputStreamContext* c, std::uint16_t numberOfPoints,
                          std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpBezierRelPath);
 }
 
-void xlLinePathS16(XLStreamContext* c, std::int16_t endX, std::int16_t endY) {
+void xlLinePathS16(OutputStreamContext* c, std::int16_t endX, std::int16_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLinePath);
 }
-void xlLinePathU16(XLStreamContext* c, std::uint16_t endX, std::uint16_t endY) {
+void xlLinePathU16(OutputStreamContext* c, std::uint16_t endX, std::uint16_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLinePath);
 }
-void xlLinePathS32(XLStreamContext* c, std::int32_t endX, std::int32_t endY) {
+void xlLinePathS32(OutputStreamContext* c, std::int32_t endX, std::int32_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLinePath);
 }
-void xlLinePathR32(XLStreamContext* c, float endX, float endY) {
+void xlLinePathR32(OutputStreamContext* c, float endX, float endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLinePath);
 }
-void xlLineRelPathS16(XLStreamContext* c, std::int16_t endX, std::int16_t endY) {
+void xlLineRelPathS16(OutputStreamContext* c, std::int16_t endX, std::int16_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLineRelPath);
 }
-void xlLineRelPathU16(XLStreamContext* c, std::uint16_t endX, std::uint16_t endY) {
+void xlLineRelPathU16(OutputStreamContext* c, std::uint16_t endX, std::uint16_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLineRelPath);
 }
-void xlLineRelPathS32(XLStreamContext* c, std::int32_t endX, std::int32_t endY) {
+void xlLineRelPathS32(OutputStreamContext* c, std::int32_t endX, std::int32_t endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLineRelPath);
 }
-void xlLineRelPathR32(XLStreamContext* c, float endX, float endY) {
+void xlLineRelPathR32(OutputStreamContext* c, float endX, float endY) {
     xyOperator(c, endX, endY, kXLAttrEndPoint, kXLOpLineRelPath);
 }
-void xlLinePathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
+void xlLinePathData(OutputStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpLinePath);
 }
-void xlLineRelPathData(XLStreamContext* c, std::uint16_t numberOfPoints, std::uint16_t pointType) {
+void xlLineRelPathData(OutputStreamContext* c, std::uint16_t numberOfPoints,
+                       std::uint16_t pointType) {
     pointsData(c, numberOfPoints, pointType, kXLOpLineRelPath);
 }
 
 // Text.
 
-void xlText(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
+void xlText(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
     textData(c, text, count);
     xlOperator(c, kXLOpText);
 }
-void xlTextPath(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
+void xlTextPath(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count) {
     textData(c, text, count);
     xlOperator(c, kXLOpTextPath);
 }
-void xlText16(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
+void xlText16(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
     textData(c, text, count);
     xlOperator(c, kXLOpText);
 }
-void xlTextPath16(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
+void xlTextPath16(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count) {
     textData(c, text, count);
     xlOperator(c, kXLOpTextPath);
 }
-void xlTextX(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextX(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
              const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrXSpacingData, kXLOpText);
 }
-void xlTextY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextY(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
              const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrYSpacingData, kXLOpText);
 }
-void xlTextPathX(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextPathX(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
                  const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrXSpacingData, kXLOpTextPath);
 }
-void xlTextPathY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextPathY(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
                  const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrYSpacingData, kXLOpTextPath);
 }
-void xlText16X(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlText16X(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrXSpacingData, kXLOpText);
 }
-void xlText16Y(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlText16Y(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrYSpacingData, kXLOpText);
 }
-void xlTextPath16X(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlTextPath16X(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                    const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrXSpacingData, kXLOpTextPath);
 }
-void xlTextPath16Y(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlTextPath16Y(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                    const std::int16_t* spacing, std::uint32_t spacingCount) {
     textSpaced(c, text, count, spacing, spacingCount, kXLAttrYSpacingData, kXLOpTextPath);
 }
-void xlTextXY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextXY(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
               const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
               std::uint32_t yCount) {
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpText);
 }
-void xlText16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlText16XY(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                 const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
                 std::uint32_t yCount) {
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpText);
 }
-void xlTextPathXY(XLStreamContext* c, const std::uint8_t* text, std::uint32_t count,
+void xlTextPathXY(OutputStreamContext* c, const std::uint8_t* text, std::uint32_t count,
                   const std::int16_t* xSpacing, std::uint32_t xCount, const std::int16_t* ySpacing,
                   std::uint32_t yCount) {
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpTextPath);
 }
-void xlTextPath16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t count,
+void xlTextPath16XY(OutputStreamContext* c, const std::uint16_t* text, std::uint32_t count,
                     const std::int16_t* xSpacing, std::uint32_t xCount,
                     const std::int16_t* ySpacing, std::uint32_t yCount) {
     textSpacedXY(c, text, count, xSpacing, xCount, ySpacing, yCount, kXLOpTextPath);
@@ -1211,47 +1222,48 @@ void xlTextPath16XY(XLStreamContext* c, const std::uint16_t* text, std::uint32_t
 
 // Images and raster patterns.
 
-void xlBeginImage(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
+void xlBeginImage(OutputStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
                   std::uint16_t sourceWidth, std::uint16_t sourceHeight,
                   std::uint16_t destinationWidth, std::uint16_t destinationHeight) {
     imageHeader(c, colorMapping, colorDepth, sourceWidth, sourceHeight);
     xyOperator(c, destinationWidth, destinationHeight, kXLAttrDestinationSize, kXLOpBeginImage);
 }
 
-void xlBeginImageU32(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
+void xlBeginImageU32(OutputStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
                      std::uint32_t sourceWidth, std::uint32_t sourceHeight,
                      std::uint16_t destinationWidth, std::uint16_t destinationHeight) {
     imageHeader(c, colorMapping, colorDepth, sourceWidth, sourceHeight);
     xyOperator(c, destinationWidth, destinationHeight, kXLAttrDestinationSize, kXLOpBeginImage);
 }
 
-void xlReadImage(XLStreamContext* c, std::uint16_t startLine, std::uint16_t blockHeight,
+void xlReadImage(OutputStreamContext* c, std::uint16_t startLine, std::uint16_t blockHeight,
                  std::uint16_t compressMode) {
     readBlock(c, startLine, blockHeight, compressMode);
     xlOperator(c, kXLOpReadImage);
 }
 
-void xlReadImageU32(XLStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,
+void xlReadImageU32(OutputStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,
                     std::uint16_t compressMode) {
     readBlock(c, startLine, blockHeight, compressMode);
     xlOperator(c, kXLOpReadImage);
 }
 
-void xlReadImagePad(XLStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,
+void xlReadImagePad(OutputStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,
                     std::uint16_t compressMode, std::uint16_t padBytesMultiple) {
     readBlock(c, startLine, blockHeight, compressMode);
     ubyteAttr(c, padBytesMultiple, kXLAttrPadBytesMultiple);
     xlOperator(c, kXLOpReadImage);
 }
 
-void xlEndImage(XLStreamContext* c) {
+void xlEndImage(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndImage);
 }
 
-void xlBeginRastPattern(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
-                        std::uint16_t sourceWidth, std::uint16_t sourceHeight,
-                        std::uint16_t destinationWidth, std::uint16_t destinationHeight,
-                        std::int16_t patternId, std::uint16_t persistence) {
+void xlBeginRastPattern(OutputStreamContext* c, std::uint16_t colorMapping,
+                        std::uint16_t colorDepth, std::uint16_t sourceWidth,
+                        std::uint16_t sourceHeight, std::uint16_t destinationWidth,
+                        std::uint16_t destinationHeight, std::int16_t patternId,
+                        std::uint16_t persistence) {
     imageHeader(c, colorMapping, colorDepth, sourceWidth, sourceHeight);
     xyAttr(c, destinationWidth, destinationHeight, kXLAttrDestinationSize);
     sint16Attr(c, patternId, kXLAttrPatternDefineID);
@@ -1259,39 +1271,39 @@ void xlBeginRastPattern(XLStreamContext* c, std::uint16_t colorMapping, std::uin
     xlOperator(c, kXLOpBeginRastPattern);
 }
 
-void xlBeginRastPatternU32(XLStreamContext* c, std::uint16_t colorMapping, std::uint16_t colorDepth,
-                           std::uint32_t sourceWidth, std::uint32_t sourceHeight,
-                           std::uint32_t destinationWidth, std::uint32_t destinationHeight,
-                           std::int16_t patternId) {
+void xlBeginRastPatternU32(OutputStreamContext* c, std::uint16_t colorMapping,
+                           std::uint16_t colorDepth, std::uint32_t sourceWidth,
+                           std::uint32_t sourceHeight, std::uint32_t destinationWidth,
+                           std::uint32_t destinationHeight, std::int16_t patternId) {
     imageHeader(c, colorMapping, colorDepth, sourceWidth, sourceHeight);
     xyAttr(c, destinationWidth, destinationHeight, kXLAttrDestinationSize);
     sint16Attr(c, patternId, kXLAttrPatternDefineID);
     xlOperator(c, kXLOpBeginRastPattern);
 }
 
-void xlReadRastPattern(XLStreamContext* c, std::uint16_t startLine, std::uint16_t blockHeight,
+void xlReadRastPattern(OutputStreamContext* c, std::uint16_t startLine, std::uint16_t blockHeight,
                        std::uint16_t compressMode) {
     readBlock(c, startLine, blockHeight, compressMode);
     xlOperator(c, kXLOpReadRastPattern);
 }
 
-void xlReadRastPatternU32(XLStreamContext* c, std::uint32_t startLine, std::uint32_t blockHeight,
-                          std::uint16_t compressMode) {
+void xlReadRastPatternU32(OutputStreamContext* c, std::uint32_t startLine,
+                          std::uint32_t blockHeight, std::uint16_t compressMode) {
     readBlock(c, startLine, blockHeight, compressMode);
     xlOperator(c, kXLOpReadRastPattern);
 }
 
-void xlEndRastPattern(XLStreamContext* c) {
+void xlEndRastPattern(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndRastPattern);
 }
-void xlBeginScan(XLStreamContext* c) {
+void xlBeginScan(OutputStreamContext* c) {
     xlOperator(c, kXLOpBeginScan);
 }
-void xlEndScan(XLStreamContext* c) {
+void xlEndScan(OutputStreamContext* c) {
     xlOperator(c, kXLOpEndScan);
 }
 
-void xlPassThrough(XLStreamContext* c, const std::uint8_t* bytes, std::uint32_t count) {
+void xlPassThrough(OutputStreamContext* c, const std::uint8_t* bytes, std::uint32_t count) {
     xlOperator(c, kXLOpPassThrough);
     xlEmbeddedBytes(c, bytes, count);
 }

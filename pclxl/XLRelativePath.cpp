@@ -24,7 +24,7 @@ inline bool fitsWord(std::int32_t d) {
 // Collects embedded data bytes and hands them to the stream in blocks.
 class DeltaWriter {
 public:
-    explicit DeltaWriter(XLStreamContext* c) : c_(c) {}
+    explicit DeltaWriter(OutputStreamContext* c) : c_(c) {}
     ~DeltaWriter() { flush(); }
     DeltaWriter(const DeltaWriter&) = delete;
     DeltaWriter& operator=(const DeltaWriter&) = delete;
@@ -47,13 +47,13 @@ public:
     }
 
 private:
-    XLStreamContext* c_;
+    OutputStreamContext* c_;
     std::uint32_t used_ = 0;
     std::uint8_t block_[1024];
 };
 
 // One LineRelPath of points [begin, end), the first delta from `prev`.
-void writeLineRun(XLStreamContext* c, GPoint prev, const GPoint* points, std::uint32_t begin,
+void writeLineRun(OutputStreamContext* c, GPoint prev, const GPoint* points, std::uint32_t begin,
                   std::uint32_t end, bool bytes) {
     const std::uint32_t n = end - begin;
     xlLineRelPathData(c, static_cast<std::uint16_t>(n), bytes ? kPointTypeByte : kPointTypeWord);
@@ -70,7 +70,7 @@ void writeLineRun(XLStreamContext* c, GPoint prev, const GPoint* points, std::ui
 }
 
 // A figure whose steps all fit sint16.
-void encodeLineFigure(XLStreamContext* c, GPoint prev, const GPoint* points, std::uint32_t n) {
+void encodeLineFigure(OutputStreamContext* c, GPoint prev, const GPoint* points, std::uint32_t n) {
     const auto small = [&](std::uint32_t i) {
         const GPoint& from = i == 0 ? prev : points[i - 1];
         return fitsByte(points[i].x - from.x) && fitsByte(points[i].y - from.y);
@@ -101,7 +101,7 @@ void encodeLineFigure(XLStreamContext* c, GPoint prev, const GPoint* points, std
 }
 
 // One BezierRelPath of segments [begin, end).
-void writeBezierRun(XLStreamContext* c, const std::int32_t* deltas, std::uint32_t begin,
+void writeBezierRun(OutputStreamContext* c, const std::int32_t* deltas, std::uint32_t begin,
                     std::uint32_t end, bool bytes) {
     const std::uint32_t n = end - begin;
     xlBezierRelPathData(c, static_cast<std::uint16_t>(3 * n),
@@ -124,7 +124,7 @@ bool segmentFits(const std::int32_t* d, bool (*fits)(std::int32_t)) {
 }
 
 // Segments [first, last) whose deltas all fit sint16.
-void encodeBezierFigure(XLStreamContext* c, const std::int32_t* deltas, std::uint32_t first,
+void encodeBezierFigure(OutputStreamContext* c, const std::int32_t* deltas, std::uint32_t first,
                         std::uint32_t last) {
     const auto small = [&](std::uint32_t s) {
         return segmentFits(deltas + s * kXLBezierScratchPerSegment, fitsByte);
@@ -154,7 +154,8 @@ void encodeBezierFigure(XLStreamContext* c, const std::int32_t* deltas, std::uin
 }
 } // namespace
 
-void xlLineRelPoints(XLStreamContext* c, GPoint from, const GPoint* points, std::uint32_t count) {
+void xlLineRelPoints(OutputStreamContext* c, GPoint from, const GPoint* points,
+                     std::uint32_t count) {
     GPoint prev = from;
     std::uint32_t figure = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -170,7 +171,7 @@ void xlLineRelPoints(XLStreamContext* c, GPoint from, const GPoint* points, std:
     encodeLineFigure(c, prev, points + figure, count - figure);
 }
 
-void xlBezierRelSegments(XLStreamContext* c, GPoint from, const GPoint* points,
+void xlBezierRelSegments(OutputStreamContext* c, GPoint from, const GPoint* points,
                          std::uint32_t segments, std::int32_t* scratch) {
     GPoint start = from;
     for (std::uint32_t s = 0; s < segments; ++s) {

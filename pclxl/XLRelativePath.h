@@ -11,12 +11,13 @@
 #include <cstdint>
 
 #include "foundation/GPoint.h"
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 // Six or more consecutive small steps go out in bytes; shorter groups stay inside the
 // surrounding 16-bit run, except a figure whose 2 to 5 steps are all small, which goes out in
 // bytes (a single small step alone stays in 16 bits).
-void xlLineRelPoints(XLStreamContext* c, GPoint from, const GPoint* points, std::uint32_t count);
+void xlLineRelPoints(OutputStreamContext* c, GPoint from, const GPoint* points,
+                     std::uint32_t count);
 
 // The scratch values that xlBezierRelSegments needs per segment.
 inline constexpr std::uint32_t kXLBezierScratchPerSegment = 6;
@@ -24,5 +25,5 @@ inline constexpr std::uint32_t kXLBezierScratchPerSegment = 6;
 // Segments of (control point 1, control point 2, end point), the three deltas of each taken
 // from the segment's start point. Two or more consecutive small segments go out in bytes; a lone
 // small segment stays in 16 bits. `scratch` holds kXLBezierScratchPerSegment values per segment.
-void xlBezierRelSegments(XLStreamContext* c, GPoint from, const GPoint* points,
+void xlBezierRelSegments(OutputStreamContext* c, GPoint from, const GPoint* points,
                          std::uint32_t segments, std::int32_t* scratch);

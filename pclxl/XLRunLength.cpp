@@ -58,14 +58,14 @@ struct CountingSink {
 // Each run is a count byte and its data, written by the buffer rules: the count as one byte,
 // literal bytes as a byte run. Where the whole run fits it is stored in one go.
 struct StreamSink {
-    XLStreamContext* c;
+    OutputStreamContext* c;
 
     void literal(const std::uint8_t* bytes, std::uint32_t n) {
         const auto count = static_cast<std::uint8_t>(n - 1);
-        if (c->errorCode == kXLNoError && c->bytesLeft >= static_cast<std::int32_t>(n + 1)) {
+        if (c->errorCode == kOutputNoError && c->bytesLeft >= static_cast<std::int32_t>(n + 1)) {
             c->writePosition[0] = count;
             std::memcpy(c->writePosition + 1, bytes, n);
-            xldetail::advance(c, static_cast<std::int32_t>(n + 1));
+            outputdetail::advance(c, static_cast<std::int32_t>(n + 1));
         } else {
             outputBufferPutByte(c, count);
             outputBufferWrite(c, bytes, n);
@@ -74,10 +74,10 @@ struct StreamSink {
 
     void repeat(std::uint8_t byte, std::uint32_t n) {
         const auto count = static_cast<std::uint8_t>(1 - n);
-        if (c->errorCode == kXLNoError && c->bytesLeft >= 2) {
+        if (c->errorCode == kOutputNoError && c->bytesLeft >= 2) {
             c->writePosition[0] = count;
             c->writePosition[1] = byte;
-            xldetail::advance(c, 2);
+            outputdetail::advance(c, 2);
         } else {
             outputBufferPutByte(c, count);
             outputBufferPutByte(c, byte);
@@ -95,10 +95,10 @@ void xlRLESize(const std::uint8_t* row, std::uint32_t length, std::uint32_t* siz
     }
 }
 
-void xlWriteRLE(XLStreamContext* c, std::uint32_t sizeLimit, const std::uint8_t* row,
+void xlWriteRLE(OutputStreamContext* c, std::uint32_t sizeLimit, const std::uint8_t* row,
                 std::uint32_t length, std::uint32_t* size) {
     std::uint32_t result = 0;
-    if (xldetail::runArgumentsValid(c, row, length) && length > 0) {
+    if (outputdetail::runArgumentsValid(c, row, length) && length > 0) {
         CountingSink counter;
         if (sizeLimit == 0 || encodeRow(row, length, counter) < sizeLimit) {
             StreamSink writer{c};

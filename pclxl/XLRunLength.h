@@ -5,7 +5,7 @@
 // nothing.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 #include <cstdint>
 
@@ -14,5 +14,5 @@ void xlRLESize(const std::uint8_t* row, std::uint32_t length, std::uint32_t* siz
 
 // Writes the encoded row and gives its size. With a non-zero size limit a row whose encoded size
 // reaches the limit is not written at all, and the size given is 0.
-void xlWriteRLE(XLStreamContext* c, std::uint32_t sizeLimit, const std::uint8_t* row,
+void xlWriteRLE(OutputStreamContext* c, std::uint32_t sizeLimit, const std::uint8_t* row,
                 std::uint32_t length, std::uint32_t* size);

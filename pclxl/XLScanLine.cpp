@@ -26,7 +26,7 @@ std::uint32_t valueBytes(std::uint8_t type, std::uint32_t pairCount) {
 }
 
 // Fields in stream order: x start before y.
-void writeLineFields(XLStreamContext* c, std::uint16_t xStart, std::uint16_t y,
+void writeLineFields(OutputStreamContext* c, std::uint16_t xStart, std::uint16_t y,
                      std::uint16_t pairCount, std::uint8_t type) {
     xlRawUInt16(c, xStart);
     xlRawUInt16(c, y);
@@ -34,8 +34,8 @@ void writeLineFields(XLStreamContext* c, std::uint16_t xStart, std::uint16_t y,
     outputBufferPutByte(c, type);
 }
 
-void writeLine(XLStreamContext* c, std::uint16_t xStart, std::uint16_t y, std::uint16_t pairCount,
-               std::uint8_t type, const std::uint16_t* values) {
+void writeLine(OutputStreamContext* c, std::uint16_t xStart, std::uint16_t y,
+               std::uint16_t pairCount, std::uint8_t type, const std::uint16_t* values) {
     writeLineFields(c, xStart, y, pairCount, type);
     if (type == kPairsAsBytes) {
         xlRawBytesFrom16(c, values, 2u * pairCount);
@@ -44,13 +44,13 @@ void writeLine(XLStreamContext* c, std::uint16_t xStart, std::uint16_t y, std::u
     }
 }
 
-bool pairsValid(XLStreamContext* c, const std::uint16_t* pairs, std::uint16_t pairCount) {
-    return xldetail::runArgumentsValid(c, pairs, pairCount);
+bool pairsValid(OutputStreamContext* c, const std::uint16_t* pairs, std::uint16_t pairCount) {
+    return outputdetail::runArgumentsValid(c, pairs, pairCount);
 }
 
 } // namespace
 
-void xlScanLineRelHeader(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineRelHeader(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                          std::uint16_t pairCount) {
     xlOperator(c, kXLOpScanLineRel);
     xlDataLength(c, 1 + kLineFieldBytes + valueBytes(kPairsAsWords, pairCount));
@@ -59,7 +59,7 @@ void xlScanLineRelHeader(XLStreamContext* c, std::int16_t y, std::int16_t xStart
                     kPairsAsWords);
 }
 
-void xlScanLineRel(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineRel(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                    const std::uint16_t* pairs, std::uint16_t pairCount) {
     if (!pairsValid(c, pairs, pairCount)) {
         return;
@@ -72,7 +72,7 @@ void xlScanLineRel(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
               pairs);
 }
 
-void xlScanLinesReset(XLStreamContext*, std::uint16_t* accumulator, std::uint16_t capacity) {
+void xlScanLinesReset(OutputStreamContext*, std::uint16_t* accumulator, std::uint16_t capacity) {
     if (capacity < kXLScanMinimumCapacity) {
         accumulator[kXLScanCapacity] = 0;
         return;
@@ -98,7 +98,7 @@ bool lineFits(const std::uint16_t* accumulator, std::uint32_t needed, std::uint3
 
 } // namespace
 
-void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineAdd(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                    const std::uint16_t* pairs, std::uint16_t pairCount,
                    std::uint16_t* accumulator) {
     if (!pairsValid(c, pairs, pairCount)) {
@@ -130,7 +130,7 @@ void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
     ++accumulator[kXLScanLineCount];
 }
 
-void xlScanLinesFlush(XLStreamContext* c, std::uint16_t* accumulator) {
+void xlScanLinesFlush(OutputStreamContext* c, std::uint16_t* accumulator) {
     // An accumulator that holds nothing may be a single word: read no further.
     if (accumulator[kXLScanCapacity] == 0 || accumulator[kXLScanLineCount] == 0) {
         return;
@@ -138,7 +138,7 @@ void xlScanLinesFlush(XLStreamContext* c, std::uint16_t* accumulator) {
     const std::uint16_t lines = accumulator[kXLScanLineCount];
     xlBeginScan(c);
     if (lines > 1) {
-        xldetail::uint16Attr(c, lines, kXLAttrNumberOfScanLines);
+        outputdetail::uint16Attr(c, lines, kXLAttrNumberOfScanLines);
     }
     xlOperator(c, kXLOpScanLineRel);
     xlDataLength(c, accumulator[kXLScanByteLength]);

@@ -6,7 +6,7 @@
 // 2n pair values (per pair: the gap from the previous run's end, then the run's length).
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
 #include <cstdint>
 
@@ -21,18 +21,18 @@ inline constexpr std::uint16_t kXLScanHeaderWords = 5;
 inline constexpr std::uint16_t kXLScanMinimumCapacity = 10;
 
 // One block for one line of type 2; the caller then writes the 2n values with xlRawUInt16.
-void xlScanLineRelHeader(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineRelHeader(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                          std::uint16_t pairCount);
 // One complete block for one line; the type follows from the values.
-void xlScanLineRel(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineRel(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                    const std::uint16_t* pairs, std::uint16_t pairCount);
 
-void xlScanLinesReset(XLStreamContext* c, std::uint16_t* accumulator, std::uint16_t capacity);
+void xlScanLinesReset(OutputStreamContext* c, std::uint16_t* accumulator, std::uint16_t capacity);
 // Stores a line. When it does not fit, the stored lines are flushed first; a line that does not
 // fit an empty accumulator either is written alone between BeginScan and EndScan. The stored
 // data length never passes 65535 bytes: the accumulator is flushed before it would.
-void xlScanLineAdd(XLStreamContext* c, std::int16_t y, std::int16_t xStart,
+void xlScanLineAdd(OutputStreamContext* c, std::int16_t y, std::int16_t xStart,
                    const std::uint16_t* pairs, std::uint16_t pairCount, std::uint16_t* accumulator);
 // Writes the stored lines as BeginScan, NumberOfScanLines (only for more than one line),
 // ScanLineRel, the data, EndScan, and empties the accumulator. Nothing when no line is stored.
-void xlScanLinesFlush(XLStreamContext* c, std::uint16_t* accumulator);
+void xlScanLinesFlush(OutputStreamContext* c, std::uint16_t* accumulator);

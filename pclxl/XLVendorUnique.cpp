@@ -5,9 +5,9 @@
 
 namespace {
 
-using xldetail::ubyteAttr;
-using xldetail::uint16Attr;
-using xldetail::uint32Attr;
+using outputdetail::ubyteAttr;
+using outputdetail::uint16Attr;
+using outputdetail::uint32Attr;
 
 struct VendorExtension {
     std::uint16_t number;
@@ -21,11 +21,11 @@ constexpr VendorExtension kVendorTable[kXLVendorTableSize] = {
     {0x300F, 1}, {0x3010, 3}, {0x3011, 3}, {0x3012, 3}, {0x3013, 3}, {0x3014, 3},
     {0x3015, 3}, {0x3016, 3}, {0x3017, 3}, {0x3018, 3}, {0x3019, 3}, {0x301A, 5}};
 
-void extension(XLStreamContext* c, std::uint16_t number) {
+void extension(OutputStreamContext* c, std::uint16_t number) {
     uint32Attr(c, std::uint32_t{kXLVendorTag} << 16 | number, kXLAttrVUExtension);
 }
 
-void byteAndWord(XLStreamContext* c, std::uint16_t number, std::uint16_t byteValue,
+void byteAndWord(OutputStreamContext* c, std::uint16_t number, std::uint16_t byteValue,
                  std::uint16_t value) {
     extension(c, number);
     ubyteAttr(c, byteValue, 0x93);
@@ -35,17 +35,17 @@ void byteAndWord(XLStreamContext* c, std::uint16_t number, std::uint16_t byteVal
 
 } // namespace
 
-void xlVendorUnique1001(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
+void xlVendorUnique1001(OutputStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
     byteAndWord(c, 0x1001, byteValue, value);
 }
 
-void xlVendorUnique1002(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
+void xlVendorUnique1002(OutputStreamContext* c, std::uint16_t byteValue, std::uint16_t value) {
     byteAndWord(c, 0x1002, byteValue, value);
 }
 
-void xlVendorUnique1003(XLStreamContext* c, std::uint16_t byteValue, std::uint16_t value,
+void xlVendorUnique1003(OutputStreamContext* c, std::uint16_t byteValue, std::uint16_t value,
                         std::uint32_t length, const std::uint8_t* data) {
-    if (!xldetail::runArgumentsValid(c, data, length)) {
+    if (!outputdetail::runArgumentsValid(c, data, length)) {
         return;
     }
     extension(c, 0x1003);
@@ -56,7 +56,7 @@ void xlVendorUnique1003(XLStreamContext* c, std::uint16_t byteValue, std::uint16
     outputBufferWrite(c, data, length);
 }
 
-void xlVendorUnique1004(XLStreamContext* c, std::uint16_t first, std::uint16_t second,
+void xlVendorUnique1004(OutputStreamContext* c, std::uint16_t first, std::uint16_t second,
                         std::uint16_t third) {
     extension(c, 0x1004);
     ubyteAttr(c, first, 0x93);
@@ -65,41 +65,42 @@ void xlVendorUnique1004(XLStreamContext* c, std::uint16_t first, std::uint16_t s
     xlOperator(c, kXLOpVendorUnique);
 }
 
-void xlVendorUnique2001(XLStreamContext* c, std::uint16_t first, std::uint16_t second) {
+void xlVendorUnique2001(OutputStreamContext* c, std::uint16_t first, std::uint16_t second) {
     extension(c, 0x2001);
     ubyteAttr(c, first, 0x93);
     ubyteAttr(c, second, 0x94);
     xlOperator(c, kXLOpVendorUnique);
 }
 
-void xlVendorUnique2002(XLStreamContext* c, std::uint16_t byteValue) {
+void xlVendorUnique2002(OutputStreamContext* c, std::uint16_t byteValue) {
     xlVendorUniqueByte(c, 0x2002, byteValue);
 }
 
-void xlVendorUniqueByte(XLStreamContext* c, std::uint16_t number, std::uint16_t byteValue) {
+void xlVendorUniqueByte(OutputStreamContext* c, std::uint16_t number, std::uint16_t byteValue) {
     extension(c, number);
     ubyteAttr(c, byteValue, 0x93);
     xlOperator(c, kXLOpVendorUnique);
 }
 
-void xlVendorUniquePlain(XLStreamContext* c, std::uint16_t number) {
+void xlVendorUniquePlain(OutputStreamContext* c, std::uint16_t number) {
     extension(c, number);
     xlOperator(c, kXLOpVendorUnique);
 }
 
-void xlVendorUnique2005(XLStreamContext* c, const std::uint8_t* trayName, std::uint32_t length) {
+void xlVendorUnique2005(OutputStreamContext* c, const std::uint8_t* trayName,
+                        std::uint32_t length) {
     extension(c, 0x2005);
     xlUByteArray(c, trayName, length);
     xlAttribute(c, kXLAttrMediaSource);
     xlOperator(c, kXLOpVendorUnique);
 }
 
-void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t value93,
+void xlVendorUniqueTable(OutputStreamContext* c, std::uint16_t index, std::uint16_t value93,
                          std::uint16_t value94, std::uint16_t value95, std::uint16_t value96,
                          std::uint32_t value97, std::uint16_t value98, float value99, float value9A,
                          std::uint16_t value9B) {
     if (index >= kXLVendorTableSize) {
-        xlRecordError(c, kXLErrorBadArgument);
+        recordOutputError(c, kOutputErrorBadArgument);
         return;
     }
     const VendorExtension& entry = kVendorTable[index];
@@ -117,8 +118,8 @@ void xlVendorUniqueTable(XLStreamContext* c, std::uint16_t index, std::uint16_t 
         ubyteAttr(c, value98, 0x98);
     }
     if (entry.level < 2) {
-        xldetail::real32Attr(c, value9A, 0x9A);
-        xldetail::real32Attr(c, value99, 0x99);
+        outputdetail::real32Attr(c, value9A, 0x9A);
+        outputdetail::real32Attr(c, value99, 0x99);
     }
     if (entry.level == 2) {
         uint16Attr(c, value9B, 0x9B);

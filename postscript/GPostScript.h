@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "pclxl/base/GPrintingLanguage.h"
+#include "language/GPrintingLanguage.h"
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 

@@ -5,7 +5,7 @@
 #include "command/GState.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibEmitters.h"

@@ -33,12 +33,12 @@
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GStringAttribute.h"
+#include "image/GRGBColor.h"
+#include "image/GrayConversion.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibEmitters.h"
 #include "postscript/PSLibTokens.h"
 #include "raster/color/ColorValueAttributes.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/GrayConversion.h"
 
 namespace {
 // A miter limit that is not a number stands for PostScript's default.

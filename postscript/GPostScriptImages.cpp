@@ -8,14 +8,14 @@
 
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
+#include "image/GColor.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibData.h"
 #include "postscript/PSLibEmitters.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GColor.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "fonts/GTextEscapements.h"
 #include "fonts/GTextString.h"
 #include "fonts/GUnicodeMapper.h"
+#include "foundation/SettingIds.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPSDLStatePool.h"
 #include "postscript/GPostScript.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr std::int32_t kRestrictedFontListId = 424;
 constexpr float kItalicSkew = 0.31623f;
 constexpr float kPseudoBoldPerDot = 0.029909f;
 constexpr std::uint16_t kPseudoBoldWeight = 600;

@@ -11,13 +11,13 @@
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeTreeNodeTable.h"
+#include "image/ImageClasses.h"
 #include "job/JobClasses.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "pcl5/Pcl5Classes.h"
 #include "pclxl/PclxlClasses.h"
 #include "postscript/PostScriptClasses.h"
 #include "raster/color/ColorNodeTypes.h"
-#include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "win16/DeviceIndependentBitmap.h"
 
+#include "image/GRGBColor.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "raster/image/GRGBColor.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,9 +5,9 @@
 // never reach past the bytes supplied.
 #pragma once
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GBitmap.h"
+#include "image/GPaletteTable.h"
+#include "image/GrayConversion.h"
 
 #include <cstdint>
 

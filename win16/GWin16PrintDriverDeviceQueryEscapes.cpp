@@ -9,7 +9,7 @@
 #include "foundation/GCapabilities.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"

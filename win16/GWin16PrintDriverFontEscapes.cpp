@@ -3,6 +3,7 @@
 // download number, or the printer's own font's selection), SETALLJUSTVALUES sets the
 // justification of the following texts; the watermark draws its text centred on the page
 // through makeAppFontText.
+#include "foundation/SettingIds.h"
 #include "win16/GWin16PrintDriver.h"
 
 #include "command/GBrush.h"
@@ -22,14 +23,14 @@
 #include "fonts/GFontTransform.h"
 #include "fonts/GTTFont.h"
 #include "foundation/GResourceMgr.h"
-#include "job/media/GMedia.h"
-#include "pclxl/base/GPrintingLanguage.h"
+#include "image/GRGBColor.h"
+#include "language/GPrintingLanguage.h"
+#include "media/GMedia.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/ExtTextData.h"
-#include "raster/image/GRGBColor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,7 +44,6 @@ using Block = FontPrivateBlock;
 constexpr std::uint32_t kOutlineKind = 1;
 constexpr std::uint32_t kBitmapKind = 2;
 constexpr std::int16_t kCopyPen = 13; // R2_COPYPEN
-constexpr std::int32_t kPageClipId = 0xB1;
 
 // The blocks an EXTTEXTDATA names; each null when absent, of another kind or too short.
 struct ExtTextData {
@@ -346,7 +346,7 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
         new GBrush(new GRasterPaint(GWatermarkFilter::makeDitherBrushBitmap(colour), 0, 1), 0));
     const GBox page{0, 0, platform::GetDeviceCaps(dc, platform::HORZRES),
                     platform::GetDeviceCaps(dc, platform::VERTRES)};
-    bundle->setClip(new GClipToSingleRectangle(page, 0, 0, kPageClipId));
+    bundle->setClip(new GClipToSingleRectangle(page, 0, 0, kClipId));
     second->adoptState(bundle);
 
     auto* graphic = new GTextGraphic();

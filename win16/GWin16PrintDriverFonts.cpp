@@ -14,7 +14,7 @@
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMgr.h"
 #include "foundation/SettingIds.h"
-#include "pclxl/base/GPrintingLanguage.h"
+#include "language/GPrintingLanguage.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/EngineFonts.h"

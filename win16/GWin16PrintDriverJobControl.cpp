@@ -600,8 +600,8 @@ bool GWin16PrintDriver::manualDuplexFollowUp(std::uint16_t status, const GPeriph
     std::int16_t noDuplexCheck = 0;
     std::int16_t duplexUnit = 0;
     if (!(allowed(0x105) && allowed(0x4BF) && allowed(0x3CD) && allowed(0x4BD) && allowed(0x106) &&
-          settingValue(root, 0x389, noDuplexCheck) && noDuplexCheck == 0 &&
-          settingValue(root, 0x134, duplexUnit) && duplexUnit == 1)) {
+          settingValue(root, kStraightPaperPathId, noDuplexCheck) && noDuplexCheck == 0 &&
+          settingValue(root, kDuplexUnitInstalledId, duplexUnit) && duplexUnit == 1)) {
         return true;
     }
     std::int16_t paper = 0;

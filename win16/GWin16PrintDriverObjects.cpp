@@ -7,10 +7,10 @@
 #include "command/GPen.h"
 #include "config/GWin16DeviceMode.h"
 #include "foundation/GResourceMgr.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/gdi/DrawingStyles.h"
-#include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
 #include "win16/RasterEngineSeam.h"
 

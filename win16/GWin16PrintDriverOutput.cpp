@@ -32,11 +32,11 @@
 #include "command/GStartScanLine.h"
 #include "driver/GScanLineCacheManager.h"
 #include "driver/PageFilterSeam.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
 #include "platform/win16/gdi/DrawingStyles.h"
-#include "raster/image/GRGBColor.h"
 #include "win16/PhysicalObjectBlock.h"
 
 #include <algorithm>

@@ -22,11 +22,11 @@
 #include "fonts/GFontTransform.h"
 #include "fonts/GTTFont.h"
 #include "foundation/GResourceMgr.h"
-#include "pclxl/base/GPrintingLanguage.h"
+#include "image/GRGBColor.h"
+#include "language/GPrintingLanguage.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawMode.h"
-#include "raster/image/GRGBColor.h"
 
 #include <algorithm>
 #include <array>

@@ -13,9 +13,9 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/SystemString.h"
-#include "job/media/GCustomMediaSize.h"
-#include "job/media/GMedia.h"
-#include "job/media/GPaperPathAttribute.h"
+#include "media/GCustomMediaSize.h"
+#include "media/GMedia.h"
+#include "media/GPaperPathAttribute.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/MulDiv.h"
 #include "win16/GWin16DriverResourceModule.h"
@@ -68,7 +68,6 @@ constexpr std::int32_t kPaperSizesStale = 1 << 3;
 // Application flags: no capability 20; single resolutions refused.
 constexpr std::uint32_t kAppNoCaps1 = 0x20;
 constexpr std::uint32_t kAppNoSingleResolution = 0x20000000;
-constexpr std::int32_t kCollationSettingId = 310; // 0x136
 constexpr std::int16_t kDocumentResolutions = 2;
 
 // Copies the entries when the output takes them all: the answer, or -1 with nothing written.
@@ -166,7 +165,7 @@ std::int32_t GWin16QueryDriver::capability(std::uint16_t index, BYTE* out, DWORD
         return (appFlags() & kAppNoCaps1) == 0 && caps != nullptr && caps->isSet(0) ? 1 : 0;
     }
     case kCollation:
-        return settingValue(configuration, kCollationSettingId).value_or(0) == 1 ? 1 : 0;
+        return settingValue(configuration, kCollationInstalledId).value_or(0) == 1 ? 1 : 0;
     default:
         return -1;
     }

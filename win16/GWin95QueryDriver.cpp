@@ -2,7 +2,6 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
-#include "foundation/GValue32Attribute.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -22,21 +21,8 @@ constexpr std::uint32_t kPropSheetKind = 7;
 // Capabilities 23 and 24: switched on by 0x12A, their values under 0x15C and 0x15D.
 constexpr std::uint16_t kFirstValueIndex = 23;
 constexpr std::uint16_t kSecondValueIndex = 24;
-constexpr std::int32_t kFirstValueId = 348;  // 0x15C
-constexpr std::int32_t kSecondValueId = 349; // 0x15D
 constexpr std::uint16_t kHintsWord = 22610;
 constexpr std::size_t kHintsFieldSize = 512;
-
-// The 32-bit value of a setting, 16-bit settings widened; nothing when absent.
-std::optional<std::int32_t> value32(const MPersistent* tree, std::int32_t id) {
-    if (const auto* wide = findSettingAs<GValue32Attribute>(tree, id)) {
-        return wide->value();
-    }
-    if (const auto narrow = settingValue(tree, id)) {
-        return *narrow;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -52,7 +38,8 @@ std::int32_t GWin95QueryDriver::capability(std::uint16_t index, BYTE* out, DWORD
         if (settingValue(configuration, kCaps1SettingId).value_or(0) != 1) {
             return -1;
         }
-        return value32(configuration, index == kFirstValueIndex ? kFirstValueId : kSecondValueId)
+        return wideSettingValue(configuration, index == kFirstValueIndex ? kFirstCapabilityValueId
+                                                                         : kSecondCapabilityValueId)
             .value_or(-1);
     }
     if (index != kHintsIndex) {

@@ -1,10 +1,10 @@
 #include "win16/PatternTiles.h"
 
+#include "image/HugeMemory.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "raster/compress/GNoCompress.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "raster/pipeline/GBitmapRead.h"
 #include "win16/DeviceIndependentBitmap.h"

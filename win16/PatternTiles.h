@@ -3,9 +3,9 @@
 // them. A bitmap smaller than 8 x 8, or one that cannot be read, gives the empty bitmap.
 #pragma once
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GBitmap.h"
+#include "image/GPaletteTable.h"
+#include "image/GrayConversion.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/GRGBColor.h"
 #include "platform/win16/Win16Types.h"
-#include "raster/image/GRGBColor.h"
 
 class MPersistent;
 

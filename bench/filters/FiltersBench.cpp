@@ -18,7 +18,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bench/support/RowPages.h"
+#include "image/GPaletteTable.h"
+#include "image/HugeMemory.h"
 #include "pcl5/GPcl5e.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "raster/pipeline/GBitmapRead.h"
 

@@ -21,7 +21,7 @@
 #include "fonts/GTTFontFilePool95.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GPcl5e.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/FontServicesDouble.h"

@@ -12,9 +12,9 @@
 #include "command/GPen.h"
 #include "command/GPolygonGraphic.h"
 #include "command/GRectangleGraphic.h"
+#include "image/GRGBColor.h"
 #include "pcl5/GPcl5e.h"
 #include "pcl5/PclGeometry.h"
-#include "raster/image/GRGBColor.h"
 
 // Counted by the allocation counter that the template benchmarks bring into the binary.
 extern std::atomic<std::uint64_t> gAllocations;

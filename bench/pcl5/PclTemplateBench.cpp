@@ -6,15 +6,15 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/DiscardingStreamClient.h"
+#include "language/OutputBuffer.h"
 #include "pcl5/PclTemplate.h"
-#include "pclxl/base/XLOutputBuffer.h"
 
 namespace {
 
 // Runs `text` a million times per iteration; `vary` changes the slots before each run.
 template <typename Vary> void runTemplate(benchmark::State& state, const char* text, Vary vary) {
     DiscardingStreamClient client;
-    XLStreamContext* buffer = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* buffer = outputBufferCreate(8192, &client, 0);
     PclTemplateContext context;
     pclTemplateInit(&context);
     context.outputBuffer = buffer;

@@ -15,7 +15,7 @@ namespace {
 // 10^7 pairs of a sint16 XY value and its attribute per iteration.
 void BM_XLEncodeSInt16XYAttribute(benchmark::State& state) {
     DiscardingStreamClient client;
-    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr int kPairs = 10'000'000;
     for (auto _ : state) {
         for (int i = 0; i < kPairs; ++i) {
@@ -32,7 +32,7 @@ BENCHMARK(BM_XLEncodeSInt16XYAttribute)->Unit(benchmark::kMillisecond);
 // 64 MiB per iteration in 32 KiB calls, alternately a uint16 array and raw bytes.
 void BM_XLEncodeBulk(benchmark::State& state) {
     DiscardingStreamClient client;
-    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr std::size_t kCall = 32 * 1024;
     constexpr std::size_t kTotal = 64 * 1024 * 1024;
     const std::vector<std::uint16_t> words(kCall / 2, 0x1234);
@@ -53,7 +53,7 @@ BENCHMARK(BM_XLEncodeBulk)->Unit(benchmark::kMillisecond);
 // runs, short black runs and stretches of text-like noise.
 void BM_XLEncodeRLERows(benchmark::State& state) {
     DiscardingStreamClient client;
-    XLStreamContext* context = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* context = outputBufferCreate(8192, &client, 0);
     constexpr std::size_t kRow = 640;
     constexpr std::size_t kPage = kRow * 13107; // just below 8 MiB
     constexpr std::size_t kTotal = 8 * kPage;

@@ -10,11 +10,11 @@
 
 #include "bench/support/DiscardingStreamClient.h"
 #include "bench/support/RowPages.h"
+#include "image/GrayConversion.h"
+#include "image/HugeMemory.h"
 #include "pclxl/XLImageBlocks.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GrayConversion.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "tests/support/ScriptedRowSource.h"
 
@@ -26,7 +26,7 @@ void XLRasterBlocks(benchmark::State& state) {
         rows[i].bytes.assign(640, static_cast<std::uint8_t>(i));
     }
     DiscardingStreamClient client;
-    XLStreamContext* stream = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* stream = outputBufferCreate(8192, &client, 0);
     for (auto _ : state) {
         ScriptedRowSource source(rows, 5120, 6600, 1);
         xlSendImageBlocks(stream, source, false, 0);
@@ -44,7 +44,7 @@ void pageThroughPipeline(benchmark::State& state, std::uint8_t depth, std::uint1
     const GBitmap page = letterPage(depth);
     std::vector<std::uint8_t> copy(page.byteSize());
     DiscardingStreamClient client;
-    XLStreamContext* stream = outputBufferCreate(8192, &client, 0);
+    OutputStreamContext* stream = outputBufferCreate(8192, &client, 0);
     double copySeconds = 0;
     for (auto _ : state) {
         GBox box{0, 0, kPageWidth, kPageHeight};

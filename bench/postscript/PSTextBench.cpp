@@ -15,7 +15,7 @@
 #include "command/GTextStringGraphic.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPostScript.h"
 #include "tests/support/ChannelDriverLayer.h"

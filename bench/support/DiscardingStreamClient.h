@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "pclxl/base/XLOutputBuffer.h"
+#include "language/OutputBuffer.h"
 
-class DiscardingStreamClient : public XLStreamClient {
+class DiscardingStreamClient : public OutputStreamClient {
 public:
-    void flushBuffer(XLStreamContext*, std::uint32_t, std::uint8_t* buffer,
+    void flushBuffer(OutputStreamContext*, std::uint32_t, std::uint8_t* buffer,
                      std::uint32_t length) override {
         benchmark::DoNotOptimize(buffer);
         delivered += length;

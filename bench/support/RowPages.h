@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/HugeMemory.h"
+#include "image/GBitmap.h"
+#include "image/HugeMemory.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 // Pulls the rows of the top stage's box into the buffer (maxRowBytes bytes) and drops them;

@@ -12,6 +12,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
+#include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "platform/win16/Modules.h"
@@ -47,21 +48,22 @@ MPersistent* entryOf(FuzzInput& input, bool registration) {
     }
     auto* entry = new GAttributeComposite(0);
     const std::uint16_t present = input.word();
-    const std::int32_t texts[] = {kOwnerId,     kNameId,    kSubtitleId, kDetailId,
-                                  kJobModuleId, kSupportId, kNoteId,     kDataId};
+    const std::int32_t texts[] = {kExtensionOwnerId,  kExtensionNameId,      kExtensionSubtitleId,
+                                  kExtensionDetailId, kExtensionJobModuleId, kExtensionSupportId,
+                                  kExtensionNoteId,   kExtensionDataEntryId};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
-        if ((present & (1u << i)) != 0 && (registration || texts[i] == kDataId)) {
+        if ((present & (1u << i)) != 0 && (registration || texts[i] == kExtensionDataEntryId)) {
             entry->insert(new GStringAttribute(textOf(input), texts[i]));
         }
     }
     if ((present & 0x100) != 0) {
-        entry->insert(new GValueAttribute(input.signedWord(), kFlagsId));
+        entry->insert(new GValueAttribute(input.signedWord(), kExtensionFlagsId));
     }
     if ((present & 0x200) != 0) {
-        entry->insert(new GValueAttribute(input.signedWord(), kIndexId));
+        entry->insert(new GValueAttribute(input.signedWord(), kExtensionIndexId));
     }
     if ((present & 0x400) != 0) {
-        entry->insert(new GStringAttribute(textOf(input), kIndexId)); // of the wrong class
+        entry->insert(new GStringAttribute(textOf(input), kExtensionIndexId)); // of the wrong class
     }
     return entry;
 }
@@ -101,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ExtensionModuleStandIn module("ext.dll", "Ext", "ext.job");
         FuzzDriver driver;
         auto* settings = new GAttributeComposite(0);
-        settings->insert(listOf(input, kRegistrationHolderId, kRegistrationListId, true));
-        settings->insert(listOf(input, kDataHolderId, kDataListId, false));
+        settings->insert(listOf(input, kFurtherSettingsId, kExtensionRegistrationsId, true));
+        settings->insert(listOf(input, kExtensionDataId, kExtensionDataListId, false));
         driver.setDocumentSettings(settings);
 
         module.data = input.bytes(input.byte() % 56);

@@ -37,9 +37,9 @@
 #include "foundation/GTransformAttribute.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "image/ImageClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitBinaryFile.h"
-#include "raster/image/ImageClasses.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
-#include "job/media/MediaClasses.h"
+#include "image/ImageClasses.h"
+#include "media/MediaClasses.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitVIStream.h"
-#include "raster/image/ImageClasses.h"
 
 namespace {
 // The filters whose records are read, picked by the first byte.

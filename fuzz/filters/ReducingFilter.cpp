@@ -14,7 +14,7 @@
 #include "foundation/FoundationClasses.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "raster/image/ImageClasses.h"
+#include "image/ImageClasses.h"
 #include "tests/support/ReducingRectangles.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "foundation/MPersistent.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
+#include "image/ImageClasses.h"
 #include "job/JobClasses.h"
-#include "job/media/MediaClasses.h"
-#include "raster/image/ImageClasses.h"
+#include "media/MediaClasses.h"
 #include "raster/pipeline/RasterClasses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

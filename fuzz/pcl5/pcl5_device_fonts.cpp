@@ -34,7 +34,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GPcl5e.h"
 #include "pcl5/Pcl5Classes.h"
 #include "tests/support/FontServicesDouble.h"

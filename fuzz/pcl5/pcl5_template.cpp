@@ -11,7 +11,7 @@
 
 #include "fuzz/support/FuzzInput.h"
 #include "pcl5/PclTemplate.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/RecordingStreamClient.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.push_back('\0');
     context.templatePosition = text.data();
 
-    XLTestStream stream(16);
+    TestOutputStream stream(16);
     context.outputBuffer = stream.context;
     const std::uint16_t count = pclTemplateRun(&context);
     require(context.templatePosition == text.data() && context.stackDepth <= kPclTemplateStackSize);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> exact(count);
     require(pclTemplateRender(&context, exact) == count && exact == bytes);
 
-    xlRecordError(stream.context, kXLErrorFlushFailed);
+    recordOutputError(stream.context, kOutputErrorFlushFailed);
     require(pclTemplateRun(&context) == count && stream.context->total == count);
     require(stream.bytes() == bytes);
     return 0;

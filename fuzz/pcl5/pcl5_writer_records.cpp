@@ -12,14 +12,14 @@
 #include "foundation/MPersistent.h"
 #include "fuzz/support/FuzzSetup.h"
 #include "fuzz/support/StoreRoundTrip.h"
-#include "job/media/MediaClasses.h"
+#include "image/ImageClasses.h"
+#include "media/MediaClasses.h"
 #include "pcl5/GPcl5e.h"
 #include "pcl5/Pcl5Classes.h"
 #include "platform/kit/KitBinaryFile.h"
 #include "platform/kit/KitByteSource.h"
 #include "platform/kit/KitRecursiveStore.h"
 #include "platform/kit/KitVIStream.h"
-#include "raster/image/ImageClasses.h"
 #include "raster/pipeline/RasterClasses.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

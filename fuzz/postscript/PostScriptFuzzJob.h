@@ -15,7 +15,7 @@
 #include "foundation/GConfiguration.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPostScript.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/DscChecker.h"

@@ -22,7 +22,7 @@
 #include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PostScriptClasses.h"

@@ -21,7 +21,7 @@
 #include "foundation/SettingIds.h"
 #include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PostScriptClasses.h"
 #include "tests/support/FontServicesDouble.h"

@@ -25,7 +25,7 @@
 #include "fuzz/postscript/PostScriptFuzzJob.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "job/media/MediaClasses.h"
+#include "media/MediaClasses.h"
 #include "postscript/GPSDLState.h"
 #include "postscript/GPSDLStatePool.h"
 #include "postscript/GPostScript.h"

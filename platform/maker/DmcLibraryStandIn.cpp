@@ -1,6 +1,6 @@
 #include "platform/maker/DmcLibraryStandIn.h"
 
-#include "config/DMCEntries.h"
+#include "platform/maker/entries/DMCEntries.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/Modules.h"
 

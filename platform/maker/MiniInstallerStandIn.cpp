@@ -1,7 +1,7 @@
 #include "platform/maker/MiniInstallerStandIn.h"
 
-#include "config/MiniInstallerEntries.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/maker/entries/MiniInstallerEntries.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/PrinterData.h"
 #include "platform/win16/Registry.h"

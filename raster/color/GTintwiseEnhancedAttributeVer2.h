@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "job/MTintwiseEnhancedValues.h"
+#include "image/MTintwiseEnhancedValues.h"
 #include "raster/color/GTintwiseAttribute.h"
 #include "raster/color/GTintwiseSetting.h"
 

@@ -2,7 +2,7 @@
 // three-plane formats, edge masks and the operand tests of the ternary raster operations.
 #pragma once
 
-#include "raster/image/ThresholdTable.h"
+#include "image/ThresholdTable.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 
 std::unique_ptr<GPaletteTable> blackAndWhitePalette() {
     auto palette = std::make_unique<GPaletteTable>(KitPtrOrderedVector<GColor>{});

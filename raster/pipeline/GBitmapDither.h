@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/GBox.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GrayConversion.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 class GBitmapDither : public GBitmapStrategy {

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GrayConversion.h"
+#include "image/GBitmap.h"
+#include "image/GrayConversion.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 class GClippingRegion;

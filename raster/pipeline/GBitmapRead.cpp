@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 
 GBitmapRead::GBitmapRead(std::uint16_t readKind, std::int16_t left, std::int16_t top,
                          std::int16_t right, std::int16_t bottom, GBitmap bitmap)

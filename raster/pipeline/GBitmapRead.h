@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GPaletteTable.h"
+#include "image/GBitmap.h"
+#include "image/GPaletteTable.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 class GBitmapRead : public GBitmapStrategy {

@@ -1,6 +1,6 @@
 #include "raster/pipeline/GConvertTo24BPP.h"
 
-#include "raster/image/GPaletteTable.h"
+#include "image/GPaletteTable.h"
 #include "raster/pipeline/GBitmapDither.h"
 
 GConvertTo24BPP::GConvertTo24BPP(const GBox& destination)

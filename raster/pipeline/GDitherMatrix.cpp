@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/MPersistentIterator.h"
-#include "raster/image/StoredValues.h"
-#include "raster/image/ThresholdTable.h"
+#include "image/StoredValues.h"
+#include "image/ThresholdTable.h"
 
 GDitherMatrix::GDitherMatrix(std::uint8_t width, std::uint8_t height, const std::uint8_t* cells,
                              std::uint16_t resolution, std::int32_t objectId)

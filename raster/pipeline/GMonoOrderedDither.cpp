@@ -7,8 +7,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 namespace {

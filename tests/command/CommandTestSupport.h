@@ -11,7 +11,7 @@
 #include "fonts/FontsClasses.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GValueAttribute.h"
-#include "raster/image/ImageClasses.h"
+#include "image/ImageClasses.h"
 #include "tests/support/RecordingFont.h"
 #include "tests/support/RecordingPeripheral.h"
 #include "tests/support/StandInDriverLayer.h"

@@ -9,8 +9,8 @@
 #include "command/GClipToPage.h"
 #include "command/GClipToSingleRectangle.h"
 #include "command/GRasterGraphic.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitStreamKind.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/command/CommandTestSupport.h"
 #include "tests/support/StoredForms.h"
 

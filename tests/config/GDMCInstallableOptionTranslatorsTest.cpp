@@ -4,7 +4,7 @@
 
 #include "config/GDMCInstallableOptionTranslators.h"
 #include "foundation/GStringAttribute.h"
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 #include <gtest/gtest.h>
 

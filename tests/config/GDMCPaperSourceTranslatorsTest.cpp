@@ -3,8 +3,8 @@
 
 #include "config/GDMCPaperSourceTranslators.h"
 #include "foundation/GStringAttribute.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 #include "platform/win16/Modules.h"
 
 #include <gtest/gtest.h>

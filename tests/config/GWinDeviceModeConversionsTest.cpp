@@ -16,7 +16,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GCustomMediaSize.h"
+#include "media/GCustomMediaSize.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/AttributeBuilders.h"

@@ -14,7 +14,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GFormToTrayDatabase.h"
+#include "media/GFormToTrayDatabase.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/AttributeBuilders.h"

@@ -6,6 +6,7 @@
 #include "driver/ExtensionStoredLists.h"
 #include "driver/GExtensionHost.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/win16/Modules.h"
 #include "tests/support/AttributeBuilders.h"
@@ -20,7 +21,7 @@
 #include <vector>
 
 inline MPersistent* placeholderList(std::int32_t id) {
-    return node(id, {node(0, {value(extension::kIndexId, extension::kPlaceholderIndex)})});
+    return node(id, {node(0, {value(kExtensionIndexId, extension::kPlaceholderIndex)})});
 }
 
 class HostDriver : public TestDriver {
@@ -29,9 +30,8 @@ public:
         if (makeSettings) {
             return makeSettings();
         }
-        return node(0, {node(extension::kRegistrationHolderId,
-                             {placeholderList(extension::kRegistrationListId)}),
-                        node(extension::kDataHolderId, {placeholderList(extension::kDataListId)}),
+        return node(0, {node(kFurtherSettingsId, {placeholderList(kExtensionRegistrationsId)}),
+                        node(kExtensionDataId, {placeholderList(kExtensionDataListId)}),
                         node(365, {text(315, ""), text(316, "")})});
     }
     using GDriver::setDocumentSettings;
@@ -60,18 +60,16 @@ protected:
             findSetting(findSetting(settings(), holder), list));
         for (std::uint16_t i = 0; found != nullptr && i < found->entries(); ++i) {
             const MPersistent& entry = *found->members().at(i);
-            entries.push_back(
-                std::to_string(settingValue(&entry, extension::kIndexId).value_or(-9)) + ":" +
-                extension::entryText(entry, textId));
+            entries.push_back(std::to_string(settingValue(&entry, kExtensionIndexId).value_or(-9)) +
+                              ":" + settingTextOr(&entry, textId));
         }
         return entries;
     }
     std::vector<std::string> registrations() {
-        return stored(extension::kRegistrationHolderId, extension::kRegistrationListId,
-                      extension::kNameId);
+        return stored(kFurtherSettingsId, kExtensionRegistrationsId, kExtensionNameId);
     }
     std::vector<std::string> dataEntries() {
-        return stored(extension::kDataHolderId, extension::kDataListId, extension::kDataId);
+        return stored(kExtensionDataId, kExtensionDataListId, kExtensionDataEntryId);
     }
 
     std::unique_ptr<TestServicesFactory> factory;

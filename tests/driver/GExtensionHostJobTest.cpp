@@ -6,6 +6,7 @@
 #include "command/GPassThroughCommand.h"
 #include "command/GState.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
 #include "tests/driver/ExtensionHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,17 +143,19 @@ TEST_F(ExtensionJob, AnUnfinishedJobIsEndedAtTheNextStartAndWithTheHost) {
 TEST_F(ExtensionJob, StoredSlotsOutsideTheRangeAndJobModulesThatAreNotPlainAreSkipped) {
     using namespace extension;
     const auto entry = [](const char* name, const char* module, std::int16_t index) {
-        return node(0, {text(kNameId, name), value(kFlagsId, 8), text(kJobModuleId, module),
-                        value(kIndexId, index)});
+        return node(0, {text(kExtensionNameId, name), value(kExtensionFlagsId, 8),
+                        text(kExtensionJobModuleId, module), value(kExtensionIndexId, index)});
     };
     driver->setDocumentSettings(node(
-        0, {node(kRegistrationHolderId,
-                 {node(kRegistrationListId,
+        0, {node(kFurtherSettingsId,
+                 {node(kExtensionRegistrationsId,
                        {entry("A", "a.job", -1), entry("B", "..\\b.job", 0), entry("C", "b.job", 1),
                         entry("D", std::string(31, 'd').c_str(), 2)})}),
-            node(kDataHolderId,
-                 {node(kDataListId, {node(0, {text(kDataId, "bytes"), value(kIndexId, 1)}),
-                                     node(0, {text(kDataId, "lost"), value(kIndexId, -3)})})})}));
+            node(kExtensionDataId,
+                 {node(kExtensionDataListId, {node(0, {text(kExtensionDataEntryId, "bytes"),
+                                                       value(kExtensionIndexId, 1)}),
+                                              node(0, {text(kExtensionDataEntryId, "lost"),
+                                                       value(kExtensionIndexId, -3)})})})}));
     const int loads = platform::moduleCounters().loads;
     host().startJob(start);
     EXPECT_EQ(host().jobContext().count, 3);

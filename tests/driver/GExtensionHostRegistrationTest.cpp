@@ -1,3 +1,4 @@
+#include "foundation/SettingIds.h"
 #include "tests/driver/ExtensionHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,15 @@ TEST_F(ExtensionRegistration, RegistrationsStoreEveryTextInOrderAndCountFromTheP
     EXPECT_EQ(host().registerExtension("first.dll"), 0);
     EXPECT_EQ(registrations(), Strings{"0:First"});
     const auto* entry = dynamic_cast<const GAttributeComposite*>(
-        findSetting(findSetting(settings(), extension::kRegistrationListId), 0));
+        findSetting(findSetting(settings(), kExtensionRegistrationsId), 0));
     ASSERT_NE(entry, nullptr);
     Strings members;
     for (std::uint16_t i = 0; i < entry->entries(); ++i) {
         members.push_back(std::to_string(entry->members().at(i)->objectId()));
     }
     EXPECT_EQ(members, (Strings{"988", "989", "990", "996", "991", "992", "993", "994", "995"}));
-    EXPECT_EQ(settingValue(entry, extension::kFlagsId), 8);
-    EXPECT_EQ(extension::entryText(*entry, extension::kJobModuleId), "firstjob.dll");
+    EXPECT_EQ(settingValue(entry, kExtensionFlagsId), 8);
+    EXPECT_EQ(settingTextOr(entry, kExtensionJobModuleId), "firstjob.dll");
     EXPECT_EQ(ExtensionModuleStandIn::log(), (Strings{"first.dll:query 0", "first.dll:completed"}));
     EXPECT_EQ(platform::moduleCounters().loads, platform::moduleCounters().frees);
 }
@@ -73,9 +74,8 @@ TEST_F(ExtensionRegistration, TextsThatFillTheirFieldsAreReadWithinThem) {
     ExtensionModuleStandIn::setText(module.info.name, name);
     EXPECT_EQ(host().registerExtension("full.dll"), 0);
     EXPECT_EQ(registrations(), Strings{"0:" + name});
-    const MPersistent* entry =
-        findSetting(findSetting(settings(), extension::kRegistrationListId), 0);
-    EXPECT_EQ(extension::entryText(*entry, extension::kNoteId), std::string(60, 'x'));
+    const MPersistent* entry = findSetting(findSetting(settings(), kExtensionRegistrationsId), 0);
+    EXPECT_EQ(settingTextOr(entry, kExtensionNoteId), std::string(60, 'x'));
 }
 
 TEST_F(ExtensionRegistration, DataOfUpToFiftyBytesIsStoredAndMoreIsRefusedKeepingTheEntry) {
@@ -146,13 +146,15 @@ TEST_F(ExtensionRegistration, MissingModulesRefusedInterfacesAndMissingListsChan
 TEST_F(ExtensionRegistration, StoredEntriesWithIndexesOutsideTheSlotsAreSkipped) {
     driver->makeSettings = [] {
         using namespace extension;
-        return node(0, {node(kRegistrationHolderId,
-                             {node(kRegistrationListId,
-                                   {node(0, {text(kOwnerId, "Owner"), text(kNameId, "Ext"),
-                                             value(kIndexId, -1)}),
-                                    node(0, {text(kOwnerId, "Owner"), text(kNameId, "Ext"),
-                                             value(kIndexId, 0)})})}),
-                        node(kDataHolderId, {placeholderList(kDataListId)})});
+        return node(
+            0,
+            {node(kFurtherSettingsId,
+                  {node(kExtensionRegistrationsId,
+                        {node(0, {text(kExtensionOwnerId, "Owner"), text(kExtensionNameId, "Ext"),
+                                  value(kExtensionIndexId, -1)}),
+                         node(0, {text(kExtensionOwnerId, "Owner"), text(kExtensionNameId, "Ext"),
+                                  value(kExtensionIndexId, 0)})})}),
+             node(kExtensionDataId, {placeholderList(kExtensionDataListId)})});
     };
     ExtensionModuleStandIn module("ext.dll");
     EXPECT_EQ(host().unregisterExtension("ext.dll"), 0);

@@ -2,7 +2,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GPageEnd.h"
 #include "command/GState.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "tests/driver/ExtensionHostFixture.h"
 
 #include <gtest/gtest.h>

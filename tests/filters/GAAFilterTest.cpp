@@ -11,7 +11,7 @@
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
 #include "filters/FiltersClasses.h"
-#include "raster/image/ImageClasses.h"
+#include "image/ImageClasses.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/PersistentRoundTrip.h"
 #include "tests/support/PlatformTest.h"

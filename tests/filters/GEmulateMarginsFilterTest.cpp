@@ -9,7 +9,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "job/media/GMediaPool.h"
+#include "media/GMediaPool.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/PageFitting.h"
 

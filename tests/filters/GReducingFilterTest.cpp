@@ -19,8 +19,8 @@
 #include "driver/PageFilterSeam.h"
 #include "filters/FiltersClasses.h"
 #include "foundation/FoundationClasses.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/ImageClasses.h"
+#include "image/GRGBColor.h"
+#include "image/ImageClasses.h"
 #include "tests/support/ReducingRectangles.h"
 #include "tests/support/StoredForms.h"
 

@@ -5,6 +5,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/GValue32Attribute.h"
 #include "foundation/GValueAttribute.h"
 
 namespace {
@@ -48,12 +49,24 @@ TEST(SettingLookupTest, ValuesOfEachKindOfSetting) {
             ASSERT_NE(text, nullptr) << c.id;
             EXPECT_EQ(*text, c.text);
         }
+        // A setting that is no text gives the fallback, as a missing one does.
+        EXPECT_EQ(settingTextOr(&tree, c.id, "none"), c.text != nullptr ? c.text : "none") << c.id;
         std::int16_t out = 123;
         EXPECT_EQ(settingValue(&tree, c.id, out), c.value.has_value()) << c.id;
         EXPECT_EQ(out, c.value.value_or(123)) << c.id; // untouched when there is no value
     }
     EXPECT_EQ(findSettingAs<GAttributeComposite>(&tree, 4)->objectId(), 4);
     EXPECT_EQ(findSettingAs<GValueAttribute>(&tree, 3), nullptr);
+}
+
+TEST(SettingLookupTest, WideValuesAndNarrowOnesWidened) {
+    GAttributeComposite tree = makeTree();
+    tree.insert(new GValue32Attribute(-100000, 7));
+    EXPECT_EQ(wideSettingValue(&tree, 7), -100000);
+    EXPECT_EQ(wideSettingValue(&tree, 1), -4); // a 16-bit value, sign kept
+    EXPECT_EQ(wideSettingValue(&tree, 2), 6);  // a range
+    EXPECT_EQ(wideSettingValue(&tree, 3), std::nullopt);
+    EXPECT_EQ(wideSettingValue(nullptr, 7), std::nullopt);
 }
 
 TEST(SettingLookupTest, NullTreeHoldsNoSetting) {
@@ -64,6 +77,7 @@ TEST(SettingLookupTest, NullTreeHoldsNoSetting) {
     EXPECT_EQ(out, 123);
     EXPECT_EQ(plainSettingValue(nullptr, 1), std::nullopt);
     EXPECT_EQ(settingText(nullptr, 1), nullptr);
+    EXPECT_EQ(settingTextOr(nullptr, 1), "");
 }
 
 TEST(SettingLookupTest, AttributeValueReadsAndSetsValueAndRangeAttributes) {

@@ -17,7 +17,7 @@
 #include "foundation/SettingLookup.h"
 #include "job/PJLFinishingLines.h"
 #include "job/PJLText.h"
-#include "job/media/GPaperHandlingDevice.h"
+#include "media/GPaperHandlingDevice.h"
 
 namespace {
 using Settings = std::initializer_list<std::pair<std::int32_t, std::int16_t>>;

@@ -25,7 +25,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "foundation/GTransformAttribute.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 #include "raster/pipeline/GDitherMatrix.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/GStringAttribute.h"
-#include "job/media/GMediaPool.h"
+#include "media/GMediaPool.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/Pcl5Reader.h"

@@ -13,9 +13,9 @@
 #include "command/GRasterPaint.h"
 #include "command/GRectangleGraphic.h"
 #include "foundation/GTransformAttribute.h"
+#include "image/GRGBColor.h"
 #include "raster/color/GTintwiseAttribute.h"
 #include "raster/color/GTintwiseEnhancedAttributeVer2.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/Pcl5RasterReader.h"
@@ -398,7 +398,7 @@ TEST_F(Pcl5RasterTest, EnhancedColourTreatmentItems) {
     startWriter(
         {letterSizes(), list(kNeutralGraysListId, 1, 5), list(kHalftoneListId, 1, 11),
          list(kEdgeControlListId, 2, 7), list(kSrgbColourListId, 1, 9),
-         new GValueAttribute(5, kColourItemFormId)},
+         new GValueAttribute(5, kPageColourSetupId)},
         {new GValueAttribute(0, kColorSpaceId),
          new GTintwiseEnhancedAttributeVer2(kTintwiseSettingsId, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2)});
     ASSERT_EQ(send(pageStart({letter()})), 0);

@@ -25,7 +25,7 @@
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pcl5/GPcl5e.h"
 #include "tests/support/StandInDriverLayer.h"
 

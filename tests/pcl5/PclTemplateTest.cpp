@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/RecordingStreamClient.h"
 #include "tests/support/HexBytes.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(PclTemplateTest, MemoryModeStopsAtTheCapacity) {
 }
 
 TEST_F(PclTemplateTest, BufferModeFlushesAFullBufferBeforeTheNextByte) {
-    XLTestStream stream(16);
+    TestOutputStream stream(16);
     context.outputBuffer = stream.context;
     context.templatePosition = "#1B*p%fA%A0x%fB%A0Y";
     std::vector<std::uint8_t> expected;
@@ -211,7 +211,7 @@ TEST_F(PclTemplateTest, BufferModeFlushesAFullBufferBeforeTheNextByte) {
         expected.insert(expected.end(), one.begin(), one.end());
     }
     ASSERT_FALSE(stream.client.flushes.empty());
-    for (const XLFlushRecord& flush : stream.client.flushes) {
+    for (const StreamFlushRecord& flush : stream.client.flushes) {
         EXPECT_EQ(flush.bytes.size(), 16u); // only full buffers before the final flush
     }
     EXPECT_EQ(stream.bytes(), expected);
@@ -219,11 +219,11 @@ TEST_F(PclTemplateTest, BufferModeFlushesAFullBufferBeforeTheNextByte) {
 }
 
 TEST_F(PclTemplateTest, BufferModeDropsBytesWhileTheBufferHoldsAnError) {
-    XLTestStream stream(16);
+    TestOutputStream stream(16);
     context.outputBuffer = stream.context;
     context.templatePosition = "ab";
     pclTemplateRun(&context);
-    xlRecordError(stream.context, kXLErrorFlushFailed);
+    recordOutputError(stream.context, kOutputErrorFlushFailed);
     context.templatePosition = "0123456789012345678901234";
     EXPECT_EQ(pclTemplateRun(&context), 25);
     EXPECT_EQ(stream.context->total, 2u);

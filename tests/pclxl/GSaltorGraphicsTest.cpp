@@ -29,9 +29,9 @@
 #include "command/GStartScanLine.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
+#include "image/GRGBColor.h"
 #include "pclxl/XLEncode.h"
 #include "pclxl/XLScanLine.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/pclxl/XLGolden.h"
 #include "tests/support/TestServicesFactory.h"
@@ -361,7 +361,7 @@ TEST_F(XLGraphicsTest, ScanLinesWriteGapsAndLengthsAndSkipBadSpans) {
     std::vector<GPoint> runs = {{0, 40}, {10, 20}, {15, 18}, {30, 25}, {30, 35}};
     GScanLineGraphic line(pointsOf(runs), nullptr, 0);
     writer->visitScanLineGraphic(line);
-    XLTestStream expected;
+    TestOutputStream expected;
     xlScanLineRelHeader(expected.context, 40, 10, 2);
     for (std::uint16_t value : {0, 10, 10, 5}) {
         xlRawUInt16(expected.context, value);

@@ -20,8 +20,8 @@
 #include "foundation/MAssociationList.h"
 #include "foundation/MPersistentAssociation.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
+#include "media/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/pclxl/XLGolden.h"
 

@@ -233,7 +233,7 @@ TEST_F(WriterJobTest, VendorOperatorFollowsOpenDataSource) {
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({new GValueAttribute(5, kVendorId)}, &channel)), 0);
     sendEnd(*writer);
-    XLTestStream vendor;
+    TestOutputStream vendor;
     xlVendorUnique2002(vendor.context, 5);
     const std::vector<std::uint8_t> vendorBytes = vendor.bytes();
     std::vector<std::uint8_t> expected = hexBytes(kSessionStart);
@@ -388,7 +388,7 @@ TEST_F(WriterJobTest, StreamErrorIsReportedOnceAs602) {
     auto writer = makeWriter();
     StandInChannel channel;
     ASSERT_EQ(send(*writer, documentStart({}, &channel)), 0);
-    xlRecordError(writer->stream(), kXLErrorOperatorUndefined);
+    recordOutputError(writer->stream(), kOutputErrorOperatorUndefined);
     const std::uint8_t bytes[] = {'A'};
     EXPECT_EQ(send(*writer, GCommandPtr(new GPassThroughCommand(bytes, 1, 768, 0))), 602);
     EXPECT_EQ(send(*writer, GCommandPtr(new GPassThroughCommand(bytes, 1, 768, 0))), 0);

@@ -27,7 +27,7 @@
 #include "foundation/GSelectionString.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentAssociation.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "pclxl/GXLDLState.h"
 #include "tests/pclxl/FontDownloadFixture.h"
 #include "tests/support/HexBytes.h"

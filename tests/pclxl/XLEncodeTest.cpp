@@ -1,5 +1,5 @@
 #include "pclxl/XLEncode.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "tests/language/RecordingStreamClient.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes written(const std::function<void(XLStreamContext*)>& write) {
-    XLTestStream stream;
+Bytes written(const std::function<void(OutputStreamContext*)>& write) {
+    TestOutputStream stream;
     write(stream.context);
-    EXPECT_EQ(stream.context->errorCode, kXLNoError);
+    EXPECT_EQ(stream.context->errorCode, kOutputNoError);
     const Bytes bytes = stream.bytes();
     EXPECT_EQ(stream.context->total, bytes.size());
     return bytes;
@@ -25,7 +25,7 @@ Bytes written(const std::function<void(XLStreamContext*)>& write) {
 
 struct GoldenCase {
     const char* call;
-    std::function<void(XLStreamContext*)> write;
+    std::function<void(OutputStreamContext*)> write;
     Bytes bytes;
 };
 
@@ -134,14 +134,14 @@ TEST(XLEncodeTest, OperatorTableAllowsExactlyThe93PublishedOperators) {
     int allowed = 0;
     for (int op = 0; op <= 0x1FF; ++op) {
         const bool expected = op >= 0x41 && op <= 0xBF && refused.count(op) == 0;
-        XLTestStream stream;
+        TestOutputStream stream;
         xlOperator(stream.context, static_cast<std::uint16_t>(op));
         if (expected) {
             ++allowed;
-            EXPECT_EQ(stream.context->errorCode, kXLNoError) << op;
+            EXPECT_EQ(stream.context->errorCode, kOutputNoError) << op;
             EXPECT_EQ(stream.bytes(), Bytes{static_cast<std::uint8_t>(op)}) << op;
         } else {
-            EXPECT_EQ(stream.context->errorCode, kXLErrorOperatorUndefined) << op;
+            EXPECT_EQ(stream.context->errorCode, kOutputErrorOperatorUndefined) << op;
             EXPECT_EQ(stream.context->errorCount, 1u) << op;
             EXPECT_TRUE(stream.bytes().empty()) << op;
         }
@@ -159,20 +159,20 @@ TEST(XLEncodeTest, AttributeTableAllowsExactlyThe134PublishedIdentifiers) {
         for (auto [first, last] : ranges) {
             expected = expected || (id >= first && id <= last);
         }
-        XLTestStream stream;
+        TestOutputStream stream;
         xlAttribute(stream.context, static_cast<std::uint16_t>(id));
         if (expected) {
             ++allowed;
             EXPECT_EQ(stream.bytes(), (Bytes{0xF8, static_cast<std::uint8_t>(id)})) << id;
         } else {
-            EXPECT_EQ(stream.context->errorCode, kXLErrorAttributeUndefined) << id;
+            EXPECT_EQ(stream.context->errorCode, kOutputErrorAttributeUndefined) << id;
             EXPECT_TRUE(stream.bytes().empty()) << id;
         }
     }
     EXPECT_EQ(allowed, 134);
-    XLTestStream stream;
+    TestOutputStream stream;
     xlAttribute(stream.context, 0xFFFF);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorAttributeUndefined);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorAttributeUndefined);
 }
 
 TEST(XLEncodeTest, StreamHeaderLine) {
@@ -208,20 +208,20 @@ TEST(XLEncodeTest, ArrayLengthsAreLimitedTo65535Elements) {
     ASSERT_EQ(full.size(), 4u + 2 * 65535);
     EXPECT_EQ(Bytes(full.begin(), full.begin() + 4), (Bytes{0xC9, 0xC1, 0xFF, 0xFF}));
 
-    XLTestStream stream;
+    TestOutputStream stream;
     xlUByte(stream.context, 1);
     xlUInt16Array(stream.context, values.data(), 65536);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     xlUByteArrayFrom16(stream.context, values.data(), 0xFFFFFFFFu);
     EXPECT_EQ(stream.context->errorCount, 2u);
     EXPECT_EQ(stream.bytes(), (Bytes{0xC0, 0x01}));
 }
 
 TEST(XLEncodeTest, EmbeddedLengthsBeyond32BitsAreRefused) {
-    XLTestStream stream;
+    TestOutputStream stream;
     const std::uint32_t value = 1;
     xlEmbeddedUInt32(stream.context, &value, 0x40000000u);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     EXPECT_TRUE(stream.bytes().empty());
 }
 

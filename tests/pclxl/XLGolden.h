@@ -1,8 +1,8 @@
 // Golden byte strings written as hex text ("C0 CC F8 2C 7B"); "00*12" repeats a byte.
 #pragma once
 
-#include "pclxl/base/XLOutputBuffer.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
+#include "language/OutputBuffer.h"
+#include "tests/language/RecordingStreamClient.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +27,16 @@ inline std::vector<std::uint8_t> hexBytes(const std::string& text) {
 
 struct XLGoldenCase {
     const char* call;
-    std::function<void(XLStreamContext*)> write;
+    std::function<void(OutputStreamContext*)> write;
     const char* hex;
 };
 
 // Runs every case on a fresh context and compares all it wrote, error-free.
 inline void expectGolden(const std::vector<XLGoldenCase>& cases) {
     for (const XLGoldenCase& c : cases) {
-        XLTestStream stream;
+        TestOutputStream stream;
         c.write(stream.context);
-        EXPECT_EQ(stream.context->errorCode, kXLNoError) << c.call;
+        EXPECT_EQ(stream.context->errorCode, kOutputNoError) << c.call;
         EXPECT_EQ(stream.bytes(), hexBytes(c.hex)) << c.call;
     }
 }

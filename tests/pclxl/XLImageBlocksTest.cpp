@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "raster/pipeline/GBitmapStrategy.h"
+#include "tests/language/RecordingStreamClient.h"
 #include "tests/pclxl/XLGolden.h"
-#include "tests/pclxl/base/XLRecordingClient.h"
 #include "tests/support/ScriptedRowSource.h"
 
 namespace {
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> filled(std::size_t size, std::uint8_t value) {
 std::vector<Block> sendRows(std::vector<ScriptedRow> rows, std::int16_t height,
                             std::uint16_t mode = 0, bool pattern = false) {
     ScriptedRowSource source(std::move(rows), 8, height, 1);
-    XLTestStream stream;
+    TestOutputStream stream;
     EXPECT_TRUE(xlSendImageBlocks(stream.context, source, pattern, mode));
     return readBlocks(stream.bytes());
 }
@@ -76,7 +76,7 @@ TEST(XLImageBlocks, BlockSizeIsAPowerOfTwoFrom16KiB) {
 }
 
 TEST(XLImageBlocks, SmallRowsShareOneBlockCountingRepeatsAndUses) {
-    XLTestStream stream;
+    TestOutputStream stream;
     ScriptedRowSource source({{{0xAA, 0xBB}, 2, 1}, {{0xCC, 0xDD}, 1, 3}}, 16, 5, 1);
     ASSERT_TRUE(xlSendImageBlocks(stream.context, source, false, 1));
     // ReadImage StartLine 0, BlockHeight 5, CompressMode 1, then the data.
@@ -163,7 +163,7 @@ private:
 
 TEST(XLImageBlocks, ARowThatGrowsPastTheBlockGoesInABiggerOne) {
     GrowingRowSource source;
-    XLTestStream stream;
+    TestOutputStream stream;
     ASSERT_TRUE(xlSendImageBlocks(stream.context, source, false, 0));
     const std::vector<Block> blocks = readBlocks(stream.bytes());
     ASSERT_EQ(blocks.size(), 3u);

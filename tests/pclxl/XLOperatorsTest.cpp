@@ -378,9 +378,9 @@ TEST(XLOperatorsTest, ImageAndPatternOperators) {
 }
 
 TEST(XLOperatorsTest, NullSpacingWithACountIsRecordedNotRead) {
-    XLTestStream stream;
+    TestOutputStream stream;
     xlTextX(stream.context, kAB, 2, nullptr, 2);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     EXPECT_EQ(stream.bytes(), hexBytes("C8 C1 02 00 41 42 F8 AB"));
 }
 

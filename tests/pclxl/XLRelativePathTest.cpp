@@ -28,18 +28,18 @@ std::vector<GPoint> stepsInX(const std::vector<int>& steps) {
 }
 
 std::vector<std::uint8_t> linesFrom(GPoint from, const std::vector<GPoint>& points) {
-    XLTestStream stream;
+    TestOutputStream stream;
     xlLineRelPoints(stream.context, from, points.data(), static_cast<std::uint32_t>(points.size()));
-    EXPECT_EQ(stream.context->errorCode, kXLNoError);
+    EXPECT_EQ(stream.context->errorCode, kOutputNoError);
     return stream.bytes();
 }
 
 std::vector<std::uint8_t> curvesFrom(GPoint from, const std::vector<GPoint>& points) {
-    XLTestStream stream;
+    TestOutputStream stream;
     const auto segments = static_cast<std::uint32_t>(points.size() / 3);
     std::vector<std::int32_t> scratch(segments * kXLBezierScratchPerSegment);
     xlBezierRelSegments(stream.context, from, points.data(), segments, scratch.data());
-    EXPECT_EQ(stream.context->errorCode, kXLNoError);
+    EXPECT_EQ(stream.context->errorCode, kOutputNoError);
     return stream.bytes();
 }
 } // namespace

@@ -61,7 +61,7 @@ TEST(XLRunLengthTest, RowsEncodeAsPackBitsRunsWithPadding) {
         {"empty row", {}, ""},
     };
     for (const auto& c : cases) {
-        XLTestStream stream;
+        TestOutputStream stream;
         std::uint32_t written = 99;
         xlWriteRLE(stream.context, 0, c.row.data(), static_cast<std::uint32_t>(c.row.size()),
                    &written);
@@ -76,7 +76,7 @@ TEST(XLRunLengthTest, RowsEncodeAsPackBitsRunsWithPadding) {
 
 TEST(XLRunLengthTest, LiteralRunsStopAt127Bytes) {
     // 130 bytes that never repeat: literals of 127 and 3, padding of two.
-    XLTestStream stream;
+    TestOutputStream stream;
     const Bytes row = distinct(130);
     std::uint32_t size = 0;
     xlWriteRLE(stream.context, 0, row.data(), 130, &size);
@@ -88,7 +88,7 @@ TEST(XLRunLengthTest, LiteralRunsStopAt127Bytes) {
 
     // A literal cut at 127 bytes still gives back its last byte when the next one repeats it.
     const Bytes cut = concat(distinct(127), {126});
-    XLTestStream cutStream;
+    TestOutputStream cutStream;
     xlWriteRLE(cutStream.context, 0, cut.data(), 128, &size);
     expected = {0x7D};
     expected.insert(expected.end(), cut.begin(), cut.begin() + 126);
@@ -100,13 +100,13 @@ TEST(XLRunLengthTest, LiteralRunsStopAt127Bytes) {
 TEST(XLRunLengthTest, SizeLimitWritesNothingWhenTheRowWouldReachIt) {
     const Bytes row = hexBytes("01 02 02 03");
     for (std::uint32_t limit : {3u, 6u}) {
-        XLTestStream stream;
+        TestOutputStream stream;
         std::uint32_t size = 99;
         xlWriteRLE(stream.context, limit, row.data(), 4, &size);
         EXPECT_EQ(size, 0u) << limit;
         EXPECT_TRUE(stream.bytes().empty()) << limit;
     }
-    XLTestStream stream;
+    TestOutputStream stream;
     std::uint32_t size = 0;
     xlWriteRLE(stream.context, 7, row.data(), 4, &size);
     EXPECT_EQ(size, 6u);
@@ -139,7 +139,7 @@ TEST(XLRunLengthTest, RowsLargerThan64KiBRoundTripThroughAnyBufferSize) {
 
     Bytes reference;
     for (std::uint32_t bufferSize : {8192u, 4u, 129u}) {
-        XLTestStream stream(bufferSize);
+        TestOutputStream stream(bufferSize);
         std::uint32_t size = 0;
         xlWriteRLE(stream.context, 0, row.data(), length, &size);
         const Bytes packed = stream.bytes();
@@ -156,11 +156,11 @@ TEST(XLRunLengthTest, RowsLargerThan64KiBRoundTripThroughAnyBufferSize) {
 }
 
 TEST(XLRunLengthTest, MissingRowIsRecorded) {
-    XLTestStream stream;
+    TestOutputStream stream;
     std::uint32_t size = 99;
     xlWriteRLE(stream.context, 0, nullptr, 4, &size);
     EXPECT_EQ(size, 0u);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     xlRLESize(nullptr, 4, &size);
     EXPECT_EQ(size, 0u);
     xlWriteRLE(stream.context, 0, nullptr, 0, nullptr);

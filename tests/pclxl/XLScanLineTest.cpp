@@ -50,7 +50,7 @@ TEST(XLScanLineTest, ResetPreparesTheHeaderWordsOrHoldsNothingBelow10Words) {
 TEST(XLScanLineTest, AccumulatorTakesLinesWhileTheyFitAndWritesOversizedLinesAlone) {
     std::vector<std::uint16_t> pairs(32, 1);
     std::vector<std::uint16_t> acc = freshAccumulator(40);
-    XLTestStream stream;
+    TestOutputStream stream;
 
     xlScanLineAdd(stream.context, 2, 1, pairs.data(), 15, acc.data()); // 34 words of 35 free
     EXPECT_EQ(stream.context->total, 0u);
@@ -73,7 +73,7 @@ TEST(XLScanLineTest, AccumulatorTakesLinesWhileTheyFitAndWritesOversizedLinesAlo
 
     // A line that needs exactly the free words does not fit.
     std::vector<std::uint16_t> exact = freshAccumulator(10);
-    XLTestStream exactStream;
+    TestOutputStream exactStream;
     xlScanLineAdd(exactStream.context, 0, 0, pairs.data(), 0, exact.data()); // 4 of 5 free
     EXPECT_EQ(exact[kXLScanLineCount], 1);
     xlScanLineAdd(exactStream.context, 0, 0, pairs.data(), 0, exact.data()); // 4 of 1 free
@@ -85,7 +85,7 @@ TEST(XLScanLineTest, FlushOfSeveralLinesCountsThemAndKeepsTheirTypes) {
     const std::uint16_t first[] = {1, 2};
     const std::uint16_t second[] = {300, 5};
     std::vector<std::uint16_t> acc = freshAccumulator(40);
-    XLTestStream stream;
+    TestOutputStream stream;
     xlScanLineAdd(stream.context, 1, 2, first, 1, acc.data());
     xlScanLineAdd(stream.context, 3, 4, second, 1, acc.data());
     EXPECT_EQ(stream.context->total, 0u);
@@ -99,7 +99,7 @@ TEST(XLScanLineTest, FlushOfSeveralLinesCountsThemAndKeepsTheirTypes) {
 TEST(XLScanLineTest, LineThatDoesNotFitFlushesTheStoredLinesFirst) {
     const std::vector<std::uint16_t> pairs(20, 7);
     std::vector<std::uint16_t> acc = freshAccumulator(40);
-    XLTestStream stream;
+    TestOutputStream stream;
     xlScanLineAdd(stream.context, 0, 0, pairs.data(), 1, acc.data());
     xlScanLineAdd(stream.context, 1, 0, pairs.data(), 1, acc.data());  // 23 words left
     xlScanLineAdd(stream.context, 2, 0, pairs.data(), 10, acc.data()); // needs 24
@@ -114,7 +114,7 @@ TEST(XLScanLineTest, WithoutAccumulationEveryLineIsWrittenAlone) {
     const std::uint16_t pair[] = {3, 4};
     for (std::uint16_t capacity : {0, 9}) {
         std::vector<std::uint16_t> acc = freshAccumulator(capacity);
-        XLTestStream stream;
+        TestOutputStream stream;
         xlScanLineAdd(stream.context, 5, 10, pair, 1, acc.data());
         xlScanLinesFlush(stream.context, acc.data());
         EXPECT_EQ(stream.bytes(), hexBytes("B6 B9 FB 0A 03 0A 00 05 00 01 00 00 03 04 B8"))
@@ -125,7 +125,7 @@ TEST(XLScanLineTest, WithoutAccumulationEveryLineIsWrittenAlone) {
 TEST(XLScanLineTest, StoredDataLengthNeverPasses65535Bytes) {
     const std::vector<std::uint16_t> pairs(16000, 300); // 8000 pairs of 16-bit values
     std::vector<std::uint16_t> acc = freshAccumulator(65535);
-    XLTestStream stream;
+    TestOutputStream stream;
     for (int i = 0; i < 3; ++i) {
         xlScanLineAdd(stream.context, static_cast<std::int16_t>(i), 0, pairs.data(), 8000,
                       acc.data());
@@ -142,9 +142,9 @@ TEST(XLScanLineTest, StoredDataLengthNeverPasses65535Bytes) {
 
 TEST(XLScanLineTest, MissingPairValuesAreRecorded) {
     std::vector<std::uint16_t> acc = freshAccumulator(40);
-    XLTestStream stream;
+    TestOutputStream stream;
     xlScanLineRel(stream.context, 0, 0, nullptr, 2);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     xlScanLineAdd(stream.context, 0, 0, nullptr, 2, acc.data());
     EXPECT_EQ(stream.context->errorCount, 2u);
     EXPECT_EQ(acc[kXLScanLineCount], 0);

@@ -20,7 +20,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "tests/pclxl/WriterPageFixture.h"
 #include "tests/support/JobReader.h"
 

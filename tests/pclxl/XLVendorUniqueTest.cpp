@@ -5,7 +5,7 @@
 
 namespace {
 
-void table(XLStreamContext* c, std::uint16_t index) {
+void table(OutputStreamContext* c, std::uint16_t index) {
     xlVendorUniqueTable(c, index, 0x0193, 0x0194, 0x0195, 0x0196, 0x01020397, 0x98, 1.0f, -2.0f,
                         0x019B);
 }
@@ -52,14 +52,14 @@ TEST(XLVendorUniqueTest, TableLevelSelectsTheAttributes) {
 
 TEST(XLVendorUniqueTest, BadArgumentsWriteNothing) {
     for (std::uint16_t index : {30, 0xFFFF}) {
-        XLTestStream stream;
+        TestOutputStream stream;
         table(stream.context, index);
-        EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument) << index;
+        EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument) << index;
         EXPECT_TRUE(stream.bytes().empty()) << index;
     }
-    XLTestStream stream;
+    TestOutputStream stream;
     xlVendorUnique1003(stream.context, 1, 2, 3, nullptr);
-    EXPECT_EQ(stream.context->errorCode, kXLErrorBadArgument);
+    EXPECT_EQ(stream.context->errorCode, kOutputErrorBadArgument);
     EXPECT_TRUE(stream.bytes().empty());
 }
 

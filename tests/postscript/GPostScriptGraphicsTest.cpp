@@ -21,7 +21,7 @@
 #include "command/GRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 #include "tests/postscript/PostScriptWriterFixture.h"
 
 namespace {

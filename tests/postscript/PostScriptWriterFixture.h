@@ -21,7 +21,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPostScript.h"
 #include "postscript/PSLibOutput.h"
 #include "tests/support/StandInDriverLayer.h"

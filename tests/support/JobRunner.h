@@ -25,7 +25,7 @@
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingLookup.h"
 #include "host/SampleModelData.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/PrinterData.h"

@@ -10,7 +10,7 @@
 #include "driver/GPrintDriver.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GBin.h"
-#include "job/media/GPaperHandlingDevice.h"
-#include "job/media/GTray.h"
+#include "media/GBin.h"
+#include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -51,7 +51,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
-#include "job/media/GMedia.h"
+#include "media/GMedia.h"
 #include "postscript/GPostScript.h"
 #include "tests/support/ChannelDriverLayer.h"
 #include "tests/support/MemoryPrintChannel.h"

@@ -16,10 +16,10 @@
 #include "command/GPen.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/GPeripheralProxy.h"
+#include "image/GRGBColor.h"
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/Modules.h"
-#include "raster/image/GRGBColor.h"
 
 #include <memory>
 #include <new>

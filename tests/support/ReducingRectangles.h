@@ -16,7 +16,7 @@
 #include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
 #include "filters/GReducingFilter.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 
 #include <algorithm>
 #include <cstdint>

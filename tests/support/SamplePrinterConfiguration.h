@@ -16,8 +16,8 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMedia.h"
-#include "job/media/GMediaPool.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
 
 #include <cstdint>
 

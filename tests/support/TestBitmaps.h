@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/HugeMemory.h"
+#include "image/GBitmap.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "image/HugeMemory.h"
 
 // The bytes of one row of a 4-byte aligned bitmap.
 inline std::uint32_t stride(std::int32_t width, std::int32_t depth) {

@@ -7,8 +7,8 @@
 #include "command/GGraphicBundle.h"
 #include "command/GRectangleGraphic.h"
 #include "driver/GAppFontRequest.h"
-#include "job/media/GMedia.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
+#include "media/GMedia.h"
 #include "tests/support/StandInPrintDriver.h"
 
 #include <cstdint>

@@ -26,10 +26,9 @@ protected:
             printer->configuration()->insert(new GValueAttribute(*enabled, 984));
         }
         MPersistent* document = printer->configuration()->findById(kBaseTemplateId);
-        ASSERT_NE(findSetting(document, extension::kRegistrationHolderId), nullptr);
-        findSetting(document, extension::kRegistrationHolderId)
-            ->insert(node(extension::kRegistrationListId));
-        document->insert(node(extension::kDataHolderId, {node(extension::kDataListId)}));
+        ASSERT_NE(findSetting(document, kFurtherSettingsId), nullptr);
+        findSetting(document, kFurtherSettingsId)->insert(node(kExtensionRegistrationsId));
+        document->insert(node(kExtensionDataId, {node(kExtensionDataListId)}));
         installDataFile("Test Model", sample::kDataFileName);
     }
     static long announced() {

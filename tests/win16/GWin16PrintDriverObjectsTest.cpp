@@ -8,10 +8,10 @@
 #include "foundation/GResourceMgr.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
+#include "image/GRGBColor.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/gdi/DrawingStyles.h"
 #include "platform/win16/gdi/GdiInfo.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/win16/VectorOutputFixture.h"
 #include "win16/PhysicalObjectBlock.h"
 

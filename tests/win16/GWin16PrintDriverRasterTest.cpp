@@ -5,12 +5,12 @@
 #include "command/GClipToPage.h"
 #include "command/GPen.h"
 #include "command/GRasterPaint.h"
+#include "image/GRGBColor.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "platform/win16/gdi/RasterOperations.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/support/HexBytes.h"
 #include "tests/win16/VectorOutputFixture.h"
 

@@ -12,11 +12,11 @@
 #include "fonts/GFontSignature.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GValueAttribute.h"
-#include "job/media/GMedia.h"
+#include "image/GRGBColor.h"
+#include "media/GMedia.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
 #include "platform/win16/gdi/Escapes.h"
 #include "platform/win16/gdi/ExtTextData.h"
-#include "raster/image/GRGBColor.h"
 #include "tests/win16/FontRealisationFixture.h"
 
 #include <ft2build.h>

@@ -10,7 +10,7 @@
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentComposite.h"
 #include "foundation/SettingIds.h"
-#include "job/media/GMediaPool.h"
+#include "media/GMediaPool.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/CompanionModules.h"
 #include "platform/win16/gdi/DrawingStyles.h"

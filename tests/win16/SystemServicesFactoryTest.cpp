@@ -4,11 +4,11 @@
 #include "fonts/GFontMetrics95.h"
 #include "foundation/GResourceMgr.h"
 #include "foundation/GSimpleSemaphore.h"
+#include "image/HugeMemory.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/SystemInfo.h"
-#include "raster/image/HugeMemory.h"
 
 #include <fstream>
 #include <memory>

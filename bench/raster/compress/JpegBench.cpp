@@ -7,9 +7,9 @@
 
 #include <jpeglib.h>
 
+#include "image/GBitmap.h"
+#include "image/HugeMemory.h"
 #include "raster/compress/GJPEGCompress.h"
-#include "raster/image/GBitmap.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "raster/pipeline/GBitmapRead.h"
 

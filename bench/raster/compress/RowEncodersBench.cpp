@@ -13,12 +13,12 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/RowPages.h"
+#include "image/GBitmap.h"
+#include "image/HugeMemory.h"
 #include "raster/compress/GAdaptiveCompress.h"
 #include "raster/compress/GDeltaRowCompress.h"
 #include "raster/compress/GNoCompress.h"
 #include "raster/compress/GRLECompress.h"
-#include "raster/image/GBitmap.h"
-#include "raster/image/HugeMemory.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "command/GClipToSingleRectangle.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 #include "raster/pipeline/GBitmapClip.h"
 #include "raster/pipeline/GBitmapProcessor.h"
 #include "raster/pipeline/GBitmapRead.h"

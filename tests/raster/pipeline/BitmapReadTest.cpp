@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "raster/image/GRGBColor.h"
+#include "image/GRGBColor.h"
 #include "raster/pipeline/GBitmapRead.h"
 #include "tests/raster/pipeline/PipelineTestSupport.h"
 #include "tests/support/HexBytes.h"

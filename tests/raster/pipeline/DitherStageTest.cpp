@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "raster/image/GPaletteTable.h"
-#include "raster/image/GRGBColor.h"
-#include "raster/image/ThresholdTable.h"
+#include "image/GPaletteTable.h"
+#include "image/GRGBColor.h"
+#include "image/ThresholdTable.h"
 #include "raster/pipeline/GBitmapRead.h"
 #include "raster/pipeline/GConvertTo24BPP.h"
 #include "raster/pipeline/GDitherMatrix.h"

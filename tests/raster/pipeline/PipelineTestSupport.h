@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster/image/GBitmap.h"
+#include "image/GBitmap.h"
 #include "raster/pipeline/GBitmapStrategy.h"
 
 // A top-down bitmap of byte-aligned rows over the bytes, which must outlive it.
