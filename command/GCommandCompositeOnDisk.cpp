@@ -173,7 +173,7 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
         !parseDriverKey(*keyText, key)) {
         return;
     }
-    GPrintDriver* driver = layer->findPrintDriver(key);
+    MJobServices* driver = layer->findPrintDriver(key);
     std::string systemName;
     if (driver != nullptr && toSystemString(*fontFile, systemName)) {
         layer->loadJobFontFile(*driver, systemName);

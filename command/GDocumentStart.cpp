@@ -10,11 +10,11 @@
 GDocumentStart::GDocumentStart(std::int32_t objectId) : GDocumentCommand(objectId) {}
 
 GDocumentStart::GDocumentStart(std::string documentName, std::string outputName,
-                               GPrintDriver* driver, std::int32_t objectId)
+                               MJobServices* driver, std::int32_t objectId)
     : GDocumentCommand(std::move(documentName), std::move(outputName), objectId), driver_(driver) {}
 
 GDocumentStart::GDocumentStart(std::string documentName, std::string jobName,
-                               std::string outputName, GPrintDriver* driver, GState* state,
+                               std::string outputName, MJobServices* driver, GState* state,
                                std::int32_t objectId)
     : GDocumentCommand(std::move(documentName), std::move(outputName), state, objectId),
       driver_(driver), jobName_(std::move(jobName)) {}

@@ -12,17 +12,17 @@
 
 #include "command/GDocumentCommand.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GDocumentStart : public GDocumentCommand {
 public:
     static constexpr std::uint16_t kClassId = 705;
 
     explicit GDocumentStart(std::int32_t objectId = 0);
-    GDocumentStart(std::string documentName, std::string outputName, GPrintDriver* driver,
+    GDocumentStart(std::string documentName, std::string outputName, MJobServices* driver,
                    std::int32_t objectId);
     GDocumentStart(std::string documentName, std::string jobName, std::string outputName,
-                   GPrintDriver* driver, GState* state, std::int32_t objectId);
+                   MJobServices* driver, GState* state, std::int32_t objectId);
     GDocumentStart(const GDocumentStart&) = default;
     GDocumentStart& operator=(const GDocumentStart&) = default;
 
@@ -40,13 +40,13 @@ public:
     bool isEqualTo(const MPersistent& other) const override;
     std::uint16_t applyToPeripheral(GPeripheral& peripheral) override;
 
-    GPrintDriver* driver() const { return driver_; }
+    MJobServices* driver() const { return driver_; }
     const std::string& jobName() const { return jobName_; }
 
 private:
     template <class In> bool restorePart(In& in);
     template <class Out> void savePart(Out& out) const;
 
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
     std::string jobName_;
 };

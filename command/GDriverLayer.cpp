@@ -6,7 +6,7 @@ GDriverLayer* installedLayer = nullptr;
 
 GDriverLayer::~GDriverLayer() = default;
 
-GPrintChannel* GDriverLayer::createOutputChannel(GPrintDriver*, const std::string&) const {
+GPrintChannel* GDriverLayer::createOutputChannel(MJobServices*, const std::string&) const {
     return nullptr;
 }
 
@@ -46,15 +46,15 @@ std::uint32_t GDriverLayer::bytesWritten(const GPrintChannel&) const {
     return 0;
 }
 
-GDriver* GDriverLayer::driverCore(GPrintDriver*) const {
+GDriver* GDriverLayer::driverCore(MJobServices*) const {
     return nullptr;
 }
 
-std::uint16_t GDriverLayer::systemCodePage(GPrintDriver*) const {
+std::uint16_t GDriverLayer::systemCodePage(MJobServices*) const {
     return 0;
 }
 
-void GDriverLayer::loadJobFontFile(GPrintDriver&, const std::string&) const {}
+void GDriverLayer::loadJobFontFile(MJobServices&, const std::string&) const {}
 
 GDriverLayer* GDriverLayer::installed() {
     return installedLayer;

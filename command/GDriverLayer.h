@@ -10,21 +10,21 @@
 
 class GDriver;
 class GPrintChannel;
-class GPrintDriver;
+class MJobServices;
 
 class GDriverLayer {
 public:
     virtual ~GDriverLayer();
 
     // The key under which the driver registry files the driver; 0 when none.
-    virtual std::uint32_t driverKey(const GPrintDriver* driver) const = 0;
+    virtual std::uint32_t driverKey(const MJobServices* driver) const = 0;
     // The print driver filed under the key, or null.
-    virtual GPrintDriver* findPrintDriver(std::uint32_t key) const = 0;
+    virtual MJobServices* findPrintDriver(std::uint32_t key) const = 0;
     // Closes nothing: frees the channel through its own destructor.
     virtual void deleteChannel(GPrintChannel* channel) const = 0;
     // A new output channel (the caller owns it) from the first provider of any kind that makes
     // one for the driver and the output name; null when none does. By default none does.
-    virtual GPrintChannel* createOutputChannel(GPrintDriver* driver,
+    virtual GPrintChannel* createOutputChannel(MJobServices* driver,
                                                const std::string& outputName) const;
     // The channel operations, each answering the channel's 16-bit status (0 success). A layer
     // that makes no channels knows none: by default they answer 1 and no channel is usable.
@@ -44,13 +44,13 @@ public:
     virtual std::uint32_t bytesWritten(const GPrintChannel& channel) const;
     // The driver core of a print driver (its settings and application flags), or null; by
     // default none is known.
-    virtual GDriver* driverCore(GPrintDriver* driver) const;
+    virtual GDriver* driverCore(MJobServices* driver) const;
     // The encoding of the system's default ANSI code page as the print driver reports it (null:
     // no driver); by default 0, which converts nothing.
-    virtual std::uint16_t systemCodePage(GPrintDriver* driver) const;
+    virtual std::uint16_t systemCodePage(MJobServices* driver) const;
     // Asks the driver's per-job font store, when it has one, to load the font file (which it
     // does not do again when that file is its current one). By default no driver has a store.
-    virtual void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const;
+    virtual void loadJobFontFile(MJobServices& driver, const std::string& fileName) const;
 
     // The installed layer, or null.
     static GDriverLayer* installed();

@@ -6,11 +6,18 @@
 #include "driver/GPrintDriver.h"
 #include "fonts/GJobFontStore.h"
 
-std::uint32_t GDriverServerLayer::driverKey(const GPrintDriver* driver) const {
-    return server_.keyOfPrintDriver(driver);
+namespace {
+// The job services the command model hands back are those of a print driver.
+GPrintDriver* printDriverOf(MJobServices* services) {
+    return dynamic_cast<GPrintDriver*>(services);
+}
+} // namespace
+
+std::uint32_t GDriverServerLayer::driverKey(const MJobServices* driver) const {
+    return server_.keyOfPrintDriver(dynamic_cast<const GPrintDriver*>(driver));
 }
 
-GPrintDriver* GDriverServerLayer::findPrintDriver(std::uint32_t key) const {
+MJobServices* GDriverServerLayer::findPrintDriver(std::uint32_t key) const {
     return server_.findPrintDriver(key);
 }
 
@@ -18,9 +25,10 @@ void GDriverServerLayer::deleteChannel(GPrintChannel* channel) const {
     delete channel;
 }
 
-GPrintChannel* GDriverServerLayer::createOutputChannel(GPrintDriver* driver,
+GPrintChannel* GDriverServerLayer::createOutputChannel(MJobServices* driver,
                                                        const std::string& outputName) const {
-    return GCommProviderRegistry::instance().createOutputChannel(driver, outputName, 0);
+    return GCommProviderRegistry::instance().createOutputChannel(printDriverOf(driver), outputName,
+                                                                 0);
 }
 
 std::uint16_t GDriverServerLayer::openChannel(GPrintChannel& channel,
@@ -62,16 +70,18 @@ std::uint32_t GDriverServerLayer::bytesWritten(const GPrintChannel& channel) con
     return channel.bytesWritten();
 }
 
-GDriver* GDriverServerLayer::driverCore(GPrintDriver* driver) const {
-    return driver;
+GDriver* GDriverServerLayer::driverCore(MJobServices* driver) const {
+    return printDriverOf(driver);
 }
 
-std::uint16_t GDriverServerLayer::systemCodePage(GPrintDriver* driver) const {
-    return driver != nullptr ? static_cast<std::uint16_t>(driver->systemCharSet()) : 0;
+std::uint16_t GDriverServerLayer::systemCodePage(MJobServices* driver) const {
+    GPrintDriver* printDriver = printDriverOf(driver);
+    return printDriver != nullptr ? static_cast<std::uint16_t>(printDriver->systemCharSet()) : 0;
 }
 
-void GDriverServerLayer::loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const {
-    if (GJobFontStore* store = driver.jobFontStore()) {
+void GDriverServerLayer::loadJobFontFile(MJobServices& driver, const std::string& fileName) const {
+    GPrintDriver* printDriver = printDriverOf(&driver);
+    if (GJobFontStore* store = printDriver != nullptr ? printDriver->jobFontStore() : nullptr) {
         store->loadFromFile(fileName);
     }
 }

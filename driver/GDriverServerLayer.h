@@ -11,10 +11,10 @@ class GDriverServerLayer : public GDriverLayer {
 public:
     explicit GDriverServerLayer(const GDriverServer& server) : server_(server) {}
 
-    std::uint32_t driverKey(const GPrintDriver* driver) const override;
-    GPrintDriver* findPrintDriver(std::uint32_t key) const override;
+    std::uint32_t driverKey(const MJobServices* driver) const override;
+    MJobServices* findPrintDriver(std::uint32_t key) const override;
     void deleteChannel(GPrintChannel* channel) const override;
-    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+    GPrintChannel* createOutputChannel(MJobServices* driver,
                                        const std::string& outputName) const override;
     std::uint16_t openChannel(GPrintChannel& channel,
                               const std::string& documentName) const override;
@@ -28,11 +28,11 @@ public:
     std::uint16_t endPage(GPrintChannel& channel) const override;
     std::uint32_t bytesWritten(const GPrintChannel& channel) const override;
     // A print driver is a driver object.
-    GDriver* driverCore(GPrintDriver* driver) const override;
+    GDriver* driverCore(MJobServices* driver) const override;
     // The print driver's system character set; 0 without one.
-    std::uint16_t systemCodePage(GPrintDriver* driver) const override;
+    std::uint16_t systemCodePage(MJobServices* driver) const override;
     // The driver's job font store loads the file.
-    void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const override;
+    void loadJobFontFile(MJobServices& driver, const std::string& fileName) const override;
 
 private:
     const GDriverServer& server_;

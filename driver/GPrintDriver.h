@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "driver/GAppFontRequest.h"
 #include "driver/GDriver.h"
 #include "driver/GOSICacheController.h"
+#include "driver/MJobServices.h"
 #include "fonts/GJobFontStore.h"
 #include "foundation/GValueAttribute.h"
 #include "image/GrayConversion.h"
@@ -42,7 +44,7 @@ class GResourceMgr;
 class GRGBColor;
 class GState;
 
-class GPrintDriver : public virtual GDriver, public GOSICacheTarget {
+class GPrintDriver : public virtual GDriver, public GOSICacheTarget, public MJobServices {
 public:
     // Job states.
     static constexpr std::int16_t kNoJob = 0;
@@ -68,6 +70,24 @@ public:
     GPrintDriver* asPrintDriver() override { return this; }
     GQueryDriver* asQueryDriver() override { return nullptr; }
 
+    // The job services that the driver core answers.
+    GConfiguration* printerConfiguration() const override {
+        return GDriver::printerConfiguration();
+    }
+    std::int16_t cachedSettingValue() override { return GDriver::cachedSettingValue(); }
+    std::int16_t resolutionValue() const override { return GDriver::resolutionValue(); }
+    MPersistent* mediaPool() const override { return GDriver::mediaPool(); }
+    bool paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings = nullptr) override {
+        return GDriver::paperSizeWithinLimits(sizeId, settings);
+    }
+    bool isMediaTypeAllowed(const std::string& name) override {
+        return GDriver::isMediaTypeAllowed(name);
+    }
+    const std::string& printerName() const override { return GDriver::printerName(); }
+    std::uint32_t appFlags() const override { return GDriver::appFlags(); }
+    GExtensionHost* extensionHost() const override { return GDriver::extensionHost(); }
+    std::optional<std::string> temporaryDirectory() override;
+
     // Clears the job and settles its decisions.
     virtual void startJob();
     // 2 the weighted routine, 1 the table routine (their data from composite 0x3CA of the
@@ -78,24 +98,23 @@ public:
     virtual void endJob();
     // Tells the job font store to release its fonts, when there is one.
     virtual void flushFontStore();
-    GJobFontStore* jobFontStore() const { return jobFontStore_.get(); }
+    GJobFontStore* jobFontStore() const override { return jobFontStore_.get(); }
     // The key under which the driver registry files this driver (also its context number);
     // 0 for a driver that is not filed.
-    virtual std::uint32_t driverKey() const { return 0; }
+    std::uint32_t driverKey() const override { return 0; }
     // The application fonts the watermark draws with. Realising answers the captured value
     // (0: none) and the physical font; releasing the captured value answers 0 and clears it,
     // any other value comes back unchanged; the text is a new text command centred on the
     // media's page, filled with the colour, or null. This driver has no application DC: no
     // font, and so no text.
-    virtual std::uint32_t realizeAppFont(const GAppFontRequest&, GPoint,
-                                         const std::uint8_t*& /*physicalFont*/) {
+    std::uint32_t realizeAppFont(const GAppFontRequest&, GPoint,
+                                 const std::uint8_t*& /*physicalFont*/) override {
         return 0;
     }
-    virtual std::uint32_t releaseAppFont(std::uint32_t& value) { return value; }
-    virtual GCommand* makeAppFontText(const std::string& /*text*/, std::uint32_t /*value*/,
-                                      const std::uint8_t* /*physicalFont*/,
-                                      const GRGBColor& /*colour*/, const GMedia& /*media*/,
-                                      std::uint8_t /*charSet*/) {
+    std::uint32_t releaseAppFont(std::uint32_t& value) override { return value; }
+    GCommand* makeAppFontText(const std::string& /*text*/, std::uint32_t /*value*/,
+                              const std::uint8_t* /*physicalFont*/, const GRGBColor& /*colour*/,
+                              const GMedia& /*media*/, std::uint8_t /*charSet*/) override {
         return nullptr;
     }
     // Sends a pass-through command over the borrowed bytes, tagged with the language; a marker
@@ -124,12 +143,6 @@ public:
                                  std::uint16_t xResolution, std::uint16_t yResolution);
     // Replaces the media by one whose imageable area lies inside the configured margins.
     virtual void mediaWithMargins(GMedia*& media);
-    // Turns the media in place to the orientation (degrees): the same paper, name, size id,
-    // media type and ids. Each quarter turn is counter-clockwise, as a page's own frame turns on
-    // the sheet: the top margin becomes the left one, the left the bottom, the bottom the right
-    // and the right the top; paper and imageable sizes and the resolutions exchange x and y.
-    // Unchanged when the orientation already matches or either angle is no multiple of 90.
-    static void reorientMedia(GMedia& media, std::int16_t orientation);
     // Sends a pending page start; 0 or its status.
     virtual std::uint16_t emitPendingPageStart();
     // The platform's device-context check before any output; 0 to go on.
@@ -212,7 +225,7 @@ public:
 
     // The preset of the installed-options choice 0x4DB, looked up in the configuration's
     // association list 0x4DC, fills the configuration's composite 0x14A; TRUE when applied.
-    virtual bool applySettingPreset(GConfiguration& configuration);
+    bool applySettingPreset(GConfiguration& configuration) override;
     // On letterhead or pre-printed media of a listed size, a simplex page with one page per
     // sheet (a missing N-up member counts as one) becomes duplex 2 and a blank back is due.
     void applyPreprintedDuplexRule(MPersistent& pageSet, const MPersistent* jobOptions);
@@ -232,7 +245,7 @@ public:
 
     // With raster mode 3 TRUE; with mode 2 TRUE unless for text; with mode 1 FALSE.
     bool rasterOnly(std::int16_t textFlag) const;
-    GGrayConverter grayConverter() const { return grayConverter_; }
+    GGrayConverter grayConverter() const override { return grayConverter_; }
     GOSICacheController& cacheController() { return cacheController_; }
     GResourceMgr* resourceManager() const { return resourceManager_; }
     std::int16_t jobState() const { return jobState_; }
@@ -267,15 +280,15 @@ public:
     bool pathsAllowed() const { return pathsAllowed_ != 0; }
     bool clipToPathAllowed() const { return clipToPathAllowed_ != 0; }
     bool trueTypeAsBitmaps() const { return trueTypeAsBitmaps_ != 0; }
-    bool textAsBlack() const { return textAsBlack_ != 0; }
+    bool textAsBlack() const override { return textAsBlack_ != 0; }
     std::int16_t postScriptOptionA() const { return postScriptOptionA_; }
     std::int16_t postScriptOptionB() const { return postScriptOptionB_; }
-    virtual std::int16_t postScriptAppOption() const { return postScriptAppOption_; }
+    std::int16_t postScriptAppOption() const override { return postScriptAppOption_; }
     // The job's graphics mode word (1, 2 or 3; 1 until a job sets another) and its test: 1 when
     // the word is 3, or when it is 2 and the flag is 0.
     std::int16_t graphicsModeWord() const { return graphicsModeWord_; }
     void setGraphicsModeWord(std::int16_t word) { graphicsModeWord_ = word; }
-    std::int16_t graphicsModeTest(std::int16_t flag) const {
+    std::int16_t graphicsModeTest(std::int16_t flag) const override {
         return graphicsModeWord_ == 3 || (graphicsModeWord_ == 2 && flag == 0) ? 1 : 0;
     }
     std::uint16_t languageClassId() const { return languageClassId_; }

@@ -4,8 +4,9 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GConfiguration.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
@@ -25,7 +26,7 @@ std::int16_t separateSheetFlag(const MPersistent* jobSettings) {
     return flag;
 }
 
-bool jobMediaTypesAllowed(GPrintDriver& driver, const GState& job) {
+bool jobMediaTypesAllowed(MJobServices& driver, const GState& job) {
     if (const auto* media = findSettingAs<GMedia>(&job, kDefaultMediaId);
         media != nullptr && !driver.isMediaTypeAllowed(media->mediaType())) {
         return false;
@@ -44,7 +45,7 @@ bool isPreprintedMediaType(const std::string& mediaType) {
     return mediaType == "Preprinted" || mediaType == "Letterhead";
 }
 
-bool duplexUnitTakesSize(GPrintDriver* driver, GState& settings) {
+bool duplexUnitTakesSize(MJobServices* driver, GState& settings) {
     const auto* media = findSettingAs<GMedia>(&settings, kDefaultMediaId);
     if (driver == nullptr || media == nullptr) {
         return false;

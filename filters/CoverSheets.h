@@ -7,7 +7,7 @@
 #include <string>
 
 class GCommandComposite;
-class GPrintDriver;
+class MJobServices;
 class GState;
 class MPersistent;
 
@@ -24,7 +24,7 @@ std::int16_t separateSheetFlag(const MPersistent* jobSettings);
 // The media types of a job that the driver must allow (GDriver::isMediaTypeAllowed) for its
 // covers, last page and other pages: that of the job's media (259, when it is a GMedia) and the
 // texts 1215, 973, 1213 and 262 (each empty when absent).
-bool jobMediaTypesAllowed(GPrintDriver& driver, const GState& job);
+bool jobMediaTypesAllowed(MJobServices& driver, const GState& job);
 
 // Letterhead and preprinted paper.
 bool isPreprintedMediaType(const std::string& mediaType);
@@ -32,7 +32,7 @@ bool isPreprintedMediaType(const std::string& mediaType);
 // Whether the duplex unit takes the paper size of the settings' media (259): a custom size
 // (above 0x3FFF) when it lies within the printer's limits, any other when list 188 of the
 // printer configuration names it. False without a driver, a media or the list.
-bool duplexUnitTakesSize(GPrintDriver* driver, GState& settings);
+bool duplexUnitTakesSize(MJobServices* driver, GState& settings);
 
 // The settings' media type (259, where they have a media) and tray (258, added when missing)
 // become the given ones.

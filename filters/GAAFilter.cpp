@@ -10,7 +10,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "driver/GExtensionHost.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 
 namespace {
 GCommandPtr storeFailed(GCommand& store) {

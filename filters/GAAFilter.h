@@ -15,7 +15,7 @@
 #include "command/GPeripheral.h"
 
 class GExtensionHost;
-class GPrintDriver;
+class MJobServices;
 
 class GAAFilter : public GPeripheral {
 public:
@@ -31,7 +31,7 @@ public:
     void applyAttributeSet(GState*) override {}
     std::uint32_t pipelineTraits() const override { return 0; }
 
-    GPrintDriver* documentDriver() const { return documentDriver_; }
+    MJobServices* documentDriver() const { return documentDriver_; }
     GExtensionHost* extensionHost() const { return extensionHost_; }
 
 protected:
@@ -45,7 +45,7 @@ protected:
     GCommandPtr withPageData(const GCommandPtr& command, bool secondFilter) const;
 
 private:
-    GPrintDriver* documentDriver_ = nullptr;
+    MJobServices* documentDriver_ = nullptr;
     GExtensionHost* extensionHost_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include "command/GJobAbort.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/CoverSheets.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"

@@ -12,7 +12,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/CoverSheets.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GConfiguration.h"
@@ -131,7 +131,7 @@ bool GBookletFilter::coverWanted(const GState& job) {
     return true;
 }
 
-bool GBookletFilter::coverCheck(GState& job, GPrintDriver& driver) {
+bool GBookletFilter::coverCheck(GState& job, MJobServices& driver) {
     if (settingValue(&job, kDuplexId).value_or(0) == 0) {
         return false;
     }
@@ -199,7 +199,7 @@ void GBookletFilter::putSheetMedia(GState& job) {
 
 std::uint16_t GBookletFilter::visitDocumentStart(GDocumentStart& start) {
     GState* job = start.state();
-    GPrintDriver* driver = start.driver();
+    MJobServices* driver = start.driver();
     if (job == nullptr || driver == nullptr) {
         // Without settings or a driver there is no booklet to make.
         discardJob();

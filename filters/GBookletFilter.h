@@ -83,7 +83,7 @@ private:
 
     // Cover wanted (1218 with 1214 and 1215) and the printer able to take it.
     bool coverWanted(const GState& job);
-    static bool coverCheck(GState& job, GPrintDriver& driver);
+    static bool coverCheck(GState& job, MJobServices& driver);
     // The sheet media of the booklet (281) in place of the job's media, turned to the job.
     static void putSheetMedia(GState& job);
     // The first page's settings: the blank pages' and, with a cover sheet, the covers'.

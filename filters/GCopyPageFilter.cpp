@@ -5,7 +5,7 @@
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MAssociationList.h"
@@ -53,7 +53,7 @@ void GCopyPageFilter::clearJob() {
     secondHalf_ = 0;
 }
 
-bool GCopyPageFilter::appliesTo(const GState& job, const GPrintDriver* driver) {
+bool GCopyPageFilter::appliesTo(const GState& job, const MJobServices* driver) {
     const std::optional<std::int16_t> choice = plainSettingValue(&job, kMediaTypeId);
     if (!choice.has_value() || driver == nullptr) {
         return false;

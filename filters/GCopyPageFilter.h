@@ -45,7 +45,7 @@ protected:
     std::uint16_t prepareIncomingPage(GCommand& page) override;
 
 private:
-    static bool appliesTo(const GState& job, const GPrintDriver* driver);
+    static bool appliesTo(const GState& job, const MJobServices* driver);
     // A page start's own copies (257) above 1 become the document's, and the page asks for one.
     void takePageCopies(GCommand& start);
     // The copies of a page by its page end: its own 257 (set to 1), else the document's; at

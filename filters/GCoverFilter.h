@@ -9,7 +9,7 @@
 
 #include "command/GPeripheral.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GCoverFilter : public GPeripheral {
 public:
@@ -37,7 +37,7 @@ protected:
     // A document start is visited whatever the filter's state; true for one.
     bool visitedDocumentStart(GCommand& command);
 
-    GPrintDriver* documentDriver_ = nullptr;
+    MJobServices* documentDriver_ = nullptr;
 
 private:
     template <class In> bool restorePart(In& in);

@@ -6,7 +6,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GJobAbort.h"
 #include "command/GPageEnd.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/FoundationVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -94,7 +94,7 @@ GCommandPtr GDocWiseFilter::filterCommand(GCommandPtr command) {
 }
 
 jobhook::BeginBlock GDocWiseFilter::beginBlock(const MPersistent* jobSettings,
-                                               const GPrintDriver* driver) {
+                                               const MJobServices* driver) {
     jobhook::BeginBlock block{}; // the first word too: nothing of ours goes out unfilled
     kitEncodeU32(block.data() + 2, 4);
     std::uint32_t high = 0;
@@ -126,7 +126,7 @@ std::uint16_t GDocWiseFilter::visitDocumentStart(GDocumentStart& start) {
         deactivate();
         return 0;
     }
-    const GPrintDriver* driver = start.driver();
+    const MJobServices* driver = start.driver();
     jobhook::BeginBlock block = beginBlock(start.state(), driver);
     const std::string printer = driver != nullptr ? driver->printerName() : std::string();
     if (jobHook_->beginJob(applicationName(), start.documentName(), printer, start.outputName(),

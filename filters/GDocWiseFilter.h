@@ -14,7 +14,7 @@
 #include "command/GPeripheral.h"
 #include "filters/GJobHookModule.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GDocWiseFilter : public GPeripheral {
 public:
@@ -55,7 +55,7 @@ public:
 
     // The begin block of a job with these settings and driver (either may be null).
     static jobhook::BeginBlock beginBlock(const MPersistent* jobSettings,
-                                          const GPrintDriver* driver);
+                                          const MJobServices* driver);
     // The current task's module name (at most 8 characters), else "Application".
     static std::string applicationName();
 

@@ -18,7 +18,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "media/GMedia.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GEmulateMarginsFilter : public GPeripheral {
 public:
@@ -74,7 +74,7 @@ public:
     const GTransformAttribute& transform() const { return transform_; }
     const GMedia& requestedMedia() const { return requestedMedia_; }
     const GMedia& emulatedMedia() const { return emulatedMedia_; }
-    GPrintDriver* driver() const { return driver_; }
+    MJobServices* driver() const { return driver_; }
 
 private:
     template <class In> bool restoreFields(In& in);
@@ -91,5 +91,5 @@ private:
     GMedia requestedMedia_;
     GMedia emulatedMedia_;
     std::int16_t symmetric_ = 0;
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 

@@ -2,7 +2,7 @@
 
 #include "command/GDocumentStart.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/PageState.h"
 #include "foundation/GCountedSmrtPtr.h"
 #include "foundation/SettingIds.h"
@@ -105,7 +105,7 @@ std::optional<GTransformAttribute> GFitToSizeFilter::fitOf(const GMedia& page,
 
 GMedia GFitToSizeFilter::sheetFor(const GMedia& page, std::int16_t orientation) const {
     GMedia sheet(targetMedia_);
-    GPrintDriver::reorientMedia(sheet, orientation);
+    reorientMedia(sheet, orientation);
     sheet.setMediaType(page.mediaType());
     return sheet;
 }

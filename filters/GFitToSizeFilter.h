@@ -19,7 +19,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "media/GMedia.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GFitToSizeFilter : public GPeripheral {
 public:
@@ -67,7 +67,7 @@ public:
     const GMedia& pageMedia() const { return pageMedia_; }
     const GMedia& targetMedia() const { return targetMedia_; }
     std::int16_t scaleToFit() const { return scaleToFit_; }
-    GPrintDriver* driver() const { return driver_; }
+    MJobServices* driver() const { return driver_; }
 
 private:
     template <class In> bool restoreFields(In& in);
@@ -81,5 +81,5 @@ private:
     GMedia pageMedia_;
     GMedia targetMedia_;
     std::int16_t scaleToFit_ = 0;
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/CoverSheets.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistentIterator.h"

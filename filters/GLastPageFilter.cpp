@@ -3,7 +3,7 @@
 #include "command/GDocumentEnd.h"
 #include "command/GDocumentStart.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/CoverSheets.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -63,7 +63,7 @@ bool GLastPageFilter::releasesOutputAt(const GCommand& command) const {
     return command.isA() == GDocumentEnd::kClassId;
 }
 
-bool GLastPageFilter::readSettings(const GState& job, GPrintDriver* driver) {
+bool GLastPageFilter::readSettings(const GState& job, MJobServices* driver) {
     const std::int16_t duplex = settingValue(&job, kDuplexId).value_or(0);
     if (duplex != 0) {
         const MPersistent* configuration =

@@ -48,7 +48,7 @@ protected:
     void insertPages(GCommandComposite& output, std::list<GCommandPtr>& pages) override;
 
 private:
-    bool readSettings(const GState& job, GPrintDriver* driver);
+    bool readSettings(const GState& job, MJobServices* driver);
     // The last-page tray and media type on a page's settings.
     void applyLastPageMedia(GState& settings) const;
     // On held page stores only (other entries are left alone): a blank the print driver added,

@@ -6,7 +6,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GJobAbort.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"

@@ -11,7 +11,7 @@
 
 #include "command/GPeripheral.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GLetterheadFilter : public GPeripheral {
 public:
@@ -52,5 +52,5 @@ private:
     void documentStart(GCommand& start);
 
     std::int16_t inForce_ = 0;
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
 };

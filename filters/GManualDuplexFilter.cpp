@@ -5,7 +5,7 @@
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
@@ -151,7 +151,7 @@ std::uint16_t GManualDuplexFilter::visitDocumentStart(GDocumentStart& start) {
         return 0;
     }
     duplexValue_ = settingValue(job, kDuplexId).value_or(0);
-    GPrintDriver* driver = start.driver();
+    MJobServices* driver = start.driver();
     if (duplexValue_ == 0 || driver == nullptr || !takesJob(*job, *driver)) {
         deactivate();
         return 0;
@@ -166,7 +166,7 @@ std::uint16_t GManualDuplexFilter::visitDocumentStart(GDocumentStart& start) {
     return status;
 }
 
-bool GManualDuplexFilter::takesJob(GState& job, GPrintDriver& driver) {
+bool GManualDuplexFilter::takesJob(GState& job, MJobServices& driver) {
     const GConfiguration* configuration = driver.printerConfiguration();
     manualMode_ = plainSettingValue(configuration, kManualDuplexEnabledId).value_or(0);
     const std::int16_t automatic = plainSettingValue(configuration, kDuplexUnitId).value_or(1);
@@ -216,7 +216,7 @@ bool GManualDuplexFilter::takesJob(GState& job, GPrintDriver& driver) {
                 return true;
             });
             if (customSize) {
-                manual = !driver.paperSizeWithinLimits(size);
+                manual = !driver.paperSizeWithinLimits(size, nullptr);
             }
         }
         duplexOff = manual || !duplexable;

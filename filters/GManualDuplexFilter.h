@@ -76,7 +76,7 @@ protected:
 private:
     template <class In> bool restorePart(In& in);
     // The decision of the document start: true when the filter takes the job.
-    bool takesJob(GState& job, GPrintDriver& driver);
+    bool takesJob(GState& job, MJobServices& driver);
     void preparePage(GCommand& start);
     void chooseHalfOrders();
     std::int16_t trayKind(std::int16_t tray);

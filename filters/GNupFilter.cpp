@@ -16,7 +16,7 @@
 #include "command/GPen.h"
 #include "command/GRasterOperation.h"
 #include "command/GRectangleGraphic.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/PageState.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
@@ -59,7 +59,7 @@ GNupFilter::GNupFilter() {
 }
 
 GNupFilter::GNupFilter(std::string name, GState* defaultState, GConfiguration* configuration,
-                       std::int32_t attributeId, GPrintDriver* driver)
+                       std::int32_t attributeId, MJobServices* driver)
     : GPeripheral(std::move(name), defaultState, configuration, attributeId, 0, 6, 2),
       driver_(driver) {
     defaults();
@@ -251,7 +251,7 @@ void GNupFilter::configure(MPersistent* settings) {
         } else {
             setAttributeValue(findSetting(settings, kNupOrientationId), sheetOrientation_);
             if (sheetMedia_.orientation() != sheetOrientation_) {
-                GPrintDriver::reorientMedia(sheetMedia_, sheetOrientation_);
+                reorientMedia(sheetMedia_, sheetOrientation_);
                 readMargins();
             }
             if (!buildCells()) {
@@ -432,7 +432,7 @@ GCommandPtr GNupFilter::pageStart(GCommandPtr command) {
     const std::unique_ptr<MPersistent> media(set->removeById(kDefaultMediaId));
     const GMedia* given = kindCast<GMedia>(media.get());
     pageMedia_ = given != nullptr ? *given : jobMedia_;
-    GPrintDriver::reorientMedia(pageMedia_, pageOrientation_);
+    reorientMedia(pageMedia_, pageOrientation_);
 
     const auto i = static_cast<std::size_t>(cellIndex_ % pagesPerSheet_);
     pageTransform_ = cells_.at(i).fitPage(pageCell(pageMedia_, pageOrientation_));
@@ -449,7 +449,7 @@ GCommandPtr GNupFilter::pageStart(GCommandPtr command) {
         }
         set->insert(new GValueAttribute(sheetOrientation_, kOrientationId));
         if (jobMedia_.orientation() != sheetOrientation_) {
-            GPrintDriver::reorientMedia(jobMedia_, sheetOrientation_);
+            reorientMedia(jobMedia_, sheetOrientation_);
         }
         if (pageMedia_.mediaType() != jobMedia_.mediaType()) {
             jobMedia_.setMediaType(pageMedia_.mediaType());
@@ -554,7 +554,7 @@ GPageScale GNupFilter::pageScale(const MPersistent* settings, const MPersistent*
         normalizeDegrees(settingValue(pageSettings, kOrientationId).value_or(jobOrientation_));
     const GMedia* given = mediaOf(pageSettings);
     GMedia media(given != nullptr ? *given : jobMedia_);
-    GPrintDriver::reorientMedia(media, orientation);
+    reorientMedia(media, orientation);
     const auto i =
         static_cast<std::uint16_t>(pageIndex) % static_cast<std::uint16_t>(pagesPerSheet_);
     const GScalePair scale = cells_.at(i).fitPage(pageCell(media, orientation)).scale();

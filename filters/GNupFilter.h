@@ -25,7 +25,7 @@
 #include "foundation/GTransformAttribute.h"
 #include "media/GMedia.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GNupFilter : public GPeripheral {
 public:
@@ -41,7 +41,7 @@ public:
     GNupFilter();
     // The peripheral's remaining numbers are 0, 6 and 2; the driver is not owned.
     GNupFilter(std::string name, GState* defaultState, GConfiguration* configuration,
-               std::int32_t attributeId, GPrintDriver* driver);
+               std::int32_t attributeId, MJobServices* driver);
     GNupFilter(const GNupFilter&) = default;
     GNupFilter& operator=(const GNupFilter&) = delete;
     ~GNupFilter() override;
@@ -97,7 +97,7 @@ public:
     const GMedia& pageMedia() const { return pageMedia_; }
     const GMedia& sheetMedia() const { return sheetMedia_; }
     const GMedia& jobMedia() const { return jobMedia_; }
-    GPrintDriver* driver() const { return driver_; }
+    MJobServices* driver() const { return driver_; }
     // The four candidates of the last layout, for the choice of grid.
     const std::array<std::int32_t, 4>& candidates() const { return candidates_; }
 
@@ -142,6 +142,6 @@ private:
     GMedia sheetMedia_;
     GMedia jobMedia_;
     std::vector<GCell> cells_;
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
     std::array<std::int32_t, 4> candidates_{};
 };

@@ -14,8 +14,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GOSServicesFactory.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "fonts/GJobFontStore.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
@@ -187,7 +186,7 @@ bool GPageStoreFilter::takenByManualDuplex(const GState* jobSettings) {
     return plainSettingValue(jobSettings, kManualDuplexPassId) == 1;
 }
 
-bool GPageStoreFilter::duplexUnitInstalled(const GPrintDriver* driver) {
+bool GPageStoreFilter::duplexUnitInstalled(const MJobServices* driver) {
     const std::optional<std::int16_t> unit =
         driver != nullptr
             ? plainSettingValue(driver->printerConfiguration(), kDuplexUnitInstalledId)
@@ -240,11 +239,12 @@ std::uint32_t GPageStoreFilter::pipelineTraits() const {
 
 std::uint16_t GPageStoreFilter::beginDocument(GDocumentStart& start) {
     documentDriver_ = start.driver();
-    GOSServicesFactory* services = GOSServicesFactory::instance();
-    if (documentDriver_ == nullptr || services == nullptr) {
+    const std::optional<std::string> directory =
+        documentDriver_ != nullptr ? documentDriver_->temporaryDirectory() : std::nullopt;
+    if (!directory) {
         return kStoreFailed;
     }
-    temporaryDirectory_ = services->tempDirectory(*documentDriver_);
+    temporaryDirectory_ = *directory;
     temporaryHost_ = hostName(temporaryDirectory_);
     storedPageCount_ = 0;
     storedPages_.clear();

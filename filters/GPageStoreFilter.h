@@ -29,7 +29,7 @@
 #include "command/GCommandCompositeOnDisk.h"
 #include "command/GPeripheral.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GPageStoreFilter : public GPeripheral {
 public:
@@ -123,7 +123,7 @@ protected:
     // it stand aside.
     static bool takenByManualDuplex(const GState* jobSettings);
     // Setting 308 of the driver's printer configuration is non-zero.
-    static bool duplexUnitInstalled(const GPrintDriver* driver);
+    static bool duplexUnitInstalled(const MJobServices* driver);
 
     // Changes the first command of the class in a held page: in a page store it is read back,
     // changed and written in place of the stored one; in memory the first met, depth first, is
@@ -149,7 +149,7 @@ protected:
     }
     static MPersistent* firstInMemory(const MPersistent& page, std::uint16_t classId);
 
-    GPrintDriver* documentDriver() const { return documentDriver_; }
+    MJobServices* documentDriver() const { return documentDriver_; }
     std::list<GCommandPtr>& storedPages() { return storedPages_; }
 
 private:
@@ -177,7 +177,7 @@ private:
     std::uint16_t storedPageCount_ = 0;
     GCountedSmrtPtr<GCommandCompositeOnDisk> currentStore_;
     GCountedSmrtPtr<GCommandComposite> output_;
-    GPrintDriver* documentDriver_ = nullptr;
+    MJobServices* documentDriver_ = nullptr;
     std::int16_t inDocument_ = 0;
     // Commands that arrived between pages and join the next page's store.
     std::vector<GCommandPtr> pendingBetweenPages_;

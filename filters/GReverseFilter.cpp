@@ -4,7 +4,7 @@
 #include "command/GDocumentStart.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"

@@ -2,7 +2,7 @@
 
 #include "command/GDocumentStart.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "filters/PageState.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -150,7 +150,7 @@ GCommandPtr GSymetricalDuplexFilter::filterCommand(GCommandPtr command) {
 }
 
 void GSymetricalDuplexFilter::documentStart(GCommand& start) {
-    const GPrintDriver* driver = static_cast<GDocumentStart&>(start).driver();
+    const MJobServices* driver = static_cast<GDocumentStart&>(start).driver();
     const GState* job = start.state();
     const std::optional<std::int16_t> unit =
         driver != nullptr ? plainSettingValue(driver->printerConfiguration(), kDuplexUnitId)

@@ -7,7 +7,7 @@
 #include "command/GJobAbort.h"
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/SettingIds.h"
 #include "foundation/StoredValue.h"
 #include "raster/color/ColorValueAttributes.h"

@@ -15,7 +15,7 @@
 
 #include "command/GPeripheral.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GTintwiseFilter : public GPeripheral {
 public:
@@ -79,7 +79,7 @@ private:
     void addPageAttribute(GCommand& command) const;
     void addCommandAttributes(GCommand& command, Kind kind) const;
 
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
     std::int16_t mode_ = kOff;
     std::int16_t loaded_ = 0;
     // By kind (text, graphics, photo).

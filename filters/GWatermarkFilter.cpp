@@ -11,7 +11,7 @@
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "foundation/StoredValue.h"

@@ -18,7 +18,7 @@
 #include "image/GRGBColor.h"
 #include "media/GMedia.h"
 
-class GPrintDriver;
+class MJobServices;
 
 class GWatermarkFilter : public GPeripheral {
 public:
@@ -111,7 +111,7 @@ private:
     void pageStart(GCommand& start);
     GCommandPtr pageEnd(GCommandPtr end);
 
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
     std::int16_t pageCounter_ = 0;
     std::int16_t pageSelection_ = kNoPages;
     std::int16_t textFlag_ = 0;

@@ -33,7 +33,7 @@ std::string systemText(const std::string& text) {
     return converted;
 }
 
-GDriver* driverCoreOf(GPrintDriver* driver) {
+GDriver* driverCoreOf(MJobServices* driver) {
     GDriverLayer* layer = GDriverLayer::installed();
     return driver != nullptr && layer != nullptr ? layer->driverCore(driver) : nullptr;
 }

@@ -19,7 +19,7 @@
 #include "command/GState.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"

@@ -38,7 +38,7 @@ class GFont;
 class GFontSignature;
 class GMedia;
 class GPathGraphic;
-class GPrintDriver;
+class MJobServices;
 class GRasterGraphic;
 class GRasterPaint;
 struct OutputStreamContext;
@@ -164,7 +164,7 @@ public:
     std::int16_t spoolPageBreaks() const { return spoolPageBreaks_; }
     const GDriverWorkSpace& memoryBudget() const { return memoryBudget_; }
     GDriverWorkSpace& memoryBudget() { return memoryBudget_; }
-    GPrintDriver* driver() const { return driver_; }
+    MJobServices* driver() const { return driver_; }
     // The driver's gray converter, or the default one without a driver or converter.
     GGrayConverter grayConverter() const;
     std::int16_t writeEnabled() const { return writeEnabled_; }
@@ -237,7 +237,7 @@ private:
     std::unique_ptr<GCompactMapper> codeMapper_;
     // The empty list made with the writer, which stands in when the configuration has none.
     GDeviceFontListComposite deviceFonts_;
-    GPrintDriver* driver_ = nullptr;
+    MJobServices* driver_ = nullptr;
     GDeviceFontListComposite* deviceFontList_ = nullptr;
     GDriverWorkSpace memoryBudget_;
     std::int16_t spoolPageBreaks_ = 1;

@@ -1,5 +1,7 @@
 #include "media/GMedia.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 
 #include "foundation/StoredValue.h"
@@ -135,4 +137,31 @@ std::int16_t normalizeDegrees(std::int16_t angle) {
         degrees += 360;
     }
     return static_cast<std::int16_t>(degrees % 360);
+}
+
+void reorientMedia(GMedia& media, std::int16_t orientation) {
+    const std::int16_t from = normalizeDegrees(media.orientation());
+    const std::int16_t to = normalizeDegrees(orientation);
+    if (from == to || from % 90 != 0 || to % 90 != 0) {
+        return;
+    }
+    const GPoint paper = media.paperSize();
+    const GPoint imageable = media.imageableSize();
+    const GPoint lowerRight = media.lowerRightMargins();
+    // Margins in the order left, top, right, bottom; a quarter turn moves each one place on.
+    std::array<std::int16_t, 4> margins{media.imageableOrigin().x, media.imageableOrigin().y,
+                                        lowerRight.x, lowerRight.y};
+    const int turns = (to - from + 360) % 360 / 90;
+    std::rotate(margins.begin(), margins.begin() + (4 - turns) % 4, margins.end());
+    const bool quarter = turns % 2 != 0;
+    const auto turned = [quarter](const GPoint& point) {
+        return quarter ? GPoint{point.y, point.x} : point;
+    };
+    GMedia result(media.name(), turned(paper), turned(imageable), {margins[0], margins[1]}, to,
+                  media.sizeId(), quarter ? media.yResolution() : media.xResolution(),
+                  quarter ? media.xResolution() : media.yResolution(), media.objectId(),
+                  media.auxValue(), media.auxName().c_str(), media.mediaType().c_str());
+    const std::uint32_t serial = media.serialNumber();
+    media = result;
+    media.setSerialNumber(serial);
 }

@@ -89,3 +89,10 @@ private:
 
 // An angle in degrees brought into 0 to 359 (-90 gives 270, 450 gives 90).
 std::int16_t normalizeDegrees(std::int16_t angle);
+
+// Turns the media in place to the orientation (degrees): the same paper, name, size id,
+// media type and ids. Each quarter turn is counter-clockwise, as a page's own frame turns on
+// the sheet: the top margin becomes the left one, the left the bottom, the bottom the right
+// and the right the top; paper and imageable sizes and the resolutions exchange x and y.
+// Unchanged when the orientation already matches or either angle is no multiple of 90.
+void reorientMedia(GMedia& media, std::int16_t orientation);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "image/GrayConversion.h"
 #include "pcl5/GPcl5e.h"
 #include "raster/pipeline/GDitherMatrix.h"

@@ -8,7 +8,7 @@
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPassThroughCommand.h"
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GEnumAttribute.h"

@@ -6,7 +6,7 @@
 #include "command/GPageStart.h"
 #include "command/GState.h"
 #include "driver/GDriver.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
@@ -159,7 +159,7 @@ void GPcl5e::writePaper(const GState& page, std::uint16_t& index, std::int16_t& 
     }
     if (media->orientation() != degrees) {
         mediaCopy_ = *media;
-        GPrintDriver::reorientMedia(mediaCopy_, degrees);
+        reorientMedia(mediaCopy_, degrees);
         setCurrentMedia(&mediaCopy_);
     }
     const GMedia& current = *currentMedia();

@@ -2,7 +2,7 @@
 // the screened path, palette colours in the colour modes (0 and 1).
 #include "command/GColorPaint.h"
 #include "command/GRasterPaint.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "image/GrayConversion.h"
 #include "pcl5/GPcl5e.h"
 

@@ -12,7 +12,7 @@
 #include "command/GRasterOperation.h"
 #include "command/GRasterPaint.h"
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "image/GPaletteTable.h"

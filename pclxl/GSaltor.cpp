@@ -12,7 +12,7 @@
 #include "command/GManualDuplexFirstHalf.h"
 #include "command/GPageEnd.h"
 #include "command/GPassThroughCommand.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/FoundationVersion.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/MPersistentIterator.h"

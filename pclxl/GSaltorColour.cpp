@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"

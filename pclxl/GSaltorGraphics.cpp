@@ -33,7 +33,7 @@
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
 #include "driver/GOSServicesFactory.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GStringAttribute.h"

@@ -6,7 +6,7 @@
 #include "command/GClipToSingleRectangle.h"
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/SettingIds.h"
 #include "image/GColor.h"
 #include "image/GPaletteTable.h"

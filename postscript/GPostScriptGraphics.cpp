@@ -29,7 +29,7 @@
 #include "command/GRoundedRectangleGraphic.h"
 #include "command/GScanLineGraphic.h"
 #include "command/GStartScanLine.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GEnumAttribute.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GStringAttribute.h"

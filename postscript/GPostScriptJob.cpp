@@ -8,7 +8,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GSelectionString.h"
 #include "foundation/GTransformAttribute.h"

@@ -22,8 +22,8 @@ struct MemoryChannel {
 
 class MemoryLayer : public GDriverLayer {
 public:
-    std::uint32_t driverKey(const GPrintDriver*) const override { return 0; }
-    GPrintDriver* findPrintDriver(std::uint32_t) const override { return nullptr; }
+    std::uint32_t driverKey(const MJobServices*) const override { return 0; }
+    MJobServices* findPrintDriver(std::uint32_t) const override { return nullptr; }
     void deleteChannel(GPrintChannel*) const override {}
     std::uint16_t rawWrite(GPrintChannel& channel, const std::uint8_t* data,
                            std::uint16_t count) const override {

@@ -53,7 +53,7 @@ struct ClassCase {
     std::uint16_t id;
     std::vector<std::uint16_t> kinds;    // isKindOf answers TRUE
     std::vector<std::uint16_t> notKinds; // isKindOf answers FALSE
-    std::function<MPersistent*(GPrintDriver*)> make;
+    std::function<MPersistent*(MJobServices*)> make;
 };
 
 const std::vector<std::uint16_t> kCommandNot = {753, 760, 758, 704, 708};
@@ -86,12 +86,12 @@ const ClassCase kClasses[] = {
      758,
      {758, 757, 753, 751},
      {601, 760, 101},
-     [](GPrintDriver*) { return setWith(77, 3); }},
+     [](MJobServices*) { return setWith(77, 3); }},
     {"GGraphicBundle",
      101,
      {101, 758, 757, 753, 751},
      {601, 760},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* bundle = new GGraphicBundle;
          bundle->setPen(value(0, 2));
          bundle->insert(setWith(300, 4));
@@ -101,39 +101,39 @@ const ClassCase kClasses[] = {
      705,
      {705, 704, 601, 751},
      {753, 760, 708, 706},
-     [](GPrintDriver* driver) {
+     [](MJobServices* driver) {
          return new GDocumentStart("Report", "Job 7", "LPT1:", driver, setWith(246, 5), 11);
      }},
     {"GDocumentStart",
      705,
      {705, 704, 601, 751},
      {753, 760},
-     [](GPrintDriver*) { return new GDocumentStart("Report", "FILE:", nullptr, 0); }},
+     [](MJobServices*) { return new GDocumentStart("Report", "FILE:", nullptr, 0); }},
     {"GDocumentEnd",
      706,
      {706, 704, 601, 751},
      {753, 760, 705, 708},
-     [](GPrintDriver*) { return new GDocumentEnd("Report", "LPT1:", 3); }},
+     [](MJobServices*) { return new GDocumentEnd("Report", "LPT1:", 3); }},
     {"GManualDuplexFirstHalf",
      718,
      {718, 704, 601, 751},
      {753, 760, 706},
-     [](GPrintDriver*) { return new GManualDuplexFirstHalf("Report", "", setWith(1, 1), 0); }},
+     [](MJobServices*) { return new GManualDuplexFirstHalf("Report", "", setWith(1, 1), 0); }},
     {"GPageStart",
      709,
      {709, 708, 601, 751},
      {753, 760, 704, 710},
-     [](GPrintDriver*) { return new GPageStart(setWith(256, 9), 2); }},
+     [](MJobServices*) { return new GPageStart(setWith(256, 9), 2); }},
     {"GPageEnd",
      710,
      {710, 708, 601, 751},
      {753, 760, 704, 709},
-     [](GPrintDriver*) { return new GPageEnd(0); }},
+     [](MJobServices*) { return new GPageEnd(0); }},
     {"GNullCommand",
      712,
      {712, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* bundle = new GGraphicBundle;
          bundle->setCap(value(0, 1));
          return new GNullCommand(bundle, 4);
@@ -142,27 +142,27 @@ const ClassCase kClasses[] = {
      712,
      {712, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GNullCommand(0); }},
+     [](MJobServices*) { return new GNullCommand(0); }},
     {"GJobAbort",
      713,
      {713, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GJobAbort(8); }},
+     [](MJobServices*) { return new GJobAbort(8); }},
     {"GErrorCommand",
      714,
      {714, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GErrorCommand(601, nullptr, 0); }},
+     [](MJobServices*) { return new GErrorCommand(601, nullptr, 0); }},
     {"GNoCommand",
      715,
      {715, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GNoCommand(0); }},
+     [](MJobServices*) { return new GNoCommand(0); }},
     {"GCommandComposite",
      605,
      {605, 601, 751},
      {752, 753, 760, 606, 607},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* inner = new GCommandComposite(3);
          inner->insert(new GPageEnd(0));
          auto* page = new GCommandComposite(setWith(1, 2), 7);
@@ -175,12 +175,12 @@ const ClassCase kClasses[] = {
      605,
      {605, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GCommandComposite(0); }},
+     [](MJobServices*) { return new GCommandComposite(0); }},
     {"GPassThroughCommand",
      608,
      {608, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          static const std::uint8_t bytes[] = {0x1B, 'E', 0, 0xFF};
          auto* command = new GPassThroughCommand(bytes, 4, 767, 6);
          command->copyData();
@@ -190,114 +190,114 @@ const ClassCase kClasses[] = {
      608,
      {608, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GPassThroughCommand(nullptr, 0, 768, 0); }},
+     [](MJobServices*) { return new GPassThroughCommand(nullptr, 0, 768, 0); }},
     {"GDownloadHeaderCommand",
      610,
      {610, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GDownloadHeaderCommand(19, 4); }},
+     [](MJobServices*) { return new GDownloadHeaderCommand(19, 4); }},
     {"GDownloadFace",
      806,
      {806, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GDownloadFace(new RecordingFont(GFont::kTrueTypeFont), 16); }},
+     [](MJobServices*) { return new GDownloadFace(new RecordingFont(GFont::kTrueTypeFont), 16); }},
     {"GDownloadFace",
      806,
      {806, 601, 751},
      kCommandNot,
-     [](GPrintDriver*) { return new GDownloadFace(nullptr, 1); }},
+     [](MJobServices*) { return new GDownloadFace(nullptr, 1); }},
     {"GArcGraphic",
      652,
      {652, 651, 602, 601, 751},
      {654, 101},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GArcGraphic({0, 0, 9, 9}, shapePoints(), 1, shapeState(), 3);
      }},
     {"GPolyBezierGraphic",
      653,
      {653, 651, 602, 601, 751},
      {662},
-     [](GPrintDriver*) { return new GPolyBezierGraphic(shapePoints(), shapeState(), 0); }},
+     [](MJobServices*) { return new GPolyBezierGraphic(shapePoints(), shapeState(), 0); }},
     {"GChordGraphic",
      654,
      {654, 651, 602, 601, 751},
      {652},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GChordGraphic({0, 0, 9, 9}, shapePoints(), 0, nullptr, 0);
      }},
     {"GEllipseGraphic",
      655,
      {655, 651, 602, 601, 751},
      {659},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GEllipseGraphic({-4, -4, 9, 9}, 1, shapeState(), 0);
      }},
     {"GPieGraphic",
      656,
      {656, 651, 602, 601, 751},
      {652},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GPieGraphic({0, 0, 9, 9}, shapePoints(), 1, nullptr, 2);
      }},
     {"GPolygonGraphic",
      657,
      {657, 651, 602, 601, 751},
      {658},
-     [](GPrintDriver*) { return new GPolygonGraphic(shapePoints(), shapeState(), 0); }},
+     [](MJobServices*) { return new GPolygonGraphic(shapePoints(), shapeState(), 0); }},
     {"GPolyLineGraphic",
      658,
      {658, 651, 602, 601, 751},
      {663},
-     [](GPrintDriver*) { return new GPolyLineGraphic(shapePoints(), nullptr, 0); }},
+     [](MJobServices*) { return new GPolyLineGraphic(shapePoints(), nullptr, 0); }},
     {"GRectangleGraphic",
      659,
      {659, 651, 602, 601, 751},
      {660},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GRectangleGraphic({1, 2, 3, 4}, shapeState(), 0);
      }},
     {"GRoundedRectangleGraphic",
      660,
      {660, 651, 602, 601, 751},
      {659},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          return new GRoundedRectangleGraphic({1, 2, 30, 40}, shapePoints(), nullptr, 0);
      }},
     {"GScanLineGraphic",
      661,
      {661, 651, 602, 601, 751},
      {702},
-     [](GPrintDriver*) { return new GScanLineGraphic(shapePoints(), nullptr, 0); }},
+     [](MJobServices*) { return new GScanLineGraphic(shapePoints(), nullptr, 0); }},
     {"GPolyBezierToGraphic",
      662,
      {662, 651, 602, 601, 751},
      {653},
-     [](GPrintDriver*) { return new GPolyBezierToGraphic(shapePoints(), shapeState(), 0); }},
+     [](MJobServices*) { return new GPolyBezierToGraphic(shapePoints(), shapeState(), 0); }},
     {"GPolyLineToGraphic",
      663,
      {663, 651, 602, 601, 751},
      {658},
-     [](GPrintDriver*) { return new GPolyLineToGraphic(shapePoints(), nullptr, 0); }},
+     [](MJobServices*) { return new GPolyLineToGraphic(shapePoints(), nullptr, 0); }},
     {"GStartScanLine",
      702,
      {702, 602, 601, 751},
      {651, 703},
-     [](GPrintDriver*) { return new GStartScanLine(shapeState(), 0); }},
+     [](MJobServices*) { return new GStartScanLine(shapeState(), 0); }},
     {"GEndScanLine",
      703,
      {703, 602, 601, 751},
      {651, 702},
-     [](GPrintDriver*) { return new GEndScanLine(0); }},
+     [](MJobServices*) { return new GEndScanLine(0); }},
     {"GGraphicComposite",
      607,
      {607, 602, 601, 751},
      {603, 651, 801},
-     [](GPrintDriver*) { return withShapes(new GGraphicComposite(shapeState(), 2)); }},
+     [](MJobServices*) { return withShapes(new GGraphicComposite(shapeState(), 2)); }},
     {"GPathGraphic",
      603,
      {603, 607, 602, 601, 751},
      {651, 801},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* path = withShapes(new GPathGraphic(shapeState(), 0));
          path->setClosed();
          path->insert(withShapes(new GPathGraphic));
@@ -307,12 +307,12 @@ const ClassCase kClasses[] = {
      801,
      {801, 607, 602, 601, 751},
      {603, 651},
-     [](GPrintDriver*) { return withShapes(new GTextGraphic(shapeState(), 0)); }},
+     [](MJobServices*) { return withShapes(new GTextGraphic(shapeState(), 0)); }},
     {"GTextString",
      802,
      {802, 751},
      {601, 803},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* codes = new std::uint16_t[2]{0x8140, 0x41};
          return new GTextString(GCodeArray(codes, 2, true, 0), 17);
      }},
@@ -320,12 +320,12 @@ const ClassCase kClasses[] = {
      803,
      {803, 751},
      {601, 802},
-     [](GPrintDriver*) { return new GTextEscapements(GShortArray(3), GAngle(30.0f)); }},
+     [](MJobServices*) { return new GTextEscapements(GShortArray(3), GAngle(30.0f)); }},
     {"GTextStringGraphic",
      804,
      {804, 602, 601, 751},
      {651, 607},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          static const std::int16_t advances[] = {5, 6, 7};
          return new GTextStringGraphic(new RecordingFont, 17, "\x81\x40z", advances, 1, 3,
                                        GPoint{3, -4}, nullptr, shapeState());
@@ -334,12 +334,12 @@ const ClassCase kClasses[] = {
      804,
      {804, 602, 601, 751},
      {651, 607},
-     [](GPrintDriver*) { return new GTextStringGraphic; }},
+     [](MJobServices*) { return new GTextStringGraphic; }},
     {"GPeripheralComposite",
      770,
      {770, 760, 753, 751},
      {601, 752, 757, 761},
-     [](GPrintDriver*) {
+     [](MJobServices*) {
          auto* tree = new GPeripheralComposite("Tree", setWith(5, 1), nullptr, 0x161, 64, 6, 3);
          tree->ownConfiguration()->insert(value(9, 2));
          auto* printer = new GPrinter("Printer", setWith(243, 4), nullptr, 0x4C);
@@ -352,12 +352,12 @@ const ClassCase kClasses[] = {
      770,
      {770, 760, 753, 751},
      {601},
-     [](GPrintDriver*) { return new GPeripheralComposite(0); }},
+     [](MJobServices*) { return new GPeripheralComposite(0); }},
     {"GPrinter",
      761,
      {761, 770, 760, 753, 751},
      {601, 765},
-     [](GPrintDriver*) { return new GPrinter("Printer", setWith(243, 4), nullptr, 0x4C); }},
+     [](MJobServices*) { return new GPrinter("Printer", setWith(243, 4), nullptr, 0x4C); }},
 };
 
 const short kStreamKinds[] = {kBinaryFileKind, kKitPortableStream, kKitBinaryStream,

@@ -33,7 +33,7 @@ protected:
     KitClassRegistry::Scope scope{registry};
     StandInDriverLayer layer;
     int driverObject = 0;
-    GPrintDriver* driver = StandInDriverLayer::driverAt(driverObject);
+    MJobServices* driver = StandInDriverLayer::driverAt(driverObject);
 };
 
 // A value attribute: id and 16-bit value.

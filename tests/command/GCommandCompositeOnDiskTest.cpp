@@ -103,7 +103,7 @@ protected:
     KitClassRegistry::Scope scope{registry};
     StandInDriverLayer layer;
     int driverObject = 0;
-    GPrintDriver* driver = StandInDriverLayer::driverAt(driverObject);
+    MJobServices* driver = StandInDriverLayer::driverAt(driverObject);
 };
 
 TEST_F(OnDiskComposite, EveryIteratorReplaysAllRecordsInOrderAfterLoadingTheFontFile) {
@@ -127,7 +127,7 @@ TEST_F(OnDiskComposite, EveryIteratorReplaysAllRecordsInOrderAfterLoadingTheFont
 
 TEST_F(OnDiskComposite, NoFontLoadWithoutAUsableFontFileDriverKeyOrStore) {
     int otherObject = 0;
-    GPrintDriver* withoutStore = StandInDriverLayer::driverAt(otherObject);
+    MJobServices* withoutStore = StandInDriverLayer::driverAt(otherObject);
     layer.drivers[0x55] = withoutStore;
     struct Case {
         const char* name;

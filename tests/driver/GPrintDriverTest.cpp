@@ -294,7 +294,7 @@ TEST(ReorientMediaTest, QuarterTurnsExchangeSizesAndResolutionsAndTurnTheMargins
     };
     for (const Case& c : cases) {
         GMedia media(portrait);
-        GPrintDriver::reorientMedia(media, c.to);
+        reorientMedia(media, c.to);
         EXPECT_EQ(media.orientation(), normalizeDegrees(c.to)) << c.to;
         EXPECT_EQ(media.paperSize(), c.paper) << c.to;
         EXPECT_EQ(media.imageableSize(), c.imageable) << c.to;
@@ -312,8 +312,8 @@ TEST(ReorientMediaTest, QuarterTurnsExchangeSizesAndResolutionsAndTurnTheMargins
     }
     // Turning on from 90 to 180 lands where turning 0 to 180 does.
     GMedia twice(portrait);
-    GPrintDriver::reorientMedia(twice, 90);
-    GPrintDriver::reorientMedia(twice, 180);
+    reorientMedia(twice, 90);
+    reorientMedia(twice, 180);
     EXPECT_EQ(twice.imageableOrigin(), (GPoint{30, 40}));
     EXPECT_EQ(twice.paperSize(), (GPoint{5100, 6600}));
 }
@@ -323,12 +323,12 @@ TEST(ReorientMediaTest, MatchingOrOddAnglesLeaveTheMedia) {
                            nullptr, nullptr);
     for (const std::int16_t to : {90, 450, -270, 45}) {
         GMedia media(landscape);
-        GPrintDriver::reorientMedia(media, to);
+        reorientMedia(media, to);
         EXPECT_TRUE(media.isEqualTo(landscape)) << to;
     }
     GMedia odd("A4", {4960, 7016}, {4760, 6816}, {100, 100}, 30, 9, 600, 600, 190, 0, nullptr,
                nullptr);
-    GPrintDriver::reorientMedia(odd, 90);
+    reorientMedia(odd, 90);
     EXPECT_EQ(odd.orientation(), 30);
 }
 

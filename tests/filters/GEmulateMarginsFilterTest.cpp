@@ -27,7 +27,7 @@ GMediaPool* newPool(std::int16_t left, std::int16_t top, std::int16_t right, std
     for (const std::int16_t orientation : {0, 90}) {
         GMedia* letter =
             newPaper("Letter", 1, {5100, 6600}, {left, top}, {right, bottom}, kMediaId, nullptr);
-        GPrintDriver::reorientMedia(*letter, orientation);
+        reorientMedia(*letter, orientation);
         pool->insert(letter);
     }
     pool->insert(newPaper("Custom", GEmulateMarginsFilter::kCustomTemplateSize, {5000, 5000},

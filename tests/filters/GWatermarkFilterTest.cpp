@@ -12,6 +12,7 @@
 #include "foundation/SettingIds.h"
 #include "tests/support/FilterChain.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/JobServicesDouble.h"
 #include "tests/support/OwnPartInStore.h"
 #include "tests/support/WatermarkTestDriver.h"
 #include "win16/ClassStartupTable.h"
@@ -213,6 +214,29 @@ TEST(WatermarkFontTest, TheRequestFollowsTheSettings) {
         EXPECT_TRUE(driver.madeWithFont);
         EXPECT_EQ(driver.charSets, std::vector<std::uint8_t>{expected.charSet});
     }
+}
+
+// The filter needs nothing of the job but its services: with a double in place of a print
+// driver, each page's watermark realises, makes and releases its font through it.
+TEST(WatermarkFilterTest, AJobWithoutAPrintDriverGivesTheFontsThroughItsServices) {
+    JobServicesDouble job;
+    GWatermarkFilter filter("Watermark", nullptr, nullptr, GWatermarkFilter::kClassId);
+    auto* set = new GState(kDocumentSetId);
+    set->insert(watermarkGroup(0, 0));
+    filter.processCommand(GCommandPtr(new GDocumentStart("Job", "", "", &job, set, 0)));
+    for (int page = 0; page < 2; ++page) {
+        auto* pageSet = new GState(kPageSetId);
+        pageSet->insert(new GMedia("Letter", {5100, 6600}, {4860, 6360}, {120, 120}, 0, 1, 600, 600,
+                                   kDefaultMediaId, 0, nullptr, "Plain"));
+        filter.processCommand(GCommandPtr(new GPageStart(pageSet, 0)));
+        filter.processCommand(GCommandPtr(new GPageEnd(new GState(kPageSetId), 0)));
+    }
+    EXPECT_EQ(job.operations(), (std::vector<std::string>{"realize", "make", "release", "realize",
+                                                          "make", "release"}));
+    EXPECT_EQ(job.texts, (std::vector<std::string>{"DRAFT", "DRAFT"}));
+    EXPECT_EQ(job.requests.at(0).faceName, "Arial");
+    EXPECT_EQ(job.mediaWidths, (std::vector<std::int16_t>{5100, 5100}));
+    EXPECT_GE(job.count("textAsBlack"), 1) << "the colour asks whether text prints black";
 }
 
 TEST(WatermarkColourTest, ShadingAndSelectors) {

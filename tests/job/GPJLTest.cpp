@@ -33,7 +33,7 @@ const std::string kUEL = "\x1B%-12345X";
 // A wrapper with its document set and language name, and a channel opened by the printer.
 struct WrapperJob {
     explicit WrapperJob(GState* document, std::string name = "Report", std::string secondTitle = "",
-                        GPrintDriver* driver = nullptr)
+                        MJobServices* driver = nullptr)
         : documentSet(document) {
         pjl.currentState()->insert(new GStringAttribute("PCLXL", kLanguageNameId));
         pjl.applyAttributeSet(documentSet.get());
@@ -122,7 +122,7 @@ TEST(GPJL, HostileNamesStayInsideTheirQuotes) {
 TEST(GPJL, CopiesLongEdgeDuplexAndAPrivateStoredJob) {
     TestDriver driver;
     driver.setDeviceTree(deviceTreeWithSetting(new GValueAttribute(1, kDuplexUnitId)));
-    GPrintDriver* printDriver = StandInDriverLayer::driverAt(driver);
+    MJobServices* printDriver = StandInDriverLayer::driverAt(driver);
     WrapperJob job(documentSetOf({{247, 3}, {253, 2}, {287, 4}},
                                  {{282, "Plans"}, {284, "1234"}, {440, "Ann"}}),
                    "Report", "", printDriver);

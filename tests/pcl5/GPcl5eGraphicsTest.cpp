@@ -29,6 +29,7 @@
 #include "raster/pipeline/GDitherMatrix.h"
 #include "tests/pcl5/Pcl5WriterFixture.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/JobServicesDouble.h"
 #include "tests/support/Pcl5Reader.h"
 
 namespace {
@@ -248,6 +249,29 @@ TEST_F(Pcl5GraphicsTest, ColourPathPens) {
     writer->setPaletteModeForTest(0);
     writer->visitPen(red);
     EXPECT_NE(page().find("PC1,76,76,76"), std::string::npos);
+}
+
+// Every colour turns to gray by the routine the job gives, asked of its services.
+namespace {
+int graysAsked = 0;
+std::uint16_t lightGray(std::uint8_t, std::uint8_t, std::uint8_t) {
+    ++graysAsked;
+    return 200;
+}
+} // namespace
+
+TEST_F(Pcl5GraphicsTest, ColoursTurnGrayByTheJobsRoutine) {
+    JobServicesDouble job;
+    job.gray = &lightGray;
+    driver = &job;
+    graysAsked = 0;
+    startPage();
+    writer->setPaletteModeForTest(0);
+    GPen red(0, colorPaint(255, 0, 0), 0);
+    writer->visitPen(red);
+    EXPECT_NE(page().find("PC1,200,200,200"), std::string::npos);
+    EXPECT_EQ(graysAsked, 1);
+    EXPECT_GE(job.count("grayConverter"), 1);
 }
 
 TEST_F(Pcl5GraphicsTest, GrayPatternsShareThresholdRanges) {

@@ -15,7 +15,7 @@
 #include "command/GPageEnd.h"
 #include "command/GPageStart.h"
 #include "command/GState.h"
-#include "driver/GPrintDriver.h"
+#include "driver/MJobServices.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
@@ -154,8 +154,8 @@ protected:
 
     StandInDriverLayer layer;
     StandInChannel channel;
-    // The print driver the document start carries, when a test gives one.
-    GPrintDriver* driver = nullptr;
+    // The job the document start carries, when a test gives one.
+    MJobServices* driver = nullptr;
     std::unique_ptr<GPcl5e> writer;
 
 private:

@@ -15,7 +15,7 @@ class ChannelDriverLayer : public StandInDriverLayer {
 public:
     mutable std::vector<std::unique_ptr<MemoryPrintChannel>> channels;
 
-    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+    GPrintChannel* createOutputChannel(MJobServices* driver,
                                        const std::string& outputName) const override {
         channelRequests.push_back(std::to_string(driverKey(driver)) + ":" + outputName);
         if (!makesChannels) {

@@ -56,7 +56,7 @@
 inline GMedia* newLetterMedia(std::int16_t orientation = 0, std::int32_t id = kDefaultMediaId) {
     auto* media = new GMedia("Letter", {5100, 6600}, {4860, 6360}, {120, 120}, 0, 1, 600, 600, id,
                              0, nullptr, "Plain");
-    GPrintDriver::reorientMedia(*media, orientation);
+    reorientMedia(*media, orientation);
     return media;
 }
 

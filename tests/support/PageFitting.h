@@ -30,7 +30,7 @@ inline GMedia* newLetter(std::int16_t margin = 100, std::int32_t id = kDefaultMe
                          const char* mediaType = "Plain", std::int16_t orientation = 0) {
     GMedia* media =
         newPaper("Letter", 1, {5100, 6600}, {margin, margin}, {margin, margin}, id, mediaType);
-    GPrintDriver::reorientMedia(*media, orientation);
+    reorientMedia(*media, orientation);
     return media;
 }
 
@@ -38,7 +38,7 @@ inline GMedia* newA4(std::int16_t margin = 100, std::int32_t id = kDefaultMediaI
                      const char* mediaType = "Plain", std::int16_t orientation = 0) {
     GMedia* media =
         newPaper("A4", 23, {4960, 7016}, {margin, margin}, {margin, margin}, id, mediaType);
-    GPrintDriver::reorientMedia(*media, orientation);
+    reorientMedia(*media, orientation);
     return media;
 }
 

@@ -38,7 +38,7 @@ struct StandInChannel {
 
 class StandInDriverLayer : public GDriverLayer {
 public:
-    std::map<std::uint32_t, GPrintDriver*> drivers;
+    std::map<std::uint32_t, MJobServices*> drivers;
     mutable std::vector<GPrintChannel*> deletedChannels;
     // What createOutputChannel does: make a channel, or answer null; and the usability and the
     // open status of the channels it makes.
@@ -48,13 +48,13 @@ public:
     // The channels made, in order, and the requests ("driver key:output name").
     mutable std::vector<std::unique_ptr<StandInChannel>> madeChannels;
     mutable std::vector<std::string> channelRequests;
-    std::set<GPrintDriver*> driversWithFontStore;
-    mutable std::vector<std::pair<GPrintDriver*, std::string>> fontFileLoads;
+    std::set<MJobServices*> driversWithFontStore;
+    mutable std::vector<std::pair<MJobServices*, std::string>> fontFileLoads;
     // The driver core behind each print driver.
-    std::map<GPrintDriver*, GDriver*> driverCores;
+    std::map<MJobServices*, GDriver*> driverCores;
     // The character set (an encoding) each print driver reports; any other, and no driver,
     // report that of the stand-in system's code page 1250.
-    std::map<GPrintDriver*, std::uint16_t> codePages;
+    std::map<MJobServices*, std::uint16_t> codePages;
     std::uint16_t systemEncoding = kCentralEuropeanEncoding;
 
     // Installed for the lifetime of the object.
@@ -64,14 +64,14 @@ public:
     StandInDriverLayer& operator=(const StandInDriverLayer&) = delete;
 
     // An opaque driver or channel handle made from the address of a test object.
-    template <class T> static GPrintDriver* driverAt(T& object) {
-        return reinterpret_cast<GPrintDriver*>(&object);
+    template <class T> static MJobServices* driverAt(T& object) {
+        return reinterpret_cast<MJobServices*>(&object);
     }
     template <class T> static GPrintChannel* channelAt(T& object) {
         return reinterpret_cast<GPrintChannel*>(&object);
     }
 
-    std::uint32_t driverKey(const GPrintDriver* driver) const override {
+    std::uint32_t driverKey(const MJobServices* driver) const override {
         for (const auto& [key, filed] : drivers) {
             if (filed == driver) {
                 return key;
@@ -79,7 +79,7 @@ public:
         }
         return 0;
     }
-    GPrintDriver* findPrintDriver(std::uint32_t key) const override {
+    MJobServices* findPrintDriver(std::uint32_t key) const override {
         auto it = drivers.find(key);
         return it == drivers.end() ? nullptr : it->second;
     }
@@ -87,7 +87,7 @@ public:
         deletedChannels.push_back(channel);
     }
 
-    GPrintChannel* createOutputChannel(GPrintDriver* driver,
+    GPrintChannel* createOutputChannel(MJobServices* driver,
                                        const std::string& outputName) const override {
         channelRequests.push_back(std::to_string(driverKey(driver)) + ":" + outputName);
         if (!makesChannels) {
@@ -134,11 +134,11 @@ public:
     std::uint32_t bytesWritten(const GPrintChannel& channel) const override {
         return reinterpret_cast<const StandInChannel&>(channel).byteCount;
     }
-    GDriver* driverCore(GPrintDriver* driver) const override {
+    GDriver* driverCore(MJobServices* driver) const override {
         auto it = driverCores.find(driver);
         return it == driverCores.end() ? nullptr : it->second;
     }
-    std::uint16_t systemCodePage(GPrintDriver* driver) const override {
+    std::uint16_t systemCodePage(MJobServices* driver) const override {
         auto it = codePages.find(driver);
         return it == codePages.end() ? systemEncoding : it->second;
     }
@@ -147,7 +147,7 @@ public:
     static StandInChannel* standIn(GPrintChannel* channel) {
         return reinterpret_cast<StandInChannel*>(channel);
     }
-    void loadJobFontFile(GPrintDriver& driver, const std::string& fileName) const override {
+    void loadJobFontFile(MJobServices& driver, const std::string& fileName) const override {
         if (driversWithFontStore.count(&driver) != 0) {
             fontFileLoads.emplace_back(&driver, fileName);
         }

@@ -1,68 +1,8 @@
 // A print driver for watermark tests: the stand-in print driver whose application-font slots
-// answer a chosen font value (0: none), log every call with what it was given, and make a
-// marker rectangle (10, 10)-(20, 20) as the watermark text, so that a listing shows where the
-// watermark lands.
+// answer and log as AppFontLog does.
 #pragma once
 
-#include "command/GGraphicBundle.h"
-#include "command/GRectangleGraphic.h"
-#include "driver/GAppFontRequest.h"
-#include "image/GRGBColor.h"
-#include "media/GMedia.h"
+#include "tests/support/AppFontLog.h"
 #include "tests/support/StandInPrintDriver.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-class WatermarkTestDriver : public StandInPrintDriver {
-public:
-    struct Call {
-        std::string operation; // "realize", "make", "release"
-        std::uint32_t value = 0;
-    };
-
-    std::uint32_t realizeAppFont(const GAppFontRequest& request, GPoint direction,
-                                 const std::uint8_t*& physicalFont) override {
-        requests.push_back(request);
-        directions.push_back(direction);
-        calls.push_back({"realize", fontAnswer});
-        physicalFont = fontAnswer != 0 ? physicalFontBytes : nullptr;
-        return fontAnswer;
-    }
-    std::uint32_t releaseAppFont(std::uint32_t& value) override {
-        calls.push_back({"release", value});
-        value = 0;
-        return 0;
-    }
-    GCommand* makeAppFontText(const std::string& text, std::uint32_t value,
-                              const std::uint8_t* physicalFont, const GRGBColor& colour,
-                              const GMedia& media, std::uint8_t charSet) override {
-        calls.push_back({"make", value});
-        texts.push_back(text);
-        colours.push_back(colour);
-        charSets.push_back(charSet);
-        madeWithFont = physicalFont == physicalFontBytes;
-        mediaWidths.push_back(media.paperSize().x);
-        return new GRectangleGraphic({10, 10, 20, 20}, new GGraphicBundle(), 0);
-    }
-
-    std::vector<std::string> operations() const {
-        std::vector<std::string> names;
-        for (const Call& call : calls) {
-            names.push_back(call.operation);
-        }
-        return names;
-    }
-
-    std::uint32_t fontAnswer = 7;
-    std::uint8_t physicalFontBytes[4] = {1, 2, 3, 4};
-    std::vector<Call> calls;
-    std::vector<GAppFontRequest> requests;
-    std::vector<GPoint> directions;
-    std::vector<std::string> texts;
-    std::vector<GRGBColor> colours;
-    std::vector<std::uint8_t> charSets;
-    std::vector<std::int16_t> mediaWidths;
-    bool madeWithFont = false;
-};
+class WatermarkTestDriver : public LoggedAppFonts<StandInPrintDriver> {};
