@@ -7,7 +7,7 @@ The resource file, one statement a line ('#' starts a comment line):
 
     version LANGUAGE CODEPAGE MAJOR.MINOR.PATCH.BUILD
     string ID "TEXT" [ours]
-    dialog ID page|modal X Y CX CY "CAPTION"
+    dialog ID page|modal X Y CX CY "CAPTION" [ours]
         KIND ID X Y CX CY ["TEXT"] [hidden] [disabled] [ours]
     end
 
@@ -19,7 +19,6 @@ id given twice or a malformed line stops the build with the line's number.
 
 import pathlib
 import re
-import shlex
 import struct
 import sys
 
@@ -243,8 +242,9 @@ def compile_file(path):
                 raise ResourceError(f"line {line}: string {ident} longer than 255 bytes")
             strings[ident] = words[2][1]
         elif head == "dialog":
-            if len(words) != 8 or not isinstance(words[7], tuple):
-                raise ResourceError(f"line {line}: dialog ID page|modal X Y CX CY \"CAPTION\"")
+            if len(words) not in (8, 9) or not isinstance(words[7], tuple) or \
+                    (len(words) == 9 and words[8] != "ours"):
+                raise ResourceError(f"line {line}: dialog ID page|modal X Y CX CY \"CAPTION\" [ours]")
             ident = number(words[1], line)
             if ident in dialogs:
                 raise ResourceError(f"line {line}: dialog {ident} given twice")
