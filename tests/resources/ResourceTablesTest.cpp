@@ -116,6 +116,7 @@ TEST_F(ResourceTablesTest, EveryTemplateHoldsTheControlsItsOptionsUse) {
         for (const DialogItemTemplate& item : parsed.items) {
             found.insert(item.id);
             EXPECT_LE(item.x + item.cx, parsed.cx) << id << " " << item.id;
+            EXPECT_LE(item.y + std::min<int>(item.cy, 20), parsed.cy) << id << " " << item.id;
         }
         EXPECT_EQ(found, ids) << id;
         EXPECT_EQ(found.size(), parsed.items.size()) << id;
