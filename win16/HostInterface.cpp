@@ -5,6 +5,7 @@
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/Spooler.h"
+#include "resources/ResourceModule.h"
 
 #include <cstring>
 #include <string>
@@ -87,7 +88,8 @@ PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids
     if (fileName == nullptr || (count != 0 && (ids == nullptr || texts == nullptr))) {
         return 0;
     }
-    platform::ModuleImage image;
+    // The host's strings are laid over the driver's own resources.
+    platform::ModuleImage image = resources::resourceModuleImage();
     for (WORD i = 0; i < count; ++i) {
         if (texts[i] != nullptr) {
             image.strings[ids[i]] = texts[i];

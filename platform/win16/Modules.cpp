@@ -25,8 +25,20 @@ struct Module {
     int loads = 0;
 };
 
+// Handles of found resources start here, apart from module handles.
+constexpr HANDLE16 kFirstResourceHandle = 0x4000;
+constexpr std::size_t kNoModule = std::size_t(-1);
+
+// A resource that FindResource answered: the module's place (kNoModule once the module's
+// image has been replaced) and the resource's kind and id.
+struct FoundResource {
+    std::size_t module = kNoModule;
+    ResourceKey key;
+};
+
 struct State {
     std::vector<Module> modules;
+    std::vector<FoundResource> resources;
     std::map<UINT, std::string> languageNames;
     ModuleCounters counters;
 };
@@ -183,8 +195,14 @@ const std::map<UINT, const char*> kLanguageNames = {
 
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
     if (Module* known = byName(fileName)) {
+        const std::size_t place = std::size_t(known - state().modules.data());
+        for (FoundResource& found : state().resources) {
+            if (found.module == place) {
+                found.module = kNoModule;
+            }
+        }
         known->image = std::move(image);
-        return HANDLE16(kFirstModuleHandle + (known - state().modules.data()));
+        return HANDLE16(kFirstModuleHandle + place);
     }
     state().modules.push_back({fileName, std::move(image), 0});
     return HANDLE16(kFirstModuleHandle + state().modules.size() - 1);
@@ -253,6 +271,59 @@ int LoadString(HANDLE16 instance, UINT id, char* buffer, int size) {
     std::memcpy(buffer, found->second.data(), count);
     buffer[count] = 0;
     return int(count);
+}
+
+namespace {
+// The bytes behind a resource handle of the instance (any instance for 0), null when unknown.
+const std::vector<std::uint8_t>* resourceBytes(HANDLE16 instance, HANDLE16 handle) {
+    State& s = state();
+    if (handle < kFirstResourceHandle ||
+        std::size_t(handle - kFirstResourceHandle) >= s.resources.size()) {
+        return nullptr;
+    }
+    const FoundResource& found = s.resources[handle - kFirstResourceHandle];
+    if (found.module == kNoModule ||
+        (instance != 0 && byHandle(instance) != &s.modules[found.module])) {
+        return nullptr;
+    }
+    const auto& resources = s.modules[found.module].image.resources;
+    const auto bytes = resources.find(found.key);
+    return bytes == resources.end() ? nullptr : &bytes->second;
+}
+} // namespace
+
+HRSRC FindResource(HANDLE16 instance, UINT id, UINT type) {
+    State& s = state();
+    const Module* module = byHandle(instance);
+    const ResourceKey key{type, id};
+    if (module == nullptr || module->image.resources.count(key) == 0) {
+        return 0;
+    }
+    const std::size_t place = std::size_t(module - s.modules.data());
+    for (std::size_t i = 0; i < s.resources.size(); ++i) {
+        if (s.resources[i].module == place && s.resources[i].key == key) {
+            return HRSRC(kFirstResourceHandle + i);
+        }
+    }
+    if (s.resources.size() >= std::size_t(0xFFFF - kFirstResourceHandle)) {
+        return 0; // every handle given
+    }
+    s.resources.push_back({place, key});
+    return HRSRC(kFirstResourceHandle + s.resources.size() - 1);
+}
+
+HGLOBAL LoadResource(HANDLE16 instance, HRSRC resource) {
+    return resourceBytes(instance, resource) != nullptr ? HGLOBAL(resource) : HGLOBAL(0);
+}
+
+const void* LockResource(HGLOBAL loaded) {
+    const std::vector<std::uint8_t>* bytes = resourceBytes(0, loaded);
+    return bytes != nullptr ? bytes->data() : nullptr;
+}
+
+DWORD SizeofResource(HANDLE16 instance, HRSRC resource) {
+    const std::vector<std::uint8_t>* bytes = resourceBytes(instance, resource);
+    return bytes != nullptr ? DWORD(bytes->size()) : 0;
 }
 
 DWORD GetFileVersionInfoSize(const std::string& fileName) {

@@ -4,6 +4,7 @@
 // register what a module exports, its string table and its version block.
 #pragma once
 
+#include "platform/win16/GlobalMemory.h"
 #include "platform/win16/Win16Types.h"
 
 #include <cstdint>
@@ -37,10 +38,24 @@ template <class Entry> ModuleExport plainExport(Entry entry) {
     return found;
 }
 
+// Kinds of typed resource (integer ids, as the resource compiler numbers them).
+inline constexpr UINT RT_CURSOR = 1;
+inline constexpr UINT RT_BITMAP = 2;
+inline constexpr UINT RT_DIALOG = 5;
+inline constexpr UINT RT_GROUP_CURSOR = 12;
+
+// A typed resource is found by its kind and its integer id.
+struct ResourceKey {
+    UINT type = 0;
+    UINT id = 0;
+    friend auto operator<=>(const ResourceKey&, const ResourceKey&) = default;
+};
+
 struct ModuleImage {
     std::map<std::string, ModuleExport> exports;
     std::map<UINT, std::string> strings;
     std::vector<std::uint8_t> versionBlock; // empty: no version resource
+    std::map<ResourceKey, std::vector<std::uint8_t>> resources;
 };
 
 // Registers a module and answers its instance handle (above HINSTANCE_ERROR), the handle that
@@ -63,6 +78,19 @@ void FreeLibrary(HANDLE16 module);
 // Copies the string resource into the buffer, cut to size - 1 characters, with a zero; the
 // number of characters copied, 0 when there is no such string.
 int LoadString(HANDLE16 instance, UINT id, char* buffer, int size);
+
+// Typed resources. FindResource answers a handle of the resource (never 0 for one that is
+// there; the same resource keeps its handle), 0 when the module has none of that kind and id.
+// LoadResource answers the handle of its loaded bytes (0 when the handle is not one of the
+// instance's resources), to be passed to LockResource only; LockResource answers their address
+// (null for a handle it does not know) and SizeofResource their length (0 for an unknown
+// handle). The bytes stay in place until the module is registered again or forgotten, which
+// ends its handles; a handle is never given twice.
+using HRSRC = HANDLE16;
+HRSRC FindResource(HANDLE16 instance, UINT id, UINT type);
+HGLOBAL LoadResource(HANDLE16 instance, HRSRC resource);
+const void* LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HANDLE16 instance, HRSRC resource);
 
 // The version library. The block of a file is the version block of the module registered under
 // its name, else the contents of a side file named like it with ".ver" appended.

@@ -38,9 +38,10 @@ using ContextTextRoutine = BOOL (*)(HANDLE16 dc, HANDLE16 font, INT16 x, INT16 y
                                     void* client);
 PD_EXPORT void GDISETCONTEXTROUTINES(ContextFontRoutine selectFont, ContextTextRoutine textOut,
                                      void* client);
-// Makes a module of string resources loadable in the library under the file name, as a
-// resource module installed beside the driver is: `count` pairs of id and zero-ended text. Its
-// instance handle; 0 for a null name or a null table with a count.
+// Makes the driver's resource module loadable in the library under the file name, as one
+// installed beside the driver is: the driver's compiled strings, templates and version block,
+// with `count` pairs of id and zero-ended text of the host laid over its strings. Its instance
+// handle; 0 for a null name or a null table with a count.
 PD_EXPORT HANDLE16 GDIREGISTERSTRINGMODULE(const char* fileName, const UINT* ids,
                                            const char* const* texts, WORD count);
 // What became of the library's spool job with the handle (1, 2, ... in the order its jobs were

@@ -83,4 +83,50 @@ TEST_F(ModulesTest, VersionBlockFromASideFile) {
     EXPECT_EQ(GetFileVersionInfoSize("C:\\WINDOWS\\SYSTEM\\NONE.DLL"), 0u);
 }
 
+TEST_F(ModulesTest, TypedResourcesAreFoundByKindAndId) {
+    ModuleImage image;
+    image.resources[{RT_DIALOG, 1000}] = {1, 2, 3};
+    image.resources[{RT_BITMAP, 1000}] = {9};
+    const HANDLE16 instance = registerModule("RES.DLL", image);
+    const HANDLE16 other = registerModule("OTHER.DLL", ModuleImage());
+
+    const HRSRC dialog = FindResource(instance, 1000, RT_DIALOG);
+    const HRSRC bitmap = FindResource(instance, 1000, RT_BITMAP);
+    ASSERT_NE(dialog, 0);
+    ASSERT_NE(bitmap, 0);
+    EXPECT_NE(dialog, bitmap);
+    EXPECT_EQ(FindResource(instance, 1000, RT_DIALOG), dialog); // the same handle again
+    EXPECT_EQ(SizeofResource(instance, dialog), 3u);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(instance, dialog)));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_EQ(SizeofResource(instance, bitmap), 1u);
+
+    // Missing kinds, ids, modules and handles answer 0 or null.
+    EXPECT_EQ(FindResource(instance, 1001, RT_DIALOG), 0);
+    EXPECT_EQ(FindResource(instance, 1000, RT_CURSOR), 0);
+    EXPECT_EQ(FindResource(other, 1000, RT_DIALOG), 0);
+    EXPECT_EQ(FindResource(0, 1000, RT_DIALOG), 0);
+    EXPECT_EQ(LoadResource(other, dialog), 0); // a handle of another module
+    EXPECT_EQ(SizeofResource(other, dialog), 0u);
+    EXPECT_EQ(LockResource(0), nullptr);
+    EXPECT_EQ(LockResource(HGLOBAL(dialog + 100)), nullptr);
+}
+
+TEST_F(ModulesTest, RegisteringAgainEndsResourceHandlesForGood) {
+    ModuleImage image;
+    image.resources[{RT_DIALOG, 5}] = {7};
+    const HANDLE16 instance = registerModule("RES.DLL", image);
+    const HRSRC first = FindResource(instance, 5, RT_DIALOG);
+    image.resources[{RT_DIALOG, 5}] = {7, 8};
+    EXPECT_EQ(registerModule("RES.DLL", image), instance);
+    EXPECT_EQ(LoadResource(instance, first), 0);
+    EXPECT_EQ(SizeofResource(instance, first), 0u);
+    const HRSRC second = FindResource(instance, 5, RT_DIALOG);
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first); // never given twice
+    EXPECT_EQ(SizeofResource(instance, second), 2u);
+}
+
 } // namespace

@@ -1,0 +1,320 @@
+#!/usr/bin/env python3
+"""Compiles the driver's resource file (UTF-8 text) into C++ tables in code page 1250.
+
+    compile_resources.py RESOURCES OUTPUT.cpp [--seeds DIR]
+
+The resource file, one statement a line ('#' starts a comment line):
+
+    version LANGUAGE CODEPAGE MAJOR.MINOR.PATCH.BUILD
+    string ID "TEXT" [ours]
+    dialog ID page|modal X Y CX CY "CAPTION" [ours]
+        KIND ID X Y CX CY ["TEXT"] [hidden] [disabled] [ours]
+    end
+
+Texts take \\n (byte 10), \\" and \\\\. "ours" marks a text that is our own, not the driver's.
+Kinds: push, default, check, radio, group, owner, static, picture, edit, list, ownerlist, combo,
+dropdown, updown, scroll. A character outside code page 1250, a string longer than 255 bytes, an
+id given twice or a malformed line stops the build with the line's number.
+"""
+
+import pathlib
+import re
+import struct
+import sys
+
+RT_DIALOG = 5
+
+WS_CHILD = 0x40000000
+WS_VISIBLE = 0x10000000
+WS_DISABLED = 0x08000000
+WS_POPUP = 0x80000000
+WS_CAPTION = 0x00C00000
+WS_SYSMENU = 0x00080000
+WS_BORDER = 0x00800000
+WS_VSCROLL = 0x00200000
+WS_GROUP = 0x00020000
+WS_TABSTOP = 0x00010000
+DS_SETFONT = 0x40
+DS_MODALFRAME = 0x80
+
+BUTTON, EDIT, STATIC, LISTBOX, SCROLLBAR, COMBOBOX = 0x80, 0x81, 0x82, 0x83, 0x84, 0x85
+UPDOWN_CLASS = "msctls_updown"
+
+# kind: (class, style bits beside WS_CHILD | WS_VISIBLE)
+KINDS = {
+    "push": (BUTTON, WS_TABSTOP | 0x0),                              # BS_PUSHBUTTON
+    "default": (BUTTON, WS_TABSTOP | 0x1),                           # BS_DEFPUSHBUTTON
+    "check": (BUTTON, WS_TABSTOP | 0x3),                             # BS_AUTOCHECKBOX
+    "radio": (BUTTON, 0x9),                                          # BS_AUTORADIOBUTTON
+    "group": (BUTTON, 0x7),                                          # BS_GROUPBOX
+    "owner": (BUTTON, WS_TABSTOP | 0xB),                             # BS_OWNERDRAW
+    "static": (STATIC, 0x0),                                         # SS_LEFT
+    "picture": (STATIC, 0x3),                                        # SS_ICON
+    "edit": (EDIT, WS_TABSTOP | WS_BORDER | 0x80),                   # ES_AUTOHSCROLL
+    "list": (LISTBOX, WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x1),    # LBS_NOTIFY
+    "ownerlist": (LISTBOX, WS_TABSTOP | WS_BORDER | WS_VSCROLL | 0x51),  # + OWNERDRAWFIXED, HASSTRINGS
+    "combo": (COMBOBOX, WS_TABSTOP | WS_VSCROLL | 0x3),              # CBS_DROPDOWNLIST
+    "dropdown": (COMBOBOX, WS_TABSTOP | WS_VSCROLL | 0x42),          # CBS_DROPDOWN, CBS_AUTOHSCROLL
+    "updown": (UPDOWN_CLASS, 0x26),          # UDS_SETBUDDYINT, UDS_ALIGNRIGHT, UDS_ARROWKEYS
+    "scroll": (SCROLLBAR, WS_TABSTOP),                               # SBS_HORZ
+}
+
+PAGE_STYLE = WS_CHILD | WS_CAPTION | DS_SETFONT
+MODAL_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+FONT_SIZE = 8
+FONT_FACE = "DejaVu Sans"
+
+
+class ResourceError(Exception):
+    pass
+
+
+def encode(text, line):
+    try:
+        return text.encode("cp1250")
+    except UnicodeEncodeError as error:
+        raise ResourceError(f"line {line}: {text[error.start]!r} is not in code page 1250")
+
+
+def unescape(text, line):
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\":
+            if i + 1 >= len(text) or text[i + 1] not in 'n"\\':
+                raise ResourceError(f"line {line}: unknown escape")
+            out.append("\n" if text[i + 1] == "n" else text[i + 1])
+            i += 2
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def split(body, line):
+    """The words of a statement; a quoted text is one word, kept as ('text', bytes)."""
+    words = []
+    at = 0
+    while at < len(body):
+        if body[at].isspace():
+            at += 1
+            continue
+        if body[at] == '"':
+            match = QUOTED.match(body, at)
+            if not match:
+                raise ResourceError(f"line {line}: unclosed text")
+            words.append(("text", encode(unescape(match.group(1), line), line)))
+            at = match.end()
+            continue
+        end = at
+        while end < len(body) and not body[end].isspace():
+            end += 1
+        words.append(body[at:end])
+        at = end
+    return words
+
+
+def number(word, line, bits=16, signed=False):
+    try:
+        value = int(word, 0)
+    except (TypeError, ValueError):
+        raise ResourceError(f"line {line}: {word!r} is not a number")
+    low, high = (-(1 << (bits - 1)), (1 << (bits - 1)) - 1) if signed else (0, (1 << bits) - 1)
+    if not low <= value <= high:
+        raise ResourceError(f"line {line}: {value} out of range")
+    return value
+
+
+def zero_ended(data):
+    return data + b"\0"
+
+
+class Dialog:
+    def __init__(self, ident, kind, rect, caption, line):
+        if kind not in ("page", "modal"):
+            raise ResourceError(f"line {line}: a dialog is a page or modal")
+        self.ident = ident
+        self.style = PAGE_STYLE if kind == "page" else MODAL_STYLE
+        self.rect = rect
+        self.caption = caption
+        self.items = []
+        self.ids = set()
+
+    def add(self, words, line):
+        kind = words[0]
+        if kind not in KINDS or len(words) < 6:
+            raise ResourceError(f"line {line}: unknown control {kind!r}")
+        ident = number(words[1], line)
+        if ident in self.ids and ident != 0xFFFF:
+            raise ResourceError(f"line {line}: control {ident} given twice")
+        self.ids.add(ident)
+        rect = [number(w, line, signed=True) for w in words[2:6]]
+        text = b""
+        flags = words[6:]
+        if flags and isinstance(flags[0], tuple):
+            text = flags.pop(0)[1]
+        control_class, style = KINDS[kind]
+        style |= WS_CHILD | WS_VISIBLE
+        if kind == "radio" and (not self.items or self.items[-1][0] != "radio"):
+            style |= WS_GROUP | WS_TABSTOP
+        for flag in flags:
+            if flag == "hidden":
+                style &= ~WS_VISIBLE
+            elif flag == "disabled":
+                style |= WS_DISABLED
+            elif flag == "ours":
+                pass
+            else:
+                raise ResourceError(f"line {line}: unknown flag {flag!r}")
+        self.items.append((kind, rect, ident, style, control_class, text))
+
+    def bytes(self, line):
+        if len(self.items) > 255:
+            raise ResourceError(f"line {line}: more than 255 controls")
+        out = struct.pack("<IB4h", self.style, len(self.items), *self.rect)
+        out += b"\0" + b"\0" + zero_ended(self.caption)
+        out += struct.pack("<H", FONT_SIZE) + zero_ended(FONT_FACE.encode("ascii"))
+        for _kind, rect, ident, style, control_class, text in self.items:
+            out += struct.pack("<4hHI", *rect, ident, style)
+            if isinstance(control_class, int):
+                out += bytes([control_class])
+            else:
+                out += zero_ended(control_class.encode("ascii"))
+            out += zero_ended(text) + b"\0"
+        return out
+
+
+def version_node(key, value, children=b""):
+    """A node of the 16-bit version block: length, value length, key, value, children."""
+    head = zero_ended(key.encode("ascii"))
+    body = head + b"\0" * (-(4 + len(head)) % 4) + value
+    body += b"\0" * (-(4 + len(body)) % 4) + children
+    return struct.pack("<HH", 4 + len(body), len(value)) + body
+
+
+def version_block(language, codepage, version):
+    parts = [int(p) for p in version.split(".")]
+    major, minor, patch, build = parts
+    fixed = struct.pack(
+        "<13I", 0xFEEF04BD, 0x00010000, major << 16 | minor, patch << 16 | build,
+        major << 16 | minor, patch << 16 | build, 0x3F, 0,
+        0x00000001,  # VOS__WINDOWS16
+        3, 1,        # VFT_DRV, VFT2_DRV_PRINTER
+        0, 0)
+    text = version.encode("ascii") + b"\0"
+    table = version_node(f"{language:04X}{codepage:04X}", b"",
+                         version_node("FileVersion", text) + version_node("ProductVersion", text))
+    strings = version_node("StringFileInfo", b"", table)
+    translation = version_node("VarFileInfo", b"",
+                               version_node("Translation", struct.pack("<HH", language, codepage)))
+    return version_node("VS_VERSION_INFO", fixed, strings + translation)
+
+
+def compile_file(path):
+    strings = {}
+    dialogs = {}
+    version = None
+    dialog = None
+    for line, raw in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
+        body = raw.strip()
+        if not body or body.startswith("#"):
+            continue
+        words = split(body, line)
+        head = words[0]
+        if dialog is not None:
+            if head == "end":
+                dialogs[dialog.ident] = dialog.bytes(line)
+                dialog = None
+            else:
+                dialog.add(words, line)
+        elif head == "string":
+            if len(words) not in (3, 4) or not isinstance(words[2], tuple) or \
+                    (len(words) == 4 and words[3] != "ours"):
+                raise ResourceError(f"line {line}: string ID \"TEXT\" [ours]")
+            ident = number(words[1], line)
+            if ident in strings:
+                raise ResourceError(f"line {line}: string {ident} given twice")
+            if len(words[2][1]) > 255:
+                raise ResourceError(f"line {line}: string {ident} longer than 255 bytes")
+            strings[ident] = words[2][1]
+        elif head == "dialog":
+            if len(words) not in (8, 9) or not isinstance(words[7], tuple) or \
+                    (len(words) == 9 and words[8] != "ours"):
+                raise ResourceError(f"line {line}: dialog ID page|modal X Y CX CY \"CAPTION\" [ours]")
+            ident = number(words[1], line)
+            if ident in dialogs:
+                raise ResourceError(f"line {line}: dialog {ident} given twice")
+            dialog = Dialog(ident, words[2], [number(w, line, signed=True) for w in words[3:7]],
+                            words[7][1], line)
+        elif head == "version":
+            if len(words) != 4 or not re.fullmatch(r"\d+\.\d+\.\d+\.\d+", words[3]):
+                raise ResourceError(f"line {line}: version LANGUAGE CODEPAGE A.B.C.D")
+            version = version_block(number(words[1], line), number(words[2], line), words[3])
+        else:
+            raise ResourceError(f"line {line}: unknown statement {head!r}")
+    if dialog is not None:
+        raise ResourceError(f"dialog {dialog.ident} has no end")
+    if version is None:
+        raise ResourceError("no version statement")
+    return strings, dialogs, version
+
+
+def literal(data):
+    return '"' + "".join(
+        chr(b) if 0x20 <= b < 0x7F and chr(b) not in '"\\?' else f'\\{b:03o}' for b in data) + '"'
+
+
+def byte_list(data):
+    lines = []
+    for at in range(0, len(data), 16):
+        lines.append("    " + ", ".join(f"0x{b:02X}" for b in data[at:at + 16]) + ",")
+    return "\n".join(lines)
+
+
+def write_tables(output, strings, dialogs, version):
+    out = ["// Generated from the driver's resource file by compile_resources.py: do not edit.",
+           '#include "resources/ResourceTables.h"', "", "namespace resources {", "",
+           "namespace {", ""]
+    for ident, data in sorted(dialogs.items()):
+        out += [f"const std::uint8_t kDialog{ident}[] = {{", byte_list(data), "};", ""]
+    out += ["const std::uint8_t kVersionBlock[] = {", byte_list(version), "};", ""]
+    out += ["const CompiledString kStrings[] = {"]
+    out += [f"    {{{ident}, {literal(data)}, {len(data)}}}," for ident, data in sorted(strings.items())]
+    out += ["};", "", "const CompiledResource kResources[] = {"]
+    out += [f"    {{{RT_DIALOG}, {ident}, kDialog{ident}, sizeof kDialog{ident}}},"
+            for ident in sorted(dialogs)]
+    out += ["};", "", "} // namespace", "",
+            "std::span<const CompiledString> compiledStrings() {", "    return kStrings;", "}", "",
+            "std::span<const CompiledResource> compiledResources() {", "    return kResources;",
+            "}", "", "std::span<const std::uint8_t> compiledVersionBlock() {",
+            "    return kVersionBlock;", "}", "", "} // namespace resources", ""]
+    text = "\n".join(out)
+    target = pathlib.Path(output)
+    if not target.exists() or target.read_text() != text:
+        target.write_text(text)
+
+
+def main(argv):
+    if len(argv) not in (3, 5) or (len(argv) == 5 and argv[3] != "--seeds"):
+        print(__doc__.splitlines()[2].strip(), file=sys.stderr)
+        return 2
+    try:
+        strings, dialogs, version = compile_file(argv[1])
+    except ResourceError as error:
+        print(f"{argv[1]}: {error}", file=sys.stderr)
+        return 1
+    write_tables(argv[2], strings, dialogs, version)
+    if len(argv) == 5:
+        seeds = pathlib.Path(argv[4])
+        seeds.mkdir(parents=True, exist_ok=True)
+        for ident, data in dialogs.items():
+            (seeds / f"template-{ident}").write_bytes(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
