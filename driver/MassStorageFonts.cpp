@@ -1,6 +1,11 @@
 #include "driver/MassStorageFonts.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "driver/GOSServicesFactory.h"
+#include "platform/win16/FileSystem.h"
+#include "platform/win16/PlatformFiles.h"
 
 namespace {
 
@@ -77,13 +82,80 @@ bool setFontDataFilePath(GDriver& driver, int slot, const std::string& path) {
     if (factory == nullptr || !validSlot(slot)) {
         return false;
     }
-    // Only a leading directory part is taken off: the module directory and its separator.
+    // Only a leading directory part is taken off: the module directory and its separator, and
+    // only when what is left is a plain name, as fontDataFilePath reads one back.
     const std::string directory = factory->moduleDirectory();
     const bool inDirectory = !directory.empty() && path.size() > directory.size() &&
                              path.compare(0, directory.size(), directory) == 0 &&
-                             hasSeparator(path.substr(directory.size(), 1));
+                             hasSeparator(path.substr(directory.size(), 1)) &&
+                             !hasSeparator(path.substr(directory.size() + 1));
     return factory->setPrinterString(driver, kSlotFileNames[slot],
                                      inDirectory ? path.substr(directory.size() + 1) : path);
+}
+
+namespace {
+
+// Case-blind, as Windows names compare.
+bool startsWithIgnoringCase(const std::string& text, const std::string& start) {
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool hasParentComponent(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void deleteFontDataFile(GDriver& driver, int slot, const std::string& path) {
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    if (factory == nullptr || !validSlot(slot)) {
+        return;
+    }
+    const std::string directory = factory->moduleDirectory();
+    const std::string stored = factory->getPrinterString(driver, kSlotFileNames[slot], "");
+    if (!stored.empty() && directory + "\\" + stored == path) {
+        factory->setPrinterString(driver, kSlotFileNames[slot], "");
+    }
+    if (directory.empty()) {
+        return;
+    }
+    const std::string full =
+        path.find(directory) == std::string::npos ? directory + "\\" + path : path;
+    // A stored name is outside data: it may lead anywhere, and only the driver's own folder
+    // holds font data files.
+    if (!startsWithIgnoringCase(full, directory + "\\") || hasParentComponent(full)) {
+        return;
+    }
+    if (const auto host = platform::hostPath(full)) {
+        platform::deleteFile(host->string());
+    }
+}
+
+int firstFreeSlot(GDriver& driver, int first, int last) {
+    for (int slot = first; slot <= last; ++slot) {
+        if (validSlot(slot) && fontDataFilePath(driver, slot).empty()) {
+            return slot;
+        }
+    }
+    for (int slot = first; slot <= last; ++slot) {
+        const std::int16_t state = massStorageDeviceState(driver, slot);
+        if (validSlot(slot) && (state == 0 || state == 2)) {
+            return slot;
+        }
+    }
+    return kStorageSlots;
 }
 
 std::int16_t updateMassStorageFontsFlag(GDriver& driver) {
@@ -115,3 +187,6 @@ std::uint32_t fontDataStamp(const MPersistent& data) {
 
 GMSDFontDataReader::GMSDFontDataReader(int slot, GDriver& driver)
     : GMSDFontDataIO(slot, fontDataFilePath(driver, slot)) {}
+
+GMSDFontDataReader::GMSDFontDataReader(int slot, std::unique_ptr<KitBinaryFile> file)
+    : GMSDFontDataIO(slot, std::move(file)) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fonts/GDeviceFontList.h"
@@ -26,8 +27,17 @@ void setMassStorageDeviceState(GDriver& driver, int slot, std::int16_t state);
 // directory. Empty when the slot has none.
 std::string fontDataFilePath(GDriver& driver, int slot);
 // Stores the path as the slot's file name, relative to the module directory when it lies
-// there; false when it could not be written (or the slot is outside 0 to 9).
+// there itself (not in a folder below it); false when it could not be written (or the slot is
+// outside 0 to 9).
 bool setFontDataFilePath(GDriver& driver, int slot, const std::string& path);
+// Clears the slot's file name when, with the module directory and a backslash in front, it
+// names the path; then deletes the file at the path (a name without the module directory
+// taken inside it). Only a file inside the module directory is deleted: a path elsewhere, or
+// one with a ".." component, is left alone.
+void deleteFontDataFile(GDriver& driver, int slot, const std::string& path);
+// The first slot from first to last without a file name; else the first of them in state 0 or
+// 2; else 10.
+int firstFreeSlot(GDriver& driver, int first, int last);
 // Brings "MassStorageFonts" in line with the slots: fonts are present when a ROM, disk or
 // flash slot names a file, or a DIMM slot names one and is not switched off. 1 when the value
 // was changed, else 0.
@@ -40,6 +50,8 @@ std::uint32_t fontDataStamp(const MPersistent& data);
 class GMSDFontDataReader : public GMSDFontDataIO {
 public:
     GMSDFontDataReader(int slot, GDriver& driver);
+    // Over a file already open (a file in memory, say).
+    GMSDFontDataReader(int slot, std::unique_ptr<KitBinaryFile> file);
 
     // The slot's fonts as a new list under its device id (owned by the caller), or null for
     // a file that is not open or holds no fonts.

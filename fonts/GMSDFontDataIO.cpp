@@ -1,5 +1,6 @@
 #include "fonts/GMSDFontDataIO.h"
 
+#include <algorithm>
 #include <new>
 
 #include "fonts/GDeviceFontDescription.h"
@@ -27,14 +28,12 @@ constexpr std::size_t kSelectionAt = 12;
 constexpr std::size_t kWeightAt = 16;
 constexpr std::size_t kItalicAt = 18;
 constexpr std::size_t kAttributesAt = 20;
-constexpr std::size_t kKindAt = 21;
 constexpr std::size_t kHeightAt = 22;
 constexpr std::size_t kCodeCountAt = 24;
 constexpr std::size_t kFixedEntry = 26;
 
 constexpr std::uint8_t kAttributeFlagBit = 0x01;
 constexpr std::uint8_t kDimmFlagBit = 0x04;
-constexpr std::uint8_t kSwitchedOffBit = 0x80;
 constexpr std::uint16_t kBoldWeight = 700;
 // A font whose codes include this one lists Unicode itself.
 constexpr std::uint16_t kUnicodeCode = 207;
@@ -222,9 +221,30 @@ std::uint32_t GMSDFontDataIO::stamp() const {
     return header_.empty() ? 0 : u32At(header_, kStampAt);
 }
 
+// The reader's own load: a subclass's load may answer a block of its own that the walk of the
+// fonts cannot use.
 bool GMSDFontDataIO::ensureHeader() {
     std::int32_t id = 0;
-    return file_ != nullptr && (!header_.empty() || load(id) != nullptr);
+    return file_ != nullptr && (!header_.empty() || GMSDFontDataIO::load(id) != nullptr);
+}
+
+std::string GMSDFontDataIO::headerText(std::size_t lengthAt, std::size_t offsetAt) const {
+    if (header_.empty()) {
+        return {};
+    }
+    // load checked that the text lies inside the block; it is read up to its first 0.
+    const std::uint32_t at = u32At(header_, offsetAt);
+    const std::uint16_t length = u16At(header_, lengthAt);
+    const auto* begin = reinterpret_cast<const char*>(header_.data() + at);
+    return std::string(begin, std::find(begin, begin + length, '\0'));
+}
+
+std::string GMSDFontDataIO::headerDeviceName() const {
+    return headerText(kDeviceNameLengthAt, kDeviceNameAt);
+}
+
+std::string GMSDFontDataIO::headerCreator() const {
+    return headerText(kCreatorLengthAt, kCreatorAt);
 }
 
 GDeviceFontList* GMSDFontDataIO::buildFontList() {

@@ -39,6 +39,9 @@ public:
                                                         419, 422, 423, 428, 429};
     // Files of this many bytes or fewer hold no fonts.
     static constexpr std::size_t kEmptyFileSize = 35;
+    // A font entry's kind byte, and its bit of a font switched off.
+    static constexpr std::size_t kKindAt = 21;
+    static constexpr std::uint8_t kSwitchedOffBit = 0x80;
 
     // Called for each font with its face name (" -Bd" and " -It" appended for bold and
     // italic), its selection string, its entry (record length bytes, as in the file) and the
@@ -79,10 +82,21 @@ public:
     virtual std::int32_t forEachFont(FontCallback callback, std::uint32_t userData);
 
     const std::string& fileName() const { return fileName_; }
+    // The device name and creator text of the loaded header block; empty without one.
+    std::string headerDeviceName() const;
+    std::string headerCreator() const;
+
+protected:
+    void setFileName(std::string name) { fileName_ = std::move(name); }
+    bool isOpen() const { return file_ != nullptr; }
+    int slot() const { return slot_; }
+    // The loaded header block; empty when none is loaded.
+    std::span<const std::uint8_t> headerBlock() const { return header_; }
 
 private:
     struct Entry;
     enum class Read { Taken, Skipped, Failed };
+    std::string headerText(std::size_t lengthAt, std::size_t offsetAt) const;
     // Loads the header when none is loaded; true when one is.
     bool ensureHeader();
     // Reads the fonts in table order into the list, or through the callback without one; a

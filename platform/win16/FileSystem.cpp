@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,8 @@ struct FileSystemState {
     std::string moduleFileName = kModuleFileName;
     std::map<HFILE, std::FILE*> files;
     HostFolderIndex folders;
+    // Host paths of the files marked hidden.
+    std::set<std::string> hidden;
 };
 
 FileSystemState& state() {
@@ -213,8 +216,26 @@ DWORD GetFileAttributes(const std::string& windowsName) {
     if (error || !std::filesystem::exists(status)) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return std::filesystem::is_directory(status) ? FILE_ATTRIBUTE_DIRECTORY
-                                                 : FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD kind =
+        std::filesystem::is_directory(status) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    return state().hidden.count(path->lexically_normal().string()) != 0
+               ? kind | FILE_ATTRIBUTE_HIDDEN
+               : kind;
+}
+
+bool SetFileAttributes(const std::string& windowsName, DWORD attributes) {
+    const auto path = hostPath(windowsName);
+    std::error_code error;
+    if (!path || !std::filesystem::exists(*path, error)) {
+        return false;
+    }
+    const std::string key = path->lexically_normal().string();
+    if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+        state().hidden.insert(key);
+    } else {
+        state().hidden.erase(key);
+    }
+    return true;
 }
 
 HFILE OpenFile(const std::string& windowsName, OFSTRUCT& info, UINT style) {

@@ -34,8 +34,12 @@ void setEnvironment(const char* name, const char* value);
 // Attributes of a file or directory; INVALID_FILE_ATTRIBUTES when it does not exist.
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 DWORD GetFileAttributes(const std::string& windowsName);
+// Host files have no hidden attribute: the stand-in keeps it per file (until the file system
+// is reset) and reports it with the others. FALSE for a file that does not exist.
+bool SetFileAttributes(const std::string& windowsName, DWORD attributes);
 
 // Opening files by Windows name. A relative name is looked for in the Windows directory, then
 // in the system directory (created in the Windows directory).

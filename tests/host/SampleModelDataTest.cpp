@@ -37,6 +37,8 @@
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
 #include "tests/support/TrueTypeBuilder.h"
+#include "ui/GFontDimmFeature.h"
+#include "ui/GGuardian.h"
 #include "win16/ClassStartupTable.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,42 @@ TEST_F(SamplePrinterTest, StorageFontsReachTheWritersDeviceFontList) {
     EXPECT_EQ(fonts->count(), 1);
     ASSERT_NE(fonts->findById(423), nullptr);
     EXPECT_TRUE(fonts->findById(423)->isEqualTo(*first));
+}
+
+// A font switched off on its DIMM through the DIMM editing unit: the file is rewritten with
+// the stamp one higher, and the next settings preparation lists only the other font.
+TEST_F(SamplePrinterTest, AFontSwitchedOffOnItsDimmLeavesTheWritersList) {
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+    auto* writer = dynamic_cast<GPrintingLanguage*>(
+        dynamic_cast<GPrinter*>(driver.printerPeripheral())->languageWriter());
+    ASSERT_NE(writer, nullptr);
+    const std::vector<std::uint8_t> file = msdFontFile(
+        7, {{"Alpha", "S1", 400, 0, 0x04, 2, 0, {101}}, {"Beta", "S2", 400, 0, 0x04, 2, 0, {101}}});
+    ASSERT_TRUE(writeMSDFontFile("C:\\FONTS\\DIMM2.FNT", file));
+    GOSServicesFactory* factory = GOSServicesFactory::instance();
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "C:\\FONTS\\DIMM2.FNT"));
+    setMassStorageDeviceState(driver, 7, 1);
+
+    GGuardian guardian(driver);
+    GFontDimmFeature feature(guardian);
+    feature.loadDevices();
+    ASSERT_EQ(feature.deviceCount(), 1);
+    ASSERT_EQ(feature.deviceAt(0)->setFontState("Beta", 0), 1);
+    feature.apply();
+    GMSDFontDataReader reader(7, driver);
+    std::int32_t id = 0;
+    ASSERT_NE(reader.open(id), nullptr);
+    ASSERT_NE(reader.load(id), nullptr);
+    EXPECT_EQ(reader.stamp(), 8u);
+
+    std::unique_ptr<GDeviceFontListComposite> added(driver.refreshAddedFonts());
+    ASSERT_NE(added, nullptr);
+    driver.pruneAddedFonts(added.get());
+    const auto* list =
+        dynamic_cast<const GDeviceFontList*>(writer->deviceFontList()->findById(423));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->descriptions().size(), 1u);
+    EXPECT_EQ(list->descriptions()[0].faceName(), "Alpha");
 }
 
 // The filters stand before the printer in the agreed order, driver end first; every one is

@@ -1,11 +1,18 @@
 // The printer values of the mass-storage fonts and the reader of a slot's font data file,
 // through the stand-in services factory.
 #include "driver/MassStorageFonts.h"
+#include "driver/MassStorageFontWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/kit/KitBinaryFile.h"
+#include "platform/kit/KitWriteFault.h"
 #include "platform/win16/Registry.h"
 #include "tests/support/MSDFontFile.h"
 #include "tests/win16/ServicesFactoryFixture.h"
@@ -74,7 +81,9 @@ TEST_F(MassStorageFontsTest, FileNamesRelativeToTheModuleDirectory) {
     };
     const Case cases[] = {
         {"C:\\WINDOWS\\SYSTEM\\D2.FNT", "D2.FNT"},
-        {"C:\\WINDOWS\\SYSTEM\\SUB\\D2.FNT", "SUB\\D2.FNT"},
+        // A folder below the module's is kept whole: a name with a separator reads back as it
+        // stands.
+        {"C:\\WINDOWS\\SYSTEM\\SUB\\D2.FNT", "C:\\WINDOWS\\SYSTEM\\SUB\\D2.FNT"},
         {"C:\\WINDOWS\\SYSTEMS\\D2.FNT", "C:\\WINDOWS\\SYSTEMS\\D2.FNT"},
         {"D:\\C:\\WINDOWS\\SYSTEM\\D2.FNT", "D:\\C:\\WINDOWS\\SYSTEM\\D2.FNT"},
         {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM"},
@@ -128,6 +137,180 @@ TEST_F(MassStorageFontsTest, ReaderOfTheFileTheSlotNames) {
     EXPECT_EQ(unnamed.open(key), nullptr);
     EXPECT_EQ(key, 422);
     EXPECT_EQ(unnamed.read(), nullptr);
+}
+
+TEST_F(MassStorageFontsTest, FirstFreeSlotByPathThenByState) {
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts1", "D1.FNT"));
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "D2.FNT"));
+    EXPECT_EQ(firstFreeSlot(driver, 6, 9), 8);
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts3", "D3.FNT"));
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts4", "D4.FNT"));
+    for (int slot = 6; slot <= 9; ++slot) {
+        setMassStorageDeviceState(driver, slot, slot == 9 ? 2 : 1);
+    }
+    EXPECT_EQ(firstFreeSlot(driver, 6, 9), 9);
+    setMassStorageDeviceState(driver, 9, 1);
+    EXPECT_EQ(firstFreeSlot(driver, 6, 9), 10);
+}
+
+TEST_F(MassStorageFontsTest, DeletingAFontDataFileStaysInTheModuleFolder) {
+    const std::string inside = "C:\\WINDOWS\\SYSTEM\\D1.FNT";
+    const std::string outside = "C:\\WINDOWS\\x.dat";
+    ASSERT_TRUE(writeMSDFontFile(inside, msdFontFile(1, {})));
+    ASSERT_TRUE(writeMSDFontFile(outside, msdFontFile(1, {})));
+    auto exists = [](const std::string& name) {
+        return std::filesystem::exists(*platform::hostPath(name));
+    };
+
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts1", "D1.FNT"));
+    deleteFontDataFile(driver, 6, inside);
+    EXPECT_EQ(fontDataFilePath(driver, 6), "") << "the slot's own file: its name is cleared";
+    EXPECT_FALSE(exists(inside));
+
+    ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "..\\x.dat"));
+    deleteFontDataFile(driver, 7, "C:\\WINDOWS\\SYSTEM\\..\\x.dat");
+    EXPECT_EQ(fontDataFilePath(driver, 7), "");
+    EXPECT_TRUE(exists(outside)) << "a name that leads out of the folder deletes nothing";
+    deleteFontDataFile(driver, 7, outside);
+    EXPECT_TRUE(exists(outside));
+    deleteFontDataFile(driver, 7, "c:\\windows\\system\\..\\x.dat");
+    EXPECT_TRUE(exists(outside));
+    deleteFontDataFile(driver, 11, inside);
+}
+
+class MassStorageFontWriterTest : public MassStorageFontsTest {
+protected:
+    static std::vector<std::uint8_t> fileBytes(const std::string& name) {
+        const auto host = platform::hostPath(name);
+        std::ifstream in(*host, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::uint32_t u32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    }
+    // Two fonts in slot 6, switched on.
+    void installTwoFonts() {
+        ASSERT_TRUE(writeMSDFontFile(kFile, msdFontFile(7, {alpha, beta})));
+        ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts1", "DIMM1.FNT"));
+        setMassStorageDeviceState(driver, 6, 1);
+    }
+
+    const std::string kFile = "C:\\WINDOWS\\SYSTEM\\DIMM1.FNT";
+    MSDFontRecord alpha{"Alpha", "S1", 700, 1, 0x21, 2, 0, {101, 5}};
+    MSDFontRecord beta{"Beta", "S2", 400, 0, 0x04, 3, 12, {14}};
+};
+
+TEST_F(MassStorageFontWriterTest, ASlotWithoutAFileGetsANewOneByItsPattern) {
+    for (int state : {0, 2}) {
+        SCOPED_TRACE(state);
+        setMassStorageDeviceState(driver, 7, static_cast<std::int16_t>(state));
+        GMSDFontDataWriter writer(7, driver);
+        std::int32_t id = 0;
+        ASSERT_NE(writer.load(id), nullptr);
+        const std::string name = writer.fileName();
+        EXPECT_EQ(name.rfind("C:\\WINDOWS\\SYSTEM\\qxdim", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 5), "2.qxd");
+        EXPECT_EQ(writer.deviceName(), "New Font DIMM");
+        ASSERT_TRUE(writer.write());
+        const std::vector<std::uint8_t> bytes = fileBytes(name);
+        const std::string creator = GMSDFontDataWriter::kCreatorText;
+        ASSERT_EQ(bytes.size(), 36 + 14 + creator.size() + 1 + 3);
+        EXPECT_EQ(u32(bytes, 4), 36 + 14 + creator.size() + 1) << "block size";
+        EXPECT_EQ(u32(bytes, 8), 1u) << "stamp";
+        EXPECT_EQ(u32(bytes, 24), 0x00010000u) << "version";
+        EXPECT_EQ(u32(bytes, 28), 0u);
+        EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 49), "New Font DIMM");
+        EXPECT_EQ(fontDataFilePath(driver, 7), name) << "the slot names the new file";
+    }
+}
+
+TEST_F(MassStorageFontWriterTest, TheTableHoldsOneSlotAFontAndAtLeastOne) {
+    installTwoFonts();
+    GMSDFontDataWriter writer(6, driver);
+    std::int32_t id = 0;
+    ASSERT_NE(writer.load(id), nullptr);
+    EXPECT_EQ(writer.deviceName(), "DIMM A");
+    EXPECT_EQ(writer.creator(), "QX");
+    ASSERT_TRUE(writer.hasFont("Alpha -Bd -It"));
+    EXPECT_EQ(writer.entryCount(), 2);
+    EXPECT_FALSE(writer.modified()) << "reading the file's fonts changes nothing";
+    EXPECT_FALSE(writer.addFont("Beta", "S2", msd_file::entry(beta))) << "a known name";
+    ASSERT_TRUE(writer.write());
+    // The same file with the stamp one higher, its fonts in the writer's order (reversed).
+    EXPECT_EQ(fileBytes(kFile), msdFontFile(8, {beta, alpha}));
+
+    ASSERT_TRUE(writer.removeFont("Beta"));
+    ASSERT_TRUE(writer.write());
+    EXPECT_EQ(fileBytes(kFile), msdFontFile(9, {alpha}));
+    EXPECT_EQ(u32(fileBytes(kFile), 14), 36u) << "one font: a 36-byte table";
+}
+
+TEST_F(MassStorageFontWriterTest, ASwitchedOffFontLeavesTheListButNotTheFile) {
+    installTwoFonts();
+    {
+        GMSDFontDataWriter writer(6, driver);
+        std::int32_t id = 0;
+        writer.load(id);
+        EXPECT_FALSE(writer.setFontEnabled("Gamma", 0));
+        ASSERT_TRUE(writer.setFontEnabled("Beta", 0));
+        EXPECT_EQ(writer.flushIfModified(), 0);
+        EXPECT_FALSE(writer.modified());
+    }
+    MSDFontRecord off = beta;
+    off.kind |= 0x80;
+    EXPECT_EQ(fileBytes(kFile), msdFontFile(8, {off, alpha}));
+    GMSDFontDataReader reader(6, driver);
+    std::int32_t id = 0;
+    ASSERT_NE(reader.open(id), nullptr);
+    std::unique_ptr<GDeviceFontList> list(reader.read());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->descriptions().size(), 1u);
+    EXPECT_EQ(list->descriptions()[0].faceName(), "Alpha");
+    int seen = 0;
+    reader.forEachFont([](const char*, const char*, std::span<const std::uint8_t>,
+                          std::uint32_t) -> std::int16_t { return 1; },
+                       0);
+    seen = reader.forEachFont([](const char*, const char*, std::span<const std::uint8_t>,
+                                 std::uint32_t) -> std::int16_t { return 1; },
+                              0);
+    EXPECT_EQ(seen, 2) << "the walk still reports the font switched off";
+}
+
+TEST_F(MassStorageFontWriterTest, AWriteThatFailsOrCannotBeMadeKeepsTheOldFile) {
+    installTwoFonts();
+    const std::vector<std::uint8_t> before = fileBytes(kFile);
+    GMSDFontDataWriter writer(6, driver);
+    std::int32_t id = 0;
+    writer.load(id);
+    writer.setFontEnabled("Beta", 0);
+    kitFailWritesFrom(KitFileKind::Record, 2);
+    EXPECT_FALSE(writer.write());
+    kitClearWriteFaults();
+    EXPECT_EQ(fileBytes(kFile), before);
+    const auto folder = platform::hostPath("C:\\WINDOWS\\SYSTEM");
+    for (const auto& entry : std::filesystem::directory_iterator(*folder)) {
+        EXPECT_EQ(entry.path().filename().string().find("DIMM1.FNT."), std::string::npos)
+            << "no temporary beside the file: " << entry.path();
+    }
+    writer.setDeviceName(std::string(65535, 'n'));
+    EXPECT_FALSE(writer.encode().has_value()) << "a name too long for its field";
+    EXPECT_FALSE(writer.write());
+    EXPECT_EQ(fileBytes(kFile), before);
+}
+
+TEST_F(MassStorageFontWriterTest, AWriterInMemorySwitchesAFontWithoutADisk) {
+    const std::vector<std::uint8_t> file = msdFontFile(3, {alpha, beta});
+    GMSDFontDataWriter writer(6, std::make_unique<KitBinaryFile>(file));
+    std::int32_t id = 0;
+    ASSERT_NE(writer.load(id), nullptr);
+    ASSERT_TRUE(writer.setFontEnabled("Alpha -Bd -It", 0));
+    const std::optional<std::vector<std::uint8_t>> bytes = writer.encode();
+    ASSERT_TRUE(bytes.has_value());
+    MSDFontRecord off = alpha;
+    off.kind |= 0x80;
+    EXPECT_EQ(*bytes, msdFontFile(4, {beta, off}));
+    EXPECT_FALSE(writer.write()) << "a file in memory is not written to any disk";
 }
 
 } // namespace
