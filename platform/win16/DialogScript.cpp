@@ -352,6 +352,9 @@ private:
         GetScrollRange(control_, SB_CTL, &minimum, &maximum);
         const auto code = std::find_if(kScrollCodes.begin(), kScrollCodes.end(),
                                        [&](const auto& c) { return action_.text == c.first; });
+        if (code == kScrollCodes.end()) {
+            return fail("no such scroll code");
+        }
         const bool thumb = code->second == SB_THUMBPOSITION;
         if (thumb && (action_.value < minimum || action_.value > maximum)) {
             return fail("the position lies outside the bar's range");
