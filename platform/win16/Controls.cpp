@@ -422,6 +422,12 @@ void notifyParent(HWND control, WORD code) {
                 makeLong(control, code));
 }
 
+LONG sendNotify(HWND window, const NotifyHeader& header) {
+    std::array<BYTE, kNotifyHeaderSize> bytes = notifyHeaderBytes(header);
+    ScopedFarReference reference(bytes.data(), kNotifyHeaderKind, bytes.size());
+    return SendMessage(window, WM_NOTIFY, WORD(header.id), reference.lParam());
+}
+
 void clickButton(HWND button) {
     const WindowRecord* w = liveWindow(button);
     if (w == nullptr) {

@@ -34,6 +34,10 @@ ControlKind controlKind(HWND control);
 
 // WM_COMMAND to the control's parent.
 void notifyParent(HWND control, WORD code);
+// WM_NOTIFY to the window, wParam the header's id, lParam a far reference to the header for the
+// span of the call; the window's answer (a dialog's DWL_MSGRESULT when its procedure handled
+// it), as a property page answers PSN_KILLACTIVE.
+LONG sendNotify(HWND window, const NotifyHeader& header);
 // The user clicks a button: an automatic check box turns over (three states in turn for a
 // three-state one), an automatic radio button takes the check from the others of its group;
 // then BN_CLICKED.

@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr UINT WM_CTLCOLOR = 0x0019;
-
 std::vector<HWND>& modalDialogs() {
     static std::vector<HWND> dialogs;
     return dialogs;

@@ -21,6 +21,7 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
 // A device mode changed; lParam is a far reference (kMessageTextKind) to the device name.
 inline constexpr UINT WM_DEVMODECHANGE = 0x001B;
 inline constexpr UINT WM_SETCURSOR = 0x0020;

@@ -34,10 +34,11 @@ std::string line(UINT message, WORD wParam, LONG lParam) {
     case WM_COMMAND:
         return "command " + std::to_string(wParam) + " " + std::to_string(highWord(lParam));
     case WM_NOTIFY: {
-        const std::optional<UpDownNotify> notify = upDownNotifyOf(lParam);
-        return "notify " + std::to_string(INT16(notify ? notify->header.code : 0)) + " " +
-               std::to_string(notify ? notify->position : 0) + " " +
-               std::to_string(notify ? notify->delta : 0);
+        const std::optional<NotifyHeader> header = notifyHeaderOf(lParam);
+        const std::optional<UpDownNotify> upDown = upDownNotifyOf(lParam);
+        return "notify " + std::to_string(INT16(header ? header->code : 0)) + " " +
+               std::to_string(upDown ? upDown->position : 0) + " " +
+               std::to_string(upDown ? upDown->delta : 0);
     }
     case WM_TIMER:
         return "timer " + std::to_string(wParam) + " " + std::to_string(GetTickCount());
@@ -358,6 +359,33 @@ TEST_F(DialogScript, TheClockActionFiresDueTimers) {
     EXPECT_EQ(record.lines,
               (std::vector<std::string>{"init 0", "timer 3 400", "timer 3 800", "command 1 0"}));
     EXPECT_EQ(GetTickCount(), 1000u);
+}
+
+TEST_F(DialogScript, ANotificationAnswersTheDialogsMessageResultWhenItsProcedureHandlesIt) {
+    const std::vector<BYTE> bytes = templateBytes("Papier", {});
+    int deactivations = 0;
+    LONG kept = 0;
+    LONG refused = 0;
+    LONG unhandled = 0;
+    record.behaviour = [&](HWND dialog, UINT message, WORD, LONG lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            kept = sendNotify(dialog, NotifyHeader{dialog, 0, PSN_KILLACTIVE});
+            refused = sendNotify(dialog, NotifyHeader{dialog, 0, PSN_KILLACTIVE});
+            unhandled = sendNotify(dialog, NotifyHeader{dialog, 0, PSN_HELP});
+            EndDialog(dialog, 0);
+        } else if (message == WM_NOTIFY && notifyHeaderOf(lParam)->code == PSN_KILLACTIVE) {
+            // The first deactivation is allowed, the second refused.
+            SetWindowLong(dialog, DWL_MSGRESULT, ++deactivations == 2 ? 1 : 0);
+            return TRUE16;
+        }
+        return FALSE16;
+    };
+    run(bytes);
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(unhandled, 0);
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"init 0", "notify -201 0 0",
+                                                      "notify -201 0 0", "notify -205 0 0"}));
 }
 
 TEST(DialogScriptText, LinesReadAsActionsOrAreRefused) {
