@@ -63,16 +63,18 @@ void setTickCount(DWORD time) {
 bool advanceClock(DWORD milliseconds, const std::function<bool()>& stop) {
     TimerState& s = state();
     const std::uint64_t target = s.now + milliseconds;
+    // A dialog that a timer opens runs the clock on by itself: the clock never goes back, and a
+    // timer that fell due meanwhile fires at once.
     for (;;) {
         std::erase_if(s.timers, [](const Timer& t) { return !IsWindow(t.window); });
         const auto next =
             std::min_element(s.timers.begin(), s.timers.end(),
                              [](const Timer& a, const Timer& b) { return a.due < b.due; });
         if (next == s.timers.end() || next->due > target) {
-            s.now = target;
+            s.now = std::max(s.now, target);
             return false;
         }
-        s.now = next->due;
+        s.now = std::max(s.now, next->due);
         const Timer fired = *next;
         next->due += next->elapse;
         if (fired.procedure != nullptr) {

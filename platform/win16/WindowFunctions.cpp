@@ -56,10 +56,10 @@ POINT screenOrigin(HWND window) {
 }
 
 void destroyTree(HWND window) {
+    SendMessage(window, WM_DESTROY, 0, 0);
     for (HWND child : childWindows(window)) {
         destroyTree(child);
     }
-    SendMessage(window, WM_DESTROY, 0, 0);
     WindowState& s = state();
     if (WindowRecord* w = liveWindow(window)) {
         w->exists = false;
@@ -515,8 +515,12 @@ HWND SetFocus(HWND window) {
         return previous;
     }
     s.focus = window;
-    SendMessage(previous, WM_KILLFOCUS, window, 0);
-    SendMessage(window, WM_SETFOCUS, previous, 0);
+    if (previous != 0) {
+        SendMessage(previous, WM_KILLFOCUS, window, 0);
+    }
+    if (window != 0) {
+        SendMessage(window, WM_SETFOCUS, previous, 0);
+    }
     return previous;
 }
 

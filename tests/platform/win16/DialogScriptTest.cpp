@@ -343,6 +343,28 @@ TEST_F(DialogScript, TimersFireOnTheScriptedClockAndAnOpenDialogIsCancelledAtSix
     EXPECT_EQ(topmostModalDialog(), 0);
 }
 
+TEST_F(DialogScript, ADialogATimerOpensMovesTheClockOnAndNeverBack) {
+    const std::vector<BYTE> outer = templateBytes("Zewn", {});
+    const std::vector<BYTE> inner = templateBytes("Wewn", {});
+    std::vector<DWORD> ticks;
+    record.behaviour = [&](HWND dialog, UINT message, WORD wParam, LONG) -> BOOL {
+        if (message == WM_INITDIALOG && ticks.empty()) {
+            SetTimer(dialog, 1, 100, nullptr);
+        } else if (message == WM_TIMER) {
+            ticks.push_back(GetTickCount());
+            KillTimer(dialog, 1);
+            run(inner); // cancelled 60 scripted seconds on
+        } else if (message == WM_COMMAND && wParam == WORD(IDCANCEL)) {
+            ticks.push_back(GetTickCount());
+            EndDialog(dialog, IDCANCEL);
+        }
+        return FALSE16;
+    };
+    EXPECT_EQ(run(outer), IDCANCEL);
+    EXPECT_EQ(ticks, (std::vector<DWORD>{100, 60100, 60100}))
+        << "the outer wait ends where the inner one left the clock";
+}
+
 TEST_F(DialogScript, TheClockActionFiresDueTimers) {
     const std::vector<BYTE> bytes = templateBytes("Czekaj", {{1, 0x80, 0, "OK"}});
     record.behaviour = [&](HWND dialog, UINT message, WORD wParam, LONG) -> BOOL {
