@@ -34,7 +34,7 @@ LONG buttonProcedure(HWND window, UINT message, WORD wParam, LONG lParam) {
     case BM_GETSTATE:
         return w.control.buttonState | (checkable ? w.control.check : 0);
     case BM_SETSTATE:
-        w.control.buttonState = wParam != 0 ? 0x0004 : 0;
+        w.control.buttonState = wParam != 0 ? BST_PUSHED : 0;
         return 0;
     case BM_SETSTYLE:
         w.style = (w.style & ~kButtonKindMask) | (wParam & kButtonKindMask);

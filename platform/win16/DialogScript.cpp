@@ -292,16 +292,13 @@ private:
     void set() {
         switch (kind_) {
         case ControlKind::Edit:
-        case ControlKind::ComboEdit:
-            if (kind_ == ControlKind::Edit) {
-                return text();
-            }
-            return select();
+            return text();
         case ControlKind::CheckBox:
         case ControlKind::RadioButton:
             return check();
         case ControlKind::ListBox:
         case ControlKind::DropDownList:
+        case ControlKind::ComboEdit:
             return select();
         default:
             return fail("the control takes no value");

@@ -59,6 +59,7 @@ inline constexpr DWORD kButtonKindMask = 0xF;
 inline constexpr WORD BST_UNCHECKED = 0;
 inline constexpr WORD BST_CHECKED = 1;
 inline constexpr WORD BST_INDETERMINATE = 2;
+inline constexpr WORD BST_PUSHED = 0x0004;
 
 // Edits.
 inline constexpr UINT EM_GETSEL = 0x0400;

@@ -410,6 +410,42 @@ TEST_F(DialogScript, ANotificationAnswersTheDialogsMessageResultWhenItsProcedure
                                                       "notify -201 0 0", "notify -205 0 0"}));
 }
 
+// A property sheet's stand-in: one page made from a template, the page action recorded.
+class OnePageHost : public ScriptPageHost {
+public:
+    HWND page = 0;
+    std::vector<std::string> shown;
+    HWND currentPage() override { return page; }
+    bool showPage(const std::string& title, std::string& error) override {
+        shown.push_back(title);
+        if (title != "Papier") {
+            error = "the sheet has no page \"" + title + "\"";
+            return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(DialogScript, WithNoModalDialogOpenActionsGoToTheSheetsCurrentPage) {
+    const std::vector<BYTE> bytes = templateBytes("Papier", {{10, 0x80, BS_AUTOCHECKBOX, "A"}});
+    OnePageHost host;
+    host.page = CreateDialogIndirectParam(0, bytes.data(), bytes.size(), 0, recordingProcedure, 5);
+    ShowWindow(host.page, INT16(SW_SHOW));
+    setScriptPageHost(&host);
+    script({"check 10", "page Papier", "page Efekty"});
+    while (runNextScriptAction()) {
+    }
+    setScriptPageHost(nullptr);
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"init 5", "command 10 0"}));
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"Papier", "Efekty"}));
+    EXPECT_EQ(scriptErrors(),
+              std::vector<std::string>{"page Efekty: the sheet has no page \"Efekty\""});
+    EXPECT_TRUE(isOpenDialog(host.page)) << "a modeless page stays until destroyed";
+    script({"check 10"});
+    EXPECT_TRUE(runNextScriptAction());
+    EXPECT_EQ(scriptErrors().back(), "check 10 1: no window is open");
+}
+
 TEST(DialogScriptText, LinesReadAsActionsOrAreRefused) {
     const char* good[] = {"text 5006 Poufne dane",
                           "check 3011 0",
