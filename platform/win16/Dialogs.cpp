@@ -106,10 +106,14 @@ HWND makeDialog(const BYTE* bytes, std::size_t size, HWND parent, DLGPROC proced
 // The modal run: the script's actions, then the scripted wait, IDCANCEL and the last resort.
 INT16 runModal(HWND dialog) {
     modalDialogs().push_back(dialog);
-    while (isOpenDialog(dialog) && runNextScriptAction()) {
+    const auto open = [dialog] {
+        deliverPostedMessages();
+        return isOpenDialog(dialog);
+    };
+    while (open() && runNextScriptAction()) {
     }
-    if (isOpenDialog(dialog)) {
-        advanceClock(kScriptedWaitLimit, [dialog] { return !isOpenDialog(dialog); });
+    if (open()) {
+        advanceClock(kScriptedWaitLimit, [&open] { return !open(); });
     }
     if (isOpenDialog(dialog)) {
         SendMessage(dialog, WM_COMMAND, WORD(IDCANCEL),

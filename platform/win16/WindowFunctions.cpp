@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <map>
 
 namespace platform {
@@ -18,6 +19,13 @@ namespace {
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 // Handles stop below the desktop's.
 constexpr std::size_t kMostWindows = kDesktopWindow - 1;
+
+struct PostedMessage {
+    HWND window;
+    UINT message;
+    WORD wParam;
+    LONG lParam;
+};
 
 struct WindowState {
     std::vector<WindowRecord> windows;     // window n + 1 is windows[n]
@@ -28,6 +36,7 @@ struct WindowState {
     std::map<std::pair<HANDLE16, UINT>, HCURSOR> cursors;
     HCURSOR cursor = 0;
     POINT cursorPosition;
+    std::deque<PostedMessage> posted;
 };
 
 WindowState& state() {
@@ -141,8 +150,22 @@ UINT RegisterWindowMessage(const char* name) {
 }
 
 BOOL PostMessage(HWND window, UINT message, WORD wParam, LONG lParam) {
-    state().log.push_back(messageEntry("PostMessage", window, message, wParam, lParam));
+    WindowState& s = state();
+    s.log.push_back(messageEntry("PostMessage", window, message, wParam, lParam));
+    const WindowRecord* w = liveWindow(window);
+    if (w != nullptr && w->takesPostedMessages) {
+        s.posted.push_back(PostedMessage{window, message, wParam, lParam});
+    }
     return 1;
+}
+
+void deliverPostedMessages() {
+    WindowState& s = state();
+    while (!s.posted.empty()) {
+        const PostedMessage next = s.posted.front();
+        s.posted.pop_front();
+        SendMessage(next.window, next.message, next.wParam, next.lParam);
+    }
 }
 
 UINT WinExec(const char* commandLine, UINT show) {
@@ -201,6 +224,7 @@ HWND createWindow(const WindowCreation& creation) {
     }
     record.id = creation.id;
     record.handler = creation.handler;
+    record.takesPostedMessages = true;
     if (!record.handler) {
         record.handler = controlProcedure(creation.className);
     }

@@ -24,9 +24,14 @@ HWND FindWindow(const char* className, const char* windowName);
 // Record the message (WM_DEVMODECHANGE with the text its lParam names, read within the
 // reference's block up to a zero; "?" for a reference that does not resolve). SendMessage
 // delivers it at once to the window's handler and answers the handler's answer, or 0 for a
-// window without one (or no such window, or one destroyed); PostMessage answers TRUE.
+// window without one (or no such window, or one destroyed); PostMessage answers TRUE, and
+// queues a message to a window of the dialog manager (createWindow) for
+// deliverPostedMessages, which a modal dialog's run calls before each action and while it waits.
 LONG SendMessage(HWND window, UINT message, WORD wParam, LONG lParam);
 BOOL PostMessage(HWND window, UINT message, WORD wParam, LONG lParam);
+// Sends the queued messages in the order posted (those posted meanwhile too) to the windows
+// still live.
+void deliverPostedMessages();
 // The message number of the name, the same for every spelling of it: 0xC000 for the first
 // name registered, then one more for each new name; 0 for a null or empty name, or once the range
 // is full.

@@ -51,6 +51,7 @@ struct WindowRecord {
     std::map<INT16, LONG> longs;
     ControlState control;
     bool invalid = false;
+    bool takesPostedMessages = false; // made by createWindow
     // A dialog's: made from a template, ended by EndDialog with its result.
     bool isDialog = false;
     bool ended = false;

@@ -365,6 +365,25 @@ TEST_F(DialogScript, ADialogATimerOpensMovesTheClockOnAndNeverBack) {
         << "the outer wait ends where the inner one left the clock";
 }
 
+TEST_F(DialogScript, MessagesPostedToTheDialogArriveBeforeTheNextAction) {
+    const std::vector<BYTE> bytes = templateBytes("Opcje", {{10, 0x80, BS_AUTOCHECKBOX, "A"}});
+    record.behaviour = [&](HWND dialog, UINT message, WORD wParam, LONG) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            PostMessage(dialog, WM_COMMAND, 900, 0);
+        } else if (message == WM_COMMAND && wParam == 10) {
+            PostMessage(dialog, WM_COMMAND, 901, 0);
+        } else if (message == WM_COMMAND && wParam == 901) {
+            EndDialog(dialog, 7);
+        }
+        return FALSE16;
+    };
+    script({"check 10", "check 10 0"});
+    EXPECT_EQ(run(bytes), 7);
+    EXPECT_EQ(record.lines, (std::vector<std::string>{"init 0", "command 900 0", "command 10 0",
+                                                      "command 901 0"}));
+    EXPECT_TRUE(hasScriptAction()) << "the dialog ended before the second action";
+}
+
 TEST_F(DialogScript, TheClockActionFiresDueTimers) {
     const std::vector<BYTE> bytes = templateBytes("Czekaj", {{1, 0x80, 0, "OK"}});
     record.behaviour = [&](HWND dialog, UINT message, WORD wParam, LONG) -> BOOL {
