@@ -112,41 +112,24 @@ std::uint32_t GPcl5e::binaryStoreSize() const {
 }
 
 template <class Out> void GPcl5e::savePart(Out& out) const {
-    GPrintingLanguage::saveGuts(out);
-    stored::putU32(out, version());
-    stored::putI16(out, patternId_);
-    stored::putU16(out, writeStatus_);
-    stored::putI16(out, writeEnabled_);
-    stored::putU16(out, xResolution_);
-    stored::putU16(out, yResolution_);
-    stored::putI16(out, paletteMode_);
+    saveWriterPart(out, patternId_, xResolution_, yResolution_, paletteMode_);
     stored::putI16(out, secondPaletteMode_);
 }
 
 // Another version keeps the defaults; truncated words leave the writer as it was.
 template <class In> bool GPcl5e::restorePart(In& in) {
-    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in)) {
-        return false;
-    }
-    std::int16_t pattern = 0;
-    std::uint16_t error = 0;
-    std::int16_t usable = 0;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::int16_t palette = 0;
+    WriterWords words;
     std::int16_t secondPalette = 0;
-    if (!stored::getI16(in, pattern) || !stored::getU16(in, error) || !stored::getI16(in, usable) ||
-        !stored::getU16(in, x) || !stored::getU16(in, y) || !stored::getI16(in, palette) ||
+    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in) || !readWriterWords(in, words) ||
         !stored::getI16(in, secondPalette)) {
         return false;
     }
     renewJobObjects();
-    patternId_ = pattern;
-    writeStatus_ = error;
-    writeEnabled_ = usable;
-    xResolution_ = x;
-    yResolution_ = y;
-    paletteMode_ = palette;
+    patternId_ = words.own;
+    restoreChannelLatch(words);
+    xResolution_ = words.xResolution;
+    yResolution_ = words.yResolution;
+    paletteMode_ = words.colorMode;
     secondPaletteMode_ = secondPalette;
     return true;
 }
@@ -169,19 +152,15 @@ bool GPcl5e::isKindOf(std::uint16_t kindId) const {
 }
 
 bool GPcl5e::isEqualTo(const MPersistent& other) const {
-    if (this == &other) {
-        return true;
-    }
-    const auto* writer = dynamic_cast<const GPcl5e*>(&other);
-    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
-           patternId_ == writer->patternId_ && paletteMode_ == writer->paletteMode_ &&
+    const GPcl5e* writer = equalWriter(*this, other);
+    return writer != nullptr && patternId_ == writer->patternId_ &&
+           paletteMode_ == writer->paletteMode_ &&
            secondPaletteMode_ == writer->secondPaletteMode_ && cursorX_ == writer->cursorX_ &&
            cursorY_ == writer->cursorY_;
 }
 
 std::uint16_t GPcl5e::applyToPeripheral(MAttributeVisitor& target) {
-    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
-    return peripheral != nullptr ? peripheral->visitPcl5e(*this) : 0;
+    return applyAs(target, &GPeripheral::visitPcl5e);
 }
 
 void GPcl5e::resetState() {
@@ -346,7 +325,7 @@ std::uint16_t GPcl5e::visitDocumentStart(GDocumentStart& command) {
     enterDocument();
     writeRawStrings(outputBuffer_);
     sendJobInfoFlag(true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Both resolutions, each above 0, or 600 x 600.
@@ -412,7 +391,7 @@ std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
     }
     outputBufferFlush(outputBuffer_);
     documentStarted_ = 0;
-    return closeOwnedChannel(takeChannelError());
+    return closeOwnedChannel(takeStatus());
 }
 
 // Without a started document (its start failed) there is nothing to end.
@@ -428,14 +407,14 @@ std::uint16_t GPcl5e::visitJobAbort(GJobAbort& command) {
         deviceFontsConsulted_ = 0;
     }
     GPrintingLanguage::visitJobAbort(command);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitManualDuplexFirstHalf(GManualDuplexFirstHalf&) {
     const std::uint8_t zeros[kManualDuplexPadding] = {};
     emitRaw(zeros, sizeof zeros);
     outputBufferFlush(outputBuffer_);
-    return endManualDuplexHalf(takeChannelError());
+    return endManualDuplexHalf(takeStatus());
 }
 
 std::uint16_t GPcl5e::visitPassThroughCommand(GPassThroughCommand& command) {
@@ -446,24 +425,24 @@ std::uint16_t GPcl5e::visitPassThroughCommand(GPassThroughCommand& command) {
     outputBufferFlush(outputBuffer_);
     sendToChannel(command.data(), command.data() != nullptr ? command.length() : 0);
     sendJobInfoFlag(true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitValueAttribute(GValueAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitStringAttribute(GStringAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitEnumAttribute(GEnumAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitRangeAttribute(GRangeAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::int16_t GPcl5e::deleteFont(const std::string&) {

@@ -283,7 +283,6 @@ public:
     // or a soft font, selected with the fewest commands the remembered font state allows; runs
     // that no PCL font can carry go glyph by glyph (GPcl5eGlyphText.cpp).
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
-    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
     struct TextRun;
     struct DeviceSelection;
     // A type-1 state for a printer-resident font that can stand in for the font, or null.
@@ -363,8 +362,6 @@ public:
                           std::string& text, std::size_t& position);
     // The orientation command for the index (0 to 3) when it differs from the one sent.
     void setOrientation(std::uint16_t index);
-    // The latched channel error, cleared.
-    std::uint16_t takeChannelError() { return GPrintingLanguage::takeChannelError(); }
     // With setting kJobInformationId at 1: the job-information flag on or off.
     void sendJobInfoFlag(bool on);
     // Setting kPageCopiesId of the page state, when present, into the copy count.

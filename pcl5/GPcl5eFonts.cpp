@@ -571,17 +571,9 @@ void GPcl5e::sendFirstTrueTypeGlyphs(GTTFont& font) {
         state->addDownloadedCharacter(kNoCharacter);
         sent += sendTrueTypeGlyph(font, *state, 0, kNoCharacter);
     }
-    if (font.encoding() == 17) {
-        const std::uint16_t code = galleyCharacterFor(state->encoding());
-        if (code != 0) {
-            state->addDownloadedCharacter(code);
-            const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);
-            if (glyph != 0) {
-                sent += sendTrueTypeGlyph(font, *state, glyph, code);
-                state->addCharacterCount(1);
-            }
-        }
-    }
+    sent += sendGalleyCharacter(font, *state, [&](std::uint16_t glyph, std::uint16_t code) {
+        return sendTrueTypeGlyph(font, *state, glyph, code);
+    });
     state->addDownloadedBytes(sent);
 }
 

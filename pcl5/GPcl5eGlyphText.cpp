@@ -146,7 +146,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
     const GTextString* text = run.textString();
     if (font == nullptr || text == nullptr || font->description() == nullptr ||
         font->transformRecord() == nullptr) {
-        return takeChannelError();
+        return takeStatus();
     }
     auto* mapper = dynamic_cast<GP5CompactMapper*>(codeMapper());
     if (mapper != nullptr) {
@@ -225,7 +225,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
         y = static_cast<std::int16_t>(y + advanceAt(escapements, j, false));
     }
     stampUse(*state);
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::sendGlyphBlockHeader(GFont& font, std::uint32_t blockFontId) {

@@ -367,17 +367,17 @@ void GPcl5e::writeCurve(const GVectorGraphic& shape, bool closed, bool pie) {
 
 std::uint16_t GPcl5e::visitArcGraphic(GArcGraphic& shape) {
     writeCurve(shape, false, false);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitChordGraphic(GChordGraphic& shape) {
     writeCurve(shape, true, false);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPieGraphic(GPieGraphic& shape) {
     writeCurve(shape, true, true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitEllipseGraphic(GEllipseGraphic& shape) {
@@ -394,7 +394,7 @@ std::uint16_t GPcl5e::visitEllipseGraphic(GEllipseGraphic& shape) {
     cursorX_ = curve.points[0].x;
     cursorY_ = curve.points[0].y;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
@@ -402,11 +402,11 @@ std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
     closeSubpolygon();
     if (matchesCachedPolygon(shape)) {
         refillCachedPolygon();
-        return takeChannelError();
+        return takeStatus();
     }
     const std::uint16_t count = shape.pointCount();
     if (count == 0) {
-        return takeChannelError();
+        return takeStatus();
     }
     const GPoint first = *shape.pointAt(0);
     const std::uint16_t saved = polygonFlags_;
@@ -427,7 +427,7 @@ std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
     if (outsidePath) {
         cachePolygon(shape);
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyLineGraphic(GPolyLineGraphic& shape) {
@@ -442,7 +442,7 @@ std::uint16_t GPcl5e::visitPolyLineGraphic(GPolyLineGraphic& shape) {
     writeLineTo(shape);
     --pathDepth_;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyLineToGraphic(GPolyLineToGraphic& shape) {
@@ -451,12 +451,12 @@ std::uint16_t GPcl5e::visitPolyLineToGraphic(GPolyLineToGraphic& shape) {
     const std::uint16_t saved = polygonFlags_;
     writeLineTo(shape);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyBezierGraphic(GPolyBezierGraphic& shape) {
     if (shape.bezierCount() == 0) {
-        return takeChannelError();
+        return takeStatus();
     }
     enterGL2(13);
     closeSubpolygon();
@@ -468,7 +468,7 @@ std::uint16_t GPcl5e::visitPolyBezierGraphic(GPolyBezierGraphic& shape) {
     writeBezierTo(shape);
     --pathDepth_;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) {
@@ -477,7 +477,7 @@ std::uint16_t GPcl5e::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) {
     const std::uint16_t saved = polygonFlags_;
     writeBezierTo(shape);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPathGraphic(GPathGraphic& path) {
@@ -488,7 +488,7 @@ std::uint16_t GPcl5e::visitPathGraphic(GPathGraphic& path) {
     }
     visitPathMembers(path);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // A box outlined or inside a path goes as a polygon; a brush-only box as a filled rectangle.
@@ -550,7 +550,7 @@ std::uint16_t GPcl5e::visitRectangleGraphic(GRectangleGraphic& shape) {
     } else {
         writeBox(shape.boundingBox());
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) {
@@ -579,20 +579,20 @@ std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& sha
     cursorX_ = static_cast<std::int16_t>(box.left + e);
     cursorY_ = box.top;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitStartScanLine(GStartScanLine&) {
     inScanLineBlock_ = 1;
     enterGL2(5);
     selectPaintFor(brushPaintKind_, 2);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitScanLineGraphic(GScanLineGraphic& line) {
     const std::int16_t y = line.y();
     if (clipKind_ == 1 && (y < clipBox_.top || y > clipBox_.bottom)) {
-        return takeChannelError();
+        return takeStatus();
     }
     enterGL2(0);
     setPatternTransparency(brushPaintKind_ == 1 || brushPaintKind_ == 3 ? patternTransparency_ : 0);
@@ -616,12 +616,12 @@ std::uint16_t GPcl5e::visitScanLineGraphic(GScanLineGraphic& line) {
         }
         emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", {start, y, end - start, height});
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitEndScanLine(GEndScanLine&) {
     inScanLineBlock_ = 0;
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPen(GPen& pen) {
@@ -632,7 +632,7 @@ std::uint16_t GPcl5e::visitPen(GPen& pen) {
     }
     applyPen(pen);
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // The pen's paint and its width scaled by the transform, held to 0 ... 32766 dots.
@@ -668,13 +668,13 @@ std::uint16_t GPcl5e::visitDashedPen(GDashedPen& pen) {
     emit("LT1,%fA25*B/%F2,1", {sum, (xResolution_ + yResolution_) / 2});
     dashed_ = 1;
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitNoPen(GNoPen& pen) {
     paintBits_ &= ~1u;
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitBrush(GBrush& brush) {
@@ -683,13 +683,13 @@ std::uint16_t GPcl5e::visitBrush(GBrush& brush) {
     }
     paintBits_ |= 2;
     brush.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitNoBrush(GNoBrush& brush) {
     paintBits_ &= ~2u;
     brush.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Round, square and flat caps.
@@ -700,7 +700,7 @@ std::uint16_t GPcl5e::visitCap(GCap& cap) {
         emit("LA1,%fA%A0", {kCaps[cap.cap()]});
     }
     cap.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Mitered, round, beveled and no joins.
@@ -711,7 +711,7 @@ std::uint16_t GPcl5e::visitJoint(GJoint& joint) {
         emit("LA2,%fA%A0", {kJoins[joint.join()]});
     }
     joint.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // A limit that is not a number writes nothing; others are held to 1 ... 32767.
@@ -722,7 +722,7 @@ std::uint16_t GPcl5e::visitMiterJoint(GMiterJoint& joint) {
         emit("LA2,1,3,%fA%A0", {static_cast<std::int32_t>(std::clamp(limit, 1.0, 32767.0))});
     }
     joint.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitFillMode(GFillMode& mode) {
@@ -730,19 +730,19 @@ std::uint16_t GPcl5e::visitFillMode(GFillMode& mode) {
         fillRule_ = mode.fillMode();
     }
     mode.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToPage(GClipToPage& clip) {
     clipKind_ = 0;
     pendingGL2_ |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToPath(GClipToPath& clip) {
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToRectangle(GClipToRectangle& clip) {
@@ -759,7 +759,7 @@ std::uint16_t GPcl5e::visitClipToRectangle(GClipToRectangle& clip) {
     }
     pendingGL2_ |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToSingleRectangle(GClipToSingleRectangle& clip) {
@@ -768,14 +768,14 @@ std::uint16_t GPcl5e::visitClipToSingleRectangle(GClipToSingleRectangle& clip) {
     clipKind_ = 1;
     pendingGL2_ |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // The scaling maps the transform's page into device dots; a zero or non-finite scale counts
 // as 1.
 std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     if (!isInPage()) {
-        return takeChannelError();
+        return takeStatus();
     }
     scaleX_ = usableScale(transform.scale().x);
     scaleY_ = usableScale(transform.scale().y);
@@ -821,7 +821,7 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     setLabelRotation(angle);
     emit("IR0,100,0,100");
     transform.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 GPcl5e::PageTransform GPcl5e::pageTransform() {

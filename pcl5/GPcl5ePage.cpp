@@ -94,7 +94,7 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
             visitTransformAttribute(*transform);
         }
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::resetPageCaches(std::uint16_t index) {
@@ -395,5 +395,5 @@ std::uint16_t GPcl5e::visitPageEnd(GPageEnd&) {
     pathDepth_ = 0;
     clipPathMode_ = 0;
     setCurrentMedia(nullptr);
-    return takeChannelError();
+    return takeStatus();
 }

@@ -90,7 +90,7 @@ std::uint16_t GPcl5e::visitRasterGraphic(GRasterGraphic& graphic) {
     } else {
         status = drawRasterGraphic(graphic, clip);
     }
-    const std::uint16_t channel = takeChannelError();
+    const std::uint16_t channel = takeStatus();
     return channel != 0 ? channel : status;
 }
 
@@ -569,15 +569,15 @@ std::uint16_t GPcl5e::visitRasterOperation(GRasterOperation& operation) {
         logicalOperation_ = logical;
     }
     operation.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitHalftone(GHalftone& halftone) {
     halftone.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitColorMap(GColorMap& map) {
     map.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }

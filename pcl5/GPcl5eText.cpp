@@ -253,23 +253,12 @@ GP5DLState* GPcl5e::textDownloadState(GFont& font, std::int16_t encoding) {
     return state;
 }
 
-std::uint16_t GPcl5e::visitTextGraphic(GTextGraphic& text) {
-    for (auto members = text.createIterator(); members != nullptr && members->advance();) {
-        if (auto* member = dynamic_cast<GCommand*>(members->current())) {
-            if (const std::uint16_t status = member->applyToPeripheral(*this); status != 0) {
-                return status;
-            }
-        }
-    }
-    return takeChannelError();
-}
-
 std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     GFont* font = run.font();
     const GTextString* text = run.textString();
     if (font == nullptr || text == nullptr || font->description() == nullptr ||
         font->transformRecord() == nullptr || (text->codeWidth() != 1 && text->codeWidth() != 2)) {
-        return takeChannelError();
+        return takeStatus();
     }
     if (largeFont_ == 0 && ((font->lastChar() > 255 && (font->renderFlags() & 2) == 0) ||
                             font->weight() < font->requestedWeight() ||
@@ -279,7 +268,7 @@ std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     const std::int16_t encoding = text->encoding();
     GP5DLState* state = textDownloadState(*font, encoding);
     if (state == nullptr) {
-        return takeChannelError();
+        return takeStatus();
     }
     if (state->p5Body().splitFont() != 0 || trueTypeTooLarge(*font, *state)) {
         return textOutput(run);
@@ -336,7 +325,7 @@ std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     default:
         break;
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::selectDeviceFont(const GFont& font, const GDeviceFontDescription& device,

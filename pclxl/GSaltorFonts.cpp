@@ -383,17 +383,9 @@ void GSaltor::downloadDefaultCharacters(GTTFont& font) {
                 static_cast<std::uint32_t>(name.size()));
     state->addDownloadedCharacter(kNoCharacter);
     std::uint32_t sent = downloadGlyph(font, *state, 0, kNoCharacter);
-    if (font.encoding() == 17) {
-        const std::uint16_t code = galleyCharacterFor(state->encoding());
-        if (code != 0) {
-            state->addDownloadedCharacter(code);
-            const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);
-            if (glyph != 0) {
-                sent += downloadGlyph(font, *state, glyph, code);
-                state->addCharacterCount(1);
-            }
-        }
-    }
+    sent += sendGalleyCharacter(font, *state, [&](std::uint16_t glyph, std::uint16_t code) {
+        return downloadGlyph(font, *state, glyph, code);
+    });
     xlEndChar(stream_);
     state->addDownloadedBytes(sent);
 }

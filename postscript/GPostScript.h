@@ -269,7 +269,6 @@ public:
     // its font, has the characters the printer lacks downloaded and is shown in the state's
     // encoding; a resident font is reencoded with the vector of the run's encoding.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
-    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
     // The fill set-up, the font selection and the shows. 16-bit codes are shown subfont by
     // subfont (the high byte): with escapements one show per subfont in the order of first
     // occurrence, each character's displacement reaching to the next one of its subfont;
@@ -315,8 +314,6 @@ public:
     GDitherMatrix* ditherMatrix() override { return ditherMatrix_; }
     void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override;
 
-    // The latched channel failure, cleared by the call: every visit answers it.
-    std::uint16_t takeError() { return takeChannelError(); }
     // The name of the standard procedure set; false when the library has none.
     bool procSetName(std::string& name) const;
 
@@ -394,7 +391,6 @@ protected:
 
 private:
     template <class In> bool restorePart(In& in);
-    template <class Out> void savePart(Out& out) const;
     void copyWriterFields(const GPostScript& other);
     // A new library context in place of the old one, and a new pool and mapper.
     void renewLibrary();

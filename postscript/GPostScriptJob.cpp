@@ -83,7 +83,7 @@ std::uint16_t GPostScript::visitDocumentStart(GDocumentStart& command) {
     textEncoding_ = 0;
     findStateSet(kDocumentSetId)->clearAllChanged();
     enterDocument();
-    return takeError();
+    return takeStatus();
 }
 
 // In the order of the settings table; an absent setting leaves the library's value unless a
@@ -276,7 +276,7 @@ std::uint16_t GPostScript::visitPageStart(GPageStart& command) {
             visitTransformAttribute(*transform);
         }
     }
-    return takeError();
+    return takeStatus();
 }
 
 // Copies, orientation and tray of the page.
@@ -367,7 +367,7 @@ void GPostScript::readPageSnippets() {
 
 std::uint16_t GPostScript::visitTransformAttribute(GTransformAttribute& transform) {
     if (!isInPage()) {
-        return takeError();
+        return takeStatus();
     }
     switchOutputMode(kDriverGraphics);
     psLibSetPageTransform(library_);
@@ -379,7 +379,7 @@ std::uint16_t GPostScript::visitTransformAttribute(GTransformAttribute& transfor
     };
     psLibScale(library_, usable(transform.scale().x), usable(transform.scale().y));
     transform.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // The channel's page stays open until the next page starts or the job ends.
@@ -392,7 +392,7 @@ std::uint16_t GPostScript::visitPageEnd(GPageEnd&) {
     pathDepth_ = 0;
     clipPathMode_ = 0;
     setCurrentMedia(nullptr);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
@@ -409,7 +409,7 @@ std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
     textState_ = GPSTextState();
     psLibFlush(library_);
     documentStarted_ = 0;
-    const std::uint16_t status = closeOwnedChannel(takeError());
+    const std::uint16_t status = closeOwnedChannel(takeStatus());
     outputMode_ = kNoOutput;
     return status;
 }
@@ -425,5 +425,5 @@ std::uint16_t GPostScript::visitJobAbort(GJobAbort& command) {
         clearDocumentState();
     }
     GPrintingLanguage::visitJobAbort(command);
-    return takeError();
+    return takeStatus();
 }
