@@ -89,10 +89,9 @@ void GPcl5e::copyWriterFields(const GPcl5e& other) {
     currentTray_ = other.currentTray_;
     mediaTypeName_ = other.mediaTypeName_;
     copies_ = other.copies_;
-    cursorXUnknown_ = 1;
-    cursorYUnknown_ = 1;
-    cursorX_ = 0;
-    cursorY_ = 0;
+    cursor_.forget();
+    cursor_.x = 0;
+    cursor_.y = 0;
     mediaCopy_ = GMedia();
     setCurrentMedia(nullptr);
 }
@@ -155,8 +154,8 @@ bool GPcl5e::isEqualTo(const MPersistent& other) const {
     const GPcl5e* writer = equalWriter(*this, other);
     return writer != nullptr && patternId_ == writer->patternId_ &&
            paletteMode_ == writer->paletteMode_ &&
-           secondPaletteMode_ == writer->secondPaletteMode_ && cursorX_ == writer->cursorX_ &&
-           cursorY_ == writer->cursorY_;
+           secondPaletteMode_ == writer->secondPaletteMode_ && cursor_.x == writer->cursor_.x &&
+           cursor_.y == writer->cursor_.y;
 }
 
 std::uint16_t GPcl5e::applyToPeripheral(MAttributeVisitor& target) {
@@ -165,24 +164,7 @@ std::uint16_t GPcl5e::applyToPeripheral(MAttributeVisitor& target) {
 
 void GPcl5e::resetState() {
     GPrintingLanguage::resetState();
-    inGL2_ = 0;
-    gl2SetUp_ = 0;
-    resetGL2PageState();
-    paintBits_ = 1;
-    pendingPcl_ = 0;
-    pendingGL2_ = 0;
-    fillRule_ = 0;
-    logicalOperation_ = kPrinterLogicalOperation;
-    patternTransparency_ = 1;
-    sourceTransparency_ = 1;
-    clipKind_ = 0;
-    clipKindSent_ = 0;
-    clipBox_ = {};
-    penPaintKind_ = 3;
-    brushPaintKind_ = 3;
-    scaleX_ = 1.0f;
-    scaleY_ = 1.0f;
-    paintMode_ = 10;
+    paint_.resetForJob();
     rasterWord_ = -1;
     palette_.reset();
     paletteSentTo_ = 0;
@@ -204,8 +186,8 @@ void GPcl5e::resetState() {
     highResolution_ = 0;
     compression_ = 1;
     ditherMatrix_.reset();
-    cursorX_ = 0;
-    cursorY_ = 0;
+    cursor_.x = 0;
+    cursor_.y = 0;
     currentTray_ = 0;
     mediaTypeName_.clear();
     setDownloadState(std::make_unique<GP5DLStatePool>(), std::make_unique<GP5CompactMapper>());
@@ -385,7 +367,7 @@ std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
     writeRawStrings(outputBuffer_);
     leaveJob();
     glyphBoxes_.clear();
-    clearFontState(false);
+    fonts_.clear(false);
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
     }
@@ -464,25 +446,25 @@ void GPcl5e::moveCursor(std::int16_t x, std::int16_t y, bool forceX, bool forceY
 void GPcl5e::appendCursorMove(std::int16_t x, std::int16_t y, bool forceX, bool forceY,
                               std::string& text, std::size_t& position) {
     // An unknown or forced axis differs from the cache whatever it holds.
-    if (cursorXUnknown_ != 0 || forceX) {
-        cursorX_ = static_cast<std::int16_t>(~x);
-        cursorXUnknown_ = 0;
+    if (cursor_.xUnknown != 0 || forceX) {
+        cursor_.x = static_cast<std::int16_t>(~x);
+        cursor_.xUnknown = 0;
     }
-    if (cursorYUnknown_ != 0 || forceY) {
-        cursorY_ = static_cast<std::int16_t>(~y);
-        cursorYUnknown_ = 0;
+    if (cursor_.yUnknown != 0 || forceY) {
+        cursor_.y = static_cast<std::int16_t>(~y);
+        cursor_.yUnknown = 0;
     }
     char command[32];
     int length = 0;
-    if (x != cursorX_ && y != cursorY_) {
+    if (x != cursor_.x && y != cursor_.y) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dx%dY", x, y);
-    } else if (x != cursorX_) {
+    } else if (x != cursor_.x) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dX", x);
-    } else if (y != cursorY_) {
+    } else if (y != cursor_.y) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dY", y);
     }
-    cursorX_ = x;
-    cursorY_ = y;
+    cursor_.x = x;
+    cursor_.y = y;
     if (length > 0) {
         const auto count = static_cast<std::size_t>(length);
         text.resize(std::max(text.size(), position + count));

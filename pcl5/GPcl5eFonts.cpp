@@ -282,11 +282,7 @@ void GPcl5e::emitFontCommand(const char* text, std::int32_t value) {
 
 void GPcl5e::deleteSoftFont(std::uint32_t id) {
     emitFontCommand(kDeleteFont, static_cast<std::int32_t>(id));
-    if (id == labelFontId_) {
-        labelFontName_ = "No Font";
-        labelFontId_ = 0;
-    }
-    selectedFontId_ = -1;
+    fonts_.forgetSoftFont(id);
 }
 
 std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count) {

@@ -96,7 +96,7 @@ std::uint16_t GPcl5e::visitRasterGraphic(GRasterGraphic& graphic) {
 
 std::uint16_t GPcl5e::drawRasterGraphic(GRasterGraphic& graphic, const GClippingRegion* clip) {
     leaveGL2(7);
-    selectPaintForText(brushPaintKind_, 2);
+    selectPaintForText(paint_.brushPaintKind, 2);
     const PageTransform t = pageTransform();
     const GMedia none;
     const GMedia& media = currentMedia() != nullptr ? *currentMedia() : none;
@@ -310,8 +310,7 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
         sendBlock();
     }
     emit("#1B*rC");
-    cursorXUnknown_ = 1;
-    cursorYUnknown_ = 1;
+    cursor_.forget();
     return 0;
 }
 
@@ -375,7 +374,7 @@ std::int16_t GPcl5e::downloadPatternBitmap(GRasterPaint& paint, std::int16_t pat
     const GBox destination{0, 0, static_cast<std::int16_t>(side), static_cast<std::int16_t>(side)};
     const std::uint16_t status =
         rasterImage(bitmap, nullptr, bounds, destination, true, patternId, false);
-    paletteId = paintMode_;
+    paletteId = paint_.paintMode;
     return status == 0 ? 1 : 0;
 }
 
@@ -401,7 +400,7 @@ void GPcl5e::setupPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixe
 
 void GPcl5e::sendPalette(std::uint8_t bitsPerIndex, std::int16_t paletteId,
                          const GPaletteTable& palette) {
-    if (paletteId != paintMode_) {
+    if (paletteId != paint_.paintMode) {
         setPaintMode(paletteId);
     }
     if (palette_ != nullptr && paletteSentTo_ == paletteId && palette_->isEqualTo(palette)) {
@@ -451,7 +450,7 @@ void GPcl5e::setupPageColor() {
         return;
     }
     writeColourTreatment();
-    paintMode_ = 10;
+    paint_.paintMode = 10;
     setPaintMode(1);
     palette_ = std::make_unique<GPaletteTable>();
     paletteSentTo_ = 0;
@@ -471,7 +470,7 @@ void GPcl5e::writeColourTreatment() {
     const auto* enhanced = dynamic_cast<const MTintwiseEnhancedValues*>(found);
     if (plain == nullptr) {
         definePalettes(nullptr);
-        paletteFlag_ = 1;
+        paint_.paletteFlag = 1;
         return;
     }
     const MPersistent* config = configuration();
@@ -491,7 +490,7 @@ void GPcl5e::writeColourTreatment() {
         gray[kind] = code(grayList, kind, 0);
         halftone[kind] = code(kHalftoneListId, kind, 1);
     }
-    paletteFlag_ = gray[0] == gray[1] && halftone[0] == halftone[1] ? 1 : 0;
+    paint_.paletteFlag = gray[0] == gray[1] && halftone[0] == halftone[1] ? 1 : 0;
     if (enhanced == nullptr) {
         // Palette 1 text, 2 and 7 to 9 graphics, 3 to 6 photo.
         const std::function<void(std::int32_t)> treatment = [&](std::int32_t id) {
@@ -542,31 +541,31 @@ void GPcl5e::definePalettes(const std::function<void(std::int32_t)>* treatment) 
 }
 
 std::uint16_t GPcl5e::visitRasterOperation(GRasterOperation& operation) {
-    std::int16_t logical = logicalOperation_;
-    std::int16_t transparency = patternTransparency_;
+    std::int16_t logical = paint_.logicalOperation;
+    std::int16_t transparency = paint_.patternTransparency;
     if (operation.ropKind() == 0) {
         logical = static_cast<std::int16_t>(operation.rop());
     } else if (operation.ropKind() == 1) {
         logical = static_cast<std::int16_t>(operation.rop() & 0xFF);
         transparency = operation.rop() >= 0xA000 && operation.rop() <= 0xAFFF ? 1 : 0;
     }
-    if (sourceTransparency_ != 0) {
-        pendingPcl_ ^= kPendingSourceTransparency;
-        sourceTransparency_ = 0;
+    if (paint_.sourceTransparency != 0) {
+        paint_.pendingPcl ^= kPendingSourceTransparency;
+        paint_.sourceTransparency = 0;
     }
-    if (transparency != patternTransparency_) {
-        pendingPcl_ ^= kPendingPatternTransparency;
-        pendingGL2_ ^= kPendingTransparency;
-        patternTransparency_ = transparency;
+    if (transparency != paint_.patternTransparency) {
+        paint_.pendingPcl ^= kPendingPatternTransparency;
+        paint_.pendingGL2 ^= kPendingTransparency;
+        paint_.patternTransparency = transparency;
     }
-    if (logical != logicalOperation_) {
+    if (logical != paint_.logicalOperation) {
         if (capability(kMergeControlBit)) {
-            pendingPcl_ |= kPendingLogicalOperation;
-            pendingGL2_ |= kPendingMergeControl;
+            paint_.pendingPcl |= kPendingLogicalOperation;
+            paint_.pendingGL2 |= kPendingMergeControl;
         } else {
             setForceBlack((logical >> 4 & 0x0F) == (logical & 0x0F));
         }
-        logicalOperation_ = logical;
+        paint_.logicalOperation = logical;
     }
     operation.setChangedFlag(0);
     return takeStatus();
