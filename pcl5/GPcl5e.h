@@ -428,6 +428,10 @@ private:
     bool penActive() const { return (paint_.paintBits & 1) != 0; }
     bool brushActive() const { return (paint_.paintBits & 2) != 0; }
     std::int16_t colorPatternId(const GRGBColor& rgb);
+    // The fill of selectPaint: the current pattern (kinds 1 and 2), or a colour when the
+    // palette is screened: black and white as screened vectors, other colours gray patterns.
+    void selectPatternFill();
+    void selectScreenedFill(const GRGBColor& rgb);
     GRGBColor grayOf(const GRGBColor& rgb) const;
 
     // Job start steps (GPcl5e.cpp).

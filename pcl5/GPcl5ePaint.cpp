@@ -141,27 +141,54 @@ void GPcl5e::selectPaintForText(std::int16_t kind, std::int16_t use) {
     setPatternTransparency(kind == 1 || kind == 3 ? paint_.patternTransparency : 0);
 }
 
+// The current pattern as the fill, once per GL/2 or PCL side; pen 0 takes it anew.
+void GPcl5e::selectPatternFill() {
+    setPaintMode(patternCache_->paletteOf(patternId_));
+    if (paint_.selectedPen != 0) {
+        paint_.gl2FillSent = false;
+        paint_.pclFillSent = false;
+        paint_.selectedPen = 0;
+    }
+    if (paint_.inGL2 != 0 && !paint_.gl2FillSent) {
+        paint_.fillType = -1;
+        setFillType(22);
+        emit(",%fA%A0CF2", {patternId_});
+        paint_.gl2FillSent = true;
+    } else if (paint_.inGL2 == 0 && !paint_.pclFillSent) {
+        emit("#1B*c%fA%A0G#1B*v4T", {patternId_});
+        paint_.pclFillSent = true;
+    }
+}
+
+void GPcl5e::selectScreenedFill(const GRGBColor& rgb) {
+    // Screened: black and white are screened vectors, other colours gray patterns.
+    const bool plain = isBlack(rgb) || isWhite(rgb);
+    if (paint_.inGL2 != 0 && !paint_.gl2FillSent) {
+        const std::int16_t id = plain ? (isBlack(rgb) ? 100 : 0) : colorPatternId(rgb);
+        enterGL2(0);
+        paint_.fillType = -1;
+        setFillType(plain ? 10 : 22);
+        emit(",%fA%A0CF2", {id});
+        paint_.gl2FillSent = true;
+    } else if (paint_.inGL2 == 0 && !paint_.pclFillSent) {
+        if (plain) {
+            emit(isWhite(rgb) ? "#1B*v1T" : "#1B*v0T");
+        } else {
+            const std::int16_t id = colorPatternId(rgb);
+            leaveGL2();
+            emit("#1B*c%fA%A0G#1B*v4T", {id});
+        }
+        paint_.pclFillSent = true;
+    }
+}
+
 void GPcl5e::selectPaint(std::int16_t kind, std::int16_t use, bool keep) {
     if (kind == 3 && !paint_.forceBlack) {
         return;
     }
     if (kind == 1 || kind == 2) {
         if (!paint_.forceBlack) {
-            setPaintMode(patternCache_->paletteOf(patternId_));
-            if (paint_.selectedPen != 0) {
-                paint_.gl2FillSent = false;
-                paint_.pclFillSent = false;
-                paint_.selectedPen = 0;
-            }
-            if (paint_.inGL2 != 0 && !paint_.gl2FillSent) {
-                paint_.fillType = -1;
-                setFillType(22);
-                emit(",%fA%A0CF2", {patternId_});
-                paint_.gl2FillSent = true;
-            } else if (paint_.inGL2 == 0 && !paint_.pclFillSent) {
-                emit("#1B*c%fA%A0G#1B*v4T", {patternId_});
-                paint_.pclFillSent = true;
-            }
+            selectPatternFill();
             return;
         }
     }
@@ -174,25 +201,7 @@ void GPcl5e::selectPaint(std::int16_t kind, std::int16_t use, bool keep) {
                               static_cast<std::uint8_t>(paint_.brushColorCache.blue), 0);
     }
     if (paletteMode_ != 0 && paletteMode_ != 1) {
-        // Screened: black and white are screened vectors, other colours gray patterns.
-        const bool plain = isBlack(rgb) || isWhite(rgb);
-        if (paint_.inGL2 != 0 && !paint_.gl2FillSent) {
-            const std::int16_t id = plain ? (isBlack(rgb) ? 100 : 0) : colorPatternId(rgb);
-            enterGL2(0);
-            paint_.fillType = -1;
-            setFillType(plain ? 10 : 22);
-            emit(",%fA%A0CF2", {id});
-            paint_.gl2FillSent = true;
-        } else if (paint_.inGL2 == 0 && !paint_.pclFillSent) {
-            if (plain) {
-                emit(isWhite(rgb) ? "#1B*v1T" : "#1B*v0T");
-            } else {
-                const std::int16_t id = colorPatternId(rgb);
-                leaveGL2();
-                emit("#1B*c%fA%A0G#1B*v4T", {id});
-            }
-            paint_.pclFillSent = true;
-        }
+        selectScreenedFill(rgb);
         return;
     }
     const std::int16_t mode =

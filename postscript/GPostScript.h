@@ -402,6 +402,9 @@ private:
     void readPageSettings(GState& page);
     void readMedia(GState& page, std::uint16_t& width, std::uint16_t& height);
     void readPageSnippets();
+    // The job's TrueType download mode: as Type 1 when bitmap fonts are forced, else by the
+    // setting.
+    void chooseTrueTypeDownloadMode(GState* settings);
     void chooseDitherMatrix();
 
     // Graphics (GPostScriptGraphics.cpp).

@@ -142,19 +142,7 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
             }
         }
     }
-    // Without a value the mode is the table's "other".
-    const std::optional<std::int16_t> download = settingValue(settings, kTrueTypeDownloadId);
-    if (forceBitmapFonts_ != 0) {
-        trueTypeDownloadMode_ = kTrueTypeAsType1;
-    } else if (download == 0) {
-        trueTypeDownloadMode_ = driver() != nullptr && driver()->resolutionValue() != 0
-                                    ? kTrueTypeAsType1
-                                    : kTrueTypeAsType42Whole;
-    } else if (download == 2) {
-        trueTypeDownloadMode_ = kTrueTypeAsType42;
-    } else {
-        trueTypeDownloadMode_ = kTrueTypeAsType1;
-    }
+    chooseTrueTypeDownloadMode(settings);
     if (auto restriction = settingValue(settings, kResidentFontsOnlyId)) {
         residentFontRestriction_ = *restriction;
     }
@@ -190,6 +178,22 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
         patternScaling_ = *scaling == 1 ? 1 : 0;
     }
     chooseDitherMatrix();
+}
+
+void GPostScript::chooseTrueTypeDownloadMode(GState* settings) {
+    // Without a value the mode is the table's "other".
+    const std::optional<std::int16_t> download = settingValue(settings, kTrueTypeDownloadId);
+    if (forceBitmapFonts_ != 0) {
+        trueTypeDownloadMode_ = kTrueTypeAsType1;
+    } else if (download == 0) {
+        trueTypeDownloadMode_ = driver() != nullptr && driver()->resolutionValue() != 0
+                                    ? kTrueTypeAsType1
+                                    : kTrueTypeAsType42Whole;
+    } else if (download == 2) {
+        trueTypeDownloadMode_ = kTrueTypeAsType42;
+    } else {
+        trueTypeDownloadMode_ = kTrueTypeAsType1;
+    }
 }
 
 // The matrix of the job's x resolution, else the list's last.
