@@ -16,6 +16,9 @@ struct GP5PendingText {
         length = 0;
     }
     void append(const char* bytes, std::size_t count);
+    // A character code: one byte, two for a code above 255 of a wide run; a single code below
+    // 32 goes behind a transparent-print command.
+    void appendCode(std::uint16_t code, bool single, bool wide);
     bool overLimit() const { return length > kLimit; }
     // What waits to write(bytes, count), then nothing waits.
     template <class Write> void flush(Write&& write) {

@@ -524,6 +524,11 @@ private:
     // LB with the bytes, the terminator switched for one label when a byte is the usual one.
     void writeLabelBytes(const std::uint8_t* bytes, std::size_t count, bool endWithSemicolon);
     void flushPendingText();
+    // Whether the run's first count codes advance along x only, with x advances given, and end
+    // at or before right; control is set when a code is below 32.
+    static bool fitsOnOneLine(const GTextEscapements* escapements, const GTextString& sent,
+                              std::uint16_t count, std::int32_t x, std::int32_t right,
+                              bool& control);
     // The x or y advance of the code at the index; 0 where the arrays are absent or short.
     static std::int16_t advanceAt(const GTextEscapements* escapements, std::uint16_t index, bool x);
     void sendGlyphBlockHeader(GFont& font, std::uint32_t blockFontId);

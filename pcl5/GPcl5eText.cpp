@@ -693,6 +693,19 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
     }
 }
 
+bool GPcl5e::fitsOnOneLine(const GTextEscapements* escapements, const GTextString& sent,
+                           std::uint16_t count, std::int32_t x, std::int32_t right, bool& control) {
+    bool hasX = escapements != nullptr && escapements->xLength() != 0;
+    bool anyY = false;
+    std::int32_t end = x;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        end += advanceAt(escapements, i, true);
+        anyY = anyY || advanceAt(escapements, i, false) != 0;
+        control = control || sent.codeAt(i) < 32;
+    }
+    return !anyY && hasX && end <= right;
+}
+
 void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                           const GTextString& sent, const GTextString& drawn,
                           const GFontSignature& description, bool sameText, GFont& font) {
@@ -718,18 +731,11 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
 
     const CharacterClassifier classifier = classifierFor(font, description);
     const std::int16_t firstClass = classifier.classify(drawn.codeAt(0), box, origin.x, origin.y);
-    bool hasX = escapements != nullptr && escapements->xLength() != 0;
-    bool anyY = false;
-    std::int32_t end = origin.x;
     bool control = false;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        end += advanceAt(escapements, i, true);
-        anyY = anyY || advanceAt(escapements, i, false) != 0;
-        control = control || sent.codeAt(i) < 32;
-    }
-    const bool onePiece = command.textFlags() != 0 && description.fixedPitch == 1 && !anyY &&
-                          description.vertical == 0 && firstClass == 0 && hasX &&
-                          end <= box.right && !bitmap && fonts_.labelDirection == 0.0;
+    const bool onePiece = command.textFlags() != 0 && description.fixedPitch == 1 &&
+                          description.vertical == 0 && firstClass == 0 && !bitmap &&
+                          fitsOnOneLine(escapements, sent, count, origin.x, box.right, control) &&
+                          fonts_.labelDirection == 0.0;
 
     if (largeFont_ != 0 && !rotated) {
         leaveGL2();
@@ -739,20 +745,6 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
             emit("\033&t38P");
         }
     }
-    const auto appendCode = [&](std::uint16_t code, bool single) {
-        char bytes[8];
-        std::size_t length = 0;
-        if (single && code < 32) {
-            std::memcpy(bytes, "\x1B&p1X", 5);
-            length = 5;
-        }
-        if (run.wide && code > 255) {
-            bytes[length++] = static_cast<char>(code >> 8);
-        }
-        bytes[length++] = static_cast<char>(code);
-        pending_.append(bytes, length);
-    };
-
     pending_.start();
     bool inPcl = false;
     bool moved = false;
@@ -795,7 +787,7 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                         emit("\033&p%fA%A0X", {bytes});
                     }
                     for (std::uint16_t j = 0; j < count; ++j) {
-                        appendCode(sent.codeAt(j), false);
+                        pending_.appendCode(sent.codeAt(j), false, run.wide);
                         if (pending_.overLimit()) {
                             flushPendingText();
                         }
@@ -803,7 +795,7 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                     flushPendingText();
                     return;
                 }
-                appendCode(code, true);
+                pending_.appendCode(code, true, run.wide);
                 if (pending_.overLimit()) {
                     flushPendingText();
                 }

@@ -38,6 +38,7 @@ class GFontSignature;
 class GRectangleGraphic;
 class GTextStringGraphic;
 class GFontTransform;
+class GGraphicBundle;
 class GResourceMgr;
 class GAttribute;
 class GBitmap;
@@ -525,6 +526,9 @@ public:
     GCommand* makeAppFontText(const std::string& text, std::uint32_t value,
                               const std::uint8_t* physicalFont, const GRGBColor& colour,
                               const GMedia& media, std::uint8_t charSet) override;
+    // The state of an application font's text: copy-pen through the language's code, no pen,
+    // the colour's dither brush, clipped to the application DC's page.
+    GGraphicBundle* appFontTextBundle(const GRGBColor& colour);
     // The attribute a physical pen or brush names, null when it is absent.
     MPersistent* realisedPen(const std::uint8_t* block) const;
     MPersistent* realisedBrush(const std::uint8_t* block) const;

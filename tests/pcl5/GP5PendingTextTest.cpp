@@ -38,4 +38,26 @@ TEST(GP5PendingTextTest, ItIsOverTheLimitOnlyPastIt) {
     EXPECT_FALSE(pending.overLimit());
 }
 
+// A code is one byte, two when wide and above 255; a single code below 32 goes transparent.
+TEST(GP5PendingTextTest, ACodeTakesTheBytesItsRunNeeds) {
+    struct Case {
+        std::uint16_t code;
+        bool single;
+        bool wide;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {'A', true, false, "A"},       {0x0D, true, false, std::string("\x1B&p1X\x0D", 6)},
+        {0x0D, false, false, "\x0D"},  {0x8140, true, true, "\x81\x40"},
+        {0x8140, true, false, "\x40"}, {0xE9, true, true, "\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        GP5PendingText pending;
+        pending.start();
+        pending.appendCode(c.code, c.single, c.wide);
+        EXPECT_EQ(flushed(pending), c.bytes);
+    }
+}
+
 } // namespace
