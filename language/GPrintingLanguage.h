@@ -14,6 +14,10 @@
 // Stored form after the peripheral-composite part: version 1, then documentStarted,
 // inScanLineBlock, pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters,
 // the driver and the budget are not stored.
+//
+// Next to read: the writers pclxl/GSaltor.h, pcl5/GPcl5e.h and postscript/GPostScript.h;
+// language/OutputBuffer.h (the buffer each fills); driver/MJobServices.h (what a writer sees of
+// the print job).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,11 @@
 //
 // Stored form after the printing-language part: version 1, then pattern id, channel error,
 // channel usable, x and y resolution and the two palette modes (16-bit each).
+//
+// What the printer already has lives in held objects: GP5PaintState (GL/2 and paint),
+// GP5FontState (font selection), GP5PendingText (text waiting to go out), GP5Cursor.
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), pcl5/PclTemplate.h (the command templates), pcl5/GP5PaintState.h.
 #pragma once
 
 #include <cstdint>

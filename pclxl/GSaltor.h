@@ -9,6 +9,10 @@
 //
 // Stored form after the printing-language part: version 1, then reserved, writeStatus,
 // writeEnabled, x and y resolution and colorOutput (16-bit each).
+//
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), pclxl/XLOperators.h (the operators it writes), pclxl/GXLDLState.h (a font's
+// download state).
 #pragma once
 
 #include <cstdint>

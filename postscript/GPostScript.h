@@ -11,6 +11,10 @@
 //
 // Stored form after the printing-language part: version 1, then storedWord, the latch's status
 // and enabled words, x and y resolution and colorMode (16-bit each).
+//
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), postscript/PSLibContext.h (the output library), postscript/GPSDLState.h (a
+// font's download state).
 #pragma once
 
 #include <cstdint>
