@@ -40,6 +40,7 @@
 
 class GBitmap;
 class GBitmapFont;
+class GBitmapStrategy;
 class GBitmapFontScaled;
 class GCapabilities;
 class GClippingRegion;
@@ -556,6 +557,19 @@ private:
 
     // Raster state (GPcl5eRaster.cpp).
     void definePalettes(const std::function<void(std::int32_t)>* treatment);
+    // The steps of rasterImage: the compressor for the row bytes (method: the one sent, 0 for
+    // none); the cursor, presentation and start of an image at the box; one row piece into
+    // the block at `at` (a pattern's row padded to patternRow, else with its transfer header
+    // unless the compressor sends blocks), answering the bytes it took.
+    GBitmapStrategy* imageCompressor(bool pattern, bool colourModes, std::uint32_t rowBytes,
+                                     std::uint8_t depth, std::int16_t& method);
+    void startRasterImage(const GBox& box, bool colourModes, bool hostScales, std::int16_t method,
+                          std::uint16_t width, std::uint16_t height);
+    std::uint32_t putRowPiece(std::uint8_t* at, const std::uint8_t* row, std::uint32_t piece,
+                              bool pattern, std::uint32_t patternRow, bool withHeader);
+    // The rows of an image through its pipeline into blocks, each block sent when full.
+    struct ImageRows;
+    void sendImageRows(ImageRows& image);
     void writeColourTreatment();
     std::uint16_t sendImageStrips(const GBitmap& bitmap, const GBox& source,
                                   const GBox& destination, bool preScaled, std::uint32_t rowBytes);
