@@ -9,6 +9,10 @@
 // Settings are found by id, depth-first, in the settings root (the driver core's document
 // settings): job options 0x16A, page options 0x16B, document settings 0x16C, installed options
 // 0x16D. Commands are made with object id 0.
+//
+// Next to read: driver/MJobServices.h (the narrow view the writers and filters have of it),
+// win16/GWin16PrintDriver.h (the Windows print driver built on it), command/GPeripheral.h (the
+// chain it feeds).
 #pragma once
 
 #include <array>

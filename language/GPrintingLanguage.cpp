@@ -17,9 +17,12 @@
 #include "command/GRasterGraphic.h"
 #include "command/GRasterPaint.h"
 #include "command/GState.h"
+#include "command/GTextGraphic.h"
 #include "driver/GDriver.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MJobServices.h"
+#include "fonts/GDLState.h"
+#include "fonts/GTTFont.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GTransformAttribute.h"
 #include "foundation/SettingIds.h"
@@ -116,6 +119,54 @@ bool GPrintingLanguage::isKindOf(std::uint16_t kindId) const {
     return kindId == kKindId || GPeripheralComposite::isKindOf(kindId);
 }
 
+template <class Out>
+void GPrintingLanguage::saveWriterWords(Out& out, std::int16_t own, std::uint16_t xResolution,
+                                        std::uint16_t yResolution, std::int16_t colorMode) const {
+    GPrintingLanguage::saveGuts(out);
+    stored::putU32(out, version());
+    stored::putI16(out, own);
+    stored::putU16(out, writeStatus_);
+    stored::putI16(out, writeEnabled_);
+    stored::putU16(out, xResolution);
+    stored::putU16(out, yResolution);
+    stored::putI16(out, colorMode);
+}
+
+void GPrintingLanguage::saveWriterPart(KitBinaryFile& file, std::int16_t own,
+                                       std::uint16_t xResolution, std::uint16_t yResolution,
+                                       std::int16_t colorMode) const {
+    saveWriterWords(file, own, xResolution, yResolution, colorMode);
+}
+void GPrintingLanguage::saveWriterPart(KitVOStream& stream, std::int16_t own,
+                                       std::uint16_t xResolution, std::uint16_t yResolution,
+                                       std::int16_t colorMode) const {
+    saveWriterWords(stream, own, xResolution, yResolution, colorMode);
+}
+
+template <class In> bool GPrintingLanguage::readWords(In& in, WriterWords& words) {
+    WriterWords read;
+    if (!stored::getI16(in, read.own) || !stored::getU16(in, read.status) ||
+        !stored::getI16(in, read.enabled) || !stored::getU16(in, read.xResolution) ||
+        !stored::getU16(in, read.yResolution) || !stored::getI16(in, read.colorMode)) {
+        return false;
+    }
+    words = read;
+    return true;
+}
+
+bool GPrintingLanguage::readWriterWords(KitBinaryFile& file, WriterWords& words) {
+    return readWords(file, words);
+}
+bool GPrintingLanguage::readWriterWords(KitVIStream& stream, WriterWords& words) {
+    return readWords(stream, words);
+}
+
+std::uint16_t GPrintingLanguage::applyAs(MAttributeVisitor& target,
+                                         std::uint16_t (GPeripheral::*visit)(GPeripheral&)) {
+    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
+    return peripheral != nullptr ? (peripheral->*visit)(*this) : 0;
+}
+
 bool GPrintingLanguage::isEqualTo(const MPersistent& other) const {
     const auto* language = dynamic_cast<const GPrintingLanguage*>(&other);
     return language != nullptr && GPeripheralComposite::isEqualTo(other) &&
@@ -163,6 +214,17 @@ std::uint16_t GPrintingLanguage::visitDocumentStart(GDocumentStart& command) {
     return beginDocument(command);
 }
 
+std::uint16_t GPrintingLanguage::visitTextGraphic(GTextGraphic& text) {
+    for (auto members = text.createIterator(); members != nullptr && members->advance();) {
+        if (auto* member = dynamic_cast<GCommand*>(members->current())) {
+            if (const std::uint16_t status = member->applyToPeripheral(*this); status != 0) {
+                return status;
+            }
+        }
+    }
+    return takeStatus();
+}
+
 std::uint32_t GPrintingLanguage::releasePrinterMemory(std::uint32_t bytes) {
     return memoryBudget_.release(bytes);
 }
@@ -182,6 +244,26 @@ std::int16_t GPrintingLanguage::fontResourceQuery(const GFontSignature&, std::in
 
 std::int16_t GPrintingLanguage::fontResourceCheck(GFont&) {
     return 1;
+}
+
+std::uint32_t GPrintingLanguage::sendGalleyCharacter(
+    GTTFont& font, GDLState& state,
+    const std::function<std::uint32_t(std::uint16_t, std::uint16_t)>& sendGlyph) {
+    if (font.encoding() != 17) {
+        return 0;
+    }
+    const std::uint16_t code = galleyCharacterFor(static_cast<std::int16_t>(state.encoding()));
+    if (code == 0) {
+        return 0;
+    }
+    state.addDownloadedCharacter(code);
+    const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);
+    if (glyph == 0) {
+        return 0;
+    }
+    const std::uint32_t sent = sendGlyph(glyph, code);
+    state.addCharacterCount(1);
+    return sent;
 }
 
 std::int16_t GPrintingLanguage::rop3ForRop2(std::int16_t rop2) {

@@ -14,9 +14,14 @@
 // Stored form after the peripheral-composite part: version 1, then documentStarted,
 // inScanLineBlock, pathDepth and clipPathMode (16-bit each). The pool, the mapper, the counters,
 // the driver and the budget are not stored.
+//
+// Next to read: the writers pclxl/GSaltor.h, pcl5/GPcl5e.h and postscript/GPostScript.h;
+// language/OutputBuffer.h (the buffer each fills); driver/MJobServices.h (what a writer sees of
+// the print job).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +37,7 @@
 #include "image/GrayConversion.h"
 
 class GColorPaint;
+class GDLState;
 class GDeviceFontDescription;
 class GDocumentStart;
 class GFont;
@@ -41,6 +47,7 @@ class GPathGraphic;
 class MJobServices;
 class GRasterGraphic;
 class GRasterPaint;
+class GTTFont;
 struct OutputStreamContext;
 
 class GPrintingLanguage : public GPeripheralComposite, public MPaintWriter, public MDownloadOwner {
@@ -85,6 +92,8 @@ public:
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;
     // Every writer replaces it.
     std::uint16_t visitPageStart(GPageStart&) override { return 0; }
+    // The members of the text in turn, up to the first that fails; then the writer's status.
+    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
 
     // The writer operations, in their fixed order; a pen's or brush's paint calls the four
     // paint operations (MPaintWriter); a font's download state calls the first three
@@ -116,6 +125,13 @@ public:
                : downloadEncoding == 16                        ? 0xFF65
                                                                : 0;
     }
+    // The galley character of a code page 932 TrueType font (text encoding 17) in a download:
+    // its code (galleyCharacterFor the state's encoding) counts as downloaded, and the font's
+    // glyph for it, when it has one, goes out through sendGlyph(glyph, code) and counts as a
+    // character. The bytes sendGlyph answered; 0 for any other font or encoding.
+    static std::uint32_t sendGalleyCharacter(
+        GTTFont& font, GDLState& state,
+        const std::function<std::uint32_t(std::uint16_t, std::uint16_t)>& sendGlyph);
     // Entry ((rop2 - 1) AND 15) of the base table: 0, 5, 10, ... 245, 252, 255.
     virtual std::int16_t rop3ForRop2(std::int16_t rop2);
     virtual std::int16_t checkCommentText(const std::string& text);
@@ -177,6 +193,48 @@ public:
     void setCurrentMedia(GMedia* media) { currentMedia_ = media; }
 
 protected:
+    // The words every writer stores after the printing-language part and its own version: a
+    // word of its own, the channel latch (status, enabled), the x and y resolution and a colour
+    // mode, 16-bit each.
+    struct WriterWords {
+        std::int16_t own = 0;
+        std::uint16_t status = 0;
+        std::int16_t enabled = 0;
+        std::uint16_t xResolution = 0;
+        std::uint16_t yResolution = 0;
+        std::int16_t colorMode = 0;
+    };
+    // The printing-language part, the writer's version, then the words with the channel latch.
+    void saveWriterPart(KitBinaryFile& file, std::int16_t own, std::uint16_t xResolution,
+                        std::uint16_t yResolution, std::int16_t colorMode) const;
+    void saveWriterPart(KitVOStream& stream, std::int16_t own, std::uint16_t xResolution,
+                        std::uint16_t yResolution, std::int16_t colorMode) const;
+    // The words after the version; false, with the words untouched, when any is missing.
+    static bool readWriterWords(KitBinaryFile& file, WriterWords& words);
+    static bool readWriterWords(KitVIStream& stream, WriterWords& words);
+    // The channel latch as the words hold it.
+    void restoreChannelLatch(const WriterWords& words) {
+        writeStatus_ = words.status;
+        writeEnabled_ = words.enabled;
+    }
+    // The other as a writer of this one's class whose printing-language parts are equal, else
+    // null: where each writer's equality starts.
+    template <class Writer>
+    static const Writer* equalWriter(const Writer& self, const MPersistent& other) {
+        if (&self == &other) {
+            return &self;
+        }
+        const auto* writer = dynamic_cast<const Writer*>(&other);
+        return writer != nullptr && other.isA() == self.isA() &&
+                       self.GPrintingLanguage::isEqualTo(other)
+                   ? writer
+                   : nullptr;
+    }
+    // The target's visit of this writer's class (visitSaltor, visitPcl5e, ...) when the target
+    // is a peripheral; 0 otherwise.
+    std::uint16_t applyAs(MAttributeVisitor& target,
+                          std::uint16_t (GPeripheral::*visit)(GPeripheral&));
+
     // Replaces the pool and the mapper (null: none).
     void setDownloadState(std::unique_ptr<GDLStatePool> pool,
                           std::unique_ptr<GCompactMapper> mapper);
@@ -231,6 +289,10 @@ protected:
 private:
     template <class In> bool restorePart(In& in);
     template <class Out> void savePart(Out& out) const;
+    template <class Out>
+    void saveWriterWords(Out& out, std::int16_t own, std::uint16_t xResolution,
+                         std::uint16_t yResolution, std::int16_t colorMode) const;
+    template <class In> static bool readWords(In& in, WriterWords& words);
     void copyJobWords(const GPrintingLanguage& other);
 
     std::unique_ptr<GDLStatePool> downloadStatePool_;

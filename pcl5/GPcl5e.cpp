@@ -89,10 +89,9 @@ void GPcl5e::copyWriterFields(const GPcl5e& other) {
     currentTray_ = other.currentTray_;
     mediaTypeName_ = other.mediaTypeName_;
     copies_ = other.copies_;
-    cursorXUnknown_ = 1;
-    cursorYUnknown_ = 1;
-    cursorX_ = 0;
-    cursorY_ = 0;
+    cursor_.forget();
+    cursor_.x = 0;
+    cursor_.y = 0;
     mediaCopy_ = GMedia();
     setCurrentMedia(nullptr);
 }
@@ -112,41 +111,24 @@ std::uint32_t GPcl5e::binaryStoreSize() const {
 }
 
 template <class Out> void GPcl5e::savePart(Out& out) const {
-    GPrintingLanguage::saveGuts(out);
-    stored::putU32(out, version());
-    stored::putI16(out, patternId_);
-    stored::putU16(out, writeStatus_);
-    stored::putI16(out, writeEnabled_);
-    stored::putU16(out, xResolution_);
-    stored::putU16(out, yResolution_);
-    stored::putI16(out, paletteMode_);
+    saveWriterPart(out, patternId_, xResolution_, yResolution_, paletteMode_);
     stored::putI16(out, secondPaletteMode_);
 }
 
 // Another version keeps the defaults; truncated words leave the writer as it was.
 template <class In> bool GPcl5e::restorePart(In& in) {
-    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in)) {
-        return false;
-    }
-    std::int16_t pattern = 0;
-    std::uint16_t error = 0;
-    std::int16_t usable = 0;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::int16_t palette = 0;
+    WriterWords words;
     std::int16_t secondPalette = 0;
-    if (!stored::getI16(in, pattern) || !stored::getU16(in, error) || !stored::getI16(in, usable) ||
-        !stored::getU16(in, x) || !stored::getU16(in, y) || !stored::getI16(in, palette) ||
+    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in) || !readWriterWords(in, words) ||
         !stored::getI16(in, secondPalette)) {
         return false;
     }
     renewJobObjects();
-    patternId_ = pattern;
-    writeStatus_ = error;
-    writeEnabled_ = usable;
-    xResolution_ = x;
-    yResolution_ = y;
-    paletteMode_ = palette;
+    patternId_ = words.own;
+    restoreChannelLatch(words);
+    xResolution_ = words.xResolution;
+    yResolution_ = words.yResolution;
+    paletteMode_ = words.colorMode;
     secondPaletteMode_ = secondPalette;
     return true;
 }
@@ -169,41 +151,20 @@ bool GPcl5e::isKindOf(std::uint16_t kindId) const {
 }
 
 bool GPcl5e::isEqualTo(const MPersistent& other) const {
-    if (this == &other) {
-        return true;
-    }
-    const auto* writer = dynamic_cast<const GPcl5e*>(&other);
-    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
-           patternId_ == writer->patternId_ && paletteMode_ == writer->paletteMode_ &&
-           secondPaletteMode_ == writer->secondPaletteMode_ && cursorX_ == writer->cursorX_ &&
-           cursorY_ == writer->cursorY_;
+    const GPcl5e* writer = equalWriter(*this, other);
+    return writer != nullptr && patternId_ == writer->patternId_ &&
+           paletteMode_ == writer->paletteMode_ &&
+           secondPaletteMode_ == writer->secondPaletteMode_ && cursor_.x == writer->cursor_.x &&
+           cursor_.y == writer->cursor_.y;
 }
 
 std::uint16_t GPcl5e::applyToPeripheral(MAttributeVisitor& target) {
-    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
-    return peripheral != nullptr ? peripheral->visitPcl5e(*this) : 0;
+    return applyAs(target, &GPeripheral::visitPcl5e);
 }
 
 void GPcl5e::resetState() {
     GPrintingLanguage::resetState();
-    inGL2_ = 0;
-    gl2SetUp_ = 0;
-    resetGL2PageState();
-    paintBits_ = 1;
-    pendingPcl_ = 0;
-    pendingGL2_ = 0;
-    fillRule_ = 0;
-    logicalOperation_ = kPrinterLogicalOperation;
-    patternTransparency_ = 1;
-    sourceTransparency_ = 1;
-    clipKind_ = 0;
-    clipKindSent_ = 0;
-    clipBox_ = {};
-    penPaintKind_ = 3;
-    brushPaintKind_ = 3;
-    scaleX_ = 1.0f;
-    scaleY_ = 1.0f;
-    paintMode_ = 10;
+    paint_.resetForJob();
     rasterWord_ = -1;
     palette_.reset();
     paletteSentTo_ = 0;
@@ -225,8 +186,8 @@ void GPcl5e::resetState() {
     highResolution_ = 0;
     compression_ = 1;
     ditherMatrix_.reset();
-    cursorX_ = 0;
-    cursorY_ = 0;
+    cursor_.x = 0;
+    cursor_.y = 0;
     currentTray_ = 0;
     mediaTypeName_.clear();
     setDownloadState(std::make_unique<GP5DLStatePool>(), std::make_unique<GP5CompactMapper>());
@@ -346,7 +307,7 @@ std::uint16_t GPcl5e::visitDocumentStart(GDocumentStart& command) {
     enterDocument();
     writeRawStrings(outputBuffer_);
     sendJobInfoFlag(true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Both resolutions, each above 0, or 600 x 600.
@@ -406,13 +367,13 @@ std::uint16_t GPcl5e::visitDocumentEnd(GDocumentEnd&) {
     writeRawStrings(outputBuffer_);
     leaveJob();
     glyphBoxes_.clear();
-    clearFontState(false);
+    fonts_.clear(false);
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
     }
     outputBufferFlush(outputBuffer_);
     documentStarted_ = 0;
-    return closeOwnedChannel(takeChannelError());
+    return closeOwnedChannel(takeStatus());
 }
 
 // Without a started document (its start failed) there is nothing to end.
@@ -428,14 +389,14 @@ std::uint16_t GPcl5e::visitJobAbort(GJobAbort& command) {
         deviceFontsConsulted_ = 0;
     }
     GPrintingLanguage::visitJobAbort(command);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitManualDuplexFirstHalf(GManualDuplexFirstHalf&) {
     const std::uint8_t zeros[kManualDuplexPadding] = {};
     emitRaw(zeros, sizeof zeros);
     outputBufferFlush(outputBuffer_);
-    return endManualDuplexHalf(takeChannelError());
+    return endManualDuplexHalf(takeStatus());
 }
 
 std::uint16_t GPcl5e::visitPassThroughCommand(GPassThroughCommand& command) {
@@ -446,24 +407,24 @@ std::uint16_t GPcl5e::visitPassThroughCommand(GPassThroughCommand& command) {
     outputBufferFlush(outputBuffer_);
     sendToChannel(command.data(), command.data() != nullptr ? command.length() : 0);
     sendJobInfoFlag(true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitValueAttribute(GValueAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitStringAttribute(GStringAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitEnumAttribute(GEnumAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 std::uint16_t GPcl5e::visitRangeAttribute(GRangeAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::int16_t GPcl5e::deleteFont(const std::string&) {
@@ -485,25 +446,25 @@ void GPcl5e::moveCursor(std::int16_t x, std::int16_t y, bool forceX, bool forceY
 void GPcl5e::appendCursorMove(std::int16_t x, std::int16_t y, bool forceX, bool forceY,
                               std::string& text, std::size_t& position) {
     // An unknown or forced axis differs from the cache whatever it holds.
-    if (cursorXUnknown_ != 0 || forceX) {
-        cursorX_ = static_cast<std::int16_t>(~x);
-        cursorXUnknown_ = 0;
+    if (cursor_.xUnknown != 0 || forceX) {
+        cursor_.x = static_cast<std::int16_t>(~x);
+        cursor_.xUnknown = 0;
     }
-    if (cursorYUnknown_ != 0 || forceY) {
-        cursorY_ = static_cast<std::int16_t>(~y);
-        cursorYUnknown_ = 0;
+    if (cursor_.yUnknown != 0 || forceY) {
+        cursor_.y = static_cast<std::int16_t>(~y);
+        cursor_.yUnknown = 0;
     }
     char command[32];
     int length = 0;
-    if (x != cursorX_ && y != cursorY_) {
+    if (x != cursor_.x && y != cursor_.y) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dx%dY", x, y);
-    } else if (x != cursorX_) {
+    } else if (x != cursor_.x) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dX", x);
-    } else if (y != cursorY_) {
+    } else if (y != cursor_.y) {
         length = std::snprintf(command, sizeof command, "\x1B*p%dY", y);
     }
-    cursorX_ = x;
-    cursorY_ = y;
+    cursor_.x = x;
+    cursor_.y = y;
     if (length > 0) {
         const auto count = static_cast<std::size_t>(length);
         text.resize(std::max(text.size(), position + count));

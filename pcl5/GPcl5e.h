@@ -9,6 +9,11 @@
 //
 // Stored form after the printing-language part: version 1, then pattern id, channel error,
 // channel usable, x and y resolution and the two palette modes (16-bit each).
+//
+// What the printer already has lives in held objects: GP5PaintState (GL/2 and paint),
+// GP5FontState (font selection), GP5PendingText (text waiting to go out), GP5Cursor.
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), pcl5/PclTemplate.h (the command templates), pcl5/GP5PaintState.h.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +30,17 @@
 #include "language/GPrintingLanguage.h"
 #include "language/OutputBuffer.h"
 #include "media/GMedia.h"
+#include "pcl5/GP5Cursor.h"
+#include "pcl5/GP5FontState.h"
 #include "pcl5/GP5GlyphBoxCache.h"
+#include "pcl5/GP5PaintState.h"
 #include "pcl5/GP5PatternCache.h"
+#include "pcl5/GP5PendingText.h"
 #include "pcl5/PclTemplate.h"
 
 class GBitmap;
 class GBitmapFont;
+class GBitmapStrategy;
 class GBitmapFontScaled;
 class GCapabilities;
 class GClippingRegion;
@@ -214,10 +224,10 @@ public:
     GPoint toPagePoint(std::int16_t x, std::int16_t y);
     GPoint toPageVector(std::int16_t x, std::int16_t y);
 
-    bool inGL2() const { return inGL2_ != 0; }
-    std::int16_t paintMode() const { return paintMode_; }
-    std::uint16_t pendingPcl() const { return pendingPcl_; }
-    std::uint16_t pendingGL2() const { return pendingGL2_; }
+    bool inGL2() const { return paint_.inGL2 != 0; }
+    std::int16_t paintMode() const { return paint_.paintMode; }
+    std::uint16_t pendingPcl() const { return paint_.pendingPcl; }
+    std::uint16_t pendingGL2() const { return paint_.pendingGL2; }
     void setPaletteModeForTest(std::int16_t mode) { paletteMode_ = mode; }
 
     // Fonts are deleted by id only (deleteSoftFont): nothing happens.
@@ -270,20 +280,19 @@ public:
     // "No Font" when it had that id, and no font counts as selected.
     void deleteSoftFont(std::uint32_t id);
     // The GL/2 label font and the font last selected by id (-1: none).
-    const std::string& labelFontName() const { return labelFontName_; }
-    std::uint32_t labelFontId() const { return labelFontId_; }
+    const std::string& labelFontName() const { return fonts_.labelFontName; }
+    std::uint32_t labelFontId() const { return fonts_.labelFontId; }
     void setLabelFont(const std::string& name, std::uint32_t id) {
-        labelFontName_ = name;
-        labelFontId_ = id;
+        fonts_.labelFontName = name;
+        fonts_.labelFontId = id;
     }
-    std::int32_t selectedFontId() const { return selectedFontId_; }
-    void setSelectedFontId(std::int32_t id) { selectedFontId_ = id; }
+    std::int32_t selectedFontId() const { return fonts_.selectedFontId; }
+    void setSelectedFontId(std::int32_t id) { fonts_.selectedFontId = id; }
 
     // Text (GPcl5eText.cpp). A run prints with a printer-resident font of the device font lists
     // or a soft font, selected with the fewest commands the remembered font state allows; runs
     // that no PCL font can carry go glyph by glyph (GPcl5eGlyphText.cpp).
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
-    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
     struct TextRun;
     struct DeviceSelection;
     // A type-1 state for a printer-resident font that can stand in for the font, or null.
@@ -310,12 +319,12 @@ public:
                                    const GDeviceFontDescription*& deviceFont) override;
     std::int16_t fontResourceCheck(GFont& font) override;
     // The remembered font state (selection text, font id, height, symbol set, vertical word).
-    const std::string& fontSelection() const { return labelFontName_; }
-    double fontHeight() const { return fontHeight_; }
-    std::uint16_t fontSymbolSet() const { return fontSymbolSet_; }
-    std::int16_t verticalWord() const { return verticalWord_; }
-    double labelDirection() const { return labelDirection_; }
-    std::int16_t labelRotation() const { return labelRotation_; }
+    const std::string& fontSelection() const { return fonts_.labelFontName; }
+    double fontHeight() const { return fonts_.fontHeight; }
+    std::uint16_t fontSymbolSet() const { return fonts_.fontSymbolSet; }
+    std::int16_t verticalWord() const { return fonts_.verticalWord; }
+    double labelDirection() const { return fonts_.labelDirection; }
+    std::int16_t labelRotation() const { return paint_.labelRotation; }
 
     // Glyph text (GPcl5eGlyphText.cpp): every glyph a character of a 256-code bitmap soft font
     // addressed by compact codes; wholly clipped characters are skipped, partly clipped ones
@@ -363,8 +372,6 @@ public:
                           std::string& text, std::size_t& position);
     // The orientation command for the index (0 to 3) when it differs from the one sent.
     void setOrientation(std::uint16_t index);
-    // The latched channel error, cleared.
-    std::uint16_t takeChannelError() { return GPrintingLanguage::takeChannelError(); }
     // With setting kJobInformationId at 1: the job-information flag on or off.
     void sendJobInfoFlag(bool on);
     // Setting kPageCopiesId of the page state, when present, into the copy count.
@@ -408,12 +415,11 @@ private:
     }
 
     // GL/2 drawing steps (GPcl5eGraphics.cpp).
-    void resetGL2PageState();
     void closeSubpolygon();
     void beginPolygon(bool closed);
     void fillAndEdge();
     void endPolygon(std::uint16_t saved);
-    void dropCachedPolygon() { cachedPolygon_.reset(); }
+    void dropCachedPolygon() { paint_.cachedPolygon.reset(); }
     bool matchesCachedPolygon(const GVectorGraphic& polygon);
     void refillCachedPolygon() { fillAndEdge(); }
     void cachePolygon(const GVectorGraphic& polygon);
@@ -425,9 +431,13 @@ private:
     void writeCurve(const GVectorGraphic& shape, bool closed, bool pie);
     void writeBox(GBox box);
     void applyPen(GPen& pen);
-    bool penActive() const { return (paintBits_ & 1) != 0; }
-    bool brushActive() const { return (paintBits_ & 2) != 0; }
+    bool penActive() const { return (paint_.paintBits & 1) != 0; }
+    bool brushActive() const { return (paint_.paintBits & 2) != 0; }
     std::int16_t colorPatternId(const GRGBColor& rgb);
+    // The fill of selectPaint: the current pattern (kinds 1 and 2), or a colour when the
+    // palette is screened: black and white as screened vectors, other colours gray patterns.
+    void selectPatternFill();
+    void selectScreenedFill(const GRGBColor& rgb);
     GRGBColor grayOf(const GRGBColor& rgb) const;
 
     // Job start steps (GPcl5e.cpp).
@@ -454,8 +464,6 @@ private:
     OutputStreamContext* outputBuffer_ = nullptr;
     PclTemplateContext templates_{};
     std::unique_ptr<GP5PatternCache> patternCache_;
-    std::int16_t inGL2_ = 0;
-    std::int16_t gl2SetUp_ = 0;
     std::int16_t currentPaperSizeId_ = -1;
     std::int16_t sideCounter_ = -1;
     std::int16_t currentDuplex_ = -1;
@@ -472,10 +480,8 @@ private:
     std::int16_t duplexAllowed_ = 1;
     std::int16_t patternId_ = 1;
     std::uint8_t orientationSent_ = 0;
-    std::int16_t cursorXUnknown_ = 1;
-    std::int16_t cursorYUnknown_ = 1;
-    std::int16_t cursorX_ = 0;
-    std::int16_t cursorY_ = 0;
+    // Where the printer's cursor stands.
+    GP5Cursor cursor_;
     // The page's media turned to the page's orientation.
     GMedia mediaCopy_;
     std::uint16_t xResolution_ = kDefaultResolution;
@@ -493,62 +499,8 @@ private:
     // The page's paper has no standard page-size code.
     bool isCustomPaper_ = false;
 
-    // GL/2 and paint state.
-    struct ColorCache {
-        std::int16_t red = -1;
-        std::int16_t green = -1;
-        std::int16_t blue = -1;
-        std::int16_t mode = -1;
-        bool matches(const GRGBColor& rgb) const {
-            return red == rgb.red() && green == rgb.green() && blue == rgb.blue();
-        }
-        void take(const GRGBColor& rgb, std::int16_t paintMode) {
-            red = rgb.red();
-            green = rgb.green();
-            blue = rgb.blue();
-            mode = paintMode;
-        }
-    };
-    std::int16_t transformSent_ = 0;
-    // The transform last visited on this page. A command's graphic set that lands whole in the
-    // state replaces the set that brought the transform (a filter's set on a null command), yet
-    // the page keeps drawing with it: text and bitmaps are placed with the one given here.
-    std::optional<GTransformAttribute> givenTransform_;
-    std::uint16_t pendingPcl_ = 0;
-    std::uint16_t pendingGL2_ = 0;
-    // Bit 0 pen, bit 1 brush.
-    std::uint16_t paintBits_ = 1;
-    std::int16_t fillRule_ = 0;
-    // The printer's own after a reset, so that a first operation of another value is sent.
-    static constexpr std::int16_t kPrinterLogicalOperation = 252;
-    std::int16_t logicalOperation_ = kPrinterLogicalOperation;
-    std::int16_t patternTransparency_ = 1;
-    std::int16_t sourceTransparency_ = 1;
-    std::int16_t clipKind_ = 0;
-    std::int16_t clipKindSent_ = 0;
-    GBox clipBox_{};
-    std::vector<GBox> clipRectangles_;
-    std::int16_t penPaintKind_ = 3;
-    std::int16_t brushPaintKind_ = 3;
-    std::int16_t penWidth_ = -1;
-    std::int16_t labelRotation_ = -1;
-    std::int16_t dashed_ = 0;
-    std::int16_t selectedPen_ = 255;
-    std::int16_t fillType_ = -1;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
-    // Bit 0 a path is being built, bit 1 polygon mode is open.
-    std::uint16_t polygonFlags_ = 0;
-    std::optional<std::vector<GPoint>> cachedPolygon_;
-    bool forceBlack_ = false;
-    // The palette id last selected; 10 when none is known.
-    std::int16_t paintMode_ = 10;
-    std::int16_t paletteFlag_ = 0;
-    bool gl2FillSent_ = false;
-    bool pclFillSent_ = false;
-    ColorCache penColorCache_;
-    ColorCache brushColorCache_;
-    std::optional<GRGBColor> brushColor_;
+    // What the printer has of the GL/2 and paint state.
+    GP5PaintState paint_;
 
     // Soft-font steps (GPcl5eFonts.cpp).
     // The TrueType header of format 15 or 16; false when it cannot be made.
@@ -561,9 +513,6 @@ private:
                              const std::vector<std::uint8_t>& bitmap);
     // Before every soft-font command.
     void emitFontCommand(const char* text, std::int32_t value);
-    std::string labelFontName_;
-    std::uint32_t labelFontId_ = 0;
-    std::int32_t selectedFontId_ = -1;
 
     // Text steps (GPcl5eText.cpp, GPcl5eGlyphText.cpp).
     // Slots A to E of a resident font's selection.
@@ -581,11 +530,13 @@ private:
     // LB with the bytes, the terminator switched for one label when a byte is the usual one.
     void writeLabelBytes(const std::uint8_t* bytes, std::size_t count, bool endWithSemicolon);
     void flushPendingText();
+    // Whether the run's first count codes advance along x only, with x advances given, and end
+    // at or before right; control is set when a code is below 32.
+    static bool fitsOnOneLine(const GTextEscapements* escapements, const GTextString& sent,
+                              std::uint16_t count, std::int32_t x, std::int32_t right,
+                              bool& control);
     // The x or y advance of the code at the index; 0 where the arrays are absent or short.
     static std::int16_t advanceAt(const GTextEscapements* escapements, std::uint16_t index, bool x);
-    // Forgets the remembered font (job end; page start also forgets the selected id, the
-    // text path and the simulations).
-    void clearFontState(bool pageStart);
     void sendGlyphBlockHeader(GFont& font, std::uint32_t blockFontId);
     void sendGlyphFontHeader(const GBitmapFontScaled& font, std::uint32_t blockFontId);
     void sendGlyph(const GBitmapFontScaled& font, std::uint16_t drawnCode,
@@ -598,23 +549,27 @@ private:
     // A bitmap character of the glyph with rows of whole bytes; false when it has no rows.
     static bool bitmapCharacterOf(const GBitmapFontScaled& font, std::uint16_t code,
                                   std::uint8_t descriptor[16], std::vector<std::uint8_t>& rows);
-    double fontHeight_ = 0.0;
-    std::uint16_t fontSymbolSet_ = 0;
-    std::int16_t verticalWord_ = 0;
-    double labelDirection_ = 0.0;
-    std::int16_t textPath_ = 0;
-    std::int16_t italicSimulation_ = 0;
-    std::int16_t boldSimulation_ = 0;
-    // Cursor moves and characters waiting to go out: above 95 bytes they are written, so the
-    // buffer never holds more than that plus one move and one character.
-    static constexpr std::size_t kPendingTextLimit = 95;
-    std::string pendingText_;
-    std::size_t pendingLength_ = 0;
+    // What the printer has of the font selection, and the text waiting to go out.
+    GP5FontState fonts_;
+    GP5PendingText pending_;
     // The glyph boxes of the job's fonts, which place and clip the glyphs of every page.
     mutable GP5GlyphBoxCache glyphBoxes_;
 
     // Raster state (GPcl5eRaster.cpp).
     void definePalettes(const std::function<void(std::int32_t)>* treatment);
+    // The steps of rasterImage: the compressor for the row bytes (method: the one sent, 0 for
+    // none); the cursor, presentation and start of an image at the box; one row piece into
+    // the block at `at` (a pattern's row padded to patternRow, else with its transfer header
+    // unless the compressor sends blocks), answering the bytes it took.
+    GBitmapStrategy* imageCompressor(bool pattern, bool colourModes, std::uint32_t rowBytes,
+                                     std::uint8_t depth, std::int16_t& method);
+    void startRasterImage(const GBox& box, bool colourModes, bool hostScales, std::int16_t method,
+                          std::uint16_t width, std::uint16_t height);
+    std::uint32_t putRowPiece(std::uint8_t* at, const std::uint8_t* row, std::uint32_t piece,
+                              bool pattern, std::uint32_t patternRow, bool withHeader);
+    // The rows of an image through its pipeline into blocks, each block sent when full.
+    struct ImageRows;
+    void sendImageRows(ImageRows& image);
     void writeColourTreatment();
     std::uint16_t sendImageStrips(const GBitmap& bitmap, const GBox& source,
                                   const GBox& destination, bool preScaled, std::uint32_t rowBytes);

@@ -273,6 +273,70 @@ WordSums paddedSums(const FontTable& table) {
     return sums;
 }
 
+// A table of a TrueType font header as it goes out.
+struct HeaderTable {
+    std::uint32_t tag;
+    FontTable data;
+};
+
+// The tables in directory order (gdir has no data): false when head, hhea, hmtx or maxp is
+// missing; the others are left out when absent.
+bool loadHeaderTables(GTTFont& font, std::vector<HeaderTable>& tables) {
+    using namespace truetype;
+    tables.reserve(10);
+    for (std::uint8_t index :
+         {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
+        const bool required = index == kHead || index == kHhea || index == kHmtx || index == kMaxp;
+        if (index == kGdir) {
+            tables.push_back({tagOf(index), FontTable()});
+            continue;
+        }
+        FontTable data(font, index);
+        if (data.empty()) {
+            if (required) {
+                return false;
+            }
+            continue;
+        }
+        tables.push_back({tagOf(index), std::move(data)});
+    }
+    return true;
+}
+
+// The segments of a format 16 header before its tables: the character ranges.
+void putLargeFontSegments(Bytes& h) {
+    putSegment(h, "CE", 8, true);
+    h.insert(h.end(), {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0x00, 0x00});
+    putSegment(h, "CC", 8, true);
+    h.insert(h.end(), {0x00, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0xFF, 0xFE});
+    putSegment(h, "GC", 12, true);
+    h.insert(h.end(), {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFF});
+}
+
+// The 72-byte front of a format 15 or 16 header: sizes from head, pitch and heights from PCLT
+// (the space's advance without it), the common fields, TrueType scaling.
+void putTrueTypeFront(Bytes& h, const GTTFont& font, std::uint32_t fontId, bool large,
+                      const FontTable& head, const FontTable& pclt, const FontTable& hhea,
+                      const FontTable& hmtx) {
+    using namespace truetype;
+    const std::uint8_t* headBytes = head.data();
+    set16(&h[0], 72);
+    h[2] = large ? 16 : 15;
+    h[3] = large ? 3 : 2;
+    h[4] = 3; // style word 992: posture 0, width 0, structure 31
+    set16(&h[8], bigEndian16(headBytes + 40) - bigEndian16(headBytes + 36));
+    set16(&h[10], bigEndian16(headBytes + 42) - bigEndian16(headBytes + 38));
+    set16(&h[14], 513);
+    set16(&h[16], !pclt.empty() ? bigEndian16(pclt.data() + 8) : spaceAdvanceIn(font, hhea, hmtx));
+    set16(&h[20], !pclt.empty() ? bigEndian16(pclt.data() + 10) : 0);
+    h[23] = 0xE0;
+    set16(&h[38], large ? 65535 : 255);
+    set16(&h[42], !pclt.empty() ? bigEndian16(pclt.data() + 16) : 0);
+    putCommonHeader(h.data(), fontId, font.weight(), font.faceName());
+    set16(&h[64], bigEndian16(headBytes + 18));
+    h[70] = 1; // TrueType scaling
+}
+
 } // namespace
 
 void GPcl5e::emitFontCommand(const char* text, std::int32_t value) {
@@ -282,11 +346,7 @@ void GPcl5e::emitFontCommand(const char* text, std::int32_t value) {
 
 void GPcl5e::deleteSoftFont(std::uint32_t id) {
     emitFontCommand(kDeleteFont, static_cast<std::int32_t>(id));
-    if (id == labelFontId_) {
-        labelFontName_ = "No Font";
-        labelFontId_ = 0;
-    }
-    selectedFontId_ = -1;
+    fonts_.forgetSoftFont(id);
 }
 
 std::uint8_t GPcl5e::headerChecksum(const std::uint8_t* bytes, std::size_t count) {
@@ -392,31 +452,12 @@ struct GPcl5e::TrueTypeHeader {
 bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTypeHeader& out) {
     using namespace truetype;
     const bool large = largeFont_ != 0;
-    struct Table {
-        std::uint32_t tag;
-        FontTable data;
-    };
-    // Directory order; gdir has no data.
-    std::vector<Table> tables;
-    tables.reserve(10);
-    for (std::uint8_t index :
-         {kCvt, kFpgm, kGdir, kHead, kHhea, kHmtx, kMaxp, kPrep, kVmtx, kVhea}) {
-        const bool required = index == kHead || index == kHhea || index == kHmtx || index == kMaxp;
-        if (index == kGdir) {
-            tables.push_back({tagOf(index), FontTable()});
-            continue;
-        }
-        FontTable data(font, index);
-        if (data.empty()) {
-            if (required) {
-                return false;
-            }
-            continue;
-        }
-        tables.push_back({tagOf(index), std::move(data)});
+    std::vector<HeaderTable> tables;
+    if (!loadHeaderTables(font, tables)) {
+        return false;
     }
     const auto loaded = [&tables](std::uint8_t index) -> const FontTable& {
-        for (const Table& table : tables) {
+        for (const HeaderTable& table : tables) {
             if (table.tag == tagOf(index)) {
                 return table.data;
             }
@@ -439,7 +480,7 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
 
     const auto n = static_cast<std::uint32_t>(tables.size());
     std::uint64_t tableBytes = 0;
-    for (const Table& table : tables) {
+    for (const HeaderTable& table : tables) {
         tableBytes += padded(table.data.length());
     }
     const std::uint32_t sizeWidth = large ? 4 : 2;
@@ -458,31 +499,10 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const std::uint8_t* headBytes = head.data();
-    set16(&h[0], 72);
-    h[2] = large ? 16 : 15;
-    h[3] = large ? 3 : 2;
-    h[4] = 3; // style word 992: posture 0, width 0, structure 31
-    set16(&h[8], bigEndian16(headBytes + 40) - bigEndian16(headBytes + 36));
-    set16(&h[10], bigEndian16(headBytes + 42) - bigEndian16(headBytes + 38));
-    set16(&h[14], 513);
-    set16(&h[16], !pclt.empty() ? bigEndian16(pclt.data() + 8)
-                                : spaceAdvanceIn(font, loaded(kHhea), loaded(kHmtx)));
-    set16(&h[20], !pclt.empty() ? bigEndian16(pclt.data() + 10) : 0);
-    h[23] = 0xE0;
-    set16(&h[38], large ? 65535 : 255);
-    set16(&h[42], !pclt.empty() ? bigEndian16(pclt.data() + 16) : 0);
-    putCommonHeader(h.data(), fontId, font.weight(), font.faceName());
-    set16(&h[64], bigEndian16(headBytes + 18));
-    h[70] = 1; // TrueType scaling
+    putTrueTypeFront(h, font, fontId, large, head, pclt, loaded(kHhea), loaded(kHmtx));
 
     if (large) {
-        putSegment(h, "CE", 8, true);
-        h.insert(h.end(), {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0x00, 0x00});
-        putSegment(h, "CC", 8, true);
-        h.insert(h.end(), {0x00, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0xFF, 0xFE});
-        putSegment(h, "GC", 12, true);
-        h.insert(h.end(), {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFE, 0xFF, 0xFF});
+        putLargeFontSegments(h);
     }
     if (!os2.empty()) {
         putSegment(h, "PA", 10, large);
@@ -507,7 +527,7 @@ bool GPcl5e::buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTy
     std::uint32_t offset = 12 + 16 * n;
     WordSums tableSums;
     out.tables.reserve(n);
-    for (Table& table : tables) {
+    for (HeaderTable& table : tables) {
         for (int k = 0; k < 4; ++k) {
             at[k] = static_cast<std::uint8_t>(table.tag >> 8 * k); // the characters in order
         }
@@ -571,17 +591,9 @@ void GPcl5e::sendFirstTrueTypeGlyphs(GTTFont& font) {
         state->addDownloadedCharacter(kNoCharacter);
         sent += sendTrueTypeGlyph(font, *state, 0, kNoCharacter);
     }
-    if (font.encoding() == 17) {
-        const std::uint16_t code = galleyCharacterFor(state->encoding());
-        if (code != 0) {
-            state->addDownloadedCharacter(code);
-            const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);
-            if (glyph != 0) {
-                sent += sendTrueTypeGlyph(font, *state, glyph, code);
-                state->addCharacterCount(1);
-            }
-        }
-    }
+    sent += sendGalleyCharacter(font, *state, [&](std::uint16_t glyph, std::uint16_t code) {
+        return sendTrueTypeGlyph(font, *state, glyph, code);
+    });
     state->addDownloadedBytes(sent);
 }
 

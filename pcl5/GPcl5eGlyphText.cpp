@@ -146,7 +146,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
     const GTextString* text = run.textString();
     if (font == nullptr || text == nullptr || font->description() == nullptr ||
         font->transformRecord() == nullptr) {
-        return takeChannelError();
+        return takeStatus();
     }
     auto* mapper = dynamic_cast<GP5CompactMapper*>(codeMapper());
     if (mapper != nullptr) {
@@ -183,7 +183,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
     }
     leaveGL2(kPendingLogicalOperation);
     setSourceTransparency(1);
-    selectPaintFor(brushPaintKind_, 2);
+    selectPaintFor(paint_.brushPaintKind, 2);
     const std::int32_t h = scaled.scaledEmHeight();
     makeRoom(static_cast<std::uint32_t>(missing) * static_cast<std::uint32_t>(h * (h / 8)));
     const TextClipBox box = textClipBox();
@@ -207,14 +207,14 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
             }
             if (kind == 1) {
                 enterGL2(13);
-                selectPaintFor(brushPaintKind_, 2);
+                selectPaintFor(paint_.brushPaintKind, 2);
                 emit("DI;");
-                labelDirection_ = 0.0;
+                fonts_.labelDirection = 0.0;
                 writeLabelMove(x, y);
                 writeGlyphLabel(m, block);
                 leaveGL2(kPendingLogicalOperation);
                 setSourceTransparency(1);
-                selectPaintFor(brushPaintKind_, 2);
+                selectPaintFor(paint_.brushPaintKind, 2);
             } else {
                 moveToGlyph(x, y);
                 selectGlyphFont(scaled, block);
@@ -225,7 +225,7 @@ std::uint16_t GPcl5e::textOutput(GTextStringGraphic& run) {
         y = static_cast<std::int16_t>(y + advanceAt(escapements, j, false));
     }
     stampUse(*state);
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::sendGlyphBlockHeader(GFont& font, std::uint32_t blockFontId) {
@@ -279,11 +279,12 @@ void GPcl5e::sendGlyph(const GBitmapFontScaled& font, std::uint16_t drawnCode,
 
 void GPcl5e::selectGlyphFont(const GBitmapFontScaled& font, std::uint32_t blockFontId) {
     const double height = font.scaledEmHeight();
-    if (labelFontId_ != blockFontId || fontHeight_ != height || fontSymbolSet_ != 2) {
-        labelFontId_ = blockFontId;
-        fontHeight_ = height;
-        fontSymbolSet_ = 2;
-        labelFontName_ = "No Font";
+    if (fonts_.labelFontId != blockFontId || fonts_.fontHeight != height ||
+        fonts_.fontSymbolSet != 2) {
+        fonts_.labelFontId = blockFontId;
+        fonts_.fontHeight = height;
+        fonts_.fontSymbolSet = 2;
+        fonts_.labelFontName = "No Font";
     }
     selectFontById(static_cast<std::int32_t>(blockFontId));
 }
@@ -310,11 +311,11 @@ void GPcl5e::writeLabelMove(std::int32_t x, std::int32_t y) {
 }
 
 void GPcl5e::writeGlyphLabel(std::uint16_t compactCode, std::uint32_t blockFontId) {
-    const std::int16_t saved = labelRotation_;
+    const std::int16_t saved = paint_.labelRotation;
     emitText("LO21;");
-    if (labelRotation_ != 0) {
+    if (paint_.labelRotation != 0) {
         emitText("RO;");
-        labelRotation_ = 0;
+        paint_.labelRotation = 0;
     }
     char text[32];
     const int length = std::snprintf(text, sizeof text, "SB1FI%u;", unsigned(blockFontId));

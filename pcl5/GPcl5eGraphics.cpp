@@ -48,34 +48,19 @@ float usableScale(float value) {
 }
 } // namespace
 
-void GPcl5e::resetGL2PageState() {
-    transformSent_ = 0;
-    givenTransform_.reset();
-    labelRotation_ = -1;
-    penWidth_ = -1;
-    selectedPen_ = 255;
-    fillType_ = -1;
-    polygonFlags_ = 0;
-    gl2FillSent_ = false;
-    pclFillSent_ = false;
-    penColorCache_ = {};
-    brushColorCache_ = {};
-    dropCachedPolygon();
-}
-
 void GPcl5e::enterGL2(std::uint16_t flags) {
     if ((flags & 1) != 0) {
         setSourceTransparency(1);
     }
-    if (inGL2_ == 0) {
-        if (gl2SetUp_ == 0) {
+    if (paint_.inGL2 == 0) {
+        if (paint_.gl2SetUp == 0) {
             dropCachedPolygon();
             setPaintMode(2);
         }
         emit("#1B%%B");
-        inGL2_ = 1;
-        if (gl2SetUp_ == 0) {
-            if (transformSent_ == 0) {
+        paint_.inGL2 = 1;
+        if (paint_.gl2SetUp == 0) {
+            if (paint_.transformSent == 0) {
                 emit("SC0,%f1016A/1 10000/+%F6,0,-%f1016B/1 10000/+%F6,2",
                      {xResolution_, yResolution_});
                 setLabelRotation(0);
@@ -90,12 +75,12 @@ void GPcl5e::enterGL2(std::uint16_t flags) {
             emit(capability(kPrinterResetBit) ? "WUAC%fC%A0,%fD%A0SP1PP1PW0TD1IW"
                                               : "WUAC%fC%A0,%fD%A0SP1PW0TD1IW",
                  {0, 0, cell - ((originX - 4) % cell), 4});
-            selectedPen_ = 1;
-            penWidth_ = -1;
-            gl2SetUp_ = 1;
+            paint_.selectedPen = 1;
+            paint_.penWidth = -1;
+            paint_.gl2SetUp = 1;
         }
     }
-    const std::uint16_t pending = pendingGL2_ & flags;
+    const std::uint16_t pending = paint_.pendingGL2 & flags;
     if (pending == 0) {
         return;
     }
@@ -106,9 +91,9 @@ void GPcl5e::enterGL2(std::uint16_t flags) {
     if ((pending & kPendingTransparency) != 0) {
         text += "TR%fB%A0";
     }
-    std::int32_t right = clipBox_.right;
+    std::int32_t right = paint_.clipBox.right;
     if ((pending & kPendingInputWindow) != 0) {
-        if (clipKind_ == 1) {
+        if (paint_.clipKind == 1) {
             text += "IW%fC1-%A0,%fD1-%A0,%fE%A0,%fF%A0";
             const GMedia* media = currentMedia();
             if (edgeToEdge_ != 0 && media != nullptr && right >= media->imageableSize().x) {
@@ -120,26 +105,25 @@ void GPcl5e::enterGL2(std::uint16_t flags) {
         } else {
             text += "IW";
         }
-        clipKindSent_ = clipKind_;
+        paint_.clipKindSent = paint_.clipKind;
     }
-    pendingGL2_ = static_cast<std::uint16_t>(pendingGL2_ & ~pending);
+    paint_.pendingGL2 = static_cast<std::uint16_t>(paint_.pendingGL2 & ~pending);
     if (!text.empty()) {
-        emit(text.c_str(), {logicalOperation_, patternTransparency_, clipBox_.left, clipBox_.top,
-                            right, clipBox_.bottom});
+        emit(text.c_str(), {paint_.logicalOperation, paint_.patternTransparency,
+                            paint_.clipBox.left, paint_.clipBox.top, right, paint_.clipBox.bottom});
     }
 }
 
 void GPcl5e::leaveGL2(std::uint16_t flags, bool reset) {
     if (reset) {
-        gl2SetUp_ = 0;
+        paint_.gl2SetUp = 0;
     }
-    if (inGL2_ != 0) {
+    if (paint_.inGL2 != 0) {
         emit("#1B%%0A");
-        inGL2_ = 0;
-        cursorXUnknown_ = 1;
-        cursorYUnknown_ = 1;
+        paint_.inGL2 = 0;
+        cursor_.forget();
     }
-    const std::uint16_t pending = pendingPcl_ & flags;
+    const std::uint16_t pending = paint_.pendingPcl & flags;
     if (pending == 0) {
         return;
     }
@@ -153,9 +137,10 @@ void GPcl5e::leaveGL2(std::uint16_t flags, bool reset) {
     if ((pending & kPendingPatternTransparency) != 0) {
         text += "#1B*v%f1C-%A0O";
     }
-    pendingPcl_ = static_cast<std::uint16_t>(pendingPcl_ & ~pending);
+    paint_.pendingPcl = static_cast<std::uint16_t>(paint_.pendingPcl & ~pending);
     if (!text.empty()) {
-        emit(text.c_str(), {logicalOperation_, sourceTransparency_, patternTransparency_});
+        emit(text.c_str(),
+             {paint_.logicalOperation, paint_.sourceTransparency, paint_.patternTransparency});
     }
 }
 
@@ -170,9 +155,10 @@ void GPcl5e::setGL2Mode(std::int16_t mode) {
 // The pending bit says the printer holds the other value than the field; writing a value
 // that differs from the field sets it, writing the field's clears it.
 void GPcl5e::setPatternTransparency(std::int16_t value) {
-    const bool differs = value != patternTransparency_;
-    std::uint16_t& pending = inGL2_ != 0 ? pendingGL2_ : pendingPcl_;
-    const std::uint16_t bit = inGL2_ != 0 ? kPendingTransparency : kPendingPatternTransparency;
+    const bool differs = value != paint_.patternTransparency;
+    std::uint16_t& pending = paint_.inGL2 != 0 ? paint_.pendingGL2 : paint_.pendingPcl;
+    const std::uint16_t bit =
+        paint_.inGL2 != 0 ? kPendingTransparency : kPendingPatternTransparency;
     if ((pending & bit) != 0) {
         if (differs) {
             return;
@@ -183,7 +169,7 @@ void GPcl5e::setPatternTransparency(std::int16_t value) {
     } else {
         return;
     }
-    if (inGL2_ != 0) {
+    if (paint_.inGL2 != 0) {
         emit(value == 1 ? "TR1" : "TR0");
     } else {
         emit(value == 1 ? "#1B*v0O" : "#1B*v1O");
@@ -191,85 +177,83 @@ void GPcl5e::setPatternTransparency(std::int16_t value) {
 }
 
 void GPcl5e::setSourceTransparency(std::int16_t value) {
-    const bool differs = value != sourceTransparency_;
-    const bool pending = (pendingPcl_ & kPendingSourceTransparency) != 0;
+    const bool differs = value != paint_.sourceTransparency;
+    const bool pending = (paint_.pendingPcl & kPendingSourceTransparency) != 0;
     if (pending == differs) {
         return;
     }
     leaveGL2();
-    pendingPcl_ ^= kPendingSourceTransparency;
+    paint_.pendingPcl ^= kPendingSourceTransparency;
     emit(value == 1 ? "#1B*v0N" : "#1B*v1N");
 }
 
 void GPcl5e::setPenWidth(std::int16_t width) {
-    if (width == penWidth_) {
-        return;
-    }
-    enterGL2(0);
-    // Millimetres at 24 dots each, plus 0.001 against the truncation of the fraction.
-    emit("PW%fA24/1 1000/+%F3", {width == 0 ? 2 : width + 1});
-    penWidth_ = width;
+    paint_.updatePenWidth(width, [&] {
+        enterGL2(0);
+        // Millimetres at 24 dots each, plus 0.001 against the truncation of the fraction.
+        emit("PW%fA24/1 1000/+%F3", {width == 0 ? 2 : width + 1});
+    });
 }
 
 void GPcl5e::setLabelRotation(std::int16_t angle) {
-    if (angle == labelRotation_) {
-        return;
-    }
-    enterGL2(0);
-    emit("RO%fA%A0", {angle});
-    labelRotation_ = angle;
+    paint_.updateLabelRotation(angle, [&] {
+        enterGL2(0);
+        emit("RO%fA%A0", {angle});
+    });
 }
 
 void GPcl5e::closeSubpolygon() {
-    if ((polygonFlags_ & kPolygonModeFlag) != 0) {
+    if ((paint_.polygonFlags & kPolygonModeFlag) != 0) {
         emit("PM1");
     }
 }
 
 void GPcl5e::beginPolygon(bool closed) {
     if (closed) {
-        polygonFlags_ |= kPathFlag;
+        paint_.polygonFlags |= kPathFlag;
     }
-    if ((polygonFlags_ & kPathFlag) != 0) {
+    if ((paint_.polygonFlags & kPathFlag) != 0) {
         dropCachedPolygon();
-        if ((polygonFlags_ & kPolygonModeFlag) == 0) {
+        if ((paint_.polygonFlags & kPolygonModeFlag) == 0) {
             emit("PM0");
-            polygonFlags_ |= kPolygonModeFlag;
+            paint_.polygonFlags |= kPolygonModeFlag;
         }
     }
-    if ((polygonFlags_ & kPolygonModeFlag) == 0) {
+    if ((paint_.polygonFlags & kPolygonModeFlag) == 0) {
         // An open figure outside a path is stroked as it is drawn.
-        const bool penOnly = paintBits_ == 1 && (penPaintKind_ == 0 || penPaintKind_ == 2);
-        setPatternTransparency(penOnly ? 0 : patternTransparency_);
-        selectPaintFor(penPaintKind_, 1);
+        const bool penOnly =
+            paint_.paintBits == 1 && (paint_.penPaintKind == 0 || paint_.penPaintKind == 2);
+        setPatternTransparency(penOnly ? 0 : paint_.patternTransparency);
+        selectPaintFor(paint_.penPaintKind, 1);
     }
 }
 
 void GPcl5e::fillAndEdge() {
     if (brushActive()) {
-        selectPaintFor(brushPaintKind_, 2);
-        emit("FP%fA%A0", {fillRule_});
+        selectPaintFor(paint_.brushPaintKind, 2);
+        emit("FP%fA%A0", {paint_.fillRule});
     }
     if (penActive()) {
-        selectPaintFor(penPaintKind_, 1);
+        selectPaintFor(paint_.penPaintKind, 1);
         emit("EP");
     }
 }
 
 void GPcl5e::endPolygon(std::uint16_t saved) {
-    if (((saved ^ polygonFlags_) & kPathFlag) != 0) {
+    if (((saved ^ paint_.polygonFlags) & kPathFlag) != 0) {
         emit("PM2");
         fillAndEdge();
-        polygonFlags_ = saved;
+        paint_.polygonFlags = saved;
     }
 }
 
 bool GPcl5e::matchesCachedPolygon(const GVectorGraphic& polygon) {
     const std::uint16_t count = polygon.pointCount();
-    bool same = !isBuildingPath() && (polygonFlags_ & kPathFlag) == 0 && cachedPolygon_ &&
-                cachedPolygon_->size() == count;
+    bool same = !isBuildingPath() && (paint_.polygonFlags & kPathFlag) == 0 &&
+                paint_.cachedPolygon && paint_.cachedPolygon->size() == count;
     for (std::uint16_t i = count; same && i > 0; --i) {
-        same = (*cachedPolygon_)[i - 1] == *polygon.pointAt(static_cast<std::uint16_t>(i - 1));
+        same =
+            (*paint_.cachedPolygon)[i - 1] == *polygon.pointAt(static_cast<std::uint16_t>(i - 1));
     }
     if (!same) {
         dropCachedPolygon();
@@ -279,7 +263,7 @@ bool GPcl5e::matchesCachedPolygon(const GVectorGraphic& polygon) {
 
 void GPcl5e::cachePolygon(const GVectorGraphic& polygon) {
     const GPoint* points = polygon.pointCount() > 0 ? polygon.pointAt(0) : nullptr;
-    cachedPolygon_.emplace(points, points + polygon.pointCount());
+    paint_.cachedPolygon.emplace(points, points + polygon.pointCount());
 }
 
 void GPcl5e::writePoints(const GPoint* points, std::size_t first, std::size_t count) {
@@ -310,9 +294,9 @@ void GPcl5e::writeLineTo(const GVectorGraphic& shape) {
     emit("PE");
     for (std::uint16_t i = 0; i < count; ++i) {
         const GPoint p = *shape.pointAt(i);
-        writeEncodedPoint(p.x - cursorX_, p.y - cursorY_, i + 1 == count);
-        cursorX_ = p.x;
-        cursorY_ = p.y;
+        writeEncodedPoint(p.x - cursor_.x, p.y - cursor_.y, i + 1 == count);
+        cursor_.x = p.x;
+        cursor_.y = p.y;
     }
 }
 
@@ -325,8 +309,8 @@ void GPcl5e::writeBezierTo(const GVectorGraphic& shape) {
     emit("PDBZ");
     writePoints(shape.pointAt(0), 0, 3u * segments);
     const GPoint last = *shape.pointAt(static_cast<std::uint16_t>(3 * segments - 1));
-    cursorX_ = last.x;
-    cursorY_ = last.y;
+    cursor_.x = last.x;
+    cursor_.y = last.y;
 }
 
 // Arcs, chords, pies and ellipses: the Bezier curve of the ellipse in the box.
@@ -337,7 +321,7 @@ void GPcl5e::writeCurve(const GVectorGraphic& shape, bool closed, bool pie) {
     const PclBezierPoints curve =
         pclEllipseArc(box, *shape.endPoint(), *shape.startPoint(), shape.direction());
     const GPoint first = curve.points[0];
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     const GPoint centre{static_cast<std::int16_t>((box.left + box.right) / 2),
                         static_cast<std::int16_t>((box.top + box.bottom) / 2)};
     if (pie) {
@@ -360,24 +344,24 @@ void GPcl5e::writeCurve(const GVectorGraphic& shape, bool closed, bool pie) {
         emit("PD%fA%A0,%fB%A0", {first.x, first.y});
         last = first;
     }
-    cursorX_ = last.x;
-    cursorY_ = last.y;
+    cursor_.x = last.x;
+    cursor_.y = last.y;
     endPolygon(saved);
 }
 
 std::uint16_t GPcl5e::visitArcGraphic(GArcGraphic& shape) {
     writeCurve(shape, false, false);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitChordGraphic(GChordGraphic& shape) {
     writeCurve(shape, true, false);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPieGraphic(GPieGraphic& shape) {
     writeCurve(shape, true, true);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitEllipseGraphic(GEllipseGraphic& shape) {
@@ -386,15 +370,15 @@ std::uint16_t GPcl5e::visitEllipseGraphic(GEllipseGraphic& shape) {
     const GBox& box = shape.boundingBox();
     const GPoint top{static_cast<std::int16_t>((box.left + box.right) / 2), box.top};
     const PclBezierPoints curve = pclEllipseArc(box, top, top, 0);
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     emit("PU%fA%A0,%fB%A0", {curve.points[0].x, curve.points[0].y});
     beginPolygon(true);
     emit("PDBZ");
     writePoints(curve.points.data(), 1, curve.count);
-    cursorX_ = curve.points[0].x;
-    cursorY_ = curve.points[0].y;
+    cursor_.x = curve.points[0].x;
+    cursor_.y = curve.points[0].y;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
@@ -402,14 +386,14 @@ std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
     closeSubpolygon();
     if (matchesCachedPolygon(shape)) {
         refillCachedPolygon();
-        return takeChannelError();
+        return takeStatus();
     }
     const std::uint16_t count = shape.pointCount();
     if (count == 0) {
-        return takeChannelError();
+        return takeStatus();
     }
     const GPoint first = *shape.pointAt(0);
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     emit("PE=<%fA%G0%fB%G0;", {first.x, first.y});
     beginPolygon(true);
     emit("PE");
@@ -420,75 +404,75 @@ std::uint16_t GPcl5e::visitPolygonGraphic(GPolygonGraphic& shape) {
         previous = p;
     }
     writeEncodedPoint(first.x - previous.x, first.y - previous.y, true);
-    cursorX_ = first.x;
-    cursorY_ = first.y;
+    cursor_.x = first.x;
+    cursor_.y = first.y;
     const bool outsidePath = (saved & kPathFlag) == 0;
     endPolygon(saved);
     if (outsidePath) {
         cachePolygon(shape);
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyLineGraphic(GPolyLineGraphic& shape) {
     enterGL2(13);
     closeSubpolygon();
     const GPoint start = *shape.startPoint();
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     emit("PE=<%fA%G0%fB%G0;", {start.x, start.y});
-    cursorX_ = start.x;
-    cursorY_ = start.y;
+    cursor_.x = start.x;
+    cursor_.y = start.y;
     ++pathDepth_;
     writeLineTo(shape);
     --pathDepth_;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyLineToGraphic(GPolyLineToGraphic& shape) {
     enterGL2(13);
     closeSubpolygon();
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     writeLineTo(shape);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyBezierGraphic(GPolyBezierGraphic& shape) {
     if (shape.bezierCount() == 0) {
-        return takeChannelError();
+        return takeStatus();
     }
     enterGL2(13);
     closeSubpolygon();
     const GPoint start = *shape.startPoint();
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     emit("PU%fA%A0,%fB%A0", {start.x, start.y});
     beginPolygon(false);
     ++pathDepth_;
     writeBezierTo(shape);
     --pathDepth_;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) {
     enterGL2(13);
     closeSubpolygon();
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     writeBezierTo(shape);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPathGraphic(GPathGraphic& path) {
     enterGL2(13);
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     if (brushActive() || path.isClosed() != 0) {
         beginPolygon(true);
     }
     visitPathMembers(path);
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // A box outlined or inside a path goes as a polygon; a brush-only box as a filled rectangle.
@@ -502,18 +486,18 @@ void GPcl5e::writeBox(GBox box) {
     if (isBuildingPath() || penActive()) {
         enterGL2(13);
         closeSubpolygon();
-        const std::uint16_t saved = polygonFlags_;
+        const std::uint16_t saved = paint_.polygonFlags;
         emit("PE=<%fA%G0%fB%G0;", {box.left, box.top});
         beginPolygon(true);
         emit("PE%fC%G0%f0%G0%f0%G0%fD%G0%f0C-%G0%f0%G0%f0%G0%f0D-%G0;",
              {0, 0, box.right - box.left, box.bottom - box.top});
         endPolygon(saved);
     } else if (brushActive()) {
-        if (clipKind_ == 1) {
-            box.left = std::max(box.left, clipBox_.left);
-            box.top = std::max(box.top, clipBox_.top);
-            box.right = std::min(box.right, clipBox_.right);
-            box.bottom = std::min(box.bottom, clipBox_.bottom);
+        if (paint_.clipKind == 1) {
+            box.left = std::max(box.left, paint_.clipBox.left);
+            box.top = std::max(box.top, paint_.clipBox.top);
+            box.right = std::min(box.right, paint_.clipBox.right);
+            box.bottom = std::min(box.bottom, paint_.clipBox.bottom);
         }
         if (box.right <= box.left || box.bottom <= box.top) {
             return;
@@ -523,34 +507,34 @@ void GPcl5e::writeBox(GBox box) {
             dropCachedPolygon();
         }
         enterGL2(5);
-        selectPaintFor(brushPaintKind_, 2);
-        const bool resetWindow = clipKindSent_ == 1;
+        selectPaintFor(paint_.brushPaintKind, 2);
+        const bool resetWindow = paint_.clipKindSent == 1;
         const char* text = quick ? (resetWindow ? "IWPU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0"
                                                 : "PU%fA%A0,%fB%A0RQ%fC%A0,%fD%A0")
                                  : (resetWindow ? "IWPU%fA%A0,%fB%A0RR%fC%A0,%fD%F1"
                                                 : "PU%fA%A0,%fB%A0RR%fC%A0,%fD%F1");
         emit(text, {box.left, box.top, box.right - box.left, box.bottom - box.top});
         if (resetWindow) {
-            clipKindSent_ = 0;
-            pendingGL2_ = clipKind_ == 1 ? (pendingGL2_ | kPendingInputWindow)
-                                         : (pendingGL2_ & ~kPendingInputWindow);
+            paint_.clipKindSent = 0;
+            paint_.pendingGL2 = paint_.clipKind == 1 ? (paint_.pendingGL2 | kPendingInputWindow)
+                                                     : (paint_.pendingGL2 & ~kPendingInputWindow);
         }
     } else {
         return;
     }
-    cursorX_ = box.left;
-    cursorY_ = box.top;
+    cursor_.x = box.left;
+    cursor_.y = box.top;
 }
 
 std::uint16_t GPcl5e::visitRectangleGraphic(GRectangleGraphic& shape) {
-    if (clipKind_ == 2 && !clipRectangles_.empty()) {
-        for (const GBox& box : clipRectangles_) {
+    if (paint_.clipKind == 2 && !paint_.clipRectangles.empty()) {
+        for (const GBox& box : paint_.clipRectangles) {
             writeBox(box);
         }
     } else {
         writeBox(shape.boundingBox());
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) {
@@ -558,7 +542,7 @@ std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& sha
     closeSubpolygon();
     const GBox& box = shape.boundingBox();
     const GPoint corner = *shape.cornerSize();
-    const std::uint16_t saved = polygonFlags_;
+    const std::uint16_t saved = paint_.polygonFlags;
     const std::int32_t e = corner.x / 2;
     const std::int32_t f = corner.y / 2;
     emit("PU%fAE+%A0,%fB%A0", {box.left, box.top, box.right, box.bottom, e, f});
@@ -576,72 +560,73 @@ std::uint16_t GPcl5e::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& sha
              "A0BZ%fA%A0,%fBF0.46*+%A0,%fAE0.46*+%A0,%fB%A0,%fAE+%A0,%fB%A0PD%fCE-%A0,%fB%A0",
              {box.left, box.top, box.right, box.bottom, e, f});
     }
-    cursorX_ = static_cast<std::int16_t>(box.left + e);
-    cursorY_ = box.top;
+    cursor_.x = static_cast<std::int16_t>(box.left + e);
+    cursor_.y = box.top;
     endPolygon(saved);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitStartScanLine(GStartScanLine&) {
     inScanLineBlock_ = 1;
     enterGL2(5);
-    selectPaintFor(brushPaintKind_, 2);
-    return takeChannelError();
+    selectPaintFor(paint_.brushPaintKind, 2);
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitScanLineGraphic(GScanLineGraphic& line) {
     const std::int16_t y = line.y();
-    if (clipKind_ == 1 && (y < clipBox_.top || y > clipBox_.bottom)) {
-        return takeChannelError();
+    if (paint_.clipKind == 1 && (y < paint_.clipBox.top || y > paint_.clipBox.bottom)) {
+        return takeStatus();
     }
     enterGL2(0);
-    setPatternTransparency(brushPaintKind_ == 1 || brushPaintKind_ == 3 ? patternTransparency_ : 0);
-    if (clipKindSent_ == 1) {
+    setPatternTransparency(
+        paint_.brushPaintKind == 1 || paint_.brushPaintKind == 3 ? paint_.patternTransparency : 0);
+    if (paint_.clipKindSent == 1) {
         emit("IW");
-        clipKindSent_ = 0;
-        pendingGL2_ = clipKind_ == 1 ? (pendingGL2_ | kPendingInputWindow)
-                                     : (pendingGL2_ & ~kPendingInputWindow);
+        paint_.clipKindSent = 0;
+        paint_.pendingGL2 = paint_.clipKind == 1 ? (paint_.pendingGL2 | kPendingInputWindow)
+                                                 : (paint_.pendingGL2 & ~kPendingInputWindow);
     }
     const auto height =
-        static_cast<std::int32_t>(std::clamp(static_cast<double>(scaleY_) * 100, -1e9, 1e9));
+        static_cast<std::int32_t>(std::clamp(static_cast<double>(paint_.scaleY) * 100, -1e9, 1e9));
     for (std::uint16_t i = 1; i <= line.runCount(); ++i) {
         std::int32_t start = line.runAt(i)->x;
         std::int32_t end = line.runAt(i)->y;
-        if (clipKind_ == 1) {
-            if (end < clipBox_.left || start > clipBox_.right) {
+        if (paint_.clipKind == 1) {
+            if (end < paint_.clipBox.left || start > paint_.clipBox.right) {
                 continue;
             }
-            start = std::max<std::int32_t>(start, clipBox_.left);
-            end = std::min<std::int32_t>(end, clipBox_.right);
+            start = std::max<std::int32_t>(start, paint_.clipBox.left);
+            end = std::min<std::int32_t>(end, paint_.clipBox.right);
         }
         emit("PU%fA%A0,%fB%A0RR%fC%A0,%f190D/%F1", {start, y, end - start, height});
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitEndScanLine(GEndScanLine&) {
     inScanLineBlock_ = 0;
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitPen(GPen& pen) {
-    if (dashed_ != 0) {
+    if (paint_.dashed != 0) {
         enterGL2(0);
         emit("LT");
-        dashed_ = 0;
+        paint_.dashed = 0;
     }
     applyPen(pen);
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // The pen's paint and its width scaled by the transform, held to 0 ... 32766 dots.
 void GPcl5e::applyPen(GPen& pen) {
-    paintBits_ |= 1;
+    paint_.paintBits |= 1;
     if (GPaint* paint = pen.paint()) {
         paint->applyAsPen(*this);
     }
-    const double width = std::clamp(static_cast<double>(pen.width()) * scaleX_, 0.0, 32766.0);
+    const double width = std::clamp(static_cast<double>(pen.width()) * paint_.scaleX, 0.0, 32766.0);
     setPenWidth(static_cast<std::int16_t>(width));
 }
 
@@ -666,30 +651,30 @@ std::uint16_t GPcl5e::visitDashedPen(GDashedPen& pen) {
     }
     emitText(text);
     emit("LT1,%fA25*B/%F2,1", {sum, (xResolution_ + yResolution_) / 2});
-    dashed_ = 1;
+    paint_.dashed = 1;
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitNoPen(GNoPen& pen) {
-    paintBits_ &= ~1u;
+    paint_.paintBits &= ~1u;
     pen.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitBrush(GBrush& brush) {
     if (GPaint* paint = brush.paint()) {
         paint->applyAsBrush(*this);
     }
-    paintBits_ |= 2;
+    paint_.paintBits |= 2;
     brush.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitNoBrush(GNoBrush& brush) {
-    paintBits_ &= ~2u;
+    paint_.paintBits &= ~2u;
     brush.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Round, square and flat caps.
@@ -700,7 +685,7 @@ std::uint16_t GPcl5e::visitCap(GCap& cap) {
         emit("LA1,%fA%A0", {kCaps[cap.cap()]});
     }
     cap.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // Mitered, round, beveled and no joins.
@@ -711,7 +696,7 @@ std::uint16_t GPcl5e::visitJoint(GJoint& joint) {
         emit("LA2,%fA%A0", {kJoins[joint.join()]});
     }
     joint.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // A limit that is not a number writes nothing; others are held to 1 ... 32767.
@@ -722,63 +707,63 @@ std::uint16_t GPcl5e::visitMiterJoint(GMiterJoint& joint) {
         emit("LA2,1,3,%fA%A0", {static_cast<std::int32_t>(std::clamp(limit, 1.0, 32767.0))});
     }
     joint.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitFillMode(GFillMode& mode) {
     if (mode.fillMode() == 0 || mode.fillMode() == 1) {
-        fillRule_ = mode.fillMode();
+        paint_.fillRule = mode.fillMode();
     }
     mode.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToPage(GClipToPage& clip) {
-    clipKind_ = 0;
-    pendingGL2_ |= kPendingInputWindow;
+    paint_.clipKind = 0;
+    paint_.pendingGL2 |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToPath(GClipToPath& clip) {
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToRectangle(GClipToRectangle& clip) {
     const std::uint16_t count = clip.rectangleCount();
-    clipRectangles_.clear();
+    paint_.clipRectangles.clear();
     if (count < 2) {
-        clipBox_ = count == 1 ? clip.rectangleAt(0) : GBox{};
-        clipKind_ = 1;
+        paint_.clipBox = count == 1 ? clip.rectangleAt(0) : GBox{};
+        paint_.clipKind = 1;
     } else {
         for (std::uint16_t i = 0; i < count; ++i) {
-            clipRectangles_.push_back(clip.rectangleAt(i));
+            paint_.clipRectangles.push_back(clip.rectangleAt(i));
         }
-        clipKind_ = 2;
+        paint_.clipKind = 2;
     }
-    pendingGL2_ |= kPendingInputWindow;
+    paint_.pendingGL2 |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitClipToSingleRectangle(GClipToSingleRectangle& clip) {
-    clipBox_ = clip.rectangle();
-    clipRectangles_.clear();
-    clipKind_ = 1;
-    pendingGL2_ |= kPendingInputWindow;
+    paint_.clipBox = clip.rectangle();
+    paint_.clipRectangles.clear();
+    paint_.clipKind = 1;
+    paint_.pendingGL2 |= kPendingInputWindow;
     clip.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 // The scaling maps the transform's page into device dots; a zero or non-finite scale counts
 // as 1.
 std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     if (!isInPage()) {
-        return takeChannelError();
+        return takeStatus();
     }
-    scaleX_ = usableScale(transform.scale().x);
-    scaleY_ = usableScale(transform.scale().y);
+    paint_.scaleX = usableScale(transform.scale().x);
+    paint_.scaleY = usableScale(transform.scale().y);
     const GMedia none;
     const GMedia& media = currentMedia() != nullptr ? *currentMedia() : none;
     const double ox = transform.origin().x;
@@ -787,21 +772,21 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
     const double ioy = media.imageableOrigin().y;
     const double isx = media.imageableSize().x;
     const double isy = media.imageableSize().y;
-    double e = (iox - ox) / scaleX_;
-    double f = (ioy - oy) / scaleY_;
+    double e = (iox - ox) / paint_.scaleX;
+    double f = (ioy - oy) / paint_.scaleY;
     std::int16_t angle = transform.angle();
     switch (angle) {
     case 90:
-        e = (oy - isy - ioy) / scaleY_;
-        f = (iox - ox) / scaleX_;
+        e = (oy - isy - ioy) / paint_.scaleY;
+        f = (iox - ox) / paint_.scaleX;
         break;
     case 180:
-        e = (ox - isx - iox) / scaleX_;
-        f = (oy - isy - ioy) / scaleY_;
+        e = (ox - isx - iox) / paint_.scaleX;
+        f = (oy - isy - ioy) / paint_.scaleY;
         break;
     case 270:
-        e = (ioy - oy) / scaleY_;
-        f = (ox - isx - iox) / scaleX_;
+        e = (ioy - oy) / paint_.scaleY;
+        f = (ox - isx - iox) / paint_.scaleX;
         break;
     default:
         angle = 0;
@@ -811,23 +796,24 @@ std::uint16_t GPcl5e::visitTransformAttribute(GTransformAttribute& transform) {
         return static_cast<std::int32_t>(std::clamp(value, -2147483647.0, 2147483647.0));
     };
     leaveGL2();
-    transformSent_ = 1;
-    givenTransform_ = transform;
+    paint_.transformSent = 1;
+    paint_.givenTransform = transform;
     emit("#1B&a%fA%A0P", {angle});
     enterGL2(0);
     emit("SC%fE%A0,%fA 20000/%F7,%fF%A0,-%fB 20000/%F7,2",
-         {truncated(scaleX_ * 1016.0 * 20000 / xResolution_),
-          truncated(scaleY_ * 1016.0 * 20000 / yResolution_), 0, 0, truncated(e), truncated(f)});
+         {truncated(paint_.scaleX * 1016.0 * 20000 / xResolution_),
+          truncated(paint_.scaleY * 1016.0 * 20000 / yResolution_), 0, 0, truncated(e),
+          truncated(f)});
     setLabelRotation(angle);
     emit("IR0,100,0,100");
     transform.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 GPcl5e::PageTransform GPcl5e::pageTransform() {
     PageTransform result;
     const GState* graphics = findStateSet(kGraphicSetId);
-    const auto* transform = givenTransform_ ? &*givenTransform_
+    const auto* transform = paint_.givenTransform ? &*paint_.givenTransform
                             : graphics != nullptr
                                 ? dynamic_cast<const GTransformAttribute*>(
                                       graphics->findByClassId(GTransformAttribute::kClassId))

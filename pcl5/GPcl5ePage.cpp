@@ -48,7 +48,7 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
         return status;
     }
     leaveGL2();
-    gl2SetUp_ = 0;
+    paint_.gl2SetUp = 0;
     startPageGraphicState();
     const GState* pageSet = findStateSet(kPageSetId);
     const GState empty(kPageSetId);
@@ -94,16 +94,15 @@ std::uint16_t GPcl5e::visitPageStart(GPageStart& command) {
             visitTransformAttribute(*transform);
         }
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::resetPageCaches(std::uint16_t index) {
     patternId_ = 1;
-    cursorXUnknown_ = 1;
-    cursorYUnknown_ = 1;
+    cursor_.forget();
     orientationSent_ = static_cast<std::uint8_t>(~index);
-    resetGL2PageState();
-    clearFontState(true);
+    paint_.resetForPage();
+    fonts_.clear(true);
 }
 
 // Only where duplex is allowed and no manual-duplex pass runs; a change to duplex waits for the
@@ -395,5 +394,5 @@ std::uint16_t GPcl5e::visitPageEnd(GPageEnd&) {
     pathDepth_ = 0;
     clipPathMode_ = 0;
     setCurrentMedia(nullptr);
-    return takeChannelError();
+    return takeStatus();
 }

@@ -90,13 +90,13 @@ std::uint16_t GPcl5e::visitRasterGraphic(GRasterGraphic& graphic) {
     } else {
         status = drawRasterGraphic(graphic, clip);
     }
-    const std::uint16_t channel = takeChannelError();
+    const std::uint16_t channel = takeStatus();
     return channel != 0 ? channel : status;
 }
 
 std::uint16_t GPcl5e::drawRasterGraphic(GRasterGraphic& graphic, const GClippingRegion* clip) {
     leaveGL2(7);
-    selectPaintForText(brushPaintKind_, 2);
+    selectPaintForText(paint_.brushPaintKind, 2);
     const PageTransform t = pageTransform();
     const GMedia none;
     const GMedia& media = currentMedia() != nullptr ? *currentMedia() : none;
@@ -145,96 +145,84 @@ std::uint16_t GPcl5e::drawRasterGraphic(GRasterGraphic& graphic, const GClipping
     return rasterImage(graphic.bitmap(), nullptr, source, device, false, 0, preScaled);
 }
 
-std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip,
-                                  const GBox& source, const GBox& destination, bool pattern,
-                                  std::int16_t patternId, bool preScaled) {
-    if (isEmpty(destination) || bitmap.isNull()) {
-        return 0;
-    }
-    const bool colourModes = paletteMode_ == 0 || paletteMode_ == 1;
-    const std::uint8_t depth = static_cast<std::uint8_t>(bitmap.bitsPerPixel());
-    // One-bit output takes pre-scaled one-bit rows as they are (inverted: 1 is black) and
-    // dithers everything else; the colour modes let the printer scale images.
-    bool convert = !colourModes && !(preScaled && depth == 1);
-    bool hostScales = !colourModes || pattern;
-    std::uint16_t readKind = paletteMode_ == 1       ? kReadRGB
-                             : paletteMode_ == 0     ? kReadGray
-                             : preScaled && !convert ? GBitmapRead::kReadInverted
-                                                     : GBitmapRead::kReadInvertedGray;
-    GBox clipBounds{};
-    if (clip != nullptr && !hostScales) {
-        hostScales = dynamic_cast<const GClipToSingleRectangle*>(clip) == nullptr ||
-                     !clip->bounds(clipBounds) ||
-                     GBox::intersection(clipBounds, destination) != destination;
-    }
-
-    // The compressor; the method sent with the image.
-    std::int16_t method = 0;
-    GBitmapStrategy* compressor = nullptr;
-    const std::uint32_t rowBytes = std::uint32_t(destination.right - destination.left) * depth / 8u;
+GBitmapStrategy* GPcl5e::imageCompressor(bool pattern, bool colourModes, std::uint32_t rowBytes,
+                                         std::uint8_t depth, std::int16_t& method) {
     if (pattern) {
-        compressor = new GNoCompress(1, 0);
-    } else if (colourModes && rowBytes <= kAdaptiveRowLimit &&
-               (driver() == nullptr || driver()->graphicsModeTest(0) == 0)) {
-        compressor = new GAdaptiveCompress(1, 0);
+        return new GNoCompress(1, 0);
+    }
+    if (colourModes && rowBytes <= kAdaptiveRowLimit &&
+        (driver() == nullptr || driver()->graphicsModeTest(0) == 0)) {
         method = 5;
-    } else if (!colourModes || depth == 1) {
-        compressor = new GRLECompress(1, 0);
+        return new GAdaptiveCompress(1, 0);
+    }
+    if (!colourModes || depth == 1) {
         method = 2;
-    } else {
-        compressor = new GDeltaRowCompress(1, 0, 0);
-        method = 3;
+        return new GRLECompress(1, 0);
     }
-    GBox box = destination;
-    auto pipeline = std::make_unique<GBitmapProcessor>(
-        source.left, source.top, source.right, source.bottom, &box, clip, bitmap, readKind,
-        convert ? 1 : 0, ditherMatrix_.get(), compressor, hostScales ? 1 : 0, grayConverter());
-    const GBox bounds = pipeline->bounds();
-    if (pipeline->next() != compressor || isEmpty(bounds) || isEmpty(box)) {
-        return 0;
-    }
-    const std::uint8_t bitsPerPixel = pipeline->bitsPerPixel();
-    const auto width = static_cast<std::uint16_t>(bounds.right - bounds.left);
-    const auto height = static_cast<std::uint16_t>(bounds.bottom - bounds.top);
-    std::uint32_t rowBufferSize = std::max<std::uint32_t>(pipeline->maxRowBytes(), 1);
-    if (!pattern && clip == nullptr && rowBufferSize + kTransferHeader > kLargestTransfer) {
-        pipeline.reset();
-        return sendImageStrips(bitmap, source, destination, preScaled, rowBufferSize);
-    }
-    // Both buffers before the first byte of the image: never half a raster.
-    Memory row = allocate(rowBufferSize);
-    std::uint32_t blockSize = std::max(kBlockSize, rowBufferSize + kTransferHeader);
-    Memory block = allocate(blockSize);
-    if (!row || !block) {
-        return kRasterMemoryError;
-    }
+    method = 3;
+    return new GDeltaRowCompress(1, 0, 0);
+}
 
-    leaveGL2();
-    if (colourModes) {
-        setupPalette(pipeline->palette(), bitsPerPixel, pattern);
+void GPcl5e::startRasterImage(const GBox& box, bool colourModes, bool hostScales,
+                              std::int16_t method, std::uint16_t width, std::uint16_t height) {
+    const std::int16_t margin =
+        edgeToEdge_ != 0 || currentMedia() == nullptr ? 0 : currentMedia()->imageableOrigin().x;
+    moveCursor(static_cast<std::int16_t>(box.left - margin), box.top, true, true);
+    if (rasterWord_ != 0) {
+        emit("#1B*r0F");
+        rasterWord_ = 0;
     }
-    const std::uint32_t patternRow = (std::uint32_t(bitsPerPixel) * width + 7u) / 8u;
+    std::string start = !colourModes ? "#1B*r%fB%A0s1A"
+                        : hostScales ? "#1B*r%fB%A0s%fC%A0t1A"
+                                     : "#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A";
+    start += method == 2 ? "#1B*b2M" : method == 3 ? "#1B*b3M" : "#1B*b5M";
+    emit(start.c_str(), {xResolution_, width, height, box.right - box.left, box.bottom - box.top});
+}
+
+std::uint32_t GPcl5e::putRowPiece(std::uint8_t* at, const std::uint8_t* row, std::uint32_t piece,
+                                  bool pattern, std::uint32_t patternRow, bool withHeader) {
     if (pattern) {
-        emit(colourModes ? "#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2"
-                         : "#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%"
-                           "I2",
-             {patternId, width, height, xResolution_, bitsPerPixel});
-    } else {
-        const std::int16_t margin =
-            edgeToEdge_ != 0 || currentMedia() == nullptr ? 0 : currentMedia()->imageableOrigin().x;
-        moveCursor(static_cast<std::int16_t>(box.left - margin), box.top, true, true);
-        if (rasterWord_ != 0) {
-            emit("#1B*r0F");
-            rasterWord_ = 0;
-        }
-        std::string start = !colourModes ? "#1B*r%fB%A0s1A"
-                            : hostScales ? "#1B*r%fB%A0s%fC%A0t1A"
-                                         : "#1B*t%f720D*A/%F1h%f720E*A/%F1V#1B*r%fB%A0s%fC%A0t3A";
-        start += method == 2 ? "#1B*b2M" : method == 3 ? "#1B*b3M" : "#1B*b5M";
-        emit(start.c_str(),
-             {xResolution_, width, height, box.right - box.left, box.bottom - box.top});
+        // Exactly the announced row: what the piece holds, zeros after it.
+        const std::uint32_t copied = std::min(piece, patternRow);
+        std::copy_n(row, copied, at);
+        std::fill_n(at + copied, patternRow - copied, std::uint8_t{0});
+        return patternRow;
     }
+    std::uint32_t header = 0;
+    if (withHeader) {
+        templates_.slots[0] = static_cast<std::int32_t>(piece);
+        templates_.templatePosition = "#1B*b%fA%A0W";
+        header = pclTemplateRender(&templates_, std::span(at, kTransferHeader)).value_or(0);
+    }
+    std::copy_n(row, piece, at + header);
+    return header + piece;
+}
 
+// What the row loop of an image works with; the buffers grow when the pipeline asks for more.
+struct GPcl5e::ImageRows {
+    GBitmapProcessor& pipeline;
+    GBitmapStrategy* compressor;
+    std::int16_t method;
+    bool pattern;
+    std::uint32_t patternRow;
+    std::uint16_t height;
+    Memory row;
+    Memory block;
+    std::uint32_t rowBufferSize;
+    std::uint32_t blockSize;
+};
+
+void GPcl5e::sendImageRows(ImageRows& image) {
+    GBitmapProcessor* pipeline = &image.pipeline;
+    GBitmapStrategy* compressor = image.compressor;
+    const std::int16_t method = image.method;
+    const bool pattern = image.pattern;
+    const std::uint32_t patternRow = image.patternRow;
+    const std::uint16_t height = image.height;
+    Memory& row = image.row;
+    Memory& block = image.block;
+    std::uint32_t& rowBufferSize = image.rowBufferSize;
+    std::uint32_t& blockSize = image.blockSize;
     auto* adaptive = method == 5 ? static_cast<GAdaptiveCompress*>(compressor) : nullptr;
     if (adaptive != nullptr) {
         adaptive->resetSeedRow();
@@ -287,31 +275,86 @@ std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* 
             }
         }
         const std::uint32_t piece = std::min<std::uint32_t>(byteCount, rowBufferSize);
-        std::uint8_t* at = block.get() + used;
-        if (pattern) {
-            // Exactly the announced row: what the piece holds, zeros after it.
-            const std::uint32_t copied = std::min(piece, patternRow);
-            std::copy_n(row.get(), copied, at);
-            std::fill_n(at + copied, patternRow - copied, std::uint8_t{0});
-            used += patternRow;
-        } else {
-            if (adaptive == nullptr) {
-                templates_.slots[0] = static_cast<std::int32_t>(piece);
-                templates_.templatePosition = "#1B*b%fA%A0W";
-                used += pclTemplateRender(&templates_, std::span(at, kTransferHeader)).value_or(0);
-            }
-            std::copy_n(row.get(), piece, block.get() + used);
-            used += piece;
-        }
+        used += putRowPiece(block.get() + used, row.get(), piece, pattern, patternRow,
+                            adaptive == nullptr);
         --repeat;
         rows += std::max<std::uint8_t>(rowsPerUse, 1);
     }
     if (row && block) {
         sendBlock();
     }
+}
+
+std::uint16_t GPcl5e::rasterImage(const GBitmap& bitmap, const GClippingRegion* clip,
+                                  const GBox& source, const GBox& destination, bool pattern,
+                                  std::int16_t patternId, bool preScaled) {
+    if (isEmpty(destination) || bitmap.isNull()) {
+        return 0;
+    }
+    const bool colourModes = paletteMode_ == 0 || paletteMode_ == 1;
+    const std::uint8_t depth = static_cast<std::uint8_t>(bitmap.bitsPerPixel());
+    // One-bit output takes pre-scaled one-bit rows as they are (inverted: 1 is black) and
+    // dithers everything else; the colour modes let the printer scale images.
+    bool convert = !colourModes && !(preScaled && depth == 1);
+    bool hostScales = !colourModes || pattern;
+    std::uint16_t readKind = paletteMode_ == 1       ? kReadRGB
+                             : paletteMode_ == 0     ? kReadGray
+                             : preScaled && !convert ? GBitmapRead::kReadInverted
+                                                     : GBitmapRead::kReadInvertedGray;
+    GBox clipBounds{};
+    if (clip != nullptr && !hostScales) {
+        hostScales = dynamic_cast<const GClipToSingleRectangle*>(clip) == nullptr ||
+                     !clip->bounds(clipBounds) ||
+                     GBox::intersection(clipBounds, destination) != destination;
+    }
+
+    // The compressor; the method sent with the image.
+    std::int16_t method = 0;
+    const std::uint32_t rowBytes = std::uint32_t(destination.right - destination.left) * depth / 8u;
+    GBitmapStrategy* compressor = imageCompressor(pattern, colourModes, rowBytes, depth, method);
+    GBox box = destination;
+    auto pipeline = std::make_unique<GBitmapProcessor>(
+        source.left, source.top, source.right, source.bottom, &box, clip, bitmap, readKind,
+        convert ? 1 : 0, ditherMatrix_.get(), compressor, hostScales ? 1 : 0, grayConverter());
+    const GBox bounds = pipeline->bounds();
+    if (pipeline->next() != compressor || isEmpty(bounds) || isEmpty(box)) {
+        return 0;
+    }
+    const std::uint8_t bitsPerPixel = pipeline->bitsPerPixel();
+    const auto width = static_cast<std::uint16_t>(bounds.right - bounds.left);
+    const auto height = static_cast<std::uint16_t>(bounds.bottom - bounds.top);
+    std::uint32_t rowBufferSize = std::max<std::uint32_t>(pipeline->maxRowBytes(), 1);
+    if (!pattern && clip == nullptr && rowBufferSize + kTransferHeader > kLargestTransfer) {
+        pipeline.reset();
+        return sendImageStrips(bitmap, source, destination, preScaled, rowBufferSize);
+    }
+    // Both buffers before the first byte of the image: never half a raster.
+    Memory row = allocate(rowBufferSize);
+    std::uint32_t blockSize = std::max(kBlockSize, rowBufferSize + kTransferHeader);
+    Memory block = allocate(blockSize);
+    if (!row || !block) {
+        return kRasterMemoryError;
+    }
+
+    leaveGL2();
+    if (colourModes) {
+        setupPalette(pipeline->palette(), bitsPerPixel, pattern);
+    }
+    const std::uint32_t patternRow = (std::uint32_t(bitsPerPixel) * width + 7u) / 8u;
+    if (pattern) {
+        emit(colourModes ? "#1b*c%fA%A0G#1b*c%fBE*7+8/iC*8+%A0W#01#00%fE%H1#00%fC%I2%fB%I2"
+                         : "#1b*c%fA%A0G#1b*c%fB7+8/iC*12+%A0W#14#00#01#00%fC%I2%fB%I2%fD%I2%fD%"
+                           "I2",
+             {patternId, width, height, xResolution_, bitsPerPixel});
+    } else {
+        startRasterImage(box, colourModes, hostScales, method, width, height);
+    }
+
+    ImageRows image{*pipeline, compressor,     method,           pattern,       patternRow,
+                    height,    std::move(row), std::move(block), rowBufferSize, blockSize};
+    sendImageRows(image);
     emit("#1B*rC");
-    cursorXUnknown_ = 1;
-    cursorYUnknown_ = 1;
+    cursor_.forget();
     return 0;
 }
 
@@ -375,7 +418,7 @@ std::int16_t GPcl5e::downloadPatternBitmap(GRasterPaint& paint, std::int16_t pat
     const GBox destination{0, 0, static_cast<std::int16_t>(side), static_cast<std::int16_t>(side)};
     const std::uint16_t status =
         rasterImage(bitmap, nullptr, bounds, destination, true, patternId, false);
-    paletteId = paintMode_;
+    paletteId = paint_.paintMode;
     return status == 0 ? 1 : 0;
 }
 
@@ -401,7 +444,7 @@ void GPcl5e::setupPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixe
 
 void GPcl5e::sendPalette(std::uint8_t bitsPerIndex, std::int16_t paletteId,
                          const GPaletteTable& palette) {
-    if (paletteId != paintMode_) {
+    if (paletteId != paint_.paintMode) {
         setPaintMode(paletteId);
     }
     if (palette_ != nullptr && paletteSentTo_ == paletteId && palette_->isEqualTo(palette)) {
@@ -451,7 +494,7 @@ void GPcl5e::setupPageColor() {
         return;
     }
     writeColourTreatment();
-    paintMode_ = 10;
+    paint_.paintMode = 10;
     setPaintMode(1);
     palette_ = std::make_unique<GPaletteTable>();
     paletteSentTo_ = 0;
@@ -471,7 +514,7 @@ void GPcl5e::writeColourTreatment() {
     const auto* enhanced = dynamic_cast<const MTintwiseEnhancedValues*>(found);
     if (plain == nullptr) {
         definePalettes(nullptr);
-        paletteFlag_ = 1;
+        paint_.paletteFlag = 1;
         return;
     }
     const MPersistent* config = configuration();
@@ -491,7 +534,7 @@ void GPcl5e::writeColourTreatment() {
         gray[kind] = code(grayList, kind, 0);
         halftone[kind] = code(kHalftoneListId, kind, 1);
     }
-    paletteFlag_ = gray[0] == gray[1] && halftone[0] == halftone[1] ? 1 : 0;
+    paint_.paletteFlag = gray[0] == gray[1] && halftone[0] == halftone[1] ? 1 : 0;
     if (enhanced == nullptr) {
         // Palette 1 text, 2 and 7 to 9 graphics, 3 to 6 photo.
         const std::function<void(std::int32_t)> treatment = [&](std::int32_t id) {
@@ -542,42 +585,42 @@ void GPcl5e::definePalettes(const std::function<void(std::int32_t)>* treatment) 
 }
 
 std::uint16_t GPcl5e::visitRasterOperation(GRasterOperation& operation) {
-    std::int16_t logical = logicalOperation_;
-    std::int16_t transparency = patternTransparency_;
+    std::int16_t logical = paint_.logicalOperation;
+    std::int16_t transparency = paint_.patternTransparency;
     if (operation.ropKind() == 0) {
         logical = static_cast<std::int16_t>(operation.rop());
     } else if (operation.ropKind() == 1) {
         logical = static_cast<std::int16_t>(operation.rop() & 0xFF);
         transparency = operation.rop() >= 0xA000 && operation.rop() <= 0xAFFF ? 1 : 0;
     }
-    if (sourceTransparency_ != 0) {
-        pendingPcl_ ^= kPendingSourceTransparency;
-        sourceTransparency_ = 0;
+    if (paint_.sourceTransparency != 0) {
+        paint_.pendingPcl ^= kPendingSourceTransparency;
+        paint_.sourceTransparency = 0;
     }
-    if (transparency != patternTransparency_) {
-        pendingPcl_ ^= kPendingPatternTransparency;
-        pendingGL2_ ^= kPendingTransparency;
-        patternTransparency_ = transparency;
+    if (transparency != paint_.patternTransparency) {
+        paint_.pendingPcl ^= kPendingPatternTransparency;
+        paint_.pendingGL2 ^= kPendingTransparency;
+        paint_.patternTransparency = transparency;
     }
-    if (logical != logicalOperation_) {
+    if (logical != paint_.logicalOperation) {
         if (capability(kMergeControlBit)) {
-            pendingPcl_ |= kPendingLogicalOperation;
-            pendingGL2_ |= kPendingMergeControl;
+            paint_.pendingPcl |= kPendingLogicalOperation;
+            paint_.pendingGL2 |= kPendingMergeControl;
         } else {
             setForceBlack((logical >> 4 & 0x0F) == (logical & 0x0F));
         }
-        logicalOperation_ = logical;
+        paint_.logicalOperation = logical;
     }
     operation.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitHalftone(GHalftone& halftone) {
     halftone.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }
 
 std::uint16_t GPcl5e::visitColorMap(GColorMap& map) {
     map.setChangedFlag(0);
-    return takeChannelError();
+    return takeStatus();
 }

@@ -253,23 +253,12 @@ GP5DLState* GPcl5e::textDownloadState(GFont& font, std::int16_t encoding) {
     return state;
 }
 
-std::uint16_t GPcl5e::visitTextGraphic(GTextGraphic& text) {
-    for (auto members = text.createIterator(); members != nullptr && members->advance();) {
-        if (auto* member = dynamic_cast<GCommand*>(members->current())) {
-            if (const std::uint16_t status = member->applyToPeripheral(*this); status != 0) {
-                return status;
-            }
-        }
-    }
-    return takeChannelError();
-}
-
 std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     GFont* font = run.font();
     const GTextString* text = run.textString();
     if (font == nullptr || text == nullptr || font->description() == nullptr ||
         font->transformRecord() == nullptr || (text->codeWidth() != 1 && text->codeWidth() != 2)) {
-        return takeChannelError();
+        return takeStatus();
     }
     if (largeFont_ == 0 && ((font->lastChar() > 255 && (font->renderFlags() & 2) == 0) ||
                             font->weight() < font->requestedWeight() ||
@@ -279,7 +268,7 @@ std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     const std::int16_t encoding = text->encoding();
     GP5DLState* state = textDownloadState(*font, encoding);
     if (state == nullptr) {
-        return takeChannelError();
+        return takeStatus();
     }
     if (state->p5Body().splitFont() != 0 || trueTypeTooLarge(*font, *state)) {
         return textOutput(run);
@@ -336,25 +325,25 @@ std::uint16_t GPcl5e::visitTextStringGraphic(GTextStringGraphic& run) {
     default:
         break;
     }
-    return takeChannelError();
+    return takeStatus();
 }
 
 void GPcl5e::selectDeviceFont(const GFont& font, const GDeviceFontDescription& device,
                               std::int16_t encoding) {
-    selectedFontId_ = -1;
+    fonts_.selectedFontId = -1;
     const DeviceSelection selection = deviceSelection(font, device, encoding);
     const double height = font.height() * double(transformScale().y);
-    if (selection.text == labelFontName_ && height == fontHeight_ &&
-        selection.symbolSet == fontSymbolSet_ && selection.vertical == verticalWord_ &&
-        std::trunc(labelDirection_) == std::trunc(selection.escapement)) {
+    if (selection.text == fonts_.labelFontName && height == fonts_.fontHeight &&
+        selection.symbolSet == fonts_.fontSymbolSet && selection.vertical == fonts_.verticalWord &&
+        std::trunc(fonts_.labelDirection) == std::trunc(selection.escapement)) {
         setLabelDirection(selection.escapement);
         return;
     }
-    labelFontName_ = selection.text;
-    labelFontId_ = 0;
-    fontHeight_ = height;
-    fontSymbolSet_ = selection.symbolSet;
-    verticalWord_ = selection.vertical;
+    fonts_.labelFontName = selection.text;
+    fonts_.labelFontId = 0;
+    fonts_.fontHeight = height;
+    fonts_.fontSymbolSet = selection.symbolSet;
+    fonts_.verticalWord = selection.vertical;
     const bool rotated = selection.escapement != 0.0;
     if (!rotated) {
         leaveGL2();
@@ -427,13 +416,13 @@ void GPcl5e::runSelection(const GFont& font, const GDeviceFontDescription& devic
 
 void GPcl5e::selectLabelDeviceFont(const GFont& font, const GDeviceFontDescription& device,
                                    std::int16_t encoding) {
-    selectedFontId_ = -1;
+    fonts_.selectedFontId = -1;
     const DeviceSelection selection = deviceSelection(font, device, encoding);
-    labelFontName_ = selection.text;
-    labelFontId_ = 0;
-    fontHeight_ = font.height() * double(transformScale().y);
-    fontSymbolSet_ = selection.symbolSet;
-    verticalWord_ = selection.vertical;
+    fonts_.labelFontName = selection.text;
+    fonts_.labelFontId = 0;
+    fonts_.fontHeight = font.height() * double(transformScale().y);
+    fonts_.fontSymbolSet = selection.symbolSet;
+    fonts_.verticalWord = selection.vertical;
     const bool rotated = selection.escapement != 0.0;
     if (selection.disk) {
         leaveGL2();
@@ -519,8 +508,8 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
     const std::uint16_t symbolSet = symbolSetFor(encoding);
     const std::int16_t vertical = font.vertical() == 1 ? -1 : 0;
     // The remembered font is the one PCL has; a rotated run selects its label font each time.
-    const bool changed = labelFontId_ != id || fontHeight_ != height ||
-                         fontSymbolSet_ != symbolSet || verticalWord_ != vertical;
+    const bool changed = fonts_.labelFontId != id || fonts_.fontHeight != height ||
+                         fonts_.fontSymbolSet != symbolSet || fonts_.verticalWord != vertical;
     const bool italic = font.italic() == 0 && font.requestedItalic() != 0;
     const bool bold = font.weight() < font.requestedWeight();
     const double escapement = font.escapement().degrees();
@@ -531,11 +520,11 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
     if (escapement == 0.0) {
         leaveGL2();
         if (changed) {
-            labelFontName_ = "No Font";
-            labelFontId_ = id;
-            fontHeight_ = height;
-            fontSymbolSet_ = symbolSet;
-            verticalWord_ = vertical;
+            fonts_.labelFontName = "No Font";
+            fonts_.labelFontId = id;
+            fonts_.fontHeight = height;
+            fonts_.fontSymbolSet = symbolSet;
+            fonts_.verticalWord = vertical;
             emit("\033(16A");
             if (font.fixedPitch() == 1) {
                 emit("#1B(s0p%fAB/%F2h%f25 2/C+25/i25*100/%F2V",
@@ -549,17 +538,17 @@ void GPcl5e::selectTrueTypeSoftFont(const GFont& font, std::int16_t encoding) {
         selectFontById(static_cast<std::int32_t>(id));
         if (italic) {
             emit("\033(s1S");
-            italicSimulation_ = 1;
-        } else if (italicSimulation_ != 0) {
+            fonts_.italicSimulation = 1;
+        } else if (fonts_.italicSimulation != 0) {
             emit("\033(s0S");
-            italicSimulation_ = 0;
+            fonts_.italicSimulation = 0;
         }
         if (bold) {
             emit(font.requestedWeight() > 700 ? "\033(s4B" : "\033(s3B");
-            boldSimulation_ = 1;
-        } else if (boldSimulation_ != 0) {
+            fonts_.boldSimulation = 1;
+        } else if (fonts_.boldSimulation != 0) {
             emit("\033(s0B");
-            boldSimulation_ = 0;
+            fonts_.boldSimulation = 0;
         }
     } else {
         enterGL2(0);
@@ -577,34 +566,35 @@ void GPcl5e::selectBitmapSoftFont(const GBitmapFontScaled& font, std::int16_t en
     const std::uint32_t id = state->fontId();
     const double height = font.scaledEmHeight();
     const std::uint16_t symbolSet = symbolSetFor(encoding);
-    if (labelFontId_ != id || fontHeight_ != height || fontSymbolSet_ != symbolSet) {
-        labelFontName_ = "No Font";
-        labelFontId_ = id;
-        fontHeight_ = height;
-        fontSymbolSet_ = symbolSet;
+    if (fonts_.labelFontId != id || fonts_.fontHeight != height ||
+        fonts_.fontSymbolSet != symbolSet) {
+        fonts_.labelFontName = "No Font";
+        fonts_.labelFontId = id;
+        fonts_.fontHeight = height;
+        fonts_.fontSymbolSet = symbolSet;
     }
     leaveGL2();
     selectFontById(static_cast<std::int32_t>(id));
 }
 
 void GPcl5e::setTextPath(std::int16_t value) {
-    if (value == textPath_) {
+    if (value == fonts_.textPath) {
         return;
     }
     emit("#1B&c%fA%A0T", {value});
-    textPath_ = value;
+    fonts_.textPath = value;
 }
 
 void GPcl5e::selectFontById(std::int32_t id) {
-    if (id == selectedFontId_ && selectedFontId_ >= 0) {
+    if (id == fonts_.selectedFontId && fonts_.selectedFontId >= 0) {
         return;
     }
     emit("#1B(%fA%A0X", {id});
-    selectedFontId_ = id;
+    fonts_.selectedFontId = id;
 }
 
 void GPcl5e::setLabelDirection(double escapement) {
-    if (escapement == labelDirection_) {
+    if (escapement == fonts_.labelDirection) {
         return;
     }
     enterGL2(0);
@@ -616,7 +606,7 @@ void GPcl5e::setLabelDirection(double escapement) {
         emit("SB0");
         emit("DI%fA%A0,%fB%A0", {pclCosine(tenths) / 4, pclSine(tenths) / 4});
     }
-    labelDirection_ = escapement;
+    fonts_.labelDirection = escapement;
 }
 
 GPoint GPcl5e::transformPosition(std::int32_t x, std::int32_t y, const PageTransform& page,
@@ -628,24 +618,9 @@ GPoint GPcl5e::transformPosition(std::int32_t x, std::int32_t y, const PageTrans
             clamp16(y * page.scaleY + page.originY)};
 }
 
-void GPcl5e::clearFontState(bool pageStart) {
-    labelFontName_.clear();
-    labelFontId_ = 0;
-    fontHeight_ = 0.0;
-    fontSymbolSet_ = 0;
-    labelDirection_ = 0.0;
-    if (pageStart) {
-        selectedFontId_ = -1;
-        textPath_ = 0;
-        italicSimulation_ = 0;
-        boldSimulation_ = 0;
-    }
-}
-
 void GPcl5e::flushPendingText() {
-    emitRaw(reinterpret_cast<const std::uint8_t*>(pendingText_.data()),
-            static_cast<std::uint32_t>(pendingLength_));
-    pendingLength_ = 0;
+    pending_.flush(
+        [this](const std::uint8_t* bytes, std::uint32_t count) { emitRaw(bytes, count); });
 }
 
 void GPcl5e::writeLabelBytes(const std::uint8_t* bytes, std::size_t count, bool semicolon) {
@@ -679,11 +654,11 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
     flushPendingText();
     enterGL2(13);
     if (run.escapement == 0.0 && run.type == GDLStateImp::kDownloadedBitmapFont &&
-        labelDirection_ != 0.0) {
+        fonts_.labelDirection != 0.0) {
         emit("DI1,0");
-        labelDirection_ = 0.0;
+        fonts_.labelDirection = 0.0;
     }
-    selectPaintFor(brushPaintKind_, 2);
+    selectPaintFor(paint_.brushPaintKind, 2);
     emit("LO21");
     if (run.type == GDLStateImp::kResidentFont && run.device != nullptr) {
         selectLabelDeviceFont(run.font, *run.device, run.encoding);
@@ -718,6 +693,19 @@ void GPcl5e::writeCharacterLabel(const TextRun& run, std::uint16_t code, std::in
     }
 }
 
+bool GPcl5e::fitsOnOneLine(const GTextEscapements* escapements, const GTextString& sent,
+                           std::uint16_t count, std::int32_t x, std::int32_t right, bool& control) {
+    bool hasX = escapements != nullptr && escapements->xLength() != 0;
+    bool anyY = false;
+    std::int32_t end = x;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        end += advanceAt(escapements, i, true);
+        anyY = anyY || advanceAt(escapements, i, false) != 0;
+        control = control || sent.codeAt(i) < 32;
+    }
+    return !anyY && hasX && end <= right;
+}
+
 void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                           const GTextString& sent, const GTextString& drawn,
                           const GFontSignature& description, bool sameText, GFont& font) {
@@ -743,18 +731,11 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
 
     const CharacterClassifier classifier = classifierFor(font, description);
     const std::int16_t firstClass = classifier.classify(drawn.codeAt(0), box, origin.x, origin.y);
-    bool hasX = escapements != nullptr && escapements->xLength() != 0;
-    bool anyY = false;
-    std::int32_t end = origin.x;
     bool control = false;
-    for (std::uint16_t i = 0; i < count; ++i) {
-        end += advanceAt(escapements, i, true);
-        anyY = anyY || advanceAt(escapements, i, false) != 0;
-        control = control || sent.codeAt(i) < 32;
-    }
-    const bool onePiece = command.textFlags() != 0 && description.fixedPitch == 1 && !anyY &&
-                          description.vertical == 0 && firstClass == 0 && hasX &&
-                          end <= box.right && !bitmap && labelDirection_ == 0.0;
+    const bool onePiece = command.textFlags() != 0 && description.fixedPitch == 1 &&
+                          description.vertical == 0 && firstClass == 0 && !bitmap &&
+                          fitsOnOneLine(escapements, sent, count, origin.x, box.right, control) &&
+                          fonts_.labelDirection == 0.0;
 
     if (largeFont_ != 0 && !rotated) {
         leaveGL2();
@@ -764,24 +745,7 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
             emit("\033&t38P");
         }
     }
-    const auto appendCode = [&](std::uint16_t code, bool single) {
-        char bytes[8];
-        std::size_t length = 0;
-        if (single && code < 32) {
-            std::memcpy(bytes, "\x1B&p1X", 5);
-            length = 5;
-        }
-        if (run.wide && code > 255) {
-            bytes[length++] = static_cast<char>(code >> 8);
-        }
-        bytes[length++] = static_cast<char>(code);
-        pendingText_.resize(std::max(pendingText_.size(), pendingLength_ + length));
-        pendingText_.replace(pendingLength_, length, bytes, length);
-        pendingLength_ += length;
-    };
-
-    pendingText_.reserve(kPendingTextLimit + 64);
-    pendingLength_ = 0;
+    pending_.start();
     bool inPcl = false;
     bool moved = false;
     std::int32_t x = origin.x;
@@ -804,12 +768,12 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                 if (!inPcl) {
                     leaveGL2(kPendingLogicalOperation);
                     setSourceTransparency(1);
-                    selectPaintFor(brushPaintKind_, 2);
+                    selectPaintFor(paint_.brushPaintKind, 2);
                     inPcl = true;
                 }
-                const bool alongX = textPath_ == 0;
-                appendCursorMove(at.x, at.y, !moved || alongX, !moved || !alongX, pendingText_,
-                                 pendingLength_);
+                const bool alongX = fonts_.textPath == 0;
+                appendCursorMove(at.x, at.y, !moved || alongX, !moved || !alongX, pending_.text,
+                                 pending_.length);
                 moved = true;
                 if (onePiece) {
                     flushPendingText();
@@ -823,16 +787,16 @@ void GPcl5e::writeTextRun(GP5DLState& state, const GTextStringGraphic& command,
                         emit("\033&p%fA%A0X", {bytes});
                     }
                     for (std::uint16_t j = 0; j < count; ++j) {
-                        appendCode(sent.codeAt(j), false);
-                        if (pendingLength_ > kPendingTextLimit) {
+                        pending_.appendCode(sent.codeAt(j), false, run.wide);
+                        if (pending_.overLimit()) {
                             flushPendingText();
                         }
                     }
                     flushPendingText();
                     return;
                 }
-                appendCode(code, true);
-                if (pendingLength_ > kPendingTextLimit) {
+                pending_.appendCode(code, true, run.wide);
+                if (pending_.overLimit()) {
                     flushPendingText();
                 }
             }

@@ -106,38 +106,16 @@ std::uint32_t GSaltor::binaryStoreSize() const {
     return GPrintingLanguage::binaryStoreSize() + 16;
 }
 
-template <class Out> void GSaltor::savePart(Out& out) const {
-    GPrintingLanguage::saveGuts(out);
-    stored::putU32(out, version());
-    stored::putI16(out, reserved_);
-    stored::putU16(out, writeStatus_);
-    stored::putI16(out, writeEnabled_);
-    stored::putU16(out, xResolution_);
-    stored::putU16(out, yResolution_);
-    stored::putI16(out, colorOutput_);
-}
-
 template <class In> bool GSaltor::restorePart(In& in) {
-    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in)) {
+    WriterWords words;
+    if (!GPrintingLanguage::restoreGuts(in) || !restoreVersion(in) || !readWriterWords(in, words)) {
         return false;
     }
-    std::int16_t reserved = 0;
-    std::uint16_t status = 0;
-    std::int16_t enabled = 0;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::int16_t color = 0;
-    if (!stored::getI16(in, reserved) || !stored::getU16(in, status) ||
-        !stored::getI16(in, enabled) || !stored::getU16(in, x) || !stored::getU16(in, y) ||
-        !stored::getI16(in, color)) {
-        return false;
-    }
-    reserved_ = reserved;
-    writeStatus_ = status;
-    writeEnabled_ = enabled;
-    xResolution_ = x;
-    yResolution_ = y;
-    colorOutput_ = color;
+    reserved_ = words.own;
+    restoreChannelLatch(words);
+    xResolution_ = words.xResolution;
+    yResolution_ = words.yResolution;
+    colorOutput_ = words.colorMode;
     renewStream();
     renewDownloadState();
     deviceFontList();
@@ -151,10 +129,10 @@ bool GSaltor::restoreGuts(KitVIStream& stream) {
     return restorePart(stream);
 }
 void GSaltor::saveGuts(KitBinaryFile& file) const {
-    savePart(file);
+    saveWriterPart(file, reserved_, xResolution_, yResolution_, colorOutput_);
 }
 void GSaltor::saveGuts(KitVOStream& stream) const {
-    savePart(stream);
+    saveWriterPart(stream, reserved_, xResolution_, yResolution_, colorOutput_);
 }
 
 bool GSaltor::isKindOf(std::uint16_t kindId) const {
@@ -162,18 +140,14 @@ bool GSaltor::isKindOf(std::uint16_t kindId) const {
 }
 
 bool GSaltor::isEqualTo(const MPersistent& other) const {
-    if (this == &other) {
-        return true;
-    }
-    const auto* writer = dynamic_cast<const GSaltor*>(&other);
-    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
-           reserved_ == writer->reserved_ && colorOutput_ == writer->colorOutput_ &&
-           currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+    const GSaltor* writer = equalWriter(*this, other);
+    return writer != nullptr && reserved_ == writer->reserved_ &&
+           colorOutput_ == writer->colorOutput_ && currentX_ == writer->currentX_ &&
+           currentY_ == writer->currentY_;
 }
 
 std::uint16_t GSaltor::applyToPeripheral(MAttributeVisitor& target) {
-    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
-    return peripheral != nullptr ? peripheral->visitSaltor(*this) : 0;
+    return applyAs(target, &GPeripheral::visitSaltor);
 }
 
 void GSaltor::resetState() {

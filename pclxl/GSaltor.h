@@ -9,6 +9,10 @@
 //
 // Stored form after the printing-language part: version 1, then reserved, writeStatus,
 // writeEnabled, x and y resolution and colorOutput (16-bit each).
+//
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), pclxl/XLOperators.h (the operators it writes), pclxl/GXLDLState.h (a font's
+// download state).
 #pragma once
 
 #include <cstdint>
@@ -178,7 +182,6 @@ public:
     // Runs without codes or of a code width other than 1 or 2 write nothing.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& text) override;
     // The members in drawing order.
-    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
     // The face's font downloaded now, named by the face's font number.
     std::uint16_t visitDownloadFace(GDownloadFace& command) override;
     // Flags 32 for kind 0, 0x30 for kinds 1 and 2 (other kinds: 4, no search); with a
@@ -300,7 +303,6 @@ protected:
 
 private:
     template <class In> bool restorePart(In& in);
-    template <class Out> void savePart(Out& out) const;
     void copyWriterFields(const GSaltor& other);
     // A new stream context in place of the old one, and a new pool and mapper.
     void renewStream();

@@ -163,6 +163,70 @@ std::string faceOf(const std::string* face) {
     return face != nullptr ? *face : std::string();
 }
 
+// A table of a TrueType font header as it goes out.
+struct HeaderTable {
+    std::uint8_t index;
+    std::uint32_t tag;
+    std::unique_ptr<GDataBlock> data;
+};
+
+// The tables in directory order (gdir has no data): false when head or maxp cannot be read;
+// the others are left out when absent or unreadable.
+bool loadHeaderTables(GTTFont& font, std::vector<HeaderTable>& tables) {
+    using namespace truetype;
+    for (std::uint8_t index : {kCvt, kFpgm, kHead, kMaxp, kPrep}) {
+        const bool required = index == kHead || index == kMaxp;
+        if (!required && font.cachedTableLength(index) == 0) {
+            continue;
+        }
+        HeaderTable table{index, tagOf(index), nullptr};
+        if (font.loadTable(index, false, table.data) == 0 || table.data == nullptr ||
+            table.data->length() == 0) {
+            if (required) {
+                return false;
+            }
+            continue;
+        }
+        tables.push_back(std::move(table));
+    }
+    return true;
+}
+
+// The "GT" segment's table directory: the total size, the search fields, then an entry per
+// table (gdir before head) whose offset counts the data padded to four bytes.
+Bytes tableDirectory(const std::vector<HeaderTable>& tables, std::uint32_t tableCount,
+                     std::uint32_t size) {
+    using namespace truetype;
+    Bytes directory{'G', 'T'};
+    put32(directory, size);
+    std::uint32_t power = 1, log = 0;
+    while (power * 2 <= tableCount) {
+        power *= 2, ++log;
+    }
+    put32(directory, 0x00010000);
+    put16(directory, tableCount);
+    put16(directory, 16 * power);
+    put16(directory, log);
+    put16(directory, 16 * tableCount - 16 * power);
+    std::uint32_t offset = 12 + 16 * tableCount;
+    auto entry = [&](std::uint32_t tag, std::uint32_t at, std::uint32_t length) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            directory.push_back(static_cast<std::uint8_t>(tag >> shift)); // characters in order
+        }
+        put32(directory, 0);
+        put32(directory, at);
+        put32(directory, length);
+    };
+    for (const HeaderTable& table : tables) {
+        if (table.index == kHead) {
+            entry(tagValue("gdir"), 0, 0);
+        }
+        entry(table.tag, offset, table.data->length());
+        offset += (table.data->length() + 3) & ~3u;
+    }
+    return directory;
+}
+
 } // namespace
 
 GXLDLState* GSaltor::downloadStateOf(const GFont& font) {
@@ -258,31 +322,13 @@ bool GSaltor::downloadTrueTypeHeader(GTTFont& font, std::int16_t textEncoding) {
         (vertical && font.typoDescender(verticalValue) == 0)) {
         return false;
     }
-    // The tables as they go out, in directory order (gdir has no data).
-    struct Table {
-        std::uint8_t index;
-        std::uint32_t tag;
-        std::unique_ptr<GDataBlock> data;
-    };
-    std::vector<Table> tables;
-    for (std::uint8_t index : {kCvt, kFpgm, kHead, kMaxp, kPrep}) {
-        const bool required = index == kHead || index == kMaxp;
-        if (!required && font.cachedTableLength(index) == 0) {
-            continue;
-        }
-        Table table{index, tagOf(index), nullptr};
-        if (font.loadTable(index, false, table.data) == 0 || table.data == nullptr ||
-            table.data->length() == 0) {
-            if (required) {
-                return false;
-            }
-            continue;
-        }
-        tables.push_back(std::move(table));
+    std::vector<HeaderTable> tables;
+    if (!loadHeaderTables(font, tables)) {
+        return false;
     }
     const auto tableCount = static_cast<std::uint32_t>(tables.size() + 1); // with gdir
     std::uint32_t size = 12 + 16 * tableCount;
-    for (const Table& table : tables) {
+    for (const HeaderTable& table : tables) {
         // Offsets and the size count the data as it is sent, padded to four bytes.
         size += (table.data->length() + 3) & ~3u;
     }
@@ -308,36 +354,10 @@ bool GSaltor::downloadTrueTypeHeader(GTTFont& font, std::int16_t textEncoding) {
     writeHeaderPiece(head.data(), static_cast<std::uint32_t>(head.size()), false);
     headerBytes += static_cast<std::uint32_t>(head.size());
 
-    Bytes directory{'G', 'T'};
-    put32(directory, size);
-    std::uint32_t power = 1, log = 0;
-    while (power * 2 <= tableCount) {
-        power *= 2, ++log;
-    }
-    put32(directory, 0x00010000);
-    put16(directory, tableCount);
-    put16(directory, 16 * power);
-    put16(directory, log);
-    put16(directory, 16 * tableCount - 16 * power);
-    std::uint32_t offset = 12 + 16 * tableCount;
-    auto entry = [&](std::uint32_t tag, std::uint32_t at, std::uint32_t length) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            directory.push_back(static_cast<std::uint8_t>(tag >> shift)); // characters in order
-        }
-        put32(directory, 0);
-        put32(directory, at);
-        put32(directory, length);
-    };
-    for (const Table& table : tables) {
-        if (table.index == kHead) {
-            entry(tagValue("gdir"), 0, 0);
-        }
-        entry(table.tag, offset, table.data->length());
-        offset += (table.data->length() + 3) & ~3u;
-    }
+    const Bytes directory = tableDirectory(tables, tableCount, size);
     writeHeaderPiece(directory.data(), static_cast<std::uint32_t>(directory.size()), false);
     headerBytes += static_cast<std::uint32_t>(directory.size());
-    for (const Table& table : tables) {
+    for (const HeaderTable& table : tables) {
         writeHeaderPiece(table.data->data(), table.data->length(), true);
         headerBytes += (table.data->length() + 3) & ~3u;
     }
@@ -383,17 +403,9 @@ void GSaltor::downloadDefaultCharacters(GTTFont& font) {
                 static_cast<std::uint32_t>(name.size()));
     state->addDownloadedCharacter(kNoCharacter);
     std::uint32_t sent = downloadGlyph(font, *state, 0, kNoCharacter);
-    if (font.encoding() == 17) {
-        const std::uint16_t code = galleyCharacterFor(state->encoding());
-        if (code != 0) {
-            state->addDownloadedCharacter(code);
-            const std::uint16_t glyph = font.glyphIndex(code, code == 165 ? 17 : 16);
-            if (glyph != 0) {
-                sent += downloadGlyph(font, *state, glyph, code);
-                state->addCharacterCount(1);
-            }
-        }
-    }
+    sent += sendGalleyCharacter(font, *state, [&](std::uint16_t glyph, std::uint16_t code) {
+        return downloadGlyph(font, *state, glyph, code);
+    });
     xlEndChar(stream_);
     state->addDownloadedBytes(sent);
 }

@@ -400,17 +400,6 @@ std::uint16_t GSaltor::visitTextStringGraphic(GTextStringGraphic& run) {
     return takeStatus();
 }
 
-std::uint16_t GSaltor::visitTextGraphic(GTextGraphic& text) {
-    for (auto members = text.createIterator(); members != nullptr && members->advance();) {
-        if (auto* member = dynamic_cast<GCommand*>(members->current())) {
-            if (const std::uint16_t status = member->applyToPeripheral(*this); status != 0) {
-                return status;
-            }
-        }
-    }
-    return takeStatus();
-}
-
 std::uint16_t GSaltor::visitDownloadFace(GDownloadFace& command) {
     GFont* font = command.font();
     if (font == nullptr || font->description() == nullptr || font->transformRecord() == nullptr) {

@@ -89,17 +89,6 @@ std::uint32_t GPostScript::binaryStoreSize() const {
     return GPrintingLanguage::binaryStoreSize() + 16;
 }
 
-template <class Out> void GPostScript::savePart(Out& out) const {
-    GPrintingLanguage::saveGuts(out);
-    stored::putU32(out, version());
-    stored::putI16(out, storedWord_);
-    stored::putU16(out, writeStatus_);
-    stored::putI16(out, writeEnabled_);
-    stored::putU16(out, xResolution_);
-    stored::putU16(out, yResolution_);
-    stored::putI16(out, colorMode_);
-}
-
 // Another version keeps the defaults; the pool, the mapper and the font list are made anew
 // whatever was read.
 template <class In> bool GPostScript::restorePart(In& in) {
@@ -115,22 +104,15 @@ template <class In> bool GPostScript::restorePart(In& in) {
     if (storedVersion != version()) {
         return true;
     }
-    std::int16_t word = 0;
-    std::uint16_t error = 0;
-    std::int16_t enabled = 0;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::int16_t color = 0;
-    if (!stored::getI16(in, word) || !stored::getU16(in, error) || !stored::getI16(in, enabled) ||
-        !stored::getU16(in, x) || !stored::getU16(in, y) || !stored::getI16(in, color)) {
+    WriterWords words;
+    if (!readWriterWords(in, words)) {
         return false;
     }
-    storedWord_ = word;
-    writeStatus_ = error;
-    writeEnabled_ = enabled;
-    xResolution_ = x;
-    yResolution_ = y;
-    colorMode_ = color;
+    storedWord_ = words.own;
+    restoreChannelLatch(words);
+    xResolution_ = words.xResolution;
+    yResolution_ = words.yResolution;
+    colorMode_ = words.colorMode;
     return true;
 }
 
@@ -141,10 +123,10 @@ bool GPostScript::restoreGuts(KitVIStream& stream) {
     return restorePart(stream);
 }
 void GPostScript::saveGuts(KitBinaryFile& file) const {
-    savePart(file);
+    saveWriterPart(file, storedWord_, xResolution_, yResolution_, colorMode_);
 }
 void GPostScript::saveGuts(KitVOStream& stream) const {
-    savePart(stream);
+    saveWriterPart(stream, storedWord_, xResolution_, yResolution_, colorMode_);
 }
 
 bool GPostScript::isKindOf(std::uint16_t kindId) const {
@@ -152,18 +134,14 @@ bool GPostScript::isKindOf(std::uint16_t kindId) const {
 }
 
 bool GPostScript::isEqualTo(const MPersistent& other) const {
-    if (this == &other) {
-        return true;
-    }
-    const auto* writer = dynamic_cast<const GPostScript*>(&other);
-    return writer != nullptr && other.isA() == isA() && GPrintingLanguage::isEqualTo(other) &&
-           storedWord_ == writer->storedWord_ && colorMode_ == writer->colorMode_ &&
-           currentX_ == writer->currentX_ && currentY_ == writer->currentY_;
+    const GPostScript* writer = equalWriter(*this, other);
+    return writer != nullptr && storedWord_ == writer->storedWord_ &&
+           colorMode_ == writer->colorMode_ && currentX_ == writer->currentX_ &&
+           currentY_ == writer->currentY_;
 }
 
 std::uint16_t GPostScript::applyToPeripheral(MAttributeVisitor& target) {
-    auto* peripheral = dynamic_cast<GPeripheral*>(&target);
-    return peripheral != nullptr ? peripheral->visitPostScript(*this) : 0;
+    return applyAs(target, &GPeripheral::visitPostScript);
 }
 
 void GPostScript::resetState() {

@@ -11,6 +11,10 @@
 //
 // Stored form after the printing-language part: version 1, then storedWord, the latch's status
 // and enabled words, x and y resolution and colorMode (16-bit each).
+//
+// Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
+// writers share), postscript/PSLibContext.h (the output library), postscript/GPSDLState.h (a
+// font's download state).
 #pragma once
 
 #include <cstdint>
@@ -269,7 +273,6 @@ public:
     // its font, has the characters the printer lacks downloaded and is shown in the state's
     // encoding; a resident font is reencoded with the vector of the run's encoding.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
-    std::uint16_t visitTextGraphic(GTextGraphic& text) override;
     // The fill set-up, the font selection and the shows. 16-bit codes are shown subfont by
     // subfont (the high byte): with escapements one show per subfont in the order of first
     // occurrence, each character's displacement reaching to the next one of its subfont;
@@ -315,8 +318,6 @@ public:
     GDitherMatrix* ditherMatrix() override { return ditherMatrix_; }
     void writeBuffer(const std::uint8_t* bytes, std::uint32_t count) override;
 
-    // The latched channel failure, cleared by the call: every visit answers it.
-    std::uint16_t takeError() { return takeChannelError(); }
     // The name of the standard procedure set; false when the library has none.
     bool procSetName(std::string& name) const;
 
@@ -394,7 +395,6 @@ protected:
 
 private:
     template <class In> bool restorePart(In& in);
-    template <class Out> void savePart(Out& out) const;
     void copyWriterFields(const GPostScript& other);
     // A new library context in place of the old one, and a new pool and mapper.
     void renewLibrary();
@@ -406,6 +406,9 @@ private:
     void readPageSettings(GState& page);
     void readMedia(GState& page, std::uint16_t& width, std::uint16_t& height);
     void readPageSnippets();
+    // The job's TrueType download mode: as Type 1 when bitmap fonts are forced, else by the
+    // setting.
+    void chooseTrueTypeDownloadMode(GState* settings);
     void chooseDitherMatrix();
 
     // Graphics (GPostScriptGraphics.cpp).

@@ -76,7 +76,7 @@ void GPostScript::writeFontProcSets(bool encodingVectors) {
 
 std::uint16_t GPostScript::visitPassThroughCommand(GPassThroughCommand& command) {
     if (command.flags() != static_cast<std::int16_t>(kClassId)) {
-        return takeError();
+        return takeStatus();
     }
     if (applicationMode_ == 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
         writeFontProcSets(false);
@@ -90,19 +90,19 @@ std::uint16_t GPostScript::visitPassThroughCommand(GPassThroughCommand& command)
     } else {
         psLibWritePassThrough(library_, command.data(), command.length());
     }
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitDownloadHeaderCommand(GDownloadHeaderCommand& command) {
     if (command.headerKind() == kResendHeader) {
         psLibDownloadProcSet(library_, kPSLibResendStandardProcSet);
-        return takeError();
+        return takeStatus();
     }
     psLibDownloadProcSet(library_, kPSLibStandardProcSet);
     if (applicationMode_ != 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
         writeFontProcSets(true);
     }
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitValueAttribute(GValueAttribute& attribute) {
@@ -110,5 +110,5 @@ std::uint16_t GPostScript::visitValueAttribute(GValueAttribute& attribute) {
         defaultCoordinates_ = attribute.value() != 0 ? 1 : 0;
     }
     attribute.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }

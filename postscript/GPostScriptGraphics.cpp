@@ -75,7 +75,7 @@ std::uint16_t GPostScript::visitArcGraphic(GArcGraphic& shape) {
     psLibArc(library_, toBox(shape.boundingBox()), toPoint(*shape.startPoint()),
              toPoint(*shape.endPoint()), shape.direction() != 0 ? 1 : 0);
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 // Chords and pies send no direction: their points are swapped for direction 0, which sweeps
@@ -91,7 +91,7 @@ std::uint16_t GPostScript::writeClosedArc(GVectorGraphic& shape, ClosedArcEmitte
     emit(library_, toBox(box), first, second);
     setCurrentPoint({box.left, box.top});
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitChordGraphic(GChordGraphic& shape) {
@@ -108,7 +108,7 @@ std::uint16_t GPostScript::visitEllipseGraphic(GEllipseGraphic& shape) {
     psLibEllipse(library_, toBox(box));
     setCurrentPoint({box.left, box.top});
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 // The rectangle procedure paints at once outside a path, so no "P" follows it.
@@ -117,7 +117,7 @@ std::uint16_t GPostScript::visitRectangleGraphic(GRectangleGraphic& shape) {
     const GBox& box = shape.boundingBox();
     psLibRectangle(library_, {box.left, box.top}, {box.right, box.bottom}, !isBuildingPath());
     setCurrentPoint({box.left, box.top});
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitRoundedRectangleGraphic(GRoundedRectangleGraphic& shape) {
@@ -127,7 +127,7 @@ std::uint16_t GPostScript::visitRoundedRectangleGraphic(GRoundedRectangleGraphic
     psLibRoundRectangle(library_, toBox(box), corner.x, corner.y);
     setCurrentPoint({box.left, box.top});
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 // The points follow the operator line as bare numbers, which the procedure reads itself.
@@ -166,7 +166,7 @@ std::uint16_t GPostScript::visitPolyLineGraphic(GPolyLineGraphic& shape) {
     lineTo(shape);
     --pathDepth_;
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitPolyLineToGraphic(GPolyLineToGraphic& shape) {
@@ -175,7 +175,7 @@ std::uint16_t GPostScript::visitPolyLineToGraphic(GPolyLineToGraphic& shape) {
         lineTo(shape);
         endShape();
     }
-    return takeError();
+    return takeStatus();
 }
 
 // The first point goes out twice: once as the start and once as the first point of the list.
@@ -187,7 +187,7 @@ std::uint16_t GPostScript::visitPolygonGraphic(GPolygonGraphic& shape) {
         psLibClosePath(library_);
         endShape();
     }
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitPolyBezierGraphic(GPolyBezierGraphic& shape) {
@@ -204,7 +204,7 @@ std::uint16_t GPostScript::visitPolyBezierGraphic(GPolyBezierGraphic& shape) {
         }
     }
     endShape();
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) {
@@ -213,7 +213,7 @@ std::uint16_t GPostScript::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape)
         bezierTo(shape);
         endShape();
     }
-    return takeError();
+    return takeStatus();
 }
 
 // A closed path nested in another is closed there; a top-level one is painted, unless it is
@@ -228,14 +228,14 @@ std::uint16_t GPostScript::visitPathGraphic(GPathGraphic& path) {
     } else if (pathClipMode() != 1) {
         psLibPaintPath(library_);
     }
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitStartScanLine(GStartScanLine&) {
     switchOutputMode(kDriverGraphics);
     inScanLineBlock_ = 1;
     psLibEndScanLines(library_);
-    return takeError();
+    return takeStatus();
 }
 
 // Point 0 carries the line's y; each later point is a run from its x to its y, sent as the gap
@@ -244,7 +244,7 @@ std::uint16_t GPostScript::visitScanLineGraphic(GScanLineGraphic& line) {
     switchOutputMode(kDriverGraphics);
     const std::uint16_t runs = line.runCount();
     if (runs == 0) {
-        return takeError();
+        return takeStatus();
     }
     std::int32_t end = line.runAt(1)->x;
     psLibScanLine(library_, line.y(), line.runAt(1)->x, static_cast<std::int16_t>(runs));
@@ -254,13 +254,13 @@ std::uint16_t GPostScript::visitScanLineGraphic(GScanLineGraphic& line) {
         psLibWriteInt(library_, run.y - run.x);
         end = run.y;
     }
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitEndScanLine(GEndScanLine&) {
     inScanLineBlock_ = 0;
     psLibEndScanLines(library_);
-    return takeError();
+    return takeStatus();
 }
 
 void GPostScript::writePen(GPen& pen, const std::int16_t* dashes, std::uint16_t dashCount) {
@@ -275,20 +275,20 @@ void GPostScript::writePen(GPen& pen, const std::int16_t* dashes, std::uint16_t 
 
 std::uint16_t GPostScript::visitPen(GPen& pen) {
     writePen(pen, nullptr, 0);
-    return takeError();
+    return takeStatus();
 }
 
 // The dash offset is not sent.
 std::uint16_t GPostScript::visitDashedPen(GDashedPen& pen) {
     writePen(pen, pen.dashArray(), pen.dashCount());
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitNoPen(GNoPen& pen) {
     switchOutputMode(kDriverGraphics);
     psLibSetNullPen(library_);
     pen.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitBrush(GBrush& brush) {
@@ -297,14 +297,14 @@ std::uint16_t GPostScript::visitBrush(GBrush& brush) {
         paint->applyAsBrush(*this);
     }
     brush.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitNoBrush(GNoBrush& brush) {
     switchOutputMode(kDriverGraphics);
     psLibSetNullBrush(library_);
     brush.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // Round, square and flat caps are PostScript's 1, 2 and 0.
@@ -315,7 +315,7 @@ std::uint16_t GPostScript::visitCap(GCap& cap) {
         psLibSetLineCap(library_, kCapStyles[cap.cap()]);
     }
     cap.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // No join (3) goes out as 3, which the procedure set takes.
@@ -325,7 +325,7 @@ std::uint16_t GPostScript::visitJoint(GJoint& joint) {
         psLibSetLineJoin(library_, joint.join());
     }
     joint.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // The limit is rounded to an integer that setmiterlimit accepts (at least 1).
@@ -339,7 +339,7 @@ std::uint16_t GPostScript::visitMiterJoint(GMiterJoint& joint) {
                                                                              : rounded));
     psLibSetLineJoin(library_, 0);
     joint.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // Even-odd (0) is the procedure's 1, winding (1) its 0.
@@ -349,34 +349,34 @@ std::uint16_t GPostScript::visitFillMode(GFillMode& mode) {
         psLibSetFillMode(library_, mode.fillMode() == 0 ? 1 : 0);
     }
     mode.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitColorMap(GColorMap& map) {
     switchOutputMode(kDriverGraphics);
     map.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitHalftone(GHalftone& halftone) {
     switchOutputMode(kDriverGraphics);
     halftone.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitStringAttribute(GStringAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitEnumAttribute(GEnumAttribute& attribute) {
     attribute.clearAllChanged();
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitRangeAttribute(GRangeAttribute& attribute) {
     attribute.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // Only codes of kind 1 are sent; their high byte's upper nibble 0xA asks for transparency.
@@ -388,7 +388,7 @@ std::uint16_t GPostScript::visitRasterOperation(GRasterOperation& operation) {
         psLibSetTransparency(library_, (code >> 12) == 0xA ? 1 : 0);
     }
     operation.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // The clip's fill rule when it has one; answers the region: 1 exterior, else 0.
@@ -403,7 +403,7 @@ std::uint16_t GPostScript::visitClipToPage(GClipToPage& clip) {
     switchOutputMode(kDriverGraphics);
     psLibInitClip(library_);
     clip.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitClipToPath(GClipToPath& clip) {
@@ -418,7 +418,7 @@ std::uint16_t GPostScript::visitClipToPath(GClipToPath& clip) {
     psLibClipPath(library_, region);
     setPathClipMode(0);
     clip.setChangedFlag(0);
-    return status != 0 ? status : takeError();
+    return status != 0 ? status : takeStatus();
 }
 
 std::uint16_t GPostScript::visitClipToRectangle(GClipToRectangle& clip) {
@@ -437,7 +437,7 @@ std::uint16_t GPostScript::visitClipToRectangle(GClipToRectangle& clip) {
         psLibClipPath(library_, region);
     }
     clip.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitClipToSingleRectangle(GClipToSingleRectangle& clip) {
@@ -446,7 +446,7 @@ std::uint16_t GPostScript::visitClipToSingleRectangle(GClipToSingleRectangle& cl
     const GBox box = clip.rectangle();
     psLibClipRectangle(library_, {box.left, box.top}, {box.right, box.bottom}, region);
     clip.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // The gray of a colour through the driver's converter (0 black, 255 white).

@@ -181,11 +181,11 @@ std::uint16_t GPostScript::visitRasterGraphic(GRasterGraphic& graphic) {
     GBox source{};
     GBox destination{};
     if (!visibleRasterRects(graphic, box, source, destination)) {
-        return takeError();
+        return takeStatus();
     }
     GBitmap bitmap = graphic.bitmap();
     if (bitmap.isNull()) {
-        return takeError();
+        return takeStatus();
     }
     // A mask ROP paints the set bits in the brush colour: it needs a 1-bit image where the
     // bitmap can be reduced to one.
@@ -193,7 +193,7 @@ std::uint16_t GPostScript::visitRasterGraphic(GRasterGraphic& graphic) {
         bitmap = bitmap.reduceColorDepth();
     }
     writeImage(bitmap, source, destination, false, 0);
-    return takeError();
+    return takeStatus();
 }
 
 std::int16_t GPostScript::writeRgbPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel) {

@@ -83,7 +83,7 @@ std::uint16_t GPostScript::visitDocumentStart(GDocumentStart& command) {
     textEncoding_ = 0;
     findStateSet(kDocumentSetId)->clearAllChanged();
     enterDocument();
-    return takeError();
+    return takeStatus();
 }
 
 // In the order of the settings table; an absent setting leaves the library's value unless a
@@ -142,19 +142,7 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
             }
         }
     }
-    // Without a value the mode is the table's "other".
-    const std::optional<std::int16_t> download = settingValue(settings, kTrueTypeDownloadId);
-    if (forceBitmapFonts_ != 0) {
-        trueTypeDownloadMode_ = kTrueTypeAsType1;
-    } else if (download == 0) {
-        trueTypeDownloadMode_ = driver() != nullptr && driver()->resolutionValue() != 0
-                                    ? kTrueTypeAsType1
-                                    : kTrueTypeAsType42Whole;
-    } else if (download == 2) {
-        trueTypeDownloadMode_ = kTrueTypeAsType42;
-    } else {
-        trueTypeDownloadMode_ = kTrueTypeAsType1;
-    }
+    chooseTrueTypeDownloadMode(settings);
     if (auto restriction = settingValue(settings, kResidentFontsOnlyId)) {
         residentFontRestriction_ = *restriction;
     }
@@ -190,6 +178,22 @@ void GPostScript::readDocumentSettings(GDocumentStart& command) {
         patternScaling_ = *scaling == 1 ? 1 : 0;
     }
     chooseDitherMatrix();
+}
+
+void GPostScript::chooseTrueTypeDownloadMode(GState* settings) {
+    // Without a value the mode is the table's "other".
+    const std::optional<std::int16_t> download = settingValue(settings, kTrueTypeDownloadId);
+    if (forceBitmapFonts_ != 0) {
+        trueTypeDownloadMode_ = kTrueTypeAsType1;
+    } else if (download == 0) {
+        trueTypeDownloadMode_ = driver() != nullptr && driver()->resolutionValue() != 0
+                                    ? kTrueTypeAsType1
+                                    : kTrueTypeAsType42Whole;
+    } else if (download == 2) {
+        trueTypeDownloadMode_ = kTrueTypeAsType42;
+    } else {
+        trueTypeDownloadMode_ = kTrueTypeAsType1;
+    }
 }
 
 // The matrix of the job's x resolution, else the list's last.
@@ -276,7 +280,7 @@ std::uint16_t GPostScript::visitPageStart(GPageStart& command) {
             visitTransformAttribute(*transform);
         }
     }
-    return takeError();
+    return takeStatus();
 }
 
 // Copies, orientation and tray of the page.
@@ -367,7 +371,7 @@ void GPostScript::readPageSnippets() {
 
 std::uint16_t GPostScript::visitTransformAttribute(GTransformAttribute& transform) {
     if (!isInPage()) {
-        return takeError();
+        return takeStatus();
     }
     switchOutputMode(kDriverGraphics);
     psLibSetPageTransform(library_);
@@ -379,7 +383,7 @@ std::uint16_t GPostScript::visitTransformAttribute(GTransformAttribute& transfor
     };
     psLibScale(library_, usable(transform.scale().x), usable(transform.scale().y));
     transform.setChangedFlag(0);
-    return takeError();
+    return takeStatus();
 }
 
 // The channel's page stays open until the next page starts or the job ends.
@@ -392,7 +396,7 @@ std::uint16_t GPostScript::visitPageEnd(GPageEnd&) {
     pathDepth_ = 0;
     clipPathMode_ = 0;
     setCurrentMedia(nullptr);
-    return takeError();
+    return takeStatus();
 }
 
 std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
@@ -409,7 +413,7 @@ std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
     textState_ = GPSTextState();
     psLibFlush(library_);
     documentStarted_ = 0;
-    const std::uint16_t status = closeOwnedChannel(takeError());
+    const std::uint16_t status = closeOwnedChannel(takeStatus());
     outputMode_ = kNoOutput;
     return status;
 }
@@ -425,5 +429,5 @@ std::uint16_t GPostScript::visitJobAbort(GJobAbort& command) {
         clearDocumentState();
     }
     GPrintingLanguage::visitJobAbort(command);
-    return takeError();
+    return takeStatus();
 }

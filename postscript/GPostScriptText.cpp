@@ -309,7 +309,7 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
     const GTextString* text = run.textString();
     if (font == nullptr || text == nullptr || font->description() == nullptr ||
         font->transformRecord() == nullptr) {
-        return takeError();
+        return takeStatus();
     }
     beginShape();
     const std::int16_t encoding = text->encoding();
@@ -334,7 +334,7 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
         made = state != nullptr;
     }
     if (state == nullptr) {
-        return takeError();
+        return takeStatus();
     }
     // Every font the state serves asks its outlines at the state's em size. A state made
     // without one (a download face's) takes the font's.
@@ -347,7 +347,7 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
     if (kind == GDLStateImp::kResidentFont) {
         const GDeviceFontDescription* device = state->psBody().residentDescription();
         if (device == nullptr) {
-            return takeError();
+            return takeStatus();
         }
         std::int16_t selection = encoding;
         if (selection == kSymbolEncoding && keepsOwnEncoding(device->primaryEncoding())) {
@@ -358,7 +358,7 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
             const GEncodingVector encodings = device->encodings();
             converted = convertForResidentFont(*text, encodings, selection);
             if (converted == nullptr || converted->encoding() == 0) {
-                return takeError();
+                return takeStatus();
             }
             selection = converted->encoding();
         }
@@ -368,11 +368,11 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
         }
         showText(*font, kind, device, textEncoding_, run.position(),
                  converted != nullptr ? *converted : *text, run.escapements());
-        return takeError();
+        return takeStatus();
     }
     if (kind != GDLStateImp::kDownloadedBitmapFont &&
         kind != GDLStateImp::kDownloadedTrueTypeFont && kind != kType42Font) {
-        return takeError();
+        return takeStatus();
     }
     const auto e = static_cast<ETextEncoding>(state->encoding());
     if (kind == kType42Font) {
@@ -396,18 +396,7 @@ std::uint16_t GPostScript::visitTextStringGraphic(GTextStringGraphic& run) {
         showText(*font, kind, nullptr, e, run.position(), shown, run.escapements());
     }
     stampUse(*state);
-    return takeError();
-}
-
-std::uint16_t GPostScript::visitTextGraphic(GTextGraphic& text) {
-    for (auto members = text.createIterator(); members != nullptr && members->advance();) {
-        if (auto* member = dynamic_cast<GCommand*>(members->current())) {
-            if (const std::uint16_t status = member->applyToPeripheral(*this); status != 0) {
-                return status;
-            }
-        }
-    }
-    return takeError();
+    return takeStatus();
 }
 
 const GDeviceFontDescription*

@@ -220,11 +220,11 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
             downloadFaceState(*trueType, kType42Font);
             defineType42Font(*trueType, 0, true);
         }
-        return takeError();
+        return takeStatus();
     }
     auto* font = dynamic_cast<GBitmapFont*>(command.font());
     if (font == nullptr || (font->fontType() & GFont::kBitmapFont) == 0) {
-        return takeError();
+        return takeStatus();
     }
     GPSDLState* state = downloadFaceState(*font, GDLStateImp::kDownloadedBitmapFont);
     std::uint32_t procSet = 0;
@@ -260,5 +260,5 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
         written += writeType3Char("AddImgStd", n, i, box, data, bytes, 0, true);
     }
     state->addDownloadedBytes(written);
-    return takeError();
+    return takeStatus();
 }

@@ -38,6 +38,8 @@ class GFontSignature;
 class GRectangleGraphic;
 class GTextStringGraphic;
 class GFontTransform;
+class GGraphicBundle;
+class GResourceMgr;
 class GAttribute;
 class GBitmap;
 class GCommand;
@@ -524,6 +526,9 @@ public:
     GCommand* makeAppFontText(const std::string& text, std::uint32_t value,
                               const std::uint8_t* physicalFont, const GRGBColor& colour,
                               const GMedia& media, std::uint8_t charSet) override;
+    // The state of an application font's text: copy-pen through the language's code, no pen,
+    // the colour's dither brush, clipped to the application DC's page.
+    GGraphicBundle* appFontTextBundle(const GRGBColor& colour);
     // The attribute a physical pen or brush names, null when it is absent.
     MPersistent* realisedPen(const std::uint8_t* block) const;
     MPersistent* realisedBrush(const std::uint8_t* block) const;
@@ -597,6 +602,36 @@ private:
                                    const std::string** missingCodes = nullptr);
     // The description record of a realised font: the fields every realisation fills.
     GFontSignature describeFont(const platform::FontInfo& font);
+    // What the printer's capabilities say of a font realisation: the simulations, rotation and
+    // width scaling it can do (all of them without capabilities), the small-font rules, the
+    // outline hint and the format word of the font transform.
+    struct FontRealisationCaps {
+        bool composite = false;
+        bool boldSimulation = true;
+        bool italicSimulation = true;
+        bool rotation = true;
+        bool widthScaling = true;
+        bool smallFontRules = false;
+        bool outlineHint = false;
+        std::uint32_t formatWord = 2;
+    };
+    FontRealisationCaps fontRealisationCaps() const;
+    // The mode word of a realised font (resident, outlines, the writers' bit), the resident
+    // query's missing codes into the block; whether the font goes as a bitmap is settled too.
+    std::uint32_t realisationMode(const std::uint8_t* logicalFont, std::uint8_t* fontInfo,
+                                  std::size_t bufferSize, std::uint8_t* block,
+                                  const platform::FontInfo& realised,
+                                  const GFontSignature& description,
+                                  const GFontTransform& transform, const FontRealisationCaps& caps,
+                                  std::int16_t trueType, std::int16_t queryFlags, bool doubleByte,
+                                  std::int16_t& resident, std::int16_t& asBitmap);
+    // The first font object of a realisation filed under a new key in the block: made with the
+    // block in place, so that an outline body finds its file through it; a TrueType font the
+    // printer cannot use goes as a bitmap font.
+    void fileFirstFont(std::uint8_t* fontInfo, std::size_t bufferSize, std::uint8_t* block,
+                       const GFontSignature& description, GFontTransform transform,
+                       std::uint32_t mode, std::int16_t trueType, std::int16_t asBitmap,
+                       std::int16_t queryFlags, GResourceMgr& manager);
 
     // Job control: STARTDOC with a name and an optional DOCINFO block; the job information
     // of the machine, the application and the companion module into the job options.

@@ -249,6 +249,24 @@ std::int16_t GWin16PrintDriver::setAllJustValues(const GEscapeBuffers& buffers) 
     return 1;
 }
 
+GGraphicBundle* GWin16PrintDriver::appFontTextBundle(const GRGBColor& colour) {
+    const platform::HDC dc = applicationDC_;
+    auto* bundle = new GGraphicBundle();
+    auto* language = dynamic_cast<GPrintingLanguage*>(printingLanguage());
+    const std::uint8_t rop3 = language != nullptr
+                                  ? static_cast<std::uint8_t>(language->rop3ForRop2(kCopyPen))
+                                  : rop2ToRop3Byte(kCopyPen);
+    bundle->setRasterOperation(
+        new GRasterOperation(static_cast<std::uint16_t>(0xA000 | rop3), 1, 0));
+    bundle->setPen(new GNoPen());
+    bundle->setBrush(
+        new GBrush(new GRasterPaint(GWatermarkFilter::makeDitherBrushBitmap(colour), 0, 1), 0));
+    const GBox page{0, 0, platform::GetDeviceCaps(dc, platform::HORZRES),
+                    platform::GetDeviceCaps(dc, platform::VERTRES)};
+    bundle->setClip(new GClipToSingleRectangle(page, 0, 0, kClipId));
+    return bundle;
+}
+
 GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint32_t value,
                                              const std::uint8_t* physicalFont,
                                              const GRGBColor& colour, const GMedia& media,
@@ -334,19 +352,7 @@ GCommand* GWin16PrintDriver::makeAppFontText(const std::string& text, std::uint3
                                           position, nullptr, nullptr);
     used->markTextChars(*second->textString());
 
-    auto* bundle = new GGraphicBundle();
-    auto* language = dynamic_cast<GPrintingLanguage*>(printingLanguage());
-    const std::uint8_t rop3 = language != nullptr
-                                  ? static_cast<std::uint8_t>(language->rop3ForRop2(kCopyPen))
-                                  : rop2ToRop3Byte(kCopyPen);
-    bundle->setRasterOperation(
-        new GRasterOperation(static_cast<std::uint16_t>(0xA000 | rop3), 1, 0));
-    bundle->setPen(new GNoPen());
-    bundle->setBrush(
-        new GBrush(new GRasterPaint(GWatermarkFilter::makeDitherBrushBitmap(colour), 0, 1), 0));
-    const GBox page{0, 0, platform::GetDeviceCaps(dc, platform::HORZRES),
-                    platform::GetDeviceCaps(dc, platform::VERTRES)};
-    bundle->setClip(new GClipToSingleRectangle(page, 0, 0, kClipId));
+    GGraphicBundle* bundle = appFontTextBundle(colour);
     second->adoptState(bundle);
 
     auto* graphic = new GTextGraphic();

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -139,6 +140,96 @@ std::int16_t fontTypeCallback(const std::uint8_t*, const std::uint8_t*, std::uin
                               void* clientData) {
     *static_cast<std::uint16_t*>(clientData) = fontType;
     return 0;
+}
+
+// Realises the LOGFONT (realize()) at its requested width: with a width, first at the natural
+// width, whose widths give the x scale of the requested one. False when a realisation failed.
+bool realizeAtWidth(std::uint8_t* lf, std::uint8_t* fontInfo, const FontInfo& realised,
+                    const std::function<bool()>& realize, float& xScale) {
+    const std::int16_t width = s16(lf + Block::kWidth);
+    if (width == 0) {
+        return realize();
+    }
+    kitEncodeU16(lf + Block::kWidth, 0);
+    if (!realize()) {
+        return false;
+    }
+    const std::uint16_t naturalMax = realised.maxWidth();
+    const std::uint16_t naturalAverage = realised.avgWidth();
+    platform::graphicsInterface().engineDeleteFont(fontInfo);
+    kitEncodeU16(lf + Block::kWidth, static_cast<std::uint16_t>(width));
+    if (!realize()) {
+        return false;
+    }
+    if (realised.maxWidth() != 0 && naturalMax != 0) {
+        xScale = static_cast<float>(realised.maxWidth()) / naturalMax;
+    } else if (realised.avgWidth() != 0 && naturalAverage != 0) {
+        xScale = static_cast<float>(realised.avgWidth()) / naturalAverage;
+    }
+    return true;
+}
+
+// The TEXTXFORM of a realised font: its height and width, the angles and styles as asked.
+void fillTextTransform(std::uint8_t* textTransform, const FontInfo& realised,
+                       const std::uint8_t* lf) {
+    kitEncodeU16(textTransform + kTxHeight, realised.pixHeight());
+    kitEncodeU16(textTransform + kTxWidth, realised.avgWidth());
+    std::memcpy(textTransform + kTxEscapement, lf + Block::kEscapement, 6);
+    std::memcpy(textTransform + kTxItalic, lf + Block::kItalic, 3);
+    textTransform[kTxOutPrecision] = 2;
+    textTransform[kTxClipPrecision] = 1;
+    kitEncodeU16(textTransform + kTxAccelerator, 1);
+    kitEncodeU16(textTransform + kTxOverhang, 0);
+}
+
+// The realised font's measures and styles into its description: a simulated italic or bold
+// is none of the font's, the x scale as the width realisation found it.
+void completeDescription(GFontSignature& description, const FontInfo& realised,
+                         const std::uint8_t* lf, std::uint16_t engineFlags, float xScale) {
+    const std::uint16_t requestedWeight = kitDecodeU16(lf + Block::kWeight);
+    description.vertRes = static_cast<std::int16_t>(realised.vertRes());
+    description.horzRes = static_cast<std::int16_t>(realised.horizRes());
+    description.ascent = static_cast<std::int16_t>(realised.ascent());
+    description.internalLeading = static_cast<std::int16_t>(realised.internalLeading());
+    description.externalLeading = static_cast<std::int16_t>(realised.externalLeading());
+    // A simulated italic is no italic of the font.
+    const bool simulatedItalic = (engineFlags & platform::kSimulatedItalic) != 0;
+    description.italic = static_cast<std::int16_t>(
+        (lf[Block::kItalic] & 1) != 0 ? !simulatedItalic : (realised.italic() & 1) != 0);
+    description.underline = realised.underline() & 1;
+    description.strikeOut = realised.strikeOut() & 1;
+    description.weight =
+        (engineFlags & platform::kSimulatedBold) != 0 && realised.weight() == requestedWeight
+            ? static_cast<std::uint16_t>(realised.weight() - 300)
+            : realised.weight();
+    description.xScale = xScale;
+    description.height =
+        static_cast<std::int16_t>(realised.pixHeight() - realised.internalLeading());
+    description.fixedPitch = (realised.pitchAndFamily() & 1) == 0 ? 1 : 0;
+    const std::uint8_t family = realised.pitchAndFamily() & 0xF0;
+    description.family = family >= 0x10 && family <= 0x50 ? family : 0;
+    description.avgWidth = static_cast<std::int16_t>(realised.avgWidth());
+    description.maxWidth = static_cast<std::int16_t>(realised.maxWidth());
+    description.defaultChar =
+        static_cast<std::uint16_t>(realised.defaultChar() + realised.firstChar());
+    description.breakChar = static_cast<std::uint16_t>(realised.breakChar() + realised.firstChar());
+}
+
+// The transform the LOGFONT asks for: its angles, the requested styles, the encoding (of the
+// realised character set) and the format word.
+GFontTransform requestedTransform(const std::uint8_t* lf, std::int16_t encoding,
+                                  std::uint32_t formatWord) {
+    GFontTransform transform;
+    transform.escapement = s16(lf + Block::kEscapement) / 10.0f;
+    transform.orientation = s16(lf + Block::kOrientation) / 10.0f;
+    transform.glyphRotation = transform.orientation;
+    transform.requestedWeight = kitDecodeU16(lf + Block::kWeight);
+    transform.requestedItalic = lf[Block::kItalic] & 1;
+    transform.requestedUnderline = lf[Block::kUnderline] & 1;
+    transform.requestedStrikeOut = lf[Block::kStrikeOut] & 1;
+    transform.requestEncoding = encoding;
+    transform.modeFlags = formatWord;
+    return transform;
 }
 
 } // namespace
@@ -292,162 +383,35 @@ std::int16_t GWin16PrintDriver::realizeWithEngine(std::uint8_t* logicalFont, std
     return 1;
 }
 
-std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
-                                             std::uint8_t* fontInfo, std::uint8_t* textTransform) {
-    if (logicalFont == nullptr) {
-        return 0;
-    }
-    const platform::GraphicsInterface& engine = platform::graphicsInterface();
-    std::array<std::uint8_t, Block::kLogicalFontSize> request{};
-    std::memcpy(request.data(), logicalFont, request.size());
-    std::uint8_t* lf = request.data();
-    if (s16(lf + Block::kHeight) == 0) {
-        const GWin16DeviceMode* mode = deviceMode();
-        const std::int32_t dpi = mode != nullptr ? mode->publicRecord().dmYResolution : 0;
-        kitEncodeU16(lf + Block::kHeight, static_cast<std::uint16_t>(-(dpi * 100 / 600)));
-    }
-    if (fontInfo == nullptr) {
-        const std::uint32_t size = engine.engineRealizeFont(lf, textTransform, nullptr);
-        engineSize = static_cast<std::uint16_t>(size);
-        return engineSize == 0 ? 0 : std::uint32_t{engineSize} + Block::kSize;
-    }
-    std::size_t bufferSize = 0;
-    const FARREF fontReference = platform::FarReferenceTable::global().findBlock(
-        fontInfo, FontInfo::kReferenceKind, bufferSize);
-    GResourceMgr* manager = resourceManager();
-    if (manager == nullptr || engineSize < FontInfo::kHeaderSize ||
-        bufferSize < std::size_t{engineSize} + Block::kSize) {
-        return 0;
-    }
-
+GWin16PrintDriver::FontRealisationCaps GWin16PrintDriver::fontRealisationCaps() const {
     // The printer's capabilities; without them the simulations count as present.
+    FontRealisationCaps caps;
     const bool composite = capabilityComposite() != nullptr;
     const auto has = [this](std::int32_t set, std::uint16_t bit) {
         const GCapabilities* found = printerCapabilities(set);
         return found != nullptr && found->isSet(bit);
     };
-    const bool boldSimulation = !composite || has(kRasterCapsId, 10);
-    const bool italicSimulation = !composite || has(kRasterCapsId, 11);
-    const bool rotation = !composite || has(kRasterCapsId, 19);
-    const bool widthScaling = !composite || has(kRasterCapsId, 20);
-    const bool smallFontRules = composite && has(kRasterCapsId, 21);
-    const bool outlineHint = composite && has(kRasterCapsId, 22);
-    std::uint32_t formatWord = 2;
+    caps.composite = composite;
+    caps.boldSimulation = !composite || has(kRasterCapsId, 10);
+    caps.italicSimulation = !composite || has(kRasterCapsId, 11);
+    caps.rotation = !composite || has(kRasterCapsId, 19);
+    caps.widthScaling = !composite || has(kRasterCapsId, 20);
+    caps.smallFontRules = composite && has(kRasterCapsId, 21);
+    caps.outlineHint = composite && has(kRasterCapsId, 22);
     if (composite && (!has(kDeviceTextCapsId, 7) || !has(kDeviceTextCapsId, 8) ||
                       !has(kDeviceTextCapsId, 9) || has(kDeviceTextCapsId, 23))) {
-        formatWord = 0x10002;
+        caps.formatWord = 0x10002;
     }
-    std::int16_t asBitmap = smallFontRules ? 0 : (trueTypeAsBitmaps() ? 1 : 0);
-    bool smallRulesOn = smallFontRules;
+    return caps;
+}
 
-    std::string face = faceOf(lf);
-    if (deviceFontFamilyName(face)) {
-        std::memset(lf + Block::kFaceName, 0, Block::kFaceNameSize);
-        std::memcpy(lf + Block::kFaceName, face.data(), face.size());
-    }
-    const FontInfo realised(fontInfo, engineSize);
-    std::int16_t trueType = 0;
-    std::uint16_t engineFlags = 0;
-    std::int16_t resident = 0;
-    std::int16_t queryFlags = 0;
-    const auto realize = [&] {
-        return realizeWithEngine(lf, fontInfo, textTransform, engineSize, trueType, engineFlags,
-                                 resident, queryFlags, asBitmap) != 0;
-    };
-    float xScale = 1.0f;
-    if (const std::int16_t width = s16(lf + Block::kWidth); width != 0) {
-        kitEncodeU16(lf + Block::kWidth, 0);
-        if (!realize()) {
-            return 0;
-        }
-        const std::uint16_t naturalMax = realised.maxWidth();
-        const std::uint16_t naturalAverage = realised.avgWidth();
-        engine.engineDeleteFont(fontInfo);
-        kitEncodeU16(lf + Block::kWidth, static_cast<std::uint16_t>(width));
-        if (!realize()) {
-            return 0;
-        }
-        if (realised.maxWidth() != 0 && naturalMax != 0) {
-            xScale = static_cast<float>(realised.maxWidth()) / naturalMax;
-        } else if (realised.avgWidth() != 0 && naturalAverage != 0) {
-            xScale = static_cast<float>(realised.avgWidth()) / naturalAverage;
-        }
-        if (composite && !widthScaling && xScale != 1.0f) {
-            asBitmap = 1;
-        }
-    } else if (!realize()) {
-        return 0;
-    }
-
-    if (textTransform != nullptr) {
-        kitEncodeU16(textTransform + kTxHeight, realised.pixHeight());
-        kitEncodeU16(textTransform + kTxWidth, realised.avgWidth());
-        std::memcpy(textTransform + kTxEscapement, lf + Block::kEscapement, 6);
-        std::memcpy(textTransform + kTxItalic, lf + Block::kItalic, 3);
-        textTransform[kTxOutPrecision] = 2;
-        textTransform[kTxClipPrecision] = 1;
-        kitEncodeU16(textTransform + kTxAccelerator, 1);
-        kitEncodeU16(textTransform + kTxOverhang, 0);
-    }
-
-    // The private block behind the engine's data: a far reference with dfType bit 0x4, else
-    // its offset.
-    std::uint8_t* block = fontInfo + engineSize;
-    std::memset(block, 0, Block::kSize);
-    std::uint32_t bits = engineSize;
-    if ((realised.type() & Block::kFarAddressType) != 0) {
-        bits =
-            platform::FarReferenceTable::global().add(block, Block::kReferenceKind, Block::kSize);
-    }
-    kitEncodeU32(fontInfo + FontInfo::kBitsOffset, bits);
-    copyLogicalFont(lf, realised, block);
-    const bool doubleByte = isDoubleByteCharSet(lf[Block::kCharSet]);
-    kitEncodeU16(block + Block::kDoubleByte, doubleByte ? 1 : 0);
-
-    GFontSignature description = describeFont(realised);
-    description.vertRes = static_cast<std::int16_t>(realised.vertRes());
-    description.horzRes = static_cast<std::int16_t>(realised.horizRes());
-    description.ascent = static_cast<std::int16_t>(realised.ascent());
-    description.internalLeading = static_cast<std::int16_t>(realised.internalLeading());
-    description.externalLeading = static_cast<std::int16_t>(realised.externalLeading());
-    // A simulated italic is no italic of the font.
-    const bool simulatedItalic = (engineFlags & platform::kSimulatedItalic) != 0;
-    description.italic = static_cast<std::int16_t>(
-        (lf[Block::kItalic] & 1) != 0 ? !simulatedItalic : (realised.italic() & 1) != 0);
-    description.underline = realised.underline() & 1;
-    description.strikeOut = realised.strikeOut() & 1;
+std::uint32_t GWin16PrintDriver::realisationMode(
+    const std::uint8_t* lf, std::uint8_t* fontInfo, std::size_t bufferSize, std::uint8_t* block,
+    const FontInfo& realised, const GFontSignature& description, const GFontTransform& transform,
+    const FontRealisationCaps& caps, std::int16_t trueType, std::int16_t queryFlags,
+    bool doubleByte, std::int16_t& resident, std::int16_t& asBitmap) {
     const std::uint16_t requestedWeight = kitDecodeU16(lf + Block::kWeight);
-    description.weight =
-        (engineFlags & platform::kSimulatedBold) != 0 && realised.weight() == requestedWeight
-            ? static_cast<std::uint16_t>(realised.weight() - 300)
-            : realised.weight();
-    description.xScale = xScale;
-    description.height =
-        static_cast<std::int16_t>(realised.pixHeight() - realised.internalLeading());
-    description.fixedPitch = (realised.pitchAndFamily() & 1) == 0 ? 1 : 0;
-    const std::uint8_t family = realised.pitchAndFamily() & 0xF0;
-    description.family = family >= 0x10 && family <= 0x50 ? family : 0;
-    description.avgWidth = static_cast<std::int16_t>(realised.avgWidth());
-    description.maxWidth = static_cast<std::int16_t>(realised.maxWidth());
-    description.defaultChar =
-        static_cast<std::uint16_t>(realised.defaultChar() + realised.firstChar());
-    description.breakChar = static_cast<std::uint16_t>(realised.breakChar() + realised.firstChar());
-
-    GFontTransform transform;
-    transform.escapement = s16(lf + Block::kEscapement) / 10.0f;
-    transform.orientation = s16(lf + Block::kOrientation) / 10.0f;
-    transform.glyphRotation = transform.orientation;
-    transform.requestedWeight = requestedWeight;
-    transform.requestedItalic = lf[Block::kItalic] & 1;
-    transform.requestedUnderline = lf[Block::kUnderline] & 1;
-    transform.requestedStrikeOut = lf[Block::kStrikeOut] & 1;
-    transform.requestEncoding = codePageForCharSet(realised.charSet(), "");
-    transform.modeFlags = formatWord;
-
-    if (realizingFont_ != 0) {
-        captureFont(fontReference, fontInfo, static_cast<std::uint32_t>(bufferSize));
-    }
-
+    bool smallRulesOn = caps.smallFontRules;
     std::uint32_t mode = 0;
     if (lf[Block::kOutPrecision] == kTrueTypeOnlyPrecision) {
         if (middleEastCountry()) {
@@ -472,15 +436,16 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
     if ((queryFlags & kQueryOutline) != 0) {
         mode |= kModeOutline;
     }
-    if ((mode & kModeResident) == 0 && outlineHint) {
+    if ((mode & kModeResident) == 0 && caps.outlineHint) {
         mode |= kModeOutline;
     }
 
     if (resident == 0) {
         const bool turned = transform.orientation.degrees() != 0.0f;
-        if (!turned || rotation) {
-            if ((requestedWeight > description.weight && !boldSimulation) ||
-                ((lf[Block::kItalic] & 1) != 0 && description.italic == 0 && !italicSimulation) ||
+        if (!turned || caps.rotation) {
+            if ((requestedWeight > description.weight && !caps.boldSimulation) ||
+                ((lf[Block::kItalic] & 1) != 0 && description.italic == 0 &&
+                 !caps.italicSimulation) ||
                 (mode & kModeOutline) != 0) {
                 asBitmap = 1;
                 smallRulesOn = false;
@@ -507,10 +472,17 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
             asBitmap = 1;
         }
     }
-    if (capturedFontValue_ != 0 && doubleByte && smallFontRules) {
+    if (capturedFontValue_ != 0 && doubleByte && caps.smallFontRules) {
         asBitmap = 0;
     }
+    return mode;
+}
 
+void GWin16PrintDriver::fileFirstFont(std::uint8_t* fontInfo, std::size_t bufferSize,
+                                      std::uint8_t* block, const GFontSignature& description,
+                                      GFontTransform transform, std::uint32_t mode,
+                                      std::int16_t trueType, std::int16_t asBitmap,
+                                      std::int16_t queryFlags, GResourceMgr& manager) {
     // The first font object: made with the block in place, so that an outline body finds
     // its file through it; tied to the physical font only while it is made.
     const FontInfo whole(fontInfo, bufferSize);
@@ -542,11 +514,99 @@ std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
     font->setPhysicalFont(nullptr);
     font->setCacheFlag(0);
 
-    const std::uint32_t key = 3 * manager->advanceRealisationCounter();
+    const std::uint32_t key = 3 * manager.advanceRealisationCounter();
     kitEncodeU32(block + Block::kKey, key);
     kitEncodeU16(block + Block::kApplicationDC, applicationDC_);
     kitEncodeU16(block + Block::kKindFlags + 2 * kind, 1);
-    manager->addFont(key, font.release(), kind);
+    manager.addFont(key, font.release(), kind);
+}
+
+std::uint32_t GWin16PrintDriver::realizeFont(const std::uint8_t* logicalFont,
+                                             std::uint8_t* fontInfo, std::uint8_t* textTransform) {
+    if (logicalFont == nullptr) {
+        return 0;
+    }
+    const platform::GraphicsInterface& engine = platform::graphicsInterface();
+    std::array<std::uint8_t, Block::kLogicalFontSize> request{};
+    std::memcpy(request.data(), logicalFont, request.size());
+    std::uint8_t* lf = request.data();
+    if (s16(lf + Block::kHeight) == 0) {
+        const GWin16DeviceMode* mode = deviceMode();
+        const std::int32_t dpi = mode != nullptr ? mode->publicRecord().dmYResolution : 0;
+        kitEncodeU16(lf + Block::kHeight, static_cast<std::uint16_t>(-(dpi * 100 / 600)));
+    }
+    if (fontInfo == nullptr) {
+        const std::uint32_t size = engine.engineRealizeFont(lf, textTransform, nullptr);
+        engineSize = static_cast<std::uint16_t>(size);
+        return engineSize == 0 ? 0 : std::uint32_t{engineSize} + Block::kSize;
+    }
+    std::size_t bufferSize = 0;
+    const FARREF fontReference = platform::FarReferenceTable::global().findBlock(
+        fontInfo, FontInfo::kReferenceKind, bufferSize);
+    GResourceMgr* manager = resourceManager();
+    if (manager == nullptr || engineSize < FontInfo::kHeaderSize ||
+        bufferSize < std::size_t{engineSize} + Block::kSize) {
+        return 0;
+    }
+
+    const FontRealisationCaps caps = fontRealisationCaps();
+    std::int16_t asBitmap = caps.smallFontRules ? 0 : (trueTypeAsBitmaps() ? 1 : 0);
+
+    std::string face = faceOf(lf);
+    if (deviceFontFamilyName(face)) {
+        std::memset(lf + Block::kFaceName, 0, Block::kFaceNameSize);
+        std::memcpy(lf + Block::kFaceName, face.data(), face.size());
+    }
+    const FontInfo realised(fontInfo, engineSize);
+    std::int16_t trueType = 0;
+    std::uint16_t engineFlags = 0;
+    std::int16_t resident = 0;
+    std::int16_t queryFlags = 0;
+    const auto realize = [&] {
+        return realizeWithEngine(lf, fontInfo, textTransform, engineSize, trueType, engineFlags,
+                                 resident, queryFlags, asBitmap) != 0;
+    };
+    float xScale = 1.0f;
+    if (!realizeAtWidth(lf, fontInfo, realised, realize, xScale)) {
+        return 0;
+    }
+    if (caps.composite && !caps.widthScaling && xScale != 1.0f) {
+        asBitmap = 1;
+    }
+    if (textTransform != nullptr) {
+        fillTextTransform(textTransform, realised, lf);
+    }
+
+    // The private block behind the engine's data: a far reference with dfType bit 0x4, else
+    // its offset.
+    std::uint8_t* block = fontInfo + engineSize;
+    std::memset(block, 0, Block::kSize);
+    std::uint32_t bits = engineSize;
+    if ((realised.type() & Block::kFarAddressType) != 0) {
+        bits =
+            platform::FarReferenceTable::global().add(block, Block::kReferenceKind, Block::kSize);
+    }
+    kitEncodeU32(fontInfo + FontInfo::kBitsOffset, bits);
+    copyLogicalFont(lf, realised, block);
+    const bool doubleByte = isDoubleByteCharSet(lf[Block::kCharSet]);
+    kitEncodeU16(block + Block::kDoubleByte, doubleByte ? 1 : 0);
+
+    GFontSignature description = describeFont(realised);
+    completeDescription(description, realised, lf, engineFlags, xScale);
+
+    GFontTransform transform =
+        requestedTransform(lf, codePageForCharSet(realised.charSet(), ""), caps.formatWord);
+
+    if (realizingFont_ != 0) {
+        captureFont(fontReference, fontInfo, static_cast<std::uint32_t>(bufferSize));
+    }
+
+    const std::uint32_t mode =
+        realisationMode(lf, fontInfo, bufferSize, block, realised, description, transform, caps,
+                        trueType, queryFlags, doubleByte, resident, asBitmap);
+
+    fileFirstFont(fontInfo, bufferSize, block, description, transform, mode, trueType, asBitmap,
+                  queryFlags, *manager);
     return kRealised;
 }
 
