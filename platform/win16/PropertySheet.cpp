@@ -5,6 +5,7 @@
 #include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Modules.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ struct SheetPage {
     LPFNPSPCALLBACK callback = nullptr;
     LONG parameter = 0;
     HWND window = 0;
+    bool inSheet = false; // a shown sheet owns it
 };
 
 struct SheetState {
@@ -190,6 +192,9 @@ class Sheet : public ScriptPageHost {
 public:
     Sheet(std::vector<DWORD> pages, HWND parent, const std::string& caption)
         : pages_(std::move(pages)) {
+        for (DWORD handle : pages_) {
+            pageOf(handle)->inSheet = true;
+        }
         WindowCreation frame;
         frame.className = kDialogClass;
         frame.text = caption;
@@ -411,7 +416,9 @@ std::vector<DWORD> headerPages(const PropertySheetHeader& header) {
     const BYTE* handles = block(header.pages, kPageHandleArrayKind, size);
     for (WORD i = 0; handles != nullptr && i < header.pageCount && 4 * (i + 1u) <= size; ++i) {
         const DWORD handle = getDword(handles + 4 * i);
-        if (pageOf(handle) != nullptr) {
+        const SheetPage* page = pageOf(handle);
+        if (page != nullptr && !page->inSheet &&
+            std::find(pages.begin(), pages.end(), handle) == pages.end()) {
             pages.push_back(handle);
         }
     }
@@ -540,7 +547,8 @@ DWORD CreatePropertySheetPage(DWORD pageReference) {
 }
 
 BOOL DestroyPropertySheetPage(DWORD page) {
-    if (pageOf(page) == nullptr) {
+    const SheetPage* found = pageOf(page);
+    if (found == nullptr || found->inSheet) {
         return FALSE16;
     }
     destroyPage(page);

@@ -103,7 +103,8 @@ LPFNPSPCALLBACK pageCallbackOf(DWORD reference);
 
 // The exports. PropertySheet answers 1 (OK), 0 (Cancel) or -1; CreatePropertySheetPage a page
 // handle (a far reference of kPageHandleKind; 0 when the entry or its template is not usable),
-// which a sheet shown with it owns and destroys; DestroyPropertySheetPage ends a page not shown.
+// which a sheet shown with it owns and destroys (a handle already in an open sheet, or given
+// twice, is left out); DestroyPropertySheetPage ends a page that no sheet owns.
 INT16 PropertySheet(DWORD header);
 DWORD CreatePropertySheetPage(DWORD page);
 BOOL DestroyPropertySheetPage(DWORD page);

@@ -19,6 +19,8 @@ std::vector<std::string>* events = nullptr;
 
 // Behaviour a test asks of its pages: refuse to be left.
 bool refuseKillActive = false;
+// A page handle the first page's WM_INITDIALOG tries to destroy (0: none).
+DWORD destroyAtInit = 0;
 
 LONG entryParameter(DWORD entryReference) {
     std::size_t size = 0;
@@ -36,6 +38,10 @@ BOOL pageProcedure(HWND page, UINT message, WORD wParam, LONG lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         // An entry's page gets its entry; a tab's page its own parameter.
+        if (destroyAtInit != 0) {
+            events->push_back(DestroyPropertySheetPage(destroyAtInit) ? "destroyed" : "kept");
+            destroyAtInit = 0;
+        }
         const LONG parameter = entryParameter(DWORD(lParam));
         events->push_back(name + " init " + std::to_string(parameter >= 0 ? parameter : lParam) +
                           " " + windowText(GetParent(page)));
@@ -70,6 +76,7 @@ protected:
         PlatformTest::SetUp();
         events = &log;
         refuseKillActive = false;
+        destroyAtInit = 0;
         ModuleImage image;
         image.resources[{RT_DIALOG, 100}] =
             templateBytes("Podstawy", {{10, 0x80, BS_AUTOCHECKBOX, "Dwustronnie"}});
@@ -200,22 +207,28 @@ TEST_F(PropertySheetTest, CommonControlsExportPagesByHandleAndStartByIndex) {
     EXPECT_TRUE(reinterpret_cast<Destroy>(destroy->entry)(handles[2]));
     EXPECT_EQ(log, std::vector<std::string>{"release 2"}) << "a page never shown is released";
 
-    std::array<BYTE, 8> array{};
-    for (std::size_t i = 0; i < 2; ++i) {
+    std::array<BYTE, 12> array{}; // the first page given twice
+    for (std::size_t i = 0; i < 3; ++i) {
         for (std::size_t b = 0; b < 4; ++b) {
-            array[4 * i + b] = BYTE(handles[i] >> (8 * b));
+            array[4 * i + b] = BYTE(handles[i % 2] >> (8 * b));
         }
     }
     PropertySheetHeader header;
-    header.pageCount = 2;
+    header.pageCount = 3;
     header.startPage = 1;
     header.pages = table.add(array.data(), kPageHandleArrayKind, array.size());
     std::array<BYTE, kPropertySheetHeaderSize> bytes = propertySheetHeaderBytes(header);
     const FARREF reference = table.add(bytes.data(), kPropertySheetHeaderKind, bytes.size());
     log.clear();
+    destroyAtInit = handles[0];
+    runScript({"page Podstawy"});
     EXPECT_EQ(reinterpret_cast<Sheet>(sheet->entry)(reference), 1);
-    EXPECT_EQ(log.front(), "create 1");
-    EXPECT_EQ(log[1], "Papier init 1 ");
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "create 1", "kept", "Papier init 1 ", "Papier notify -200",
+                       "Papier notify -201", "create 0", "Podstawy init 0 ", "Podstawy notify -200",
+                       "Podstawy notify -201", "Podstawy notify -202", "Papier notify -202",
+                       "Podstawy destroy", "release 0", "Papier destroy", "release 1"}))
+        << "a page the sheet owns is not destroyed under it, nor shown twice";
     EXPECT_FALSE(reinterpret_cast<Destroy>(destroy->entry)(handles[0])) << "the sheet ended it";
     EXPECT_EQ(reinterpret_cast<Create>(create->entry)(reference), 0u) << "not a page entry";
 }
