@@ -343,3 +343,34 @@ TEST_F(PropertySheetTest, BadSheetsAnswerMinusOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropertySheetTest, APageFromATemplateInMemoryIsTitledByItsEntry) {
+    FarReferenceTable& table = FarReferenceTable::global();
+    std::vector<BYTE> bytes = templateBytes("Wewnętrzny", {{30, 0x80, 0, "OK?"}});
+    std::string title = "Efekty";
+    PropertySheetPage page = entry(0, 33);
+    page.flags |= PSP_DLGINDIRECT | PSP_USETITLE;
+    page.templateName = table.add(bytes.data(), kDialogTemplateKind, bytes.size());
+    page.title = table.add(title.data(), kMessageTextKind, title.size() + 1);
+    std::array<BYTE, kPropertySheetPageSize> record = propertySheetPageBytes(page);
+    const DWORD made =
+        CreatePropertySheetPage(table.add(record.data(), kPropertySheetPageKind, record.size()));
+    std::array<BYTE, 4> handles{BYTE(made), BYTE(made >> 8), BYTE(made >> 16), BYTE(made >> 24)};
+    PropertySheetHeader header;
+    header.pageCount = 1;
+    header.pages = table.add(handles.data(), kPageHandleArrayKind, handles.size());
+    std::array<BYTE, kPropertySheetHeaderSize> headerBytes = propertySheetHeaderBytes(header);
+    runScript({"page Efekty", "page Wewnętrzny", "click 2"});
+    EXPECT_EQ(
+        PropertySheet(table.add(headerBytes.data(), kPropertySheetHeaderKind, headerBytes.size())),
+        0);
+    EXPECT_EQ(log, (std::vector<std::string>{"create 33", "Wewnętrzny init 33 ",
+                                             "Wewnętrzny notify -200", "Wewnętrzny notify -203",
+                                             "Wewnętrzny destroy", "release 33"}));
+    EXPECT_EQ(scriptErrors(),
+              std::vector<std::string>{"page Wewnętrzny: the sheet has no page \"Wewnętrzny\""});
+}
+
+} // namespace
