@@ -145,6 +145,10 @@ public:
             break;
         }
         control_ = GetDlgItem(target_, INT16(action_.control));
+        ScriptPageHost* host = state().host;
+        if (control_ == 0 && host != nullptr && target_ == host->currentPage()) {
+            control_ = host->sheetControl(action_.control);
+        }
         if (control_ == 0) {
             return fail("no such control");
         }
@@ -538,6 +542,10 @@ bool runNextScriptAction() {
 
 void setScriptPageHost(ScriptPageHost* host) {
     state().host = host;
+}
+
+ScriptPageHost* scriptPageHost() {
+    return state().host;
 }
 
 HWND scriptTarget() {

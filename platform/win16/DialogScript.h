@@ -62,9 +62,12 @@ public:
     virtual HWND currentPage() = 0;
     // Shows the page of that title; false, with the reason, when it cannot.
     virtual bool showPage(const std::string& title, std::string& error) = 0;
+    // A control of the sheet itself (OK, Cancel) that the page does not have; 0 when none.
+    virtual HWND sheetControl(WORD /*id*/) { return 0; }
 };
 // The host (null: none) the script asks; the caller keeps it alive while it is set.
 void setScriptPageHost(ScriptPageHost* host);
+ScriptPageHost* scriptPageHost();
 // The window the next action goes to; 0 when none is open.
 HWND scriptTarget();
 

@@ -236,6 +236,10 @@ HANDLE16 GetModuleHandle(const std::string& fileName) {
                : HANDLE16(0);
 }
 
+std::string ordinalExportName(WORD ordinal) {
+    return "#" + std::to_string(ordinal);
+}
+
 const ModuleExport* GetProcAddress(HANDLE16 handle, const std::string& name) {
     ++state().counters.lookups;
     const Module* module = byHandle(handle);

@@ -24,6 +24,9 @@ using ModuleApiProcedure = WORD (*)(WORD value, void* pointer);
 // casts back to the entry's declared type.
 using ModuleEntry = void (*)();
 
+// The name an export by ordinal is registered and looked up under: "#" and the number.
+std::string ordinalExportName(WORD ordinal);
+
 // What GetProcAddress finds under a name: a procedure of one of the three shapes.
 struct ModuleExport {
     ModuleProcedure procedure = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageBoxes.h"
+#include "platform/win16/PropertySheet.h"
 #include "platform/win16/TextCase.h"
 #include "platform/win16/Timers.h"
 #include "platform/win16/WindowTable.h"
@@ -643,6 +644,7 @@ const std::vector<std::string>& windowLog() {
 }
 
 void resetWindows() {
+    resetPropertySheets();
     state() = WindowState{};
     resetTimers();
     resetDialogs();

@@ -150,6 +150,18 @@ inline constexpr WORD PSN_RESET = WORD(-203);
 inline constexpr WORD PSN_HASHELP = WORD(-204);
 inline constexpr WORD PSN_HELP = WORD(-205);
 
+// Property-sheet page flags (PSP_), sheet header flags (PSH_) and page callback messages (PSPCB_).
+inline constexpr DWORD PSP_DLGINDIRECT = 0x0001;
+inline constexpr DWORD PSP_USETITLE = 0x0008;
+inline constexpr DWORD PSP_HASHELP = 0x0020;
+inline constexpr DWORD PSP_USECALLBACK = 0x0080;
+inline constexpr DWORD PSH_PROPTITLE = 0x0001;
+inline constexpr DWORD PSH_PROPSHEETPAGE = 0x0008;
+inline constexpr DWORD PSH_USEPSTARTPAGE = 0x0040;
+inline constexpr DWORD PSH_HASHELP = 0x0200;
+inline constexpr UINT PSPCB_RELEASE = 1;
+inline constexpr UINT PSPCB_CREATE = 2;
+
 // Owner drawing.
 inline constexpr WORD ODT_BUTTON = 4;
 inline constexpr WORD ODA_DRAWENTIRE = 1;
