@@ -134,10 +134,10 @@ std::string hexColor(COLORREF color) {
 // selected before, 0 for an unknown object.
 HGDIOBJ selectDrawingObject(HDC dc, Context& found, HGDIOBJ object) {
     DCState& s = state();
-    HGDIOBJ* slot = s.pens.count(object) != 0      ? &found.drawing.pen
-                    : s.brushes.count(object) != 0 ? &found.drawing.brush
+    HGDIOBJ* slot = s.pens.count(object) != 0                      ? &found.drawing.pen
+                    : s.brushes.count(object) != 0                 ? &found.drawing.brush
                     : s.bitmaps.count(object) != 0 && found.memory ? &found.bitmap
-                                                                                     : nullptr;
+                                                                   : nullptr;
     if (slot == nullptr) {
         return 0;
     }
