@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,56 @@ TEST_F(DialogRenderer, TemplateOneThousandShowsItsTextsAndLeavesOutTheHiddenCont
     EXPECT_EQ(picture.pixel(owner.left, owner.top), kOwnerDrawn);
     EXPECT_EQ(picture.pixel(owner.right - 1, owner.bottom - 1), kOwnerDrawn);
     EXPECT_NE(picture.pixel(owner.right, owner.top), kOwnerDrawn);
+}
+
+// The longest run of dark pixels along a row of the box.
+int longestDarkRun(const Raster& raster, const RECT& r) {
+    int longest = 0;
+    for (INT16 y = r.top; y < r.bottom; ++y) {
+        int run = 0;
+        for (INT16 x = r.left; x < r.right; ++x) {
+            run = isDark(raster.pixel(x, y)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST_F(DialogRenderer, TheMnemonicIsUnderlinedAndTheFocusFramed) {
+    const HWND dialog = page(1000);
+    const Raster plain = renderWindow(dialog);
+    // "&Kopia": a line under the K, which has no level stroke of its own.
+    const RECT k = placeOf(dialog, 1024);
+    const RECT underK{k.left, k.top, INT16(k.left + 8), k.bottom};
+    EXPECT_GE(longestDarkRun(plain, underK), 6);
+    // "Orientacja" has no mnemonic.
+    const RECT group = placeOf(dialog, 1030);
+    EXPECT_LT(longestDarkRun(plain, RECT{INT16(group.left + 8), group.top, INT16(group.left + 16),
+                                         INT16(group.top + 13)}),
+              6);
+
+    const HWND radio = GetDlgItem(dialog, 1031);
+    SetFocus(radio);
+    SendMessage(radio, BM_SETCHECK, BST_CHECKED, 0);
+    const Raster focused = renderWindow(dialog);
+    const RECT place = placeOf(dialog, 1031);
+    std::size_t changed = 0;
+    for (INT16 y = place.top; y < place.bottom; ++y) {
+        for (INT16 x = place.left; x < place.right; ++x) {
+            changed += focused.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 30u) << "the dot and the dotted frame";
+    for (INT16 y = 0; y < plain.height; ++y) {
+        for (INT16 x = 0; x < plain.width; ++x) {
+            const bool inside =
+                x >= place.left && x < place.right && y >= place.top && y < place.bottom;
+            if (!inside && focused.pixel(x, y) != plain.pixel(x, y)) {
+                ADD_FAILURE() << "changed outside the radio button at " << x << ", " << y;
+                return;
+            }
+        }
+    }
 }
 
 TEST_F(DialogRenderer, APictureIsWrittenAsPngOfItsSize) {
