@@ -1,6 +1,11 @@
 #include "platform/win16/ApplicationDC.h"
 
+#include "platform/win16/WindowFunctions.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 
 namespace platform {
@@ -8,18 +13,51 @@ namespace {
 
 constexpr HFONT kStockFont = 1;
 constexpr HFONT kAnsiFixedFont = 2;
+constexpr HGDIOBJ kWhiteBrush = 3;
+constexpr HGDIOBJ kBlackBrush = 4;
+constexpr HGDIOBJ kNullBrush = 5;
+constexpr HGDIOBJ kWhitePen = 6;
+constexpr HGDIOBJ kBlackPen = 7;
+constexpr HGDIOBJ kNullPen = 8;
 constexpr std::int32_t kFixedOne = 0x10000;
+constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
+constexpr INT16 kLargestBitmap = 4096;
 
-struct Saved {
-    std::int16_t mapMode;
-    HGDIOBJ font;
+struct Pen {
+    INT16 style = PS_SOLID;
+    INT16 width = 1;
+    COLORREF color = 0;
+};
+
+// A brush: solid, or hollow (NULL_BRUSH).
+struct Brush {
+    COLORREF color = 0;
+    bool hollow = false;
+};
+
+// What SaveDC keeps.
+struct Drawing {
+    std::int16_t mapMode = MM_TEXT;
+    HGDIOBJ font = kStockFont;
+    HGDIOBJ pen = kBlackPen;
+    HGDIOBJ brush = kWhiteBrush;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0xFFFFFF;
+    INT16 backMode = OPAQUE;
+    POINT origin;
+    POINT position;
 };
 
 struct Context {
-    std::int16_t mapMode = MM_TEXT;
-    HGDIOBJ font = kStockFont;
+    Drawing drawing;
     bool screen = false;
-    std::vector<Saved> saved;
+    bool window = false; // made by windowDC, released by ReleaseDC
+    bool memory = false; // made by CreateCompatibleDC
+    // A context of the screen's: selecting a font into it calls no font hook.
+    bool onScreen() const { return screen || window || memory; }
+    HBITMAP bitmap = 0;
+    RECT clip; // in the bitmap's pixels; empty: the whole bitmap
+    std::vector<Drawing> saved;
     INT16 horizontalPixels = 0;
     INT16 verticalPixels = 0;
     INT16 characterExtra = 0;
@@ -44,13 +82,21 @@ struct DCState {
     std::map<HDC, Context> contexts;
     std::map<HFONT, std::vector<BYTE>> fonts = {{kStockFont, stockLogicalFont(kStockFont)},
                                                 {kAnsiFixedFont, stockLogicalFont(kAnsiFixedFont)}};
+    std::map<HPEN, Pen> pens = {{kWhitePen, {PS_SOLID, 1, 0xFFFFFF}},
+                                {kBlackPen, {PS_SOLID, 1, 0}},
+                                {kNullPen, {PS_NULL, 1, 0}}};
+    std::map<HBRUSH, Brush> brushes = {
+        {kWhiteBrush, {0xFFFFFF, false}}, {kBlackBrush, {0, false}}, {kNullBrush, {0, true}}};
+    std::map<HBITMAP, Raster> bitmaps;
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
     TextOutHook textOut;
+    bool logging = false;
+    std::vector<std::string> log;
 };
 
 bool isStock(HGDIOBJ object) {
-    return object == kStockFont || object == kAnsiFixedFont;
+    return object >= kStockFont && object <= kNullPen;
 }
 
 DCState& state() {
@@ -63,6 +109,44 @@ Context* context(HDC dc) {
     return found != state().contexts.end() ? &found->second : nullptr;
 }
 
+void logCall(const char* name, std::initializer_list<long> arguments, long made = -1) {
+    DCState& s = state();
+    if (!s.logging) {
+        return;
+    }
+    std::string line = name;
+    for (const long argument : arguments) {
+        line += ' ' + std::to_string(argument);
+    }
+    if (made >= 0) {
+        line += " = " + std::to_string(made);
+    }
+    s.log.push_back(std::move(line));
+}
+
+std::string hexColor(COLORREF color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", unsigned(color & 0xFFFFFF));
+    return text;
+}
+
+// A pen, brush or bitmap into the context (a bitmap only into a memory context): the one
+// selected before, 0 for an unknown object.
+HGDIOBJ selectDrawingObject(HDC dc, Context& found, HGDIOBJ object) {
+    DCState& s = state();
+    HGDIOBJ* slot = s.pens.count(object) != 0                      ? &found.drawing.pen
+                    : s.brushes.count(object) != 0                 ? &found.drawing.brush
+                    : s.bitmaps.count(object) != 0 && found.memory ? &found.bitmap
+                                                                   : nullptr;
+    if (slot == nullptr) {
+        return 0;
+    }
+    const HGDIOBJ previous = *slot;
+    *slot = object;
+    logCall("SelectObject", {dc, object});
+    return previous;
+}
+
 } // namespace
 
 HDC createApplicationDC() {
@@ -73,7 +157,7 @@ HDC createApplicationDC() {
 
 std::int16_t GetMapMode(HDC dc) {
     const Context* found = context(dc);
-    return found != nullptr ? found->mapMode : 0;
+    return found != nullptr ? found->drawing.mapMode : 0;
 }
 
 std::int16_t SetMapMode(HDC dc, std::int16_t mode) {
@@ -81,8 +165,8 @@ std::int16_t SetMapMode(HDC dc, std::int16_t mode) {
     if (found == nullptr) {
         return 0;
     }
-    const std::int16_t previous = found->mapMode;
-    found->mapMode = mode;
+    const std::int16_t previous = found->drawing.mapMode;
+    found->drawing.mapMode = mode;
     return previous;
 }
 
@@ -97,19 +181,29 @@ HFONT CreateFontIndirect(const BYTE* logicalFont, std::size_t size) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     Context* found = context(dc);
-    if (found == nullptr || state().fonts.count(object) == 0) {
+    if (found == nullptr) {
         return 0;
     }
-    if (!isStock(object) && !found->screen && state().hook && !state().hook(dc, object)) {
+    if (state().fonts.count(object) == 0) {
+        return selectDrawingObject(dc, *found, object);
+    }
+    if (!isStock(object) && !found->onScreen() && state().hook && !state().hook(dc, object)) {
         return 0;
     }
-    const HGDIOBJ previous = found->font;
-    found->font = object;
+    const HGDIOBJ previous = found->drawing.font;
+    found->drawing.font = object;
+    logCall("SelectObject", {dc, object});
     return previous;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    return !isStock(object) && state().fonts.erase(object) != 0 ? 1 : 0;
+    DCState& s = state();
+    if (isStock(object) || (s.fonts.erase(object) == 0 && s.pens.erase(object) == 0 &&
+                            s.brushes.erase(object) == 0 && s.bitmaps.erase(object) == 0)) {
+        return 0;
+    }
+    logCall("DeleteObject", {object});
+    return 1;
 }
 
 const std::vector<BYTE>* fontLogicalFont(HFONT font) {
@@ -159,7 +253,8 @@ BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void*, const cha
     if (found == nullptr || !state().textOut) {
         return 0;
     }
-    return state().textOut(dc, static_cast<HFONT>(found->font), x, y, options, text, count, widths)
+    return state().textOut(dc, static_cast<HFONT>(found->drawing.font), x, y, options, text, count,
+                           widths)
                ? 1
                : 0;
 }
@@ -183,7 +278,7 @@ HDC GetDC(HANDLE16 window) {
 
 INT16 ReleaseDC(HANDLE16, HDC dc) {
     auto found = state().contexts.find(dc);
-    if (found == state().contexts.end() || !found->second.screen) {
+    if (found == state().contexts.end() || (!found->second.screen && !found->second.window)) {
         return 0;
     }
     state().contexts.erase(found);
@@ -195,7 +290,7 @@ INT16 SaveDC(HDC dc) {
     if (found == nullptr) {
         return 0;
     }
-    found->saved.push_back({found->mapMode, found->font});
+    found->saved.push_back(found->drawing);
     return static_cast<INT16>(found->saved.size());
 }
 
@@ -213,14 +308,30 @@ BOOL RestoreDC(HDC dc, INT16 level) {
     } else {
         return 0;
     }
-    found->mapMode = found->saved[keep].mapMode;
-    found->font = found->saved[keep].font;
+    found->drawing = found->saved[keep];
     found->saved.resize(keep);
     return 1;
 }
 
 HGDIOBJ GetStockObject(INT16 object) {
-    return object == ANSI_FIXED_FONT ? kAnsiFixedFont : 0;
+    switch (object) {
+    case ANSI_FIXED_FONT:
+        return kAnsiFixedFont;
+    case WHITE_BRUSH:
+        return kWhiteBrush;
+    case BLACK_BRUSH:
+        return kBlackBrush;
+    case NULL_BRUSH:
+        return kNullBrush;
+    case WHITE_PEN:
+        return kWhitePen;
+    case BLACK_PEN:
+        return kBlackPen;
+    case NULL_PEN:
+        return kNullPen;
+    default:
+        return 0;
+    }
 }
 
 INT16 GetObject(HGDIOBJ object, INT16 size, BYTE* buffer) {
@@ -238,7 +349,8 @@ namespace {
 
 EngineFont selectedFont(HDC dc) {
     const Context* found = context(dc);
-    const std::vector<BYTE>* logical = found != nullptr ? fontLogicalFont(found->font) : nullptr;
+    const std::vector<BYTE>* logical =
+        found != nullptr ? fontLogicalFont(found->drawing.font) : nullptr;
     return logical != nullptr ? realiseLogicalFont(logical->data(), logical->size()) : EngineFont{};
 }
 
@@ -265,10 +377,434 @@ DWORD GetGlyphOutline(HDC dc, UINT16 code, UINT16 format, GLYPHMETRICS* metrics,
     }
     const bool byIndex = (format & GGO_GLYPH_INDEX) != 0;
     std::uint32_t character = code;
-    if (!byIndex && !characterOfCode((*fontLogicalFont(found->font))[13], code, character)) {
+    if (!byIndex &&
+        !characterOfCode((*fontLogicalFont(found->drawing.font))[13], code, character)) {
         return kGdiError;
     }
     return font.file->outline(character, byIndex, font.emSize, *metrics, size, buffer);
+}
+
+COLORREF Raster::pixel(INT16 x, INT16 y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return 0;
+    }
+    const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+    return RGB(rgb[at], rgb[at + 1], rgb[at + 2]);
+}
+
+COLORREF GetSysColor(INT16 index) {
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_BTNHIGHLIGHT:
+        return 0xFFFFFF;
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 0, 0x80);
+    case COLOR_BTNFACE:
+        return RGB(0xC0, 0xC0, 0xC0);
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT:
+        return RGB(0x80, 0x80, 0x80);
+    default:
+        return 0;
+    }
+}
+
+HDC CreateCompatibleDC(HDC) {
+    const HDC dc = state().next++;
+    state().contexts[dc].memory = true;
+    logCall("CreateCompatibleDC", {}, dc);
+    return dc;
+}
+
+bool deleteMemoryDC(HDC dc) {
+    auto found = state().contexts.find(dc);
+    if (found == state().contexts.end() || !found->second.memory) {
+        return false;
+    }
+    state().contexts.erase(found);
+    logCall("DeleteDC", {dc});
+    return true;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, INT16 width, INT16 height) {
+    if (width <= 0 || height <= 0 || width > kLargestBitmap || height > kLargestBitmap) {
+        return 0;
+    }
+    const HBITMAP bitmap = state().next++;
+    Raster& raster = state().bitmaps[bitmap];
+    raster.width = width;
+    raster.height = height;
+    raster.rgb.assign(std::size_t(width) * std::size_t(height) * 3, 0xFF);
+    logCall("CreateCompatibleBitmap", {width, height}, bitmap);
+    return bitmap;
+}
+
+const Raster* bitmapRaster(HBITMAP bitmap) {
+    auto found = state().bitmaps.find(bitmap);
+    return found != state().bitmaps.end() ? &found->second : nullptr;
+}
+
+HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y) {
+    if (bitmapRaster(bitmap) == nullptr) {
+        return 0;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    const HDC dc = state().next++;
+    Context& made = state().contexts[dc];
+    made.window = true;
+    made.bitmap = bitmap;
+    made.drawing.origin = {x, y};
+    made.clip = {x, y, INT16(x + client.right), INT16(y + client.bottom)};
+    logCall("windowDC", {window, bitmap, x, y}, dc);
+    return dc;
+}
+
+HPEN CreatePen(INT16 style, INT16 width, COLORREF color) {
+    const HPEN pen = state().next++;
+    state().pens[pen] =
+        Pen{style == PS_NULL ? PS_NULL : PS_SOLID, std::max<INT16>(width, 1), color};
+    if (state().logging) {
+        state().log.push_back("CreatePen " + std::to_string(style) + ' ' + std::to_string(width) +
+                              ' ' + hexColor(color) + " = " + std::to_string(pen));
+    }
+    return pen;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    const HBRUSH brush = state().next++;
+    state().brushes[brush] = Brush{color, false};
+    if (state().logging) {
+        state().log.push_back("CreateSolidBrush " + hexColor(color) + " = " +
+                              std::to_string(brush));
+    }
+    return brush;
+}
+
+namespace {
+
+// Sets a member of the context's drawing state: the value before, or the fallback for an
+// unknown context.
+template <class Value>
+Value swapDrawing(HDC dc, Value Drawing::*member, Value value, Value fallback) {
+    Context* found = context(dc);
+    if (found == nullptr) {
+        return fallback;
+    }
+    const Value previous = found->drawing.*member;
+    found->drawing.*member = value;
+    return previous;
+}
+
+DWORD packPoint(POINT point) {
+    return DWORD(WORD(point.x)) | (DWORD(WORD(point.y)) << 16);
+}
+
+// Pixels of a context: logical points through its origin into its bitmap, within its clip.
+class Surface {
+public:
+    explicit Surface(HDC dc) : found_(context(dc)) {
+        if (found_ != nullptr) {
+            raster_ = const_cast<Raster*>(bitmapRaster(found_->bitmap));
+        }
+        if (raster_ != nullptr) {
+            const RECT& clip = found_->clip;
+            const bool whole = clip.right <= clip.left || clip.bottom <= clip.top;
+            left_ = whole ? 0 : std::max<int>(clip.left, 0);
+            top_ = whole ? 0 : std::max<int>(clip.top, 0);
+            right_ = whole ? raster_->width : std::min<int>(clip.right, raster_->width);
+            bottom_ = whole ? raster_->height : std::min<int>(clip.bottom, raster_->height);
+        }
+    }
+    bool drawable() const { return raster_ != nullptr; }
+    const Drawing& drawing() const { return found_->drawing; }
+    Drawing& drawing() { return found_->drawing; }
+    void set(int x, int y, COLORREF color) {
+        BYTE* at = pixelAt(x, y);
+        if (at != nullptr) {
+            at[0] = BYTE(color);
+            at[1] = BYTE(color >> 8);
+            at[2] = BYTE(color >> 16);
+        }
+    }
+    void invert(int x, int y) {
+        if (BYTE* at = pixelAt(x, y)) {
+            at[0] = BYTE(~at[0]);
+            at[1] = BYTE(~at[1]);
+            at[2] = BYTE(~at[2]);
+        }
+    }
+    // Logical right and bottom left out.
+    void fill(int left, int top, int right, int bottom, COLORREF color) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                set(x, y, color);
+            }
+        }
+    }
+
+private:
+    BYTE* pixelAt(int x, int y) {
+        x += found_->drawing.origin.x;
+        y += found_->drawing.origin.y;
+        if (x < left_ || y < top_ || x >= right_ || y >= bottom_) {
+            return nullptr;
+        }
+        return raster_->rgb.data() +
+               (std::size_t(y) * std::size_t(raster_->width) + std::size_t(x)) * 3;
+    }
+
+    Context* found_ = nullptr;
+    Raster* raster_ = nullptr;
+    int left_ = 0;
+    int top_ = 0;
+    int right_ = 0;
+    int bottom_ = 0;
+};
+
+const Pen* selectedPen(const Drawing& drawing) {
+    auto found = state().pens.find(drawing.pen);
+    return found != state().pens.end() && found->second.style != PS_NULL ? &found->second : nullptr;
+}
+
+const Brush* solidBrush(HBRUSH brush) {
+    auto found = state().brushes.find(brush);
+    return found != state().brushes.end() && !found->second.hollow ? &found->second : nullptr;
+}
+
+// A line with the pen (a square of its width at each point), the end point left out.
+void drawLine(Surface& surface, const Pen& pen, POINT from, POINT to) {
+    int x = from.x;
+    int y = from.y;
+    const int dx = std::abs(to.x - x);
+    const int dy = -std::abs(to.y - y);
+    const int stepX = x < to.x ? 1 : -1;
+    const int stepY = y < to.y ? 1 : -1;
+    int error = dx + dy;
+    const int half = (pen.width - 1) / 2;
+    while (x != to.x || y != to.y) {
+        surface.fill(x - half, y - half, x - half + pen.width, y - half + pen.width, pen.color);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+struct TextFont {
+    EngineFont font;
+    BYTE charSet = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+// The selected font as text draws it: the cell's height from the file's cell, four fifths of
+// it above the baseline.
+TextFont textFont(HDC dc) {
+    TextFont text;
+    const Context* found = context(dc);
+    const std::vector<BYTE>* logical =
+        found != nullptr ? fontLogicalFont(found->drawing.font) : nullptr;
+    if (logical == nullptr) {
+        return text;
+    }
+    text.font = realiseLogicalFont(logical->data(), logical->size());
+    text.charSet = (*logical)[13];
+    if (text.font.file != nullptr && text.font.file->unitsPerEm() != 0) {
+        text.height = int(std::lround(double(text.font.emSize) * text.font.file->cellUnits() /
+                                      text.font.file->unitsPerEm()));
+        text.ascent = int(std::lround(text.height * 0.8));
+    }
+    return text;
+}
+
+// Draws (or, with no surface, measures) the text; its width.
+int layOutText(TextFont& text, const char* codes, INT16 count, Surface* surface, int x, int y,
+               COLORREF color) {
+    int width = 0;
+    if (text.font.file == nullptr || codes == nullptr) {
+        return 0;
+    }
+    for (INT16 i = 0; i < count; ++i) {
+        std::uint32_t character = 0;
+        if (!characterOfCode(text.charSet, BYTE(codes[i]), character)) {
+            continue;
+        }
+        MonoGlyph glyph;
+        if (!text.font.file->glyphBitmap(character, text.font.emSize, 1.0, surface != nullptr,
+                                         glyph)) {
+            continue;
+        }
+        if (surface != nullptr) {
+            for (int row = 0; row < glyph.rows; ++row) {
+                for (int column = 0; column < glyph.width; ++column) {
+                    const BYTE bits = glyph.bits[std::size_t(row * glyph.pitch + column / 8)];
+                    if ((bits & (0x80 >> (column % 8))) != 0) {
+                        surface->set(x + width + glyph.left + column,
+                                     y + text.ascent - glyph.top + row, color);
+                    }
+                }
+            }
+        }
+        width += glyph.advance;
+    }
+    return width;
+}
+
+} // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    return swapDrawing(dc, &Drawing::textColor, color, kInvalidColor);
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return swapDrawing(dc, &Drawing::backColor, color, kInvalidColor);
+}
+
+INT16 SetBkMode(HDC dc, INT16 mode) {
+    return swapDrawing(dc, &Drawing::backMode, mode, INT16{0});
+}
+
+DWORD SetViewportOrg(HDC dc, INT16 x, INT16 y) {
+    logCall("SetViewportOrg", {dc, x, y});
+    return packPoint(swapDrawing(dc, &Drawing::origin, POINT{x, y}, POINT{}));
+}
+
+DWORD MoveTo(HDC dc, INT16 x, INT16 y) {
+    logCall("MoveTo", {dc, x, y});
+    return packPoint(swapDrawing(dc, &Drawing::position, POINT{x, y}, POINT{}));
+}
+
+BOOL LineTo(HDC dc, INT16 x, INT16 y) {
+    Surface surface(dc);
+    if (!surface.drawable()) {
+        return 0;
+    }
+    logCall("LineTo", {dc, x, y});
+    if (const Pen* pen = selectedPen(surface.drawing())) {
+        drawLine(surface, *pen, surface.drawing().position, {x, y});
+    }
+    surface.drawing().position = {x, y};
+    return 1;
+}
+
+BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    Surface surface(dc);
+    if (!surface.drawable()) {
+        return 0;
+    }
+    logCall("Rectangle", {dc, left, top, right, bottom});
+    if (const Brush* brush = solidBrush(surface.drawing().brush)) {
+        surface.fill(left, top, right, bottom, brush->color);
+    }
+    if (const Pen* pen = selectedPen(surface.drawing())) {
+        const int w = pen->width;
+        surface.fill(left, top, right, top + w, pen->color);
+        surface.fill(left, bottom - w, right, bottom, pen->color);
+        surface.fill(left, top, left + w, bottom, pen->color);
+        surface.fill(right - w, top, right, bottom, pen->color);
+    }
+    return 1;
+}
+
+INT16 FillRect(HDC dc, const RECT* rectangle, HBRUSH brush) {
+    Surface surface(dc);
+    const Brush* solid = solidBrush(brush);
+    if (!surface.drawable() || rectangle == nullptr || solid == nullptr) {
+        return 0;
+    }
+    logCall("FillRect",
+            {dc, rectangle->left, rectangle->top, rectangle->right, rectangle->bottom, brush});
+    surface.fill(rectangle->left, rectangle->top, rectangle->right, rectangle->bottom,
+                 solid->color);
+    return 1;
+}
+
+void DrawFocusRect(HDC dc, const RECT* rectangle) {
+    Surface surface(dc);
+    if (!surface.drawable() || rectangle == nullptr) {
+        return;
+    }
+    logCall("DrawFocusRect",
+            {dc, rectangle->left, rectangle->top, rectangle->right, rectangle->bottom});
+    const RECT& r = *rectangle;
+    for (int x = r.left; x < r.right; x += 2) {
+        surface.invert(x, r.top);
+        if (r.bottom - 1 > r.top) {
+            surface.invert(x, r.bottom - 1);
+        }
+    }
+    for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+        surface.invert(r.left, y);
+        if (r.right - 1 > r.left) {
+            surface.invert(r.right - 1, y);
+        }
+    }
+}
+
+BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count) {
+    Surface surface(dc);
+    if (!surface.drawable() || count < 0) {
+        return 0;
+    }
+    if (state().logging) {
+        state().log.push_back(
+            "TextOut " + std::to_string(dc) + ' ' + std::to_string(x) + ' ' + std::to_string(y) +
+            ' ' +
+            std::string(text != nullptr ? text : "", text != nullptr ? std::size_t(count) : 0));
+    }
+    TextFont font = textFont(dc);
+    const Drawing drawing = surface.drawing();
+    if (drawing.backMode == OPAQUE) {
+        const int width = layOutText(font, text, count, nullptr, 0, 0, 0);
+        surface.fill(x, y, x + width, y + font.height, drawing.backColor);
+    }
+    layOutText(font, text, count, &surface, x, y, drawing.textColor);
+    return 1;
+}
+
+DWORD GetTextExtent(HDC dc, const char* text, INT16 count) {
+    TextFont font = textFont(dc);
+    const int width = count > 0 ? layOutText(font, text, count, nullptr, 0, 0, 0) : 0;
+    return DWORD(WORD(width)) | (DWORD(WORD(font.height)) << 16);
+}
+
+BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT16 sourceX,
+            INT16 sourceY, DWORD operation) {
+    Surface target(dc);
+    const Context* from = context(source);
+    const Raster* raster = from != nullptr ? bitmapRaster(from->bitmap) : nullptr;
+    if (!target.drawable() || raster == nullptr || operation != SRCCOPY) {
+        return 0;
+    }
+    logCall("BitBlt", {dc, x, y, width, height, source, sourceX, sourceY});
+    const Raster copy = *raster; // the source may be the target
+    const POINT origin = from->drawing.origin;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const int fromX = origin.x + sourceX + column;
+            const int fromY = origin.y + sourceY + row;
+            if (fromX >= 0 && fromY >= 0 && fromX < copy.width && fromY < copy.height) {
+                target.set(x + column, y + row, copy.pixel(INT16(fromX), INT16(fromY)));
+            }
+        }
+    }
+    return 1;
+}
+
+void setDCLogging(bool on) {
+    state().logging = on;
+    state().log.clear();
+}
+
+const std::vector<std::string>& dcLog() {
+    return state().log;
 }
 
 void resetApplicationDCs() {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "platform/win16/FontEngine.h"
+#include "platform/win16/MessageRecords.h"
 #include "platform/win16/Win16Types.h"
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -90,6 +92,99 @@ using TextOutHook = std::function<bool(HDC dc, HFONT font, INT16 x, INT16 y, UIN
 BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void* rectangle, const char* text,
                 UINT16 count, const INT16* widths);
 void setTextOutHook(TextOutHook hook);
+
+// Drawing in raster contexts. A memory context (CreateCompatibleDC) draws into the bitmap
+// selected into it; a window context (windowDC) into a bitmap with the window's client area at
+// an origin, clipped to it. Coordinates are logical, MM_TEXT: the context's origin plus x, y.
+// Both are the screen's: selecting a font into them calls no font hook.
+using HPEN = HANDLE16;
+using HBRUSH = HANDLE16;
+using HBITMAP = HANDLE16;
+// 0x00bbggrr.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+    return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
+}
+
+// The classic system colours.
+inline constexpr INT16 COLOR_WINDOW = 5;
+inline constexpr INT16 COLOR_WINDOWFRAME = 6;
+inline constexpr INT16 COLOR_WINDOWTEXT = 8;
+inline constexpr INT16 COLOR_HIGHLIGHT = 13;
+inline constexpr INT16 COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr INT16 COLOR_BTNFACE = 15;
+inline constexpr INT16 COLOR_BTNSHADOW = 16;
+inline constexpr INT16 COLOR_GRAYTEXT = 17;
+inline constexpr INT16 COLOR_BTNTEXT = 18;
+inline constexpr INT16 COLOR_BTNHIGHLIGHT = 20;
+// The colour of the index; black for an unknown one.
+COLORREF GetSysColor(INT16 index);
+
+// Stock pens and brushes beside the stock font.
+inline constexpr INT16 WHITE_BRUSH = 0;
+inline constexpr INT16 BLACK_BRUSH = 4;
+inline constexpr INT16 NULL_BRUSH = 5;
+inline constexpr INT16 WHITE_PEN = 6;
+inline constexpr INT16 BLACK_PEN = 7;
+inline constexpr INT16 NULL_PEN = 8;
+inline constexpr INT16 PS_SOLID = 0;
+inline constexpr INT16 PS_NULL = 5;
+inline constexpr INT16 TRANSPARENT = 1;
+inline constexpr INT16 OPAQUE = 2;
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// A bitmap's pixels: rows top down, three bytes (red, green, blue) a pixel.
+struct Raster {
+    INT16 width = 0;
+    INT16 height = 0;
+    std::vector<BYTE> rgb;
+    // The pixel's colour; 0 outside.
+    COLORREF pixel(INT16 x, INT16 y) const;
+};
+
+// A memory context, deleted by DeleteDC (of DeviceContexts, which passes it here).
+HDC CreateCompatibleDC(HDC dc);
+// False for a context that is no memory context of the application.
+bool deleteMemoryDC(HDC dc);
+// A bitmap of the size filled white; 0 for a size not positive or above 4096 either way.
+HBITMAP CreateCompatibleBitmap(HDC dc, INT16 width, INT16 height);
+// The bitmap's pixels; null for an unknown bitmap.
+const Raster* bitmapRaster(HBITMAP bitmap);
+// A context of the window drawing into the bitmap, its client area's top-left at x, y of it,
+// clipped to the client area; released by ReleaseDC. 0 for an unknown bitmap.
+HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y);
+// A pen of the style (PS_SOLID or PS_NULL), width (at least 1) and colour; a solid brush.
+HPEN CreatePen(INT16 style, INT16 width, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+// The colour set before (CLR_INVALID 0xFFFFFFFF for an unknown context); the mode before.
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+INT16 SetBkMode(HDC dc, INT16 mode);
+// Moves the logical origin; the origin before, x low and y high.
+DWORD SetViewportOrg(HDC dc, INT16 x, INT16 y);
+// The current position moves (the one before, x low, y high); LineTo draws with the pen up to
+// the point, leaving it out.
+DWORD MoveTo(HDC dc, INT16 x, INT16 y);
+BOOL LineTo(HDC dc, INT16 x, INT16 y);
+// The inside filled with the brush, the edge drawn with the pen; right and bottom left out.
+BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom);
+INT16 FillRect(HDC dc, const RECT* rectangle, HBRUSH brush);
+// A dotted frame of every other pixel, inverted (drawing it twice takes it away).
+void DrawFocusRect(HDC dc, const RECT* rectangle);
+// Text of code page 1250 drawn with the selected font's glyphs, its cell's top at y, in the
+// text colour (on the background colour when OPAQUE); FALSE for an unknown context or a
+// context without a bitmap.
+BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count);
+// The text's width low and its cell's height high, in the selected font.
+DWORD GetTextExtent(HDC dc, const char* text, INT16 count);
+// Copies a w x h block of the source's bitmap (SRCCOPY only).
+BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT16 sourceX,
+            INT16 sourceY, DWORD operation);
+
+// The call log of the drawing calls above and of objects made, selected and deleted, in
+// logical arguments ("Rectangle 257 0 0 10 10", "CreatePen 0 1 808080 = 260"); kept while on.
+void setDCLogging(bool on);
+const std::vector<std::string>& dcLog();
 
 // Fonts made and not deleted.
 std::size_t liveFontCount();

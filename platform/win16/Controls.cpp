@@ -459,11 +459,11 @@ void clickButton(HWND button) {
     notifyParent(button, BN_CLICKED);
 }
 
-void drawOwnerDrawnControl(HWND control) {
+void drawOwnerDrawnControl(HWND control, HANDLE16 given) {
     if (controlKind(control) != ControlKind::OwnerDrawn) {
         return;
     }
-    const HDC dc = GetDC(0);
+    const HDC dc = given != 0 ? given : GetDC(0);
     RECT client;
     GetClientRect(control, &client);
     DrawItem item;
@@ -478,7 +478,9 @@ void drawOwnerDrawnControl(HWND control) {
     std::array<BYTE, kDrawItemSize> bytes = drawItemBytes(item);
     ScopedFarReference reference(bytes.data(), kDrawItemKind, bytes.size());
     SendMessage(GetParent(control), WM_DRAWITEM, WORD(item.controlId), reference.lParam());
-    ReleaseDC(0, dc);
+    if (given == 0) {
+        ReleaseDC(0, dc);
+    }
 }
 
 INT16 itemWithText(HWND list, const std::string& text) {

@@ -43,8 +43,8 @@ LONG sendNotify(HWND window, const NotifyHeader& header);
 // then BN_CLICKED.
 void clickButton(HWND button);
 // An owner-drawn button asks its parent to draw it: WM_DRAWITEM, wParam the id, lParam a far
-// reference to the DRAWITEMSTRUCT, drawn on the screen's context.
-void drawOwnerDrawnControl(HWND control);
+// reference to the DRAWITEMSTRUCT, drawn on the context given (the screen's when 0).
+void drawOwnerDrawnControl(HWND control, HANDLE16 dc = 0);
 // The index of the item of exactly that text, of that datum; -1 when none.
 INT16 itemWithText(HWND list, const std::string& text);
 INT16 itemWithData(HWND list, DWORD data);

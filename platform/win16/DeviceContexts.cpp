@@ -1,5 +1,7 @@
 #include "platform/win16/DeviceContexts.h"
 
+#include "platform/win16/ApplicationDC.h"
+
 #include <array>
 #include <map>
 
@@ -51,8 +53,11 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const voi
 
 BOOL DeleteDC(HDC dc) {
     DeviceContexts& contexts = state();
-    contexts.log.push_back("DeleteDC");
     const auto found = contexts.open.find(dc);
+    if (found == contexts.open.end() && deleteMemoryDC(dc)) {
+        return TRUE16;
+    }
+    contexts.log.push_back("DeleteDC");
     if (found == contexts.open.end()) {
         return FALSE16;
     }

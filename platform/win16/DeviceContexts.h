@@ -21,7 +21,8 @@ void setDeviceContextEntries(EnableEntry enable, DisableEntry disable);
 // Records "CreateDC module device port", enables a PDEVICE for the device and answers its
 // handle; 0 without entries or when ENABLE answers 0.
 HDC CreateDC(const char* driver, const char* device, const char* port, const void* data);
-// Records "DeleteDC" and disables the context; FALSE for an unknown handle.
+// Records "DeleteDC" and disables the context; FALSE for an unknown handle. A memory context
+// of the application (CreateCompatibleDC) is deleted instead, unrecorded.
 BOOL DeleteDC(HDC dc);
 const std::vector<std::string>& deviceContextLog();
 void resetDeviceContexts();

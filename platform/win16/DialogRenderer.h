@@ -1,0 +1,20 @@
+// Pictures of the dialog manager's windows: a dialog or a property page with its child controls
+// from the window table, as a 96 dpi screen of the plain classic look would show them. The face
+// is COLOR_BTNFACE; texts are drawn with the font engine's DejaVu Sans, the character after an
+// '&' underlined ("&&" is an '&'), disabled texts gray; hidden controls are left out and
+// owner-drawn ones ask their parent to draw them (WM_DRAWITEM) on the picture's context.
+#pragma once
+
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/WindowFunctions.h"
+
+#include <string>
+
+namespace platform {
+
+// The window's client area; an empty raster for a window that is not live or has no area.
+Raster renderWindow(HWND window);
+// The picture written as a PNG file; false when there is none or it cannot be written.
+bool renderWindowToPng(HWND window, const std::string& path);
+
+} // namespace platform
