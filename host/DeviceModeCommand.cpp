@@ -147,7 +147,8 @@ void printNotTaken(const std::vector<std::pair<std::string, std::int16_t>>& fiel
     const std::uint32_t bits =
         out.size() >= devmode::kDmFields + 4 ? kitDecodeU32(out.data() + devmode::kDmFields) : 0;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const auto& [option, value] = *it;
+        const std::string& option = it->first;
+        const std::int16_t value = it->second;
         if (std::any_of(std::next(it), fields.end(),
                         [&](const auto& later) { return later.first == option; })) {
             continue; // a later --set of the field wins

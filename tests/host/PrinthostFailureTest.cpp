@@ -162,19 +162,26 @@ TEST_F(PrinthostFailure, AnEndlessOrOversizedFontCatalogueEndsAtOnceWithItsLine)
         std::string catalogue;
         std::string message;
     };
+    // The catalogue that cannot be opened comes first: its run reads none of it, and its peak
+    // is the program's own (a few megabytes, some hundred under the address sanitizer). A
+    // catalogue read no further than its limits adds little to it.
+    long ownPeakKilobytes = 0;
     for (const Case& c :
-         {Case{"/dev/zero", "PD_FONT_CATALOGUE: line 1 of /dev/zero: longer than 8192 bytes"},
+         {Case{(root_ / "none.txt").string(),
+               "cannot read " + (root_ / "none.txt").string() + " (No such file"},
+          Case{"/dev/zero", "PD_FONT_CATALOGUE: line 1 of /dev/zero: longer than 8192 bytes"},
           Case{longLine.string(), "line 1 of " + longLine.string() + ": longer than 8192 bytes"},
           Case{manyLines.string(),
-               "line 4097 of " + manyLines.string() + ": a catalogue holds at most 4096 lines"},
-          Case{(root_ / "none.txt").string(),
-               "cannot read " + (root_ / "none.txt").string() + " (No such file"}}) {
+               "line 4097 of " + manyLines.string() + ": a catalogue holds at most 4096 lines"}}) {
         SCOPED_TRACE(c.catalogue);
         const HostRun run = printhost(job(1), {"PD_FONT_CATALOGUE=" + c.catalogue});
         EXPECT_EQ(run.status, kSampleFailed) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
         EXPECT_LT(run.seconds, 1.0);
-        EXPECT_LT(run.peakKilobytes, 50 * 1024);
+        if (ownPeakKilobytes == 0) {
+            ownPeakKilobytes = run.peakKilobytes;
+        }
+        EXPECT_LT(run.peakKilobytes, ownPeakKilobytes + 40 * 1024);
         EXPECT_FALSE(fs::exists(output_));
     }
 }
