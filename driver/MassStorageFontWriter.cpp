@@ -3,30 +3,17 @@
 #include <algorithm>
 
 #include "driver/GOSServicesFactory.h"
+#include "fonts/MSDFontDataLayout.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/kit/KitReplacementFile.h"
 #include "platform/win16/FileSystem.h"
 
 namespace {
 
-// Header block: block size, stamp, device-name length and offset, creator length and offset,
-// version, font count, then the offset table.
-constexpr std::size_t kHeaderSize = 36;
-constexpr std::size_t kBlockSizeAt = 4;
-constexpr std::size_t kStampAt = 8;
-constexpr std::size_t kDeviceNameLengthAt = 12;
-constexpr std::size_t kDeviceNameAt = 14;
-constexpr std::size_t kCreatorLengthAt = 18;
-constexpr std::size_t kCreatorAt = 20;
-constexpr std::size_t kVersionAt = 24;
-constexpr std::size_t kFontCountAt = 28;
-constexpr std::size_t kOffsetTableAt = 32;
-// Font entry: record length, face-name length and offset, selection length and offset.
-constexpr std::size_t kFaceNameLengthAt = 4;
-constexpr std::size_t kFaceNameAt = 6;
-constexpr std::size_t kSelectionLengthAt = 10;
-constexpr std::size_t kSelectionAt = 12;
-constexpr std::size_t kFixedEntry = 26;
+using namespace msd_layout;
+
+// A new header: the fixed part and one offset.
+constexpr std::size_t kHeaderSize = kSmallestBlock;
 // The last bytes of every file.
 constexpr char kTrailer[] = "QXD";
 

@@ -5,32 +5,12 @@
 
 #include "fonts/GDeviceFontDescription.h"
 #include "fonts/GDeviceFontList.h"
+#include "fonts/MSDFontDataLayout.h"
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FileSystem.h"
 
 namespace {
-// Header block.
-constexpr std::size_t kStampAt = 8;
-constexpr std::size_t kDeviceNameLengthAt = 12;
-constexpr std::size_t kDeviceNameAt = 14;
-constexpr std::size_t kCreatorLengthAt = 18;
-constexpr std::size_t kCreatorAt = 20;
-constexpr std::size_t kFontCountAt = 28;
-constexpr std::size_t kOffsetTableAt = 32;
-// The smallest header: the fixed part and room for one offset.
-constexpr std::size_t kSmallestBlock = 36;
-
-// Font entry.
-constexpr std::size_t kFaceNameLengthAt = 4;
-constexpr std::size_t kFaceNameAt = 6;
-constexpr std::size_t kSelectionLengthAt = 10;
-constexpr std::size_t kSelectionAt = 12;
-constexpr std::size_t kWeightAt = 16;
-constexpr std::size_t kItalicAt = 18;
-constexpr std::size_t kAttributesAt = 20;
-constexpr std::size_t kHeightAt = 22;
-constexpr std::size_t kCodeCountAt = 24;
-constexpr std::size_t kFixedEntry = 26;
+using namespace msd_layout;
 
 constexpr std::uint8_t kAttributeFlagBit = 0x01;
 constexpr std::uint8_t kDimmFlagBit = 0x04;

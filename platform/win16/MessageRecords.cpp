@@ -3,27 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kit/KitLittleEndian.h"
+
 namespace platform {
 
 namespace {
 
-void putWord(BYTE* at, WORD value) {
-    at[0] = BYTE(value & 0xFF);
-    at[1] = BYTE(value >> 8);
-}
-
-WORD getWord(const BYTE* at) {
-    return WORD(at[0] | at[1] << 8);
-}
-
 void putHeader(BYTE* at, const NotifyHeader& header) {
-    putWord(at, header.from);
-    putWord(at + 2, header.id);
-    putWord(at + 4, header.code);
+    kitEncodeU16(at, header.from);
+    kitEncodeU16(at + 2, header.id);
+    kitEncodeU16(at + 4, header.code);
 }
 
 NotifyHeader getHeader(const BYTE* at) {
-    return NotifyHeader{getWord(at), getWord(at + 2), getWord(at + 4)};
+    return NotifyHeader{kitDecodeU16(at), kitDecodeU16(at + 2), kitDecodeU16(at + 4)};
 }
 
 const BYTE* block(LONG lParam, std::uint16_t kind, std::size_t needed) {
@@ -50,8 +43,8 @@ std::array<BYTE, kNotifyHeaderSize> notifyHeaderBytes(const NotifyHeader& header
 std::array<BYTE, kUpDownNotifySize> upDownNotifyBytes(const UpDownNotify& notify) {
     std::array<BYTE, kUpDownNotifySize> bytes{};
     putHeader(bytes.data(), notify.header);
-    putWord(bytes.data() + 6, WORD(notify.position));
-    putWord(bytes.data() + 8, WORD(notify.delta));
+    kitEncodeU16(bytes.data() + 6, WORD(notify.position));
+    kitEncodeU16(bytes.data() + 8, WORD(notify.delta));
     return bytes;
 }
 
@@ -62,7 +55,7 @@ std::array<BYTE, kDrawItemSize> drawItemBytes(const DrawItem& item) {
          {item.controlType, item.controlId, item.itemId, item.itemAction, item.itemState, item.item,
           item.dc, WORD(item.rectangle.left), WORD(item.rectangle.top), WORD(item.rectangle.right),
           WORD(item.rectangle.bottom), WORD(item.itemData & 0xFFFF), WORD(item.itemData >> 16)}) {
-        putWord(at, value);
+        kitEncodeU16(at, value);
         at += 2;
     }
     return bytes;
@@ -81,7 +74,8 @@ std::optional<UpDownNotify> upDownNotifyOf(LONG lParam) {
     if (bytes == nullptr) {
         return std::nullopt;
     }
-    return UpDownNotify{getHeader(bytes), INT16(getWord(bytes + 6)), INT16(getWord(bytes + 8))};
+    return UpDownNotify{getHeader(bytes), INT16(kitDecodeU16(bytes + 6)),
+                        INT16(kitDecodeU16(bytes + 8))};
 }
 
 std::optional<DrawItem> drawItemOf(LONG lParam) {
@@ -90,16 +84,16 @@ std::optional<DrawItem> drawItemOf(LONG lParam) {
         return std::nullopt;
     }
     DrawItem item;
-    item.controlType = getWord(bytes);
-    item.controlId = getWord(bytes + 2);
-    item.itemId = getWord(bytes + 4);
-    item.itemAction = getWord(bytes + 6);
-    item.itemState = getWord(bytes + 8);
-    item.item = getWord(bytes + 10);
-    item.dc = getWord(bytes + 12);
-    item.rectangle = RECT{INT16(getWord(bytes + 14)), INT16(getWord(bytes + 16)),
-                          INT16(getWord(bytes + 18)), INT16(getWord(bytes + 20))};
-    item.itemData = DWORD(getWord(bytes + 22)) | DWORD(getWord(bytes + 24)) << 16;
+    item.controlType = kitDecodeU16(bytes);
+    item.controlId = kitDecodeU16(bytes + 2);
+    item.itemId = kitDecodeU16(bytes + 4);
+    item.itemAction = kitDecodeU16(bytes + 6);
+    item.itemState = kitDecodeU16(bytes + 8);
+    item.item = kitDecodeU16(bytes + 10);
+    item.dc = kitDecodeU16(bytes + 12);
+    item.rectangle = RECT{INT16(kitDecodeU16(bytes + 14)), INT16(kitDecodeU16(bytes + 16)),
+                          INT16(kitDecodeU16(bytes + 18)), INT16(kitDecodeU16(bytes + 20))};
+    item.itemData = DWORD(kitDecodeU16(bytes + 22)) | DWORD(kitDecodeU16(bytes + 24)) << 16;
     return item;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win16/PropertySheet.h"
 
+#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/Controls.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/DialogTemplate.h"
@@ -13,24 +14,6 @@
 
 namespace platform {
 namespace {
-
-void putWord(BYTE* at, WORD value) {
-    at[0] = BYTE(value & 0xFF);
-    at[1] = BYTE(value >> 8);
-}
-
-void putDword(BYTE* at, DWORD value) {
-    putWord(at, WORD(value & 0xFFFF));
-    putWord(at + 2, WORD(value >> 16));
-}
-
-WORD getWord(const BYTE* at) {
-    return WORD(at[0] | at[1] << 8);
-}
-
-DWORD getDword(const BYTE* at) {
-    return DWORD(getWord(at)) | DWORD(getWord(at + 2)) << 16;
-}
 
 const BYTE* block(DWORD reference, std::uint16_t kind, std::size_t& size) {
     size = 0;
@@ -415,7 +398,7 @@ std::vector<DWORD> headerPages(const PropertySheetHeader& header) {
     }
     const BYTE* handles = block(header.pages, kPageHandleArrayKind, size);
     for (WORD i = 0; handles != nullptr && i < header.pageCount && 4 * (i + 1u) <= size; ++i) {
-        const DWORD handle = getDword(handles + 4 * i);
+        const DWORD handle = kitDecodeU32(handles + 4 * i);
         const SheetPage* page = pageOf(handle);
         if (page != nullptr && !page->inSheet &&
             std::find(pages.begin(), pages.end(), handle) == pages.end()) {
@@ -430,16 +413,16 @@ std::vector<DWORD> headerPages(const PropertySheetHeader& header) {
 std::array<BYTE, kPropertySheetPageSize> propertySheetPageBytes(const PropertySheetPage& page) {
     std::array<BYTE, kPropertySheetPageSize> bytes{};
     BYTE* at = bytes.data();
-    putDword(at, page.size);
-    putDword(at + 4, page.flags);
-    putWord(at + 8, page.instance);
-    putDword(at + 10, page.templateName);
-    putDword(at + 14, page.icon);
-    putDword(at + 18, page.title);
-    putDword(at + 22, page.procedure);
-    putDword(at + 26, DWORD(page.lParam));
-    putDword(at + 30, page.callback);
-    putDword(at + 34, page.refParent);
+    kitEncodeU32(at, page.size);
+    kitEncodeU32(at + 4, page.flags);
+    kitEncodeU16(at + 8, page.instance);
+    kitEncodeU32(at + 10, page.templateName);
+    kitEncodeU32(at + 14, page.icon);
+    kitEncodeU32(at + 18, page.title);
+    kitEncodeU32(at + 22, page.procedure);
+    kitEncodeU32(at + 26, DWORD(page.lParam));
+    kitEncodeU32(at + 30, page.callback);
+    kitEncodeU32(at + 34, page.refParent);
     return bytes;
 }
 
@@ -448,19 +431,19 @@ std::optional<PropertySheetPage> propertySheetPageOf(const BYTE* bytes, std::siz
         return std::nullopt;
     }
     PropertySheetPage page;
-    page.size = getDword(bytes);
+    page.size = kitDecodeU32(bytes);
     if (page.size < kPropertySheetPageSize || page.size > size) {
         return std::nullopt;
     }
-    page.flags = getDword(bytes + 4);
-    page.instance = getWord(bytes + 8);
-    page.templateName = getDword(bytes + 10);
-    page.icon = getDword(bytes + 14);
-    page.title = getDword(bytes + 18);
-    page.procedure = getDword(bytes + 22);
-    page.lParam = LONG(getDword(bytes + 26));
-    page.callback = getDword(bytes + 30);
-    page.refParent = getDword(bytes + 34);
+    page.flags = kitDecodeU32(bytes + 4);
+    page.instance = kitDecodeU16(bytes + 8);
+    page.templateName = kitDecodeU32(bytes + 10);
+    page.icon = kitDecodeU32(bytes + 14);
+    page.title = kitDecodeU32(bytes + 18);
+    page.procedure = kitDecodeU32(bytes + 22);
+    page.lParam = LONG(kitDecodeU32(bytes + 26));
+    page.callback = kitDecodeU32(bytes + 30);
+    page.refParent = kitDecodeU32(bytes + 34);
     return page;
 }
 
@@ -468,16 +451,16 @@ std::array<BYTE, kPropertySheetHeaderSize>
 propertySheetHeaderBytes(const PropertySheetHeader& header) {
     std::array<BYTE, kPropertySheetHeaderSize> bytes{};
     BYTE* at = bytes.data();
-    putDword(at, header.size);
-    putDword(at + 4, header.flags);
-    putWord(at + 8, header.parent);
-    putWord(at + 10, header.instance);
-    putDword(at + 12, header.icon);
-    putDword(at + 16, header.caption);
-    putWord(at + 20, header.pageCount);
-    putDword(at + 22, header.startPage);
-    putDword(at + 26, header.pages);
-    putDword(at + 30, header.callback);
+    kitEncodeU32(at, header.size);
+    kitEncodeU32(at + 4, header.flags);
+    kitEncodeU16(at + 8, header.parent);
+    kitEncodeU16(at + 10, header.instance);
+    kitEncodeU32(at + 12, header.icon);
+    kitEncodeU32(at + 16, header.caption);
+    kitEncodeU16(at + 20, header.pageCount);
+    kitEncodeU32(at + 22, header.startPage);
+    kitEncodeU32(at + 26, header.pages);
+    kitEncodeU32(at + 30, header.callback);
     return bytes;
 }
 
@@ -486,19 +469,19 @@ std::optional<PropertySheetHeader> propertySheetHeaderOf(const BYTE* bytes, std:
         return std::nullopt;
     }
     PropertySheetHeader header;
-    header.size = getDword(bytes);
+    header.size = kitDecodeU32(bytes);
     if (header.size < kPropertySheetHeaderSize || header.size > size) {
         return std::nullopt;
     }
-    header.flags = getDword(bytes + 4);
-    header.parent = getWord(bytes + 8);
-    header.instance = getWord(bytes + 10);
-    header.icon = getDword(bytes + 12);
-    header.caption = getDword(bytes + 16);
-    header.pageCount = getWord(bytes + 20);
-    header.startPage = getDword(bytes + 22);
-    header.pages = getDword(bytes + 26);
-    header.callback = getDword(bytes + 30);
+    header.flags = kitDecodeU32(bytes + 4);
+    header.parent = kitDecodeU16(bytes + 8);
+    header.instance = kitDecodeU16(bytes + 10);
+    header.icon = kitDecodeU32(bytes + 12);
+    header.caption = kitDecodeU32(bytes + 16);
+    header.pageCount = kitDecodeU16(bytes + 20);
+    header.startPage = kitDecodeU32(bytes + 22);
+    header.pages = kitDecodeU32(bytes + 26);
+    header.callback = kitDecodeU32(bytes + 30);
     return header;
 }
 
@@ -567,10 +550,10 @@ INT16 DoTabSheetDlg(HWND parent, DWORD descriptorReference) {
     }
     std::string name(reinterpret_cast<const char*>(descriptor), kTabNameSize);
     name.resize(name.find('\0') == std::string::npos ? kTabNameSize - 1 : name.find('\0'));
-    const WORD count = getWord(descriptor + 64);
-    const DWORD stride = getDword(descriptor + 72);
+    const WORD count = kitDecodeU16(descriptor + 64);
+    const DWORD stride = kitDecodeU32(descriptor + 72);
     std::size_t tabsSize = 0;
-    const BYTE* tabs = block(getDword(descriptor + 68), kTabSheetKind, tabsSize);
+    const BYTE* tabs = block(kitDecodeU32(descriptor + 68), kTabSheetKind, tabsSize);
     if (tabs == nullptr || stride < kTabEntrySize) {
         return -1;
     }
@@ -578,11 +561,11 @@ INT16 DoTabSheetDlg(HWND parent, DWORD descriptorReference) {
     for (std::size_t i = 0; i < count && (i + 1) * stride <= tabsSize; ++i) {
         const BYTE* tab = tabs + i * stride;
         auto page = std::make_unique<SheetPage>();
-        page->instance = getWord(tab + 8);
-        page->title = messageTextOf(LONG(getDword(tab + 18))).value_or(std::string());
-        page->procedure = dialogProcedureOf(getDword(tab + 22));
-        page->parameter = LONG(getDword(tab + 26));
-        if (takeResourceTemplate(*page, page->instance, getDword(tab + 10))) {
+        page->instance = kitDecodeU16(tab + 8);
+        page->title = messageTextOf(LONG(kitDecodeU32(tab + 18))).value_or(std::string());
+        page->procedure = dialogProcedureOf(kitDecodeU32(tab + 22));
+        page->parameter = LONG(kitDecodeU32(tab + 26));
+        if (takeResourceTemplate(*page, page->instance, kitDecodeU32(tab + 10))) {
             pages.push_back(filePage(std::move(page)));
         }
     }
