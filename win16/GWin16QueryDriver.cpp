@@ -7,13 +7,13 @@
 #include "driver/GDriverServer.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
+#include "driver/UiHostBlock.h"
 #include "foundation/GSettingsManager.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/MPersistent.h"
 #include "foundation/OSVersion.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
-#include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/PlatformFiles.h"
@@ -38,10 +38,9 @@ constexpr std::uint32_t kAllSheetKinds = 7;
 // What the printer's update status (0x139 of 0xE4) reports.
 constexpr std::int16_t kUpdated = 2;
 constexpr std::int16_t kUpdateFailed = 1;
-// The host block of UI_CONFIGTOSETTINGS and its name copies.
-constexpr std::size_t kHostBlockSize = 56;
-constexpr std::array<std::size_t, 3> kNameOffsets = {44, 48, 52};
-constexpr std::uint16_t kNameKind = 0x4E4D;
+// The name copies of the host block of UI_CONFIGTOSETTINGS.
+constexpr std::array<std::size_t, 3> kNameOffsets = {
+    uihost::kModelNameOffset, uihost::kPrinterNameOffset, uihost::kPortNameOffset};
 constexpr std::uint16_t kSmallDevmodeSize = 68;
 
 GOSServicesFactory* factory() {
@@ -416,7 +415,7 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
     // The host block: size, the driver, its document settings and device tree, the module
     // instance, 26 zero bytes, then copies of the model, printer and port names.
     platform::FarReferenceTable& table = platform::FarReferenceTable::global();
-    std::array<BYTE, kHostBlockSize> block{};
+    std::array<BYTE, uihost::kSize> block{};
     std::vector<FARREF> made;
     const auto file = [&](void* object, std::uint16_t kind, std::size_t size) {
         const FARREF reference = object != nullptr ? table.add(object, kind, size) : 0;
@@ -425,16 +424,19 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
         }
         return reference;
     };
-    kitEncodeU16(block.data(), kHostBlockSize);
-    kitEncodeU32(block.data() + 2,
-                 file(static_cast<GDriver*>(this), GDriverServer::kDriverReferenceKind, 0));
-    kitEncodeU32(block.data() + 6, file(documentSettingsKept(), SheetRequest::kSettingsKind, 0));
-    kitEncodeU32(block.data() + 10, file(deviceTree(), SheetRequest::kSettingsKind, 0));
-    kitEncodeU32(block.data() + 14, factory() != nullptr ? factory()->instanceHandle() : 0);
+    uihost::UiHostBlock host(block.data(), block.size());
+    host.setField16(uihost::kSizeOffset, uihost::kSize);
+    host.setField32(uihost::kDriverOffset,
+                    file(static_cast<GDriver*>(this), GDriverServer::kDriverReferenceKind, 0));
+    host.setField32(uihost::kSettingsOffset,
+                    file(documentSettingsKept(), uihost::kSettingsKind, 0));
+    host.setField32(uihost::kDeviceTreeOffset, file(deviceTree(), uihost::kSettingsKind, 0));
+    host.setField32(uihost::kInstanceOffset,
+                    factory() != nullptr ? factory()->instanceHandle() : 0);
     std::array<std::string, 3> names = {modelName(), printerName(), portName()};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        kitEncodeU32(block.data() + kNameOffsets[i],
-                     file(names[i].data(), kNameKind, names[i].size() + 1));
+        host.setField32(kNameOffsets[i],
+                        file(names[i].data(), uihost::kNameKind, names[i].size() + 1));
     }
     const std::int16_t answer = runConfigToSettings(block.data(), block.size());
     for (const FARREF reference : made) {

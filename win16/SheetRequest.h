@@ -9,6 +9,7 @@
 //  38 callback data  42 parent (16)   44 result (16)    46 zero
 #pragma once
 
+#include "driver/UiHostBlock.h"
 #include "foundation/OSVersion.h"
 #include "platform/win16/Win16Types.h"
 #include "platform/win16/gdi/DriverEntryPoints.h"
@@ -30,7 +31,7 @@ public:
     // Kinds of the references the request makes.
     static constexpr std::uint16_t kRequestKind = 0x5352;
     static constexpr std::uint16_t kRecordKind = 0x5352 + 1;
-    static constexpr std::uint16_t kSettingsKind = 0x5352 + 2;
+    static constexpr std::uint16_t kSettingsKind = uihost::kSettingsKind;
     static constexpr std::uint16_t kCodeKind = 0x5352 + 3;
 
     // The sheet's release callback, given the request's own reference; the add-page callback
