@@ -105,8 +105,8 @@ protected:
         reported->insert(forms);
         auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
         devices->insert(device("Tray unit", GPaperHandlingDevice::kInputDevice, 1, 1, {}));
-        devices->insert(device("Stacker", GPaperHandlingDevice::kOutputDevice, 1, 1,
-                               {3, 4, 17, 18}, 2));
+        devices->insert(
+            device("Stacker", GPaperHandlingDevice::kOutputDevice, 1, 1, {3, 4, 17, 18}, 2));
         devices->insert(device("Sorter", GPaperHandlingDevice::kOutputDevice, 1, 1, {5}, 3));
         devices->insert(device("Not fitted", GPaperHandlingDevice::kInputDevice, 1, 0, {}));
         devices->insert(device("Main", GPaperHandlingDevice::kInputDevice, 0, 1, {1, 2}, 3));
