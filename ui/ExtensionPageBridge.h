@@ -2,7 +2,7 @@
 // their own to the property sheet and keep private values. Its records come from the settings
 // of the host block when the pages are counted: list 987 of member 368 (one composite per
 // extension: slot 995, texts 988 to 994, flags 996) and list 997 of member 367 (slot 995, text
-// 998). An extension whose flags have the value 4 has pages: its module (991) is loaded from
+// 998). An extension whose flags have the bit of value 4 has pages: its module (991) is loaded from
 // the driver's module directory and asked for interface 1.
 //
 // The context the extensions' calls receive is the bridge; a context that is no live bridge

@@ -4,8 +4,9 @@
 // configuration runs forwarded to every module. Every operation that takes a host block (its
 // far reference) loads the module list first when it is empty.
 //
-// The property-sheet launcher's operations of the same object are declared with the
-// dialogs that define them.
+// The same object is the property-sheet launcher: its operations (create, destroy,
+// showPropertySheet, releasePages) and its sheet-open flag join this class, defined with the
+// dialogs.
 #pragma once
 
 #include "platform/win16/Win16Types.h"
