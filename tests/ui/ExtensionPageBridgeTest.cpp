@@ -78,6 +78,19 @@ TEST_F(ExtensionPageBridgeTest, KeepsTheLastPagesThatFitAndReleasesOnce) {
     EXPECT_EQ(platform::GetProcAddress(module, kQueryInterfaceName), nullptr);
 }
 
+TEST_F(ExtensionPageBridgeTest, ASecondCountReleasesWhatTheFirstLoaded) {
+    PageExtensionStandIn pages("PAGES.DLL");
+    pages.pageCount = 1;
+    makeBlock(extensionSettings({extensionRecord(0, "Ext", "PAGES.DLL", 4)}, {}));
+    ExtensionPageBridge bridge;
+    EXPECT_EQ(bridge.initialize(host, 0), 1);
+    EXPECT_EQ(bridge.initialize(host, 0), 1);
+    EXPECT_EQ(pages.released, 1);
+    EXPECT_EQ(bridge.context().count, 1);
+    EXPECT_EQ(platform::moduleCounters().loads, 2);
+    EXPECT_EQ(platform::moduleCounters().frees, 1);
+}
+
 TEST_F(ExtensionPageBridgeTest, ExtensionsThatRefuseOrFailAddNoPages) {
     PageExtensionStandIn refusing("REFUSE.DLL");
     refusing.pageCount = 2;
