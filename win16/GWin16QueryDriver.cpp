@@ -7,6 +7,8 @@
 #include "driver/GDriverServer.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
+#include "driver/PropertySheetSeam.h"
+#include "driver/SheetRequest.h"
 #include "driver/UiHostBlock.h"
 #include "foundation/GSettingsManager.h"
 #include "foundation/GValueAttribute.h"
@@ -21,8 +23,6 @@
 #include "platform/win16/WindowFunctions.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin16DriverIdentifier.h"
-#include "win16/PropertySheetSeam.h"
-#include "win16/SheetRequest.h"
 
 #include <array>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/PropertySheetSeam.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "win16/PropertySheetSeam.h"
 
 #include <algorithm>
 #include <cstring>

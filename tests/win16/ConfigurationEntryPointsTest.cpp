@@ -4,6 +4,8 @@
 #include "config/GNRAProvider.h"
 #include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
+#include "driver/PropertySheetSeam.h"
+#include "driver/SheetRequest.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
@@ -29,8 +31,6 @@
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin95QueryDriver.h"
-#include "win16/PropertySheetSeam.h"
-#include "win16/SheetRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // query drivers, a fixed clock and no property sheet, port, or mutex chain left from before.
 #pragma once
 
+#include "driver/PropertySheetSeam.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
-#include "win16/PropertySheetSeam.h"
 
 class ConfigurationTest : public DriverServerTest {
 protected:

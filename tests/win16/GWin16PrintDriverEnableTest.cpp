@@ -2,6 +2,7 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/MassStorageFonts.h"
+#include "driver/TimedDialogSeam.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -16,7 +17,6 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/MSDFontFile.h"
 #include "win16/ClassStartupTable.h"
-#include "win16/TimedDialogSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "win16/PropertySheetSeam.h"
+#include "driver/PropertySheetSeam.h"
 
-#include "win16/SheetRequest.h"
+#include "driver/SheetRequest.h"
 
 namespace {
 

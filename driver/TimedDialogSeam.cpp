@@ -1,4 +1,4 @@
-#include "win16/TimedDialogSeam.h"
+#include "driver/TimedDialogSeam.h"
 
 namespace {
 
