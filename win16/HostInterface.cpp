@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -171,11 +172,13 @@ PD_EXPORT DWORD GDISCRIPTREPORT(char* text, DWORD size, DWORD* problems) {
     for (const std::string& error : platform::scriptErrors()) {
         report += "script error: " + error + "\n";
     }
+    // The pictures by their names in the folder: the folder's path is the host's, in its own
+    // encoding, not text of the code page.
     for (const std::string& path : platform::picturesTaken()) {
-        report += "picture " + path + "\n";
+        report += "picture " + std::filesystem::path(path).filename().string() + "\n";
     }
     for (const std::string& path : platform::picturesFailed()) {
-        report += "picture not written: " + path + "\n";
+        report += "picture not written: " + std::filesystem::path(path).filename().string() + "\n";
     }
     if (problems != nullptr) {
         *problems =

@@ -67,23 +67,16 @@ TEST_F(PropertiesCommand, WhileTheDriverShowsNoSheetItEndsWithStatusThree) {
 TEST_F(PropertiesCommand, TheScriptEditsThePagesAndTheConfirmedSettingsComeBack) {
     const fs::path devmode = root_ / "devmode.bin";
     const fs::path pictures = root_ / "pictures";
-    const PropertiesRun run = properties({"--set",    "1021=3",
-                                          "--set",    "1032=1",
-                                          "--click",  "1050",
-                                          "--click",  "1",
-                                          "--click",  "1013@4,4",
-                                          "--answer", "CANCEL",
-                                          "--page",   "Papier",
-                                          "--set",    "2015=Letter",
-                                          "--render", pictures.string(),
-                                          "-o",       devmode.string()});
+    const PropertiesRun run = properties(
+        {"--set", "1021=3",  "--set",    "1032=1",          "--click", "1050",          "--click",
+         "1",     "--click", "1013@4,4", "--answer",        "CANCEL",  "--page",        "Papier",
+         "--set", "2015=#1", "--render", pictures.string(), "-o",      devmode.string()});
     ASSERT_EQ(run.status, 0) << run.errors << run.output;
     EXPECT_EQ(run.output, "answer 1\n"
                           "message box 4 \"Kopie\" \"Czy pokazać pomoc?\" style 0x0001 answer 2\n"
-                          "picture " +
-                              (pictures / "dialog11520-1.png").string() + "\n" + "picture " +
-                              (pictures / "page1.png").string() + "\n" + "picture " +
-                              (pictures / "page2.png").string() + "\n");
+                          "picture dialog11520-1.png\n"
+                          "picture page1.png\n"
+                          "picture page2.png\n");
     EXPECT_EQ(field(devmode, gdi::devmode::kDmCopies), 3);
     EXPECT_EQ(field(devmode, gdi::devmode::kDmOrientation), gdi::devmode::kLandscape);
     // The pages' 252 x 276 and 252 x 354 dialog units, the dialog's 260 x 232, at 6 x 13.

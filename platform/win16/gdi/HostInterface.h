@@ -68,8 +68,8 @@ PD_EXPORT void GDISETPICTUREFOLDER(const char* folder);
 PD_EXPORT BOOL GDISHOWSPROPERTYSHEET();
 // The report of the script's run so far, one line each, code page 1250: each message box
 // (message box OWNER "CAPTION" "TEXT" style 0xSTYLE answer N; a quote, backslash or line break
-// in a text as \", \\, \n), each script error (script error: WHAT), each picture (picture
-// PATH, or picture not written: PATH). Copied zero-ended into `text` when it fits in `size`
-// bytes, else nothing is written; the answer is its length without the zero. `problems`, when
-// given, receives the number of script errors and pictures not written.
+// in a text as \", \\, \n), each script error (script error: WHAT), each picture by its name
+// in the folder (picture NAME, or picture not written: NAME). Copied zero-ended into `text` when it
+// fits in `size` bytes, else nothing is written; the answer is its length without the zero.
+// `problems`, when given, receives the number of script errors and pictures not written.
 PD_EXPORT DWORD GDISCRIPTREPORT(char* text, DWORD size, DWORD* problems);

@@ -4,7 +4,7 @@
 // the library's exports. On "Podstawy" the copies (1021) and the orientation (1031, 1032) come
 // from the request's settings and go back to them on OK; "Informacje..." (1050) opens the
 // driver-information dialog (11520), and the "?" (1013) asks a question in a message box. On
-// "Papier" the paper list (2015) holds "A4" and "Letter".
+// "Papier" the paper list (2015) holds "A4" and "Letter", their system paper ids as item data.
 #include "driver/GDriver.h"
 #include "driver/PropertySheetSeam.h"
 #include "driver/SheetRequest.h"
@@ -97,10 +97,13 @@ BOOL basicPage(HWND page, UINT message, WORD wParam, LONG lParam) {
 BOOL paperPage(HWND page, UINT message, WORD, LONG lParam) {
     if (message == WM_INITDIALOG) {
         keepRequest(page, lParam);
-        for (const char* paper : {"A4", "Letter"}) {
+        // The papers with their system ids as item data.
+        for (const auto& [paper, id] : {std::pair{"A4", 9}, std::pair{"Letter", 1}}) {
             std::string text = paper;
             ScopedFarReference reference(text.data(), kMessageTextKind, text.size() + 1);
-            SendDlgItemMessage(page, kPaperList, CB_ADDSTRING, 0, reference.lParam());
+            const LONG at =
+                SendDlgItemMessage(page, kPaperList, CB_ADDSTRING, 0, reference.lParam());
+            SendDlgItemMessage(page, kPaperList, CB_SETITEMDATA, WORD(at), id);
         }
         SendDlgItemMessage(page, kPaperList, CB_SETCURSEL, 0, 0);
         return TRUE16;
