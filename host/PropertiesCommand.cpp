@@ -15,8 +15,6 @@ namespace {
 
 namespace devmode = gdi::devmode;
 
-// The application's request: the sheet shown, the result in the output buffer.
-constexpr WORD kPrompt = 4;
 constexpr int kScriptCodePage = 1250;
 constexpr int kNoSheet = 3;
 
@@ -134,7 +132,7 @@ int runPropertiesCommand(const DriverLibrary& library, const PropertiesOptions& 
     if (!options.renderFolder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.renderFolder, error);
-        if (!std::filesystem::is_directory(options.renderFolder)) {
+        if (!std::filesystem::is_directory(options.renderFolder, error)) {
             return fail("cannot make the folder " + options.renderFolder);
         }
         exports.setPictureFolder(options.renderFolder.c_str());
@@ -149,9 +147,9 @@ int runPropertiesCommand(const DriverLibrary& library, const PropertiesOptions& 
     const INT16 size = exports.extDeviceMode(0, SamplePrinterSession::kInstance, nullptr, 0, device,
                                              port, nullptr, 0, nullptr, 0);
     std::vector<BYTE> out(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const INT16 answer = exports.extDeviceMode(0, SamplePrinterSession::kInstance, out.data(),
-                                               static_cast<DWORD>(out.size()), device, port,
-                                               nullptr, 0, nullptr, kPrompt | devmode::kModeCopy);
+    const INT16 answer = exports.extDeviceMode(
+        0, SamplePrinterSession::kInstance, out.data(), static_cast<DWORD>(out.size()), device,
+        port, nullptr, 0, nullptr, devmode::kModePrompt | devmode::kModeCopy);
     std::printf("answer %d\n", answer);
     const DWORD problems = printReport(exports);
     if (answer != 1 && answer != 2) {
