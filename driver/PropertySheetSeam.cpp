@@ -19,51 +19,71 @@ void record(const std::string& line) {
     state().log.push_back(line);
 }
 
+// The launcher of this class's own body: each call recorded and answered by the script.
+class RecordingLauncher : public PropertySheetLauncher {
+public:
+    ~RecordingLauncher() override { record("delete"); }
+
+    std::int16_t addPages(SheetRequest& request) override {
+        record("add " + std::to_string(request.kindBits()));
+        if (state().script.onRequest) {
+            state().script.onRequest(request);
+        }
+        if (SheetRequest::AddPageCallback callback = request.addPageCallback()) {
+            callback(1, request.callbackData());
+        }
+        return state().script.addPagesAnswer;
+    }
+
+    std::int16_t show(SheetRequest& request, std::int16_t code) override {
+        record("show " + std::to_string(code) + " " + std::to_string(request.kindBits()));
+        if (state().script.onRequest) {
+            state().script.onRequest(request);
+        }
+        const std::int16_t answer = state().script.showAnswer;
+        if (answer == 1) {
+            request.setResult(SheetRequest::kConfirmed);
+        }
+        return answer;
+    }
+
+    void releasePages() override { record("release pages"); }
+};
+
+const PropertySheetSeam defaultSeam;
+const PropertySheetSeam* installedSeam = nullptr;
+
 } // namespace
 
-PropertySheetLauncher::~PropertySheetLauncher() {
-    record("delete");
-}
+PropertySheetLauncher::~PropertySheetLauncher() = default;
 
-std::int16_t PropertySheetLauncher::addPages(SheetRequest& request) {
-    record("add " + std::to_string(request.kindBits()));
-    if (state().script.onRequest) {
-        state().script.onRequest(request);
-    }
-    if (SheetRequest::AddPageCallback callback = request.addPageCallback()) {
-        callback(1, request.callbackData());
-    }
-    return state().script.addPagesAnswer;
-}
+PropertySheetSeam::~PropertySheetSeam() = default;
 
-std::int16_t PropertySheetLauncher::show(SheetRequest& request, std::int16_t code) {
-    record("show " + std::to_string(code) + " " + std::to_string(request.kindBits()));
-    if (state().script.onRequest) {
-        state().script.onRequest(request);
-    }
-    const std::int16_t answer = state().script.showAnswer;
-    if (answer == 1) {
-        request.setResult(SheetRequest::kConfirmed);
-    }
-    return answer;
-}
-
-void PropertySheetLauncher::releasePages() {
-    record("release pages");
-}
-
-std::unique_ptr<PropertySheetLauncher> makePropertySheetLauncher() {
+std::unique_ptr<PropertySheetLauncher> PropertySheetSeam::makeLauncher() const {
     if (state().script.launcherFails) {
         return nullptr;
     }
     record("make");
-    return std::make_unique<PropertySheetLauncher>();
+    return std::make_unique<RecordingLauncher>();
 }
 
-std::int16_t runConfigToSettings(const std::uint8_t* block, std::size_t size) {
+std::int16_t PropertySheetSeam::configToSettings(const std::uint8_t* block,
+                                                 std::size_t size) const {
     record("config " + std::to_string(size));
     state().configBlock.assign(block, block + size);
     return state().script.configToSettingsAnswer != 0 ? 1 : 0;
+}
+
+bool PropertySheetSeam::showsSheet() const {
+    return false;
+}
+
+const PropertySheetSeam& PropertySheetSeam::installed() {
+    return installedSeam != nullptr ? *installedSeam : defaultSeam;
+}
+
+void PropertySheetSeam::install(const PropertySheetSeam* seam) {
+    installedSeam = seam;
 }
 
 PropertySheetScript& propertySheetScript() {

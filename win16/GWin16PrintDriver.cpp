@@ -684,7 +684,7 @@ std::int16_t GWin16PrintDriver::notifyStoredJob() {
     }
     request.strings = {printerName(), portName(), user, jobName(), location};
     request.module = configurationString();
-    if (runTimedDialog(request) == 0) {
+    if (TimedDialogSeam::installed().run(request) == 0) {
         setStoredJobWord(1);
     }
     return 1;

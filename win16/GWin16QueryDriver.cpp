@@ -278,7 +278,7 @@ std::int16_t GWin16QueryDriver::runSheet(HANDLE16 window, std::uint32_t kindBits
                                          std::uint32_t callerWord) {
     std::unique_ptr<SheetRequest> request = makeSheetRequest(window);
     std::unique_ptr<PropertySheetLauncher> launcher =
-        request != nullptr ? makePropertySheetLauncher() : nullptr;
+        request != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
     if (launcher == nullptr) {
         return -1;
     }
@@ -438,7 +438,8 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
         host.setField32(kNameOffsets[i],
                         file(names[i].data(), uihost::kNameKind, names[i].size() + 1));
     }
-    const std::int16_t answer = runConfigToSettings(block.data(), block.size());
+    const std::int16_t answer =
+        PropertySheetSeam::installed().configToSettings(block.data(), block.size());
     for (const FARREF reference : made) {
         table.remove(reference);
     }
@@ -455,7 +456,7 @@ std::int16_t GWin16QueryDriver::runExtensionPages(std::unique_ptr<GWin16DeviceMo
     {
         std::unique_ptr<SheetRequest> request = makeSheetRequest(platform::GetFocus());
         std::unique_ptr<PropertySheetLauncher> launcher =
-            request != nullptr ? makePropertySheetLauncher() : nullptr;
+            request != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
         if (launcher != nullptr) {
             request->setKindBits(kAllSheetKinds);
             request->setAddPageCallback(&acceptEveryPage);

@@ -88,7 +88,7 @@ std::int16_t GWin95QueryDriver::extDeviceModePropSheet(HANDLE16 window, HANDLE16
     // One sheet at a time: a sheet still open is closed first.
     closeSheet();
     request_ = makeSheetRequest(window);
-    launcher_ = request_ != nullptr ? makePropertySheetLauncher() : nullptr;
+    launcher_ = request_ != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
     if (launcher_ == nullptr) {
         request_.reset();
         return -1;

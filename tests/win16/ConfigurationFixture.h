@@ -16,6 +16,8 @@ protected:
         factory->setFixedClock(2026, 12, 27, 10, 0, 0, 0);
         driverModule().lastPort.clear();
         GTaskMutexChain::instance().reset();
+        // The recorder of the property sheet answers, as each test scripts it.
+        PropertySheetSeam::install(nullptr);
         resetPropertySheets();
     }
     void TearDown() override {

@@ -186,6 +186,25 @@ TEST_F(Win16PrintDriverTest, StoredJobNotificationShowsTheTimedDialog) {
     EXPECT_EQ(driver->storedJobWord(), 1) << "a dialog not made sets the notification flag";
 }
 
+TEST_F(Win16PrintDriverTest, TheStoredJobDialogIsTheInstalledSeams) {
+    struct RefusingDialog : TimedDialogSeam {
+        std::int16_t run(const TimedDialogRequest& request) const override {
+            templates.push_back(request.templateId);
+            return 0;
+        }
+        mutable std::vector<std::uint16_t> templates;
+    } seam;
+    printer.jobTemplate->insert(new GStringAttribute("maria", kStorageUserId));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    TimedDialogSeam::install(&seam);
+    driver->notifyStoredJob();
+    TimedDialogSeam::install(nullptr);
+    EXPECT_EQ(seam.templates, std::vector<std::uint16_t>{11540});
+    EXPECT_TRUE(timedDialogRequests().empty()) << "the recorder saw nothing";
+    EXPECT_EQ(driver->storedJobWord(), 1);
+}
+
 TEST_F(Win16PrintDriverTest, NoStoredJobDialogWithoutUserName) {
     auto driver = makeDriver();
     ASSERT_EQ(enableDevice(*driver), 1);

@@ -92,6 +92,8 @@ class Win16PrintDriverTest : public ServicesFactoryTest {
 protected:
     void SetUp() override {
         ServicesFactoryTest::SetUp();
+        // The recorder of the timed dialog answers.
+        TimedDialogSeam::install(nullptr);
         resetTimedDialogs();
         platform::resetCompanionModules();
     }
