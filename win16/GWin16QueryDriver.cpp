@@ -38,6 +38,8 @@ constexpr std::uint32_t kAllSheetKinds = 7;
 // What the printer's update status (0x139 of 0xE4) reports.
 constexpr std::int16_t kUpdated = 2;
 constexpr std::int16_t kUpdateFailed = 1;
+// The sheet's answer when the user cancelled it.
+constexpr std::int16_t kSheetCancelled = 2;
 // The name copies of the host block of UI_CONFIGTOSETTINGS.
 constexpr std::array<std::size_t, 3> kNameOffsets = {
     uihost::kModelNameOffset, uihost::kPrinterNameOffset, uihost::kPortNameOffset};
@@ -260,6 +262,10 @@ std::int16_t GWin16QueryDriver::applyModeBits(HANDLE16 window, BYTE* out, DWORD 
             ok = 0;
         }
     }
+    // A sheet the user cancelled stays cancelled: the steps after it still write the device
+    // mode (unchanged by the sheet), but their success must not tell the caller the user
+    // confirmed.
+    const bool cancelled = answer == kSheetCancelled && (mode & kPrompt) != 0;
     if (ok == 1 && (mode & kCopy) != 0 && out != nullptr) {
         ok = held != nullptr && held->copyTo(out, outSize) != 0 ? 1 : 0;
         answer = ok == 1 ? 1 : -1;
@@ -270,6 +276,9 @@ std::int16_t GWin16QueryDriver::applyModeBits(HANDLE16 window, BYTE* out, DWORD 
     }
     if (ok == 1 && mode == kPrivateBlockMode && out != nullptr) {
         answer = writePrivateBlock(out, outSize, in, inSize, mode) == 1 ? 1 : -1;
+    }
+    if (cancelled && answer == 1) {
+        answer = kSheetCancelled;
     }
     return ok;
 }

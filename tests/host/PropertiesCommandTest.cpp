@@ -88,6 +88,7 @@ TEST_F(PropertiesCommand, TheScriptEditsThePagesAndTheConfirmedSettingsComeBack)
     const PropertiesRun cancelled =
         properties({"--set", "1021=5", "--click", "2", "-o", devmode.string()});
     EXPECT_EQ(cancelled.status, 0) << cancelled.errors;
+    EXPECT_EQ(cancelled.output.substr(0, 9), "answer 2\n") << "the call says cancelled";
     EXPECT_EQ(field(devmode, gdi::devmode::kDmCopies), 1);
 }
 

@@ -222,6 +222,10 @@ TEST_F(ConfigurationEntryPoints, ThePromptShowsTheSheetAndStoresWhatTheUserConfi
 
     propertySheetScript().showAnswer = 2;
     EXPECT_EQ(extDeviceMode(nullptr, nullptr, 4), 2) << "cancelled";
+    // The output buffer still gets the device mode, and the call still says cancelled.
+    Bytes afterCancel(1100, 0xEE);
+    EXPECT_EQ(extDeviceMode(&afterCancel, nullptr, 4 | kOut), 2);
+    EXPECT_EQ(word(afterCancel, gdi::devmode::kDmSize), 148);
     propertySheetScript().showAnswer = 0;
     Bytes untouched(1100, 0xEE);
     EXPECT_EQ(extDeviceMode(&untouched, nullptr, 4 | kOut), -1);
