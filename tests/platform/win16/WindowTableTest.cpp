@@ -341,6 +341,8 @@ TEST(MessageRecords, LayoutsAreTheSixteenBitOnes) {
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.end()),
               hexBytes("04 00 2E 04 00 00 01 00 00 00 09 00 20 00 00 00 00 00 96 00 FF FF "
                        "44 33 22 11"));
+    // Other tests of the process may have left references of their own.
+    const std::size_t before = FarReferenceTable::global().size();
     {
         ScopedFarReference reference(bytes.data(), kDrawItemKind, bytes.size());
         EXPECT_EQ(drawItemOf(reference.lParam())->itemData, 0x11223344u);
@@ -348,7 +350,7 @@ TEST(MessageRecords, LayoutsAreTheSixteenBitOnes) {
         ScopedFarReference shortBlock(bytes.data(), kDrawItemKind, 25);
         EXPECT_FALSE(drawItemOf(shortBlock.lParam()));
     }
-    EXPECT_EQ(FarReferenceTable::global().size(), 0u) << "the references end with their call";
+    EXPECT_EQ(FarReferenceTable::global().size(), before) << "the references end with their call";
 }
 
 } // namespace
