@@ -129,7 +129,7 @@ inline constexpr WORD kPageInterface = 1;
 inline constexpr WORD kPageHostInterface = kDriverQueryInterface;
 // One page an extension describes.
 struct PageDescriptor {
-    DWORD flags; // the page entry's flags
+    DWORD flags;   // the page entry's flags
     WORD reserved; // not read
     // The page entry's template field: an integer id in the low word (high word 0), or a far
     // reference to a template in memory.

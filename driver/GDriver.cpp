@@ -148,14 +148,19 @@ GPeripheral* GDriver::printerPeripheral() const {
     return dynamic_cast<GPeripheral*>(findSetting(deviceTree_, kPrinterPeripheralId));
 }
 
+GConfiguration* GDriver::printerConfigurationOf(const MPersistent* deviceTree) {
+    const auto* peripheral =
+        dynamic_cast<const GPeripheral*>(findSetting(deviceTree, kPrinterPeripheralId));
+    return peripheral != nullptr ? peripheral->configuration() : nullptr;
+}
+
 MPersistent* GDriver::printingLanguage() const {
     const GPeripheral* printer = printerPeripheral();
     return printer != nullptr ? printer->findByKind(GPrinter::kPrintingLanguageKind) : nullptr;
 }
 
 GConfiguration* GDriver::printerConfiguration() const {
-    const GPeripheral* peripheral = printerPeripheral();
-    return peripheral != nullptr ? peripheral->configuration() : nullptr;
+    return printerConfigurationOf(deviceTree_);
 }
 
 MPersistent* GDriver::mediaPool() const {

@@ -234,6 +234,8 @@ public:
     MPersistent* printingLanguage() const;
     // The configuration of the printer peripheral; null without device tree or peripheral.
     GConfiguration* printerConfiguration() const override;
+    // The same for any device tree (null: none).
+    static GConfiguration* printerConfigurationOf(const MPersistent* deviceTree);
     // Members 189 (media pool) and 90 (paper-handling devices) of the printer configuration.
     MPersistent* mediaPool() const;
     MPersistent* paperHandlingDevices() const;

@@ -20,10 +20,8 @@
 
 namespace {
 
-// Media that bound the paper sizes: the smallest and largest size of the media list, and the
-// smallest and largest custom size of the media pool.
-constexpr std::int16_t kSmallestMedia = 17385;
-constexpr std::int16_t kLargestMedia = 17384;
+// Media that bound the custom paper sizes: the smallest and largest custom size of the media
+// pool.
 constexpr std::int16_t kSmallestCustomMedia = 17389;
 constexpr std::int16_t kLargestCustomMedia = 17388;
 // Custom size ids of user forms, and the mapping ids of user forms.
@@ -90,12 +88,12 @@ MPersistent* GDriver::mediaList() {
 bool GDriver::paperSizeLimits(std::int16_t orientation, std::uint16_t xResolution,
                               std::uint16_t yResolution, GPoint& smallest, GPoint& largest) {
     const auto* pool = dynamic_cast<const GMediaPool*>(mediaList());
-    const GMedia* low =
-        pool != nullptr ? pool->findBySizeId(kSmallestMedia, orientation, xResolution, yResolution)
-                        : nullptr;
-    const GMedia* high =
-        pool != nullptr ? pool->findBySizeId(kLargestMedia, orientation, xResolution, yResolution)
-                        : nullptr;
+    const GMedia* low = pool != nullptr ? pool->findBySizeId(kSmallestMediaSize, orientation,
+                                                             xResolution, yResolution)
+                                        : nullptr;
+    const GMedia* high = pool != nullptr ? pool->findBySizeId(kLargestMediaSize, orientation,
+                                                              xResolution, yResolution)
+                                         : nullptr;
     if (low != nullptr) {
         smallest = low->paperSize();
     }

@@ -572,3 +572,7 @@ inline constexpr std::int32_t kJobHookSettingId = 434; // 0x1B2
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;
 inline constexpr std::int16_t kLastUserPaperSize = 0x43E7;
+// Pseudo sizes of the media list whose paper sizes are the largest and the smallest paper the
+// printer takes.
+inline constexpr std::int16_t kLargestMediaSize = 0x43E8;
+inline constexpr std::int16_t kSmallestMediaSize = 0x43E9;

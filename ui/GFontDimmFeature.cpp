@@ -32,7 +32,7 @@ std::int16_t addLoadedFont(const char* faceName, const char*, std::span<const st
 GFontDimmFeature::~GFontDimmFeature() = default;
 
 GDriver& GFontDimmFeature::driver() const {
-    return owner().hostInterface();
+    return *owner().hostInterface();
 }
 
 bool GFontDimmFeature::listed(const GFontMassStorageDevice& device) const {

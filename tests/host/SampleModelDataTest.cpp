@@ -34,6 +34,7 @@
 #include "tests/support/JobReader.h"
 #include "tests/support/MSDFontFile.h"
 #include "tests/support/PlatformTest.h"
+#include "tests/support/SheetFixture.h"
 #include "tests/support/StandInPrintDriver.h"
 #include "tests/support/TestServicesFactory.h"
 #include "tests/support/TrueTypeBuilder.h"
@@ -336,7 +337,8 @@ TEST_F(SamplePrinterTest, AFontSwitchedOffOnItsDimmLeavesTheWritersList) {
     ASSERT_TRUE(factory->setPrinterString(driver, "DIMMFonts2", "C:\\FONTS\\DIMM2.FNT"));
     setMassStorageDeviceState(driver, 7, 1);
 
-    GGuardian guardian(driver);
+    SheetHostBlock host(&driver, nullptr, driver.deviceTree());
+    GGuardian guardian(host.block());
     GFontDimmFeature feature(guardian);
     feature.loadDevices();
     ASSERT_EQ(feature.deviceCount(), 1);

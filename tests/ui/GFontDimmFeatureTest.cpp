@@ -16,6 +16,7 @@
 #include "platform/kit/KitClassRegistry.h"
 #include "platform/win16/FileSystem.h"
 #include "tests/support/MSDFontFile.h"
+#include "tests/support/SheetFixture.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "ui/GFontMassStorageDevice.h"
 #include "ui/GGuardian.h"
@@ -96,7 +97,8 @@ protected:
     const std::string kFolder = "C:\\WINDOWS\\SYSTEM\\";
     MSDFontRecord alpha{"Alpha", "S1", 400, 0, 0x04, 2, 0, {101}};
     MSDFontRecord beta{"Beta", "S2", 400, 0, 0x04, 0x82, 0, {101}};
-    GGuardian guardian{driver};
+    SheetHostBlock host{&driver, nullptr, driver.deviceTree()};
+    GGuardian guardian{host.block()};
 };
 
 TEST_F(FontDimmFeatureTest, LoadsTheDevicesOfTheSlotsSwitchedOn) {

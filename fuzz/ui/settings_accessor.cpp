@@ -1,0 +1,157 @@
+// The settings accessor over settings of any content: a sheet of the sample model whose
+// settings are an attribute-tree stream (full mode, read against the sample's defaults; its
+// open settings hold members of any kind) and whose device data also hold a copy of them,
+// then a fixed script of reads, writes, moves into children, value lists, paper sizes and
+// range reads on keys taken from the input's last bytes. Checked here: a read-only accessor
+// leaves its tree equal to a copy taken before, and writing back the value just read records
+// no change. The node types of the sample's settings (states, colour settings) are plugged in,
+// as at start-up.
+// Input: byte 0 the number of key bytes at the end (at most 64), then the stream, then the
+// keys.
+#include "command/CommandClasses.h"
+#include "command/StateNodeType.h"
+#include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeTreeCodec.h"
+#include "foundation/GAttributeTreeNodeTable.h"
+#include "foundation/GBasicIStreamManager.h"
+#include "foundation/SettingIds.h"
+#include "fuzz/support/FuzzInput.h"
+#include "fuzz/support/FuzzSetup.h"
+#include "media/MediaClasses.h"
+#include "platform/kit/KitStreamKind.h"
+#include "raster/color/ColorNodeTypes.h"
+#include "raster/pipeline/RasterClasses.h"
+#include "tests/support/SampleModelDriver.h"
+#include "tests/support/SheetFixture.h"
+#include "ui/GGuardian.h"
+#include "ui/GRangeFeature.h"
+#include "ui/GSettingsAccessor.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keys the accessor treats apart, and ids the sample settings use.
+constexpr std::int32_t kKeys[] = {kUIStateId,     kMediaPoolId,   kCustomSizesId, kTemplateEntryId,
+                                  kPaperSizeId,   kOrientationId, kResolutionId,  kXResolutionId,
+                                  kYResolutionId, kFitToSizeId,   kLockListId,    0,
+                                  0x40000019,     0x4000001C,     0x400000BB};
+
+std::int32_t keyFrom(fuzz::FuzzInput& keys) {
+    const std::uint8_t choice = keys.byte();
+    if (choice < std::size(kKeys)) {
+        return kKeys[choice];
+    }
+    const std::int32_t raw = keys.word();
+    return (choice & 1) != 0 ? raw | 0x40000000 : raw;
+}
+
+void check(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// Reads on the accessor and writes through it; the reads of a read-only accessor run the
+// writes too, which must be refused.
+void runScript(GSettingsAccessor accessor, fuzz::FuzzInput& keys) {
+    std::int32_t value = 0;
+    std::int16_t field = 0;
+    std::string text;
+    std::vector<std::int16_t> list;
+    for (int step = 0; step < 4; ++step) {
+        const std::int32_t key = keyFrom(keys);
+        accessor.getInt(key, value);
+        accessor.getRangeMaximum(key, field);
+        accessor.getRangeValue(key, field);
+        accessor.getString(key, text);
+        accessor.getStringValue(key, text);
+        accessor.getValueList(key, list);
+        accessor.wasSelected(key);
+        std::unique_ptr<MPersistent> copy(accessor.copyOf(key));
+        accessor.mediaForPaper(static_cast<std::int16_t>(keys.word()));
+        accessor.setInt(key, value + 1);
+        accessor.setString(key, text + "x");
+        accessor.addIntIfMissing(keyFrom(keys), 1);
+        accessor.addValueList(keyFrom(keys), &list);
+        accessor.enterChild(keyFrom(keys));
+    }
+    accessor.supportedPaperSizes(list);
+}
+
+// The sample model's host driver, made once: its defaults read the streams, its device data
+// hold the media list.
+SampleModelDriver* sampleDriver = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUp({foundationClassRows(), commandClassRows(), rasterClassRows(), mediaClassRows()});
+    addStateNodeType(GAttributeTreeNodeTable::shared());
+    addColorNodeTypes(GAttributeTreeNodeTable::shared());
+    sampleDriver = new SampleModelDriver(0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size > 4097) {
+        return 0;
+    }
+    const std::size_t keyCount = std::min<std::size_t>(data[0] % 65, size - 1);
+    const std::size_t streamSize = size - 1 - keyCount;
+    static GAttributeTreeCodec codec;
+    GBasicIStreamManager in(reinterpret_cast<const char*>(data + 1),
+                            static_cast<std::uint32_t>(streamSize), kKitBinaryStream);
+    std::unique_ptr<MPersistent> settings(
+        codec.read(*in.stream(), in, *sampleDriver, GAttributeTreeCodec::kFullMode));
+    if (settings == nullptr) {
+        return 0;
+    }
+    fuzz::FuzzInput keys(data + 1 + streamSize, keyCount);
+    // The device data: the sample's configuration with a copy of the settings, taken out again
+    // at the end.
+    MPersistent* configuration = sampleDriver->printerConfiguration();
+    MPersistent* copy = settings->deepCopy();
+    configuration->insert(copy);
+    {
+        SheetHostBlock host(sampleDriver, settings.get(), sampleDriver->deviceTree());
+        GGuardian guardian(host.block());
+
+        const std::unique_ptr<MPersistent> before(settings->deepCopy());
+        runScript(GSettingsAccessor::constructReadOnly(settings.get(), &guardian), keys);
+        check(settings->isEqualTo(*before));
+        check(guardian.changeSet().empty());
+        const std::unique_ptr<MPersistent> copyBefore(copy->deepCopy());
+        runScript(guardian.deviceDataAccessor(), keys);
+        check(copy->isEqualTo(*copyBefore));
+        check(guardian.changeSet().empty());
+
+        for (GSettingsAccessor accessor :
+             {guardian.settingsAccessor(), guardian.uiStateAccessor()}) {
+            for (int step = 0; step < 4; ++step) {
+                const std::int32_t key = keyFrom(keys);
+                std::int32_t value = 0;
+                if (accessor.getInt(key, value)) {
+                    const std::size_t recorded = guardian.changeSet().size();
+                    check(accessor.setInt(key, value));
+                    check(guardian.changeSet().size() == recorded);
+                }
+            }
+            runScript(accessor, keys);
+        }
+        const GRangeFeature range(guardian, keyFrom(keys), keyFrom(keys));
+        range.maximum();
+        range.minimum();
+        range.step();
+        range.rangeValue();
+    }
+    delete configuration->remove(copy);
+    return 0;
+}
