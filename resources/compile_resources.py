@@ -10,11 +10,18 @@ The resource file, one statement a line ('#' starts a comment line):
     dialog ID page|modal X Y CX CY "CAPTION" [ours]
         KIND ID X Y CX CY ["TEXT"] [hidden] [disabled] [ours]
     end
+    bitmap ID [ours]
+        colors RRGGBB ...
+        "ROW"
+    end
 
 Texts take \\n (byte 10), \\" and \\\\. "ours" marks a text that is our own, not the driver's.
 Kinds: push, default, check, radio, group, owner, static, picture, edit, list, ownerlist, combo,
-dropdown, updown, scroll. A character outside code page 1250, a string longer than 255 bytes, an
-id given twice or a malformed line stops the build with the line's number.
+dropdown, updown, scroll. A bitmap lists up to 16 colours, then its rows top down, one hex digit
+(the colour's place in the list) a pixel, every row as wide as the first; it is compiled into a
+device-independent bitmap of 1 bit a pixel for two colours, else 4. A character outside code
+page 1250, a string longer than 255 bytes, an id given twice or a malformed line stops the build
+with the line's number.
 """
 
 import pathlib
@@ -22,6 +29,7 @@ import re
 import struct
 import sys
 
+RT_BITMAP = 2
 RT_DIALOG = 5
 
 WS_CHILD = 0x40000000
@@ -188,6 +196,51 @@ class Dialog:
         return out
 
 
+class Bitmap:
+    def __init__(self, ident, line):
+        self.ident = ident
+        self.colors = None
+        self.rows = []
+        self.line = line
+
+    def add(self, words, line):
+        if words[0] == "colors":
+            if self.colors is not None or self.rows or not 2 <= len(words) <= 17:
+                raise ResourceError(f"line {line}: colors RRGGBB ... (1 to 16), before the rows")
+            if not all(isinstance(w, str) and re.fullmatch(r"[0-9A-Fa-f]{6}", w) for w in words[1:]):
+                raise ResourceError(f"line {line}: a colour is RRGGBB")
+            self.colors = [int(w, 16) for w in words[1:]]
+            return
+        if self.colors is None or len(words) != 1 or not isinstance(words[0], tuple):
+            raise ResourceError(f"line {line}: a bitmap row is \"HEX DIGITS\", after the colors")
+        row = words[0][1].decode("ascii", errors="replace")
+        if not row or not all(c in "0123456789ABCDEFabcdef" and int(c, 16) < len(self.colors)
+                              for c in row):
+            raise ResourceError(f"line {line}: a pixel names no colour")
+        if self.rows and len(row) != len(self.rows[0]):
+            raise ResourceError(f"line {line}: rows differ in width")
+        self.rows.append([int(c, 16) for c in row])
+
+    def bytes(self, line):
+        if not self.rows:
+            raise ResourceError(f"line {line}: bitmap {self.ident} has no rows")
+        width, height = len(self.rows[0]), len(self.rows)
+        depth = 1 if len(self.colors) <= 2 else 4
+        stride = (width * depth + 31) // 32 * 4
+        header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, stride * height,
+                             3780, 3780, len(self.colors), 0)
+        table = b"".join(struct.pack("<BBBB", c & 0xFF, c >> 8 & 0xFF, c >> 16, 0)
+                         for c in self.colors)
+        bits = b""
+        for row in reversed(self.rows):  # bottom up
+            value = 0
+            for pixel in row:
+                value = value << depth | pixel
+            value <<= stride * 8 - width * depth
+            bits += value.to_bytes(stride, "big")
+        return header + table + bits
+
+
 def version_node(key, value, children=b""):
     """A node of the 16-bit version block: length, value length, key, value, children."""
     head = zero_ended(key.encode("ascii"))
@@ -217,8 +270,10 @@ def version_block(language, codepage, version):
 def compile_file(path):
     strings = {}
     dialogs = {}
+    bitmaps = {}
     version = None
     dialog = None
+    bitmap = None
     for line, raw in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
         body = raw.strip()
         if not body or body.startswith("#"):
@@ -231,6 +286,19 @@ def compile_file(path):
                 dialog = None
             else:
                 dialog.add(words, line)
+        elif bitmap is not None:
+            if head == "end":
+                bitmaps[bitmap.ident] = bitmap.bytes(line)
+                bitmap = None
+            else:
+                bitmap.add(words, line)
+        elif head == "bitmap":
+            if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "ours"):
+                raise ResourceError(f"line {line}: bitmap ID [ours]")
+            ident = number(words[1], line)
+            if ident in bitmaps:
+                raise ResourceError(f"line {line}: bitmap {ident} given twice")
+            bitmap = Bitmap(ident, line)
         elif head == "string":
             if len(words) not in (3, 4) or not isinstance(words[2], tuple) or \
                     (len(words) == 4 and words[3] != "ours"):
@@ -258,9 +326,11 @@ def compile_file(path):
             raise ResourceError(f"line {line}: unknown statement {head!r}")
     if dialog is not None:
         raise ResourceError(f"dialog {dialog.ident} has no end")
+    if bitmap is not None:
+        raise ResourceError(f"bitmap {bitmap.ident} has no end")
     if version is None:
         raise ResourceError("no version statement")
-    return strings, dialogs, version
+    return strings, dialogs, bitmaps, version
 
 
 def literal(data):
@@ -275,18 +345,22 @@ def byte_list(data):
     return "\n".join(lines)
 
 
-def write_tables(output, strings, dialogs, version):
+def write_tables(output, strings, dialogs, bitmaps, version):
     out = ["// Generated from the driver's resource file by compile_resources.py: do not edit.",
            '#include "resources/ResourceTables.h"', "", "namespace resources {", "",
            "namespace {", ""]
     for ident, data in sorted(dialogs.items()):
         out += [f"const std::uint8_t kDialog{ident}[] = {{", byte_list(data), "};", ""]
+    for ident, data in sorted(bitmaps.items()):
+        out += [f"const std::uint8_t kBitmap{ident}[] = {{", byte_list(data), "};", ""]
     out += ["const std::uint8_t kVersionBlock[] = {", byte_list(version), "};", ""]
     out += ["const CompiledString kStrings[] = {"]
     out += [f"    {{{ident}, {literal(data)}, {len(data)}}}," for ident, data in sorted(strings.items())]
     out += ["};", "", "const CompiledResource kResources[] = {"]
     out += [f"    {{{RT_DIALOG}, {ident}, kDialog{ident}, sizeof kDialog{ident}}},"
             for ident in sorted(dialogs)]
+    out += [f"    {{{RT_BITMAP}, {ident}, kBitmap{ident}, sizeof kBitmap{ident}}},"
+            for ident in sorted(bitmaps)]
     out += ["};", "", "} // namespace", "",
             "std::span<const CompiledString> compiledStrings() {", "    return kStrings;", "}", "",
             "std::span<const CompiledResource> compiledResources() {", "    return kResources;",
@@ -303,11 +377,11 @@ def main(argv):
         print(__doc__.splitlines()[2].strip(), file=sys.stderr)
         return 2
     try:
-        strings, dialogs, version = compile_file(argv[1])
+        strings, dialogs, bitmaps, version = compile_file(argv[1])
     except ResourceError as error:
         print(f"{argv[1]}: {error}", file=sys.stderr)
         return 1
-    write_tables(argv[2], strings, dialogs, version)
+    write_tables(argv[2], strings, dialogs, bitmaps, version)
     if len(argv) == 5:
         seeds = pathlib.Path(argv[4])
         seeds.mkdir(parents=True, exist_ok=True)

@@ -175,9 +175,28 @@ TEST_F(ResourceTablesTest, VersionBlockNamesPolishInCodePage1250) {
               hexBytes("BD 04 EF FE 00 00 01 00 02 00 04 00"));
 }
 
+TEST_F(ResourceTablesTest, BitmapsAreDeviceIndependentBitmapsBottomUp) {
+    const auto mask = image.resources.find({RT_BITMAP, 9901});
+    ASSERT_NE(mask, image.resources.end());
+    // Header (40 bytes: 4 x 4, 1 plane, 1 bit, uncompressed, 16 bytes of rows, 3780 pixels a
+    // metre, 2 colours), black and white, the rows bottom up ("0001" first), 4 bytes each.
+    EXPECT_EQ(mask->second, hexBytes("28 00 00 00 04 00 00 00 04 00 00 00 01 00 01 00"
+                                     "00 00 00 00 10 00 00 00 C4 0E 00 00 C4 0E 00 00"
+                                     "02 00 00 00 00 00 00 00 00 00 00 00 FF FF FF 00"
+                                     "10 00 00 00 00 00 00 00 80 00 00 00 C0 00 00 00"));
+    const auto corner = image.resources.find({RT_BITMAP, 9900});
+    ASSERT_NE(corner, image.resources.end());
+    ASSERT_EQ(corner->second.size(), 40u + 3 * 4 + 4 * 4) << "4 bits a pixel for 3 colours";
+    EXPECT_EQ(std::vector<std::uint8_t>(corner->second.begin() + 52, corner->second.end()),
+              hexBytes("01 12 00 00 11 01 00 00 01 10 00 00 00 10 00 00"));
+}
+
 TEST_F(ResourceTablesTest, FuzzSeedsAreTheCompiledTemplates) {
     // Written by: compile_resources.py DriverResources.txt OUT.cpp --seeds DIR
     for (const auto& [key, bytes] : image.resources) {
+        if (key.type != RT_DIALOG) {
+            continue;
+        }
         const std::string path =
             std::string(PD_TEMPLATE_SEEDS) + "/template-" + std::to_string(key.id);
         std::ifstream in(path, std::ios::binary);
