@@ -14,12 +14,18 @@ The resource file, one statement a line ('#' starts a comment line):
         colors RRGGBB ...
         "ROW"
     end
+    cursor ID HOTX HOTY [ours]
+        "ROW"
+    end
 
 Texts take \\n (byte 10), \\" and \\\\. "ours" marks a text that is our own, not the driver's.
 Kinds: push, default, check, radio, group, owner, static, picture, edit, list, ownerlist, combo,
 dropdown, updown, scroll. A bitmap lists up to 16 colours, then its rows top down, one hex digit
 (the colour's place in the list) a pixel, every row as wide as the first; it is compiled into a
-device-independent bitmap of 1 bit a pixel for two colours, else 4. A character outside code
+device-independent bitmap of 1 bit a pixel for two colours, else 4. A cursor's rows (at most 32
+of at most 32 pixels, the rest of its 32 x 32 transparent) take '#' black, 'o' white, '.'
+transparent and '~' the screen inverted; it is compiled into a cursor directory (the ID) naming
+one cursor image (numbered from 1) of the hot spot, the image and the mask. A character outside code
 page 1250, a string longer than 255 bytes, an id given twice or a malformed line stops the build
 with the line's number.
 """
@@ -29,8 +35,13 @@ import re
 import struct
 import sys
 
+RT_CURSOR = 1
 RT_BITMAP = 2
 RT_DIALOG = 5
+RT_GROUP_CURSOR = 12
+CURSOR_SIZE = 32
+# cursor pixel: (image bit, mask bit)
+CURSOR_PIXELS = {"#": (0, 0), "o": (1, 0), ".": (0, 1), "~": (1, 1)}
 
 WS_CHILD = 0x40000000
 WS_VISIBLE = 0x10000000
@@ -226,19 +237,66 @@ class Bitmap:
             raise ResourceError(f"line {line}: bitmap {self.ident} has no rows")
         width, height = len(self.rows[0]), len(self.rows)
         depth = 1 if len(self.colors) <= 2 else 4
-        stride = (width * depth + 31) // 32 * 4
-        header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, stride * height,
-                             3780, 3780, len(self.colors), 0)
+        bits = packed_rows(self.rows, depth, width)
         table = b"".join(struct.pack("<BBBB", c & 0xFF, c >> 8 & 0xFF, c >> 16, 0)
                          for c in self.colors)
-        bits = b""
-        for row in reversed(self.rows):  # bottom up
-            value = 0
-            for pixel in row:
-                value = value << depth | pixel
-            value <<= stride * 8 - width * depth
-            bits += value.to_bytes(stride, "big")
-        return header + table + bits
+        return dib_header(width, height, depth, len(bits), len(self.colors)) + table + bits
+
+
+def packed_rows(rows, depth, width):
+    """Rows of pixel values bottom up, each a multiple of 4 bytes, most significant bit first."""
+    stride = (width * depth + 31) // 32 * 4
+    bits = b""
+    for row in reversed(rows):
+        value = 0
+        for pixel in row:
+            value = value << depth | pixel
+        value <<= stride * 8 - len(row) * depth
+        bits += value.to_bytes(stride, "big")
+    return bits
+
+
+def dib_header(width, height, depth, size, colors):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, size, 3780, 3780, colors, 0)
+
+
+class Cursor:
+    def __init__(self, ident, hot_x, hot_y, line):
+        if not (0 <= hot_x < CURSOR_SIZE and 0 <= hot_y < CURSOR_SIZE):
+            raise ResourceError(f"line {line}: the hot spot lies outside the cursor")
+        self.ident = ident
+        self.hot = (hot_x, hot_y)
+        self.rows = []
+
+    def add(self, words, line):
+        if len(words) != 1 or not isinstance(words[0], tuple):
+            raise ResourceError(f"line {line}: a cursor row is \"PIXELS\"")
+        row = words[0][1].decode("ascii", errors="replace")
+        if not row or len(row) > CURSOR_SIZE or len(self.rows) == CURSOR_SIZE or \
+                any(c not in CURSOR_PIXELS for c in row):
+            raise ResourceError(f"line {line}: a cursor row is up to 32 of # o . ~")
+        self.rows.append(row)
+
+    def bytes(self, line):
+        """The cursor image: the hot spot, then a bitmap of twice the height."""
+        if not self.rows:
+            raise ResourceError(f"line {line}: cursor {self.ident} has no rows")
+        rows = [row.ljust(CURSOR_SIZE, ".") for row in self.rows]
+        rows += ["." * CURSOR_SIZE] * (CURSOR_SIZE - len(rows))
+        image = [[CURSOR_PIXELS[c][0] for c in row] for row in rows]
+        mask = [[CURSOR_PIXELS[c][1] for c in row] for row in rows]
+        # The image's rows, then the mask's, each bottom up: the mask is the top half of a
+        # bitmap read bottom up.
+        bits = packed_rows(mask + image, 1, CURSOR_SIZE)
+        return (struct.pack("<HH", *self.hot) +
+                dib_header(CURSOR_SIZE, 2 * CURSOR_SIZE, 1, len(bits), 2) +
+                struct.pack("<8B", 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0) + bits)
+
+    @staticmethod
+    def directory(image_id, image):
+        """The cursor directory: reserved, type 2, one entry of size, planes, depth, length, id."""
+        return struct.pack("<HHHHHHHIH", 0, 2, 1, CURSOR_SIZE, 2 * CURSOR_SIZE, 1, 1,
+                           len(image), image_id)
 
 
 def version_node(key, value, children=b""):
@@ -271,9 +329,11 @@ def compile_file(path):
     strings = {}
     dialogs = {}
     bitmaps = {}
+    cursors = {}
     version = None
     dialog = None
     bitmap = None
+    cursor = None
     for line, raw in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
         body = raw.strip()
         if not body or body.startswith("#"):
@@ -292,6 +352,19 @@ def compile_file(path):
                 bitmap = None
             else:
                 bitmap.add(words, line)
+        elif cursor is not None:
+            if head == "end":
+                cursors[cursor.ident] = cursor.bytes(line)
+                cursor = None
+            else:
+                cursor.add(words, line)
+        elif head == "cursor":
+            if len(words) not in (4, 5) or (len(words) == 5 and words[4] != "ours"):
+                raise ResourceError(f"line {line}: cursor ID HOTX HOTY [ours]")
+            ident = number(words[1], line)
+            if ident in cursors:
+                raise ResourceError(f"line {line}: cursor {ident} given twice")
+            cursor = Cursor(ident, number(words[2], line), number(words[3], line), line)
         elif head == "bitmap":
             if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "ours"):
                 raise ResourceError(f"line {line}: bitmap ID [ours]")
@@ -328,9 +401,11 @@ def compile_file(path):
         raise ResourceError(f"dialog {dialog.ident} has no end")
     if bitmap is not None:
         raise ResourceError(f"bitmap {bitmap.ident} has no end")
+    if cursor is not None:
+        raise ResourceError(f"cursor {cursor.ident} has no end")
     if version is None:
         raise ResourceError("no version statement")
-    return strings, dialogs, bitmaps, version
+    return strings, dialogs, bitmaps, cursors, version
 
 
 def literal(data):
@@ -345,7 +420,7 @@ def byte_list(data):
     return "\n".join(lines)
 
 
-def write_tables(output, strings, dialogs, bitmaps, version):
+def write_tables(output, strings, dialogs, bitmaps, cursors, version):
     out = ["// Generated from the driver's resource file by compile_resources.py: do not edit.",
            '#include "resources/ResourceTables.h"', "", "namespace resources {", "",
            "namespace {", ""]
@@ -353,6 +428,13 @@ def write_tables(output, strings, dialogs, bitmaps, version):
         out += [f"const std::uint8_t kDialog{ident}[] = {{", byte_list(data), "};", ""]
     for ident, data in sorted(bitmaps.items()):
         out += [f"const std::uint8_t kBitmap{ident}[] = {{", byte_list(data), "};", ""]
+    # Cursor images are numbered from 1 in the order of their directories' ids.
+    images = {}
+    for number_, (ident, data) in enumerate(sorted(cursors.items()), 1):
+        images[ident] = number_
+        out += [f"const std::uint8_t kCursorImage{number_}[] = {{", byte_list(data), "};", "",
+                f"const std::uint8_t kCursor{ident}[] = {{",
+                byte_list(Cursor.directory(number_, data)), "};", ""]
     out += ["const std::uint8_t kVersionBlock[] = {", byte_list(version), "};", ""]
     out += ["const CompiledString kStrings[] = {"]
     out += [f"    {{{ident}, {literal(data)}, {len(data)}}}," for ident, data in sorted(strings.items())]
@@ -361,6 +443,10 @@ def write_tables(output, strings, dialogs, bitmaps, version):
             for ident in sorted(dialogs)]
     out += [f"    {{{RT_BITMAP}, {ident}, kBitmap{ident}, sizeof kBitmap{ident}}},"
             for ident in sorted(bitmaps)]
+    for ident in sorted(cursors):
+        number_ = images[ident]
+        out += [f"    {{{RT_CURSOR}, {number_}, kCursorImage{number_}, sizeof kCursorImage{number_}}},",
+                f"    {{{RT_GROUP_CURSOR}, {ident}, kCursor{ident}, sizeof kCursor{ident}}},"]
     out += ["};", "", "} // namespace", "",
             "std::span<const CompiledString> compiledStrings() {", "    return kStrings;", "}", "",
             "std::span<const CompiledResource> compiledResources() {", "    return kResources;",
@@ -377,11 +463,11 @@ def main(argv):
         print(__doc__.splitlines()[2].strip(), file=sys.stderr)
         return 2
     try:
-        strings, dialogs, bitmaps, version = compile_file(argv[1])
+        strings, dialogs, bitmaps, cursors, version = compile_file(argv[1])
     except ResourceError as error:
         print(f"{argv[1]}: {error}", file=sys.stderr)
         return 1
-    write_tables(argv[2], strings, dialogs, bitmaps, version)
+    write_tables(argv[2], strings, dialogs, bitmaps, cursors, version)
     if len(argv) == 5:
         seeds = pathlib.Path(argv[4])
         seeds.mkdir(parents=True, exist_ok=True)

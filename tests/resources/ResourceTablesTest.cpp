@@ -191,6 +191,31 @@ TEST_F(ResourceTablesTest, BitmapsAreDeviceIndependentBitmapsBottomUp) {
               hexBytes("01 12 00 00 11 01 00 00 01 10 00 00 00 10 00 00"));
 }
 
+TEST_F(ResourceTablesTest, TheHandCursorIsADirectoryOfOneImage) {
+    const auto directory = image.resources.find({RT_GROUP_CURSOR, 11270});
+    ASSERT_NE(directory, image.resources.end());
+    // Reserved, type 2, one entry: 32 x 64 (image and mask), 1 plane, 1 bit, 308 bytes, image 1.
+    EXPECT_EQ(directory->second, hexBytes("00 00 02 00 01 00 20 00 40 00 01 00 01 00 34 01 00 00"
+                                          "01 00"));
+    const auto cursor = image.resources.find({RT_CURSOR, 1});
+    ASSERT_NE(cursor, image.resources.end());
+    const std::vector<std::uint8_t>& bytes = cursor->second;
+    ASSERT_EQ(bytes.size(), 308u);
+    const auto at = [&bytes](std::size_t offset) {
+        return std::vector<std::uint8_t>(bytes.begin() + std::ptrdiff_t(offset),
+                                         bytes.begin() + std::ptrdiff_t(offset + 4));
+    };
+    EXPECT_EQ(at(0), hexBytes("04 00 00 00")) << "the hot spot";
+    EXPECT_EQ(at(12), hexBytes("40 00 00 00")) << "twice the height";
+    // The image's rows bottom up after the header and the black and white table, then the
+    // mask's: the top row "....##" and the next "...#oo#".
+    EXPECT_EQ(at(52), hexBytes("00 00 00 00")) << "the bottom row, transparent";
+    EXPECT_EQ(at(172), hexBytes("0C 00 00 00"));
+    EXPECT_EQ(at(180), hexBytes("FF FF FF FF")) << "the mask's bottom row";
+    EXPECT_EQ(at(300), hexBytes("E1 FF FF FF"));
+    EXPECT_EQ(at(304), hexBytes("F3 FF FF FF"));
+}
+
 TEST_F(ResourceTablesTest, FuzzSeedsAreTheCompiledTemplates) {
     // Written by: compile_resources.py DriverResources.txt OUT.cpp --seeds DIR
     for (const auto& [key, bytes] : image.resources) {

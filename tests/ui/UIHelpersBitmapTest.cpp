@@ -210,12 +210,21 @@ TEST_F(BitmapRoutines, TheButtonFaceFillTakesDeviceUnitsIntoLogicalOnesInPlace) 
     ReleaseDC(window, dc);
 }
 
-// What a person sees: the printer masked on an owner-drawn button of the "Podstawy" page and on
-// the button face of the other.
+// What a person sees: on the "Podstawy" page the printer masked over a light yellow button
+// (11525) and on the button face of the other (1070).
+constexpr COLORREF kLightYellow = RGB(0xFF, 0xFF, 0xC0);
+constexpr COLORREF kPaper = RGB(0xFF, 0xFF, 0xFF);
+
 BOOL pictureProcedure(HWND, UINT message, WORD, LONG lParam) {
     if (message == WM_DRAWITEM) {
         if (const std::optional<DrawItem> item = drawItemOf(lParam)) {
-            paintBitmapInWindow(item->item, kPrinterPicture, 0, 0, item->controlId == 1070 ? 1 : 2);
+            const bool masked = item->controlId == 11525;
+            if (masked) {
+                const HBRUSH yellow = CreateSolidBrush(kLightYellow);
+                FillRect(item->dc, &item->rectangle, yellow);
+                DeleteObject(yellow);
+            }
+            paintBitmapInWindow(item->item, kPrinterPicture, 0, 0, masked ? 2 : 1);
         }
         return TRUE16;
     }
@@ -229,19 +238,20 @@ TEST_F(BitmapRoutines, ThePrinterOnAPageRendered) {
         std::filesystem::path(::testing::TempDir()) / "ui-helpers-printer.png";
     ASSERT_TRUE(renderWindowToPng(page, path.string()));
     const Raster picture = renderWindow(page);
-    RECT button;
-    GetWindowRect(GetDlgItem(page, 11525), &button);
     RECT dialog;
     GetWindowRect(page, &dialog);
-    const INT16 left = INT16(button.left - dialog.left);
-    const INT16 top = INT16(button.top - dialog.top);
-    const INT16 x = INT16(left + (button.right - button.left - 24) / 2);
-    const INT16 y = INT16(top + (button.bottom - button.top - 22) / 2);
-    EXPECT_EQ(picture.pixel(x + 12, y + 2), RGB(0xFF, 0xFF, 0xFF)) << "the paper";
-    EXPECT_EQ(picture.pixel(x, y), kFace) << "the magenta ground is transparent";
-    EXPECT_EQ(picture.pixel(x + 23, y + 21), kFace) << "all of it";
-    EXPECT_EQ(picture.pixel(x + 19, y + 9), RGB(0, 0xC0, 0)) << "the light";
-    EXPECT_TRUE(windowSurface(page).bitmap == 0) << "the surfaces are put back";
+    for (const auto& [id, ground] : {std::pair{11525, kLightYellow}, std::pair{1070, kFace}}) {
+        RECT button;
+        GetWindowRect(GetDlgItem(page, INT16(id)), &button);
+        // The picture (24 x 22) centred in the button.
+        const INT16 x = INT16(button.left - dialog.left + (button.right - button.left - 24) / 2);
+        const INT16 y = INT16(button.top - dialog.top + (button.bottom - button.top - 22) / 2);
+        EXPECT_EQ(picture.pixel(x + 12, y + 2), kPaper) << id;
+        EXPECT_EQ(picture.pixel(x, y), ground) << id << ": the magenta ground is not drawn";
+        EXPECT_EQ(picture.pixel(x + 23, y + 21), ground) << id << ": nowhere";
+        EXPECT_EQ(picture.pixel(x + 19, y + 9), RGB(0, 0xC0, 0)) << id << ": the light";
+    }
+    EXPECT_EQ(windowSurface(page).bitmap, 0) << "the surfaces are put back";
 }
 
 } // namespace
