@@ -148,11 +148,21 @@ def number(word, line, bits=16, signed=False):
     return value
 
 
+def fresh_id(word, line, table, kind):
+    """The id of a new resource of the kind: a 16-bit number the table does not hold yet."""
+    ident = number(word, line)
+    if ident in table:
+        raise ResourceError(f"line {line}: {kind} {ident} given twice")
+    return ident
+
+
 def zero_ended(data):
     return data + b"\0"
 
 
 class Dialog:
+    kind = "dialog"
+
     def __init__(self, ident, kind, rect, caption, line):
         if kind not in ("page", "modal"):
             raise ResourceError(f"line {line}: a dialog is a page or modal")
@@ -208,11 +218,12 @@ class Dialog:
 
 
 class Bitmap:
-    def __init__(self, ident, line):
+    kind = "bitmap"
+
+    def __init__(self, ident):
         self.ident = ident
         self.colors = None
         self.rows = []
-        self.line = line
 
     def add(self, words, line):
         if words[0] == "colors":
@@ -261,6 +272,8 @@ def dib_header(width, height, depth, size, colors):
 
 
 class Cursor:
+    kind = "cursor"
+
     def __init__(self, ident, hot_x, hot_y, line):
         if not (0 <= hot_x < CURSOR_SIZE and 0 <= hot_y < CURSOR_SIZE):
             raise ResourceError(f"line {line}: the hot spot lies outside the cursor")
@@ -331,54 +344,35 @@ def compile_file(path):
     bitmaps = {}
     cursors = {}
     version = None
-    dialog = None
-    bitmap = None
-    cursor = None
+    block = None  # the dialog, bitmap or cursor being read, and the table it goes into
     for line, raw in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
         body = raw.strip()
         if not body or body.startswith("#"):
             continue
         words = split(body, line)
         head = words[0]
-        if dialog is not None:
+        if block is not None:
+            item, table = block
             if head == "end":
-                dialogs[dialog.ident] = dialog.bytes(line)
-                dialog = None
+                table[item.ident] = item.bytes(line)
+                block = None
             else:
-                dialog.add(words, line)
-        elif bitmap is not None:
-            if head == "end":
-                bitmaps[bitmap.ident] = bitmap.bytes(line)
-                bitmap = None
-            else:
-                bitmap.add(words, line)
-        elif cursor is not None:
-            if head == "end":
-                cursors[cursor.ident] = cursor.bytes(line)
-                cursor = None
-            else:
-                cursor.add(words, line)
+                item.add(words, line)
         elif head == "cursor":
             if len(words) not in (4, 5) or (len(words) == 5 and words[4] != "ours"):
                 raise ResourceError(f"line {line}: cursor ID HOTX HOTY [ours]")
-            ident = number(words[1], line)
-            if ident in cursors:
-                raise ResourceError(f"line {line}: cursor {ident} given twice")
-            cursor = Cursor(ident, number(words[2], line), number(words[3], line), line)
+            ident = fresh_id(words[1], line, cursors, "cursor")
+            block = (Cursor(ident, number(words[2], line), number(words[3], line), line), cursors)
         elif head == "bitmap":
             if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "ours"):
                 raise ResourceError(f"line {line}: bitmap ID [ours]")
-            ident = number(words[1], line)
-            if ident in bitmaps:
-                raise ResourceError(f"line {line}: bitmap {ident} given twice")
-            bitmap = Bitmap(ident, line)
+            ident = fresh_id(words[1], line, bitmaps, "bitmap")
+            block = (Bitmap(ident), bitmaps)
         elif head == "string":
             if len(words) not in (3, 4) or not isinstance(words[2], tuple) or \
                     (len(words) == 4 and words[3] != "ours"):
                 raise ResourceError(f"line {line}: string ID \"TEXT\" [ours]")
-            ident = number(words[1], line)
-            if ident in strings:
-                raise ResourceError(f"line {line}: string {ident} given twice")
+            ident = fresh_id(words[1], line, strings, "string")
             if len(words[2][1]) > 255:
                 raise ResourceError(f"line {line}: string {ident} longer than 255 bytes")
             strings[ident] = words[2][1]
@@ -386,23 +380,17 @@ def compile_file(path):
             if len(words) not in (8, 9) or not isinstance(words[7], tuple) or \
                     (len(words) == 9 and words[8] != "ours"):
                 raise ResourceError(f"line {line}: dialog ID page|modal X Y CX CY \"CAPTION\" [ours]")
-            ident = number(words[1], line)
-            if ident in dialogs:
-                raise ResourceError(f"line {line}: dialog {ident} given twice")
-            dialog = Dialog(ident, words[2], [number(w, line, signed=True) for w in words[3:7]],
-                            words[7][1], line)
+            ident = fresh_id(words[1], line, dialogs, "dialog")
+            block = (Dialog(ident, words[2], [number(w, line, signed=True) for w in words[3:7]],
+                            words[7][1], line), dialogs)
         elif head == "version":
             if len(words) != 4 or not re.fullmatch(r"\d+\.\d+\.\d+\.\d+", words[3]):
                 raise ResourceError(f"line {line}: version LANGUAGE CODEPAGE A.B.C.D")
             version = version_block(number(words[1], line), number(words[2], line), words[3])
         else:
             raise ResourceError(f"line {line}: unknown statement {head!r}")
-    if dialog is not None:
-        raise ResourceError(f"dialog {dialog.ident} has no end")
-    if bitmap is not None:
-        raise ResourceError(f"bitmap {bitmap.ident} has no end")
-    if cursor is not None:
-        raise ResourceError(f"cursor {cursor.ident} has no end")
+    if block is not None:
+        raise ResourceError(f"{block[0].kind} {block[0].ident} has no end")
     if version is None:
         raise ResourceError("no version statement")
     return strings, dialogs, bitmaps, cursors, version
