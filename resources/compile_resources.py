@@ -10,11 +10,24 @@ The resource file, one statement a line ('#' starts a comment line):
     dialog ID page|modal X Y CX CY "CAPTION" [ours]
         KIND ID X Y CX CY ["TEXT"] [hidden] [disabled] [ours]
     end
+    bitmap ID [ours]
+        colors RRGGBB ...
+        "ROW"
+    end
+    cursor ID HOTX HOTY [ours]
+        "ROW"
+    end
 
 Texts take \\n (byte 10), \\" and \\\\. "ours" marks a text that is our own, not the driver's.
 Kinds: push, default, check, radio, group, owner, static, picture, edit, list, ownerlist, combo,
-dropdown, updown, scroll. A character outside code page 1250, a string longer than 255 bytes, an
-id given twice or a malformed line stops the build with the line's number.
+dropdown, updown, scroll. A bitmap lists up to 16 colours, then its rows top down, one hex digit
+(the colour's place in the list) a pixel, every row as wide as the first; it is compiled into a
+device-independent bitmap of 1 bit a pixel for two colours, else 4. A cursor's rows (at most 32
+of at most 32 pixels, the rest of its 32 x 32 transparent) take '#' black, 'o' white, '.'
+transparent and '~' the screen inverted; it is compiled into a cursor directory (the ID) naming
+one cursor image (numbered from 1) of the hot spot, the image and the mask. A character outside code
+page 1250, a string longer than 255 bytes, an id given twice or a malformed line stops the build
+with the line's number.
 """
 
 import pathlib
@@ -22,7 +35,13 @@ import re
 import struct
 import sys
 
+RT_CURSOR = 1
+RT_BITMAP = 2
 RT_DIALOG = 5
+RT_GROUP_CURSOR = 12
+CURSOR_SIZE = 32
+# cursor pixel: (image bit, mask bit)
+CURSOR_PIXELS = {"#": (0, 0), "o": (1, 0), ".": (0, 1), "~": (1, 1)}
 
 WS_CHILD = 0x40000000
 WS_VISIBLE = 0x10000000
@@ -129,11 +148,21 @@ def number(word, line, bits=16, signed=False):
     return value
 
 
+def fresh_id(word, line, table, kind):
+    """The id of a new resource of the kind: a 16-bit number the table does not hold yet."""
+    ident = number(word, line)
+    if ident in table:
+        raise ResourceError(f"line {line}: {kind} {ident} given twice")
+    return ident
+
+
 def zero_ended(data):
     return data + b"\0"
 
 
 class Dialog:
+    kind = "dialog"
+
     def __init__(self, ident, kind, rect, caption, line):
         if kind not in ("page", "modal"):
             raise ResourceError(f"line {line}: a dialog is a page or modal")
@@ -188,6 +217,101 @@ class Dialog:
         return out
 
 
+class Bitmap:
+    kind = "bitmap"
+
+    def __init__(self, ident):
+        self.ident = ident
+        self.colors = None
+        self.rows = []
+
+    def add(self, words, line):
+        if words[0] == "colors":
+            if self.colors is not None or self.rows or not 2 <= len(words) <= 17:
+                raise ResourceError(f"line {line}: colors RRGGBB ... (1 to 16), before the rows")
+            if not all(isinstance(w, str) and re.fullmatch(r"[0-9A-Fa-f]{6}", w) for w in words[1:]):
+                raise ResourceError(f"line {line}: a colour is RRGGBB")
+            self.colors = [int(w, 16) for w in words[1:]]
+            return
+        if self.colors is None or len(words) != 1 or not isinstance(words[0], tuple):
+            raise ResourceError(f"line {line}: a bitmap row is \"HEX DIGITS\", after the colors")
+        row = words[0][1].decode("ascii", errors="replace")
+        if not row or not all(c in "0123456789ABCDEFabcdef" and int(c, 16) < len(self.colors)
+                              for c in row):
+            raise ResourceError(f"line {line}: a pixel names no colour")
+        if self.rows and len(row) != len(self.rows[0]):
+            raise ResourceError(f"line {line}: rows differ in width")
+        self.rows.append([int(c, 16) for c in row])
+
+    def bytes(self, line):
+        if not self.rows:
+            raise ResourceError(f"line {line}: bitmap {self.ident} has no rows")
+        width, height = len(self.rows[0]), len(self.rows)
+        depth = 1 if len(self.colors) <= 2 else 4
+        bits = packed_rows(self.rows, depth, width)
+        table = b"".join(struct.pack("<BBBB", c & 0xFF, c >> 8 & 0xFF, c >> 16, 0)
+                         for c in self.colors)
+        return dib_header(width, height, depth, len(bits), len(self.colors)) + table + bits
+
+
+def packed_rows(rows, depth, width):
+    """Rows of pixel values bottom up, each a multiple of 4 bytes, most significant bit first."""
+    stride = (width * depth + 31) // 32 * 4
+    bits = b""
+    for row in reversed(rows):
+        value = 0
+        for pixel in row:
+            value = value << depth | pixel
+        value <<= stride * 8 - len(row) * depth
+        bits += value.to_bytes(stride, "big")
+    return bits
+
+
+def dib_header(width, height, depth, size, colors):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, size, 3780, 3780, colors, 0)
+
+
+class Cursor:
+    kind = "cursor"
+
+    def __init__(self, ident, hot_x, hot_y, line):
+        if not (0 <= hot_x < CURSOR_SIZE and 0 <= hot_y < CURSOR_SIZE):
+            raise ResourceError(f"line {line}: the hot spot lies outside the cursor")
+        self.ident = ident
+        self.hot = (hot_x, hot_y)
+        self.rows = []
+
+    def add(self, words, line):
+        if len(words) != 1 or not isinstance(words[0], tuple):
+            raise ResourceError(f"line {line}: a cursor row is \"PIXELS\"")
+        row = words[0][1].decode("ascii", errors="replace")
+        if not row or len(row) > CURSOR_SIZE or len(self.rows) == CURSOR_SIZE or \
+                any(c not in CURSOR_PIXELS for c in row):
+            raise ResourceError(f"line {line}: a cursor row is up to 32 of # o . ~")
+        self.rows.append(row)
+
+    def bytes(self, line):
+        """The cursor image: the hot spot, then a bitmap of twice the height."""
+        if not self.rows:
+            raise ResourceError(f"line {line}: cursor {self.ident} has no rows")
+        rows = [row.ljust(CURSOR_SIZE, ".") for row in self.rows]
+        rows += ["." * CURSOR_SIZE] * (CURSOR_SIZE - len(rows))
+        image = [[CURSOR_PIXELS[c][0] for c in row] for row in rows]
+        mask = [[CURSOR_PIXELS[c][1] for c in row] for row in rows]
+        # The image's rows, then the mask's, each bottom up: the mask is the top half of a
+        # bitmap read bottom up.
+        bits = packed_rows(mask + image, 1, CURSOR_SIZE)
+        return (struct.pack("<HH", *self.hot) +
+                dib_header(CURSOR_SIZE, 2 * CURSOR_SIZE, 1, len(bits), 2) +
+                struct.pack("<8B", 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0) + bits)
+
+    @staticmethod
+    def directory(image_id, image):
+        """The cursor directory: reserved, type 2, one entry of size, planes, depth, length, id."""
+        return struct.pack("<HHHHHHHIH", 0, 2, 1, CURSOR_SIZE, 2 * CURSOR_SIZE, 1, 1,
+                           len(image), image_id)
+
+
 def version_node(key, value, children=b""):
     """A node of the 16-bit version block: length, value length, key, value, children."""
     head = zero_ended(key.encode("ascii"))
@@ -217,27 +341,38 @@ def version_block(language, codepage, version):
 def compile_file(path):
     strings = {}
     dialogs = {}
+    bitmaps = {}
+    cursors = {}
     version = None
-    dialog = None
+    block = None  # the dialog, bitmap or cursor being read, and the table it goes into
     for line, raw in enumerate(pathlib.Path(path).read_text(encoding="utf-8").splitlines(), 1):
         body = raw.strip()
         if not body or body.startswith("#"):
             continue
         words = split(body, line)
         head = words[0]
-        if dialog is not None:
+        if block is not None:
+            item, table = block
             if head == "end":
-                dialogs[dialog.ident] = dialog.bytes(line)
-                dialog = None
+                table[item.ident] = item.bytes(line)
+                block = None
             else:
-                dialog.add(words, line)
+                item.add(words, line)
+        elif head == "cursor":
+            if len(words) not in (4, 5) or (len(words) == 5 and words[4] != "ours"):
+                raise ResourceError(f"line {line}: cursor ID HOTX HOTY [ours]")
+            ident = fresh_id(words[1], line, cursors, "cursor")
+            block = (Cursor(ident, number(words[2], line), number(words[3], line), line), cursors)
+        elif head == "bitmap":
+            if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "ours"):
+                raise ResourceError(f"line {line}: bitmap ID [ours]")
+            ident = fresh_id(words[1], line, bitmaps, "bitmap")
+            block = (Bitmap(ident), bitmaps)
         elif head == "string":
             if len(words) not in (3, 4) or not isinstance(words[2], tuple) or \
                     (len(words) == 4 and words[3] != "ours"):
                 raise ResourceError(f"line {line}: string ID \"TEXT\" [ours]")
-            ident = number(words[1], line)
-            if ident in strings:
-                raise ResourceError(f"line {line}: string {ident} given twice")
+            ident = fresh_id(words[1], line, strings, "string")
             if len(words[2][1]) > 255:
                 raise ResourceError(f"line {line}: string {ident} longer than 255 bytes")
             strings[ident] = words[2][1]
@@ -245,22 +380,20 @@ def compile_file(path):
             if len(words) not in (8, 9) or not isinstance(words[7], tuple) or \
                     (len(words) == 9 and words[8] != "ours"):
                 raise ResourceError(f"line {line}: dialog ID page|modal X Y CX CY \"CAPTION\" [ours]")
-            ident = number(words[1], line)
-            if ident in dialogs:
-                raise ResourceError(f"line {line}: dialog {ident} given twice")
-            dialog = Dialog(ident, words[2], [number(w, line, signed=True) for w in words[3:7]],
-                            words[7][1], line)
+            ident = fresh_id(words[1], line, dialogs, "dialog")
+            block = (Dialog(ident, words[2], [number(w, line, signed=True) for w in words[3:7]],
+                            words[7][1], line), dialogs)
         elif head == "version":
             if len(words) != 4 or not re.fullmatch(r"\d+\.\d+\.\d+\.\d+", words[3]):
                 raise ResourceError(f"line {line}: version LANGUAGE CODEPAGE A.B.C.D")
             version = version_block(number(words[1], line), number(words[2], line), words[3])
         else:
             raise ResourceError(f"line {line}: unknown statement {head!r}")
-    if dialog is not None:
-        raise ResourceError(f"dialog {dialog.ident} has no end")
+    if block is not None:
+        raise ResourceError(f"{block[0].kind} {block[0].ident} has no end")
     if version is None:
         raise ResourceError("no version statement")
-    return strings, dialogs, version
+    return strings, dialogs, bitmaps, cursors, version
 
 
 def literal(data):
@@ -275,18 +408,33 @@ def byte_list(data):
     return "\n".join(lines)
 
 
-def write_tables(output, strings, dialogs, version):
+def write_tables(output, strings, dialogs, bitmaps, cursors, version):
     out = ["// Generated from the driver's resource file by compile_resources.py: do not edit.",
            '#include "resources/ResourceTables.h"', "", "namespace resources {", "",
            "namespace {", ""]
     for ident, data in sorted(dialogs.items()):
         out += [f"const std::uint8_t kDialog{ident}[] = {{", byte_list(data), "};", ""]
+    for ident, data in sorted(bitmaps.items()):
+        out += [f"const std::uint8_t kBitmap{ident}[] = {{", byte_list(data), "};", ""]
+    # Cursor images are numbered from 1 in the order of their directories' ids.
+    images = {}
+    for number_, (ident, data) in enumerate(sorted(cursors.items()), 1):
+        images[ident] = number_
+        out += [f"const std::uint8_t kCursorImage{number_}[] = {{", byte_list(data), "};", "",
+                f"const std::uint8_t kCursor{ident}[] = {{",
+                byte_list(Cursor.directory(number_, data)), "};", ""]
     out += ["const std::uint8_t kVersionBlock[] = {", byte_list(version), "};", ""]
     out += ["const CompiledString kStrings[] = {"]
     out += [f"    {{{ident}, {literal(data)}, {len(data)}}}," for ident, data in sorted(strings.items())]
     out += ["};", "", "const CompiledResource kResources[] = {"]
     out += [f"    {{{RT_DIALOG}, {ident}, kDialog{ident}, sizeof kDialog{ident}}},"
             for ident in sorted(dialogs)]
+    out += [f"    {{{RT_BITMAP}, {ident}, kBitmap{ident}, sizeof kBitmap{ident}}},"
+            for ident in sorted(bitmaps)]
+    for ident in sorted(cursors):
+        number_ = images[ident]
+        out += [f"    {{{RT_CURSOR}, {number_}, kCursorImage{number_}, sizeof kCursorImage{number_}}},",
+                f"    {{{RT_GROUP_CURSOR}, {ident}, kCursor{ident}, sizeof kCursor{ident}}},"]
     out += ["};", "", "} // namespace", "",
             "std::span<const CompiledString> compiledStrings() {", "    return kStrings;", "}", "",
             "std::span<const CompiledResource> compiledResources() {", "    return kResources;",
@@ -303,11 +451,11 @@ def main(argv):
         print(__doc__.splitlines()[2].strip(), file=sys.stderr)
         return 2
     try:
-        strings, dialogs, version = compile_file(argv[1])
+        strings, dialogs, bitmaps, cursors, version = compile_file(argv[1])
     except ResourceError as error:
         print(f"{argv[1]}: {error}", file=sys.stderr)
         return 1
-    write_tables(argv[2], strings, dialogs, version)
+    write_tables(argv[2], strings, dialogs, bitmaps, cursors, version)
     if len(argv) == 5:
         seeds = pathlib.Path(argv[4])
         seeds.mkdir(parents=True, exist_ok=True)

@@ -3,6 +3,7 @@
 #include "foundation/GFileVersionInfo.h"
 #include "foundation/SystemString.h"
 #include "job/PJLText.h"
+#include "platform/win16/DeviceContexts.h"
 #include "platform/win16/GenericThunks.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/MessageRecords.h"
@@ -204,6 +205,264 @@ void currentUserName(char (&buffer)[kUserNameBufferSize]) {
     std::string fit;
     toSystemString(sanitizedPJLText(text), fit);
     std::copy_n(fit.data(), std::min(fit.size(), kUserNameLength), buffer);
+}
+
+namespace {
+
+using platform::HBITMAP;
+using platform::HDC;
+
+// The colour that marks the transparent part of a picture without a mask of its own.
+constexpr platform::COLORREF kTransparentColor = platform::RGB(128, 128, 0);
+
+// A memory context compatible with a context, holding a bitmap (taken over: deleted with it).
+class MemoryBitmap {
+public:
+    MemoryBitmap(HDC compatible, HBITMAP bitmap)
+        : dc_(platform::CreateCompatibleDC(compatible)), bitmap_(bitmap) {
+        if (dc_ != 0 && bitmap_ != 0) {
+            previous_ = platform::SelectObject(dc_, bitmap_);
+        }
+    }
+    MemoryBitmap(const MemoryBitmap&) = delete;
+    MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+    ~MemoryBitmap() {
+        if (dc_ != 0) {
+            if (previous_ != 0) {
+                platform::SelectObject(dc_, previous_);
+            }
+            platform::DeleteDC(dc_);
+        }
+        if (bitmap_ != 0) {
+            platform::DeleteObject(bitmap_);
+        }
+    }
+    bool ready() const { return dc_ != 0 && bitmap_ != 0; }
+    HDC dc() const { return dc_; }
+    HBITMAP bitmap() const { return bitmap_; }
+    // The bitmap's size in pixels; 0, 0 without one.
+    platform::POINT size() const {
+        platform::BITMAP info;
+        if (bitmap_ == 0 || platform::GetObject(bitmap_, platform::kBitmapRecordSize, &info) == 0) {
+            return {};
+        }
+        return {info.bmWidth, info.bmHeight};
+    }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    platform::HGDIOBJ previous_ = 0;
+};
+
+HBITMAP loadResourceBitmap(UINT id) {
+    return platform::LoadBitmap(resourceInstance(), id);
+}
+
+// A solid brush, deleted with it.
+class SolidBrush {
+public:
+    explicit SolidBrush(platform::COLORREF color) : brush_(platform::CreateSolidBrush(color)) {}
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    ~SolidBrush() {
+        if (brush_ != 0) {
+            platform::DeleteObject(brush_);
+        }
+    }
+    platform::HBRUSH brush() const { return brush_; }
+
+private:
+    platform::HBRUSH brush_;
+};
+
+// Fills, in the context, the region of the colour that the point has and that is connected to
+// it, with the brush.
+void floodFillFrom(HDC dc, platform::POINT point, platform::HBRUSH brush) {
+    const platform::HGDIOBJ previous = platform::SelectObject(dc, brush);
+    platform::ExtFloodFill(dc, point.x, point.y, platform::GetPixel(dc, point.x, point.y),
+                           platform::FLOODFILLSURFACE);
+    platform::SelectObject(dc, previous);
+}
+
+// The mask of a picture without one, into the monochrome bitmap of `mask`: a copy of the
+// image gets the transparent colour on the region connected to its corner; that colour as the
+// copy's background turns into white, every other colour into black. False when the copy
+// cannot be made.
+bool maskFromImage(HDC dc, const MemoryBitmap& image, const MemoryBitmap& mask,
+                   platform::POINT size) {
+    const MemoryBitmap copy(dc, platform::CreateCompatibleBitmap(dc, size.x, size.y));
+    const SolidBrush transparent(kTransparentColor);
+    if (!copy.ready() || transparent.brush() == 0) {
+        return false;
+    }
+    platform::BitBlt(copy.dc(), 0, 0, size.x, size.y, image.dc(), 0, 0, platform::SRCCOPY);
+    floodFillFrom(copy.dc(), {0, 0}, transparent.brush());
+    platform::SetBkColor(copy.dc(), kTransparentColor);
+    platform::BitBlt(mask.dc(), 0, 0, size.x, size.y, copy.dc(), 0, 0, platform::SRCCOPY);
+    return true;
+}
+
+// The masked copy of the bitmap to x, y of the context: the image inverted over an off-screen
+// copy of the place, the mask's black cleared, the image inverted back, so that the place
+// shows where the mask is white.
+std::int16_t maskedCopy(HDC dc, INT16 x, INT16 y, UINT bitmapId, UINT maskId) {
+    const MemoryBitmap image(dc, loadResourceBitmap(bitmapId));
+    const platform::POINT size = image.size();
+    const MemoryBitmap mask(dc, maskId != 0
+                                    ? loadResourceBitmap(maskId)
+                                    : platform::CreateBitmap(size.x, size.y, 1, 1, nullptr));
+    const MemoryBitmap offScreen(dc, platform::CreateCompatibleBitmap(dc, size.x, size.y));
+    if (!image.ready() || !mask.ready() || !offScreen.ready() ||
+        (maskId == 0 && !maskFromImage(dc, image, mask, size))) {
+        return 0;
+    }
+    const HDC work = offScreen.dc();
+    platform::BitBlt(work, 0, 0, size.x, size.y, dc, x, y, platform::SRCCOPY);
+    platform::BitBlt(work, 0, 0, size.x, size.y, image.dc(), 0, 0, platform::SRCINVERT);
+    platform::BitBlt(work, 0, 0, size.x, size.y, mask.dc(), 0, 0, platform::SRCAND);
+    platform::BitBlt(work, 0, 0, size.x, size.y, image.dc(), 0, 0, platform::SRCINVERT);
+    platform::BitBlt(dc, x, y, size.x, size.y, work, 0, 0, platform::SRCCOPY);
+    return 1;
+}
+
+// The size and the point (0, 0) of a picture in the logical units of the contexts.
+struct LogicalPlacement {
+    platform::POINT size;
+    platform::POINT origin;
+};
+
+LogicalPlacement logicalPlacement(HDC dc, const MemoryBitmap& image) {
+    LogicalPlacement placement{image.size(), {0, 0}};
+    platform::DPtoLP(dc, &placement.size, 1);
+    platform::DPtoLP(image.dc(), &placement.origin, 1);
+    return placement;
+}
+
+std::int16_t buttonFaceCopy(platform::HWND window, HDC dc, INT16 x, INT16 y, UINT bitmapId) {
+    const MemoryBitmap image(dc, loadResourceBitmap(bitmapId));
+    platform::SetMapMode(image.dc(), platform::GetMapMode(dc));
+    platform::RECT client;
+    platform::GetClientRect(window, &client);
+    const MemoryBitmap offScreen(dc,
+                                 platform::CreateCompatibleBitmap(dc, client.right, client.bottom));
+    platform::SetMapMode(offScreen.dc(), platform::GetMapMode(dc));
+    const LogicalPlacement placement = logicalPlacement(dc, image);
+    const SolidBrush face(platform::GetSysColor(platform::COLOR_BTNFACE));
+    if (!image.ready() || !offScreen.ready() || face.brush() == 0) {
+        return 0;
+    }
+    platform::FillRect(offScreen.dc(), &client, face.brush());
+    floodFillFrom(image.dc(), placement.origin, face.brush());
+    platform::BitBlt(offScreen.dc(), x, y, placement.size.x, placement.size.y, image.dc(),
+                     placement.origin.x, placement.origin.y, platform::SRCCOPY);
+    platform::BitBlt(dc, 0, 0, client.right, client.bottom, offScreen.dc(), 0, 0,
+                     platform::SRCCOPY);
+    return 1;
+}
+
+} // namespace
+
+void bitmapResourceSize(UINT bitmapId, platform::RECT& rectangle) {
+    const HBITMAP bitmap = loadResourceBitmap(bitmapId);
+    platform::BITMAP info;
+    rectangle = {};
+    if (bitmap != 0 && platform::GetObject(bitmap, platform::kBitmapRecordSize, &info) != 0) {
+        rectangle = {0, 0, info.bmWidth, info.bmHeight};
+    }
+    if (bitmap != 0) {
+        platform::DeleteObject(bitmap);
+    }
+}
+
+std::int16_t paintBitmapInWindow(platform::HWND window, UINT bitmapId, UINT maskId,
+                                 std::int16_t alignment, std::int16_t mode) {
+    platform::RECT client;
+    platform::GetClientRect(window, &client);
+    platform::RECT bitmap;
+    bitmapResourceSize(bitmapId, bitmap);
+    // Signed 16-bit halves, toward zero: a picture one pixel larger than the window stays at 0.
+    const auto half = [](int room, int picture) { return INT16(INT16(room - picture) / 2); };
+    const INT16 x =
+        alignment == 0 || alignment == 2 ? half(client.right - client.left, bitmap.right) : 0;
+    const INT16 y =
+        alignment == 0 || alignment == 1 ? half(client.bottom - client.top, bitmap.bottom) : 0;
+    switch (mode) {
+    case 1:
+        return drawBitmapOnButtonFace(window, x, y, bitmapId);
+    case 2:
+        return drawTransparentBitmap(window, x, y, bitmapId, maskId);
+    default:
+        return drawBitmap(window, x, y, bitmapId);
+    }
+}
+
+std::int16_t drawBitmap(platform::HWND window, INT16 x, INT16 y, UINT bitmapId) {
+    const HDC dc = platform::GetDC(window);
+    if (dc == 0) {
+        return 0;
+    }
+    {
+        const MemoryBitmap image(dc, loadResourceBitmap(bitmapId));
+        if (image.ready()) {
+            platform::SetMapMode(image.dc(), platform::GetMapMode(dc));
+            const LogicalPlacement placement = logicalPlacement(dc, image);
+            platform::BitBlt(dc, x, y, placement.size.x, placement.size.y, image.dc(),
+                             placement.origin.x, placement.origin.y, platform::SRCCOPY);
+        }
+    }
+    return platform::ReleaseDC(window, dc);
+}
+
+std::int16_t drawTransparentBitmap(platform::HWND window, INT16 x, INT16 y, UINT bitmapId,
+                                   UINT maskId) {
+    const HDC dc = platform::GetDC(window);
+    if (dc == 0) {
+        return 0;
+    }
+    const std::int16_t drawn = maskedCopy(dc, x, y, bitmapId, maskId);
+    platform::ReleaseDC(window, dc);
+    return drawn;
+}
+
+std::int16_t drawTransparentBitmapOnDC(HDC dc, DWORD position, DWORD ids) {
+    const INT16 saved = platform::SaveDC(dc);
+    const platform::HWND window = platform::WindowFromDC(dc);
+    if (const HDC own = platform::GetDC(window)) {
+        platform::SetMapMode(dc, platform::GetMapMode(own));
+        const DWORD viewport = platform::GetViewportExt(own);
+        const DWORD extent = platform::GetWindowExt(own);
+        platform::SetViewportExt(dc, INT16(viewport & 0xFFFF), INT16(viewport >> 16));
+        platform::SetWindowExt(dc, INT16(extent & 0xFFFF), INT16(extent >> 16));
+        platform::ReleaseDC(window, own);
+    }
+    const std::int16_t drawn = maskedCopy(dc, INT16(position & 0xFFFF), INT16(position >> 16),
+                                          UINT(ids & 0xFFFF), UINT(ids >> 16));
+    if (saved != 0) {
+        platform::RestoreDC(dc, saved);
+    }
+    return drawn;
+}
+
+std::int16_t drawBitmapOnButtonFace(platform::HWND window, INT16 x, INT16 y, UINT bitmapId) {
+    const HDC dc = platform::GetDC(window);
+    if (dc == 0) {
+        return 0;
+    }
+    const std::int16_t drawn = buttonFaceCopy(window, dc, x, y, bitmapId);
+    platform::ReleaseDC(window, dc);
+    return drawn;
+}
+
+void fillButtonFace(HDC dc, platform::RECT& rectangle) {
+    platform::POINT corners[2] = {{rectangle.left, rectangle.top},
+                                  {rectangle.right, rectangle.bottom}};
+    platform::DPtoLP(dc, corners, 2);
+    rectangle = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    const SolidBrush face(platform::GetSysColor(platform::COLOR_BTNFACE));
+    if (face.brush() != 0) {
+        platform::FillRect(dc, &rectangle, face.brush());
+    }
 }
 
 void uiEmptyHook(const void*, const void*) {}

@@ -2,10 +2,12 @@
 // use-counted resource module (the user-interface language: every dialog template, string,
 // bitmap and cursor of the sheet comes from it), the message box that honours right-to-left
 // languages, resource strings, control texts set only when they change, the envelope test on
-// paper size ids and the current user's name for job notices. The only state is the two
+// paper size ids, the current user's name for job notices, and the drawing of the resource
+// module's bitmaps (printer pictures and icons on the pages). The only state is the two
 // instance handles and the resource module's use count, process-wide.
 #pragma once
 
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/WindowValues.h"
 
 #include <cstddef>
@@ -50,6 +52,35 @@ inline constexpr std::size_t kUserNameBufferSize = 17;
 // (control characters but tab, and double quotes, become '~'). Left empty when the value is
 // absent, not text or larger than 256 bytes.
 void currentUserName(char (&buffer)[kUserNameBufferSize]);
+
+// The rectangle {0, 0, width, height} of the resource module's bitmap; empty when it cannot be
+// loaded.
+void bitmapResourceSize(UINT bitmapId, platform::RECT& rectangle);
+// Draws the bitmap in the window's client area: alignment 0 centres it both ways, 1 only
+// vertically, 2 only horizontally, another value not at all (halves toward zero). Mode 1 on a
+// button face, mode 2 masked (drawTransparentBitmap), any other a plain copy. Their answer.
+std::int16_t paintBitmapInWindow(platform::HWND window, UINT bitmapId, UINT maskId,
+                                 std::int16_t alignment, std::int16_t mode);
+// A plain copy of the bitmap to x, y of the window (its size and origin in logical units of
+// the window's map mode); ReleaseDC's answer, 0 when the window has no context.
+std::int16_t drawBitmap(platform::HWND window, INT16 x, INT16 y, UINT bitmapId);
+// A masked copy to x, y: the window shows where the mask is white, the image elsewhere. The
+// mask is the bitmap `maskId`; with 0 it is made from the image: white on the region of the
+// corner pixel's colour connected to the corner, and on pixels of the colour RGB(128, 128, 0).
+// 1 when the copy was made, 0 when a bitmap or context is missing.
+std::int16_t drawTransparentBitmap(platform::HWND window, INT16 x, INT16 y, UINT bitmapId,
+                                   UINT maskId);
+// The masked copy on a given context, at the position (x low word, y high word), with the
+// ids (bitmap low word, mask high word): the context takes the map mode and extents of its
+// window's own context for the copy and gets its state back after it.
+std::int16_t drawTransparentBitmapOnDC(platform::HDC dc, DWORD position, DWORD ids);
+// The bitmap at x, y of the window on a button face: the region of its corner pixel's colour
+// connected to the corner takes the button face too. 1 when drawn, 0 when something is
+// missing.
+std::int16_t drawBitmapOnButtonFace(platform::HWND window, INT16 x, INT16 y, UINT bitmapId);
+// Fills the rectangle, given in device units and turned into logical ones in place, with the
+// button face colour.
+void fillButtonFace(platform::HDC dc, platform::RECT& rectangle);
 
 // The hook several option features call; it does nothing.
 void uiEmptyHook(const void* object, const void* pointer);

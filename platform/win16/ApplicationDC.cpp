@@ -1,5 +1,7 @@
 #include "platform/win16/ApplicationDC.h"
 
+#include "platform/win16/Modules.h"
+#include "platform/win16/MulDiv.h"
 #include "platform/win16/WindowFunctions.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <set>
 
 namespace platform {
 namespace {
@@ -20,8 +23,15 @@ constexpr HGDIOBJ kWhitePen = 6;
 constexpr HGDIOBJ kBlackPen = 7;
 constexpr HGDIOBJ kNullPen = 8;
 constexpr std::int32_t kFixedOne = 0x10000;
-constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 constexpr INT16 kLargestBitmap = 4096;
+
+constexpr COLORREF kWhiteColor = 0xFFFFFF;
+
+// A monochrome bitmap takes white for light colours, black for dark ones.
+COLORREF nearestOfBlackAndWhite(COLORREF color) {
+    const int sum = int(color & 0xFF) + int(color >> 8 & 0xFF) + int(color >> 16 & 0xFF);
+    return sum >= 3 * 128 ? kWhiteColor : 0;
+}
 
 struct Pen {
     INT16 style = PS_SOLID;
@@ -44,19 +54,23 @@ struct Drawing {
     COLORREF textColor = 0;
     COLORREF backColor = 0xFFFFFF;
     INT16 backMode = OPAQUE;
-    POINT origin;
+    POINT origin; // the viewport origin
     POINT position;
+    POINT windowExtent{1, 1};
+    POINT viewportExtent{1, 1};
 };
 
 struct Context {
     Drawing drawing;
     bool screen = false;
-    bool window = false; // made by windowDC, released by ReleaseDC
+    bool window = false; // made by windowDC or GetDC of a window, released by ReleaseDC
+    HANDLE16 windowHandle = 0;
     bool memory = false; // made by CreateCompatibleDC
     // A context of the screen's: selecting a font into it calls no font hook.
     bool onScreen() const { return screen || window || memory; }
     HBITMAP bitmap = 0;
-    RECT clip; // in the bitmap's pixels; empty: the whole bitmap
+    POINT deviceOrigin; // where device point (0, 0) lies in the bitmap
+    RECT clip;          // a window's client area in the bitmap's pixels; a memory context has none
     std::vector<Drawing> saved;
     INT16 horizontalPixels = 0;
     INT16 verticalPixels = 0;
@@ -88,6 +102,7 @@ struct DCState {
     std::map<HBRUSH, Brush> brushes = {
         {kWhiteBrush, {0xFFFFFF, false}}, {kBlackBrush, {0, false}}, {kNullBrush, {0, true}}};
     std::map<HBITMAP, Raster> bitmaps;
+    std::map<HANDLE16, WindowSurface> surfaces;
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
     TextOutHook textOut;
@@ -160,14 +175,114 @@ std::int16_t GetMapMode(HDC dc) {
     return found != nullptr ? found->drawing.mapMode : 0;
 }
 
+namespace {
+
+// The logical units of an inch of the fixed modes; 0 for MM_TEXT and the scaled modes.
+INT16 unitsPerInch(std::int16_t mode) {
+    switch (mode) {
+    case MM_LOMETRIC:
+        return 254;
+    case MM_HIMETRIC:
+        return 2540;
+    case MM_LOENGLISH:
+        return 100;
+    case MM_HIENGLISH:
+        return 1000;
+    case MM_TWIPS:
+        return 1440;
+    default:
+        return 0;
+    }
+}
+
+constexpr INT16 kScreenDpi = 96;
+
+bool scaledMode(std::int16_t mode) {
+    return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC;
+}
+
+DWORD packExtent(POINT extent) {
+    return DWORD(WORD(extent.x)) | (DWORD(WORD(extent.y)) << 16);
+}
+
+} // namespace
+
 std::int16_t SetMapMode(HDC dc, std::int16_t mode) {
     Context* found = context(dc);
     if (found == nullptr) {
         return 0;
     }
-    const std::int16_t previous = found->drawing.mapMode;
-    found->drawing.mapMode = mode;
+    Drawing& drawing = found->drawing;
+    const std::int16_t previous = drawing.mapMode;
+    drawing.mapMode = mode;
+    if (const INT16 units = unitsPerInch(mode)) {
+        drawing.windowExtent = {units, units};
+        drawing.viewportExtent = {kScreenDpi, INT16(-kScreenDpi)};
+    } else if (!scaledMode(mode)) {
+        drawing.windowExtent = {1, 1};
+        drawing.viewportExtent = {1, 1};
+    }
     return previous;
+}
+
+DWORD GetViewportExt(HDC dc) {
+    const Context* found = context(dc);
+    return found != nullptr ? packExtent(found->drawing.viewportExtent) : 0;
+}
+
+DWORD GetWindowExt(HDC dc) {
+    const Context* found = context(dc);
+    return found != nullptr ? packExtent(found->drawing.windowExtent) : 0;
+}
+
+namespace {
+
+DWORD setExtent(HDC dc, POINT Drawing::*member, INT16 x, INT16 y) {
+    Context* found = context(dc);
+    if (found == nullptr || x == 0 || y == 0) {
+        return 0;
+    }
+    const DWORD previous = packExtent(found->drawing.*member);
+    if (scaledMode(found->drawing.mapMode)) {
+        found->drawing.*member = {x, y};
+    }
+    return previous;
+}
+
+} // namespace
+
+DWORD SetViewportExt(HDC dc, INT16 x, INT16 y) {
+    return setExtent(dc, &Drawing::viewportExtent, x, y);
+}
+
+DWORD SetWindowExt(HDC dc, INT16 x, INT16 y) {
+    return setExtent(dc, &Drawing::windowExtent, x, y);
+}
+
+BOOL DPtoLP(HDC dc, POINT* points, INT16 count) {
+    const Context* found = context(dc);
+    if (found == nullptr || (points == nullptr && count > 0)) {
+        return 0;
+    }
+    const Drawing& d = found->drawing;
+    for (INT16 i = 0; i < count; ++i) {
+        points[i].x = INT16(MulDiv(points[i].x - d.origin.x, d.windowExtent.x, d.viewportExtent.x));
+        points[i].y = INT16(MulDiv(points[i].y - d.origin.y, d.windowExtent.y, d.viewportExtent.y));
+    }
+    return 1;
+}
+
+BOOL LPtoDP(HDC dc, POINT* points, INT16 count) {
+    const Context* found = context(dc);
+    if (found == nullptr || (points == nullptr && count > 0)) {
+        return 0;
+    }
+    const Drawing& d = found->drawing;
+    for (INT16 i = 0; i < count; ++i) {
+        points[i].x = INT16(MulDiv(points[i].x, d.viewportExtent.x, d.windowExtent.x) + d.origin.x);
+        points[i].y = INT16(MulDiv(points[i].y, d.viewportExtent.y, d.windowExtent.y) + d.origin.y);
+    }
+    return 1;
 }
 
 HFONT CreateFontIndirect(const BYTE* logicalFont, std::size_t size) {
@@ -267,13 +382,65 @@ std::size_t liveFontCount() {
     return state().fonts.size() - 2;
 }
 
+std::size_t liveBitmapCount() {
+    return state().bitmaps.size();
+}
+
+std::size_t liveContextCount() {
+    return state().contexts.size();
+}
+
+namespace {
+
+// A context of the window's client area drawing into the bitmap (none: nowhere), the client
+// area's top-left at `at` of it, clipped to the client area.
+HDC makeWindowContext(HANDLE16 window, HBITMAP bitmap, POINT at) {
+    RECT client;
+    GetClientRect(window, &client);
+    const HDC dc = state().next++;
+    Context& made = state().contexts[dc];
+    made.window = true;
+    made.windowHandle = window;
+    made.bitmap = bitmap;
+    made.deviceOrigin = at;
+    made.clip = {at.x, at.y, INT16(at.x + client.right), INT16(at.y + client.bottom)};
+    return dc;
+}
+
+} // namespace
+
 HDC GetDC(HANDLE16 window) {
-    if (window != 0) {
+    if (window == 0) {
+        const HDC dc = createApplicationDC();
+        state().contexts[dc].screen = true;
+        return dc;
+    }
+    if (!IsWindow(window)) {
         return 0;
     }
-    const HDC dc = createApplicationDC();
-    state().contexts[dc].screen = true;
+    const WindowSurface surface = windowSurface(window);
+    const HDC dc =
+        makeWindowContext(window, bitmapRaster(surface.bitmap) ? surface.bitmap : 0, surface.at);
+    logCall("GetDC", {window}, dc);
     return dc;
+}
+
+HANDLE16 WindowFromDC(HDC dc) {
+    const Context* found = context(dc);
+    return found != nullptr && found->window ? found->windowHandle : HANDLE16{0};
+}
+
+void setWindowSurface(HANDLE16 window, WindowSurface surface) {
+    if (surface.bitmap == 0) {
+        state().surfaces.erase(window);
+    } else {
+        state().surfaces[window] = surface;
+    }
+}
+
+WindowSurface windowSurface(HANDLE16 window) {
+    auto found = state().surfaces.find(window);
+    return found != state().surfaces.end() ? found->second : WindowSurface{};
 }
 
 INT16 ReleaseDC(HANDLE16, HDC dc) {
@@ -440,6 +607,129 @@ HBITMAP CreateCompatibleBitmap(HDC, INT16 width, INT16 height) {
     return bitmap;
 }
 
+HBITMAP CreateBitmap(INT16 width, INT16 height, BYTE planes, BYTE bitsPerPixel, const void* bits) {
+    if (planes != 1 || bitsPerPixel != 1 || bits != nullptr || width <= 0 || height <= 0 ||
+        width > kLargestBitmap || height > kLargestBitmap) {
+        return 0;
+    }
+    const HBITMAP bitmap = state().next++;
+    Raster& raster = state().bitmaps[bitmap];
+    raster.width = width;
+    raster.height = height;
+    raster.monochrome = true;
+    raster.rgb.assign(std::size_t(width) * std::size_t(height) * 3, 0);
+    logCall("CreateBitmap", {width, height}, bitmap);
+    return bitmap;
+}
+
+namespace {
+
+std::uint32_t read32(const BYTE* at) {
+    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+           std::uint32_t(at[3]) << 24;
+}
+
+std::uint16_t read16(const BYTE* at) {
+    return std::uint16_t(at[0] | at[1] << 8);
+}
+
+// The pixels of a device-independent bitmap: its 40-byte (or longer) header, the colour table
+// and the rows, bottom up (top down for a negative height), each a multiple of 4 bytes. False
+// for anything else, or when a part lies outside the bytes.
+bool decodeDib(const BYTE* bytes, std::size_t size, Raster& raster) {
+    constexpr std::size_t kHeaderSize = 40;
+    if (bytes == nullptr || size < kHeaderSize || read32(bytes) < kHeaderSize ||
+        read32(bytes) > size) {
+        return false;
+    }
+    const std::size_t headerSize = read32(bytes);
+    const auto width = std::int32_t(read32(bytes + 4));
+    const auto signedHeight = std::int32_t(read32(bytes + 8));
+    const std::uint16_t planes = read16(bytes + 12);
+    const std::uint16_t bitCount = read16(bytes + 14);
+    const std::uint32_t compression = read32(bytes + 16);
+    const std::uint32_t colorsUsed = read32(bytes + 32);
+    const std::int64_t height = signedHeight < 0 ? -std::int64_t(signedHeight) : signedHeight;
+    const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+    if (planes != 1 || !knownDepth || compression != 0 || width <= 0 || width > kLargestBitmap ||
+        height <= 0 || height > kLargestBitmap) {
+        return false;
+    }
+    const std::uint32_t tableLimit = bitCount <= 8 ? 1u << bitCount : 0;
+    const std::uint32_t colors = colorsUsed != 0 ? colorsUsed : tableLimit;
+    if (colors > tableLimit) {
+        return false;
+    }
+    const std::size_t stride = (std::size_t(width) * bitCount + 31) / 32 * 4;
+    const std::size_t bitsAt = headerSize + std::size_t(colors) * 4;
+    if (bitsAt > size || stride * std::size_t(height) > size - bitsAt) {
+        return false;
+    }
+    std::vector<COLORREF> table;
+    for (std::uint32_t i = 0; i < colors; ++i) {
+        const BYTE* entry = bytes + headerSize + i * 4;
+        table.push_back(RGB(entry[2], entry[1], entry[0]));
+    }
+    raster.width = INT16(width);
+    raster.height = INT16(height);
+    raster.rgb.assign(std::size_t(width) * std::size_t(height) * 3, 0);
+    raster.monochrome =
+        bitCount == 1 && colors == 2 &&
+        ((table[0] == 0 && table[1] == kWhiteColor) || (table[0] == kWhiteColor && table[1] == 0));
+    for (std::int64_t row = 0; row < height; ++row) {
+        const BYTE* line = bytes + bitsAt + stride * std::size_t(row);
+        const std::int64_t y = signedHeight < 0 ? row : height - 1 - row;
+        for (std::int32_t x = 0; x < width; ++x) {
+            COLORREF color = 0;
+            if (bitCount == 24) {
+                color = RGB(line[x * 3 + 2], line[x * 3 + 1], line[x * 3]);
+            } else {
+                const std::size_t bit = std::size_t(x) * bitCount;
+                const unsigned index =
+                    (line[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+                color = index < table.size() ? table[index] : 0;
+            }
+            BYTE* at = raster.rgb.data() + (std::size_t(y) * std::size_t(width) + x) * 3;
+            at[0] = BYTE(color);
+            at[1] = BYTE(color >> 8);
+            at[2] = BYTE(color >> 16);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+HBITMAP LoadBitmap(HANDLE16 instance, UINT id) {
+    const HRSRC resource = FindResource(instance, id, RT_BITMAP);
+    const HGLOBAL loaded = resource != 0 ? LoadResource(instance, resource) : HGLOBAL{0};
+    Raster raster;
+    if (loaded == 0 || !decodeDib(static_cast<const BYTE*>(LockResource(loaded)),
+                                  SizeofResource(instance, resource), raster)) {
+        return 0;
+    }
+    const HBITMAP bitmap = state().next++;
+    state().bitmaps[bitmap] = std::move(raster);
+    logCall("LoadBitmap", {instance, id}, bitmap);
+    return bitmap;
+}
+
+INT16 GetObject(HGDIOBJ object, INT16 size, BITMAP* bitmap) {
+    const Raster* raster = bitmapRaster(object);
+    if (raster == nullptr || bitmap == nullptr || size < kBitmapRecordSize) {
+        return 0;
+    }
+    const int bits = raster->monochrome ? 1 : 24;
+    *bitmap = BITMAP{0,
+                     raster->width,
+                     raster->height,
+                     INT16((raster->width * bits + 15) / 16 * 2),
+                     1,
+                     BYTE(bits),
+                     0};
+    return kBitmapRecordSize;
+}
+
 const Raster* bitmapRaster(HBITMAP bitmap) {
     auto found = state().bitmaps.find(bitmap);
     return found != state().bitmaps.end() ? &found->second : nullptr;
@@ -449,14 +739,7 @@ HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y) {
     if (bitmapRaster(bitmap) == nullptr) {
         return 0;
     }
-    RECT client;
-    GetClientRect(window, &client);
-    const HDC dc = state().next++;
-    Context& made = state().contexts[dc];
-    made.window = true;
-    made.bitmap = bitmap;
-    made.drawing.origin = {x, y};
-    made.clip = {x, y, INT16(x + client.right), INT16(y + client.bottom)};
+    const HDC dc = makeWindowContext(window, bitmap, POINT{x, y});
     logCall("windowDC", {window, bitmap, x, y}, dc);
     return dc;
 }
@@ -510,7 +793,7 @@ public:
         }
         if (raster_ != nullptr) {
             const RECT& clip = found_->clip;
-            const bool whole = clip.right <= clip.left || clip.bottom <= clip.top;
+            const bool whole = !found_->window;
             left_ = whole ? 0 : std::max<int>(clip.left, 0);
             top_ = whole ? 0 : std::max<int>(clip.top, 0);
             right_ = whole ? raster_->width : std::min<int>(clip.right, raster_->width);
@@ -520,13 +803,22 @@ public:
     bool drawable() const { return raster_ != nullptr; }
     const Drawing& drawing() const { return found_->drawing; }
     Drawing& drawing() { return found_->drawing; }
+    bool monochrome() const { return raster_->monochrome; }
     void set(int x, int y, COLORREF color) {
         BYTE* at = pixelAt(x, y);
         if (at != nullptr) {
+            if (raster_->monochrome) {
+                color = nearestOfBlackAndWhite(color);
+            }
             at[0] = BYTE(color);
             at[1] = BYTE(color >> 8);
             at[2] = BYTE(color >> 16);
         }
+    }
+    // The pixel's colour; CLR_INVALID outside.
+    COLORREF get(int x, int y) {
+        const BYTE* at = pixelAt(x, y);
+        return at != nullptr ? RGB(at[0], at[1], at[2]) : CLR_INVALID;
     }
     void invert(int x, int y) {
         if (BYTE* at = pixelAt(x, y)) {
@@ -546,8 +838,8 @@ public:
 
 private:
     BYTE* pixelAt(int x, int y) {
-        x += found_->drawing.origin.x;
-        y += found_->drawing.origin.y;
+        x += found_->deviceOrigin.x + found_->drawing.origin.x;
+        y += found_->deviceOrigin.y + found_->drawing.origin.y;
         if (x < left_ || y < top_ || x >= right_ || y >= bottom_) {
             return nullptr;
         }
@@ -660,11 +952,11 @@ int layOutText(TextFont& text, const char* codes, INT16 count, Surface* surface,
 } // namespace
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    return swapDrawing(dc, &Drawing::textColor, color, kInvalidColor);
+    return swapDrawing(dc, &Drawing::textColor, color, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    return swapDrawing(dc, &Drawing::backColor, color, kInvalidColor);
+    return swapDrawing(dc, &Drawing::backColor, color, CLR_INVALID);
 }
 
 INT16 SetBkMode(HDC dc, INT16 mode) {
@@ -775,25 +1067,101 @@ DWORD GetTextExtent(HDC dc, const char* text, INT16 count) {
     return DWORD(WORD(width)) | (DWORD(WORD(font.height)) << 16);
 }
 
+namespace {
+
+bool knownRasterOperation(DWORD operation) {
+    return operation == SRCCOPY || operation == SRCPAINT || operation == SRCAND ||
+           operation == SRCINVERT;
+}
+
+COLORREF combined(COLORREF target, COLORREF source, DWORD operation) {
+    switch (operation) {
+    case SRCPAINT:
+        return target | source;
+    case SRCAND:
+        return target & source;
+    case SRCINVERT:
+        return (target ^ source) & kWhiteColor;
+    default:
+        return source;
+    }
+}
+
+} // namespace
+
 BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT16 sourceX,
             INT16 sourceY, DWORD operation) {
     Surface target(dc);
     const Context* from = context(source);
     const Raster* raster = from != nullptr ? bitmapRaster(from->bitmap) : nullptr;
-    if (!target.drawable() || raster == nullptr || operation != SRCCOPY) {
+    if (!target.drawable() || raster == nullptr || !knownRasterOperation(operation)) {
         return 0;
     }
-    logCall("BitBlt", {dc, x, y, width, height, source, sourceX, sourceY});
+    if (operation == SRCCOPY) {
+        logCall("BitBlt", {dc, x, y, width, height, source, sourceX, sourceY});
+    } else {
+        logCall("BitBlt", {dc, x, y, width, height, source, sourceX, sourceY, long(operation)});
+    }
     const Raster copy = *raster; // the source may be the target
-    const POINT origin = from->drawing.origin;
+    const POINT origin{INT16(from->deviceOrigin.x + from->drawing.origin.x),
+                       INT16(from->deviceOrigin.y + from->drawing.origin.y)};
+    const Drawing targetDrawing = target.drawing();
+    const COLORREF sourceBackground = from->drawing.backColor & kWhiteColor;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int fromX = origin.x + sourceX + column;
             const int fromY = origin.y + sourceY + row;
-            if (fromX >= 0 && fromY >= 0 && fromX < copy.width && fromY < copy.height) {
-                target.set(x + column, y + row, copy.pixel(INT16(fromX), INT16(fromY)));
+            if (fromX < 0 || fromY < 0 || fromX >= copy.width || fromY >= copy.height) {
+                continue;
+            }
+            COLORREF pixel = copy.pixel(INT16(fromX), INT16(fromY));
+            if (copy.monochrome && !target.monochrome()) {
+                pixel = pixel == 0 ? targetDrawing.textColor : targetDrawing.backColor;
+            } else if (!copy.monochrome && target.monochrome()) {
+                pixel = pixel == sourceBackground ? kWhiteColor : 0;
+            }
+            const COLORREF under = target.get(x + column, y + row);
+            if (under != CLR_INVALID) {
+                target.set(x + column, y + row, combined(under, pixel & kWhiteColor, operation));
             }
         }
+    }
+    return 1;
+}
+
+COLORREF GetPixel(HDC dc, INT16 x, INT16 y) {
+    Surface surface(dc);
+    return surface.drawable() ? surface.get(x, y) : CLR_INVALID;
+}
+
+BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
+    Surface surface(dc);
+    const Brush* brush = surface.drawable() ? solidBrush(surface.drawing().brush) : nullptr;
+    const COLORREF start = surface.drawable() ? surface.get(x, y) : CLR_INVALID;
+    color &= kWhiteColor;
+    const auto inside = [&](COLORREF pixel) {
+        return pixel != CLR_INVALID && (type == FLOODFILLSURFACE ? pixel == color : pixel != color);
+    };
+    if (brush == nullptr || !inside(start)) {
+        return 0;
+    }
+    logCall("ExtFloodFill", {dc, x, y, long(color), type});
+    // Every pixel of the region is taken once: the brush's colour may be the region's own.
+    std::set<std::pair<int, int>> reached{{x, y}};
+    std::vector<std::pair<int, int>> pending{{x, y}};
+    while (!pending.empty()) {
+        const auto [px, py] = pending.back();
+        pending.pop_back();
+        for (const auto& [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py},
+                                     std::pair{px, py + 1}, std::pair{px, py - 1}}) {
+            if (reached.count({nx, ny}) == 0 && inside(surface.get(nx, ny))) {
+                reached.insert({nx, ny});
+                pending.push_back({nx, ny});
+            }
+        }
+    }
+    for (const auto& [px, py] : reached) {
+        surface.set(px, py, brush->color);
     }
     return 1;
 }

@@ -20,7 +20,13 @@ using HFONT = HANDLE16;
 using HGDIOBJ = HANDLE16;
 
 inline constexpr std::int16_t MM_TEXT = 1;
+inline constexpr std::int16_t MM_LOMETRIC = 2;
+inline constexpr std::int16_t MM_HIMETRIC = 3;
+inline constexpr std::int16_t MM_LOENGLISH = 4;
+inline constexpr std::int16_t MM_HIENGLISH = 5;
 inline constexpr std::int16_t MM_TWIPS = 6;
+inline constexpr std::int16_t MM_ISOTROPIC = 7;
+inline constexpr std::int16_t MM_ANISOTROPIC = 8;
 inline constexpr std::int16_t ANSI_FIXED_FONT = 11;
 // A logical font: height, width, escapement, orientation, weight (16 bits each), italic,
 // underline, strike-out, character set, output precision, clip precision, quality, pitch and
@@ -31,9 +37,23 @@ inline constexpr std::size_t kFaceNameOffset = 18;
 
 // A new context in map mode MM_TEXT holding a stock font.
 HDC createApplicationDC();
-// The map mode; 0 for an unknown context. SetMapMode answers the previous mode.
+// The map mode; 0 for an unknown context. SetMapMode answers the previous mode; a fixed mode
+// sets its extents (MM_TEXT 1:1; the metric, English and twips modes at the screen's 96 dpi,
+// y upwards), MM_ISOTROPIC and MM_ANISOTROPIC keep the extents the context has.
 std::int16_t GetMapMode(HDC dc);
 std::int16_t SetMapMode(HDC dc, std::int16_t mode);
+// The extents, x low and y high; 0 for an unknown context. Setting one takes effect in
+// MM_ISOTROPIC and MM_ANISOTROPIC only (isotropic contexts keep the extents as given) and
+// answers the extent before; 0 for a zero extent.
+DWORD GetViewportExt(HDC dc);
+DWORD GetWindowExt(HDC dc);
+DWORD SetViewportExt(HDC dc, INT16 x, INT16 y);
+DWORD SetWindowExt(HDC dc, INT16 x, INT16 y);
+// Points between device and logical units through the viewport origin and the extents,
+// rounded as MulDiv; FALSE for an unknown context. Drawing calls take logical coordinates as
+// pixels from the viewport origin in every mode: the application draws in MM_TEXT only.
+BOOL DPtoLP(HDC dc, POINT* points, INT16 count);
+BOOL LPtoDP(HDC dc, POINT* points, INT16 count);
 // A font from a logical font of `size` bytes (at least kLogFontSize); 0 when it is shorter.
 HFONT CreateFontIndirect(const BYTE* logicalFont, std::size_t size);
 // Selects the font into the context: the font selected before, or 0 when the context or the
@@ -44,12 +64,17 @@ BOOL DeleteObject(HGDIOBJ object);
 const std::vector<BYTE>* fontLogicalFont(HFONT font);
 // Called for every font selected into a context; FALSE refuses the selection.
 void setFontSelectionHook(std::function<bool(HDC, HFONT)> hook);
-// The screen's context (96 dpi, MM_TEXT, the stock font), released by ReleaseDC; selecting a
-// font into it calls no font hook. GetDC answers 0 for any window but none.
+// The screen's context (96 dpi, MM_TEXT, the stock font) for window 0; for a live window a
+// context of its client area, which draws into the window's surface (below) and nowhere
+// without one. Released by ReleaseDC; selecting a font into them calls no font hook. 0 for a
+// window that is not live.
 HDC GetDC(HANDLE16 window);
 INT16 ReleaseDC(HANDLE16 window, HDC dc);
-// Saves the map mode and font: the level saved, 0 for an unknown context. RestoreDC with -1
-// takes the last saved state, with a level that state and drops those above.
+// The window of a window's context; 0 for any other context.
+HANDLE16 WindowFromDC(HDC dc);
+// Saves the drawing state (map mode, extents, origin, objects, colours): the level saved, 0
+// for an unknown context. RestoreDC with -1 takes the last saved state, with a level that
+// state and drops those above.
 INT16 SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, INT16 level);
 // A stock font (ANSI_FIXED_FONT); 0 for anything else.
@@ -132,12 +157,20 @@ inline constexpr INT16 PS_NULL = 5;
 inline constexpr INT16 TRANSPARENT = 1;
 inline constexpr INT16 OPAQUE = 2;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+inline constexpr UINT16 FLOODFILLBORDER = 0;
+inline constexpr UINT16 FLOODFILLSURFACE = 1;
 
 // A bitmap's pixels: rows top down, three bytes (red, green, blue) a pixel.
 struct Raster {
     INT16 width = 0;
     INT16 height = 0;
     std::vector<BYTE> rgb;
+    // A monochrome bitmap: every pixel black or white.
+    bool monochrome = false;
     // The pixel's colour; 0 outside.
     COLORREF pixel(INT16 x, INT16 y) const;
 };
@@ -148,11 +181,41 @@ HDC CreateCompatibleDC(HDC dc);
 bool deleteMemoryDC(HDC dc);
 // A bitmap of the size filled white; 0 for a size not positive or above 4096 either way.
 HBITMAP CreateCompatibleBitmap(HDC dc, INT16 width, INT16 height);
+// A monochrome bitmap (1 plane, 1 bit a pixel, no initial bits: black); 0 for another form or
+// size.
+HBITMAP CreateBitmap(INT16 width, INT16 height, BYTE planes, BYTE bitsPerPixel, const void* bits);
+// The bitmap resource (a device-independent bitmap of 1, 4, 8 or 24 bits a pixel, uncompressed)
+// of the instance's module; a 1-bit one with a black and white colour table is monochrome. 0
+// when the module has no such resource or its bytes are not such a bitmap.
+HBITMAP LoadBitmap(HANDLE16 instance, UINT id);
+// The 16-bit BITMAP record of GetObject (14 bytes).
+struct BITMAP {
+    INT16 bmType = 0;
+    INT16 bmWidth = 0;
+    INT16 bmHeight = 0;
+    INT16 bmWidthBytes = 0;
+    BYTE bmPlanes = 0;
+    BYTE bmBitsPixel = 0;
+    DWORD bmBits = 0;
+};
+inline constexpr INT16 kBitmapRecordSize = 14;
+// Fills the record of a bitmap (colour bitmaps have 24 bits a pixel): the record's size, 0 for
+// an unknown bitmap or a size below the record's.
+INT16 GetObject(HGDIOBJ object, INT16 size, BITMAP* bitmap);
 // The bitmap's pixels; null for an unknown bitmap.
 const Raster* bitmapRaster(HBITMAP bitmap);
 // A context of the window drawing into the bitmap, its client area's top-left at x, y of it,
 // clipped to the client area; released by ReleaseDC. 0 for an unknown bitmap.
 HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y);
+// Where the contexts GetDC gives for the window draw: into the bitmap with the client area's
+// top-left at x, y of it, as windowDC's. A bitmap of 0 takes the surface away. The dialog
+// renderer gives each window it draws the picture as its surface while it draws.
+struct WindowSurface {
+    HBITMAP bitmap = 0;
+    POINT at;
+};
+void setWindowSurface(HANDLE16 window, WindowSurface surface);
+WindowSurface windowSurface(HANDLE16 window);
 // A pen of the style (PS_SOLID or PS_NULL), width (at least 1) and colour; a solid brush.
 HPEN CreatePen(INT16 style, INT16 width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
@@ -177,9 +240,20 @@ void DrawFocusRect(HDC dc, const RECT* rectangle);
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count);
 // The text's width low and its cell's height high, in the selected font.
 DWORD GetTextExtent(HDC dc, const char* text, INT16 count);
-// Copies a w x h block of the source's bitmap (SRCCOPY only).
+// Combines a w x h block of the source's bitmap with the target's: SRCCOPY, SRCPAINT (or),
+// SRCAND, SRCINVERT (exclusive or); FALSE for another operation. A monochrome source's black
+// becomes the target's text colour and its white the target's background colour; a colour
+// source into a monochrome target gives white where it has the source's background colour,
+// black elsewhere.
 BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT16 sourceX,
             INT16 sourceY, DWORD operation);
+// The pixel's colour; CLR_INVALID outside the context's bitmap or clip.
+COLORREF GetPixel(HDC dc, INT16 x, INT16 y);
+// Fills with the selected brush, from the point, the region its four-way neighbours reach:
+// FLOODFILLSURFACE the pixels of the colour (nothing when the point has another),
+// FLOODFILLBORDER the pixels up to the colour's border. FALSE when nothing could be filled
+// (no bitmap, a hollow brush, a point outside, or of the wrong colour).
+BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type);
 
 // The call log of the drawing calls above and of objects made, selected and deleted, in
 // logical arguments ("Rectangle 257 0 0 10 10", "CreatePen 0 1 808080 = 260"); kept while on.
@@ -188,6 +262,9 @@ const std::vector<std::string>& dcLog();
 
 // Fonts made and not deleted.
 std::size_t liveFontCount();
+// Bitmaps made and not deleted; contexts made and not deleted or released.
+std::size_t liveBitmapCount();
+std::size_t liveContextCount();
 
 void resetApplicationDCs();
 

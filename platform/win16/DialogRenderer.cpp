@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -455,7 +456,14 @@ private:
     RECT client_;
 };
 
-void drawWindow(HWND window, HBITMAP bitmap, POINT at, HFONT font, Palette& palette) {
+// The surfaces the windows had before the picture was theirs, put back once it is drawn.
+using SurfacesBefore = std::vector<std::pair<HWND, WindowSurface>>;
+
+void drawWindow(HWND window, HBITMAP bitmap, POINT at, HFONT font, Palette& palette,
+                SurfacesBefore& before) {
+    // What the window's owner draws through GetDC while it is drawn lands in the picture.
+    before.emplace_back(window, windowSurface(window));
+    setWindowSurface(window, WindowSurface{bitmap, at});
     const HDC dc = windowDC(window, bitmap, at.x, at.y);
     SelectObject(dc, font);
     ControlPainter(window, dc, palette).paint();
@@ -467,7 +475,7 @@ void drawWindow(HWND window, HBITMAP bitmap, POINT at, HFONT font, Palette& pale
         }
         drawWindow(child, bitmap,
                    POINT{INT16(at.x + record->rectangle.left), INT16(at.y + record->rectangle.top)},
-                   font, palette);
+                   font, palette, before);
     }
 }
 
@@ -487,7 +495,11 @@ Raster renderWindow(HWND window) {
         const HFONT font = makeDialogFont();
         {
             Palette palette;
-            drawWindow(window, bitmap, POINT{0, 0}, font, palette);
+            SurfacesBefore before;
+            drawWindow(window, bitmap, POINT{0, 0}, font, palette, before);
+            for (auto it = before.rbegin(); it != before.rend(); ++it) {
+                setWindowSurface(it->first, it->second);
+            }
         }
         DeleteObject(font);
         picture = *bitmapRaster(bitmap);

@@ -3,6 +3,7 @@
 // is COLOR_BTNFACE; texts are drawn with the font engine's DejaVu Sans, the character after an
 // '&' underlined ("&&" is an '&'), disabled texts gray; hidden controls are left out and
 // owner-drawn ones ask their parent to draw them (WM_DRAWITEM) on the picture's context.
+// While a window is drawn, the contexts GetDC gives for it draw into the picture too.
 #pragma once
 
 #include "platform/win16/ApplicationDC.h"

@@ -175,9 +175,53 @@ TEST_F(ResourceTablesTest, VersionBlockNamesPolishInCodePage1250) {
               hexBytes("BD 04 EF FE 00 00 01 00 02 00 04 00"));
 }
 
+TEST_F(ResourceTablesTest, BitmapsAreDeviceIndependentBitmapsBottomUp) {
+    const auto mask = image.resources.find({RT_BITMAP, 9901});
+    ASSERT_NE(mask, image.resources.end());
+    // Header (40 bytes: 4 x 4, 1 plane, 1 bit, uncompressed, 16 bytes of rows, 3780 pixels a
+    // metre, 2 colours), black and white, the rows bottom up ("0001" first), 4 bytes each.
+    EXPECT_EQ(mask->second, hexBytes("28 00 00 00 04 00 00 00 04 00 00 00 01 00 01 00"
+                                     "00 00 00 00 10 00 00 00 C4 0E 00 00 C4 0E 00 00"
+                                     "02 00 00 00 00 00 00 00 00 00 00 00 FF FF FF 00"
+                                     "10 00 00 00 00 00 00 00 80 00 00 00 C0 00 00 00"));
+    const auto corner = image.resources.find({RT_BITMAP, 9900});
+    ASSERT_NE(corner, image.resources.end());
+    ASSERT_EQ(corner->second.size(), 40u + 3 * 4 + 4 * 4) << "4 bits a pixel for 3 colours";
+    EXPECT_EQ(std::vector<std::uint8_t>(corner->second.begin() + 52, corner->second.end()),
+              hexBytes("01 12 00 00 11 01 00 00 01 10 00 00 00 10 00 00"));
+}
+
+TEST_F(ResourceTablesTest, TheHandCursorIsADirectoryOfOneImage) {
+    const auto directory = image.resources.find({RT_GROUP_CURSOR, 11270});
+    ASSERT_NE(directory, image.resources.end());
+    // Reserved, type 2, one entry: 32 x 64 (image and mask), 1 plane, 1 bit, 308 bytes, image 1.
+    EXPECT_EQ(directory->second, hexBytes("00 00 02 00 01 00 20 00 40 00 01 00 01 00 34 01 00 00"
+                                          "01 00"));
+    const auto cursor = image.resources.find({RT_CURSOR, 1});
+    ASSERT_NE(cursor, image.resources.end());
+    const std::vector<std::uint8_t>& bytes = cursor->second;
+    ASSERT_EQ(bytes.size(), 308u);
+    const auto at = [&bytes](std::size_t offset) {
+        return std::vector<std::uint8_t>(bytes.begin() + std::ptrdiff_t(offset),
+                                         bytes.begin() + std::ptrdiff_t(offset + 4));
+    };
+    EXPECT_EQ(at(0), hexBytes("04 00 00 00")) << "the hot spot";
+    EXPECT_EQ(at(12), hexBytes("40 00 00 00")) << "twice the height";
+    // The image's rows bottom up after the header and the black and white table, then the
+    // mask's: the top row "....##" and the next "...#oo#".
+    EXPECT_EQ(at(52), hexBytes("00 00 00 00")) << "the bottom row, transparent";
+    EXPECT_EQ(at(172), hexBytes("0C 00 00 00"));
+    EXPECT_EQ(at(180), hexBytes("FF FF FF FF")) << "the mask's bottom row";
+    EXPECT_EQ(at(300), hexBytes("E1 FF FF FF"));
+    EXPECT_EQ(at(304), hexBytes("F3 FF FF FF"));
+}
+
 TEST_F(ResourceTablesTest, FuzzSeedsAreTheCompiledTemplates) {
     // Written by: compile_resources.py DriverResources.txt OUT.cpp --seeds DIR
     for (const auto& [key, bytes] : image.resources) {
+        if (key.type != RT_DIALOG) {
+            continue;
+        }
         const std::string path =
             std::string(PD_TEMPLATE_SEEDS) + "/template-" + std::to_string(key.id);
         std::ifstream in(path, std::ios::binary);

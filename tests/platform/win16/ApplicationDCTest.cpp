@@ -1,5 +1,7 @@
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/DeviceContexts.h"
+#include "platform/win16/Modules.h"
+#include "platform/win16/WindowFunctions.h"
 
 #include "tests/support/PlatformTest.h"
 
@@ -78,7 +80,7 @@ TEST_F(DrawingContext, SaveDCKeepsTheDrawingStateAndBitBltCopies) {
     ASSERT_TRUE(BitBlt(target, 0, 0, 4, 4, dc, 1, 0, SRCCOPY));
     EXPECT_EQ(bitmapRaster(copy)->pixel(1, 1), kRed);
     EXPECT_EQ(bitmapRaster(copy)->pixel(0, 0), kWhite);
-    EXPECT_FALSE(BitBlt(target, 0, 0, 4, 4, dc, 0, 0, 0x00660046)) << "only SRCCOPY";
+    EXPECT_FALSE(BitBlt(target, 0, 0, 4, 4, dc, 0, 0, 0x00BB0226)) << "an unknown operation";
     EXPECT_TRUE(DeleteDC(target));
     EXPECT_FALSE(LineTo(target, 1, 1)) << "a deleted context draws nothing";
     EXPECT_TRUE(deviceContextLog().empty()) << "a memory context is no printer's";
@@ -140,6 +142,211 @@ TEST_F(DrawingContext, TheCallLogNamesObjectsAndLogicalArguments) {
     setDCLogging(false);
     Rectangle(dc, 0, 0, 2, 2);
     EXPECT_TRUE(dcLog().empty());
+}
+
+// A device-independent bitmap: the 40-byte header, the colour table (0x00RRGGBB each) and the
+// rows as given.
+std::vector<std::uint8_t> dib(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                              std::uint32_t compression, const std::vector<COLORREF>& table,
+                              const std::vector<std::uint8_t>& rows) {
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(std::uint8_t(value >> (8 * i)));
+        }
+    };
+    put(40, 4);
+    put(std::uint32_t(width), 4);
+    put(std::uint32_t(height), 4);
+    put(1, 2);
+    put(bitCount, 2);
+    put(compression, 4);
+    put(std::uint32_t(rows.size()), 4);
+    put(0, 4);
+    put(0, 4);
+    put(std::uint32_t(table.size()), 4);
+    put(0, 4);
+    for (const COLORREF rgb : table) {
+        put(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16 & 0xFF), 4); // blue, green, red
+    }
+    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    return bytes;
+}
+
+using BitmapResources = DrawingContext;
+
+TEST_F(BitmapResources, LoadBitmapReadsDeviceIndependentBitmaps) {
+    ModuleImage image;
+    // 3 x 2, rows bottom up: "010" then "101".
+    image.resources[{RT_BITMAP, 1}] = dib(3, 2, 1, 0, {0, kWhite}, {0x40, 0, 0, 0, 0xA0, 0, 0, 0});
+    // Top down (negative height), 4 bits: red, blue.
+    image.resources[{RT_BITMAP, 2}] = dib(2, -1, 4, 0, {kRed, kBlue}, {0x01, 0, 0, 0});
+    image.resources[{RT_BITMAP, 3}] = dib(1, 1, 1, 0, {kRed, kBlue}, {0x80, 0, 0, 0});
+    const HANDLE16 module = registerModule("PICTURES.DLL", image);
+
+    const HBITMAP mono = LoadBitmap(module, 1);
+    ASSERT_NE(mono, 0);
+    const Raster& bits = *bitmapRaster(mono);
+    EXPECT_TRUE(bits.monochrome);
+    EXPECT_EQ(bits.pixel(0, 0), kWhite);
+    EXPECT_EQ(bits.pixel(1, 0), 0u);
+    EXPECT_EQ(bits.pixel(1, 1), kWhite);
+    BITMAP info;
+    EXPECT_EQ(GetObject(mono, kBitmapRecordSize, &info), kBitmapRecordSize);
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidthBytes, 2);
+    EXPECT_EQ(GetObject(mono, kBitmapRecordSize - 1, &info), 0);
+
+    const HBITMAP colour = LoadBitmap(module, 2);
+    ASSERT_NE(colour, 0);
+    EXPECT_FALSE(bitmapRaster(colour)->monochrome);
+    EXPECT_EQ(bitmapRaster(colour)->pixel(0, 0), kRed);
+    EXPECT_EQ(bitmapRaster(colour)->pixel(1, 0), kBlue);
+    EXPECT_FALSE(bitmapRaster(LoadBitmap(module, 3))->monochrome)
+        << "two colours, not black and white";
+    EXPECT_EQ(LoadBitmap(module, 9), 0);
+}
+
+TEST_F(BitmapResources, LoadBitmapRefusesWhatIsNoSuchBitmap) {
+    const std::vector<std::uint8_t> good =
+        dib(2, 2, 1, 0, {0, kWhite}, std::vector<std::uint8_t>(8));
+    std::vector<std::vector<std::uint8_t>> bad = {
+        {good.begin(), good.begin() + 39},                                // a short header
+        {good.begin(), good.end() - 1},                                   // a row short
+        dib(2, 2, 2, 0, {0, kWhite}, std::vector<std::uint8_t>(8)),       // 2 bits a pixel
+        dib(2, 2, 1, 1, {0, kWhite}, std::vector<std::uint8_t>(8)),       // compressed
+        dib(2, 2, 1, 0, {0, kWhite, kRed}, std::vector<std::uint8_t>(8)), // 3 colours of 1 bit
+        dib(0, 2, 1, 0, {0, kWhite}, std::vector<std::uint8_t>(8)),       // no width
+        dib(5000, 1, 24, 0, {}, std::vector<std::uint8_t>(15000)),        // too wide
+    };
+    bad[0][0] = 39;
+    ModuleImage image;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        image.resources[{RT_BITMAP, UINT(i + 1)}] = bad[i];
+    }
+    image.resources[{RT_BITMAP, 100}] = good;
+    const HANDLE16 module = registerModule("BAD.DLL", image);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_EQ(LoadBitmap(module, UINT(i + 1)), 0) << i;
+    }
+    EXPECT_NE(LoadBitmap(module, 100), 0);
+}
+
+TEST_F(DrawingContext, MonochromeBitmapsTakeTheContextsColours) {
+    const HBITMAP mono = CreateBitmap(2, 1, 1, 1, nullptr);
+    ASSERT_NE(mono, 0);
+    EXPECT_EQ(CreateBitmap(2, 1, 1, 8, nullptr), 0) << "monochrome only";
+    const HDC monoDC = CreateCompatibleDC(dc);
+    SelectObject(monoDC, mono);
+    // A colour source: its background colour becomes white, any other black.
+    const RECT left{0, 0, 1, 1};
+    const HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &left, red);
+    SetBkColor(dc, kRed);
+    ASSERT_TRUE(BitBlt(monoDC, 0, 0, 2, 1, dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(bitmapRaster(mono)->pixel(0, 0), kWhite);
+    EXPECT_EQ(bitmapRaster(mono)->pixel(1, 0), 0u) << "white, not the background: black";
+    // A monochrome source: black takes the target's text colour, white its background colour.
+    SetTextColor(dc, kBlue);
+    SetBkColor(dc, kRed);
+    ASSERT_TRUE(BitBlt(dc, 4, 0, 2, 1, monoDC, 0, 0, SRCCOPY));
+    EXPECT_EQ(rows()[0].substr(4, 2), "rb");
+    // The raster operations on colours.
+    const RECT all{0, 0, 8, 6};
+    FillRect(dc, &all, red);
+    SetBkColor(dc, kWhite);
+    SetTextColor(dc, 0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 2, 1, monoDC, 0, 0, SRCAND));    // white keeps, black clears
+    ASSERT_TRUE(BitBlt(dc, 2, 0, 2, 1, monoDC, 0, 0, SRCPAINT));  // white sets, black keeps
+    ASSERT_TRUE(BitBlt(dc, 4, 0, 2, 1, monoDC, 0, 0, SRCINVERT)); // white inverts
+    EXPECT_EQ(raster().pixel(0, 0), kRed);
+    EXPECT_EQ(raster().pixel(1, 0), 0u);
+    EXPECT_EQ(raster().pixel(2, 0), kWhite);
+    EXPECT_EQ(raster().pixel(3, 0), kRed);
+    EXPECT_EQ(raster().pixel(4, 0), RGB(0, 0xFF, 0xFF));
+    EXPECT_EQ(raster().pixel(5, 0), kRed);
+    DeleteObject(red);
+    DeleteDC(monoDC);
+}
+
+TEST_F(DrawingContext, FloodFillsTakeTheConnectedRegion) {
+    const HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    // A blue wall down column 3; white on both sides.
+    const RECT wall{3, 0, 4, 6};
+    const HBRUSH blue = CreateSolidBrush(kBlue);
+    FillRect(dc, &wall, blue);
+    EXPECT_FALSE(ExtFloodFill(dc, 0, 0, kBlue, FLOODFILLSURFACE)) << "the point is not blue";
+    ASSERT_TRUE(ExtFloodFill(dc, 0, 0, kWhite, FLOODFILLSURFACE));
+    EXPECT_EQ(rows(), std::vector<std::string>(6, "rrrb...."));
+    SelectObject(dc, blue);
+    ASSERT_TRUE(ExtFloodFill(dc, 3, 0, kBlue, FLOODFILLSURFACE)) << "the region's own colour";
+    SelectObject(dc, red);
+    ASSERT_TRUE(ExtFloodFill(dc, 7, 5, kBlue, FLOODFILLBORDER));
+    EXPECT_EQ(rows(), std::vector<std::string>(6, "rrrbrrrr"));
+    EXPECT_FALSE(ExtFloodFill(dc, 9, 0, kBlue, FLOODFILLBORDER)) << "outside";
+    EXPECT_EQ(GetPixel(dc, 3, 2), kBlue);
+    EXPECT_EQ(GetPixel(dc, 8, 0), CLR_INVALID);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    EXPECT_FALSE(ExtFloodFill(dc, 0, 0, kRed, FLOODFILLSURFACE)) << "a hollow brush";
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
+TEST_F(DrawingContext, MapModesScaleTheMappingFunctionsAndAreSaved) {
+    POINT points[2] = {{96, 96}, {-48, 0}};
+    SetMapMode(dc, MM_LOMETRIC);
+    ASSERT_TRUE(DPtoLP(dc, points, 2));
+    EXPECT_EQ(points[0], (POINT{254, -254})) << "an inch, y upwards";
+    EXPECT_EQ(points[1], (POINT{-127, 0}));
+    ASSERT_TRUE(LPtoDP(dc, points, 2));
+    EXPECT_EQ(points[0], (POINT{96, 96}));
+    EXPECT_EQ(SetViewportExt(dc, 5, 5), DWORD(96 | WORD(-96) << 16))
+        << "a fixed mode keeps its own";
+    EXPECT_EQ(GetViewportExt(dc), DWORD(96 | WORD(-96) << 16));
+    const INT16 level = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExt(dc, 10, 10);
+    SetViewportExt(dc, 5, 20);
+    SetViewportOrg(dc, 1, 2);
+    POINT point{6, 22};
+    DPtoLP(dc, &point, 1);
+    EXPECT_EQ(point, (POINT{10, 10}));
+    EXPECT_EQ(SetWindowExt(dc, 0, 1), 0u) << "no zero extent";
+    RestoreDC(dc, level);
+    EXPECT_EQ(GetMapMode(dc), MM_LOMETRIC);
+    EXPECT_EQ(GetWindowExt(dc), DWORD(254 | 254 << 16));
+    SetMapMode(dc, MM_TEXT);
+    point = {6, 22};
+    DPtoLP(dc, &point, 1);
+    EXPECT_EQ(point, (POINT{6, 22}));
+    EXPECT_FALSE(DPtoLP(0x7777, &point, 1));
+}
+
+TEST_F(DrawingContext, AWindowsContextDrawsIntoItsSurfaceWithinTheClientArea) {
+    const HWND window = createWindow({"STATIC", "", WS_VISIBLE, {0, 0, 3, 2}, 0, 0, {}});
+    const HDC nowhere = GetDC(window);
+    ASSERT_NE(nowhere, 0);
+    EXPECT_EQ(WindowFromDC(nowhere), window);
+    EXPECT_EQ(WindowFromDC(dc), 0) << "a memory context";
+    EXPECT_FALSE(LineTo(nowhere, 1, 1)) << "no surface: nothing to draw on";
+    EXPECT_EQ(ReleaseDC(window, nowhere), 1);
+    setWindowSurface(window, {bitmap, {2, 1}});
+    const HDC onSurface = GetDC(window);
+    const RECT all{-5, -5, 20, 20};
+    FillRect(onSurface, &all, GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"........", "..###...", "..###...", "........",
+                                                "........", "........"}));
+    EXPECT_EQ(GetPixel(onSurface, 0, 0), 0u) << "device point 0, 0 is the client's corner";
+    ReleaseDC(window, onSurface);
+    setWindowSurface(window, {});
+    EXPECT_EQ(windowSurface(window).bitmap, 0);
+    DestroyWindow(window);
+    EXPECT_EQ(GetDC(window), 0) << "a window no longer live";
 }
 
 TEST(SystemColours, TheClassicFaceShadowAndText) {
