@@ -19,12 +19,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "language/GPrintingLanguage.h"
+#include "postscript/GPSFontDefinitions.h"
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 
@@ -183,14 +183,9 @@ public:
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
 
-    // The table of the job's subfonts defined on the printer, 256 bits for each font number.
-    // Without a table nothing counts as defined and marking does nothing.
-    std::int16_t createSubfontTable();
-    void freeSubfontTable();
-    bool isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const;
-    std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
-    std::int16_t clearFontDefinitions(std::int32_t fontNumber);
-    bool hasSubfontTable() const { return subfontTableCreated_; }
+    // What the printer has of the job's fonts: subfonts defined, procedure sets sent.
+    GPSFontDefinitions& fontDefinitions() { return fontDefinitions_; }
+    const GPSFontDefinitions& fontDefinitions() const { return fontDefinitions_; }
     // Font numbers come from two sources that name the same printer fonts: download faces
     // bring their own, text runs draw from the download-name counter. A text run skips the
     // numbers download faces hold; a download face takes its number from any text-run
@@ -377,21 +372,14 @@ protected:
     std::int16_t currentY_ = 0;
     std::int16_t lastTray_ = 0;
     std::string lastMediaType_;
-    std::int16_t type1ProcSetSent_ = 0;
-    std::int16_t type3ProcSetSent_ = 0;
-    std::int16_t type42ProcSetSent_ = 0;
     std::int16_t residentFontRestriction_ = 2;
     std::int16_t trueTypeDownloadMode_ = 1;
-    std::int16_t firstDownloadDone_ = 0;
     std::int16_t textEncoding_ = 0;
     std::int16_t applicationMode_ = 0;
     GPSTextState textState_;
-    // Grows 32 bytes for each font number marked.
-    std::vector<std::uint8_t> subfontTable_;
-    std::set<std::int32_t> downloadFaceNumbers_;
+    GPSFontDefinitions fontDefinitions_;
     // The Type 3 character line being written, kept so that its storage is reused.
     std::string type3Line_;
-    bool subfontTableCreated_ = false;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -399,7 +387,6 @@ private:
     // A new library context in place of the old one, and a new pool and mapper.
     void renewLibrary();
     void renewDownloadState();
-    void clearProcSetFlags();
 
     // Job start (GPostScriptJob.cpp).
     void readDocumentSettings(GDocumentStart& command);
