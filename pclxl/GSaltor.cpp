@@ -349,7 +349,7 @@ std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
         pool->releaseAll();
     }
     writeSessionEnd();
-    clearFontState();
+    fontState_.clear();
     outputBufferFlush(stream_);
     documentStarted_ = 0;
     return closeOwnedChannel(takeStatus());

@@ -22,6 +22,7 @@
 #include "foundation/GPoint.h"
 #include "language/GPrintingLanguage.h"
 #include "language/OutputBuffer.h"
+#include "pclxl/GXLFontState.h"
 
 class GBitmap;
 class GBitmapFontScaled;
@@ -200,10 +201,6 @@ public:
     // scales). A description without a selection text cannot be selected and never matches.
     static bool residentFontMatches(const GDeviceFontDescription& device,
                                     const GFontSignature& font);
-    // The printer's selection text with "#HEIGHT" (the size in points, to a quarter point),
-    // "#PITCH" and "#WIDTH" (12000 over it, in whole units) filled in for a size in dots.
-    static std::string fillSelection(const std::string& selection, float size,
-                                     std::uint16_t yResolution);
 
     void flushBuffer(OutputStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
@@ -225,26 +222,7 @@ public:
     std::uint16_t takeStatus() override;
 
     // The font last selected on the printer; cleared at every page start and document end.
-    // A text run's font selection record has the same fields.
-    struct FontState {
-        std::string name;
-        float charSize = 0;
-        std::int16_t symbolSet = 0;
-        float boldValue = 0;
-        float shearX = 0;
-        float shearY = 0;
-        float scaleX = 1;
-        float scaleY = 1;
-        float angle = 0;
-        std::uint8_t subMode = 0;
-        std::uint8_t writingMode = 0;
-    };
-
-    const FontState& fontState() const { return fontState_; }
-    // The record against the font state, in this order: bold value; shear, scale and angle
-    // (all three when any changed); sub-mode; writing mode; name, size and symbol set
-    // (SetFont, by the printer's selection text when the name holds an escape).
-    void selectFont(const FontState& record);
+    const GXLFontSelection& fontState() const { return fontState_.current(); }
     // SetCursor (moved by the imageable origin's x when printing edge to edge) and Text with
     // the spacing arrays that hold an advance for every code.
     void writeText(const GPoint& position, const GTextString& text,
@@ -267,7 +245,6 @@ public:
     GPoint currentPoint() const { return {currentX_, currentY_}; }
 
 protected:
-    void clearFontState() { fontState_ = FontState(); }
     // Downloads the paint's pattern under the id, enlarged to the device resolution where
     // the paint asks for it; 0 when the paint has no pattern.
     virtual std::int16_t downloadRasterPattern(GRasterPaint& paint, std::int16_t id);
@@ -299,7 +276,7 @@ protected:
     std::int16_t sideCounter_ = -1;
     std::int16_t duplexAllowed_ = 1;
     std::int16_t currentDuplex_ = -1;
-    FontState fontState_;
+    GXLFontState fontState_;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -374,10 +351,10 @@ private:
     // The first list's first matching description, null when none matches.
     const GDeviceFontDescription* findResidentDescription(const GFontSignature& font,
                                                           const GDeviceFontList** list);
-    FontState selectResidentFont(const GFont& font, const GDeviceFontDescription& device,
-                                 std::int16_t encoding) const;
-    FontState selectTrueTypeFont(const GFont& font, const GDLState& state) const;
-    FontState selectBitmapFont(const GBitmapFontScaled& font, const GDLState& state) const;
+    GXLFontSelection selectResidentFont(const GFont& font, const GDeviceFontDescription& device,
+                                        std::int16_t encoding) const;
+    GXLFontSelection selectTrueTypeFont(const GFont& font, const GDLState& state) const;
+    GXLFontSelection selectBitmapFont(const GBitmapFontScaled& font, const GDLState& state) const;
     // The run in the font's download encoding through the mapper, then its characters.
     void printDownloaded(GFont& font, GXLDLState& state, const GTextStringGraphic& run);
 

@@ -66,7 +66,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     // BeginPage gives the printer its default graphics state: what the page before set goes
     // out again with the next graphic command, the transform first, even where it is the same.
     markAllChangedDeep(graphics);
-    clearFontState();
+    fontState_.clear();
     writeHalftoneSelection();
 
     const std::optional<std::int16_t> source = settingValue(&page, kPaperSourceId);
