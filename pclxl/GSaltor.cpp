@@ -177,9 +177,7 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     if (stream_ == nullptr || stream_->errorCode != kOutputNoError) {
         renewStream();
     }
-    transparentMode_ = 0;
-    penKind_ = 0;
-    brushKind_ = 0;
+    paint_.reset();
     writeStreamHeader(0);
     readDocumentSettings(command);
     GState* documentSet = findStateSet(kDocumentSetId);

@@ -23,6 +23,7 @@
 #include "language/GPrintingLanguage.h"
 #include "language/OutputBuffer.h"
 #include "pclxl/GXLFontState.h"
+#include "pclxl/GXLPaintState.h"
 
 class GBitmap;
 class GBitmapFontScaled;
@@ -239,9 +240,9 @@ public:
     std::int16_t currentDuplex() const { return currentDuplex_; }
     std::int16_t sideCounter() const { return sideCounter_; }
     std::int16_t currentMediaSource() const { return currentMediaSource_; }
-    std::int16_t transparentMode() const { return transparentMode_; }
-    std::int16_t penKind() const { return penKind_; }
-    std::int16_t brushKind() const { return brushKind_; }
+    std::int16_t transparentMode() const { return paint_.transparentMode(); }
+    std::int16_t penKind() const { return paint_.penKind(); }
+    std::int16_t brushKind() const { return paint_.brushKind(); }
     GPoint currentPoint() const { return {currentX_, currentY_}; }
 
 protected:
@@ -255,9 +256,7 @@ protected:
                              const GBox& destination, bool pattern, std::int16_t patternId);
 
     OutputStreamContext* stream_ = nullptr;
-    std::int16_t transparentMode_ = 0;
-    std::int16_t penKind_ = 0;
-    std::int16_t brushKind_ = 0;
+    GXLPaintState paint_;
     std::int16_t reserved_ = 1;
     std::uint16_t xResolution_ = 0;
     std::uint16_t yResolution_ = 0;
@@ -307,8 +306,6 @@ private:
     // SetClipMode for fill rules 0 and 1; the ClipRegion value of the region's selector.
     std::uint16_t writeClipMode(const GClippingRegion& region);
     void writeTxModes(std::uint16_t mode);
-    // A solid or pattern brush, which a transparent mode would let the background through.
-    bool brushPaintsOpaque() const;
     std::int16_t setSourceColor(GColorPaint& paint, bool pen);
     std::int16_t setSourceRaster(GRasterPaint& paint, bool pen);
     // The relative line encoding from the current point over the shape's points, and the

@@ -286,7 +286,7 @@ std::uint16_t GSaltor::visitTextStringGraphic(GTextStringGraphic& run) {
         return takeStatus();
     }
     beginShape();
-    const bool opaque = transparentMode_ == 1 && brushPaintsOpaque();
+    const bool opaque = paint_.brushNeedsOpaque();
     if (opaque) {
         writeTxModes(kOpaque);
     }
