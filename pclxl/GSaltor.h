@@ -1,8 +1,8 @@
-// The PCL XL writer. All of its bytes go through one XL stream context (8192 bytes) whose
-// filled buffers it hands to the base's channel latch (page breaks and the first failure, which
-// the next visit answers, so that the chain carries it as an error command while the job runs
-// to its end). A stream context that records an error is reported the same way once, as
-// kOutputStreamFailedStatus.
+// The PCL XL writer: turns a job's commands into a PCL XL stream for the printer. All of its
+// bytes go through one XL stream context (8192 bytes) whose filled buffers it hands to the
+// base's channel latch (page breaks and the first failure, which the next visit answers, so
+// that the chain carries it as an error command while the job runs to its end). A stream context
+// that records an error is reported the same way once, as kOutputStreamFailedStatus.
 //
 // A job is: the stream header line, BeginSession, OpenDataSource, the pages, CloseDataSource,
 // EndSession.
@@ -10,6 +10,8 @@
 // Stored form after the printing-language part: version 1, then reserved, writeStatus,
 // writeEnabled, x and y resolution and colorOutput (16-bit each).
 //
+// What the printer already has lives in held objects: GXLFontState (the font selected),
+// GXLPaintState (transparency, pen and brush kinds).
 // Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
 // writers share), pclxl/XLOperators.h (the operators it writes), pclxl/GXLDLState.h (a font's
 // download state).
@@ -147,10 +149,10 @@ public:
     // whether the text holds a '!'.
     std::int16_t checkCommentText(const std::string& text) override;
 
-    // Font download (GSaltorFonts.cpp). A font's download state here is the writer's own
-    // (GXLDLState); every byte a download adds is also reserved in the printer-memory budget,
-    // and before each header or characters the oldest downloads are evicted while the budget
-    // lacks room (the download goes ahead when nothing is left to evict).
+    // Font download. A font's download state here is the writer's own (GXLDLState); every byte
+    // a download adds is also reserved in the printer-memory budget, and before each header or
+    // characters the oldest downloads are evicted while the budget lacks room (the download goes
+    // ahead when nothing is left to evict).
     // A new state named by the download counter, "TT" or "BM" and the face, attached to the
     // font and added to the pool with the font's keys, its header (and a TrueType font's
     // default characters) downloaded; null for a font of neither kind. A TrueType header that
@@ -178,10 +180,10 @@ public:
     // a font printed through the scaling wrapper, else 1 and 1.
     void bitmapPageScale(const GFont& font, float& x, float& y);
 
-    // Text (GSaltorText.cpp). A run: its font made sure of on the printer (a resident font, or a
-    // download with the characters the run lacks), the font and its character attributes
-    // selected where they changed since the last run, then the codes at the run's position.
-    // Runs without codes or of a code width other than 1 or 2 write nothing.
+    // Text. A run: its font made sure of on the printer (a resident font, or a download with the
+    // characters the run lacks), the font and its character attributes selected where they changed
+    // since the last run, then the codes at the run's position. Runs without codes or of a code
+    // width other than 1 or 2 write nothing.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& text) override;
     // The members in drawing order.
     // The face's font downloaded now, named by the face's font number.
@@ -290,7 +292,7 @@ private:
     // The end of the session: CloseDataSource, EndSession.
     void writeSessionEnd();
 
-    // Graphics output (GSaltorGraphics.cpp).
+    // The steps of shapes and paints.
     // PaintPath, between opaque and transparent mode switches where a transparent pattern or
     // colour would otherwise let the background through.
     void paintPath();
@@ -312,14 +314,14 @@ private:
     // Bezier segments of its points; the current point becomes the last point written.
     void lineTo(const GVectorGraphic& shape);
     void bezierTo(const GVectorGraphic& shape);
-    // Page setup (GSaltorPage.cpp).
+    // The steps of a page start.
     // SimplexPageMode or DuplexPageMode when the page changes the mode in force.
     void writeDuplexMode(GState& page);
     // MediaType, then MediaSize by name (names may be null) or CustomMediaSize in inches.
     void writeMediaAttributes(const GMedia& media, const MPersistent* names,
                               std::uint16_t orientation);
 
-    // Page colour (GSaltorColour.cpp).
+    // The page's colour: halftone, colour treatment and dither matrix.
     // Before BeginPage: the printer's own halftone that the document's matrix stands for.
     void writeHalftoneSelection();
     // After BeginPage: the colour settings of the page, per object type.
@@ -328,7 +330,7 @@ private:
     // downloaded.
     void downloadDitherMatrix();
 
-    // Font download (GSaltorFonts.cpp).
+    // The steps of a font download.
     static GXLDLState* downloadStateOf(const GFont& font);
     // ReadFontHeader pieces below 65536 bytes; padded: zeros to a multiple of four follow.
     void writeHeaderPiece(const std::uint8_t* bytes, std::uint32_t count, bool padded);
@@ -340,7 +342,7 @@ private:
     std::uint32_t sendGlyph(GTTFont& font, GXLDLState& state, std::uint16_t glyph,
                             std::uint16_t code, std::unique_ptr<GDataBlock>& data);
 
-    // Text (GSaltorText.cpp).
+    // The steps of a text run: its download state and font selection.
     // The font's usable download state, from the pool, a resident font or a new download.
     GXLDLState* textDownloadState(GFont& font, std::int16_t encoding);
     // A new resident state of the first description that matches the font, or null.
@@ -355,7 +357,7 @@ private:
     // The run in the font's download encoding through the mapper, then its characters.
     void printDownloaded(GFont& font, GXLDLState& state, const GTextStringGraphic& run);
 
-    // Raster output (GSaltorRaster.cpp).
+    // The steps of a raster image.
     // Whether the image may go out as one JPEG block.
     bool suitsJpeg(const GBitmap& bitmap, const GBox& source, const GBox& destination) const;
 

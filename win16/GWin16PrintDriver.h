@@ -1,11 +1,15 @@
 // The print driver object that the graphics interface's device contexts talk to: the
 // platform-neutral print driver joined with the Windows driver base over the one shared driver
 // core. It keeps the Windows state of a device context (the PDEVICE, the application's DC, the
-// captured application font, the graphics attributes last handed on, the job's output channel,
-// the band handler) and has one operation per graphics-interface entry point and per escape.
+// graphics attributes last handed on, the job's output channel, the band handler) and has one
+// operation per graphics-interface entry point and per escape.
 //
 // Application buffers arrive with their byte sizes; every handler checks a size before it
 // reads or writes. Fixed layouts (PDEVICE, GDIINFO) are read and written byte by byte.
+//
+// Next to read: win16/GWin16FontRealisation.h (font realisation, the font escapes and the
+// application font's capture, which it holds), win16/GWin16FormEscapes.h (the stored forms,
+// held too), driver/GPrintDriver.h (the platform-neutral driver).
 #pragma once
 
 #include "driver/GPrintDriver.h"
