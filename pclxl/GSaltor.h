@@ -25,6 +25,7 @@
 #include "language/GPrintingLanguage.h"
 #include "language/OutputBuffer.h"
 #include "pclxl/GXLFontState.h"
+#include "pclxl/GXLPageSetup.h"
 #include "pclxl/GXLPaintState.h"
 
 class GBitmap;
@@ -239,9 +240,9 @@ public:
     std::int16_t highResolutionRaster() const { return highResolutionRaster_; }
     std::int16_t rasterCompression() const { return rasterCompression_; }
     std::int16_t qualityMode() const { return qualityMode_; }
-    std::int16_t currentDuplex() const { return currentDuplex_; }
-    std::int16_t sideCounter() const { return sideCounter_; }
-    std::int16_t currentMediaSource() const { return currentMediaSource_; }
+    std::int16_t currentDuplex() const { return pageSetup_.duplex(); }
+    std::int16_t sideCounter() const { return pageSetup_.side(); }
+    std::int16_t currentMediaSource() const { return pageSetup_.mediaSource(); }
     std::int16_t transparentMode() const { return paint_.transparentMode(); }
     std::int16_t penKind() const { return paint_.penKind(); }
     std::int16_t brushKind() const { return paint_.brushKind(); }
@@ -272,11 +273,7 @@ protected:
     std::int16_t currentX_ = 0;
     std::int16_t currentY_ = 0;
     std::int16_t pageCopies_ = 0;
-    std::int16_t currentMediaSource_ = 0;
-    std::string currentMediaType_;
-    std::int16_t sideCounter_ = -1;
-    std::int16_t duplexAllowed_ = 1;
-    std::int16_t currentDuplex_ = -1;
+    GXLPageSetup pageSetup_;
     GXLFontState fontState_;
 
 private:
