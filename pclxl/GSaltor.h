@@ -11,7 +11,7 @@
 // writeEnabled, x and y resolution and colorOutput (16-bit each).
 //
 // What the printer already has lives in held objects: GXLFontState (the font selected),
-// GXLPaintState (transparency, pen and brush kinds).
+// GXLPaintState (transparency, pen and brush kinds), GXLPageSetup (media, duplex mode, side).
 // Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
 // writers share), pclxl/XLOperators.h (the operators it writes), pclxl/GXLDLState.h (a font's
 // download state).
