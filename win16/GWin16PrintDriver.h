@@ -36,7 +36,6 @@
 
 class DeviceIndependentBitmap;
 class FontPrivateBlock;
-class GDeviceFontDescription;
 class GDownloadFace;
 class GFont;
 class GFontSignature;
@@ -44,7 +43,6 @@ class GRectangleGraphic;
 class GTextStringGraphic;
 class GFontTransform;
 class GGraphicBundle;
-class GResourceMgr;
 class GAttribute;
 class GBitmap;
 class GCommand;
