@@ -275,6 +275,12 @@ public:
     void showText(GFont& font, std::int16_t kind, const GDeviceFontDescription* device,
                   std::int16_t encodingWord, const GPoint& position, const GTextString& text,
                   const GTextEscapements* escapements);
+    // The 16-bit codes with their escapements (either may be null, not both): one show per
+    // subfont, in the order of first occurrence.
+    void showPlacedSubfonts(GFont& font, const GDeviceFontDescription* device,
+                            std::int16_t encodingWord, const GPoint& position,
+                            const GTextString& text, const std::int16_t* x, const std::int16_t* y,
+                            std::int16_t bold);
     // The definition of the font the codes are shown in, recorded in the text state.
     void selectFont(GFont& font, std::int16_t encodingWord, const GDeviceFontDescription* device,
                     std::int16_t codeWidth, std::uint16_t subfont);

@@ -481,6 +481,11 @@ public:
     virtual GGraphicCommand* decorationBar(GPoint position, std::int16_t offset,
                                            std::int16_t thickness, std::int16_t width, GAngle angle,
                                            std::int16_t ascent);
+    // The background of an opaque-mode run: a box of the background colour under the cells
+    // of `cell` height and `advance` width at (x, y), turned with a turned run.
+    GGraphicCommand* cellBackground(const GFont& used, GPoint position, std::int16_t cell,
+                                    std::uint16_t advance, std::uint32_t background,
+                                    const GBox* clip);
     // The bundle of an opaque box: no pen, a brush of the RGB colour, PATCOPY, the clip.
     GGraphicBundle* opaqueBundle(std::uint32_t colour, const GBox* clip);
     // The bar from s to e below the cell's top at `position`, width long along the angle, in

@@ -464,6 +464,22 @@ std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_
     return kTextNotDone;
 }
 
+GGraphicCommand* GWin16PrintDriver::cellBackground(const GFont& used, GPoint position,
+                                                   std::int16_t cell, std::uint16_t advance,
+                                                   std::uint32_t background, const GBox* clip) {
+    if (used.escapement().degrees() == 0.0f) {
+        const GBox cellBox{position.x, position.y, static_cast<std::int16_t>(position.x + advance),
+                           static_cast<std::int16_t>(position.y + cell)};
+        return opaqueRectangle(cellBox, background, clip);
+    }
+    // A turned run's cells turn with it: the box lies under them, not beside.
+    GGraphicBundle* bundle = opaqueBundle(background, clip);
+    bundle->setFillMode(new GFillMode(0, 0));
+    currentFillMode_ = nullptr;
+    return turnedBar(position, 0, cell, static_cast<std::int16_t>(advance), used.escapement(),
+                     bundle);
+}
+
 std::uint32_t
 GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, const GBox* clip,
                               const char* string, std::uint32_t stringSize, std::int16_t count,
@@ -541,18 +557,7 @@ GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, con
     const auto cell = static_cast<std::int16_t>(used.height() + used.internalLeading());
     const std::uint16_t advance = run->totalAdvance();
     if (modeWord(drawMode, platform::kDrawModeBkMode) == platform::kBkModeOpaque && box.isNull()) {
-        if (used.escapement().degrees() == 0.0f) {
-            const GBox cellBox{x, y, static_cast<std::int16_t>(x + advance),
-                               static_cast<std::int16_t>(y + cell)};
-            box.reset(opaqueRectangle(cellBox, background, clip));
-        } else {
-            // A turned run's cells turn with it: the box lies under them, not beside.
-            GGraphicBundle* bundle = opaqueBundle(background, clip);
-            bundle->setFillMode(new GFillMode(0, 0));
-            currentFillMode_ = nullptr;
-            box.reset(turnedBar(GPoint{x, y}, 0, cell, static_cast<std::int16_t>(advance),
-                                used.escapement(), bundle));
-        }
+        box.reset(cellBackground(used, GPoint{x, y}, cell, advance, background, clip));
     }
     const std::uint32_t answer = std::uint32_t{static_cast<std::uint16_t>(cell)} << 16 | advance;
     GGraphicCommand* underline = nullptr;
