@@ -31,11 +31,27 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The members that are set, in order, as one text graphic; null when none is.
+GTextGraphic* textGraphicOf(std::initializer_list<GCommandPtr*> members) {
+    auto* graphic = new GTextGraphic();
+    for (GCommandPtr* member : members) {
+        if (!member->isNull()) {
+            graphic->insert(releaseHeld(*member));
+        }
+    }
+    if (graphic->entries() == 0) {
+        delete graphic;
+        return nullptr;
+    }
+    return graphic;
+}
 
 using platform::FontInfo;
 using Block = FontPrivateBlock;
@@ -569,15 +585,7 @@ GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, con
     GCommandPtr attached(attachTextState(static_cast<GTextStringGraphic*>(releaseHeld(text)),
                                          drawMode, !box.isNull(), boxClip));
 
-    auto* graphic = new GTextGraphic();
-    for (GCommandPtr* member : {&box, &attached, &bars[0], &bars[1]}) {
-        if (!member->isNull()) {
-            graphic->insert(releaseHeld(*member));
-        }
-    }
-    if (graphic->entries() == 0) {
-        delete graphic;
-    } else {
+    if (GTextGraphic* graphic = textGraphicOf({&box, &attached, &bars[0], &bars[1]})) {
         submitCommand(graphic);
     }
     return answer;
