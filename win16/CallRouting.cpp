@@ -56,6 +56,9 @@ Route routeCall(GWin16PrintDriver* driver, BYTE*& device, CallKind kind) {
     const Route route = bandRoute(*driver, kind);
     if (route == Route::Band) {
         device = driver->bandDevice();
+        if (kind == CallKind::Text || kind == CallKind::Graphics) {
+            driver->bandHandler().markDrawn();
+        }
     }
     return route;
 }
