@@ -123,6 +123,38 @@ enum Status : WORD {
     kDataTooLong = 15,
 };
 
+// Property-sheet pages of an extension (interface 1), asked by the UI's extension page bridge.
+inline constexpr WORD kPageInterface = 1;
+// The host table the bridge hands to a page function answers this id.
+inline constexpr WORD kPageHostInterface = kDriverQueryInterface;
+// One page an extension describes.
+struct PageDescriptor {
+    DWORD flags; // the page entry's flags
+    WORD reserved; // not read
+    // The page entry's template field: an integer id in the low word (high word 0), or a far
+    // reference to a template in memory.
+    DWORD templateName;
+    // The page's dialog procedure: (dialog, message, wParam, lParam) → handled.
+    std::int16_t (*procedure)(WORD dialog, WORD message, WORD wParam, std::int32_t lParam);
+};
+
+// The bridge's side, filled by the host entry for id 50. The context is the one the page
+// function received.
+struct PageHostTable {
+    WORD (*queryValue)(WORD code, WORD* value, void* context);
+    // Copies the extension's private value into the buffer, without a terminator.
+    WORD (*getPrivateValue)(char* buffer, WORD size, const char* name, void* context);
+    WORD (*setPrivateValue)(const char* text, WORD length, const char* name, void* context);
+};
+using PageHostEntry = WORD (*)(WORD interfaceId, PageHostTable* table);
+
+// Interface 1. The page function is asked with null descriptors and a null host entry for the
+// count, then with a buffer of that many descriptors to fill.
+struct PageInterfaceTable {
+    WORD (*pages)(WORD* count, PageDescriptor* descriptors, PageHostEntry host, void* context);
+    WORD (*release)(void* context);
+};
+
 inline constexpr std::size_t kSlots = 4;
 inline constexpr std::size_t kMaxData = 50;
 

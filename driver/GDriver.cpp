@@ -8,6 +8,7 @@
 #include "driver/GOSServicesFactory.h"
 #include "driver/GStatusChannel.h"
 #include "foundation/GAttributeComposite.h"
+#include "foundation/GCapabilities.h"
 #include "foundation/GConfiguration.h"
 #include "foundation/GLocaleInfo.h"
 #include "foundation/GRangeAttribute.h"
@@ -168,6 +169,14 @@ MPersistent* GDriver::mediaPool() const {
 
 MPersistent* GDriver::paperHandlingDevices() const {
     return findSetting(printerConfiguration(), kPaperHandlingDevicesId);
+}
+
+MPersistent* GDriver::capabilityComposite() const {
+    return findSetting(printerConfiguration(), kCapabilitiesId);
+}
+
+const GCapabilities* GDriver::printerCapabilities(std::int32_t setId) const {
+    return findSettingAs<const GCapabilities>(capabilityComposite(), setId);
 }
 
 std::int16_t GDriver::resolutionValue() const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+class GCapabilities;
 class GCustomMediaSize;
 class GDeviceFontListComposite;
 class GDriverIdentifier;
@@ -238,6 +239,10 @@ public:
     // Members 189 (media pool) and 90 (paper-handling devices) of the printer configuration.
     MPersistent* mediaPool() const;
     MPersistent* paperHandlingDevices() const;
+    // The capability composite 0x70 of the printer configuration, and its capability set of
+    // the id; null when missing. The print driver and the property sheet read them alike.
+    MPersistent* capabilityComposite() const;
+    const GCapabilities* printerCapabilities(std::int32_t setId) const;
     // The value of member 958 of the printer configuration, 0 when missing.
     std::int16_t resolutionValue() const;
     // A new settings tree from the printer's templates, owned by the caller: the base

@@ -162,14 +162,6 @@ MPersistent* GPrintDriver::settingsComposite(std::int32_t id) {
     return findSetting(settingsRoot(), id);
 }
 
-MPersistent* GPrintDriver::capabilityComposite() const {
-    return findSetting(printerConfiguration(), kCapabilitiesId);
-}
-
-const GCapabilities* GPrintDriver::printerCapabilities(std::int32_t setId) const {
-    return findSettingAs<const GCapabilities>(capabilityComposite(), setId);
-}
-
 GPeripheral* GPrintDriver::deviceTreePeripheral() const {
     return kindCast<GPeripheral>(deviceTree());
 }

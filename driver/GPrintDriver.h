@@ -34,7 +34,6 @@
 
 class GAttributeComposite;
 class GCap;
-class GCapabilities;
 class GClipToPath;
 class GCommand;
 class GGraphicBundle;
@@ -332,10 +331,6 @@ public:
     // The settings root (made on first need) and its composites by id; null when missing.
     MPersistent* settingsRoot();
     MPersistent* settingsComposite(std::int32_t id);
-    // The capability composite 0x70 of the printer configuration, and its capability set of
-    // the id; null when missing.
-    MPersistent* capabilityComposite() const;
-    const GCapabilities* printerCapabilities(std::int32_t setId) const;
     // The device tree as the peripheral it is, or null.
     GPeripheral* deviceTreePeripheral() const;
 

@@ -58,8 +58,8 @@ MPersistent* UiHostBlock::deviceTree() const {
 }
 
 PageCallback UiHostBlock::pageCallback() const {
-    return reinterpret_cast<PageCallback>(table().resolve(field32(kPageCallbackOffset),
-                                                          kPageCallbackKind));
+    return reinterpret_cast<PageCallback>(
+        table().resolve(field32(kPageCallbackOffset), kPageCallbackKind));
 }
 
 GGuardian* UiHostBlock::guardian() const {

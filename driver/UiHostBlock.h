@@ -53,8 +53,7 @@ constexpr std::uint32_t kMainPagesFlags = 3;
 constexpr std::uint32_t kConfigurationPageFlag = 4;
 
 // The page callback: (window, message, wParam, lParam, block) → 16-bit result.
-using PageCallback = INT16 (*)(WORD window, WORD message, WORD wParam, DWORD lParam,
-                               FARREF block);
+using PageCallback = INT16 (*)(WORD window, WORD message, WORD wParam, DWORD lParam, FARREF block);
 
 // A view over a block's bytes: what each field says, the references resolved (null for a field
 // that names nothing live of its kind). The bytes are not copied; a block shorter than 56 bytes

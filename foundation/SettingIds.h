@@ -194,7 +194,13 @@ inline constexpr std::int32_t kDuplexUnitId = 204; // 0xCC
 inline constexpr std::int32_t kDefaultMediaId = 259; // 0x103
 inline constexpr std::int32_t kPaperSourceId = 258;  // 0x102
 // Duplex unit installed, as the printer configuration holds it.
+// The driver work space the printer reported, in the installed options.
+inline constexpr std::int32_t kWorkSpaceInstalledId = 307;  // 0x133
 inline constexpr std::int32_t kDuplexUnitInstalledId = 308; // 0x134
+// A hard disk in the printer (1) or none (0), in the installed options.
+inline constexpr std::int32_t kHardDiskInstalledId = 239; // 0xEF
+// Job retention available (1) or not (0), in the installed options.
+inline constexpr std::int32_t kJobRetentionInstalledId = 520; // 0x208
 // The job's page order: 0 front to back, 1 back to front.
 inline constexpr std::int32_t kOutputOrderId = 710; // 0x2C6
 // Straight paper path.

@@ -133,13 +133,6 @@ void printDevmode(const std::vector<BYTE>& bytes) {
                 word(bytes, kPrivateStart + 46), word(bytes, kPrivateStart + 48));
 }
 
-bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
-    // The fields printed so far come before the bytes when both go to standard output.
-    std::fflush(stdout);
-    JobOutput file(name);
-    return file.write(bytes.data(), bytes.size()) && file.commit();
-}
-
 // The changed fields that the answer does not carry as asked: its value differs, or its
 // dmFields bit is clear.
 void printNotTaken(const std::vector<std::pair<std::string, std::int16_t>>& fields,
@@ -176,6 +169,13 @@ bool readFile(const std::string& name, std::vector<BYTE>& bytes) {
     }
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
+}
+
+bool writeFile(const std::string& name, const std::vector<BYTE>& bytes) {
+    // What was printed so far comes before the bytes when both go to standard output.
+    std::fflush(stdout);
+    JobOutput file(name);
+    return file.write(bytes.data(), bytes.size()) && file.commit();
 }
 
 bool isDeviceModeField(const std::string& name) {

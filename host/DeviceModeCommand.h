@@ -28,6 +28,9 @@ struct DeviceModeOptions {
 
 // The file's bytes (a device mode file of any content); false when it cannot be read.
 bool readFile(const std::string& name, std::vector<std::uint8_t>& bytes);
+// Writes the bytes where -o names (a file replaced once whole, a device, - for standard output,
+// after what was printed); false when they cannot be written.
+bool writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 // True for the fields --set takes: orientation, papersize, paperlength, paperwidth, scale,
 // copies, defaultsource, printquality, color, duplex, yresolution, collate.

@@ -780,28 +780,42 @@ int titleCodePage(const std::string& sample) {
     return sample == "text" ? 1250 : 1252;
 }
 
-std::optional<std::string> inCodePage(const std::string& utf8, int codePage) {
-    // No transliteration: a character the code page lacks fails the conversion.
-    const std::string target = "CP" + std::to_string(codePage);
-    const iconv_t converter = iconv_open(target.c_str(), "UTF-8");
+namespace {
+
+// The text in another encoding, without transliteration: nothing when a character does not
+// convert. At most `growth` bytes come of each byte of the text.
+std::optional<std::string> convertText(const std::string& text, const std::string& from,
+                                       const std::string& to, std::size_t growth) {
+    const iconv_t converter = iconv_open(to.c_str(), from.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;
     }
-    // A single-byte code page never needs more bytes than UTF-8 does.
-    std::string out(utf8.size(), '\0');
-    std::string in = utf8;
-    char* from = in.data();
-    std::size_t fromLeft = in.size();
-    char* to = out.data();
-    std::size_t toLeft = out.size();
-    const bool converted =
-        iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    std::string out(text.size() * growth, '\0');
+    std::string in = text;
+    char* source = in.data();
+    std::size_t sourceLeft = in.size();
+    char* target = out.data();
+    std::size_t targetLeft = out.size();
+    const bool converted = iconv(converter, &source, &sourceLeft, &target, &targetLeft) !=
+                           static_cast<std::size_t>(-1);
     iconv_close(converter);
     if (!converted) {
         return std::nullopt;
     }
-    out.resize(out.size() - toLeft);
+    out.resize(out.size() - targetLeft);
     return out;
+}
+
+} // namespace
+
+std::optional<std::string> inCodePage(const std::string& utf8, int codePage) {
+    // A single-byte code page never needs more bytes than UTF-8 does.
+    return convertText(utf8, "UTF-8", "CP" + std::to_string(codePage), 1);
+}
+
+std::optional<std::string> fromCodePage(const std::string& text, int codePage) {
+    // A character of a single-byte code page takes at most three bytes of UTF-8.
+    return convertText(text, "CP" + std::to_string(codePage), "UTF-8", 3);
 }
 
 std::vector<std::string> sampleFaces(const std::string& sample) {

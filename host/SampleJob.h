@@ -79,6 +79,8 @@ int titleCodePage(const std::string& sample);
 // interface; nothing when the text is not valid UTF-8 or holds a character the code page
 // lacks.
 std::optional<std::string> inCodePage(const std::string& utf8, int codePage);
+// Text of the single-byte code page as UTF-8; nothing for a byte the code page leaves undefined.
+std::optional<std::string> fromCodePage(const std::string& text, int codePage);
 
 // The whole job: begun, its pages printed, finished.
 SampleJobResult printSampleJob(const DriverLibrary& driver, const SampleJobOptions& options);

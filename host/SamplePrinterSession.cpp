@@ -11,15 +11,15 @@ constexpr INT16 kWepFreeDll = 0;
 
 SamplePrinterSession::SamplePrinterSession(const DriverLibrary& library, const std::string& printer,
                                            const std::string& port,
-                                           const std::filesystem::path& state)
+                                           const std::filesystem::path& state,
+                                           sample::Language language)
     : gdi_(library), data_(state),
-      printer_(printer.empty() ? sample::sampleModel(sample::Language::PclXl).printerName
-                               : printer) {
+      printer_(printer.empty() ? sample::sampleModel(language).printerName : printer) {
     if (gdi_.libMain == nullptr || gdi_.wep == nullptr) {
         problem_ = "the driver library does not export LIBMAIN and WEP";
     } else if (data_.path().empty()) {
         problem_ = data_.problem();
-    } else if (!sample::installSamplePrinter(printer_.c_str(), port.c_str())) {
+    } else if (!sample::installSamplePrinter(printer_.c_str(), port.c_str(), language)) {
         problem_ =
             "cannot install the sample printer in the data directory " + data_.path().string();
     } else {

@@ -6,6 +6,7 @@
 #include "host/DataDirectory.h"
 #include "host/DriverLibrary.h"
 #include "host/GraphicsInterfaceHost.h"
+#include "host/SampleModelData.h"
 
 #include <filesystem>
 #include <string>
@@ -15,9 +16,10 @@ public:
     // The library's instance handle, also the module the configuration calls are given.
     static constexpr HANDLE16 kInstance = 0x1E87;
 
-    // An empty printer name stands for the sample printer.
+    // An empty printer name stands for the language's sample printer.
     SamplePrinterSession(const DriverLibrary& library, const std::string& printer,
-                         const std::string& port, const std::filesystem::path& state);
+                         const std::string& port, const std::filesystem::path& state,
+                         sample::Language language = sample::Language::PclXl);
     ~SamplePrinterSession();
     SamplePrinterSession(const SamplePrinterSession&) = delete;
     SamplePrinterSession& operator=(const SamplePrinterSession&) = delete;

@@ -5,6 +5,7 @@
 #include "host/DeviceModeCommand.h"
 #include "host/DriverLibrary.h"
 #include "host/Interruption.h"
+#include "host/PropertiesCommand.h"
 #include "host/SampleFonts.h"
 #include "host/SampleJob.h"
 #include "platform/win16/CompanionModules.h"
@@ -155,17 +156,51 @@ constexpr const char* kCapabilitiesHelp =
     "  exit status: 0 answered (an index answering -1 too), 1 the device mode was\n"
     "  refused (DC_SIZE answers -1) or failed, 2 bad arguments\n";
 
+constexpr const char* kPropertiesHelp =
+    "usage: printhost properties [-o FILE] [--language LANGUAGE] [--printer NAME]\n"
+    "                        [--port PORT] [--state DIR] [--driver LIBRARY]\n"
+    "                        [--page TITLE] [--set CONTROL=VALUE] [--click ID[@X,Y]]\n"
+    "                        [--answer OK|CANCEL|YES|NO] [--render DIR]\n"
+    "\n"
+    "  properties      show the sample printer's property sheet (EXTDEVICEMODE with\n"
+    "                  DM_IN_PROMPT | DM_OUT_BUFFER) to a script in place of a user\n"
+    "                  and print the answer, each message box and each script error;\n"
+    "                  --page, --set, --click and --answer are the script, acting in\n"
+    "                  the order given on the topmost open dialog, else on the\n"
+    "                  sheet's current page; a script that ends with the sheet open\n"
+    "                  closes it with OK\n"
+    "  --page TITLE    turn to the sheet's page of that title (UTF-8)\n"
+    "  --set CONTROL=VALUE  set the control of that id by its kind: an edit's text,\n"
+    "                  a check or radio box's state (0 or 1), the item of a list or\n"
+    "                  combo box of exactly that text, or #N the item whose data is\n"
+    "                  N; VALUE is UTF-8 (sample's --set sets a setting, not a\n"
+    "                  control)\n"
+    "  --click ID[@X,Y]  click the control of that id, the cursor first put at the\n"
+    "                  point X,Y of the dialog's client area when given (1 is OK,\n"
+    "                  2 Cancel)\n"
+    "  --answer OK|CANCEL|YES|NO  the answer of the next message box (without one\n"
+    "                  a box answers its default button)\n"
+    "  --render DIR    write pictures into DIR (made when missing): pageN.png of each\n"
+    "                  page, shown in turn when the script ends with the sheet open,\n"
+    "                  and dialogT-K.png of each dialog as it ends (T its template,\n"
+    "                  K counting from 1)\n"
+    "  -o FILE         write the returned device mode (1100 bytes) there\n"
+    "  --language, --printer, --port, --state, --driver  as for sample\n"
+    "\n"
+    "  exit status: 0 answered, 1 failed (also for a script error), 2 bad arguments,\n"
+    "  3 not available in this driver yet (it shows no property sheet)\n";
+
 constexpr const char* kLimitsHelp =
     "\n"
     "TEXT, NAME and PORT are at most 255 characters, FILE, DIR and LIB at most 4095\n"
     "bytes. printhost COMMAND --help prints the help of one command.\n";
 
-// The help of one command (sample, devicemode, capabilities), or of all for none.
+// The help of one command (sample, devicemode, capabilities, properties), or of all for none.
 void printHelp(std::FILE* to, const char* command) {
     const char* between = "";
     for (const auto& [name, help] :
          {std::pair{"sample", kSampleHelp}, std::pair{"devicemode", kDeviceModeHelp},
-          std::pair{"capabilities", kCapabilitiesHelp}}) {
+          std::pair{"capabilities", kCapabilitiesHelp}, std::pair{"properties", kPropertiesHelp}}) {
         if (command == nullptr || std::strcmp(command, name) == 0) {
             std::fprintf(to, "%s%s", between, help);
             between = "\n";
@@ -196,7 +231,7 @@ long numberIn(const char* value, long low, long high) {
 // Longest value the option takes.
 std::size_t limitOf(const std::string& option) {
     const bool name = option == "-o" || option == "--state" || option == "--driver" ||
-                      option == "--in" || option == "--module-loads";
+                      option == "--in" || option == "--module-loads" || option == "--render";
     return name ? kMaxNameOption : kMaxTextOption;
 }
 
@@ -253,7 +288,7 @@ int loadDriver(DriverLibrary& driver, const std::string& path) {
 }
 
 // The options of the configuration commands that name the printer, its data directory, the
-// input DEVMODE and the library; false for any other.
+// input DEVMODE (for the commands that take one) and the library; false for any other.
 template <class Options>
 bool sessionOption(const std::string& arg, const std::string& value, Options& options,
                    std::string& driverPath) {
@@ -264,7 +299,11 @@ bool sessionOption(const std::string& arg, const std::string& value, Options& op
     } else if (arg == "--state") {
         options.state = value;
     } else if (arg == "--in") {
-        options.inFile = value;
+        if constexpr (requires { options.inFile; }) {
+            options.inFile = value;
+        } else {
+            return false;
+        }
     } else if (arg == "--driver") {
         driverPath = value;
     } else {
@@ -358,6 +397,46 @@ int runCapabilities(int argc, char** argv) {
     });
 }
 
+int runProperties(int argc, char** argv) {
+    PropertiesOptions options;
+    std::string driverPath = defaultDriverPath();
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (const auto stop =
+                checkOption("properties", argc, argv, i,
+                            {"-o", "--language", "--printer", "--port", "--state", "--driver",
+                             "--page", "--set", "--click", "--answer", "--render"})) {
+            return *stop;
+        }
+        const std::string value = argv[++i];
+        if (arg == "-o") {
+            options.outputFile = value;
+        } else if (arg == "--render") {
+            options.renderFolder = value;
+        } else if (arg == "--language") {
+            const sample::SampleModel* model = sample::sampleModelNamed(value);
+            if (model == nullptr) {
+                return badArguments("--language takes \"pclxl\", \"pcl5e\" or \"postscript\"");
+            }
+            options.language = model->language;
+        } else if (sessionOption(arg, value, options, driverPath)) {
+            continue;
+        } else if (isScriptOption(arg)) {
+            std::string problem;
+            const std::optional<std::string> action = scriptActionOf(arg, value, problem);
+            if (!action) {
+                return badArguments(problem);
+            }
+            options.script.push_back(*action);
+        } else {
+            return badArguments("unknown option " + arg);
+        }
+    }
+    return withDriver(driverPath, [&options](const DriverLibrary& driver) {
+        return runPropertiesCommand(driver, options);
+    });
+}
+
 int run(int argc, char** argv) {
     if (argc >= 2 && isHelp(argv[1])) {
         printHelp(stdout, nullptr);
@@ -369,9 +448,12 @@ int run(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "capabilities") == 0) {
         return runCapabilities(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "properties") == 0) {
+        return runProperties(argc, argv);
+    }
     if (argc < 2 || std::strcmp(argv[1], "sample") != 0) {
-        return badArguments(
-            "the first argument must be 'sample', 'devicemode', 'capabilities' or '--help'");
+        return badArguments("the first argument must be 'sample', 'devicemode', 'capabilities', "
+                            "'properties' or '--help'");
     }
 
     SampleJobOptions options;

@@ -39,11 +39,15 @@ namespace {
 // - command/GDriverLayer: the driver core (driver/), by the driver server it makes;
 // - command/GAddOnHook: the page filters (filters/);
 // - driver/PageFilterSeam: the page filters (filters/);
-// - driver/PostScriptHeaderSeam: the PostScript writer (postscript/).
+// - driver/PostScriptHeaderSeam: the PostScript writer (postscript/);
+// - driver/TimedDialogSeam (the timed dialog of the dialogs library) and
+//   driver/PropertySheetSeam (the dialogs' sheet launcher, and UI_CONFIGTOSETTINGS over the UI
+//   extension modules): the UI plug-in library (ui/plugin/), by a row of its own after the
+//   configuration's. Until that row is here, their recorders answer and no sheet is shown.
 // The font seams (driver/FontFilePoolSeam, the job font store, driver/MassStorageFonts) are
 // filled in place by fonts/, which lies below driver/.
-// The seams of this library (win16/ManualDuplexSeam, TimedDialogSeam, DibTransferSeam,
-// RasterEngineSeam) sit above their owners and call them directly.
+// The seams of this library (win16/ManualDuplexSeam, DibTransferSeam, RasterEngineSeam) sit
+// above their owners and call them directly.
 // Besides seams, a library may plug the attribute-tree nodes of its classes into the shared
 // node table the same way (the command model's state set, the raster library's colour
 // settings, the font library's device font lists).

@@ -4,6 +4,7 @@
 #include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/GPrintChannel.h"
+#include "driver/TimedDialogSeam.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GLocaleInfo.h"
@@ -22,7 +23,6 @@
 #include "platform/win16/gdi/PDeviceLayout.h"
 #include "win16/DriverModule.h"
 #include "win16/GWin16DriverIdentifier.h"
-#include "win16/TimedDialogSeam.h"
 
 #include <algorithm>
 #include <array>
@@ -684,7 +684,7 @@ std::int16_t GWin16PrintDriver::notifyStoredJob() {
     }
     request.strings = {printerName(), portName(), user, jobName(), location};
     request.module = configurationString();
-    if (runTimedDialog(request) == 0) {
+    if (TimedDialogSeam::installed().run(request) == 0) {
         setStoredJobWord(1);
     }
     return 1;

@@ -7,6 +7,8 @@
 #include "driver/GDriverServer.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
+#include "driver/PropertySheetSeam.h"
+#include "driver/SheetRequest.h"
 #include "driver/UiHostBlock.h"
 #include "foundation/GSettingsManager.h"
 #include "foundation/GValueAttribute.h"
@@ -21,8 +23,6 @@
 #include "platform/win16/WindowFunctions.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin16DriverIdentifier.h"
-#include "win16/PropertySheetSeam.h"
-#include "win16/SheetRequest.h"
 
 #include <array>
 #include <vector>
@@ -278,7 +278,7 @@ std::int16_t GWin16QueryDriver::runSheet(HANDLE16 window, std::uint32_t kindBits
                                          std::uint32_t callerWord) {
     std::unique_ptr<SheetRequest> request = makeSheetRequest(window);
     std::unique_ptr<PropertySheetLauncher> launcher =
-        request != nullptr ? makePropertySheetLauncher() : nullptr;
+        request != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
     if (launcher == nullptr) {
         return -1;
     }
@@ -438,7 +438,8 @@ std::uint16_t GWin16QueryDriver::updateConfigurationFromPrinter(std::int16_t fla
         host.setField32(kNameOffsets[i],
                         file(names[i].data(), uihost::kNameKind, names[i].size() + 1));
     }
-    const std::int16_t answer = runConfigToSettings(block.data(), block.size());
+    const std::int16_t answer =
+        PropertySheetSeam::installed().configToSettings(block.data(), block.size());
     for (const FARREF reference : made) {
         table.remove(reference);
     }
@@ -455,7 +456,7 @@ std::int16_t GWin16QueryDriver::runExtensionPages(std::unique_ptr<GWin16DeviceMo
     {
         std::unique_ptr<SheetRequest> request = makeSheetRequest(platform::GetFocus());
         std::unique_ptr<PropertySheetLauncher> launcher =
-            request != nullptr ? makePropertySheetLauncher() : nullptr;
+            request != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
         if (launcher != nullptr) {
             request->setKindBits(kAllSheetKinds);
             request->setAddPageCallback(&acceptEveryPage);

@@ -2,11 +2,11 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/GOSServicesFactory.h"
+#include "driver/PropertySheetSeam.h"
 #include "foundation/MPersistent.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
-#include "win16/PropertySheetSeam.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +88,7 @@ std::int16_t GWin95QueryDriver::extDeviceModePropSheet(HANDLE16 window, HANDLE16
     // One sheet at a time: a sheet still open is closed first.
     closeSheet();
     request_ = makeSheetRequest(window);
-    launcher_ = request_ != nullptr ? makePropertySheetLauncher() : nullptr;
+    launcher_ = request_ != nullptr ? PropertySheetSeam::installed().makeLauncher() : nullptr;
     if (launcher_ == nullptr) {
         request_.reset();
         return -1;

@@ -10,8 +10,8 @@
 // each field is left as it was.
 #pragma once
 
+#include "driver/SheetRequest.h"
 #include "win16/GWin16QueryDriver.h"
-#include "win16/SheetRequest.h"
 
 #include <memory>
 

@@ -1,16 +1,45 @@
 #include "platform/win16/gdi/HostInterface.h"
 
+#include "driver/PropertySheetSeam.h"
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/DialogPictures.h"
+#include "platform/win16/DialogScript.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/GlobalMemory.h"
+#include "platform/win16/MessageBoxes.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/Spooler.h"
 #include "resources/ResourceModule.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// A text of a message box between quotes, its quotes, backslashes and line breaks escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
 
 PD_EXPORT FARREF GDIFARREFERENCE(void* block, DWORD size, WORD kind) {
     return block != nullptr ? platform::FarReferenceTable::global().add(block, kind, size) : 0;
@@ -111,4 +140,52 @@ PD_EXPORT INT16 GDISPOOLJOB(INT16 job, char* file, WORD size) {
         file[length] = '\0';
     }
     return found.deleted ? kSpoolJobDeleted : found.closed ? kSpoolJobSpooled : kSpoolJobOpen;
+}
+
+PD_EXPORT BOOL GDISCRIPTACTION(const char* line) {
+    std::string error;
+    const std::optional<platform::ScriptAction> action =
+        line != nullptr ? platform::parseScriptAction(line, error) : std::nullopt;
+    if (!action) {
+        return FALSE16;
+    }
+    platform::addScriptActions({*action});
+    return TRUE16;
+}
+
+PD_EXPORT void GDISETPICTUREFOLDER(const char* folder) {
+    platform::setPictureFolder(folder != nullptr ? folder : "");
+}
+
+PD_EXPORT BOOL GDISHOWSPROPERTYSHEET() {
+    return PropertySheetSeam::installed().showsSheet() ? TRUE16 : FALSE16;
+}
+
+PD_EXPORT DWORD GDISCRIPTREPORT(char* text, DWORD size, DWORD* problems) {
+    std::string report;
+    for (const platform::MessageBoxRecord& box : platform::messageBoxes()) {
+        char numbers[48];
+        std::snprintf(numbers, sizeof numbers, " style 0x%04X answer %d", box.style, box.answer);
+        report += "message box " + std::to_string(box.owner) + " " + quoted(box.caption) + " " +
+                  quoted(box.text) + numbers + "\n";
+    }
+    for (const std::string& error : platform::scriptErrors()) {
+        report += "script error: " + error + "\n";
+    }
+    // The pictures by their names in the folder: the folder's path is the host's, in its own
+    // encoding, not text of the code page.
+    for (const std::string& path : platform::picturesTaken()) {
+        report += "picture " + std::filesystem::path(path).filename().string() + "\n";
+    }
+    for (const std::string& path : platform::picturesFailed()) {
+        report += "picture not written: " + std::filesystem::path(path).filename().string() + "\n";
+    }
+    if (problems != nullptr) {
+        *problems =
+            static_cast<DWORD>(platform::scriptErrors().size() + platform::picturesFailed().size());
+    }
+    if (text != nullptr && report.size() < size) {
+        std::memcpy(text, report.c_str(), report.size() + 1);
+    }
+    return static_cast<DWORD>(report.size());
 }

@@ -1,5 +1,6 @@
 #include "platform/win16/Dialogs.h"
 
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Modules.h"
@@ -103,8 +104,9 @@ HWND makeDialog(const BYTE* bytes, std::size_t size, HWND parent, DLGPROC proced
     return dialog;
 }
 
-// The modal run: the script's actions, then the scripted wait, IDCANCEL and the last resort.
-INT16 runModal(HWND dialog) {
+// The modal run: the script's actions, then the scripted wait, IDCANCEL and the last resort;
+// the dialog's picture is taken as it ends.
+INT16 runModal(HWND dialog, UINT templateId) {
     modalDialogs().push_back(dialog);
     const auto open = [dialog] {
         deliverPostedMessages();
@@ -127,9 +129,18 @@ INT16 runModal(HWND dialog) {
     } else if (const WindowRecord* w = liveWindow(dialog)) {
         result = w->result;
     }
+    if (IsWindow(dialog)) {
+        takeDialogPicture(dialog, templateId);
+    }
     std::erase(modalDialogs(), dialog);
     DestroyWindow(dialog);
     return result;
+}
+
+INT16 runModalFrom(const BYTE* bytes, std::size_t size, HWND parent, DLGPROC procedure,
+                   LONG parameter, UINT templateId) {
+    const HWND dialog = makeDialog(bytes, size, parent, procedure, parameter, true);
+    return dialog != 0 ? runModal(dialog, templateId) : INT16(-1);
 }
 
 } // namespace
@@ -148,15 +159,14 @@ HWND CreateDialogParam(HANDLE16 instance, UINT templateId, HWND parent, DLGPROC 
 
 INT16 DialogBoxIndirectParam(HANDLE16 /*instance*/, const BYTE* bytes, std::size_t size,
                              HWND parent, DLGPROC procedure, LONG parameter) {
-    const HWND dialog = makeDialog(bytes, size, parent, procedure, parameter, true);
-    return dialog != 0 ? runModal(dialog) : INT16(-1);
+    return runModalFrom(bytes, size, parent, procedure, parameter, 0);
 }
 
 INT16 DialogBoxParam(HANDLE16 instance, UINT templateId, HWND parent, DLGPROC procedure,
                      LONG parameter) {
     const std::optional<std::vector<BYTE>> bytes = templateBytes(instance, templateId);
-    return bytes ? DialogBoxIndirectParam(instance, bytes->data(), bytes->size(), parent, procedure,
-                                          parameter)
+    return bytes ? runModalFrom(bytes->data(), bytes->size(), parent, procedure, parameter,
+                                templateId)
                  : INT16(-1);
 }
 

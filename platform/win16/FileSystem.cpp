@@ -1,6 +1,7 @@
 #include "platform/win16/FileSystem.h"
 
 #include "platform/win16/HostFolderIndex.h"
+#include "platform/win16/Modules.h"
 #include "platform/win16/PlatformEnvironment.h"
 #include "platform/win16/TextCase.h"
 
@@ -138,8 +139,9 @@ std::string GetSystemDirectory() {
     return kSystemDirectory;
 }
 
-std::string GetModuleFileName(HANDLE16 /*instance*/) {
-    return state().moduleFileName;
+std::string GetModuleFileName(HANDLE16 instance) {
+    const std::string registered = registeredModuleName(instance);
+    return registered.empty() ? state().moduleFileName : registered;
 }
 
 void setModuleFileName(const std::string& windowsName) {

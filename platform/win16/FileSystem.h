@@ -14,7 +14,8 @@ namespace platform {
 // The Windows and system directories ("C:\WINDOWS", "C:\WINDOWS\SYSTEM").
 std::string GetWindowsDirectory();
 std::string GetSystemDirectory();
-// The full file name of the library module with the given instance handle.
+// The file name of the library module with the given instance handle: a registered module's
+// name (Modules), else the full name of the driver's own module.
 std::string GetModuleFileName(HANDLE16 instance);
 void setModuleFileName(const std::string& windowsName);
 

@@ -19,7 +19,7 @@ MessageBoxState& state() {
 }
 
 // The buttons of the style, in their order on the box.
-std::vector<INT16> buttons(UINT style) {
+std::vector<INT16> buttons(DWORD style) {
     switch (style & 0x000F) {
     case MB_OKCANCEL:
         return {IDOK, IDCANCEL};
@@ -38,13 +38,13 @@ std::vector<INT16> buttons(UINT style) {
 
 } // namespace
 
-INT16 defaultMessageBoxAnswer(UINT style) {
+INT16 defaultMessageBoxAnswer(DWORD style) {
     const std::vector<INT16> all = buttons(style);
     const std::size_t which = (style & 0x0F00) >> 8;
     return which < all.size() ? all[which] : all.front();
 }
 
-INT16 MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+LONG MessageBox32(HWND owner, const char* text, const char* caption, DWORD style) {
     MessageBoxState& s = state();
     INT16 answer = defaultMessageBoxAnswer(style);
     if (!s.answers.empty()) {
@@ -62,6 +62,10 @@ INT16 MessageBox(HWND owner, const char* text, const char* caption, UINT style) 
     s.boxes.push_back(MessageBoxRecord{owner, text != nullptr ? text : "",
                                        caption != nullptr ? caption : "", style, answer});
     return answer;
+}
+
+INT16 MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+    return INT16(MessageBox32(owner, text, caption, style));
 }
 
 void addMessageBoxAnswer(INT16 answer) {

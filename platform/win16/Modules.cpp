@@ -208,6 +208,11 @@ HANDLE16 registerModule(const std::string& fileName, ModuleImage image) {
     return HANDLE16(kFirstModuleHandle + state().modules.size() - 1);
 }
 
+std::string registeredModuleName(HANDLE16 instance) {
+    const Module* module = byHandle(instance);
+    return module != nullptr ? module->fileName : std::string();
+}
+
 namespace {
 void recordLoad(const std::string& fileName, HANDLE16 answer) {
     const char* record = std::getenv(kModuleLoadRecordVariable);

@@ -64,6 +64,8 @@ struct ModuleImage {
 // Registers a module and answers its instance handle (above HINSTANCE_ERROR), the handle that
 // LoadLibrary answers while it is loaded and that LoadString takes at any time.
 HANDLE16 registerModule(const std::string& fileName, ModuleImage image);
+// The name a module was registered under; empty for a handle that is no registered module.
+std::string registeredModuleName(HANDLE16 instance);
 
 // Loads a module: its handle, or an error below HINSTANCE_ERROR (2: no such file). When the
 // environment variable below names a host file, every call appends a line to it: the name asked

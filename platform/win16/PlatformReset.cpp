@@ -7,6 +7,7 @@
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/EngineFonts.h"
 #include "platform/win16/FileSystem.h"
+#include "platform/win16/GenericThunks.h"
 #include "platform/win16/GraphicsInterface.h"
 #include "platform/win16/LocaleFunctions.h"
 #include "platform/win16/Modules.h"
@@ -47,6 +48,7 @@ void resetPlatform() {
     clearRegistry();
     resetFileSystem();
     resetModules();
+    resetGenericThunks();
     resetSystemInfo();
     resetSpooler();
     resetMutexModule();

@@ -2,6 +2,7 @@
 
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/Controls.h"
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Modules.h"
@@ -214,6 +215,9 @@ public:
         };
         while (open() && runNextScriptAction()) {
         }
+        if (open() && takesPictures()) {
+            takePagePictures();
+        }
         if (open()) {
             SendMessage(frame_, WM_COMMAND, WORD(IDOK),
                         makeLong(GetDlgItem(frame_, IDOK), BN_CLICKED));
@@ -268,6 +272,17 @@ private:
         button.parent = frame_;
         button.id = WORD(id);
         createWindow(button);
+    }
+
+    // Each page shown in turn and its picture taken.
+    void takePagePictures() {
+        for (std::size_t i = 0; i < pages_.size() && !ended_; ++i) {
+            if (activate(i)) {
+                takePagePicture(pageOf(pages_[i])->window, i);
+            } else {
+                reportScriptError("no picture of page " + std::to_string(i + 1) + ": " + failure_);
+            }
+        }
     }
 
     LONG notify(const SheetPage& page, WORD code) const {

@@ -1,6 +1,7 @@
 #include "platform/win16/WindowFunctions.h"
 
 #include "platform/win16/Controls.h"
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageBoxes.h"
@@ -650,6 +651,7 @@ void resetWindows() {
     resetDialogs();
     resetDialogScript();
     resetMessageBoxes();
+    resetDialogPictures();
 }
 
 } // namespace platform

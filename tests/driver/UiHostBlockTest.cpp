@@ -28,7 +28,12 @@ TEST(UiHostBlockTest, FieldsAtTheirOffsetsAndReferencesOfTheirKind) {
     block.setField16(uihost::kPageCountOffset, 0xFFFF);
     block.setField32(uihost::kPrinterNameOffset, nameReference);
 
-    const std::array<std::uint8_t, 8> head = {56, 0, 0, 0, 0, 0,
+    const std::array<std::uint8_t, 8> head = {56,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
+                                              0,
                                               static_cast<std::uint8_t>(settingsReference),
                                               static_cast<std::uint8_t>(settingsReference >> 8)};
     EXPECT_EQ(0, std::memcmp(head.data(), bytes.data(), head.size()));
@@ -63,8 +68,7 @@ TEST(UiHostBlockTest, AShortBlockReadsAsZeroAndTakesNoWrite) {
     char name[3] = {'a', 'b', 'c'};
     std::array<std::uint8_t, uihost::kSize> whole{};
     uihost::UiHostBlock named(whole.data(), whole.size());
-    const FARREF reference =
-        FarReferenceTable::global().add(name, uihost::kNameKind, sizeof name);
+    const FARREF reference = FarReferenceTable::global().add(name, uihost::kNameKind, sizeof name);
     named.setField32(uihost::kModelNameOffset, reference);
     EXPECT_EQ("abc", named.name(uihost::kModelNameOffset));
     FarReferenceTable::global().remove(reference);

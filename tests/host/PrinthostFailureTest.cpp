@@ -271,6 +271,17 @@ TEST_F(PrinthostFailure, EachBadArgumentIsOneLineAndThePointerToTheHelp) {
              Case{{"devicemode", "--set", "size=3"}, "--set takes FIELD=VALUE, FIELD one of"},
              Case{{"capabilities", "--index", "65536"}, "--index takes a number from 0 to 65535"},
              Case{{"capabilities", "--index"}, "missing value after --index"},
+             Case{{"properties", "--click", "5@x"},
+                  "--click takes ID[@X,Y]: a point is @X,Y after a click's control"},
+             Case{{"properties", "--set", "1021"},
+                  "--set takes CONTROL=VALUE, CONTROL a control id from 0 to 65535"},
+             Case{{"properties", "--set", "x=1"},
+                  "--set takes CONTROL=VALUE: a control id is a number from 0 to 65535"},
+             Case{{"properties", "--page", "\xE6\x97\xA5"},
+                  "--page takes UTF-8 text that code page 1250 holds"},
+             Case{{"properties", "--answer", "MAYBE"}, "--answer takes OK, CANCEL, YES or NO"},
+             Case{{"properties", "--in", "file"}, "unknown option --in"},
+             Case{{"properties", "--render"}, "missing value after --render"},
              Case{{"print"}, "the first argument must be"},
          }) {
         std::string shown;

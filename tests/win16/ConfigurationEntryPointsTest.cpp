@@ -4,6 +4,8 @@
 #include "config/GNRAProvider.h"
 #include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
+#include "driver/PropertySheetSeam.h"
+#include "driver/SheetRequest.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
@@ -29,8 +31,6 @@
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
 #include "win16/GWin95QueryDriver.h"
-#include "win16/PropertySheetSeam.h"
-#include "win16/SheetRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +226,44 @@ TEST_F(ConfigurationEntryPoints, ThePromptShowsTheSheetAndStoresWhatTheUserConfi
     Bytes untouched(1100, 0xEE);
     EXPECT_EQ(extDeviceMode(&untouched, nullptr, 4 | kOut), -1);
     EXPECT_EQ(untouched, Bytes(1100, 0xEE)) << "a failed sheet ends the call";
+}
+
+// A seam whose sheet turns the page to landscape and confirms, and whose extension modules
+// answer 1.
+class LandscapeSheet : public PropertySheetSeam {
+public:
+    struct Launcher : PropertySheetLauncher {
+        std::int16_t addPages(SheetRequest&) override { return -1; }
+        std::int16_t show(SheetRequest& request, std::int16_t) override {
+            setAttributeValue(findSetting(request.settings(), kOrientationId), 90);
+            request.setResult(SheetRequest::kConfirmed);
+            return 1;
+        }
+        void releasePages() override {}
+    };
+    std::unique_ptr<PropertySheetLauncher> makeLauncher() const override {
+        return std::make_unique<Launcher>();
+    }
+    std::int16_t configToSettings(const std::uint8_t*, std::size_t) const override { return 1; }
+};
+
+TEST_F(ConfigurationEntryPoints, TheCallsUseTheInstalledSheetSeam) {
+    const LandscapeSheet seam;
+    EXPECT_FALSE(PropertySheetSeam::installed().showsSheet()) << "the recorder shows none";
+    PropertySheetSeam::install(&seam);
+    Bytes out(1100, 0);
+    EXPECT_EQ(extDeviceMode(&out, nullptr, 4 | kOut), 1);
+    StatusProvider provider;
+    ASSERT_EQ(GCommProviderRegistry::instance().registerProvider(&provider, "Status"), 0);
+    std::uint32_t key = 0;
+    GWin95QueryDriver* query = filedDriver(key);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->updateConfigurationFromPrinter(0), 1);
+    GCommProviderRegistry::instance().unregisterProvider("Status");
+    PropertySheetSeam::install(nullptr);
+    EXPECT_EQ(word(out, gdi::devmode::kDmOrientation), 2) << "the sheet's settings are kept";
+    EXPECT_TRUE(propertySheetLog().empty()) << "the recorder saw nothing";
+    EXPECT_EQ(word(current(), gdi::devmode::kDmOrientation), 2);
 }
 
 TEST_F(ConfigurationEntryPoints, AdvancedSetupTakesThePortFromTheDevicesEntry) {

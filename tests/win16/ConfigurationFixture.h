@@ -2,10 +2,10 @@
 // query drivers, a fixed clock and no property sheet, port, or mutex chain left from before.
 #pragma once
 
+#include "driver/PropertySheetSeam.h"
 #include "tests/win16/DriverServerFixture.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
-#include "win16/PropertySheetSeam.h"
 
 class ConfigurationTest : public DriverServerTest {
 protected:
@@ -16,6 +16,8 @@ protected:
         factory->setFixedClock(2026, 12, 27, 10, 0, 0, 0);
         driverModule().lastPort.clear();
         GTaskMutexChain::instance().reset();
+        // The recorder of the property sheet answers, as each test scripts it.
+        PropertySheetSeam::install(nullptr);
         resetPropertySheets();
     }
     void TearDown() override {

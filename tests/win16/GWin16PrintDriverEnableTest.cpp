@@ -2,6 +2,7 @@
 
 #include "config/GWin16DeviceMode.h"
 #include "driver/MassStorageFonts.h"
+#include "driver/TimedDialogSeam.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
@@ -16,7 +17,6 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/MSDFontFile.h"
 #include "win16/ClassStartupTable.h"
-#include "win16/TimedDialogSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +184,25 @@ TEST_F(Win16PrintDriverTest, StoredJobNotificationShowsTheTimedDialog) {
     setTimedDialogResult(0);
     driver->notifyStoredJob();
     EXPECT_EQ(driver->storedJobWord(), 1) << "a dialog not made sets the notification flag";
+}
+
+TEST_F(Win16PrintDriverTest, TheStoredJobDialogIsTheInstalledSeams) {
+    struct RefusingDialog : TimedDialogSeam {
+        std::int16_t run(const TimedDialogRequest& request) const override {
+            templates.push_back(request.templateId);
+            return 0;
+        }
+        mutable std::vector<std::uint16_t> templates;
+    } seam;
+    printer.jobTemplate->insert(new GStringAttribute("maria", kStorageUserId));
+    auto driver = makeDriver();
+    ASSERT_EQ(enableDevice(*driver), 1);
+    TimedDialogSeam::install(&seam);
+    driver->notifyStoredJob();
+    TimedDialogSeam::install(nullptr);
+    EXPECT_EQ(seam.templates, std::vector<std::uint16_t>{11540});
+    EXPECT_TRUE(timedDialogRequests().empty()) << "the recorder saw nothing";
+    EXPECT_EQ(driver->storedJobWord(), 1);
 }
 
 TEST_F(Win16PrintDriverTest, NoStoredJobDialogWithoutUserName) {

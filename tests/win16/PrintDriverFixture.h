@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command/GPassThroughCommand.h"
+#include "driver/TimedDialogSeam.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GStringAttribute.h"
@@ -19,7 +20,6 @@
 #include "tests/support/SamplePrinterConfiguration.h"
 #include "tests/win16/ServicesFactoryFixture.h"
 #include "win16/GWin95PrintDriver.h"
-#include "win16/TimedDialogSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,8 @@ class Win16PrintDriverTest : public ServicesFactoryTest {
 protected:
     void SetUp() override {
         ServicesFactoryTest::SetUp();
+        // The recorder of the timed dialog answers.
+        TimedDialogSeam::install(nullptr);
         resetTimedDialogs();
         platform::resetCompanionModules();
     }

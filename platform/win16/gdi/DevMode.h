@@ -79,9 +79,10 @@ inline constexpr std::int16_t kDuplexVertical = 2;
 inline constexpr std::int16_t kDuplexHorizontal = 3;
 
 // EXTDEVICEMODE's mode bits: store the result as the printer's default, copy the result to the
-// output buffer, merge the input DEVMODE's fields first.
+// output buffer, show the property sheet, merge the input DEVMODE's fields first.
 inline constexpr std::uint16_t kModeUpdate = 1;
 inline constexpr std::uint16_t kModeCopy = 2;
+inline constexpr std::uint16_t kModePrompt = 4;
 inline constexpr std::uint16_t kModeModify = 8;
 
 } // namespace gdi::devmode

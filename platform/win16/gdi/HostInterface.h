@@ -1,8 +1,8 @@
 // What the library offers the program that plays the graphics interface in its place, beyond
 // the printer-driver interface: the far references that the graphics interface keeps in the
 // blocks it hands over (a memory bitmap's device and bits), its own routines that the driver
-// calls back, the application's device contexts, and the resource modules installed with a
-// printer.
+// calls back, the application's device contexts, the resource modules installed with a
+// printer, and the script that the driver's dialogs follow in place of a user.
 #pragma once
 
 #include "platform/win16/GraphicsInterface.h"
@@ -54,3 +54,22 @@ inline constexpr INT16 kSpoolJobOpen = 1;
 inline constexpr INT16 kSpoolJobSpooled = 2;
 inline constexpr INT16 kSpoolJobDeleted = 3; // no file
 PD_EXPORT INT16 GDISPOOLJOB(INT16 job, char* file, WORD size);
+
+// The dialogs' script: the configuration calls that follow show their dialogs and property
+// sheets to it. One action of the dialog manager's text form, code page 1250 ("set 1021 3",
+// "click 1050@4,4", "page Papier", "answer CANCEL"; see platform/win16/DialogScript.h), queued
+// after those given before; FALSE, nothing queued, for a line that is no action.
+PD_EXPORT BOOL GDISCRIPTACTION(const char* line);
+// The folder, which must exist, that pictures of the dialogs go to (null or empty: none are
+// taken): each modal dialog as it ends ("dialogT-K.png"), each page of a property sheet, shown
+// in turn once the script has run out ("pageN.png").
+PD_EXPORT void GDISETPICTUREFOLDER(const char* folder);
+// Whether the configuration calls show a property sheet that the script works in.
+PD_EXPORT BOOL GDISHOWSPROPERTYSHEET();
+// The report of the script's run so far, one line each, code page 1250: each message box
+// (message box OWNER "CAPTION" "TEXT" style 0xSTYLE answer N; a quote, backslash or line break
+// in a text as \", \\, \n), each script error (script error: WHAT), each picture by its name
+// in the folder (picture NAME, or picture not written: NAME). Copied zero-ended into `text` when it
+// fits in `size` bytes, else nothing is written; the answer is its length without the zero.
+// `problems`, when given, receives the number of script errors and pictures not written.
+PD_EXPORT DWORD GDISCRIPTREPORT(char* text, DWORD size, DWORD* problems);

@@ -1,5 +1,6 @@
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/Controls.h"
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/Modules.h"
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -306,6 +310,46 @@ TEST_F(DialogScript, ANestedModalDialogTakesTheActionsWhileItIsOpen) {
     EXPECT_EQ(record.lines,
               (std::vector<std::string>{"init 0", "command 50 0", "init 0", "command 51 0", "Wewn",
                                         "command 51 0", "Zewn"}));
+}
+
+TEST_F(DialogScript, WithAPictureFolderEachModalDialogIsPicturedAsItEnds) {
+    const HANDLE16 instance = registerModule("PRINTRES.DLL", resources::resourceModuleImage());
+    const std::filesystem::path folder = home() / "pictures";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(DialogBoxParam(instance, 3000, 0, recordingProcedure, 0), IDCANCEL);
+    EXPECT_TRUE(picturesTaken().empty()) << "no folder, no pictures";
+
+    setPictureFolder(folder.string());
+    HWND pictured = 0;
+    record.behaviour = [&](HWND dialog, UINT message, WORD wParam, LONG) -> BOOL {
+        if (message == WM_COMMAND && wParam == 3011) {
+            pictured = dialog;
+            EndDialog(dialog, 5);
+        }
+        return FALSE16;
+    };
+    script({"check 3011"});
+    EXPECT_EQ(DialogBoxParam(instance, 3000, 0, recordingProcedure, 0), 5);
+    EXPECT_FALSE(IsWindow(pictured)) << "pictured, then destroyed";
+    script({"check 3011"});
+    DialogBoxParam(instance, 3000, 0, recordingProcedure, 0);
+    record.behaviour = nullptr;
+    run(templateBytes("W pamięci", {}));
+    const std::vector<std::string> expected = {(folder / "dialog3000-1.png").string(),
+                                               (folder / "dialog3000-2.png").string(),
+                                               (folder / "dialog0-1.png").string()};
+    EXPECT_EQ(picturesTaken(), expected);
+    std::ifstream in(expected[0], std::ios::binary);
+    const std::vector<unsigned char> png{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(png.size(), 24u);
+    // IHDR: the template's 252 x 320 dialog units at 6 x 13 base units, big-endian.
+    EXPECT_EQ((png[18] << 8) | png[19], 378);
+    EXPECT_EQ((png[22] << 8) | png[23], 520);
+
+    setPictureFolder((folder / "missing").string());
+    run(templateBytes("Brak", {}));
+    EXPECT_EQ(picturesFailed(),
+              std::vector<std::string>{(folder / "missing" / "dialog0-2.png").string()});
 }
 
 TEST_F(DialogScript, TimersFireOnTheScriptedClockAndAnOpenDialogIsCancelledAtSixtySeconds) {

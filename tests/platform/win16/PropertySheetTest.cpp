@@ -1,4 +1,5 @@
 #include "platform/win16/PropertySheet.h"
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/Modules.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,27 @@ TEST_F(PropertySheetTest, APageThatRefusesToBeLeftKeepsTheSheetOnIt) {
                   "page Podstawy: the page \"Papier\" refused to be left",
                   "page Efekty: the sheet has no page \"Efekty\"",
                   "property sheet \"Drukarka\" still open after its actions and OK"}));
+}
+
+TEST_F(PropertySheetTest, WithAPictureFolderEachPageIsShownInTurnAndPicturedBeforeOk) {
+    setPictureFolder(home().string());
+    EXPECT_EQ(showTwoPages({}, "Papier"), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "create 22", "Papier init 22 Drukarka", "Papier notify -200",
+                       "Papier notify -201", "create 11", "Podstawy init 11 Drukarka",
+                       "Podstawy notify -200", "Podstawy notify -201", "Papier notify -200",
+                       "Papier notify -201", "Podstawy notify -202", "Papier notify -202",
+                       "Podstawy destroy", "release 11", "Papier destroy", "release 22"}));
+    EXPECT_EQ(picturesTaken(), (std::vector<std::string>{(home() / "page1.png").string(),
+                                                         (home() / "page2.png").string()}));
+    EXPECT_TRUE(std::filesystem::exists(home() / "page2.png"));
+
+    // A page that refuses to be left keeps the pass on it.
+    log.clear();
+    refuseKillActive = true;
+    EXPECT_EQ(showTwoPages({}, "Papier"), 0);
+    EXPECT_EQ(scriptErrors().front(),
+              "no picture of page 1: the page \"Papier\" refused to be left");
 }
 
 TEST_F(PropertySheetTest, AnUnknownStartTitleOpensTheFirstPage) {

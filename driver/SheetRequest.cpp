@@ -1,4 +1,4 @@
-#include "win16/SheetRequest.h"
+#include "driver/SheetRequest.h"
 
 #include "driver/GDriver.h"
 #include "driver/GDriverServer.h"

@@ -1,4 +1,4 @@
-#include "win16/TimedDialogSeam.h"
+#include "driver/TimedDialogSeam.h"
 
 namespace {
 
@@ -12,11 +12,24 @@ TimedDialogState& state() {
     return dialogs;
 }
 
+const TimedDialogSeam defaultSeam;
+const TimedDialogSeam* installedSeam = nullptr;
+
 } // namespace
 
-std::int16_t runTimedDialog(const TimedDialogRequest& request) {
+TimedDialogSeam::~TimedDialogSeam() = default;
+
+std::int16_t TimedDialogSeam::run(const TimedDialogRequest& request) const {
     state().requests.push_back(request);
     return state().result;
+}
+
+const TimedDialogSeam& TimedDialogSeam::installed() {
+    return installedSeam != nullptr ? *installedSeam : defaultSeam;
+}
+
+void TimedDialogSeam::install(const TimedDialogSeam* seam) {
+    installedSeam = seam;
 }
 
 const std::vector<TimedDialogRequest>& timedDialogRequests() {
