@@ -20,9 +20,24 @@ bool GGuardian::GAttributeSelection::samePath(const KeyPath* a, const KeyPath* b
     return *a == *b;
 }
 
+namespace {
+
+// A copy of the list; an empty one without a list.
+std::unique_ptr<GResourceMappingList> copyOfList(const MPersistent* list) {
+    const auto* mappings = dynamic_cast<const GResourceMappingList*>(list);
+    auto* copy =
+        mappings != nullptr ? dynamic_cast<GResourceMappingList*>(mappings->deepCopy()) : nullptr;
+    return std::unique_ptr<GResourceMappingList>(copy != nullptr ? copy
+                                                                 : new GResourceMappingList());
+}
+
+} // namespace
+
 GGuardian::GGuardian(uihost::UiHostBlock block)
     : settings_(block.settingsRoot()), block_(block), host_(block.hostDriver()) {
     deviceData_ = GDriver::printerConfigurationOf(block.deviceTree());
+    paperIdMapping_ = copyOfList(host_ != nullptr ? host_->idMappings() : nullptr);
+    trayMap_ = copyOfList(host_ != nullptr ? host_->osTrayMap() : nullptr);
     if (settings_ != nullptr && settings_->isComposite()) {
         while (MPersistent* stale = settings_->removeById(kUIStateId)) {
             delete stale;

@@ -55,9 +55,9 @@ public:
                               std::unique_ptr<GAttributeSelection::KeyPath> keyPath);
     // The two low bits of the sheet flags (1: the sheet is read-only).
     virtual std::int16_t sheetMode() const;
-    // The host driver's paper-id mapping list and tray map.
-    virtual const GResourceMappingList& paperIdMapping() const { return paperIdMapping_; }
-    virtual const GResourceMappingList& trayMap() const { return trayMap_; }
+    // Copies of the host driver's paper-id mapping list and tray map (empty without them).
+    virtual const GResourceMappingList& paperIdMapping() const { return *paperIdMapping_; }
+    virtual const GResourceMappingList& trayMap() const { return *trayMap_; }
     // The window of the outermost open change batch; 0 when none.
     virtual std::uint16_t batchWindow() const { return 0; }
 
@@ -97,6 +97,6 @@ private:
     GDriver* host_ = nullptr;
     std::deque<std::unique_ptr<GAttributeSelection>> changes_;
     std::vector<std::int32_t> changedKeys_;
-    GResourceMappingList paperIdMapping_;
-    GResourceMappingList trayMap_;
+    std::unique_ptr<GResourceMappingList> paperIdMapping_;
+    std::unique_ptr<GResourceMappingList> trayMap_;
 };

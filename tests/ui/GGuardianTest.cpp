@@ -51,8 +51,9 @@ TEST(GuardianTest, TheFactoriesCoverTheTreesOfTheBlock) {
     EXPECT_EQ(guardian.sheetMode(), 3);
     EXPECT_EQ(guardian.batchWindow(), 0);
     EXPECT_EQ(guardian.customMediaEntry(16400, 600, 600), nullptr);
-    EXPECT_EQ(guardian.paperIdMapping().entries(), 0);
-    EXPECT_EQ(guardian.trayMap().entries(), 0);
+    EXPECT_GT(guardian.paperIdMapping().entries(), 0) << "a copy of the driver's";
+    EXPECT_NE(&guardian.paperIdMapping(), sheet.driver().idMappings());
+    EXPECT_GT(guardian.trayMap().entries(), 0);
 
     EXPECT_EQ(guardian.settingsAccessor().composite(), &sheet.settings());
     EXPECT_FALSE(guardian.settingsAccessor().readOnly());
@@ -78,6 +79,7 @@ TEST(GuardianTest, ABlockThatNamesNothingGivesAnEmptySheet) {
     EXPECT_EQ(guardian.defaultsAccessor().composite(), nullptr);
     EXPECT_FALSE(guardian.uiStateAccessor().setInt(kStaleStateKey, 1));
     EXPECT_EQ(guardian.sheetMode(), 0);
+    EXPECT_EQ(guardian.paperIdMapping().entries(), 0);
 }
 
 TEST(GuardianTest, ChangesAreRecordedAsCopiesNewestFirst) {
