@@ -178,6 +178,18 @@ TEST_F(DlgItemTest, AMenuComboTurnsAClickIntoADropDownNotification) {
     deliverPostedMessages();
     EXPECT_EQ(commands, (std::vector<std::pair<WORD, WORD>>{{kCombo, CBN_DROPDOWN}}));
     EXPECT_EQ(combo.comboGetCount(), 3) << "other messages reach the combo box";
+
+    WindowCreation creation;
+    creation.className = "COMBOBOX";
+    creation.style = WS_CHILD;
+    creation.parent = page;
+    const HWND withoutId = createWindow(creation);
+    ASSERT_EQ(GetDlgItem(page, 0), withoutId);
+    GDlgItem(page, 0).subclassForMenu();
+    commands.clear();
+    EXPECT_EQ(SendMessage(withoutId, WM_LBUTTONDOWN, 0, 0), 0) << "no id: no notification";
+    deliverPostedMessages();
+    EXPECT_TRUE(commands.empty());
 }
 
 } // namespace
