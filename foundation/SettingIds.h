@@ -55,7 +55,8 @@ inline constexpr std::int32_t kDeviceTrueTypeAsBitmapId = 220; // 0xDC
 inline constexpr std::int32_t kDeviceTextAsBlackId = 589;      // 0x24D
 inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
-inline constexpr std::int32_t kConfigurationWrapperId = 0x40000047;
+// The quick-set pool: the composite of the named setting sets.
+inline constexpr std::int32_t kQuicksetPoolId = 0x40000047;
 inline constexpr std::int32_t kMigratedRootId = 0x4000005C;
 // Stored form of the tree (under 366 under 359).
 inline constexpr std::int32_t kTreeFormSwitchId = 940; // 0x3AC
