@@ -144,6 +144,8 @@ inline constexpr std::int32_t kTechnologyTextId = 560;    // 0x230
 inline constexpr std::int32_t kClassMajorId = 561;        // 0x231
 inline constexpr std::int32_t kClassMinorId = 562;        // 0x232
 inline constexpr std::int32_t kHelpFileId = 374;          // 0x176
+// Device data: the sheet's configuration update goes through the automatic configuration.
+inline constexpr std::int32_t kAutomaticUpdateId = 1117; // 0x45D
 // The printer configuration's two flags that the query driver caches.
 inline constexpr std::int32_t kFirstQueryFlagId = 1100;  // 0x44C
 inline constexpr std::int32_t kSecondQueryFlagId = 1025; // 0x401

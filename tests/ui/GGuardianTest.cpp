@@ -51,8 +51,13 @@ TEST(GuardianTest, TheFactoriesCoverTheTreesOfTheBlock) {
     EXPECT_EQ(guardian.sheetMode(), 3);
     EXPECT_EQ(guardian.batchWindow(), 0);
     EXPECT_EQ(guardian.customMediaEntry(16400, 600, 600), nullptr);
-    EXPECT_EQ(guardian.paperIdMapping().entries(), 0);
-    EXPECT_EQ(guardian.trayMap().entries(), 0);
+    // Copies of the host's lists.
+    ASSERT_NE(sheet.driver().idMappings(), nullptr);
+    EXPECT_EQ(guardian.paperIdMapping().entries(), sheet.driver().idMappings()->entries());
+    EXPECT_NE(&guardian.paperIdMapping(), sheet.driver().idMappings());
+    ASSERT_NE(sheet.driver().osTrayMap(), nullptr);
+    EXPECT_EQ(guardian.trayMap().entries(), sheet.driver().osTrayMap()->entries());
+    EXPECT_NE(&guardian.trayMap(), sheet.driver().osTrayMap());
 
     EXPECT_EQ(guardian.settingsAccessor().composite(), &sheet.settings());
     EXPECT_FALSE(guardian.settingsAccessor().readOnly());
@@ -78,6 +83,13 @@ TEST(GuardianTest, ABlockThatNamesNothingGivesAnEmptySheet) {
     EXPECT_EQ(guardian.defaultsAccessor().composite(), nullptr);
     EXPECT_FALSE(guardian.uiStateAccessor().setInt(kStaleStateKey, 1));
     EXPECT_EQ(guardian.sheetMode(), 0);
+    EXPECT_EQ(guardian.paperIdMapping().entries(), 0);
+    EXPECT_EQ(guardian.reloadSettings(), 0);
+    EXPECT_EQ(guardian.updateConfiguration(), 0);
+    EXPECT_EQ(guardian.forwardPageMessage(1, 2, 3, 4), 0);
+    EXPECT_EQ(guardian.lowestSquareResolution(), 0x7FFF);
+    EXPECT_EQ(guardian.isPclXl(), 0);
+    EXPECT_FALSE(guardian.putUIStateEntry(new GValueAttribute(1, kStaleStateKey)));
 }
 
 TEST(GuardianTest, ChangesAreRecordedAsCopiesNewestFirst) {
