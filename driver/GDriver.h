@@ -205,6 +205,8 @@ public:
     // TRUE when the custom size with this id, as a media of the settings' orientation and
     // resolution, lies between media 17389 and 17388 of the media pool.
     bool paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings = nullptr);
+    // The same for a custom size that need not be listed (the sheet's working size).
+    bool customSizeWithinLimits(const GCustomMediaSize& size, const MPersistent* settings);
     // FALSE when list 0x46C of the printer configuration names the media type.
     bool isMediaTypeAllowed(const std::string& name);
 

@@ -353,12 +353,16 @@ bool GDriver::paperSizeWithinLimits(std::int16_t sizeId, MPersistent* settings) 
             size = custom;
         }
     });
+    return size != nullptr && customSizeWithinLimits(*size, settings);
+}
+
+bool GDriver::customSizeWithinLimits(const GCustomMediaSize& size, const MPersistent* settings) {
     const auto* pool = dynamic_cast<const GMediaPool*>(mediaPool());
-    if (size == nullptr || pool == nullptr) {
+    if (pool == nullptr) {
         return false;
     }
     const std::unique_ptr<GMedia> media =
-        makeMediaFromSettings(*size, settings, printerConfiguration());
+        makeMediaFromSettings(size, settings, printerConfiguration());
     if (media == nullptr) {
         return false;
     }

@@ -307,7 +307,7 @@ void GAttributeTreeCodec::buildDefaults(GAttributeTreeDefaultsSource& source) {
         } else if (copy != nullptr) {
             copy->setObjectId(0);
         }
-        auto* wrapper = new (std::nothrow) GAttributeComposite(kConfigurationWrapperId);
+        auto* wrapper = new (std::nothrow) GAttributeComposite(kQuicksetPoolId);
         if (wrapper != nullptr) {
             wrapper->insert(copy);
         } else {

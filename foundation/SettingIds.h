@@ -55,7 +55,8 @@ inline constexpr std::int32_t kDeviceTrueTypeAsBitmapId = 220; // 0xDC
 inline constexpr std::int32_t kDeviceTextAsBlackId = 589;      // 0x24D
 inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
-inline constexpr std::int32_t kConfigurationWrapperId = 0x40000047;
+// The quick-set pool: the composite of the named setting sets.
+inline constexpr std::int32_t kQuicksetPoolId = 0x40000047;
 inline constexpr std::int32_t kMigratedRootId = 0x4000005C;
 // Stored form of the tree (under 366 under 359).
 inline constexpr std::int32_t kTreeFormSwitchId = 940; // 0x3AC
@@ -143,6 +144,8 @@ inline constexpr std::int32_t kTechnologyTextId = 560;    // 0x230
 inline constexpr std::int32_t kClassMajorId = 561;        // 0x231
 inline constexpr std::int32_t kClassMinorId = 562;        // 0x232
 inline constexpr std::int32_t kHelpFileId = 374;          // 0x176
+// Device data: the sheet's configuration update goes through the automatic configuration.
+inline constexpr std::int32_t kAutomaticUpdateId = 1117; // 0x45D
 // The printer configuration's two flags that the query driver caches.
 inline constexpr std::int32_t kFirstQueryFlagId = 1100;  // 0x44C
 inline constexpr std::int32_t kSecondQueryFlagId = 1025; // 0x401

@@ -6,6 +6,7 @@
 
 #include "driver/GDriver.h"
 #include "driver/GDriverServer.h"
+#include "driver/GOSServicesFactory.h"
 #include "driver/UiHostBlock.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "tests/support/SampleModelDriver.h"
@@ -13,11 +14,64 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
-// The block: size, host driver, settings root, device tree and sheet flags; the references end
-// with it.
+// The sample model's driver as the sheet's host, recording what the guardian asks of it: the
+// configuration updates (with the update request the printer values hold meanwhile), the
+// settings handed over, the name walks. It can be made to fail making default settings.
+class RecordingHostDriver : public SampleModelDriver {
+public:
+    static constexpr const char* kRequestValue = "QxrdbUpdateRequest";
+
+    RecordingHostDriver() : SampleModelDriver(0) {}
+
+    MPersistent* createBaseSettings() override {
+        return makesDefaults ? SampleModelDriver::createBaseSettings() : nullptr;
+    }
+    std::uint16_t updateConfigurationFromPrinter(std::int16_t flag) override {
+        GOSServicesFactory* services = GOSServicesFactory::instance();
+        updates.push_back({flag, services != nullptr
+                                     ? services->getPrinterNumber(*this, kRequestValue, 99)
+                                     : 99});
+        return updateAnswer;
+    }
+    std::int16_t applyInstalledOptions(MPersistent* settings) override {
+        applied.push_back(settings);
+        return 1;
+    }
+    // One name each, and what the walk was given.
+    std::int32_t enumeratePaperNames(PaperNameCallback callback, void* data, std::int16_t flag,
+                                     const MPersistent* settings) override {
+        walks.push_back({flag, settings});
+        return callback(1, 9, "A4", data) != 0 ? 1 : 0;
+    }
+    std::int16_t enumerateMediaNames(MediaNameCallback callback, void* data, std::int16_t flag,
+                                     const MPersistent* settings) override {
+        walks.push_back({flag, settings});
+        return callback("Plain", data);
+    }
+
+    struct Update {
+        std::int16_t flag;
+        // The printer value "QxrdbUpdateRequest" during the update (99: none).
+        std::uint32_t request;
+    };
+    struct Walk {
+        std::int16_t flag;
+        const MPersistent* settings;
+    };
+    bool makesDefaults = true;
+    std::uint16_t updateAnswer = 0;
+    std::vector<Update> updates;
+    std::vector<const MPersistent*> applied;
+    std::vector<Walk> walks;
+};
+
+// The block: size, host driver, settings root, device tree and sheet flags, and the names and
+// page callback a test gives; the references end with it.
 class SheetHostBlock {
 public:
     SheetHostBlock(GDriver* driver, MPersistent* settings, MPersistent* deviceTree,
@@ -38,6 +92,17 @@ public:
     }
 
     uihost::UiHostBlock block() { return uihost::UiHostBlock(bytes_.data(), bytes_.size()); }
+    // The text at the name field (44 model, 48 printer, 52 port).
+    void setName(std::size_t offset, const std::string& text) {
+        std::string& kept = names_.emplace_back(text);
+        block().setField32(offset, platform::FarReferenceTable::global().add(
+                                       kept.data(), uihost::kNameKind, kept.size() + 1));
+        references_.push_back(block().field32(offset));
+    }
+    void setPageCallback(uihost::PageCallback callback) {
+        block().setField32(uihost::kPageCallbackOffset,
+                           file(reinterpret_cast<void*>(callback), uihost::kPageCallbackKind));
+    }
 
 private:
     FARREF file(void* object, std::uint16_t kind) {
@@ -51,6 +116,7 @@ private:
 
     std::array<std::uint8_t, uihost::kSize> bytes_{};
     std::vector<FARREF> references_;
+    std::deque<std::string> names_;
 };
 
 class SheetFixture {
@@ -59,12 +125,13 @@ public:
         : settings_(driver_.createBaseSettings()), deviceTree_(driver_.deviceTree()->deepCopy()),
           host_(&driver_, settings_.get(), deviceTree_.get(), sheetFlags) {}
 
-    SampleModelDriver& driver() { return driver_; }
+    RecordingHostDriver& driver() { return driver_; }
     MPersistent& settings() { return *settings_; }
     MPersistent& deviceTree() { return *deviceTree_; }
     // The configuration of the device tree's printer: the guardian's device data.
     MPersistent& deviceData() { return *GDriver::printerConfigurationOf(deviceTree_.get()); }
     uihost::UiHostBlock hostBlock() { return host_.block(); }
+    SheetHostBlock& host() { return host_; }
     GGuardian& guardian() {
         if (guardian_ == nullptr) {
             guardian_ = std::make_unique<GGuardian>(host_.block());
@@ -73,7 +140,7 @@ public:
     }
 
 private:
-    SampleModelDriver driver_{0};
+    RecordingHostDriver driver_;
     std::unique_ptr<MPersistent> settings_;
     std::unique_ptr<MPersistent> deviceTree_;
     SheetHostBlock host_;

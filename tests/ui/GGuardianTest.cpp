@@ -51,9 +51,13 @@ TEST(GuardianTest, TheFactoriesCoverTheTreesOfTheBlock) {
     EXPECT_EQ(guardian.sheetMode(), 3);
     EXPECT_EQ(guardian.batchWindow(), 0);
     EXPECT_EQ(guardian.customMediaEntry(16400, 600, 600), nullptr);
-    EXPECT_GT(guardian.paperIdMapping().entries(), 0) << "a copy of the driver's";
+    // Copies of the host's lists.
+    ASSERT_NE(sheet.driver().idMappings(), nullptr);
+    EXPECT_EQ(guardian.paperIdMapping().entries(), sheet.driver().idMappings()->entries());
     EXPECT_NE(&guardian.paperIdMapping(), sheet.driver().idMappings());
-    EXPECT_GT(guardian.trayMap().entries(), 0);
+    ASSERT_NE(sheet.driver().osTrayMap(), nullptr);
+    EXPECT_EQ(guardian.trayMap().entries(), sheet.driver().osTrayMap()->entries());
+    EXPECT_NE(&guardian.trayMap(), sheet.driver().osTrayMap());
 
     EXPECT_EQ(guardian.settingsAccessor().composite(), &sheet.settings());
     EXPECT_FALSE(guardian.settingsAccessor().readOnly());
@@ -80,6 +84,12 @@ TEST(GuardianTest, ABlockThatNamesNothingGivesAnEmptySheet) {
     EXPECT_FALSE(guardian.uiStateAccessor().setInt(kStaleStateKey, 1));
     EXPECT_EQ(guardian.sheetMode(), 0);
     EXPECT_EQ(guardian.paperIdMapping().entries(), 0);
+    EXPECT_EQ(guardian.reloadSettings(), 0);
+    EXPECT_EQ(guardian.updateConfiguration(), 0);
+    EXPECT_EQ(guardian.forwardPageMessage(1, 2, 3, 4), 0);
+    EXPECT_EQ(guardian.lowestSquareResolution(), 0x7FFF);
+    EXPECT_EQ(guardian.isPclXl(), 0);
+    EXPECT_FALSE(guardian.putUIStateEntry(new GValueAttribute(1, kStaleStateKey)));
 }
 
 TEST(GuardianTest, ChangesAreRecordedAsCopiesNewestFirst) {
