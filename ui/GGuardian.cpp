@@ -215,6 +215,10 @@ std::int16_t GGuardian::reloadSettings() {
             fresh->insert(defaults.release());
         }
     }
+    // The defaults may bring a UI-state subtree of their own, which a lookup would find first.
+    while (MPersistent* stale = fresh->removeById(kUIStateId)) {
+        delete stale;
+    }
     if (MPersistent* state = settings_->removeById(kUIStateId)) {
         fresh->insert(state);
     }
