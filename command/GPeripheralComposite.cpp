@@ -1,6 +1,7 @@
 #include "command/GPeripheralComposite.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "command/GAddOnHook.h"
@@ -25,6 +26,29 @@ GState* newOwnConfiguration() {
 bool holdsClass(const GCommandPtr& command, std::uint16_t classId) {
     return !command.isNull() && command->findByClassId(classId) != nullptr;
 }
+
+// The job's children as they stand when a command arrives, held while they work on it (a
+// child may change the list): every command passes, so the usual few are held on the stack.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const std::vector<GCountedSmrtPtr<GPeripheral>>& children)
+        : count_(children.size()) {
+        if (count_ <= held_.size()) {
+            std::copy(children.begin(), children.end(), held_.begin());
+        } else {
+            more_ = children;
+        }
+    }
+    const GCountedSmrtPtr<GPeripheral>* begin() const {
+        return count_ <= held_.size() ? held_.data() : more_.data();
+    }
+    const GCountedSmrtPtr<GPeripheral>* end() const { return begin() + count_; }
+
+private:
+    std::size_t count_;
+    std::array<GCountedSmrtPtr<GPeripheral>, 8> held_;
+    std::vector<GCountedSmrtPtr<GPeripheral>> more_;
+};
 } // namespace
 
 GPeripheralComposite::GPeripheralComposite() : GPeripheralComposite(0) {}
@@ -214,7 +238,7 @@ GCommandPtr GPeripheralComposite::processCommand(GCommandPtr command) {
         }
         return command;
     }
-    const std::vector<GCountedSmrtPtr<GPeripheral>> job = jobChildren_;
+    const ChildrenSnapshot job(jobChildren_);
     for (const GCountedSmrtPtr<GPeripheral>& next : job) {
         if (!next->isActive()) {
             continue;

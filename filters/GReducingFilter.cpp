@@ -164,9 +164,34 @@ void GReducingFilter::InForce::note(const GState* state) {
     if (state == nullptr) {
         return;
     }
-    for (std::size_t k = 0; k < kInForceCount; ++k) {
-        if (MPersistent* own = state->findById(kInForceIds[k])) {
-            attributes[k].reset(own);
+    // Every command passes here: one walk over the state's members in the order findById
+    // searches them, in place of a search for each id. The first member of an id is that id's
+    // own; a composite member is searched for the ids still open.
+    std::array<bool, kInForceCount> found{};
+    const GCountedPtrVector& members = state->members();
+    const std::uint16_t count = members.entries();
+    for (std::uint16_t i = 0; i < count; ++i) {
+        MPersistent& member = *members.at(i);
+        const std::int32_t id = member.objectId();
+        if (member.isComposite()) {
+            for (std::size_t k = 0; k < kInForceCount; ++k) {
+                MPersistent* own = nullptr;
+                if (!found[k] &&
+                    (own = id == kInForceIds[k] ? &member : member.findById(kInForceIds[k]))) {
+                    attributes[k].reset(own);
+                    found[k] = true;
+                }
+            }
+            continue;
+        }
+        for (std::size_t k = 0; k < kInForceCount; ++k) {
+            if (id == kInForceIds[k]) {
+                if (!found[k]) {
+                    attributes[k].reset(&member);
+                    found[k] = true;
+                }
+                break;
+            }
         }
     }
 }

@@ -123,7 +123,7 @@ public:
     std::uint16_t visitEnumAttribute(GEnumAttribute& attribute) override;
     std::uint16_t visitRangeAttribute(GRangeAttribute& attribute) override;
 
-    // Vector shapes in GL/2 (GPcl5eGraphics.cpp).
+    // Vector shapes, drawn in GL/2.
     std::uint16_t visitArcGraphic(GArcGraphic& shape) override;
     std::uint16_t visitChordGraphic(GChordGraphic& shape) override;
     std::uint16_t visitEllipseGraphic(GEllipseGraphic& shape) override;
@@ -155,7 +155,7 @@ public:
     std::uint16_t visitPen(GPen& pen) override;
     std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
 
-    // Bitmaps as PCL raster graphics and user-defined patterns (GPcl5eRaster.cpp).
+    // Bitmaps, as PCL raster graphics and user-defined patterns.
     // Answered when the row or block buffers of an image cannot be had (nothing of it is sent).
     static constexpr std::uint16_t kRasterMemoryError = kOutOfMemoryErrorId;
     // ESC*b#W and ESC*c#W carry at most this many bytes.
@@ -199,7 +199,7 @@ public:
     void setPenWidth(std::int16_t width);
     void setLabelRotation(std::int16_t angle);
 
-    // Paint selection (GPcl5ePaint.cpp).
+    // Paint selection: pens, fill types and paint modes.
     void setForceBlack(bool flag);
     void selectPen(std::int16_t pen);
     void setFillType(std::int16_t type);
@@ -239,11 +239,11 @@ public:
     // 1 when the text holds an escape byte.
     std::int16_t checkCommentText(const std::string& text) override;
 
-    // Soft fonts (GPcl5eFonts.cpp). A download state here is the writer's own (GP5DLState); the
-    // printer-memory budget is charged for every header and character, and the least recently
-    // used downloads are evicted before each when it runs short. With the large-font capability
-    // a TrueType font goes as format 16 (codes to 65535, glyph 0 sent once under 65535) and a
-    // bitmap font as format 16 with its resolution segment; without it as format 15 and 20.
+    // Soft fonts. A download state here is the writer's own (GP5DLState); the printer-memory
+    // budget is charged for every header and character, and the least recently used downloads
+    // are evicted before each when it runs short. With the large-font capability a TrueType font
+    // goes as format 16 (codes to 65535, glyph 0 sent once under 65535) and a bitmap font as
+    // format 16 with its resolution segment; without it as format 15 and 20.
     // Answered by a TrueType header that no ESC )s#W can carry.
     static constexpr std::uint32_t kLargestFontHeader = 32767;
     // A new state for a font without one, its header sent (a TrueType font that cannot be
@@ -289,9 +289,9 @@ public:
     std::int32_t selectedFontId() const { return fonts_.selectedFontId; }
     void setSelectedFontId(std::int32_t id) { fonts_.selectedFontId = id; }
 
-    // Text (GPcl5eText.cpp). A run prints with a printer-resident font of the device font lists
-    // or a soft font, selected with the fewest commands the remembered font state allows; runs
-    // that no PCL font can carry go glyph by glyph (GPcl5eGlyphText.cpp).
+    // Text. A run prints with a printer-resident font of the device font lists or a soft font,
+    // selected with the fewest commands the remembered font state allows; runs that no PCL font can
+    // carry go glyph by glyph.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
     struct TextRun;
     struct DeviceSelection;
@@ -326,9 +326,8 @@ public:
     double labelDirection() const { return fonts_.labelDirection; }
     std::int16_t labelRotation() const { return paint_.labelRotation; }
 
-    // Glyph text (GPcl5eGlyphText.cpp): every glyph a character of a 256-code bitmap soft font
-    // addressed by compact codes; wholly clipped characters are skipped, partly clipped ones
-    // go as GL/2 labels.
+    // Glyph text: every glyph a character of a 256-code bitmap soft font addressed by compact
+    // codes; wholly clipped characters are skipped, partly clipped ones go as GL/2 labels.
     struct TextClipBox {
         std::int16_t left = 0;
         std::int16_t right = 0;
@@ -414,7 +413,7 @@ private:
                 static_cast<std::uint32_t>(text.size()));
     }
 
-    // GL/2 drawing steps (GPcl5eGraphics.cpp).
+    // The steps of GL/2 shapes: polygons and their cache, points, curves, pens and fills.
     void closeSubpolygon();
     void beginPolygon(bool closed);
     void fillAndEdge();
@@ -440,11 +439,11 @@ private:
     void selectScreenedFill(const GRGBColor& rgb);
     GRGBColor grayOf(const GRGBColor& rgb) const;
 
-    // Job start steps (GPcl5e.cpp).
+    // The steps of a job start.
     void readResolution(const GState& document);
     void chooseDitherMatrix(GDocumentStart& command, const GState& document);
 
-    // Page start steps (GPcl5ePage.cpp).
+    // The steps of a page start.
     void resetPageCaches(std::uint16_t index);
     void writeDuplex(const GState& page);
     void writePaperSource(const GState& page);
@@ -502,7 +501,7 @@ private:
     // What the printer has of the GL/2 and paint state.
     GP5PaintState paint_;
 
-    // Soft-font steps (GPcl5eFonts.cpp).
+    // The steps of a soft-font download.
     // The TrueType header of format 15 or 16; false when it cannot be made.
     struct TrueTypeHeader;
     bool buildTrueTypeFontHeader(GTTFont& font, std::uint32_t fontId, TrueTypeHeader& out);
@@ -514,7 +513,7 @@ private:
     // Before every soft-font command.
     void emitFontCommand(const char* text, std::int32_t value);
 
-    // Text steps (GPcl5eText.cpp, GPcl5eGlyphText.cpp).
+    // The steps of a text run, by resident font, soft font or glyph.
     // Slots A to E of a resident font's selection.
     void setSelectionSlots(const GFont& font, const GDeviceFontDescription& device,
                            const DeviceSelection& selection);
@@ -555,7 +554,7 @@ private:
     // The glyph boxes of the job's fonts, which place and clip the glyphs of every page.
     mutable GP5GlyphBoxCache glyphBoxes_;
 
-    // Raster state (GPcl5eRaster.cpp).
+    // The palettes and the steps of a raster image.
     void definePalettes(const std::function<void(std::int32_t)>* treatment);
     // The steps of rasterImage: the compressor for the row bytes (method: the one sent, 0 for
     // none); the cursor, presentation and start of an image at the box; one row piece into

@@ -87,8 +87,7 @@ void GSaltor::copyWriterFields(const GSaltor& other) {
     ditherMatrix_ = other.ditherMatrix_;
     currentX_ = other.currentX_;
     currentY_ = other.currentY_;
-    sideCounter_ = other.sideCounter_;
-    currentDuplex_ = other.currentDuplex_;
+    pageSetup_.takeSheetFrom(other.pageSetup_);
     setCurrentMedia(nullptr);
 }
 
@@ -153,8 +152,7 @@ std::uint16_t GSaltor::applyToPeripheral(MAttributeVisitor& target) {
 void GSaltor::resetState() {
     GPrintingLanguage::resetState();
     renewDownloadState();
-    sideCounter_ = -1;
-    currentDuplex_ = -1;
+    pageSetup_.reset();
 }
 
 std::uint16_t GSaltor::takeStatus() {
@@ -177,24 +175,20 @@ std::uint16_t GSaltor::visitDocumentStart(GDocumentStart& command) {
     if (stream_ == nullptr || stream_->errorCode != kOutputNoError) {
         renewStream();
     }
-    transparentMode_ = 0;
-    penKind_ = 0;
-    brushKind_ = 0;
+    paint_.reset();
     writeStreamHeader(0);
     readDocumentSettings(command);
     GState* documentSet = findStateSet(kDocumentSetId);
     const std::int16_t errorReport = settingValue(documentSet, kErrorReportId) == 0 ? 1 : 3;
     xlBeginSessionErrorReport(stream_, xResolution_, yResolution_, 0, errorReport);
     xlOpenDataSourceOrg(stream_, 0, 1);
-    currentMediaSource_ = -1;
-    currentMediaType_.clear();
+    pageSetup_.startDocument();
     if (auto vendor = settingValue(documentSet, kVendorId)) {
         xlVendorUnique2002(stream_, static_cast<std::uint16_t>(*vendor));
     }
     if (auto overhead = settingValue(documentSet, kDownloadOverheadId)) {
         memoryBudget().setFlag(*overhead);
     }
-    sideCounter_ = 0;
     for (std::uint16_t i = 0; i < documentSet->entries(); ++i) {
         if (auto* attribute = dynamic_cast<GAttribute*>(documentSet->members().slot(i)->get())) {
             attribute->setChangedFlag(0);
@@ -239,7 +233,7 @@ void GSaltor::readDocumentSettings(GDocumentStart& command) {
     if (auto compression = settingValue(settings, kCompressionId)) {
         rasterCompression_ = *compression;
     }
-    currentDuplex_ = settingValue(settings, kDuplexId).value_or(0);
+    pageSetup_.setDuplex(settingValue(settings, kDuplexId).value_or(0));
     if (auto quality = settingValue(settings, kQualityId)) {
         qualityMode_ = *quality;
         if (*quality == 1) {
@@ -349,7 +343,7 @@ std::uint16_t GSaltor::visitDocumentEnd(GDocumentEnd&) {
         pool->releaseAll();
     }
     writeSessionEnd();
-    clearFontState();
+    fontState_.clear();
     outputBufferFlush(stream_);
     documentStarted_ = 0;
     return closeOwnedChannel(takeStatus());

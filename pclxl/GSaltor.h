@@ -1,8 +1,8 @@
-// The PCL XL writer. All of its bytes go through one XL stream context (8192 bytes) whose
-// filled buffers it hands to the base's channel latch (page breaks and the first failure, which
-// the next visit answers, so that the chain carries it as an error command while the job runs
-// to its end). A stream context that records an error is reported the same way once, as
-// kOutputStreamFailedStatus.
+// The PCL XL writer: turns a job's commands into a PCL XL stream for the printer. All of its
+// bytes go through one XL stream context (8192 bytes) whose filled buffers it hands to the
+// base's channel latch (page breaks and the first failure, which the next visit answers, so
+// that the chain carries it as an error command while the job runs to its end). A stream context
+// that records an error is reported the same way once, as kOutputStreamFailedStatus.
 //
 // A job is: the stream header line, BeginSession, OpenDataSource, the pages, CloseDataSource,
 // EndSession.
@@ -10,6 +10,8 @@
 // Stored form after the printing-language part: version 1, then reserved, writeStatus,
 // writeEnabled, x and y resolution and colorOutput (16-bit each).
 //
+// What the printer already has lives in held objects: GXLFontState (the font selected),
+// GXLPaintState (transparency, pen and brush kinds), GXLPageSetup (media, duplex mode, side).
 // Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
 // writers share), pclxl/XLOperators.h (the operators it writes), pclxl/GXLDLState.h (a font's
 // download state).
@@ -22,6 +24,9 @@
 #include "foundation/GPoint.h"
 #include "language/GPrintingLanguage.h"
 #include "language/OutputBuffer.h"
+#include "pclxl/GXLFontState.h"
+#include "pclxl/GXLPageSetup.h"
+#include "pclxl/GXLPaintState.h"
 
 class GBitmap;
 class GBitmapFontScaled;
@@ -145,10 +150,10 @@ public:
     // whether the text holds a '!'.
     std::int16_t checkCommentText(const std::string& text) override;
 
-    // Font download (GSaltorFonts.cpp). A font's download state here is the writer's own
-    // (GXLDLState); every byte a download adds is also reserved in the printer-memory budget,
-    // and before each header or characters the oldest downloads are evicted while the budget
-    // lacks room (the download goes ahead when nothing is left to evict).
+    // Font download. A font's download state here is the writer's own (GXLDLState); every byte
+    // a download adds is also reserved in the printer-memory budget, and before each header or
+    // characters the oldest downloads are evicted while the budget lacks room (the download goes
+    // ahead when nothing is left to evict).
     // A new state named by the download counter, "TT" or "BM" and the face, attached to the
     // font and added to the pool with the font's keys, its header (and a TrueType font's
     // default characters) downloaded; null for a font of neither kind. A TrueType header that
@@ -176,10 +181,10 @@ public:
     // a font printed through the scaling wrapper, else 1 and 1.
     void bitmapPageScale(const GFont& font, float& x, float& y);
 
-    // Text (GSaltorText.cpp). A run: its font made sure of on the printer (a resident font, or a
-    // download with the characters the run lacks), the font and its character attributes
-    // selected where they changed since the last run, then the codes at the run's position.
-    // Runs without codes or of a code width other than 1 or 2 write nothing.
+    // Text. A run: its font made sure of on the printer (a resident font, or a download with the
+    // characters the run lacks), the font and its character attributes selected where they changed
+    // since the last run, then the codes at the run's position. Runs without codes or of a code
+    // width other than 1 or 2 write nothing.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& text) override;
     // The members in drawing order.
     // The face's font downloaded now, named by the face's font number.
@@ -200,10 +205,6 @@ public:
     // scales). A description without a selection text cannot be selected and never matches.
     static bool residentFontMatches(const GDeviceFontDescription& device,
                                     const GFontSignature& font);
-    // The printer's selection text with "#HEIGHT" (the size in points, to a quarter point),
-    // "#PITCH" and "#WIDTH" (12000 over it, in whole units) filled in for a size in dots.
-    static std::string fillSelection(const std::string& selection, float size,
-                                     std::uint16_t yResolution);
 
     void flushBuffer(OutputStreamContext* context, std::uint32_t userValue, std::uint8_t* buffer,
                      std::uint32_t length) override;
@@ -225,26 +226,7 @@ public:
     std::uint16_t takeStatus() override;
 
     // The font last selected on the printer; cleared at every page start and document end.
-    // A text run's font selection record has the same fields.
-    struct FontState {
-        std::string name;
-        float charSize = 0;
-        std::int16_t symbolSet = 0;
-        float boldValue = 0;
-        float shearX = 0;
-        float shearY = 0;
-        float scaleX = 1;
-        float scaleY = 1;
-        float angle = 0;
-        std::uint8_t subMode = 0;
-        std::uint8_t writingMode = 0;
-    };
-
-    const FontState& fontState() const { return fontState_; }
-    // The record against the font state, in this order: bold value; shear, scale and angle
-    // (all three when any changed); sub-mode; writing mode; name, size and symbol set
-    // (SetFont, by the printer's selection text when the name holds an escape).
-    void selectFont(const FontState& record);
+    const GXLFontSelection& fontState() const { return fontState_.current(); }
     // SetCursor (moved by the imageable origin's x when printing edge to edge) and Text with
     // the spacing arrays that hold an advance for every code.
     void writeText(const GPoint& position, const GTextString& text,
@@ -258,16 +240,15 @@ public:
     std::int16_t highResolutionRaster() const { return highResolutionRaster_; }
     std::int16_t rasterCompression() const { return rasterCompression_; }
     std::int16_t qualityMode() const { return qualityMode_; }
-    std::int16_t currentDuplex() const { return currentDuplex_; }
-    std::int16_t sideCounter() const { return sideCounter_; }
-    std::int16_t currentMediaSource() const { return currentMediaSource_; }
-    std::int16_t transparentMode() const { return transparentMode_; }
-    std::int16_t penKind() const { return penKind_; }
-    std::int16_t brushKind() const { return brushKind_; }
+    std::int16_t currentDuplex() const { return pageSetup_.duplex(); }
+    std::int16_t sideCounter() const { return pageSetup_.side(); }
+    std::int16_t currentMediaSource() const { return pageSetup_.mediaSource(); }
+    std::int16_t transparentMode() const { return paint_.transparentMode(); }
+    std::int16_t penKind() const { return paint_.penKind(); }
+    std::int16_t brushKind() const { return paint_.brushKind(); }
     GPoint currentPoint() const { return {currentX_, currentY_}; }
 
 protected:
-    void clearFontState() { fontState_ = FontState(); }
     // Downloads the paint's pattern under the id, enlarged to the device resolution where
     // the paint asks for it; 0 when the paint has no pattern.
     virtual std::int16_t downloadRasterPattern(GRasterPaint& paint, std::int16_t id);
@@ -278,9 +259,7 @@ protected:
                              const GBox& destination, bool pattern, std::int16_t patternId);
 
     OutputStreamContext* stream_ = nullptr;
-    std::int16_t transparentMode_ = 0;
-    std::int16_t penKind_ = 0;
-    std::int16_t brushKind_ = 0;
+    GXLPaintState paint_;
     std::int16_t reserved_ = 1;
     std::uint16_t xResolution_ = 0;
     std::uint16_t yResolution_ = 0;
@@ -294,12 +273,8 @@ protected:
     std::int16_t currentX_ = 0;
     std::int16_t currentY_ = 0;
     std::int16_t pageCopies_ = 0;
-    std::int16_t currentMediaSource_ = 0;
-    std::string currentMediaType_;
-    std::int16_t sideCounter_ = -1;
-    std::int16_t duplexAllowed_ = 1;
-    std::int16_t currentDuplex_ = -1;
-    FontState fontState_;
+    GXLPageSetup pageSetup_;
+    GXLFontState fontState_;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -314,7 +289,7 @@ private:
     // The end of the session: CloseDataSource, EndSession.
     void writeSessionEnd();
 
-    // Graphics output (GSaltorGraphics.cpp).
+    // The steps of shapes and paints.
     // PaintPath, between opaque and transparent mode switches where a transparent pattern or
     // colour would otherwise let the background through.
     void paintPath();
@@ -330,22 +305,20 @@ private:
     // SetClipMode for fill rules 0 and 1; the ClipRegion value of the region's selector.
     std::uint16_t writeClipMode(const GClippingRegion& region);
     void writeTxModes(std::uint16_t mode);
-    // A solid or pattern brush, which a transparent mode would let the background through.
-    bool brushPaintsOpaque() const;
     std::int16_t setSourceColor(GColorPaint& paint, bool pen);
     std::int16_t setSourceRaster(GRasterPaint& paint, bool pen);
     // The relative line encoding from the current point over the shape's points, and the
     // Bezier segments of its points; the current point becomes the last point written.
     void lineTo(const GVectorGraphic& shape);
     void bezierTo(const GVectorGraphic& shape);
-    // Page setup (GSaltorPage.cpp).
+    // The steps of a page start.
     // SimplexPageMode or DuplexPageMode when the page changes the mode in force.
     void writeDuplexMode(GState& page);
     // MediaType, then MediaSize by name (names may be null) or CustomMediaSize in inches.
     void writeMediaAttributes(const GMedia& media, const MPersistent* names,
                               std::uint16_t orientation);
 
-    // Page colour (GSaltorColour.cpp).
+    // The page's colour: halftone, colour treatment and dither matrix.
     // Before BeginPage: the printer's own halftone that the document's matrix stands for.
     void writeHalftoneSelection();
     // After BeginPage: the colour settings of the page, per object type.
@@ -354,7 +327,7 @@ private:
     // downloaded.
     void downloadDitherMatrix();
 
-    // Font download (GSaltorFonts.cpp).
+    // The steps of a font download.
     static GXLDLState* downloadStateOf(const GFont& font);
     // ReadFontHeader pieces below 65536 bytes; padded: zeros to a multiple of four follow.
     void writeHeaderPiece(const std::uint8_t* bytes, std::uint32_t count, bool padded);
@@ -366,7 +339,7 @@ private:
     std::uint32_t sendGlyph(GTTFont& font, GXLDLState& state, std::uint16_t glyph,
                             std::uint16_t code, std::unique_ptr<GDataBlock>& data);
 
-    // Text (GSaltorText.cpp).
+    // The steps of a text run: its download state and font selection.
     // The font's usable download state, from the pool, a resident font or a new download.
     GXLDLState* textDownloadState(GFont& font, std::int16_t encoding);
     // A new resident state of the first description that matches the font, or null.
@@ -374,14 +347,14 @@ private:
     // The first list's first matching description, null when none matches.
     const GDeviceFontDescription* findResidentDescription(const GFontSignature& font,
                                                           const GDeviceFontList** list);
-    FontState selectResidentFont(const GFont& font, const GDeviceFontDescription& device,
-                                 std::int16_t encoding) const;
-    FontState selectTrueTypeFont(const GFont& font, const GDLState& state) const;
-    FontState selectBitmapFont(const GBitmapFontScaled& font, const GDLState& state) const;
+    GXLFontSelection selectResidentFont(const GFont& font, const GDeviceFontDescription& device,
+                                        std::int16_t encoding) const;
+    GXLFontSelection selectTrueTypeFont(const GFont& font, const GDLState& state) const;
+    GXLFontSelection selectBitmapFont(const GBitmapFontScaled& font, const GDLState& state) const;
     // The run in the font's download encoding through the mapper, then its characters.
     void printDownloaded(GFont& font, GXLDLState& state, const GTextStringGraphic& run);
 
-    // Raster output (GSaltorRaster.cpp).
+    // The steps of a raster image.
     // Whether the image may go out as one JPEG block.
     bool suitsJpeg(const GBitmap& bitmap, const GBox& source, const GBox& destination) const;
 

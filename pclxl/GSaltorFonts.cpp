@@ -597,8 +597,6 @@ void GSaltor::downloadBitmapCharacters(const GBitmapFontScaled& font, const GTex
 std::int16_t GSaltor::deleteFont(const std::string& downloadName) {
     xlRemoveFont(stream_, reinterpret_cast<const std::uint8_t*>(downloadName.data()),
                  static_cast<std::uint32_t>(downloadName.size()));
-    if (fontState_.name == downloadName) {
-        fontState_.name = "No Font";
-    }
+    fontState_.forgetFont(downloadName);
     return 0;
 }

@@ -48,10 +48,6 @@
 #include "pclxl/XLScanLine.h"
 
 namespace {
-constexpr std::int16_t kKindSolid = 0;
-constexpr std::int16_t kKindDriverPattern = 1;
-constexpr std::int16_t kKindPattern = 2;
-constexpr std::int16_t kKindNone = 3;
 constexpr std::uint16_t kOpaque = 0;
 constexpr std::uint16_t kTransparent = 1;
 constexpr std::uint16_t kColorSpaceGray = 1;
@@ -60,10 +56,6 @@ constexpr std::int16_t kPatternId = 1;
 constexpr double kPi = 3.1415927;
 
 // A pattern or a solid colour lets the background through in transparent mode.
-bool paintsOpaque(std::int16_t kind) {
-    return kind == kKindSolid || kind == kKindPattern;
-}
-
 // Where the cursor stands after ArcPath: where the ray from the box's centre through the end
 // point meets the ellipse. For a box without width or height, the end point itself.
 GPoint arcEnd(const GBox& box, GPoint end) {
@@ -108,14 +100,8 @@ void GSaltor::writeTxModes(std::uint16_t mode) {
     xlSetSourceTxMode(stream_, mode);
 }
 
-bool GSaltor::brushPaintsOpaque() const {
-    return paintsOpaque(brushKind_);
-}
-
 void GSaltor::paintPath() {
-    const bool opaque =
-        transparentMode_ == 1 &&
-        (paintsOpaque(brushKind_) || (brushKind_ == kKindNone && paintsOpaque(penKind_)));
+    const bool opaque = paint_.pathNeedsOpaque();
     if (opaque) {
         writeTxModes(kOpaque);
     }
@@ -310,7 +296,7 @@ std::uint16_t GSaltor::visitPolyBezierToGraphic(GPolyBezierToGraphic& shape) {
 
 std::uint16_t GSaltor::visitStartScanLine(GStartScanLine&) {
     inScanLineBlock_ = 1;
-    if (transparentMode_ == 1 && paintsOpaque(brushKind_)) {
+    if (paint_.brushNeedsOpaque()) {
         writeTxModes(kOpaque);
     }
     xlBeginScan(stream_);
@@ -355,7 +341,7 @@ std::uint16_t GSaltor::visitScanLineGraphic(GScanLineGraphic& line) {
 std::uint16_t GSaltor::visitEndScanLine(GEndScanLine&) {
     inScanLineBlock_ = 0;
     xlEndScan(stream_);
-    if (transparentMode_ == 1 && paintsOpaque(brushKind_)) {
+    if (paint_.brushNeedsOpaque()) {
         writeTxModes(kTransparent);
     }
     return takeStatus();
@@ -384,7 +370,7 @@ std::uint16_t GSaltor::visitDashedPen(GDashedPen& pen) {
 }
 
 std::uint16_t GSaltor::visitNoPen(GNoPen& pen) {
-    penKind_ = kKindNone;
+    paint_.setKind(true, GXLPaintState::kNone);
     xlSetPenSourceNull(stream_, 0);
     pen.setChangedFlag(0);
     return takeStatus();
@@ -427,7 +413,7 @@ std::uint16_t GSaltor::visitBrush(GBrush& brush) {
 }
 
 std::uint16_t GSaltor::visitNoBrush(GNoBrush& brush) {
-    brushKind_ = kKindNone;
+    paint_.setKind(false, GXLPaintState::kNone);
     xlSetBrushSourceNull(stream_, 0);
     brush.setChangedFlag(0);
     return takeStatus();
@@ -443,7 +429,7 @@ std::uint16_t GSaltor::visitFillMode(GFillMode& mode) {
 }
 
 std::int16_t GSaltor::setSourceColor(GColorPaint& paint, bool pen) {
-    (pen ? penKind_ : brushKind_) = kKindSolid;
+    paint_.setKind(pen, GXLPaintState::kSolid);
     const GColor* color = paint.color();
     if (color == nullptr) {
         return 0;
@@ -462,7 +448,8 @@ std::int16_t GSaltor::setSourceColor(GColorPaint& paint, bool pen) {
 }
 
 std::int16_t GSaltor::setSourceRaster(GRasterPaint& paint, bool pen) {
-    (pen ? penKind_ : brushKind_) = paint.isDriverPattern() ? kKindDriverPattern : kKindPattern;
+    paint_.setKind(pen, paint.isDriverPattern() ? GXLPaintState::kDriverPattern
+                                                : GXLPaintState::kPattern);
     if (downloadRasterPattern(paint, kPatternId) != 0) {
         (pen ? xlSetPenSourcePattern : xlSetBrushSourcePattern)(stream_, kPatternId);
     } else {
@@ -496,8 +483,8 @@ std::uint16_t GSaltor::visitRasterOperation(GRasterOperation& operation) {
     if (operation.ropKind() == 0) {
         xlSetROP(stream_, code & 0xFF);
     } else if (operation.ropKind() == 1) {
-        transparentMode_ = code >= 0xA000 && code < 0xB000 ? 1 : 0;
-        writeTxModes(transparentMode_ == 1 ? kTransparent : kOpaque);
+        paint_.setTransparent(code >= 0xA000 && code < 0xB000);
+        writeTxModes(paint_.transparentMode() == 1 ? kTransparent : kOpaque);
         xlSetROP(stream_, code & 0xFF);
     }
     operation.setChangedFlag(0);

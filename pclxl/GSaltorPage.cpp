@@ -56,7 +56,7 @@ void writeTextAttribute(OutputStreamContext* c, const std::string& text, std::ui
 
 std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     GPrintingLanguage::visitPageStart(command);
-    if (std::uint16_t status = startChannelPage(sideCounter_ == 0)) {
+    if (std::uint16_t status = startChannelPage(pageSetup_.firstSide())) {
         return status;
     }
     // Every page starts from the default graphics state.
@@ -66,18 +66,18 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     // BeginPage gives the printer its default graphics state: what the page before set goes
     // out again with the next graphic command, the transform first, even where it is the same.
     markAllChangedDeep(graphics);
-    clearFontState();
+    fontState_.clear();
     writeHalftoneSelection();
 
     const std::optional<std::int16_t> source = settingValue(&page, kPaperSourceId);
     const auto* media = dynamic_cast<const GMedia*>(page.findById(kDefaultMediaId));
-    const bool changesSource = source && (*source != currentMediaSource_ ||
+    const bool changesSource = source && (*source != pageSetup_.mediaSource() ||
                                           (media != nullptr && isCustomSize(media->sizeId())));
     bool traySent = false;
     if (changesSource && (*source == kLargeTrayFirst || *source == kLargeTraySecond)) {
         xlVendorUnique2005(stream_, *source == kLargeTrayFirst ? kTrayFirstName : kTraySecondName,
                            sizeof kTrayFirstName);
-        currentMediaSource_ = *source;
+        pageSetup_.setMediaSource(*source);
         traySent = true;
     }
     if (auto copies = settingValue(&page, kPageCopiesId)) {
@@ -88,7 +88,7 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
     outputdetail::ubyteAttr(stream_, orientationIndex(degrees.value_or(0)), kXLAttrOrientation);
     writeDuplexMode(page);
     if (changesSource && !traySent) {
-        currentMediaSource_ = *source;
+        pageSetup_.setMediaSource(*source);
         if (const MPersistent* sources = configuration()->findById(kPdlTrayMapId)) {
             // The map's keys carry no attribute id.
             GValueAttribute key(*source, 0);
@@ -118,16 +118,12 @@ std::uint16_t GSaltor::visitPageStart(GPageStart& command) {
 // In simplex mode every page starts a sheet; a switch to duplex on the back of a sheet keeps
 // the mode the printer has.
 void GSaltor::writeDuplexMode(GState& page) {
-    if (currentDuplex_ == 0 && sideCounter_ % 2 != 0) {
-        ++sideCounter_;
-    }
-    const std::optional<std::int16_t> duplex = settingValue(&page, kDuplexId);
-    if (duplexAllowed_ != 1 ||
-        settingValue(findStateSet(kDocumentSetId), kManualDuplexPassId).value_or(0) != 0 ||
-        !duplex || *duplex == currentDuplex_ || (*duplex != 0 && sideCounter_ % 2 != 0)) {
+    const std::optional<std::int16_t> duplex = pageSetup_.duplexChange(
+        settingValue(&page, kDuplexId),
+        settingValue(findStateSet(kDocumentSetId), kManualDuplexPassId).value_or(0) != 0);
+    if (!duplex) {
         return;
     }
-    currentDuplex_ = *duplex;
     if (*duplex == 1 || *duplex == 2) {
         outputdetail::ubyteAttr(stream_, *duplex == 1 ? 0 : 1, kXLAttrDuplexPageMode);
     } else if (*duplex == 0) {
@@ -137,13 +133,13 @@ void GSaltor::writeDuplexMode(GState& page) {
 
 void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent* names,
                                    std::uint16_t orientation) {
-    if (!media.mediaType().empty() && media.mediaType() != currentMediaType_) {
+    if (!media.mediaType().empty() && media.mediaType() != pageSetup_.mediaType()) {
         const std::string& type =
             writermaps::mappedText(configuration()->findById(kMediaTypeMapId), media.mediaType());
         writeTextAttribute(stream_, type, kXLAttrMediaType);
-        currentMediaType_ = type;
+        pageSetup_.setMediaType(type);
     }
-    ++sideCounter_;
+    pageSetup_.countSide();
     const std::int16_t sizeId = media.sizeId() > kFirstUserPaperSize && isCustomSize(media.sizeId())
                                     ? kFirstUserPaperSize
                                     : media.sizeId();
@@ -164,9 +160,7 @@ void GSaltor::writeMediaAttributes(const GMedia& media, const MPersistent* names
         xlAttribute(stream_, kXLAttrCustomMediaSize);
         outputdetail::ubyteAttr(stream_, 0, kXLAttrCustomMediaSizeUnits);
     }
-    if (currentDuplex_ != 0 && sideCounter_ % 2 == 0) {
-        ++sideCounter_;
-    }
+    pageSetup_.finishDuplexSide();
 }
 
 std::uint16_t GSaltor::visitPageEnd(GPageEnd&) {

@@ -27,12 +27,8 @@ namespace {
 
 constexpr float kEmboldening = 0.015f;
 constexpr float kItalicShear = 0.31623f;
-// SetFont needs a positive size.
-constexpr float kSmallestCharSize = 0.000001f;
 constexpr std::uint16_t kOpaque = 0;
 constexpr std::uint16_t kTransparent = 1;
-// Quarter points, in hundredths.
-constexpr std::int64_t kHeightStep = 25;
 // The flags of the resident-font questions.
 constexpr std::int16_t kResidentMatch = 0x8;
 constexpr std::int16_t kMassStorageMatch = 0x40;
@@ -50,17 +46,6 @@ std::int16_t residentFlags(const GDeviceFontDescription& device) {
 int matchesSignature(const GDeviceFontDescription* device, void* signature) {
     return device != nullptr &&
            GSaltor::residentFontMatches(*device, *static_cast<const GFontSignature*>(signature));
-}
-
-void replaceAll(std::string& text, const std::string& placeholder, const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
-
-const std::uint8_t* bytesOf(const std::string& text) {
-    return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
 } // namespace
@@ -155,10 +140,10 @@ GXLDLState* GSaltor::textDownloadState(GFont& font, std::int16_t encoding) {
     return state;
 }
 
-GSaltor::FontState GSaltor::selectResidentFont(const GFont& font,
-                                               const GDeviceFontDescription& device,
-                                               std::int16_t encoding) const {
-    FontState record;
+GXLFontSelection GSaltor::selectResidentFont(const GFont& font,
+                                             const GDeviceFontDescription& device,
+                                             std::int16_t encoding) const {
+    GXLFontSelection record;
     record.name = device.selectionString();
     record.charSize = font.height();
     record.symbolSet = static_cast<std::int16_t>(symbolSetFor(encoding));
@@ -173,8 +158,8 @@ GSaltor::FontState GSaltor::selectResidentFont(const GFont& font,
     return record;
 }
 
-GSaltor::FontState GSaltor::selectTrueTypeFont(const GFont& font, const GDLState& state) const {
-    FontState record;
+GXLFontSelection GSaltor::selectTrueTypeFont(const GFont& font, const GDLState& state) const {
+    GXLFontSelection record;
     record.name = state.name();
     record.charSize = font.height();
     record.symbolSet = static_cast<std::int16_t>(symbolSetFor(state.encoding()));
@@ -187,75 +172,13 @@ GSaltor::FontState GSaltor::selectTrueTypeFont(const GFont& font, const GDLState
     return record;
 }
 
-GSaltor::FontState GSaltor::selectBitmapFont(const GBitmapFontScaled& font,
-                                             const GDLState& state) const {
-    FontState record;
+GXLFontSelection GSaltor::selectBitmapFont(const GBitmapFontScaled& font,
+                                           const GDLState& state) const {
+    GXLFontSelection record;
     record.name = state.name();
     record.charSize = font.scaledEmHeight();
     record.symbolSet = static_cast<std::int16_t>(symbolSetFor(state.encoding()));
     return record;
-}
-
-std::string GSaltor::fillSelection(const std::string& selection, float size,
-                                   std::uint16_t yResolution) {
-    // Hundredths of a point to the nearest quarter point, in 64 bits so that no size overflows.
-    const std::int64_t dots = size > 0 ? static_cast<std::int64_t>(size + 0.5f) : 0;
-    const std::int64_t exact = yResolution != 0 ? dots * 7200 / yResolution : 0;
-    const std::int64_t height = (exact + kHeightStep / 2) / kHeightStep * kHeightStep;
-    const std::int64_t hundredths = height % 100;
-    const std::string points =
-        std::to_string(height / 100) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths);
-    // A font below a quarter point gives the pitch of a quarter point rather than a division
-    // by zero.
-    const std::string pitch = std::to_string(12000 / std::max(height, kHeightStep)) + ".00";
-    std::string text = selection;
-    replaceAll(text, "#HEIGHT", points);
-    replaceAll(text, "#PITCH", pitch);
-    replaceAll(text, "#WIDTH", pitch);
-    return text;
-}
-
-void GSaltor::selectFont(const FontState& record) {
-    FontState& current = fontState_;
-    if (record.boldValue != current.boldValue) {
-        current.boldValue = record.boldValue;
-        xlSetCharBoldValue(stream_, record.boldValue);
-    }
-    if (record.shearX != current.shearX || record.shearY != current.shearY ||
-        record.scaleX != current.scaleX || record.scaleY != current.scaleY ||
-        record.angle != current.angle) {
-        current.shearX = record.shearX;
-        current.shearY = record.shearY;
-        current.scaleX = record.scaleX;
-        current.scaleY = record.scaleY;
-        current.angle = record.angle;
-        xlSetCharShearR32(stream_, record.shearX, record.shearY);
-        xlSetCharScale(stream_, record.scaleX, record.scaleY);
-        xlSetCharAngleR32(stream_, record.angle);
-    }
-    if (record.subMode != current.subMode) {
-        current.subMode = record.subMode;
-        xlSetCharSubMode(stream_, &record.subMode, 1);
-    }
-    if (record.writingMode != current.writingMode) {
-        current.writingMode = record.writingMode;
-        xlSetCharAttributes(stream_, record.writingMode);
-    }
-    if (record.name == current.name && record.charSize == current.charSize &&
-        record.symbolSet == current.symbolSet) {
-        return;
-    }
-    current.name = record.name;
-    current.charSize = record.charSize;
-    current.symbolSet = record.symbolSet;
-    if (record.name.find('\x1B') == std::string::npos) {
-        xlSetFont(stream_, bytesOf(record.name), static_cast<std::uint32_t>(record.name.size()),
-                  record.charSize > 0 ? record.charSize : kSmallestCharSize,
-                  static_cast<std::uint16_t>(record.symbolSet));
-        return;
-    }
-    const std::string selection = fillSelection(record.name, record.charSize, yResolution_);
-    xlSetFontPCL(stream_, bytesOf(selection), static_cast<std::uint32_t>(selection.size()));
 }
 
 void GSaltor::writeText(const GPoint& position, const GTextString& text,
@@ -336,7 +259,7 @@ void GSaltor::printDownloaded(GFont& font, GXLDLState& state, const GTextStringG
         converted.emplace(text, state.encoding(), codeMapper());
     }
     const GTextString& download = converted ? *converted : text;
-    FontState record;
+    GXLFontSelection record;
     if (state.type() == GDLStateImp::kDownloadedTrueTypeFont) {
         if (auto* trueType = dynamic_cast<GTTFont*>(&font)) {
             downloadTrueTypeCharacters(*trueType, text, download);
@@ -349,7 +272,7 @@ void GSaltor::printDownloaded(GFont& font, GXLDLState& state, const GTextStringG
         downloadBitmapCharacters(scaled, text, download);
         record = selectBitmapFont(scaled, state);
     }
-    selectFont(record);
+    fontState_.update(stream_, record, yResolution_);
     writeText(run.position(), download, run.escapements());
     stampUse(state);
 }
@@ -363,7 +286,7 @@ std::uint16_t GSaltor::visitTextStringGraphic(GTextStringGraphic& run) {
         return takeStatus();
     }
     beginShape();
-    const bool opaque = transparentMode_ == 1 && brushPaintsOpaque();
+    const bool opaque = paint_.brushNeedsOpaque();
     if (opaque) {
         writeTxModes(kOpaque);
     }
@@ -381,7 +304,7 @@ std::uint16_t GSaltor::visitTextStringGraphic(GTextStringGraphic& run) {
                 }
                 target = encoding;
             }
-            selectFont(selectResidentFont(*font, *device, target));
+            fontState_.update(stream_, selectResidentFont(*font, *device, target), yResolution_);
             if (target != encoding) {
                 writeText(run.position(),
                           GTextString(*text, static_cast<ETextEncoding>(target), codeMapper()),

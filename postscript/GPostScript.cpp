@@ -79,12 +79,6 @@ void GPostScript::renewDownloadState() {
     setDownloadState(std::make_unique<GPSDLStatePool>(), std::make_unique<GPSCompactMapper>());
 }
 
-void GPostScript::clearProcSetFlags() {
-    type1ProcSetSent_ = 0;
-    type3ProcSetSent_ = 0;
-    type42ProcSetSent_ = 0;
-}
-
 std::uint32_t GPostScript::binaryStoreSize() const {
     return GPrintingLanguage::binaryStoreSize() + 16;
 }

@@ -12,6 +12,8 @@
 // Stored form after the printing-language part: version 1, then storedWord, the latch's status
 // and enabled words, x and y resolution and colorMode (16-bit each).
 //
+// What the printer has of the job's fonts (subfonts defined, procedure sets sent) lives in a
+// held GPSFontDefinitions; the graphic state that goes out is the output library's.
 // Next to read: language/GPrintingLanguage.h (the base: channel latch, budget, the visits the
 // writers share), postscript/PSLibContext.h (the output library), postscript/GPSDLState.h (a
 // font's download state).
@@ -19,12 +21,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "language/GPrintingLanguage.h"
+#include "postscript/GPSFontDefinitions.h"
 #include "postscript/MPSLibClient.h"
 #include "postscript/PSLibContext.h"
 
@@ -91,7 +93,7 @@ public:
     std::uint32_t pipelineTraits() const override { return 0; }
     void resetState() override;
 
-    // Job and page (GPostScriptJob.cpp).
+    // The job and its pages.
     std::uint16_t visitDocumentStart(GDocumentStart& command) override;
     std::uint16_t visitDocumentEnd(GDocumentEnd& command) override;
     std::uint16_t visitJobAbort(GJobAbort& command) override;
@@ -101,7 +103,7 @@ public:
     // rotation and scale. Outside a page nothing happens and the attribute stays changed.
     std::uint16_t visitTransformAttribute(GTransformAttribute& transform) override;
 
-    // Application PostScript (GPostScriptApplication.cpp).
+    // PostScript the application sends, and its procedure sets.
     std::uint16_t visitPassThroughCommand(GPassThroughCommand& command) override;
     std::uint16_t visitDownloadHeaderCommand(GDownloadHeaderCommand& command) override;
     // Setting 601 chooses PostScript's default coordinates for application data.
@@ -110,8 +112,8 @@ public:
     // kApplicationData); nothing when the mode is already in force.
     void switchOutputMode(std::int16_t mode);
 
-    // Shapes, paths, scan lines, clips and graphic state (GPostScriptGraphics.cpp). Outside a
-    // path a shape is framed by a new path and its painting; inside one it joins the path.
+    // Shapes, paths, scan lines, clips and graphic state. Outside a path a shape is framed by a new
+    // path and its painting; inside one it joins the path.
     std::uint16_t visitArcGraphic(GArcGraphic& shape) override;
     std::uint16_t visitChordGraphic(GChordGraphic& shape) override;
     std::uint16_t visitPieGraphic(GPieGraphic& shape) override;
@@ -147,8 +149,8 @@ public:
     std::uint16_t visitClipToRectangle(GClipToRectangle& clip) override;
     std::uint16_t visitClipToSingleRectangle(GClipToSingleRectangle& clip) override;
 
-    // Images and pattern cells (GPostScriptImages.cpp). A raster graphic is drawn where the
-    // page box and the clip leave room for it.
+    // Images and pattern cells. A raster graphic is drawn where the page box and the clip leave
+    // room for it.
     std::uint16_t visitRasterGraphic(GRasterGraphic& graphic) override;
     // One image, or with pattern set one pattern cell, through the row pipeline: its colour
     // space or palette, the move to the destination, the header and the rows in blocks. False
@@ -163,8 +165,8 @@ public:
     std::int16_t writeRgbPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
     std::int16_t writeGrayPalette(const GPaletteTable* palette, std::uint8_t bitsPerPixel);
 
-    // Font downloads (GPostScriptFonts.cpp). A release writes nothing: fonts stay defined on
-    // the printer for the rest of the job.
+    // Font downloads. A release writes nothing: fonts stay defined on the printer for the rest of
+    // the job.
     std::int16_t deleteFont(const std::string& downloadName) override;
     // The state for a font that has none: Type 3 bitmaps, TrueType outlines or Type 42 by the
     // font's kinds (bitmaps alone under force-bitmap), named by the download-name counter,
@@ -183,14 +185,9 @@ public:
     // when it starts with no digit.
     static std::int32_t fontNumber(const std::string& downloadName);
 
-    // The table of the job's subfonts defined on the printer, 256 bits for each font number.
-    // Without a table nothing counts as defined and marking does nothing.
-    std::int16_t createSubfontTable();
-    void freeSubfontTable();
-    bool isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const;
-    std::int16_t markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont);
-    std::int16_t clearFontDefinitions(std::int32_t fontNumber);
-    bool hasSubfontTable() const { return subfontTableCreated_; }
+    // What the printer has of the job's fonts: subfonts defined, procedure sets sent.
+    GPSFontDefinitions& fontDefinitions() { return fontDefinitions_; }
+    const GPSFontDefinitions& fontDefinitions() const { return fontDefinitions_; }
     // Font numbers come from two sources that name the same printer fonts: download faces
     // bring their own, text runs draw from the download-name counter. A text run skips the
     // numbers download faces hold; a download face takes its number from any text-run
@@ -198,7 +195,7 @@ public:
     std::int32_t nextTextRunNumber();
     void holdDownloadFaceNumber(std::int32_t number);
 
-    // Type 3 bitmap fonts (GPostScriptType3.cpp). The procedure set; answers its length.
+    // Type 3 bitmap fonts. The procedure set; answers its length.
     std::uint32_t sendType3ProcSet();
     // The header of the state's subfont, once per job, with the procedure set before the
     // first.
@@ -214,8 +211,7 @@ public:
     GPSDLState* downloadFaceState(GFont& font, std::int16_t kind);
     // Two upper-case hexadecimal digits for each byte, high nibble first.
     static void hexEncode(std::string& out, const std::uint8_t* bytes, std::uint32_t count);
-    // Type 1 outline fonts, one per subfont of 256 codes (GPostScriptType1.cpp). The
-    // procedure set; answers its length.
+    // Type 1 outline fonts, one per subfont of 256 codes. The procedure set; answers its length.
     std::uint32_t sendType1ProcSet();
     // The header of the state's subfont, once per job, with the procedure set before the
     // first; answers 1.
@@ -249,8 +245,7 @@ public:
     // Closes the batch, encrypts it and writes it as an eexec section.
     void writeEexecSection(std::string& batch);
 
-    // Type 42 subfonts of TrueType fonts (GPostScriptType42.cpp). The procedure set; answers
-    // its length.
+    // Type 42 subfonts of TrueType fonts. The procedure set; answers its length.
     std::uint32_t sendType42ProcSet();
     // The state's subfont, once per job, with the procedure set before the first: the tables
     // in sfnts strings, glyf's data in the whole form and zeros for the glyphs otherwise, and
@@ -269,9 +264,9 @@ public:
     // The sum of the big-endian words, the last padded with zeros.
     static std::uint32_t tableChecksum(const std::uint8_t* bytes, std::uint32_t length);
 
-    // Text and printer-resident fonts (GPostScriptText.cpp). A run takes the state that serves
-    // its font, has the characters the printer lacks downloaded and is shown in the state's
-    // encoding; a resident font is reencoded with the vector of the run's encoding.
+    // Text and printer-resident fonts. A run takes the state that serves its font, has the
+    // characters the printer lacks downloaded and is shown in the state's encoding; a resident font
+    // is reencoded with the vector of the run's encoding.
     std::uint16_t visitTextStringGraphic(GTextStringGraphic& run) override;
     // The fill set-up, the font selection and the shows. 16-bit codes are shown subfont by
     // subfont (the high byte): with escapements one show per subfont in the order of first
@@ -280,6 +275,12 @@ public:
     void showText(GFont& font, std::int16_t kind, const GDeviceFontDescription* device,
                   std::int16_t encodingWord, const GPoint& position, const GTextString& text,
                   const GTextEscapements* escapements);
+    // The 16-bit codes with their escapements (either may be null, not both): one show per
+    // subfont, in the order of first occurrence.
+    void showPlacedSubfonts(GFont& font, const GDeviceFontDescription* device,
+                            std::int16_t encodingWord, const GPoint& position,
+                            const GTextString& text, const std::int16_t* x, const std::int16_t* y,
+                            std::int16_t bold);
     // The definition of the font the codes are shown in, recorded in the text state.
     void selectFont(GFont& font, std::int16_t encodingWord, const GDeviceFontDescription* device,
                     std::int16_t codeWidth, std::uint16_t subfont);
@@ -377,21 +378,14 @@ protected:
     std::int16_t currentY_ = 0;
     std::int16_t lastTray_ = 0;
     std::string lastMediaType_;
-    std::int16_t type1ProcSetSent_ = 0;
-    std::int16_t type3ProcSetSent_ = 0;
-    std::int16_t type42ProcSetSent_ = 0;
     std::int16_t residentFontRestriction_ = 2;
     std::int16_t trueTypeDownloadMode_ = 1;
-    std::int16_t firstDownloadDone_ = 0;
     std::int16_t textEncoding_ = 0;
     std::int16_t applicationMode_ = 0;
     GPSTextState textState_;
-    // Grows 32 bytes for each font number marked.
-    std::vector<std::uint8_t> subfontTable_;
-    std::set<std::int32_t> downloadFaceNumbers_;
+    GPSFontDefinitions fontDefinitions_;
     // The Type 3 character line being written, kept so that its storage is reused.
     std::string type3Line_;
-    bool subfontTableCreated_ = false;
 
 private:
     template <class In> bool restorePart(In& in);
@@ -399,9 +393,8 @@ private:
     // A new library context in place of the old one, and a new pool and mapper.
     void renewLibrary();
     void renewDownloadState();
-    void clearProcSetFlags();
 
-    // Job start (GPostScriptJob.cpp).
+    // The steps of a job start: the settings it reads, the dither matrix.
     void readDocumentSettings(GDocumentStart& command);
     void readPageSettings(GState& page);
     void readMedia(GState& page, std::uint16_t& width, std::uint16_t& height);
@@ -411,7 +404,7 @@ private:
     void chooseTrueTypeDownloadMode(GState* settings);
     void chooseDitherMatrix();
 
-    // Graphics (GPostScriptGraphics.cpp).
+    // The steps of shapes, pens, clips and blank image rows.
     using ClosedArcEmitter = std::uint16_t (*)(PSLibContext*, const PSLibBox&, PSLibPoint,
                                                PSLibPoint);
     void beginShape();

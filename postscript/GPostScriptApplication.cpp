@@ -70,15 +70,17 @@ void GPostScript::writeFontProcSets(bool encodingVectors) {
         sendAllEncodingVectors();
     }
     psLibWriteString(library_, "\r\n end\r\n");
-    type3ProcSetSent_ = 1;
-    type42ProcSetSent_ = 1;
+    fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType3);
+    fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType42);
 }
 
 std::uint16_t GPostScript::visitPassThroughCommand(GPassThroughCommand& command) {
     if (command.flags() != static_cast<std::int16_t>(kClassId)) {
         return takeStatus();
     }
-    if (applicationMode_ == 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
+    if (applicationMode_ == 0 &&
+        (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType3) ||
+         !fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType42))) {
         writeFontProcSets(false);
     }
     switchOutputMode(kApplicationData);
@@ -99,7 +101,9 @@ std::uint16_t GPostScript::visitDownloadHeaderCommand(GDownloadHeaderCommand& co
         return takeStatus();
     }
     psLibDownloadProcSet(library_, kPSLibStandardProcSet);
-    if (applicationMode_ != 0 && (type3ProcSetSent_ == 0 || type42ProcSetSent_ == 0)) {
+    if (applicationMode_ != 0 &&
+        (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType3) ||
+         !fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType42))) {
         writeFontProcSets(true);
     }
     return takeStatus();

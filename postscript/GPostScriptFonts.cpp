@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kSubfontBytes = 32;
-
 std::string faceOf(const GFont& font) {
     const std::string* face = font.faceName();
     return face != nullptr ? *face : std::string();
@@ -39,59 +37,16 @@ std::int32_t GPostScript::fontNumber(const std::string& downloadName) {
     return number;
 }
 
-std::int16_t GPostScript::createSubfontTable() {
-    subfontTableCreated_ = true;
-    return 1;
-}
-
-void GPostScript::freeSubfontTable() {
-    subfontTable_.clear();
-    subfontTable_.shrink_to_fit();
-    subfontTableCreated_ = false;
-    downloadFaceNumbers_.clear();
-}
-
-bool GPostScript::isSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) const {
-    if (fontNumber < 0 || subfont > 255) {
-        return false;
-    }
-    const std::size_t at = std::size_t(fontNumber) * kSubfontBytes + subfont / 8;
-    return at < subfontTable_.size() && (subfontTable_[at] & (1u << (subfont % 8))) != 0;
-}
-
-std::int16_t GPostScript::markSubfontDefined(std::int32_t fontNumber, std::uint16_t subfont) {
-    if (!subfontTableCreated_ || fontNumber < 0 || subfont > 255) {
-        return 1;
-    }
-    const std::size_t at = std::size_t(fontNumber) * kSubfontBytes + subfont / 8;
-    if (at >= subfontTable_.size()) {
-        subfontTable_.resize((std::size_t(fontNumber) + 1) * kSubfontBytes, 0);
-    }
-    subfontTable_[at] = static_cast<std::uint8_t>(subfontTable_[at] | (1u << (subfont % 8)));
-    return 1;
-}
-
-std::int16_t GPostScript::clearFontDefinitions(std::int32_t fontNumber) {
-    if (fontNumber < 0) {
-        return 1;
-    }
-    const std::size_t from = std::size_t(fontNumber) * kSubfontBytes;
-    if (from < subfontTable_.size()) {
-        std::fill_n(subfontTable_.begin() + std::ptrdiff_t(from), kSubfontBytes, std::uint8_t(0));
-    }
-    return 1;
-}
-
 std::int32_t GPostScript::nextTextRunNumber() {
     std::int32_t number = downloadNameCounter_++;
-    while (downloadFaceNumbers_.contains(number)) {
+    while (fontDefinitions_.holdsDownloadFaceNumber(number)) {
         number = downloadNameCounter_++;
     }
     return number;
 }
 
 void GPostScript::holdDownloadFaceNumber(std::int32_t number) {
-    if (!downloadFaceNumbers_.insert(number).second) {
+    if (!fontDefinitions_.holdDownloadFaceNumber(number)) {
         return;
     }
     GDLStatePool* pool = downloadStatePool();
@@ -110,7 +65,7 @@ void GPostScript::holdDownloadFaceNumber(std::int32_t number) {
         state->setName(std::to_string(nextTextRunNumber()) +
                        (suffix == std::string::npos ? std::string() : name.substr(suffix)));
         state->psBody().forgetDownloads();
-        clearFontDefinitions(number);
+        fontDefinitions_.clearFontDefinitions(number);
     }
 }
 
@@ -126,17 +81,17 @@ GPSDLState* GPostScript::createDownloadState(GFont& font, std::int16_t downloadE
     if (trueType && trueTypeDownloadMode_ == 1) {
         trueTypeDownloadMode_ = 2;
     }
-    if (firstDownloadDone_ == 0) {
+    if (fontDefinitions_.firstDownloadDue()) {
         state->resetFontSerials();
-        firstDownloadDone_ = 1;
+        fontDefinitions_.markFirstDownload();
     }
     state->setType(!trueType                    ? GDLStateImp::kDownloadedBitmapFont
                    : trueTypeDownloadMode_ == 8 ? kType42Font
                                                 : GDLStateImp::kDownloadedTrueTypeFont);
     state->setEncoding(static_cast<ETextEncoding>(downloadEncoding));
     font.setDownloadState(state);
-    if (!subfontTableCreated_) {
-        createSubfontTable();
+    if (!fontDefinitions_.hasSubfontTable()) {
+        fontDefinitions_.createSubfontTable();
     }
     GDLStatePool* pool = downloadStatePool();
     if (pool != nullptr && font.description() != nullptr && font.transformRecord() != nullptr) {

@@ -79,7 +79,7 @@ std::uint16_t GPostScript::visitDocumentStart(GDocumentStart& command) {
     lastTray_ = -1;
     lastMediaType_.clear();
     headerPending_ = 1;
-    firstDownloadDone_ = 0;
+    fontDefinitions_.expectFirstDownload();
     textEncoding_ = 0;
     findStateSet(kDocumentSetId)->clearAllChanged();
     enterDocument();
@@ -267,7 +267,7 @@ std::uint16_t GPostScript::visitPageStart(GPageStart& command) {
             outputMode_ = kApplicationData;
         }
         headerPending_ = 0;
-        clearProcSetFlags();
+        fontDefinitions_.clearProcSets();
     }
     if (applicationMode_ == 0) {
         psLibWritePageHeader(c);
@@ -404,12 +404,12 @@ std::uint16_t GPostScript::visitDocumentEnd(GDocumentEnd&) {
     if (GDLStatePool* pool = downloadStatePool()) {
         pool->releaseAll();
     }
-    freeSubfontTable();
+    fontDefinitions_.freeSubfontTable();
     if (applicationMode_ == 0) {
         psLibWriteJobTrailer(library_,
                              settingValue(findStateSet(kDocumentSetId), kTrailingCtrlDId) == 1);
     }
-    clearProcSetFlags();
+    fontDefinitions_.clearProcSets();
     textState_ = GPSTextState();
     psLibFlush(library_);
     documentStarted_ = 0;
@@ -424,7 +424,7 @@ std::uint16_t GPostScript::visitJobAbort(GJobAbort& command) {
         if (GDLStatePool* pool = downloadStatePool()) {
             pool->releaseAll();
         }
-        freeSubfontTable();
+        fontDefinitions_.freeSubfontTable();
         psLibFlush(library_);
         clearDocumentState();
     }

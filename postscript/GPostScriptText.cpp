@@ -261,6 +261,15 @@ void GPostScript::showText(GFont& font, std::int16_t kind, const GDeviceFontDesc
         }
         return;
     }
+    showPlacedSubfonts(font, device, encodingWord, position, text, x, y, bold);
+}
+
+void GPostScript::showPlacedSubfonts(GFont& font, const GDeviceFontDescription* device,
+                                     std::int16_t encodingWord, const GPoint& position,
+                                     const GTextString& text, const std::int16_t* x,
+                                     const std::int16_t* y, std::int16_t bold) {
+    const std::uint16_t count = text.length();
+    std::vector<std::uint8_t> bytes;
     std::array<bool, 256> shown{};
     std::vector<std::int16_t> dx;
     std::vector<std::int16_t> dy;

@@ -362,15 +362,15 @@ std::int16_t GPostScript::defineType1Font(GFont& font, std::uint16_t subfont) {
     if (state == nullptr) {
         return 1;
     }
-    if (type1ProcSetSent_ == 0) {
+    if (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType1)) {
         sendType1ProcSet();
-        type1ProcSetSent_ = 1;
+        fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType1);
     }
     const std::int32_t n = fontNumber(state->name());
-    if (isSubfontDefined(n, subfont)) {
+    if (fontDefinitions_.isSubfontDefined(n, subfont)) {
         return 1;
     }
-    markSubfontDefined(n, subfont);
+    fontDefinitions_.markSubfontDefined(n, subfont);
     // The outline em, the last word of the font's description (2048 when it has none).
     const GFontSignature* signature = font.description();
     const int em =

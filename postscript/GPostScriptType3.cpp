@@ -84,15 +84,15 @@ void GPostScript::defineType3Font(GFont& font, std::uint16_t subfont) {
         return;
     }
     std::uint32_t procSet = 0;
-    if (type3ProcSetSent_ == 0) {
+    if (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType3)) {
         procSet = sendType3ProcSet();
-        type3ProcSetSent_ = 1;
+        fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType3);
     }
     const std::int32_t n = fontNumber(state->name());
-    if (isSubfontDefined(n, subfont)) {
+    if (fontDefinitions_.isSubfontDefined(n, subfont)) {
         return;
     }
-    markSubfontDefined(n, subfont);
+    fontDefinitions_.markSubfontDefined(n, subfont);
     const int h = font.height();
     const std::string header =
         format("%d %d %d %d DefineNewFont /F%03d%03d /DDL%03d%03d t3mF \r\n\r\n", n, int(subfont),
@@ -206,8 +206,8 @@ GPSDLState* GPostScript::downloadFaceState(GFont& font, std::int16_t kind) {
         state->setType(kind);
         state->setEncoding(static_cast<ETextEncoding>(downloadEncodingFor(font.encoding())));
         font.setDownloadState(state);
-        if (!subfontTableCreated_) {
-            createSubfontTable();
+        if (!fontDefinitions_.hasSubfontTable()) {
+            fontDefinitions_.createSubfontTable();
         }
     }
     holdDownloadFaceNumber(fontNumber(state->name()));
@@ -229,13 +229,14 @@ std::uint16_t GPostScript::visitDownloadFace(GDownloadFace& command) {
     GPSDLState* state = downloadFaceState(*font, GDLStateImp::kDownloadedBitmapFont);
     std::uint32_t procSet = 0;
     // An application that supplies the whole PostScript sends the procedure sets itself.
-    if (type3ProcSetSent_ == 0 && applicationMode_ == 0) {
+    if (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType3) &&
+        applicationMode_ == 0) {
         procSet = sendType3ProcSet();
-        type3ProcSetSent_ = 1;
+        fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType3);
     }
     const std::int32_t n = fontNumber(state->name());
-    if (!isSubfontDefined(n, 0)) {
-        markSubfontDefined(n, 0);
+    if (!fontDefinitions_.isSubfontDefined(n, 0)) {
+        fontDefinitions_.markSubfontDefined(n, 0);
         const int h = font->height();
         const std::string header =
             format("%d 0 %d %d DefineNewFont /F%03d000 /DDL%03d000 t3mF \r\n\r\n", n, h, h, n, n);

@@ -395,12 +395,13 @@ std::int16_t GPostScript::defineType42Font(GTTFont& font, std::uint16_t subfont,
     if (state == nullptr) {
         return 0;
     }
-    if (type42ProcSetSent_ == 0 && !(whole && applicationMode_ != 0)) {
+    if (!fontDefinitions_.procSetSent(GPSFontDefinitions::ProcSet::kType42) &&
+        !(whole && applicationMode_ != 0)) {
         sendType42ProcSet();
     }
-    type42ProcSetSent_ = 1;
+    fontDefinitions_.markProcSetSent(GPSFontDefinitions::ProcSet::kType42);
     const std::int32_t n = fontNumber(state->name());
-    if (isSubfontDefined(n, subfont)) {
+    if (fontDefinitions_.isSubfontDefined(n, subfont)) {
         return 1;
     }
     // A subfont counts as defined only once its font is on the printer.
@@ -409,7 +410,7 @@ std::int16_t GPostScript::defineType42Font(GTTFont& font, std::uint16_t subfont,
         !writeSfnts(font, tables, subfont, whole)) {
         return 0;
     }
-    markSubfontDefined(n, subfont);
+    fontDefinitions_.markSubfontDefined(n, subfont);
     std::uint32_t pairs = 0;
     for (const GPSType42Tables::Entry& entry : tables.entries) {
         pairs += entry.glyph != 0 ? 1 : 0;
@@ -491,7 +492,7 @@ void GPostScript::downloadType42Glyphs(GTTFont& font, const GTextString& drawn,
         defineType42Font(font, subfont, false);
         state->addCharacterCount(1);
         state->addDownloadedCharacter(code);
-        if (!built || !isSubfontDefined(n, subfont)) {
+        if (!built || !fontDefinitions_.isSubfontDefined(n, subfont)) {
             continue;
         }
         const GPSType42Tables::Entry* entry = nullptr;

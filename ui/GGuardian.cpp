@@ -29,6 +29,7 @@ constexpr const char* kStatusTool = "QXBSnwLt.exe  /G";
 constexpr const char* kUpdateRequestValue = "QxrdbUpdateRequest";
 constexpr const char* kQuicksetPrinterValue = "DMCQuickset";
 
+// A copy of the list; an empty one without a list.
 std::unique_ptr<GResourceMappingList> copyOfMappings(const MPersistent* list) {
     const auto* mappings = dynamic_cast<const GResourceMappingList*>(list);
     auto* copy =

@@ -1,15 +1,23 @@
 #include "win16/CallRouting.h"
 
 #include "win16/GWin16PrintDriver.h"
+#include "win16/GWin95PrintDriver.h"
 #include "win16/PDevice.h"
 
 #include <typeinfo>
 
 GWin16PrintDriver* driverFromDevice(const BYTE* device) {
     GPrintDriver* driver = pdevice::printDriverOf(device);
-    // Every call comes here: a driver of this very class needs no search of its type.
-    if (driver != nullptr && typeid(*driver) == typeid(GWin16PrintDriver)) {
-        return static_cast<GWin16PrintDriver*>(driver);
+    // Every drawing call comes here: the class the services factory makes (and the base class
+    // itself) are known by the identity of their type, with no search of the class tree.
+    if (driver != nullptr) {
+        const std::type_info& type = typeid(*driver);
+        if (type == typeid(GWin95PrintDriver)) {
+            return static_cast<GWin95PrintDriver*>(driver);
+        }
+        if (type == typeid(GWin16PrintDriver)) {
+            return static_cast<GWin16PrintDriver*>(driver);
+        }
     }
     return dynamic_cast<GWin16PrintDriver*>(driver);
 }
@@ -48,6 +56,9 @@ Route routeCall(GWin16PrintDriver* driver, BYTE*& device, CallKind kind) {
     const Route route = bandRoute(*driver, kind);
     if (route == Route::Band) {
         device = driver->bandDevice();
+        if (kind == CallKind::Text || kind == CallKind::Graphics) {
+            driver->bandHandler().markDrawn();
+        }
     }
     return route;
 }

@@ -343,12 +343,15 @@ void GWin16BandHandler::allocateBandMemory() {
         s_.header.data() + pdevice::kBitsOffset,
         platform::FarReferenceTable::global().add(s_.memory, pdevice::kBitmapBitsReferenceKind,
                                                   std::size_t{s_.segments} * kSegmentBytes));
+    // Fresh memory is zeros, not white.
+    s_.drawn = true;
     clearBand();
 }
 
 void GWin16BandHandler::clearBand() {
-    if (s_.memory != nullptr) {
+    if (s_.memory != nullptr && s_.drawn) {
         std::memset(s_.memory, 0xFF, std::size_t{s_.memorySegments} * kSegmentBytes);
+        s_.drawn = false;
     }
 }
 

@@ -98,6 +98,11 @@ public:
     // FALSE when the band has no memory: nothing may be drawn into it then.
     bool hasBandMemory() const { return s_.memory != nullptr; }
     bool banding() const { return s_.banding != 0; }
+    // A call that may write the band's bits (text or graphics) is routed into it: the band
+    // memory is cleared again before the next graphics band. Calls that only realise objects
+    // or ask about text leave it clean, so a band that nothing drew into is not cleared again.
+    void markDrawn() { s_.drawn = true; }
+    bool drawn() const { return s_.drawn; }
     void clearCurrentBand() { s_.currentBand = 0; }
 
     // Band geometry, for callers and tests.
@@ -140,6 +145,8 @@ private:
         std::int16_t singleBandStarted = 0;
         std::array<std::uint8_t, pdevice::kBitmapHeaderSize> header{};
         std::uint8_t* memory = nullptr;
+        // Something may have written the memory since it was last cleared.
+        bool drawn = false;
         // Segments of the band and of the memory as it was allocated.
         std::uint16_t segments = 0;
         std::uint16_t memorySegments = 0;
@@ -163,6 +170,7 @@ private:
     void setBandRectangle(GBox& handedBack);
     std::uint16_t sendBand();
     void allocateBandMemory();
+    // Fills the memory with white, only when something may have written it since.
     void clearBand();
     void freeBandMemory();
     // Cuts a vertical span to the band and makes it band-relative; the cut at the top in cut.

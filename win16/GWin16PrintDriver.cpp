@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 
 namespace {
 
@@ -42,9 +41,6 @@ constexpr std::uint32_t kAppNoClip = 0x10;
 constexpr std::uint32_t kAppNoCaps1Transparency = 0x20;
 constexpr std::uint32_t kAppColourOneBit = 0x800;
 constexpr std::uint32_t kAppEightBitGray = 0x80000;
-
-// The physical font a capture keeps must have at least this many readable bytes.
-constexpr std::uint32_t kCapturedFontSize = 82;
 
 // Millimetres of a pixel count at a resolution (dots per inch).
 std::int16_t millimetres(std::int32_t pixels, std::int32_t resolution) {
@@ -104,7 +100,7 @@ void GWin16PrintDriver::startJob() {
     lineCapAtDefault_ = 1;
     lineJoinAtDefault_ = 1;
     text_.flag = 0;
-    realizingFont_ = 0;
+    fonts_.endRealizing();
     bandFlag_ = 0;
     scanRun_.open = 0;
     scanRun_.pendingStart.reset();
@@ -552,101 +548,6 @@ std::string GWin16PrintDriver::helpFilePath() {
         directory = module.substr(0, cut + 1);
     }
     return directory + value;
-}
-
-std::uint32_t GWin16PrintDriver::realizeAppFont(const GAppFontRequest& request, GPoint direction,
-                                                const std::uint8_t*& physicalFont) {
-    if (fontCaptured_ == 0) {
-        std::array<std::uint8_t, platform::kLogFontSize> logFont{};
-        kitEncodeU16(logFont.data() + 0, static_cast<std::uint16_t>(request.height));
-        kitEncodeU16(logFont.data() + 2, static_cast<std::uint16_t>(request.width));
-        kitEncodeU16(logFont.data() + 8, static_cast<std::uint16_t>(request.weight));
-        logFont[10] = request.italic;
-        logFont[11] = request.underline;
-        logFont[12] = request.strikeOut;
-        logFont[13] = request.charSet;
-        logFont[14] = request.outPrecision;
-        logFont[15] = request.clipPrecision;
-        logFont[16] = request.quality;
-        logFont[17] = request.pitchAndFamily;
-        const std::size_t faceLength =
-            std::min(request.faceName.size(), platform::kFaceNameSize - 1);
-        std::memcpy(logFont.data() + 18, request.faceName.data(), faceLength);
-
-        double angle = 0.0;
-        if (request.kind == 1 || request.kind == 3) {
-            if (direction.x != 0) {
-                angle = std::atan(static_cast<double>(direction.y) / direction.x) * 180.0 /
-                        std::numbers::pi;
-            } else if (direction.y != 0) {
-                angle = direction.y > 0 ? 90.0 : -90.0;
-            }
-            if (request.kind == 3) {
-                angle *= request.factor;
-            }
-            if (angle < 0.0) {
-                angle += 360.0;
-            }
-        } else if (request.kind == 2) {
-            angle = 90.0;
-        } else if (request.kind == 4) {
-            angle = request.angle;
-        }
-        const auto tenths = static_cast<std::uint16_t>(static_cast<std::int16_t>(angle * 10.0));
-        kitEncodeU16(logFont.data() + 4, tenths);
-        kitEncodeU16(logFont.data() + 6, tenths);
-
-        const std::int16_t mapMode = platform::GetMapMode(applicationDC_);
-        platform::SetMapMode(applicationDC_, platform::MM_TEXT);
-        realisationFont_ = platform::CreateFontIndirect(logFont.data(), logFont.size());
-        std::uint16_t previous = 0;
-        if (realisationFont_ != 0) {
-            realizingFont_ = 1;
-            previous = platform::SelectObject(applicationDC_, realisationFont_);
-            realizingFont_ = 0;
-        }
-        platform::SetMapMode(applicationDC_, mapMode);
-        if (previous != 0) {
-            platform::SelectObject(applicationDC_, previous);
-        } else {
-            capturedFontValue_ = 0;
-            capturedFont_ = nullptr;
-            if (realisationFont_ != 0) {
-                platform::DeleteObject(realisationFont_);
-                realisationFont_ = 0;
-            }
-        }
-        fontCaptured_ = 1;
-        if (capturedFont_ == nullptr) {
-            capturedFontValue_ = 0;
-            fontCaptured_ = 0;
-        }
-    }
-    physicalFont = capturedFont_;
-    return capturedFontValue_;
-}
-
-void GWin16PrintDriver::captureFont(std::uint32_t value, const std::uint8_t* physicalFont,
-                                    std::uint32_t size) {
-    const bool readable = physicalFont != nullptr && size >= kCapturedFontSize;
-    capturedFontValue_ = readable ? value : 0;
-    capturedFont_ = readable ? physicalFont : nullptr;
-    realizingFont_ = 0;
-}
-
-std::uint32_t GWin16PrintDriver::releaseAppFont(std::uint32_t& value) {
-    if (value != capturedFontValue_) {
-        return value;
-    }
-    if (realisationFont_ != 0) {
-        platform::DeleteObject(realisationFont_);
-    }
-    realisationFont_ = 0;
-    fontCaptured_ = 0;
-    capturedFontValue_ = 0;
-    capturedFont_ = nullptr;
-    value = 0;
-    return 0;
 }
 
 std::int16_t GWin16PrintDriver::notifyStoredJob() {

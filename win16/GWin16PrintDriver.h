@@ -1,11 +1,15 @@
 // The print driver object that the graphics interface's device contexts talk to: the
 // platform-neutral print driver joined with the Windows driver base over the one shared driver
 // core. It keeps the Windows state of a device context (the PDEVICE, the application's DC, the
-// captured application font, the graphics attributes last handed on, the job's output channel,
-// the band handler) and has one operation per graphics-interface entry point and per escape.
+// graphics attributes last handed on, the job's output channel, the band handler) and has one
+// operation per graphics-interface entry point and per escape.
 //
 // Application buffers arrive with their byte sizes; every handler checks a size before it
 // reads or writes. Fixed layouts (PDEVICE, GDIINFO) are read and written byte by byte.
+//
+// Next to read: win16/GWin16FontRealisation.h (font realisation, the font escapes and the
+// application font's capture, which it holds), win16/GWin16FormEscapes.h (the stored forms,
+// held too), driver/GPrintDriver.h (the platform-neutral driver).
 #pragma once
 
 #include "driver/GPrintDriver.h"
@@ -20,6 +24,7 @@
 #include "platform/win16/gdi/LogicalObjects.h"
 #include "win16/GWin16BandHandler.h"
 #include "win16/GWin16Driver.h"
+#include "win16/GWin16FontRealisation.h"
 #include "win16/GWin16FormEscapes.h"
 
 #include <array>
@@ -31,7 +36,6 @@
 
 class DeviceIndependentBitmap;
 class FontPrivateBlock;
-class GDeviceFontDescription;
 class GDownloadFace;
 class GFont;
 class GFontSignature;
@@ -39,7 +43,6 @@ class GRectangleGraphic;
 class GTextStringGraphic;
 class GFontTransform;
 class GGraphicBundle;
-class GResourceMgr;
 class GAttribute;
 class GBitmap;
 class GCommand;
@@ -220,28 +223,31 @@ public:
 
     // --- Accessors of the device context -------------------------------------------------
     GWin16BandHandler& bandHandler() { return bandHandler_; }
+    GWin16FontRealisation& fonts() { return fonts_; }
     // The band bitmap header, drawn into in place of the PDEVICE while a band is current.
     std::uint8_t* bandDevice();
     std::uint8_t* device() const { return device_; }
     // The 32-bit key at offset 2 of the enabled PDEVICE, 0 without one.
     std::uint32_t driverKey() const override;
-    bool isRealizingFont() const { return realizingFont_ != 0; }
+    bool isRealizingFont() const { return fonts_.isRealizing(); }
     std::int16_t textHookFlag() const { return text_.flag; }
     const GTextRecord& textRecord() const { return text_; }
+    GTextRecord& textRecord() { return text_; }
     std::int16_t xScale() const { return xScale_; }
     std::int16_t yScale() const { return yScale_; }
     std::uint16_t jobError() const { return jobError_; }
 
-    // --- Application fonts ---------------------------------------------------------------
-    // Realises the request on the application's DC, which makes this driver's font
-    // realisation capture the physical font: the captured value (0 = none) and the font.
+    // --- Application fonts: the font realisation captures them ---------------------------
     std::uint32_t realizeAppFont(const GAppFontRequest& request, GPoint direction,
-                                 const std::uint8_t*& physicalFont) override;
-    // With the captured value: the capture is released and 0 answered; else the value.
-    std::uint32_t releaseAppFont(std::uint32_t& value) override;
-    // What the font realisation reports while realizeAppFont's selection is in progress: the
-    // value and the physical font of `size` readable bytes. Ends the selection's flag.
-    void captureFont(std::uint32_t value, const std::uint8_t* physicalFont, std::uint32_t size);
+                                 const std::uint8_t*& physicalFont) override {
+        return fonts_.realizeAppFont(request, direction, physicalFont);
+    }
+    std::uint32_t releaseAppFont(std::uint32_t& value) override {
+        return fonts_.releaseAppFont(value);
+    }
+    void captureFont(std::uint32_t value, const std::uint8_t* physicalFont, std::uint32_t size) {
+        fonts_.captureFont(value, physicalFont, size);
+    }
 
     // --- Stored jobs, location, device fonts ---------------------------------------------
     virtual std::int16_t notifyStoredJob();
@@ -288,10 +294,6 @@ public:
     virtual std::int16_t refreshQueryConfiguration(const GEscapeBuffers& buffers);
 
     // --- Escapes and escape module -------------------------------------------------------
-    // Font escapes.
-    virtual std::int16_t getFaceName(const GEscapeBuffers& buffers);
-    virtual std::int16_t downloadFace(const GEscapeBuffers& buffers);
-    virtual std::int16_t setAllJustValues(const GEscapeBuffers& buffers);
     // The escape module: numbers the dispatch does not handle itself, and their support.
     virtual std::int16_t escapeModuleExecute(std::int16_t number, const GEscapeBuffers& buffers);
     virtual std::int16_t escapeModuleQuery(std::int16_t number);
@@ -441,15 +443,14 @@ public:
     virtual std::int16_t enumBrushes(platform::EnumObjCallback callback, void* data) = 0;
 
     // --- Fonts ---------------------------------------------------------------------------
-    // REALIZEOBJECT for a font (a 50-byte LOGFONT). Without a FONTINFO: the size it must have,
-    // the engine's size and the private block behind it, or 0 when the engine realises
-    // nothing. With one (filed in the far-reference table with its size): 0x8000 when the font
-    // is realised and filed, 0 when not. Fills the 19-byte TEXTXFORM when one is given.
+    // REALIZEOBJECT for a font and its deletion, by the font realisation.
     virtual std::uint32_t realizeFont(const std::uint8_t* logicalFont, std::uint8_t* fontInfo,
-                                      std::uint8_t* textTransform);
-    // Releases the fonts of every kind the physical font's block names, then the engine's
-    // part of it: 1.
-    virtual std::uint32_t deleteFont(std::uint8_t* physicalFont);
+                                      std::uint8_t* textTransform) {
+        return fonts_.realizeFont(logicalFont, fontInfo, textTransform);
+    }
+    virtual std::uint32_t deleteFont(std::uint8_t* physicalFont) {
+        return fonts_.deleteFont(physicalFont);
+    }
     // Whether the font engine lists the face's first font as a TrueType font.
     static bool isTrueTypeFace(const char* faceName);
 
@@ -480,6 +481,11 @@ public:
     virtual GGraphicCommand* decorationBar(GPoint position, std::int16_t offset,
                                            std::int16_t thickness, std::int16_t width, GAngle angle,
                                            std::int16_t ascent);
+    // The background of an opaque-mode run: a box of the background colour under the cells
+    // of `cell` height and `advance` width at (x, y), turned with a turned run.
+    GGraphicCommand* cellBackground(const GFont& used, GPoint position, std::int16_t cell,
+                                    std::uint16_t advance, std::uint32_t background,
+                                    const GBox* clip);
     // The bundle of an opaque box: no pen, a brush of the RGB colour, PATCOPY, the clip.
     GGraphicBundle* opaqueBundle(std::uint32_t colour, const GBox* clip);
     // The bar from s to e below the cell's top at `position`, width long along the angle, in
@@ -515,12 +521,6 @@ public:
     static std::int16_t truncatedWord(double value);
 
     // --- Download faces and application-font text ---------------------------------------
-    // The download face of the physical font's current font, numbered; null without a
-    // block, for a face already sent with onlyIfNew, or for a font the printer holds (the
-    // device font goes where given). The font (the face holds it) and its kind go where given.
-    virtual GDownloadFace* makeDownloadFace(const platform::FontInfo& font, GFont** outFont,
-                                            std::uint32_t* outKind, bool onlyIfNew,
-                                            const GDeviceFontDescription** deviceFont);
     // Every face DOWNLOADFACE sends passes here: unchanged.
     virtual GDownloadFace* downloadFaceHook(GDownloadFace* face, const std::uint8_t* drawMode);
     GCommand* makeAppFontText(const std::string& text, std::uint32_t value,
@@ -541,12 +541,7 @@ protected:
     // Fields the job-control, escape and output code work on.
     std::uint8_t* device_ = nullptr;
     std::uint16_t applicationDC_ = 0;
-    std::uint16_t realisationFont_ = 0;
-    std::int16_t realizingFont_ = 0;
     GTextRecord text_;
-    std::int16_t fontCaptured_ = 0;
-    std::uint32_t capturedFontValue_ = 0;
-    const std::uint8_t* capturedFont_ = nullptr;
     std::uint16_t jobError_ = 0;
     std::int16_t middleEastCountry_ = 0;
     std::int32_t countryCode_ = 0;
@@ -575,6 +570,8 @@ protected:
     std::int16_t yScale_ = 1;
     // The forms stored on the printer's disk during the job.
     GWin16FormEscapes forms_{*this};
+    // Font realisation, the font escapes and the application font's capture.
+    GWin16FontRealisation fonts_{*this};
     std::int16_t jobPageCount_ = 0;
     GWin16BandHandler bandHandler_;
 
@@ -586,53 +583,6 @@ protected:
     void unfileObject(std::uint8_t* block, std::uint32_t tag);
 
 private:
-    // The engine realises the LOGFONT into the FONTINFO's first `size` bytes (with ATM too):
-    // 1 when it holds a font with a face name. Out: whether the face is TrueType, the engine's
-    // flags; in and out: the resident flag and the resident query's flags. The as-bitmap value
-    // the step changes is its own.
-    std::int16_t realizeWithEngine(std::uint8_t* logicalFont, std::uint8_t* fontInfo,
-                                   std::uint8_t* textTransform, std::uint32_t size,
-                                   std::int16_t& trueType, std::uint16_t& engineFlags,
-                                   std::int16_t& resident, std::int16_t& queryFlags,
-                                   std::int16_t asBitmap);
-    // Asks the printing language for a resident font like the realised one: 1 when it has one.
-    // The list of codes it lacks goes where given.
-    std::int16_t queryResidentFont(const platform::FontInfo& font, std::int16_t& flags,
-                                   std::uint8_t italic, std::uint16_t weight,
-                                   const std::string** missingCodes = nullptr);
-    // The description record of a realised font: the fields every realisation fills.
-    GFontSignature describeFont(const platform::FontInfo& font);
-    // What the printer's capabilities say of a font realisation: the simulations, rotation and
-    // width scaling it can do (all of them without capabilities), the small-font rules, the
-    // outline hint and the format word of the font transform.
-    struct FontRealisationCaps {
-        bool composite = false;
-        bool boldSimulation = true;
-        bool italicSimulation = true;
-        bool rotation = true;
-        bool widthScaling = true;
-        bool smallFontRules = false;
-        bool outlineHint = false;
-        std::uint32_t formatWord = 2;
-    };
-    FontRealisationCaps fontRealisationCaps() const;
-    // The mode word of a realised font (resident, outlines, the writers' bit), the resident
-    // query's missing codes into the block; whether the font goes as a bitmap is settled too.
-    std::uint32_t realisationMode(const std::uint8_t* logicalFont, std::uint8_t* fontInfo,
-                                  std::size_t bufferSize, std::uint8_t* block,
-                                  const platform::FontInfo& realised,
-                                  const GFontSignature& description,
-                                  const GFontTransform& transform, const FontRealisationCaps& caps,
-                                  std::int16_t trueType, std::int16_t queryFlags, bool doubleByte,
-                                  std::int16_t& resident, std::int16_t& asBitmap);
-    // The first font object of a realisation filed under a new key in the block: made with the
-    // block in place, so that an outline body finds its file through it; a TrueType font the
-    // printer cannot use goes as a bitmap font.
-    void fileFirstFont(std::uint8_t* fontInfo, std::size_t bufferSize, std::uint8_t* block,
-                       const GFontSignature& description, GFontTransform transform,
-                       std::uint32_t mode, std::int16_t trueType, std::int16_t asBitmap,
-                       std::int16_t queryFlags, GResourceMgr& manager);
-
     // Job control: STARTDOC with a name and an optional DOCINFO block; the job information
     // of the machine, the application and the companion module into the job options.
     std::int16_t beginDocument(const std::string& documentName, const std::uint8_t* docInfo,

@@ -66,11 +66,11 @@ std::int16_t GWin16PrintDriver::escape(std::int16_t number, const GEscapeBuffers
     case escape::kResetDevice: // goes to resetDevice before the dispatch
         return 0;
     case escape::kGetFaceName:
-        return getFaceName(buffers);
+        return fonts_.getFaceName(buffers);
     case escape::kDownloadFace:
-        return downloadFace(buffers);
+        return fonts_.downloadFace(buffers);
     case escape::kSetAllJustValues:
-        return setAllJustValues(buffers);
+        return fonts_.setAllJustValues(buffers);
     case escape::kGetExtendedTextMetrics:
     case escape::kGetExtentTable:
     case escape::kGetPairKernTable:

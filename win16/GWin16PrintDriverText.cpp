@@ -31,11 +31,27 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The members that are set, in order, as one text graphic; null when none is.
+GTextGraphic* textGraphicOf(std::initializer_list<GCommandPtr*> members) {
+    auto* graphic = new GTextGraphic();
+    for (GCommandPtr* member : members) {
+        if (!member->isNull()) {
+            graphic->insert(releaseHeld(*member));
+        }
+    }
+    if (graphic->entries() == 0) {
+        delete graphic;
+        return nullptr;
+    }
+    return graphic;
+}
 
 using platform::FontInfo;
 using Block = FontPrivateBlock;
@@ -464,6 +480,22 @@ std::uint32_t GWin16PrintDriver::strBlt(std::uint8_t*, std::int16_t, std::int16_
     return kTextNotDone;
 }
 
+GGraphicCommand* GWin16PrintDriver::cellBackground(const GFont& used, GPoint position,
+                                                   std::int16_t cell, std::uint16_t advance,
+                                                   std::uint32_t background, const GBox* clip) {
+    if (used.escapement().degrees() == 0.0f) {
+        const GBox cellBox{position.x, position.y, static_cast<std::int16_t>(position.x + advance),
+                           static_cast<std::int16_t>(position.y + cell)};
+        return opaqueRectangle(cellBox, background, clip);
+    }
+    // A turned run's cells turn with it: the box lies under them, not beside.
+    GGraphicBundle* bundle = opaqueBundle(background, clip);
+    bundle->setFillMode(new GFillMode(0, 0));
+    currentFillMode_ = nullptr;
+    return turnedBar(position, 0, cell, static_cast<std::int16_t>(advance), used.escapement(),
+                     bundle);
+}
+
 std::uint32_t
 GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, const GBox* clip,
                               const char* string, std::uint32_t stringSize, std::int16_t count,
@@ -541,18 +573,7 @@ GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, con
     const auto cell = static_cast<std::int16_t>(used.height() + used.internalLeading());
     const std::uint16_t advance = run->totalAdvance();
     if (modeWord(drawMode, platform::kDrawModeBkMode) == platform::kBkModeOpaque && box.isNull()) {
-        if (used.escapement().degrees() == 0.0f) {
-            const GBox cellBox{x, y, static_cast<std::int16_t>(x + advance),
-                               static_cast<std::int16_t>(y + cell)};
-            box.reset(opaqueRectangle(cellBox, background, clip));
-        } else {
-            // A turned run's cells turn with it: the box lies under them, not beside.
-            GGraphicBundle* bundle = opaqueBundle(background, clip);
-            bundle->setFillMode(new GFillMode(0, 0));
-            currentFillMode_ = nullptr;
-            box.reset(turnedBar(GPoint{x, y}, 0, cell, static_cast<std::int16_t>(advance),
-                                used.escapement(), bundle));
-        }
+        box.reset(cellBackground(used, GPoint{x, y}, cell, advance, background, clip));
     }
     const std::uint32_t answer = std::uint32_t{static_cast<std::uint16_t>(cell)} << 16 | advance;
     GGraphicCommand* underline = nullptr;
@@ -564,15 +585,7 @@ GWin16PrintDriver::extTextOut(std::uint8_t*, std::int16_t x, std::int16_t y, con
     GCommandPtr attached(attachTextState(static_cast<GTextStringGraphic*>(releaseHeld(text)),
                                          drawMode, !box.isNull(), boxClip));
 
-    auto* graphic = new GTextGraphic();
-    for (GCommandPtr* member : {&box, &attached, &bars[0], &bars[1]}) {
-        if (!member->isNull()) {
-            graphic->insert(releaseHeld(*member));
-        }
-    }
-    if (graphic->entries() == 0) {
-        delete graphic;
-    } else {
+    if (GTextGraphic* graphic = textGraphicOf({&box, &attached, &bars[0], &bars[1]})) {
         submitCommand(graphic);
     }
     return answer;

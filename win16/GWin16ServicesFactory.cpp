@@ -32,18 +32,21 @@ std::string hostFileName(const std::string& windowsName) {
     return path ? path->string() : std::string();
 }
 
-// The system profile (WIN.INI) as the locale record reads it.
+// The system profile (WIN.INI) as the locale record reads it: read once for all its entries.
 class SystemProfileReader : public MProfileReader {
 public:
     std::uint16_t profileInt(const char* section, const char* key, int defaultValue) override {
-        return platform::GetProfileInt(section, key, defaultValue);
+        return static_cast<std::uint16_t>(profile_.getInt(section, key, defaultValue));
     }
     std::string profileString(const char* section, const char* key,
                               const char* defaultValue) override {
         char buffer[128];
-        platform::GetProfileString(section, key, defaultValue, buffer, sizeof buffer);
+        profile_.getString(section, key, defaultValue, buffer, sizeof buffer);
         return buffer;
     }
+
+private:
+    platform::ProfileSnapshot profile_ = platform::ProfileSnapshot::systemProfile();
 };
 
 } // namespace

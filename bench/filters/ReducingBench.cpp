@@ -1,5 +1,6 @@
-// The rectangle-reducing filter on pages of 1000 copy rectangles in three shapes: disjoint,
-// each overlapping the one before, and 999 under one that covers the page. Counts the
+// The rectangle-reducing filter on pages of 1000 copy rectangles in four shapes: disjoint,
+// each overlapping the one before, 999 under one that covers the page, and disjoint with an
+// outline (none reducible: each passes on, the filter noting its attributes). Counts the
 // rectangles per second and those that leave per page.
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,10 @@ std::vector<SolidRect> pageOf(int shape) {
     std::vector<SolidRect> page;
     for (int k = 0; k < kPerPage; ++k) {
         SolidRect r;
+        r.outline = shape == 3;
         r.colour = k % 2 == 0 ? 0x0000FF : 0xFF0000;
         const auto at = [](int v) { return static_cast<std::int16_t>(v); };
-        if (shape == 0) {
+        if (shape == 0 || shape == 3) {
             r.box = {at(k % 40 * 100), at(k / 40 * 100), at(k % 40 * 100 + 90),
                      at(k / 40 * 100 + 90)};
         } else if (shape == 1) {
@@ -56,6 +58,6 @@ void reducePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPerPage);
     state.counters["leaving"] = static_cast<double>(recorder.seen.size() - 1);
 }
-BENCHMARK(reducePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(reducePage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

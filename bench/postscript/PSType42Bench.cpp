@@ -89,7 +89,7 @@ void PSType42WholeFont(benchmark::State& state) {
     GPSDLState* download = writer.downloadFaceState(font, GPostScript::kType42Font);
     std::uint32_t bytes = 0;
     for (auto _ : state) {
-        writer.clearFontDefinitions(0);
+        writer.fontDefinitions().clearFontDefinitions(0);
         const std::uint32_t before = download->downloadedBytes();
         if (writer.defineType42Font(font, 0, true) == 0) {
             state.SkipWithError("the font could not be made");

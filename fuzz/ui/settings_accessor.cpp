@@ -1,8 +1,9 @@
 // The settings accessor over settings of any content: a sheet of the sample model whose
 // settings are an attribute-tree stream (full mode, read against the sample's defaults; its
 // open settings hold members of any kind) and whose device data also hold a copy of them,
-// then a fixed script of reads, writes, moves into children, value lists, paper sizes and
-// range reads on keys taken from the input's last bytes. Checked here: a read-only accessor
+// then a fixed script of reads, writes, moves into children, value lists, paper sizes, range
+// reads and the constraint base's writes on keys taken from the input's last bytes (whose first
+// byte may add a lock list of values from them). Checked here: a read-only accessor
 // leaves its tree equal to a copy taken before, and writing back the value just read records
 // no change. The node types of the sample's settings (states, colour settings) are plugged in,
 // as at start-up.
@@ -11,9 +12,12 @@
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "foundation/FoundationClasses.h"
+#include "foundation/GAttributeComposite.h"
 #include "foundation/GAttributeTreeCodec.h"
 #include "foundation/GAttributeTreeNodeTable.h"
 #include "foundation/GBasicIStreamManager.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
@@ -23,6 +27,7 @@
 #include "raster/pipeline/RasterClasses.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "ui/GConstraint.h"
 #include "ui/GGuardian.h"
 #include "ui/GRangeFeature.h"
 #include "ui/GSettingsAccessor.h"
@@ -51,6 +56,29 @@ std::int32_t keyFrom(fuzz::FuzzInput& keys) {
     }
     const std::int32_t raw = keys.word();
     return (choice & 1) != 0 ? raw | 0x40000000 : raw;
+}
+
+class ScriptConstraint : public GConstraint {
+public:
+    using GConstraint::GConstraint;
+    void check(const std::vector<std::int32_t>&, std::int16_t) override {}
+};
+
+// Byte 0 of the keys, when non-zero: a lock list of its low three bits' number of values (and
+// a string member with bit 7) appended to the settings.
+void addLockList(MPersistent& settings, fuzz::FuzzInput& keys) {
+    const std::uint8_t form = keys.byte();
+    if (form == 0 || !settings.isComposite()) {
+        return;
+    }
+    auto* list = new GAttributeComposite(kLockListId);
+    for (int i = 0; i < (form & 7); ++i) {
+        list->insert(new GValueAttribute(keys.signedWord(), 0));
+    }
+    if ((form & 0x80) != 0) {
+        list->insert(new GStringAttribute("x", 0));
+    }
+    settings.insert(list);
 }
 
 void check(bool holds) {
@@ -115,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::FuzzInput keys(data + 1 + streamSize, keyCount);
+    addLockList(*settings, keys);
     // The device data: the sample's configuration with a copy of the settings, taken out again
     // at the end.
     MPersistent* configuration = sampleDriver->printerConfiguration();
@@ -145,6 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
             runScript(accessor, keys);
+        }
+        ScriptConstraint constraint(guardian);
+        for (int step = 0; step < 4; ++step) {
+            constraint.raiseTo(keyFrom(keys), keys.signedWord());
+            constraint.clearKey(keyFrom(keys));
+            constraint.listHasValue(static_cast<std::int32_t>(keys.dword()));
         }
         const GRangeFeature range(guardian, keyFrom(keys), keyFrom(keys));
         range.maximum();

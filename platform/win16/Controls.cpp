@@ -278,6 +278,13 @@ LONG comboBoxProcedure(HWND window, UINT message, WORD wParam, LONG lParam) {
         liveWindow(window)->control.limit = wParam != 0 ? wParam : kDefaultEditLimit;
         return TRUE16;
     }
+    if (message == CB_SHOWDROPDOWN) {
+        liveWindow(window)->control.dropped = wParam != 0;
+        return TRUE16;
+    }
+    if (message == CB_GETDROPPEDSTATE) {
+        return liveWindow(window)->control.dropped ? TRUE16 : FALSE16;
+    }
     const ListOperation operation = comboBoxOperation(message);
     if (operation == ListOperation::None) {
         return DefWindowProc(window, message, wParam, lParam);

@@ -358,11 +358,16 @@ private:
 
     void listBox() {
         sunken(client_, fieldColor());
+        listItems(2, client_.bottom - 2);
+    }
+
+    // The items from the top down to the bottom, the selection highlighted.
+    void listItems(int top, int bottom) {
         const int height = textHeight(dc_);
         const auto& items = record_.control.items;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const int y = 2 + int(i) * height;
-            if (y >= client_.bottom - 2) {
+            const int y = top + int(i) * height;
+            if (y >= bottom) {
                 break;
             }
             COLORREF color = textColor();
@@ -390,6 +395,15 @@ private:
                                      ? items[std::size_t(selection)].text
                                      : std::string();
         label(4, (height - textHeight(dc_)) / 2, text, false);
+        if (record_.control.dropped) {
+            // The dropped list below the field, as high as its items within the window.
+            const int bottom =
+                std::min<int>(client_.bottom, height + 2 + int(items.size()) * textHeight(dc_) + 2);
+            const RECT list{0, INT16(height), client_.right, INT16(bottom)};
+            fill(list, fieldColor());
+            frame(list, textColor(), textColor());
+            listItems(height + 2, bottom - 2);
+        }
     }
 
     // A small black triangle in the box, pointing up or down (or left or right).
@@ -468,7 +482,11 @@ void drawWindow(HWND window, HBITMAP bitmap, POINT at, HFONT font, Palette& pale
     SelectObject(dc, font);
     ControlPainter(window, dc, palette).paint();
     ReleaseDC(window, dc);
-    for (const HWND child : childWindows(window)) {
+    // A dropped combo box lies over the controls below it: drawn last.
+    std::vector<HWND> children = childWindows(window);
+    std::stable_partition(children.begin(), children.end(),
+                          [](HWND child) { return !liveWindow(child)->control.dropped; });
+    for (const HWND child : children) {
         const WindowRecord* record = liveWindow(child);
         if ((record->style & WS_VISIBLE) == 0) {
             continue;

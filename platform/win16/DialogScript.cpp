@@ -16,17 +16,13 @@
 namespace platform {
 namespace {
 
-struct MenuItem {
-    UINT id;
-    std::string text;
-};
-
 struct ScriptState {
     std::deque<ScriptAction> actions;
     std::vector<std::string> errors;
     ScriptPageHost* host = nullptr;
     std::map<HMENU, std::vector<MenuItem>> menus;
     HMENU nextMenu = 1;
+    std::optional<TrackedMenu> tracked;
 };
 
 ScriptState& state() {
@@ -580,7 +576,8 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, const char* text) {
         return FALSE16;
     }
     if ((flags & MF_SEPARATOR) == 0) {
-        found->second.push_back(MenuItem{id, text != nullptr ? text : ""});
+        found->second.push_back(
+            MenuItem{id, text != nullptr ? text : "", (flags & MF_CHECKED) != 0});
     }
     return TRUE16;
 }
@@ -589,11 +586,40 @@ BOOL DestroyMenu(HMENU menu) {
     return state().menus.erase(menu) != 0 ? TRUE16 : FALSE16;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 /*x*/, INT16 /*y*/, INT16 /*reserved*/,
-                    HWND owner, const RECT* /*rectangle*/) {
+INT16 GetMenuItemCount(HMENU menu) {
+    const auto found = state().menus.find(menu);
+    return found != state().menus.end() ? INT16(found->second.size()) : INT16(-1);
+}
+
+INT16 GetMenuString(HMENU menu, UINT id, char* buffer, INT16 size, UINT /*flags*/) {
+    const auto found = state().menus.find(menu);
+    if (found == state().menus.end()) {
+        return 0;
+    }
+    const auto item = std::find_if(found->second.begin(), found->second.end(),
+                                   [id](const MenuItem& entry) { return entry.id == id; });
+    if (item == found->second.end() || buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::size_t length = std::min<std::size_t>(item->text.size(), std::size_t(size - 1));
+    std::copy_n(item->text.begin(), length, buffer);
+    buffer[length] = 0;
+    return INT16(length);
+}
+
+const std::optional<TrackedMenu>& lastTrackedMenu() {
+    return state().tracked;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 x, INT16 y, INT16 /*reserved*/, HWND owner,
+                    const RECT* /*rectangle*/) {
     ScriptState& s = state();
     const auto found = s.menus.find(menu);
-    if (found == s.menus.end() || s.actions.empty() || s.actions.front().verb != ScriptVerb::Menu) {
+    if (found == s.menus.end()) {
+        return 0;
+    }
+    s.tracked = TrackedMenu{found->second, flags, POINT{x, y}, owner};
+    if (s.actions.empty() || s.actions.front().verb != ScriptVerb::Menu) {
         return 0;
     }
     const ScriptAction choice = s.actions.front();

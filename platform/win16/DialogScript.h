@@ -74,15 +74,34 @@ HWND scriptTarget();
 void reportScriptError(const std::string& error);
 const std::vector<std::string>& scriptErrors();
 
-// Popup menus: items of a string and an id. TrackPopupMenu takes the script's next action when
-// it is a menu choice: with TPM_RETURNCMD it answers the choice, else sends it as WM_COMMAND to
-// the owner and answers TRUE; 0 with no choice, or one that names no item (a script error).
+// Popup menus: items of a string, an id and a check mark (MF_CHECKED). TrackPopupMenu records
+// the menu it shows and takes the script's next action when it is a menu choice: with
+// TPM_RETURNCMD it answers the choice, else sends it as WM_COMMAND to the owner and answers
+// TRUE; 0 with no choice, or one that names no item (a script error).
 using HMENU = HANDLE16;
+struct MenuItem {
+    UINT id = 0;
+    std::string text;
+    bool checked = false;
+};
 HMENU CreatePopupMenu();
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, const char* text);
 BOOL DestroyMenu(HMENU menu);
+// The number of items; -1 for a menu that does not exist.
+INT16 GetMenuItemCount(HMENU menu);
+// The text of the item with the command id (MF_BYCOMMAND), cut to size - 1 characters and
+// ended by a zero; its length, 0 when there is no such item.
+INT16 GetMenuString(HMENU menu, UINT id, char* buffer, INT16 size, UINT flags);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, INT16 x, INT16 y, INT16 reserved, HWND owner,
                     const RECT* rectangle);
+// What the last TrackPopupMenu showed: the items, the flags, the point and the owner.
+struct TrackedMenu {
+    std::vector<MenuItem> items;
+    UINT flags = 0;
+    POINT at;
+    HWND owner = 0;
+};
+const std::optional<TrackedMenu>& lastTrackedMenu();
 
 void resetDialogScript();
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <new>
 #include <set>
 
 #include "platform/win16/ApplicationDC.h"
@@ -337,25 +338,12 @@ CatalogueState& catalogue() {
 }
 
 // The whole file in one sized read; empty when it cannot be opened or read whole.
-std::vector<BYTE> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (length <= 0 || !in.seekg(0)) {
-        return {};
-    }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        return {};
-    }
-    return bytes;
-}
-
 // Files read from disk, kept across catalogue resets (their bytes never change).
 std::shared_ptr<EngineFontFile> fileAt(const std::string& path) {
     static std::map<std::string, std::shared_ptr<EngineFontFile>> files;
     auto found = files.find(path);
     if (found == files.end()) {
-        found = files.emplace(path, EngineFontFile::load(fileBytes(path))).first;
+        found = files.emplace(path, EngineFontFile::loadFile(path)).first;
     }
     return found->second;
 }
@@ -450,26 +438,46 @@ bool characterOfCode(BYTE charSet, UINT16 code, std::uint32_t& character) {
     return true;
 }
 
-std::shared_ptr<EngineFontFile> EngineFontFile::load(std::vector<BYTE> bytes) {
-    if (bytes.size() < 12) {
+std::shared_ptr<EngineFontFile> EngineFontFile::load(const std::vector<BYTE>& bytes) {
+    std::unique_ptr<BYTE[]> own(new BYTE[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), own.get());
+    return fromBytes(std::move(own), bytes.size());
+}
+
+std::shared_ptr<EngineFontFile> EngineFontFile::loadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (length <= 0 || !in.seekg(0)) {
         return nullptr;
     }
-    const std::uint32_t version = be32(bytes.data());
+    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[static_cast<std::size_t>(length)]);
+    if (bytes == nullptr || !in.read(reinterpret_cast<char*>(bytes.get()), length)) {
+        return nullptr;
+    }
+    return fromBytes(std::move(bytes), static_cast<std::size_t>(length));
+}
+
+std::shared_ptr<EngineFontFile> EngineFontFile::fromBytes(std::unique_ptr<BYTE[]> bytes,
+                                                          std::size_t size) {
+    if (size < 12) {
+        return nullptr;
+    }
+    const std::uint32_t version = be32(bytes.get());
     if (version != kVersionOne && version != kVersionTrue) {
         return nullptr;
     }
-    const std::size_t count = be16(bytes.data() + 4);
-    if (12 + kDirectoryEntry * count > bytes.size()) {
+    const std::size_t count = be16(bytes.get() + 4);
+    if (12 + kDirectoryEntry * count > size) {
         return nullptr;
     }
-    std::shared_ptr<EngineFontFile> file(new EngineFontFile(std::move(bytes)));
-    const BYTE* data = file->bytes_.data();
+    std::shared_ptr<EngineFontFile> file(new EngineFontFile(std::move(bytes), size));
+    const BYTE* data = file->bytes_.get();
     for (std::size_t i = 0; i < count; ++i) {
         const BYTE* entry = data + 12 + kDirectoryEntry * i;
         const std::uint64_t offset = be32(entry + 8);
         const std::uint64_t length = be32(entry + 12);
         // An entry outside the file is an absent table.
-        if (offset + length <= file->bytes_.size()) {
+        if (offset + length <= file->size_) {
             file->tables_.push_back({tagFromFile(entry), static_cast<std::uint32_t>(offset),
                                      static_cast<std::uint32_t>(length)});
         } else {
@@ -508,7 +516,7 @@ const EngineFontFile::Table* EngineFontFile::find(DWORD tag) const {
 
 DWORD EngineFontFile::fontData(DWORD tag, DWORD offset, BYTE* buffer, DWORD count) const {
     std::uint32_t start = 0;
-    auto length = static_cast<std::uint32_t>(bytes_.size());
+    auto length = static_cast<std::uint32_t>(size_);
     if (tag != 0) {
         const Table* table = find(tag);
         if (table == nullptr) {
@@ -525,7 +533,7 @@ DWORD EngineFontFile::fontData(DWORD tag, DWORD offset, BYTE* buffer, DWORD coun
     }
     const DWORD copied = std::min<DWORD>(count, length - offset);
     if (buffer != nullptr && copied != 0) {
-        std::memcpy(buffer, bytes_.data() + start + offset, copied);
+        std::memcpy(buffer, bytes_.get() + start + offset, copied);
     }
     return copied;
 }
@@ -533,9 +541,9 @@ DWORD EngineFontFile::fontData(DWORD tag, DWORD offset, BYTE* buffer, DWORD coun
 bool EngineFontFile::openFace() {
     if (face_ == nullptr && !faceFailed_) {
         FT_Face face = nullptr;
-        faceFailed_ = library() == nullptr ||
-                      FT_New_Memory_Face(library(), bytes_.data(),
-                                         static_cast<FT_Long>(bytes_.size()), 0, &face) != 0;
+        faceFailed_ =
+            library() == nullptr ||
+            FT_New_Memory_Face(library(), bytes_.get(), static_cast<FT_Long>(size_), 0, &face) != 0;
         face_ = faceFailed_ ? nullptr : face;
     }
     return face_ != nullptr;

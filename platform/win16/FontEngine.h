@@ -52,7 +52,10 @@ class EngineFontFile {
 public:
     // Null for bytes that are no sfnt of version 0x00010000 or "true", or whose directory
     // runs past them.
-    static std::shared_ptr<EngineFontFile> load(std::vector<BYTE> bytes);
+    static std::shared_ptr<EngineFontFile> load(const std::vector<BYTE>& bytes);
+    // The file at the path read whole, with one sized read into memory that is not first
+    // zeroed; null as for load, or when the file cannot be read.
+    static std::shared_ptr<EngineFontFile> loadFile(const std::string& path);
     ~EngineFontFile();
 
     // Table reads as GetFontData answers them (tag as the engine passes it, 0 the whole file).
@@ -85,13 +88,17 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
-    explicit EngineFontFile(std::vector<BYTE> bytes) : bytes_(std::move(bytes)) {}
+    EngineFontFile(std::unique_ptr<BYTE[]> bytes, std::size_t size)
+        : bytes_(std::move(bytes)), size_(size) {}
+    static std::shared_ptr<EngineFontFile> fromBytes(std::unique_ptr<BYTE[]> bytes,
+                                                     std::size_t size);
     const Table* find(DWORD tag) const;
     bool openFace();
     // The glyph index of a Unicode character (the 0xF000 page also through the symbol map).
     unsigned glyphOf(std::uint32_t character);
 
-    std::vector<BYTE> bytes_;
+    std::unique_ptr<BYTE[]> bytes_;
+    std::size_t size_ = 0;
     std::vector<Table> tables_;
     std::uint16_t unitsPerEm_ = 0;
     std::uint32_t cellUnits_ = 0;

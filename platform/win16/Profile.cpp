@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// A profile file held as its lines while one call reads or changes it.
+} // namespace
+
+// A profile file held as its lines while one call (or one snapshot) reads or changes it.
 class ProfileFile {
 public:
     explicit ProfileFile(const char* fileName) {
@@ -170,6 +173,8 @@ private:
     std::vector<std::string> lines_;
 };
 
+namespace {
+
 constexpr const char* kSystemProfile = "WIN.INI";
 
 int copyOut(const std::string& text, char* buffer, int size) {
@@ -197,25 +202,33 @@ UINT parseNumber(const std::string& text) {
 
 } // namespace
 
-UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                          const char* fileName) {
+ProfileSnapshot::ProfileSnapshot(const char* fileName)
+    : file_(std::make_unique<ProfileFile>(fileName)) {}
+
+ProfileSnapshot ProfileSnapshot::systemProfile() {
+    return ProfileSnapshot(kSystemProfile);
+}
+
+ProfileSnapshot::ProfileSnapshot(ProfileSnapshot&&) noexcept = default;
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+UINT ProfileSnapshot::getInt(const char* section, const char* key, int defaultValue) const {
     if (section == nullptr || key == nullptr) {
         return static_cast<UINT>(defaultValue);
     }
-    const auto text = ProfileFile(fileName).value(section, key);
+    const auto text = file_->value(section, key);
     return text ? parseNumber(*text) : static_cast<UINT>(defaultValue);
 }
 
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const char* fileName) {
-    const ProfileFile file(fileName);
+int ProfileSnapshot::getString(const char* section, const char* key, const char* defaultValue,
+                               char* buffer, int size) const {
     if (section != nullptr && key == nullptr) {
         // The keys, each with its zero, then a final zero: cut so the list stays terminated.
         if (buffer == nullptr || size < 2) {
             return copyOut("", buffer, size);
         }
         int used = 0;
-        for (const std::string& name : file.keys(section)) {
+        for (const std::string& name : file_->keys(section)) {
             if (used + static_cast<int>(name.size()) + 2 > size) {
                 break;
             }
@@ -227,9 +240,22 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
     }
     std::optional<std::string> text;
     if (section != nullptr) {
-        text = file.value(section, key);
+        text = file_->value(section, key);
     }
     return copyOut(text ? *text : (defaultValue != nullptr ? defaultValue : ""), buffer, size);
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const char* fileName) {
+    if (section == nullptr || key == nullptr) {
+        return static_cast<UINT>(defaultValue);
+    }
+    return ProfileSnapshot(fileName).getInt(section, key, defaultValue);
+}
+
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* fileName) {
+    return ProfileSnapshot(fileName).getString(section, key, defaultValue, buffer, size);
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,

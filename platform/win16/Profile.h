@@ -4,7 +4,11 @@
 
 #include "platform/win16/Win16Types.h"
 
+#include <memory>
+
 namespace platform {
+
+class ProfileFile;
 
 // The entry as a decimal number (0 when it does not start with one, 16-bit wrap); the default
 // when the entry is missing.
@@ -24,5 +28,23 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
                             char* buffer, int size, const char* fileName);
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
+
+// A profile file read once, for a caller that reads many entries at one moment: each answer is
+// that of GetPrivateProfileInt or GetPrivateProfileString on the file as it was read.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const char* fileName);
+    // The system profile, as GetProfileInt and GetProfileString read it.
+    static ProfileSnapshot systemProfile();
+    ProfileSnapshot(ProfileSnapshot&&) noexcept;
+    ~ProfileSnapshot();
+
+    UINT getInt(const char* section, const char* key, int defaultValue) const;
+    int getString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                  int size) const;
+
+private:
+    std::unique_ptr<ProfileFile> file_;
+};
 
 } // namespace platform

@@ -210,6 +210,15 @@ void removeWindow(HWND window) {
     }
 }
 
+WindowHandler subclassWindow(HWND window, WindowHandler handler) {
+    WindowRecord* w = liveWindow(window);
+    if (w == nullptr) {
+        return {};
+    }
+    std::swap(w->handler, handler);
+    return handler;
+}
+
 HWND createWindow(const WindowCreation& creation) {
     if (creation.parent != 0 && liveWindow(creation.parent) == nullptr) {
         return 0;

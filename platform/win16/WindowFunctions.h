@@ -52,6 +52,10 @@ using WindowHandler = std::function<LONG(HWND window, UINT message, WORD wParam,
 HWND addWindow(const std::string& className, WindowHandler handler = {});
 // The window no longer exists (FindWindow passes over it; its handle is not reused).
 void removeWindow(HWND window);
+// Subclassing (what SetWindowLong with GWL_WNDPROC does): messages to the window go to the
+// handler from now on; the handler it had is answered (empty for a window that is not live,
+// which keeps none).
+WindowHandler subclassWindow(HWND window, WindowHandler handler);
 
 // A window of the dialog manager: class, text (code page 1250), style, rectangle in the
 // parent's client area in pixels, parent (with WS_CHILD; else the owner of a top-level window)

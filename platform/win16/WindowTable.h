@@ -36,6 +36,8 @@ struct ControlState {
     INT16 scrollMinimum = 0;
     INT16 scrollMaximum = 100;
     INT16 scrollPosition = 0;
+    // Combo box: the list is dropped down (CB_SHOWDROPDOWN).
+    bool dropped = false;
 };
 
 struct WindowRecord {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "raster/pipeline/ByteLookup.h"
+
 namespace {
 
 // The row's whole source bytes through the spread table, eight output bytes gathered for each
@@ -61,9 +63,6 @@ void GMono8Conv::convertRow(const std::uint8_t* in, std::uint8_t* out, std::uint
     } else if (identity_) {
         std::memcpy(out, in, width);
     } else {
-        const ByteMap& map = grayMap_;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            out[x] = map[in[x]];
-        }
+        lookupBytes(grayMap_, in, out, width);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "image/GPaletteTable.h"
 #include "image/GRGBColor.h"
+#include "raster/pipeline/ByteLookup.h"
 #include "raster/pipeline/GDitherMatrix.h"
 
 namespace {
@@ -129,14 +130,8 @@ void GMonoOrderedDither::convertRow(const std::uint8_t* in, std::uint8_t* out,
     if (depth_ == 8) {
         const std::uint8_t* gray = in;
         if (!identityMap_) {
-            // Locals, so that the byte stores cannot be taken to alias the stage's fields.
-            const std::uint8_t* map = grayMap_.data();
-            std::uint8_t* grayRow = grayRow_.data();
-            const std::uint32_t width = width_;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                grayRow[x] = map[in[x]];
-            }
-            gray = grayRow;
+            lookupBytes(grayMap_, in, grayRow_.data(), width_);
+            gray = grayRow_.data();
         }
         ditherGrayRow(gray, thresholds, width_, out);
         return;

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,6 +143,56 @@ TEST(WatermarkSampleTest, AGrayWatermarkDithersItsLettersOverThePageInEachLangua
             EXPECT_EQ(kept, drawn) << "the page's drawing shows through";
         }
     }
+}
+
+// The ink the watermark adds to the first page of the job in its language at 600 dpi.
+int watermarkInk(const std::string& language, const std::string& options) {
+    int ink[2] = {};
+    for (int marked = 0; marked < 2; ++marked) {
+        const std::string file =
+            printSample("watermark-ink-" + language,
+                        "--pages 1 --language " + language +
+                            (marked != 0 ? " --set 0x16C/379/382=0 " : " ") + options);
+        const auto rendered = renderInLanguage(file, language, 600);
+        std::remove(file.c_str());
+        if (!rendered || rendered->empty()) {
+            return -1;
+        }
+        const RenderedPage& page = rendered->front();
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                ink[marked] += page.black(x, y) ? 1 : 0;
+            }
+        }
+    }
+    return ink[1] - ink[0];
+}
+
+TEST(WatermarkSampleTest, ABoldWatermarkInAResidentFacePrintsBoldInPcl5e) {
+    // The sample's faces by name, Arial bold among them: the printer's own Arial Bold matches,
+    // and the turned letters go as labels in it, stroke weight 3.
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/";
+    const std::string catalogue = testing::TempDir() + std::to_string(getpid()) + "-wm-fonts.txt";
+    std::ofstream(catalogue) << "Arial;400;0;" << dejaVu << "DejaVuSans.ttf\n"
+                             << "Arial;700;0;" << dejaVu << "DejaVuSans-Bold.ttf\n"
+                             << "Times New Roman;400;0;" << dejaVu << "DejaVuSerif.ttf\n";
+    setenv("PD_FONT_CATALOGUE", catalogue.c_str(), 1);
+    const std::string file = printSample("watermark-resident", "--pages 1 --language pcl5e "
+                                                               "--set 0x16C/379/382=0");
+    const std::string job = fileContents(file);
+    std::remove(file.c_str());
+    EXPECT_NE(job.find("SD1,629SD2,1,4,72.00,5,0,6,3,7,16602SB0DI"), std::string::npos);
+    EXPECT_NE(job.find("LO21SD1,629SD2,1,4,72.00,5,0,6,3,7,16602PU"), std::string::npos);
+    // As heavy as the PostScript printer's resident bold face (a regular face inks about two
+    // thirds of it).
+    const int pcl5e = ghostscript::available() ? watermarkInk("pcl5e", "") : -1;
+    const int postscript = pcl5e > 0 ? watermarkInk("postscript", "") : -1;
+    unsetenv("PD_FONT_CATALOGUE");
+    std::remove(catalogue.c_str());
+    if (pcl5e < 0 || postscript <= 0) {
+        GTEST_SKIP() << "the interpreters are not there to render the jobs";
+    }
+    EXPECT_GT(double(pcl5e) / postscript, 0.85) << pcl5e << " against " << postscript;
 }
 
 } // namespace

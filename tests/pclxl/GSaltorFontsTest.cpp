@@ -222,7 +222,11 @@ TEST_F(FontDownloadTest, DeletingTheCurrentFontAndTheEndOfTheDocumentRemoveTheDo
 class SelectingWriter : public GSaltor {
 public:
     using GSaltor::GSaltor;
-    void select(const std::string& name) { fontState_.name = name; }
+    void select(const std::string& name) {
+        GXLFontSelection record;
+        record.name = name;
+        fontState_.update(stream_, record, yResolution_);
+    }
 };
 
 TEST_F(FontDownloadTest, DeletingTheSelectedFontForgetsTheSelection) {

@@ -307,10 +307,10 @@ TEST_F(TextWriterTest, SelectionTextHeightsAndPitches) {
         {50, 0, "\x1B(s0.00v480.00h480.00W"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GSaltor::fillSelection(text, c.dots, c.resolution), c.expected)
+        EXPECT_EQ(GXLFontState::fillSelection(text, c.dots, c.resolution), c.expected)
             << c.dots << " at " << c.resolution;
     }
-    EXPECT_EQ(GSaltor::fillSelection("#HEIGHT#HEIGHT", 50, 600), "6.006.00");
+    EXPECT_EQ(GXLFontState::fillSelection("#HEIGHT#HEIGHT", 50, 600), "6.006.00");
 }
 
 TEST_F(TextWriterTest, AResidentFontIsSelectedByItsFilledSelectionText) {

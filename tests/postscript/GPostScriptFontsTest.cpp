@@ -80,7 +80,7 @@ TEST_F(PSFontStateTest, KindsFollowTheFontAndTheDownloadMode) {
     EXPECT_EQ(writer->trueTypeDownloadMode(), 2); // 1 becomes 2 for the rest of the job
     ASSERT_EQ(pool().nodes().size(), 1u);
     EXPECT_EQ(&pool().nodes()[0].state->body(), &state->body());
-    EXPECT_TRUE(writer->hasSubfontTable());
+    EXPECT_TRUE(writer->fontDefinitions().hasSubfontTable());
 
     auto none = font("None", 34, 0);
     EXPECT_EQ(create(*none), nullptr);
@@ -173,21 +173,21 @@ TEST_F(PSFontStateTest, MapperGivesEachSubfontCodes33To255) {
 }
 
 TEST_F(PSFontStateTest, SubfontTableRecordsEveryFontNumber) {
-    writer->markSubfontDefined(600, 3); // no table yet: nothing recorded
-    EXPECT_FALSE(writer->isSubfontDefined(600, 3));
-    ASSERT_EQ(writer->createSubfontTable(), 1);
-    writer->markSubfontDefined(600, 3);
-    writer->markSubfontDefined(0, 255);
-    EXPECT_TRUE(writer->isSubfontDefined(600, 3));
-    EXPECT_TRUE(writer->isSubfontDefined(0, 255));
-    EXPECT_FALSE(writer->isSubfontDefined(600, 2));
-    EXPECT_FALSE(writer->isSubfontDefined(601, 3));
-    EXPECT_FALSE(writer->isSubfontDefined(-1, 3));
-    writer->clearFontDefinitions(600);
-    EXPECT_FALSE(writer->isSubfontDefined(600, 3));
-    EXPECT_TRUE(writer->isSubfontDefined(0, 255));
+    writer->fontDefinitions().markSubfontDefined(600, 3); // no table yet: nothing recorded
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(600, 3));
+    ASSERT_EQ(writer->fontDefinitions().createSubfontTable(), 1);
+    writer->fontDefinitions().markSubfontDefined(600, 3);
+    writer->fontDefinitions().markSubfontDefined(0, 255);
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(600, 3));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 255));
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(600, 2));
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(601, 3));
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(-1, 3));
+    writer->fontDefinitions().clearFontDefinitions(600);
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(600, 3));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 255));
     ASSERT_EQ(sendEnd(), 0); // freed at job end
-    EXPECT_FALSE(writer->isSubfontDefined(0, 255));
+    EXPECT_FALSE(writer->fontDefinitions().isSubfontDefined(0, 255));
 }
 
 TEST_F(PSFontStateTest, ReleaseCreditsTheBudgetAndKeepsTheCodes) {

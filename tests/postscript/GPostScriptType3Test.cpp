@@ -151,7 +151,7 @@ TEST_F(Type3Test, RunSendsProcSetHeaderAndEachMissingCharacterOnce) {
     EXPECT_EQ(state->characterCount(), 1);
     // The header twice with the procedure set, the character without its last CR LF.
     EXPECT_EQ(state->downloadedBytes(), 2 * (53 + procSet.size()) + character.size() - 2);
-    EXPECT_TRUE(writer->isSubfontDefined(0, 0));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 0));
 
     writer->downloadType3Chars(*f, run("A"), run("A"));
     EXPECT_EQ(written(), "");
@@ -184,7 +184,7 @@ TEST_F(Type3Test, LargeFontNumbersAreRecordedAndNamedWithAllDigits) {
     writer->downloadType3Chars(*f, run("A"), run("A"));
     EXPECT_NE(written().find("600 0 16 16 DefineNewFont /F600000 /DDL600000 t3mF "),
               std::string::npos);
-    EXPECT_TRUE(writer->isSubfontDefined(600, 0));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(600, 0));
     writer->downloadType3Chars(*f, run("A"), run("B"));
     EXPECT_EQ(written().find("DefineNewFont"), std::string::npos);
     f->downloadState()->setName("1234BMBits");

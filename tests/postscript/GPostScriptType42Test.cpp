@@ -208,7 +208,7 @@ TEST_F(Type42Test, DefinitionNamesTheSubfontsGlyphsAndGlyphsGoIntoTheirString) {
               "\r\n fontstring000000 1 get<\r\n" + hexLines(a) + "> 0 exch putinterval \r\n");
     GPSDLState* state = dynamic_cast<GPSDLState*>(f.downloadState());
     EXPECT_TRUE(state->isCharacterDownloaded('A'));
-    EXPECT_TRUE(writer->isSubfontDefined(0, 0));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 0));
     // Charged: string 0 and glyf raised to four bytes.
     const std::vector<std::string> strings = sfntsStrings(text);
     ASSERT_EQ(strings.size(), 1u);
@@ -399,8 +399,8 @@ TEST_F(Type42Test, UnicodeCodesGoToTheSubfontOfTheirHighByte) {
     EXPECT_NE(
         text.find("\r\n fontstring000001 1 get<\r\n" + hexLines(rectangleGlyph(0, 0, 400, 500))),
         std::string::npos);
-    EXPECT_TRUE(writer->isSubfontDefined(0, 1));
-    EXPECT_TRUE(writer->isSubfontDefined(0, 0));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 1));
+    EXPECT_TRUE(writer->fontDefinitions().isSubfontDefined(0, 0));
 }
 
 // A code page 1252 code finds its glyph through its Unicode value, and its entry by the code.
@@ -498,7 +498,7 @@ TEST_F(Type42Test, FontsWhoseTablesCannotBeUsedMakeNoFont) {
         written();
         writer->downloadType42Glyphs(f, run("AB"), run("AB"));
         const std::string text = written();
-        EXPECT_EQ(writer->isSubfontDefined(0, 0), c.makesFont);
+        EXPECT_EQ(writer->fontDefinitions().isSubfontDefined(0, 0), c.makesFont);
         EXPECT_EQ(text.find("initFont\r\n") != std::string::npos, c.makesFont);
         EXPECT_EQ(text.find("/fontstring") != std::string::npos, c.makesFont);
         EXPECT_TRUE(scanPostScript(text).has_value());

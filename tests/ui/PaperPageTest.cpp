@@ -1,23 +1,22 @@
 // What a person sees of the paper sizes: the page "Papier" of the driver's resources over the
 // sample sheet, its "&Format:" combo filled with the sizes the printer offers and their names
-// from the resource module, drawn as a picture.
-#include "foundation/GResourceMapping.h"
-#include "foundation/GResourceMappingList.h"
+// (the guardian's paper map into the resource module's strings), drawn as a picture.
 #include "foundation/SettingIds.h"
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/Dialogs.h"
-#include "platform/win16/MessageRecords.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/WindowValues.h"
 #include "tests/support/DriverResourceModule.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/SheetFixture.h"
+#include "tests/support/UiPictures.h"
+#include "ui/ChoiceLabels.h"
+#include "ui/GDlgItem.h"
 #include "ui/GGuardian.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,28 +33,6 @@ BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
     return message == WM_INITDIALOG ? TRUE16 : FALSE16;
 }
 
-std::string itemText(HWND combo, WORD index) {
-    const LONG length = SendMessage(combo, CB_GETLBTEXTLEN, index, 0);
-    std::string text(static_cast<std::size_t>(length > 0 ? length + 1 : 1), '\0');
-    ScopedFarReference buffer(text.data(), kMessageTextKind, text.size());
-    SendMessage(combo, CB_GETLBTEXT, index, buffer.lParam());
-    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    return text;
-}
-
-std::string windowText(HWND window) {
-    char text[128] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
-// Where the pictures go: $PD_UI_PICTURES when set, else the test's temporary folder.
-std::filesystem::path pictureFolder() {
-    const char* folder = std::getenv("PD_UI_PICTURES");
-    return folder != nullptr ? std::filesystem::path(folder)
-                             : std::filesystem::path(::testing::TempDir());
-}
-
 class PaperPageTest : public PlatformTest {};
 
 TEST_F(PaperPageTest, TheFormatComboListsTheSupportedSizesByTheirNames) {
@@ -64,37 +41,39 @@ TEST_F(PaperPageTest, TheFormatComboListsTheSupportedSizesByTheirNames) {
     const HANDLE16 module = registerDriverResourceModule();
     const HWND page = CreateDialogParam(module, kPaperPage, 0, pageProcedure, 0);
     ASSERT_NE(page, 0);
-    const HWND combo = GetDlgItem(page, kFormatCombo);
-    ASSERT_NE(combo, 0);
+    const GDlgItem combo(page, kFormatCombo);
+    ASSERT_NE(combo.window(), 0);
 
     std::vector<std::int16_t> sizes;
     ASSERT_TRUE(guardian.deviceDataAccessor().getValueList(kMediaPoolId, sizes));
     std::int32_t current = 0;
     ASSERT_TRUE(guardian.settingsAccessor().getInt(kPaperSizeId, current));
-    const GResourceMappingList* names = sheet.driver().idMappings();
-    ASSERT_NE(names, nullptr);
     for (const std::int16_t size : sizes) {
-        const GResourceMapping* mapping = names->findByDriverId(size);
-        ASSERT_NE(mapping, nullptr) << size;
+        const std::int32_t nameId = paperNameStringId(size, guardian);
+        ASSERT_NE(nameId, -1) << size;
         char name[256] = {};
-        ASSERT_GT(LoadString(module, static_cast<UINT>(mapping->nameStringId()), name, sizeof name),
-                  0);
-        ScopedFarReference text(name, kMessageTextKind, sizeof name);
-        const LONG at = SendMessage(combo, CB_ADDSTRING, 0, text.lParam());
-        SendMessage(combo, CB_SETITEMDATA, WORD(at), size);
-        if (size == current) {
-            SendMessage(combo, CB_SETCURSEL, WORD(at), 0);
-        }
+        ASSERT_GT(LoadString(module, static_cast<UINT>(nameId), name, sizeof name), 0);
+        ASSERT_GE(combo.comboAddStringWithData(name, static_cast<DWORD>(size)), 0);
     }
+    combo.comboSelectData(static_cast<DWORD>(current));
 
     EXPECT_EQ(windowText(GetDlgItem(page, kFormatLabel)), "&Format:");
-    ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(itemText(combo, 0), "A4");
-    EXPECT_EQ(itemText(combo, 1), "Letter");
-    EXPECT_EQ(itemText(combo, 2), "Offset Letter");
-    EXPECT_GE(SendMessage(combo, CB_GETCURSEL, 0, 0), 0) << "the current paper is selected";
-    const std::string path = (pictureFolder() / "paper-page-format.png").string();
+    ASSERT_EQ(combo.comboGetCount(), 3);
+    std::vector<std::string> listed;
+    for (WORD i = 0; i < 3; ++i) {
+        std::string name;
+        combo.comboSetCurSel(i);
+        combo.comboSelectedText(name);
+        listed.push_back(name);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"A4", "Letter", "Offset Letter"}));
+    combo.comboSelectData(static_cast<DWORD>(current));
+    EXPECT_EQ(combo.comboSelectedData(), current) << "the current paper is selected";
+    const std::string path = (uiPictureFolder() / "paper-page-format.png").string();
     EXPECT_TRUE(renderWindowToPng(page, path)) << path;
+    SendMessage(combo.window(), CB_SHOWDROPDOWN, 1, 0);
+    EXPECT_TRUE(
+        renderWindowToPng(page, (uiPictureFolder() / "paper-page-format-dropped.png").string()));
 }
 
 } // namespace

@@ -212,7 +212,9 @@ TEST_F(BandHandlerTest, WalksTheLetterPageBandByBand) {
             std::uint8_t* bits = bandBits();
             // Each graphics band starts all ones.
             EXPECT_EQ(bits[0], 0xFF);
+            // Drawn into, as a drawing call routed into the band marks it.
             bits[0] = 0x00;
+            handler->markDrawn();
         }
     }
     // The four graphics bands went to the device, each at its place; the full-page band not.
@@ -226,6 +228,24 @@ TEST_F(BandHandlerTest, WalksTheLetterPageBandByBand) {
         EXPECT_EQ(send.source, handler->bandBitmap());
         EXPECT_EQ(send.firstByte, 0x00);
     }
+}
+
+// Memory that no drawing call was routed into since it was cleared is still white: the next
+// band does not clear it again; once a call draws, the next band starts white.
+TEST_F(BandHandlerTest, ABandNothingDrewIntoIsNotClearedAgain) {
+    walkLetterTo(2);
+    std::uint8_t* bits = bandBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_FALSE(handler->drawn()) << "the fresh memory was cleared when it was allocated";
+    EXPECT_TRUE(std::all_of(bits, bits + 65536, [](std::uint8_t b) { return b == 0xFF; }));
+    bits[7] = 0x5A; // a byte no drawing call reported
+    GBox rectangle;
+    handler->nextBand(rectangle, {1.0f, 1.0f});
+    EXPECT_EQ(bits[7], 0x5A) << "band 3 was cleared though nothing drew into band 2";
+    handler->markDrawn();
+    handler->nextBand(rectangle, {1.0f, 1.0f});
+    EXPECT_EQ(bits[7], 0xFF);
+    EXPECT_FALSE(handler->drawn());
 }
 
 TEST_F(BandHandlerTest, BandInfoReportsTheCurrentBand) {

@@ -557,3 +557,48 @@ TEST(DialogScriptText, LinesReadAsActionsOrAreRefused) {
 }
 
 } // namespace
+
+TEST_F(DialogScript, MenusAnswerTheirItemsAndTheLastShownIsRecorded) {
+    const HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 501, "Taca 1");
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 502, "Podajnik r\xEA\x63zny");
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_EQ(GetMenuItemCount(menu + 1), -1);
+    char text[8] = {};
+    EXPECT_EQ(GetMenuString(menu, 502, text, sizeof text, MF_BYCOMMAND), 7) << "cut to the buffer";
+    EXPECT_EQ(std::string(text), "Podajni");
+    EXPECT_EQ(GetMenuString(menu, 503, text, sizeof text, MF_BYCOMMAND), 0);
+    EXPECT_FALSE(lastTrackedMenu());
+
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 30, 40, 0, 7, nullptr), 0)
+        << "no choice scripted";
+    const std::optional<TrackedMenu>& shown = lastTrackedMenu();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->flags, TPM_RETURNCMD | TPM_NONOTIFY);
+    EXPECT_EQ(shown->at, (POINT{30, 40}));
+    EXPECT_EQ(shown->owner, 7);
+    ASSERT_EQ(shown->items.size(), 2u);
+    EXPECT_FALSE(shown->items[0].checked);
+    EXPECT_TRUE(shown->items[1].checked);
+    EXPECT_EQ(shown->items[1].id, 502u);
+    DestroyMenu(menu);
+    EXPECT_EQ(GetMenuItemCount(menu), -1);
+}
+
+TEST_F(DialogScript, ASubclassedWindowKeepsTheProcedureItReplaced) {
+    WindowCreation creation;
+    creation.className = "COMBOBOX";
+    const HWND combo = createWindow(creation);
+    std::vector<UINT> seen;
+    WindowHandler kept = subclassWindow(combo, [&](HWND window, UINT message, WORD w, LONG l) {
+        seen.push_back(message);
+        return kept(window, message, w, l);
+    });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0) << "the combo box's own answer";
+    EXPECT_EQ(SendMessage(combo, CB_SHOWDROPDOWN, 1, 0), 1);
+    EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 1);
+    EXPECT_EQ(seen, (std::vector<UINT>{CB_GETCOUNT, CB_SHOWDROPDOWN, CB_GETDROPPEDSTATE}));
+    DestroyWindow(combo);
+    EXPECT_FALSE(subclassWindow(combo, DefWindowProc)) << "a window that is not live keeps none";
+}

@@ -105,3 +105,29 @@ TEST_F(ProfileTest, PrivateProfileFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// A snapshot answers as the calls do on the file as it was read, and a later write does not
+// reach it.
+TEST_F(ProfileTest, ASnapshotAnswersAsTheCallsOnTheFileAsItWasRead) {
+    ASSERT_EQ(WriteProfileString("intl", "sCountry", "Polska"), TRUE16);
+    ASSERT_EQ(WriteProfileString("intl", "iCountry", "48"), TRUE16);
+    const ProfileSnapshot profile = ProfileSnapshot::systemProfile();
+    ASSERT_EQ(WriteProfileString("intl", "iCountry", "66"), TRUE16);
+    EXPECT_EQ(GetProfileInt("intl", "iCountry", 1), 66u);
+    EXPECT_EQ(profile.getInt("INTL", "icountry", 1), 48u);
+    EXPECT_EQ(profile.getInt("intl", "iMissing", 7), 7u);
+    EXPECT_EQ(profile.getInt("intl", nullptr, 9), 9u);
+    char buffer[16];
+    EXPECT_EQ(profile.getString("intl", "sCountry", "none", buffer, 4), 3);
+    EXPECT_STREQ(buffer, "Pol");
+    EXPECT_EQ(profile.getString("intl", "sMissing", "none", buffer, sizeof buffer), 4);
+    EXPECT_STREQ(buffer, "none");
+    // The section's keys, each with its zero, then a second zero.
+    char list[32];
+    EXPECT_EQ(profile.getString("intl", nullptr, "", list, sizeof list), 18);
+    EXPECT_EQ(std::string(list, 19), std::string("sCountry\0iCountry\0\0", 19));
+}
+
+} // namespace
