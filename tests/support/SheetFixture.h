@@ -1,7 +1,8 @@
 // The property sheet's context for tests of the option models: a 56-byte UI host block whose
 // fields are far references of the global table, and a sheet of the sample model over it (the
-// SampleModelDriver as host driver, copies of the sample settings and device tree, and the
-// guardian, made on first use so that a test can edit the trees before).
+// SampleModelDriver, recording, as host driver, copies of the sample settings and device tree,
+// and the guardian, made on first use so that a test can edit the trees before); and a
+// constraint that records what the guardian's propagation hands it.
 #pragma once
 
 #include "driver/GDriver.h"
