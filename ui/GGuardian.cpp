@@ -94,16 +94,41 @@ GGuardian::GGuardian(uihost::UiHostBlock block)
 }
 
 GGuardian::~GGuardian() {
+    constraints_.clear();
     storeQuicksetPool();
 }
 
-void GGuardian::propagate(std::int16_t) {
+void GGuardian::propagate(std::int16_t force) {
+    // A constraint's write may send messages that ask again: the running propagation's next
+    // pass sees those changes.
     if (propagating_ != 0) {
         return;
     }
     propagating_ = 1;
+    std::vector<std::int32_t> work = std::move(changedKeys_);
     changedKeys_.clear();
+    bool first = true;
+    for (int pass = 0; pass < kMaxPasses && (!work.empty() || (force != 0 && first)); ++pass) {
+        // By index: a constraint may add another while it runs.
+        if (first) {
+            for (std::size_t i = 0; i < constraints_.size(); ++i) {
+                constraints_[i]->reset();
+            }
+            first = false;
+        }
+        for (std::size_t i = 0; i < constraints_.size(); ++i) {
+            constraints_[i]->check(work, force);
+        }
+        work = std::move(changedKeys_);
+        changedKeys_.clear();
+    }
     propagating_ = 0;
+}
+
+void GGuardian::addConstraint(GConstraint* constraint) {
+    if (constraint != nullptr) {
+        constraints_.emplace_back(constraint);
+    }
 }
 
 void GGuardian::beginChanges(std::uint16_t window) {
@@ -215,6 +240,10 @@ std::int16_t GGuardian::reloadSettings() {
         } else if (defaults != nullptr) {
             fresh->insert(defaults.release());
         }
+    }
+    // The defaults may bring a UI-state subtree of their own, which a lookup would find first.
+    while (MPersistent* stale = fresh->removeById(kUIStateId)) {
+        delete stale;
     }
     if (MPersistent* state = settings_->removeById(kUIStateId)) {
         fresh->insert(state);

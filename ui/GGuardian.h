@@ -9,6 +9,7 @@
 #include "driver/GDriver.h"
 #include "driver/UiHostBlock.h"
 #include "foundation/GResourceMappingList.h"
+#include "ui/GConstraint.h"
 #include "ui/GSettingsAccessor.h"
 
 #include <cstdint>
@@ -66,6 +67,8 @@ public:
     // over the keys each pass changed, until a pass changes nothing (at most kMaxPasses). With
     // force non-zero at least one pass runs. A call from inside a propagation returns at once.
     virtual void propagate(std::int16_t force);
+    // Appends the constraint (adopted); propagations run the constraints in this order.
+    virtual void addConstraint(GConstraint* constraint);
     // A change batch: the outermost begin starts a fresh change set and makes the window the
     // batch window. End answers the nesting left; without an open batch it answers 0.
     virtual void beginChanges(std::uint16_t window);
@@ -234,4 +237,5 @@ private:
     std::unique_ptr<GResourceMappingList> paperIdMapping_;
     std::unique_ptr<GResourceMappingList> trayMap_;
     std::unique_ptr<MQuicksetPoolStorage> poolStorage_;
+    std::vector<std::unique_ptr<GConstraint>> constraints_;
 };

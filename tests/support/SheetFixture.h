@@ -1,7 +1,8 @@
 // The property sheet's context for tests of the option models: a 56-byte UI host block whose
 // fields are far references of the global table, and a sheet of the sample model over it (the
-// SampleModelDriver as host driver, copies of the sample settings and device tree, and the
-// guardian, made on first use so that a test can edit the trees before).
+// SampleModelDriver, recording, as host driver, copies of the sample settings and device tree,
+// and the guardian, made on first use so that a test can edit the trees before); and a
+// constraint that records what the guardian's propagation hands it.
 #pragma once
 
 #include "driver/GDriver.h"
@@ -10,13 +11,16 @@
 #include "driver/UiHostBlock.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "tests/support/SampleModelDriver.h"
+#include "ui/GConstraint.h"
 #include "ui/GGuardian.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The sample model's driver as the sheet's host, recording what the guardian asks of it: the
@@ -68,6 +72,36 @@ public:
     std::vector<Update> updates;
     std::vector<const MPersistent*> applied;
     std::vector<Walk> walks;
+};
+
+// A constraint that records its calls (the keys and flag of each check, with the batch window
+// at the time) and runs a script of writes: the script gets the constraint and the number of
+// the check, from 1.
+class RecordingConstraint : public GConstraint {
+public:
+    struct Check {
+        std::vector<std::int32_t> keys;
+        std::int16_t flag;
+        std::uint16_t batchWindow;
+    };
+    using Script = std::function<void(RecordingConstraint&, int check)>;
+
+    explicit RecordingConstraint(GGuardian& owner, Script script = {})
+        : GConstraint(owner), script_(std::move(script)) {}
+
+    void reset() override { ++resets; }
+    void check(const std::vector<std::int32_t>& keys, std::int16_t flag) override {
+        checks.push_back({keys, flag, owner().batchWindow()});
+        if (script_) {
+            script_(*this, static_cast<int>(checks.size()));
+        }
+    }
+
+    int resets = 0;
+    std::vector<Check> checks;
+
+private:
+    Script script_;
 };
 
 // The block: size, host driver, settings root, device tree and sheet flags, and the names and
