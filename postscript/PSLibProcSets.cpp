@@ -9,6 +9,9 @@ namespace {
 // after "/QX_Standard_Proc ", it defines the set's dictionary under that name. Text over a
 // transparent pattern is filled through its character path, but in a bitmap font (type 3)
 // the glyphs are image masks without a path: they are shown with the pattern as the colour.
+// roplist gives each ROP painted through imagemask the Decode array that marks the bits it
+// paints; the writer's 1-bit images have 0 black, so 136 (source and destination) marks the 0
+// bits, the source's black, and leaves the page under the white ones.
 constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
 /bd { bind def } bind def
 /TYPE_NULL 0 def /TYPE_COLOR_GRAY 1 def /TYPE_COLOR_RGB 2 def /TYPE_PATTERN 3 def
@@ -17,7 +20,7 @@ constexpr std::string_view kStandardProcSet = R"PS(200 dict dup begin
 /BRUSH_GRAY 11 def /BRUSH_R 12 def /BRUSH_G 13 def /BRUSH_B 14 def /BRUSH_PAT 15 def
 /PEN_GRAY 21 def /PEN_R 22 def /PEN_G 23 def /PEN_B 24 def /PEN_PAT 25 def
 /xlattr 64 array def 0 1 63 { xlattr exch 0 put } for
-/roplist << 34 [1 0] 136 [1 0] 184 [0 1] 186 [1 0] 226 [1 0] >> def
+/roplist << 34 [1 0] 136 [0 1] 184 [0 1] 186 [1 0] 226 [1 0] >> def
 /mappings 10 array def
 /TYPE 0 def
 /pseudoBold 0 def /patbuf null def /pattranscreated false def

@@ -35,16 +35,6 @@ std::optional<RenderedPage> pageOf(const std::string& file, int dpi = kDpi) {
     return std::move(pages->front());
 }
 
-int blackIn(const RenderedPage& page, const PixelBox& box) {
-    int black = 0;
-    for (int y = box.top; y <= box.bottom; ++y) {
-        for (int x = box.left; x <= box.right; ++x) {
-            black += page.black(x, y) ? 1 : 0;
-        }
-    }
-    return black;
-}
-
 } // namespace
 
 TEST(RasterModeSampleTest, TheBitmapsPrintFromTheBandsWhereTheVectorJobPutsThem) {
@@ -67,8 +57,8 @@ TEST(RasterModeSampleTest, TheBitmapsPrintFromTheBandsWhereTheVectorJobPutsThem)
     EXPECT_NEAR(seen.right, expected.right, 2);
     EXPECT_NEAR(seen.bottom, expected.bottom, 2);
     const PixelBox bitmaps{expected.left, expected.top, expected.right, expected.bottom};
-    const int black = blackIn(*vectors, bitmaps);
-    EXPECT_NEAR(blackIn(*raster, bitmaps), black, black / 50);
+    const int black = vectors->blackCount(bitmaps);
+    EXPECT_NEAR(raster->blackCount(bitmaps), black, black / 50);
 }
 
 TEST(RasterModeSampleTest, TheRotatedLinePrintsFromTheBandsTurnedWhereTheVectorJobPutsIt) {
@@ -94,8 +84,8 @@ TEST(RasterModeSampleTest, TheRotatedLinePrintsFromTheBandsTurnedWhereTheVectorJ
     EXPECT_NEAR(seen.top, expected.top, 2);
     EXPECT_NEAR(seen.right, expected.right, 2);
     EXPECT_NEAR(seen.bottom, expected.bottom, 2);
-    const int black = blackIn(*vectors, expected);
-    EXPECT_NEAR(blackIn(*raster, expected), black, black / 50);
+    const int black = vectors->blackCount(expected);
+    EXPECT_NEAR(raster->blackCount(expected), black, black / 50);
 }
 
 TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
@@ -140,7 +130,7 @@ TEST(RasterModeSampleTest, TheShapesPrintFromTheBandsAsTheVectorJobDrawsThem) {
         EXPECT_NEAR(seen.top, expected.top, 3) << shape.name;
         EXPECT_NEAR(seen.right, expected.right, 3) << shape.name;
         EXPECT_NEAR(seen.bottom, expected.bottom, 3) << shape.name;
-        const double black = blackIn(*vectors, region);
-        EXPECT_NEAR(blackIn(*raster, region) / black, 1.0, shape.tolerance) << shape.name;
+        const double black = vectors->blackCount(region);
+        EXPECT_NEAR(raster->blackCount(region) / black, 1.0, shape.tolerance) << shape.name;
     }
 }

@@ -281,11 +281,12 @@ TEST(PSLibGhostscriptTest, RopDestinationDiscardsThePathAndCopyPaintsIt) {
     }
 }
 
-// 1-bit data 0xF0 stretched to 480 dots: under 0xB8 the 0 bits are painted in the brush
-// colour, under 0x22 the 1 bits.
+// 1-bit data 0xF0 (0 black) stretched to 480 dots: under 0xB8 the 0 bits are painted in the
+// brush colour, under 0x22 the 1 bits; under 0x88 the black 0 bits, the white ones leaving the
+// page as it was (the raster bands' ROP).
 TEST(PSLibGhostscriptTest, MaskRopsPaintOneBitImagesWithTheirDecodeArrays) {
     GHOSTSCRIPT_OR_SKIP();
-    for (const std::uint16_t rop : {0xB8, 0x22}) {
+    for (const std::uint16_t rop : {0xB8, 0x22, 0x88}) {
         const auto draw = [rop](PSLibContext* c) {
             const std::uint8_t bits[] = {0xF0};
             psLibSetRop(c, rop);
@@ -302,7 +303,7 @@ TEST(PSLibGhostscriptTest, MaskRopsPaintOneBitImagesWithTheirDecodeArrays) {
         const ghostscript::PixelBox left{27, 19, 63, 35};
         const ghostscript::PixelBox right{67, 19, 103, 35};
         EXPECT_EQ(ghostscript::inkInside(pages[0], left), rop == 0x22) << rop;
-        EXPECT_EQ(ghostscript::inkInside(pages[0], right), rop == 0xB8) << rop;
+        EXPECT_EQ(ghostscript::inkInside(pages[0], right), rop != 0x22) << rop;
     }
 }
 

@@ -129,6 +129,15 @@ TEST_F(PSLibStructureTest, ProcSetsAreSentOncePerJobAndIndexTwoResendsTheStandar
     EXPECT_EQ(name, "");
 }
 
+// The mask ROPs with the Decode arrays that mark the bits each paints in 1-bit data whose 0 is
+// black: under 0x88 (source and destination) the source's black, the 0 bits.
+TEST(PSLibProcSetsTest, TheStandardSetNamesTheMaskRopsWithTheirDecodeArrays) {
+    const std::string_view body = psLibProcSetEntry(kPSLibStandardProcSet).body;
+    EXPECT_NE(
+        body.find("\r\n/roplist << 34 [1 0] 136 [0 1] 184 [0 1] 186 [1 0] 226 [1 0] >> def\r\n"),
+        std::string_view::npos);
+}
+
 TEST_F(PSLibStructureTest, DictionariesCloseOnlyLastOpenedFirst) {
     psLibBeginProcSet(&context, 0);
     psLibBeginProcSet(&context, 1);

@@ -160,6 +160,17 @@ public:
         return textureOf(box, [this](int x, int y) { return black(x, y); });
     }
 
+    // How many pixels of the box are black.
+    int blackCount(const PixelBox& box) const {
+        int count = 0;
+        for (int y = box.top; y <= box.bottom; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                count += black(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     // The black pixels inside the region, less those inside any of the boxes left out.
     PixelBox inkBox(const PixelBox& region, const std::vector<PixelBox>& leftOut = {}) const {
         PixelBox ink;
