@@ -34,6 +34,7 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_USER = 0x0400;
@@ -180,12 +181,15 @@ inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
+// Extended styles (GWL_EXSTYLE).
+inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
 
 // Window longs: the dialog's (DWL_) and every window's (GWL_, GWW_).
 inline constexpr INT16 DWL_MSGRESULT = 0;
 inline constexpr INT16 DWL_DLGPROC = 4;
 inline constexpr INT16 DWL_USER = 8;
 inline constexpr INT16 GWL_STYLE = -16;
+inline constexpr INT16 GWL_EXSTYLE = -20;
 inline constexpr INT16 GWW_ID = -12;
 
 // ShowWindow, GetWindow, WinHelp and TrackPopupMenu.
