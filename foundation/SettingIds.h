@@ -237,7 +237,7 @@ inline constexpr std::int32_t kAddedBlankPageId = 1246; // 0x4DE
 // Second paper size; fit-to-size target.
 inline constexpr std::int32_t kSecondPaperSizeId = 272; // 0x110
 // Custom-size list.
-inline constexpr std::int32_t kCustomSizesId = 276;           // 0x114
+inline constexpr std::int32_t kCustomSizesId = 276; // 0x114
 // The paper of booklet printing.
 inline constexpr std::int32_t kBookletPaperSizeId = 280; // 0x118
 // The unit of the size text: 1 inches, 2 millimetres, 0 not chosen yet.
@@ -245,7 +245,7 @@ inline constexpr std::int32_t kSizeUnitId = 285; // 0x11D
 // The tray the custom size limits are taken for.
 inline constexpr std::int32_t kCustomSizeTrayId = 977; // 0x3D1
 // Device data: per input tray (GOptMediaComposite), the paper sizes it accepts.
-inline constexpr std::int32_t kTrayPaperListsId = 978; // 0x3D2
+inline constexpr std::int32_t kTrayPaperListsId = 978;        // 0x3D2
 inline constexpr std::int32_t kMarginGroupId = 331;           // 0x14B
 inline constexpr std::int32_t kLeftMarginId = 332;            // 0x14C
 inline constexpr std::int32_t kHorizontalMarginId = 501;      // 0x1F5

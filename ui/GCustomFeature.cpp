@@ -53,9 +53,8 @@ GCustomFeature::GCustomFeature(GGuardian& owner)
       smallest_(kSmallestMediaSize, "MinSize", GCustomMediaSize::kHundredthsOfInch, 0, 0, 0),
       largest_(kLargestMediaSize, "MaxSize", GCustomMediaSize::kHundredthsOfInch, 0, 0, 0) {
     std::int32_t tray = 0;
-    const bool unitTray =
-        owner.settingsAccessor().getInt(kCustomSizeTrayId, tray) &&
-        !isMainUnitTray(static_cast<std::int16_t>(tray));
+    const bool unitTray = owner.settingsAccessor().getInt(kCustomSizeTrayId, tray) &&
+                          !isMainUnitTray(static_cast<std::int16_t>(tray));
     setLimitFromMedia(smallest_, unitTray ? kSmallestUnitMediaSize : kSmallestMediaSize);
     setLimitFromMedia(largest_, unitTray ? kLargestUnitMediaSize : kLargestMediaSize);
 }
@@ -88,8 +87,8 @@ void GCustomFeature::setLimitFromMedia(GCustomMediaSize& size, std::int16_t pape
     if (!resolution.enterChild(kResolutionId) || !resolution.getInt(kXResolutionId, dpi)) {
         dpi = kDefaultLimitResolution;
     }
-    const GMedia* media = owner().deviceDataAccessor().mediaSize(
-        paperId, 0, static_cast<std::uint16_t>(dpi));
+    const GMedia* media =
+        owner().deviceDataAccessor().mediaSize(paperId, 0, static_cast<std::uint16_t>(dpi));
     if (media == nullptr || media->xResolution() == 0 || media->yResolution() == 0) {
         return;
     }
@@ -150,8 +149,8 @@ GCustomMediaSize* GCustomFeature::findByName(const std::string& name) const {
 
 bool GCustomFeature::nextSize(std::string& name, std::int16_t& id) {
     std::size_t index = 0;
-    const GCustomMediaSize* found = findListed(
-        customSizeList(), [&](const GCustomMediaSize&) { return index++ == next_; });
+    const GCustomMediaSize* found =
+        findListed(customSizeList(), [&](const GCustomMediaSize&) { return index++ == next_; });
     if (found == nullptr) {
         return false;
     }
@@ -269,9 +268,8 @@ void GCustomFeature::loadWorkingSize(std::int16_t paperId) {
         }
     }
     if (size == nullptr) {
-        size = std::make_unique<GCustomMediaSize>(0, std::string(),
-                                                  GCustomMediaSize::kHundredthsOfInch, 0, 0,
-                                                  kCustomSizeTemplateId);
+        size = std::make_unique<GCustomMediaSize>(
+            0, std::string(), GCustomMediaSize::kHundredthsOfInch, 0, 0, kCustomSizeTemplateId);
         setLimitFromMedia(*size, isCustomId(paperId) ? kFallbackPaper : paperId);
     }
     owner().putUIStateEntry(size.release());

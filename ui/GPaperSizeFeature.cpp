@@ -135,8 +135,8 @@ bool GPaperSizeFeature::setValue(std::int16_t id) {
         const GDriver* host = owner().hostInterface();
         const GCapabilities* keeps =
             host != nullptr ? host->printerCapabilities(kPaperChangeCapabilitiesId) : nullptr;
-        const bool trueTypeOn = intOr(settings, kTrueTypeAsBitmapId, 0) != 0 &&
-                                (keeps == nullptr || !keeps->isSet(0));
+        const bool trueTypeOn =
+            intOr(settings, kTrueTypeAsBitmapId, 0) != 0 && (keeps == nullptr || !keeps->isSet(0));
         if (!currentOutside) {
             savedTarget_ = static_cast<std::int16_t>(intOr(settings, kSecondPaperSizeId, 0));
             savedFit_ = static_cast<std::int16_t>(intOr(settings, kFitToSizeId, 0));
@@ -180,8 +180,8 @@ std::int16_t GPaperSizeFeature::lowestResolution() {
     if (!resolution.enterChild(kResolutionId)) {
         return 0;
     }
-    return static_cast<std::int16_t>(std::min(intOr(resolution, kXResolutionId, 0),
-                                              intOr(resolution, kYResolutionId, 0)));
+    return static_cast<std::int16_t>(
+        std::min(intOr(resolution, kXResolutionId, 0), intOr(resolution, kYResolutionId, 0)));
 }
 
 bool GPaperSizeFeature::isOutsideLimits(std::int16_t id) {

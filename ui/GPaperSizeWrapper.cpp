@@ -22,8 +22,7 @@ std::string resourceString(UINT id) {
     return text;
 }
 
-std::int16_t addSizeCallback(std::uint32_t, std::int16_t id, const std::string& name,
-                             void* data) {
+std::int16_t addSizeCallback(std::uint32_t, std::int16_t id, const std::string& name, void* data) {
     static_cast<GPaperSizeWrapper*>(data)->addSize(id, name);
     return 1;
 }
@@ -184,15 +183,15 @@ void GPaperSizeWrapper::drawSizeText(const platform::DrawItem& item) {
         platform::SelectObject(dc, platform::GetStockObject(platform::DEFAULT_GUI_FONT));
     const std::string text = paper_->sizeText(true);
     platform::SetBkColor(dc, platform::GetSysColor(platform::COLOR_BTNFACE));
-    const platform::COLORREF color =
-        platform::GetSysColor((item.itemState & platform::ODS_DISABLED) != 0
-                                  ? platform::COLOR_GRAYTEXT
-                                  : platform::COLOR_BTNTEXT);
+    const platform::COLORREF color = platform::GetSysColor(
+        (item.itemState & platform::ODS_DISABLED) != 0 ? platform::COLOR_GRAYTEXT
+                                                       : platform::COLOR_BTNTEXT);
     platform::SetTextColor(dc, color);
     platform::SetTextAlign(dc, platform::TA_RIGHT);
     const INT16 right = item.rectangle.right;
-    platform::ExtTextOut(dc, static_cast<INT16>(right - 4), static_cast<INT16>(item.rectangle.top + 2),
-                         0, nullptr, text.data(), static_cast<UINT16>(text.size()), nullptr);
+    platform::ExtTextOut(dc, static_cast<INT16>(right - 4),
+                         static_cast<INT16>(item.rectangle.top + 2), 0, nullptr, text.data(),
+                         static_cast<UINT16>(text.size()), nullptr);
     // The mnemonic's underline under the "x": the separator without its spaces, found in the
     // text, and the width of the text from there to its end.
     std::string letter = resourceString(kSizeSeparatorText);

@@ -1061,8 +1061,8 @@ BOOL drawText(const char* call, HDC dc, INT16 x, INT16 y, int options, const cha
         return 0;
     }
     if (state().logging) {
-        std::string entry = std::string(call) + ' ' + std::to_string(dc) + ' ' +
-                            std::to_string(x) + ' ' + std::to_string(y) + ' ';
+        std::string entry = std::string(call) + ' ' + std::to_string(dc) + ' ' + std::to_string(x) +
+                            ' ' + std::to_string(y) + ' ';
         if (options >= 0) {
             entry += std::to_string(options) + ' ';
         }

@@ -38,10 +38,14 @@ struct Paper {
 // 17384 (the largest custom size) is smaller than 11x17 and A3; 17386/17387 are the limits of
 // the optional unit's trays.
 inline constexpr Paper kPapers[] = {
-    {kLegal, 5100, 8400, true},       {kLedger, 6600, 10200, false},
-    {kA3, 7016, 9921, true},          {kPoster, 12000, 16000, false},
-    {kEnvelope, 2598, 5700, false},   {kLargestMediaSize, 7000, 9000, true},
-    {kSmallestMediaSize, 1800, 3000, true}, {kLargestUnitMediaSize, 5100, 6600, true},
+    {kLegal, 5100, 8400, true},
+    {kLedger, 6600, 10200, false},
+    {kA3, 7016, 9921, true},
+    {kPoster, 12000, 16000, false},
+    {kEnvelope, 2598, 5700, false},
+    {kLargestMediaSize, 7000, 9000, true},
+    {kSmallestMediaSize, 1800, 3000, true},
+    {kLargestUnitMediaSize, 5100, 6600, true},
     {kSmallestUnitMediaSize, 2400, 3600, true},
 };
 
@@ -80,10 +84,13 @@ inline void addPaperSettings(MPersistent& settings) {
     auto* nUp = new GAttributeComposite(kNUpId);
     nUp->insert(new GValueAttribute(1, kPagesPerSheetId));
     settings.insert(nUp);
-    for (const auto& [key, value] :
-         std::initializer_list<std::pair<std::int32_t, std::int16_t>>{
-             {kScaleId, 100}, {kFitToSizeId, 0}, {kBookletId, 0},
-             {kBookletPaperSizeId, kA4}, {kSizeUnitId, 1}, {kTrueTypeAsBitmapId, 0},
+    for (const auto& [key, value] : std::initializer_list<std::pair<std::int32_t, std::int16_t>>{
+             {kScaleId, 100},
+             {kFitToSizeId, 0},
+             {kBookletId, 0},
+             {kBookletPaperSizeId, kA4},
+             {kSizeUnitId, 1},
+             {kTrueTypeAsBitmapId, 0},
              {kScaleFromLargePaperId, 0}}) {
         setValue(settings, key, value);
     }

@@ -129,9 +129,9 @@ TEST_F(PaperSizeFeature, TheTrueTypeOptionCountsUnlessThePrinterKeepsIt) {
 }
 
 TEST_F(PaperSizeFeature, TheTargetPaperTable) {
-    const std::pair<std::int16_t, std::int16_t> table[] = {
-        {21, 1}, {22, 23}, {31, 21}, {39, 23}, {44, 43}, {62, 1}, {64, 22}, {65, 23}, {66, 23},
-        {5, 99}};
+    const std::pair<std::int16_t, std::int16_t> table[] = {{21, 1},  {22, 23}, {31, 21}, {39, 23},
+                                                           {44, 43}, {62, 1},  {64, 22}, {65, 23},
+                                                           {66, 23}, {5, 99}};
     for (const auto& [paper, target] : table) {
         EXPECT_EQ(GPaperSizeFeature::targetPaperFor(paper, 99), target) << paper;
     }
@@ -186,7 +186,7 @@ TEST_F(PaperSizeFeature, TheSizeText) {
         {kLegal, 1, ".", 2, 0, 0, 0, false, "8.5 x 14 cali"},
         {kLegal, 1, ".", 1, 90, 0, 0, true, "14 x 8.5 cali"},
         {kLegal, 1, ".", 1, 180, 0, 0, true, "8.5 x 14 cali"},
-        {kLegal, 2, ".", 1, 0, 1, 0, true, "297 x 420 mm"},   // the target, A3
+        {kLegal, 2, ".", 1, 0, 1, 0, true, "297 x 420 mm"},      // the target, A3
         {kLegal, 1, ".", 1, 0, 0, 1, true, "11.69 x 8.27 cali"}, // the booklet's A4, turned
         {99, 1, ".", 1, 0, 0, 0, true, ""},
     };
