@@ -9,10 +9,12 @@
 #include "tests/support/PaperSizeSheet.h"
 #include "tests/support/PlatformTest.h"
 #include "ui/GGuardian.h"
+#include "ui/GPaperSizeFeature.h"
 #include "ui/UIHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,44 @@ TEST_F(CustomFeature, TheGuardianKeepsTheMediaOfTheCustomSizeLookedUp) {
     EXPECT_EQ(setting(kPaperSizeId), 1) << "an unlisted custom paper falls back to paper 1";
     delete findSetting(&sheet.settings(), kDriverSettingsId)->removeById(kCustomSizesId);
     EXPECT_EQ(guardian.customMediaEntry(kFirstId, 600, 600), nullptr) << "no list";
+}
+
+// Stored lists may hold anything: duplicate ids and names, ids outside the custom range, units
+// that do not exist, dimensions near 2^32, members of other classes.
+TEST_F(CustomFeature, StoredListsOfAnyContentDoNotBreakTheWork) {
+    list(customSize(kFirstId, "Karta", 900, 1400));
+    list(customSize(kFirstId, "Karta", 0xFFFFFFFF, 0xFFFFFFFE));
+    list(new GCustomMediaSize(5, "Zły", 77, 10, 20, kCustomSizeTemplateId));
+    list(new GCustomMediaSize(-3, std::string("\0\xFF", 2), 3, 0x80000000, 1, 0));
+    sheet.customList().insert(new GValueAttribute(kFirstId + 1, 0));
+    setValue(sheet.settings(), kPaperSizeId, kFirstId);
+    setValue(sheet.settings(), kSizeUnitId, -7);
+    GGuardian& guardian = sheet.guardian();
+    guardian.beginChanges(1);
+    GCustomFeature custom(guardian);
+    custom.loadWorkingSize(kFirstId);
+    const std::uint16_t unit = custom.currentUnit();
+    custom.setUnit(GCustomMediaSize::kMicrometres);
+    custom.setUnit(unit);
+    std::string name = "Karta";
+    custom.makeUniqueName(name);
+    EXPECT_EQ(name, "Karta #2");
+    custom.loadWorkingSize(1);
+    custom.setWorkingName(name);
+    custom.setWorkingWidth(0xFFFFFFFF);
+    custom.setWorkingHeight(3);
+    ASSERT_EQ(custom.saveWorkingSize(), 1);
+    const std::int16_t added = custom.workingSizeId();
+    EXPECT_EQ(added, kFirstId + 1) << "the first id no listed size uses";
+    const std::vector<const GCustomMediaSize*> sizes = listed();
+    EXPECT_EQ(std::count_if(sizes.begin(), sizes.end(),
+                            [&](const GCustomMediaSize* size) { return size->sizeId() == added; }),
+              1);
+    EXPECT_FALSE(GPaperSizeFeature(guardian).sizeText(true).empty());
+    custom.deleteWorkingSize();
+    EXPECT_EQ(custom.findByName(name), nullptr);
+    guardian.revertChanges();
+    guardian.endChanges();
 }
 
 } // namespace
