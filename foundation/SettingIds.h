@@ -55,6 +55,12 @@ inline constexpr std::int32_t kDeviceTrueTypeAsBitmapId = 220; // 0xDC
 inline constexpr std::int32_t kDeviceTextAsBlackId = 589;      // 0x24D
 inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
+// UI state: the media of the custom paper size last looked up (the guardian keeps it).
+inline constexpr std::int32_t kCustomMediaEntryId = 0x40000017;
+// UI state of the paper size controls: non-zero disables the size and hides the custom sizes.
+inline constexpr std::int32_t kPaperSizeStateId = 0x40000041;
+// UI state: non-zero disables the button that opens the custom paper size dialog.
+inline constexpr std::int32_t kCustomSizeButtonStateId = 0x40000039;
 // The quick-set pool: the composite of the named setting sets.
 inline constexpr std::int32_t kQuicksetPoolId = 0x40000047;
 inline constexpr std::int32_t kMigratedRootId = 0x4000005C;
@@ -231,7 +237,15 @@ inline constexpr std::int32_t kAddedBlankPageId = 1246; // 0x4DE
 // Second paper size; fit-to-size target.
 inline constexpr std::int32_t kSecondPaperSizeId = 272; // 0x110
 // Custom-size list.
-inline constexpr std::int32_t kCustomSizesId = 276;           // 0x114
+inline constexpr std::int32_t kCustomSizesId = 276; // 0x114
+// The paper of booklet printing.
+inline constexpr std::int32_t kBookletPaperSizeId = 280; // 0x118
+// The unit of the size text: 1 inches, 2 millimetres, 0 not chosen yet.
+inline constexpr std::int32_t kSizeUnitId = 285; // 0x11D
+// The tray the custom size limits are taken for.
+inline constexpr std::int32_t kCustomSizeTrayId = 977; // 0x3D1
+// Device data: per input tray (GOptMediaComposite), the paper sizes it accepts.
+inline constexpr std::int32_t kTrayPaperListsId = 978;        // 0x3D2
 inline constexpr std::int32_t kMarginGroupId = 331;           // 0x14B
 inline constexpr std::int32_t kLeftMarginId = 332;            // 0x14C
 inline constexpr std::int32_t kHorizontalMarginId = 501;      // 0x1F5
@@ -579,3 +593,6 @@ inline constexpr std::int16_t kLastUserPaperSize = 0x43E7;
 // printer takes.
 inline constexpr std::int16_t kLargestMediaSize = 0x43E8;
 inline constexpr std::int16_t kSmallestMediaSize = 0x43E9;
+// The same for the trays of an optional unit.
+inline constexpr std::int16_t kLargestUnitMediaSize = 0x43EA;
+inline constexpr std::int16_t kSmallestUnitMediaSize = 0x43EB;

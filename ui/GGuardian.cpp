@@ -10,9 +10,12 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "media/GCustomMediaSize.h"
+#include "media/GMedia.h"
+#include "media/MediaFromSettings.h"
 #include "platform/win16/FarReferenceTable.h"
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/WindowFunctions.h"
+#include "ui/GCustomFeature.h"
 #include "ui/InstalledOptionCopy.h"
 #include "ui/MQuicksetPoolStorage.h"
 
@@ -484,8 +487,30 @@ bool GGuardian::selectionMatches(std::int32_t key,
     return false;
 }
 
-GMedia* GGuardian::customMediaEntry(std::int16_t, std::uint16_t, std::uint16_t) {
-    return nullptr;
+GMedia* GGuardian::customMediaEntry(std::int16_t paperId, std::uint16_t xResolution,
+                                    std::uint16_t yResolution) {
+    if (customSizeList() == nullptr) {
+        return nullptr;
+    }
+    GCustomFeature sizes(*this);
+    const GCustomMediaSize* size = sizes.findById(paperId);
+    if (size == nullptr) {
+        // A paper naming no listed size falls back to the first paper.
+        sizes.applyPaperSize(1);
+        return nullptr;
+    }
+    std::unique_ptr<GMedia> media =
+        makeMediaForResolution(*size, settings_, deviceData_, xResolution, yResolution);
+    MPersistent* state = compositeSetting(settings_, kUIStateId);
+    if (media == nullptr || state == nullptr) {
+        return nullptr;
+    }
+    // The entry is replaced by every lookup: callers copy what they need before the next.
+    delete state->removeById(kCustomMediaEntryId);
+    media->setObjectId(kCustomMediaEntryId);
+    GMedia* entry = media.release();
+    state->insert(entry);
+    return entry;
 }
 
 bool GGuardian::putUIStateEntry(MPersistent* attribute) {

@@ -54,6 +54,7 @@ struct Drawing {
     COLORREF textColor = 0;
     COLORREF backColor = 0xFFFFFF;
     INT16 backMode = OPAQUE;
+    UINT16 textAlign = TA_LEFT;
     POINT origin; // the viewport origin
     POINT position;
     POINT windowExtent{1, 1};
@@ -362,9 +363,17 @@ INT16 GetTextCharacterExtra(HDC dc) {
     return found != nullptr ? found->characterExtra : INT16{0};
 }
 
+namespace {
+BOOL drawText(const char* call, HDC dc, INT16 x, INT16 y, int options, const char* text,
+              INT16 count);
+} // namespace
+
 BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void*, const char* text,
                 UINT16 count, const INT16* widths) {
     const Context* found = context(dc);
+    if (found != nullptr && bitmapRaster(found->bitmap) != nullptr) {
+        return drawText("ExtTextOut", dc, x, y, options, text, INT16(count));
+    }
     if (found == nullptr || !state().textOut) {
         return 0;
     }
@@ -484,6 +493,8 @@ HGDIOBJ GetStockObject(INT16 object) {
     switch (object) {
     case ANSI_FIXED_FONT:
         return kAnsiFixedFont;
+    case DEFAULT_GUI_FONT:
+        return kStockFont;
     case WHITE_BRUSH:
         return kWhiteBrush;
     case BLACK_BRUSH:
@@ -1040,25 +1051,50 @@ void DrawFocusRect(HDC dc, const RECT* rectangle) {
     }
 }
 
-BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count) {
+namespace {
+
+// TextOut and ExtTextOut on a raster context; options -1: none logged.
+BOOL drawText(const char* call, HDC dc, INT16 x, INT16 y, int options, const char* text,
+              INT16 count) {
     Surface surface(dc);
     if (!surface.drawable() || count < 0) {
         return 0;
     }
     if (state().logging) {
-        state().log.push_back(
-            "TextOut " + std::to_string(dc) + ' ' + std::to_string(x) + ' ' + std::to_string(y) +
-            ' ' +
-            std::string(text != nullptr ? text : "", text != nullptr ? std::size_t(count) : 0));
+        std::string entry = std::string(call) + ' ' + std::to_string(dc) + ' ' + std::to_string(x) +
+                            ' ' + std::to_string(y) + ' ';
+        if (options >= 0) {
+            entry += std::to_string(options) + ' ';
+        }
+        state().log.push_back(entry + std::string(text != nullptr ? text : "",
+                                                  text != nullptr ? std::size_t(count) : 0));
     }
     TextFont font = textFont(dc);
     const Drawing drawing = surface.drawing();
+    const int width = layOutText(font, text, count, nullptr, 0, 0, 0);
+    const int left = (drawing.textAlign & TA_RIGHT) != 0 ? x - width : x;
     if (drawing.backMode == OPAQUE) {
-        const int width = layOutText(font, text, count, nullptr, 0, 0, 0);
-        surface.fill(x, y, x + width, y + font.height, drawing.backColor);
+        surface.fill(left, y, left + width, y + font.height, drawing.backColor);
     }
-    layOutText(font, text, count, &surface, x, y, drawing.textColor);
+    layOutText(font, text, count, &surface, left, y, drawing.textColor);
     return 1;
+}
+
+} // namespace
+
+BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count) {
+    return drawText("TextOut", dc, x, y, -1, text, count);
+}
+
+UINT16 SetTextAlign(HDC dc, UINT16 alignment) {
+    Context* found = context(dc);
+    if (found == nullptr) {
+        return TA_LEFT;
+    }
+    const UINT16 previous = found->drawing.textAlign;
+    found->drawing.textAlign = alignment;
+    logCall("SetTextAlign", {dc, alignment});
+    return previous;
 }
 
 DWORD GetTextExtent(HDC dc, const char* text, INT16 count) {

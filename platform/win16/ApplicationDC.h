@@ -28,6 +28,8 @@ inline constexpr std::int16_t MM_TWIPS = 6;
 inline constexpr std::int16_t MM_ISOTROPIC = 7;
 inline constexpr std::int16_t MM_ANISOTROPIC = 8;
 inline constexpr std::int16_t ANSI_FIXED_FONT = 11;
+// The font of dialogs and controls: the stock font the dialogs are drawn with.
+inline constexpr std::int16_t DEFAULT_GUI_FONT = 17;
 // A logical font: height, width, escapement, orientation, weight (16 bits each), italic,
 // underline, strike-out, character set, output precision, clip precision, quality, pitch and
 // family (8 bits each), then the face name (32 bytes, zero-terminated).
@@ -77,7 +79,7 @@ HANDLE16 WindowFromDC(HDC dc);
 // state and drops those above.
 INT16 SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, INT16 level);
-// A stock font (ANSI_FIXED_FONT); 0 for anything else.
+// A stock font (ANSI_FIXED_FONT, DEFAULT_GUI_FONT); 0 for anything else.
 HGDIOBJ GetStockObject(INT16 object);
 // Up to size bytes of the font's logical font; the bytes written, 0 for an unknown object.
 INT16 GetObject(HGDIOBJ object, INT16 size, BYTE* buffer);
@@ -108,10 +110,11 @@ void setDeviceCaps(HDC dc, INT16 horizontalPixels, INT16 verticalPixels);
 // The extra space after every character: the previous value, 0 for an unknown context.
 INT16 SetTextCharacterExtra(HDC dc, INT16 extra);
 INT16 GetTextCharacterExtra(HDC dc);
-// ExtTextOut: the text of count bytes goes to the text hook with the context's font; the hook
-// stands for the graphics interface handing it to the device's driver (16-bit glyph indices
-// for a font addressed by them). FALSE for an unknown context, without a hook, or when the
-// hook refuses.
+// ExtTextOut: on a raster context (below) the text is drawn as TextOut draws it, logged as
+// "ExtTextOut dc x y options text"; on any other the text of count bytes goes to the text hook
+// with the context's font; the hook stands for the graphics interface handing it to the
+// device's driver (16-bit glyph indices for a font addressed by them). FALSE for an unknown
+// context, without a hook, or when the hook refuses.
 using TextOutHook = std::function<bool(HDC dc, HFONT font, INT16 x, INT16 y, UINT16 options,
                                        const char* text, UINT16 count, const INT16* widths)>;
 BOOL ExtTextOut(HDC dc, INT16 x, INT16 y, UINT16 options, const void* rectangle, const char* text,
@@ -235,9 +238,13 @@ INT16 FillRect(HDC dc, const RECT* rectangle, HBRUSH brush);
 // A dotted frame of every other pixel, inverted (drawing it twice takes it away).
 void DrawFocusRect(HDC dc, const RECT* rectangle);
 // Text of code page 1250 drawn with the selected font's glyphs, its cell's top at y, in the
-// text colour (on the background colour when OPAQUE); FALSE for an unknown context or a
-// context without a bitmap.
+// text colour (on the background colour when OPAQUE), starting at x (TA_LEFT) or ending there
+// (TA_RIGHT); FALSE for an unknown context or a context without a bitmap.
 BOOL TextOut(HDC dc, INT16 x, INT16 y, const char* text, INT16 count);
+inline constexpr UINT16 TA_LEFT = 0;
+inline constexpr UINT16 TA_RIGHT = 2;
+// The alignment before (TA_LEFT for an unknown context); kept with the drawing state.
+UINT16 SetTextAlign(HDC dc, UINT16 alignment);
 // The text's width low and its cell's height high, in the selected font.
 DWORD GetTextExtent(HDC dc, const char* text, INT16 count);
 // Combines a w x h block of the source's bitmap with the target's: SRCCOPY, SRCPAINT (or),

@@ -143,7 +143,9 @@ void InvalidateRect(HWND window, const RECT* rectangle, BOOL erase);
 void UpdateWindow(HWND window);
 BOOL WinHelp(HWND window, const char* file, UINT command, DWORD data);
 using HCURSOR = HANDLE16;
-// A cursor's handle, the same for the same instance and id; never 0.
+// A cursor's handle, the same for the same instance and id; never 0. The system's cursors are
+// those of instance 0.
+inline constexpr UINT IDC_ARROW = 32512;
 HCURSOR LoadCursor(HANDLE16 instance, UINT id);
 HCURSOR SetCursor(HCURSOR cursor);
 // The cursor's place on the screen (scripts put it where they click).

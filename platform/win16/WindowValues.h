@@ -186,6 +186,7 @@ inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
+// Extended styles (GWL_EXSTYLE).
 inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
 
 // Window longs: the dialog's (DWL_) and every window's (GWL_, GWW_).

@@ -46,11 +46,21 @@ public:
         applied.push_back(settings);
         return 1;
     }
-    // One name each, and what the walk was given.
+    // One name each (the papers listed, else A4 as 9), and what the walk was given.
     std::int32_t enumeratePaperNames(PaperNameCallback callback, void* data, std::int16_t flag,
                                      const MPersistent* settings) override {
         walks.push_back({flag, settings});
-        return callback(1, 9, "A4", data) != 0 ? 1 : 0;
+        if (paperNames.empty()) {
+            return callback(1, 9, "A4", data) != 0 ? 1 : 0;
+        }
+        std::int32_t handed = 0;
+        for (const PaperName& paper : paperNames) {
+            ++handed;
+            if (callback(static_cast<std::uint32_t>(handed), paper.id, paper.name, data) == 0) {
+                break;
+            }
+        }
+        return handed;
     }
     std::int16_t enumerateMediaNames(MediaNameCallback callback, void* data, std::int16_t flag,
                                      const MPersistent* settings) override {
@@ -67,6 +77,11 @@ public:
         std::int16_t flag;
         const MPersistent* settings;
     };
+    struct PaperName {
+        std::int16_t id;
+        std::string name;
+    };
+    std::vector<PaperName> paperNames;
     bool makesDefaults = true;
     std::uint16_t updateAnswer = 0;
     std::vector<Update> updates;
