@@ -195,6 +195,12 @@ std::int16_t GCustomFeature::workingSizeId() const {
     return size != nullptr ? size->sizeId() : 0;
 }
 
+void GCustomFeature::setWorkingSizeId(std::int16_t id) {
+    if (GCustomMediaSize* size = workingSize(); size != nullptr) {
+        size->setSizeId(id);
+    }
+}
+
 std::uint32_t GCustomFeature::workingWidth() const {
     const GCustomMediaSize* size = workingSize();
     return size != nullptr ? size->dimensions().width : 0;

@@ -52,6 +52,8 @@ public:
     void setWorkingName(const std::string& name);
     void setWorkingWidth(std::uint32_t width);
     void setWorkingHeight(std::uint32_t height);
+    // The working size's size id, set in place without a change report.
+    void setWorkingSizeId(std::int16_t id);
 
     std::uint32_t minWidth() const { return smallest_.dimensions().width; }
     std::uint32_t minHeight() const { return smallest_.dimensions().height; }

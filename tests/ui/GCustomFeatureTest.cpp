@@ -164,6 +164,17 @@ TEST_F(CustomFeature, TheWorkingSizeOfAPaperAndOfAnUnlistedCustomId) {
         << "the old working size was reported";
 }
 
+TEST_F(CustomFeature, TheWorkingSizeIdIsSetWithoutAReport) {
+    GCustomFeature custom(sheet.guardian());
+    custom.setWorkingSizeId(0x4005);
+    EXPECT_EQ(custom.workingSizeId(), 0) << "nothing without a working size";
+    custom.loadWorkingSize(kLegal);
+    const std::size_t reported = sheet.guardian().changeSet().size();
+    custom.setWorkingSizeId(0x4005);
+    EXPECT_EQ(custom.workingSizeId(), 0x4005);
+    EXPECT_EQ(sheet.guardian().changeSet().size(), reported);
+}
+
 TEST_F(CustomFeature, TheUnitConvertsEverySizeAndFollowsTheSetting) {
     list(customSize(kFirstId, "Karta", 900, 1400));
     setValue(sheet.settings(), kSizeUnitId, 0);
