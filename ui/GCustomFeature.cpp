@@ -18,11 +18,6 @@ constexpr std::uint16_t kDefaultLimitResolution = 600;
 constexpr std::int16_t kFallbackPaper = 1;
 constexpr UINT kNumberSeparatorText = 11434;
 
-std::int32_t intOr(const GSettingsAccessor& settings, std::int32_t key, std::int32_t fallback) {
-    std::int32_t value = 0;
-    return settings.getInt(key, value) ? value : fallback;
-}
-
 bool isCustomId(std::int16_t id) {
     return id >= kFirstUserPaperSize && id <= kLastUserPaperSize;
 }
@@ -104,11 +99,11 @@ void GCustomFeature::setLimitFromMedia(GCustomMediaSize& size, std::int16_t pape
 }
 
 std::int16_t GCustomFeature::uiState() {
-    return intOr(owner().uiStateAccessor(), kPaperSizeStateId, 0) != 0 ? 2 : 0;
+    return owner().uiStateAccessor().getIntOr(kPaperSizeStateId, 0) != 0 ? 2 : 0;
 }
 
 bool GCustomFeature::isEnabled() {
-    return intOr(owner().uiStateAccessor(), kCustomSizeButtonStateId, 0) == 0;
+    return owner().uiStateAccessor().getIntOr(kCustomSizeButtonStateId, 0) == 0;
 }
 
 bool GCustomFeature::wasChanged() {
@@ -233,7 +228,7 @@ void GCustomFeature::setWorkingHeight(std::uint32_t height) {
 }
 
 std::uint16_t GCustomFeature::currentUnit() {
-    const std::int32_t unit = intOr(owner().settingsAccessor(), kSizeUnitId, 0);
+    const std::int32_t unit = owner().settingsAccessor().getIntOr(kSizeUnitId, 0);
     std::uint16_t code = GCustomMediaSize::kMicrometres;
     if (unit == 1 || (unit != 2 && systemUsesInches())) {
         code = GCustomMediaSize::kHundredthsOfInch;
@@ -310,12 +305,12 @@ void GCustomFeature::deleteWorkingSize() {
     }
     const std::int16_t id = listed->sizeId();
     const auto hostPaper =
-        static_cast<std::int16_t>(intOr(owner().defaultsAccessor(), kPaperSizeId, 1));
+        static_cast<std::int16_t>(owner().defaultsAccessor().getIntOr(kPaperSizeId, 1));
     if (id == value()) {
         setValue(hostPaper);
     }
     GSettingsAccessor settings = owner().settingsAccessor();
-    if (intOr(settings, kSecondPaperSizeId, 0) == id) {
+    if (settings.getIntOr(kSecondPaperSizeId, 0) == id) {
         settings.setInt(kSecondPaperSizeId, hostPaper);
     }
     reportList();
@@ -351,7 +346,7 @@ std::int16_t GCustomFeature::checkWorkingSize() {
 
 std::int16_t GCustomFeature::enumerateStandardSizes(GDriver::MediaNameCallback callback,
                                                     void* data) {
-    const std::int16_t flag = intOr(owner().settingsAccessor(), kScaleFromLargePaperId, 0) == 0;
+    const std::int16_t flag = owner().settingsAccessor().getIntOr(kScaleFromLargePaperId, 0) == 0;
     return owner().walkHostEntries(callback, data, flag);
 }
 

@@ -25,12 +25,6 @@ constexpr UINT kSizeSeparatorText = 11023;
 constexpr std::int16_t kInches = 1;
 constexpr std::int16_t kMillimetres = 2;
 
-// The value under the key, or the default when the settings hold none.
-std::int32_t intOr(const GSettingsAccessor& settings, std::int32_t key, std::int32_t fallback) {
-    std::int32_t value = 0;
-    return settings.getInt(key, value) ? value : fallback;
-}
-
 // The dimension as the size text writes it: inches with at most two decimals and no trailing
 // zeros, millimetres rounded half up on the first decimal; "." separates the fraction.
 std::string formatDimension(double inches, std::int16_t unit) {
@@ -65,12 +59,6 @@ std::string withDecimalSeparator(const std::string& number, char separator) {
     return text;
 }
 
-std::string resourceString(UINT id) {
-    std::string text;
-    loadResourceString(id, text);
-    return text;
-}
-
 } // namespace
 
 bool systemUsesInches() {
@@ -80,7 +68,7 @@ bool systemUsesInches() {
 GPaperSizeFeature::GPaperSizeFeature(GGuardian& owner) : GValueFeature(owner, kPaperSizeId) {}
 
 std::int16_t GPaperSizeFeature::uiState() {
-    return intOr(owner().uiStateAccessor(), kPaperSizeStateId, 0) != 0 ? 1 : 0;
+    return owner().uiStateAccessor().getIntOr(kPaperSizeStateId, 0) != 0 ? 1 : 0;
 }
 
 bool GPaperSizeFeature::wasChanged() {
@@ -113,7 +101,7 @@ std::int16_t GPaperSizeFeature::targetPaperFor(std::int16_t id, std::int16_t def
 bool GPaperSizeFeature::setValue(std::int16_t id) {
     GSettingsAccessor settings = owner().settingsAccessor();
     if (id == 0) {
-        savedTarget_ = static_cast<std::int16_t>(intOr(settings, kSecondPaperSizeId, 0));
+        savedTarget_ = static_cast<std::int16_t>(settings.getIntOr(kSecondPaperSizeId, 0));
         settings.setInt(kFitToSizeId, savedFit_);
         return GValueFeature::setValue(savedTarget_);
     }
@@ -127,19 +115,19 @@ bool GPaperSizeFeature::setValue(std::int16_t id) {
     }
     const bool currentOutside = isOutsideLimits(0);
     if (outside) {
-        const bool pagesOff = intOr(settings, kPagesPerSheetId, 1) != 1;
-        const bool scaleOff = intOr(settings, kScaleId, 100) != 100;
-        const bool bookletOn = intOr(settings, kBookletId, 0) != 0;
+        const bool pagesOff = settings.getIntOr(kPagesPerSheetId, 1) != 1;
+        const bool scaleOff = settings.getIntOr(kScaleId, 100) != 100;
+        const bool bookletOn = settings.getIntOr(kBookletId, 0) != 0;
         // The TrueType option may stay where the printer keeps it across a paper change; a
         // printer without the capability set does not.
         const GDriver* host = owner().hostInterface();
         const GCapabilities* keeps =
             host != nullptr ? host->printerCapabilities(kPaperChangeCapabilitiesId) : nullptr;
-        const bool trueTypeOn =
-            intOr(settings, kTrueTypeAsBitmapId, 0) != 0 && (keeps == nullptr || !keeps->isSet(0));
+        const bool trueTypeOn = settings.getIntOr(kTrueTypeAsBitmapId, 0) != 0 &&
+                                (keeps == nullptr || !keeps->isSet(0));
         if (!currentOutside) {
-            savedTarget_ = static_cast<std::int16_t>(intOr(settings, kSecondPaperSizeId, 0));
-            savedFit_ = static_cast<std::int16_t>(intOr(settings, kFitToSizeId, 0));
+            savedTarget_ = static_cast<std::int16_t>(settings.getIntOr(kSecondPaperSizeId, 0));
+            savedFit_ = static_cast<std::int16_t>(settings.getIntOr(kFitToSizeId, 0));
         }
         if (pagesOff || scaleOff || trueTypeOn || bookletOn) {
             const std::string text = resourceString(kLargePaperQuestion);
@@ -181,13 +169,13 @@ std::int16_t GPaperSizeFeature::lowestResolution() {
         return 0;
     }
     return static_cast<std::int16_t>(
-        std::min(intOr(resolution, kXResolutionId, 0), intOr(resolution, kYResolutionId, 0)));
+        std::min(resolution.getIntOr(kXResolutionId, 0), resolution.getIntOr(kYResolutionId, 0)));
 }
 
 bool GPaperSizeFeature::isOutsideLimits(std::int16_t id) {
     const std::int16_t paperId = id != 0 ? id : value();
     const auto orientation =
-        static_cast<std::int16_t>(intOr(owner().settingsAccessor(), kOrientationId, 0));
+        static_cast<std::int16_t>(owner().settingsAccessor().getIntOr(kOrientationId, 0));
     const auto resolution = static_cast<std::uint16_t>(lowestResolution());
     const GSettingsAccessor device = owner().deviceDataAccessor();
     const GMedia* paper = device.mediaSize(paperId, orientation, resolution);
@@ -207,7 +195,7 @@ bool GPaperSizeFeature::isOutsideLimits(std::int16_t id) {
 }
 
 std::int16_t GPaperSizeFeature::effectiveUnit() {
-    const std::int32_t unit = intOr(owner().settingsAccessor(), kSizeUnitId, 0);
+    const std::int32_t unit = owner().settingsAccessor().getIntOr(kSizeUnitId, 0);
     if (unit == 0) {
         return systemUsesInches() ? kInches : kMillimetres;
     }
@@ -224,7 +212,7 @@ void GPaperSizeFeature::setDefaultSize() {
 }
 
 std::int32_t GPaperSizeFeature::enumerateSizes(GDriver::PaperNameCallback callback, void* data) {
-    const std::int16_t flag = intOr(owner().settingsAccessor(), kScaleFromLargePaperId, 0) == 0;
+    const std::int16_t flag = owner().settingsAccessor().getIntOr(kScaleFromLargePaperId, 0) == 0;
     return owner().walkPaperSizes(callback, data, flag);
 }
 
@@ -234,17 +222,17 @@ bool GPaperSizeFeature::isSizeAccepted(std::int16_t id) {
 
 std::string GPaperSizeFeature::sizeText(bool effective) {
     const GSettingsAccessor settings = owner().settingsAccessor();
-    auto orientation = static_cast<std::int16_t>(intOr(settings, kOrientationId, 0));
-    auto paper = static_cast<std::int16_t>(intOr(settings, kPaperSizeId, 0));
+    auto orientation = static_cast<std::int16_t>(settings.getIntOr(kOrientationId, 0));
+    auto paper = static_cast<std::int16_t>(settings.getIntOr(kPaperSizeId, 0));
     if (effective) {
-        if (intOr(settings, kFitToSizeId, 0) == 1) {
-            paper = static_cast<std::int16_t>(intOr(settings, kSecondPaperSizeId, 0));
-        } else if (intOr(settings, kBookletId, 0) != 0) {
-            paper = static_cast<std::int16_t>(intOr(settings, kBookletPaperSizeId, 0));
+        if (settings.getIntOr(kFitToSizeId, 0) == 1) {
+            paper = static_cast<std::int16_t>(settings.getIntOr(kSecondPaperSizeId, 0));
+        } else if (settings.getIntOr(kBookletId, 0) != 0) {
+            paper = static_cast<std::int16_t>(settings.getIntOr(kBookletPaperSizeId, 0));
             orientation = orientation == 0 || orientation == 180 ? 90 : 0;
         }
     }
-    const std::int32_t pages = intOr(settings, kPagesPerSheetId, 1);
+    const std::int32_t pages = settings.getIntOr(kPagesPerSheetId, 1);
     const bool turned = effective && (pages == 2 || pages == 6);
     const auto resolution = static_cast<std::uint16_t>(lowestResolution());
     const GMedia* media = owner().deviceDataAccessor().mediaSize(paper, orientation, resolution);

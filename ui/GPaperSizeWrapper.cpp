@@ -16,12 +16,6 @@ constexpr UINT kSpaceText = 12000;
 constexpr std::size_t kComboEntry = 0;
 constexpr std::size_t kSizeButtonEntry = 1;
 
-std::string resourceString(UINT id) {
-    std::string text;
-    loadResourceString(id, text);
-    return text;
-}
-
 std::int16_t addSizeCallback(std::uint32_t, std::int16_t id, const std::string& name, void* data) {
     static_cast<GPaperSizeWrapper*>(data)->addSize(id, name);
     return 1;

@@ -95,6 +95,11 @@ bool GSettingsAccessor::enterChild(std::int32_t key) {
     return true;
 }
 
+std::int32_t GSettingsAccessor::getIntOr(std::int32_t key, std::int32_t fallback) const {
+    std::int32_t value = 0;
+    return getInt(key, value) ? value : fallback;
+}
+
 bool GSettingsAccessor::getInt(std::int32_t key, std::int32_t& value) const {
     const auto* found = static_cast<const GValueAttribute*>(findValue(key));
     value = found != nullptr ? found->value() : 0;

@@ -51,6 +51,8 @@ public:
     // Reads: the value and true, or the default (0, empty) and false when the key is absent or
     // holds another kind.
     bool getInt(std::int32_t key, std::int32_t& value) const;
+    // The value under the key, or the fallback when the key is absent or holds another kind.
+    std::int32_t getIntOr(std::int32_t key, std::int32_t fallback) const;
     bool getRangeMaximum(std::int32_t key, std::int16_t& value) const;
     bool getRangeMinimum(std::int32_t key, std::int16_t& value) const;
     bool getRangeStep(std::int32_t key, std::int16_t& value) const;

@@ -148,6 +148,12 @@ std::int16_t loadResourceString(UINT id, std::string& text) {
     return std::int16_t(length);
 }
 
+std::string resourceString(UINT id) {
+    std::string text;
+    loadResourceString(id, text);
+    return text;
+}
+
 void setDlgItemTextIfChanged(platform::HWND dialog, INT16 controlId, const char* text) {
     const platform::HWND control = platform::GetDlgItem(dialog, controlId);
     const INT16 length = std::max<INT16>(platform::GetWindowTextLength(control), 0);

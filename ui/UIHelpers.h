@@ -41,6 +41,8 @@ std::int16_t uiMessageBox(platform::HWND owner, const char* text, const char* ca
 // The resource module's string (at most 255 characters) into the text; its length, 0 and an
 // empty text when the id has none.
 std::int16_t loadResourceString(UINT id, std::string& text);
+// The resource module's string, empty when the id has none.
+std::string resourceString(UINT id);
 
 // Sets the control's text only when it differs from the text it holds (exact, case counts):
 // an equal text sends nothing (no flicker, no change notification).
