@@ -5,6 +5,7 @@
 // guardian is first used, then attach wrappers to `page()`.
 #pragma once
 
+#include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
@@ -17,11 +18,13 @@
 #include "tests/support/SheetFixture.h"
 #include "ui/GDlgItem.h"
 #include "ui/GGuardian.h"
+#include "ui/GWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,7 @@ protected:
     }
 
     void TearDown() override {
+        forwarded().clear();
         freeResourceModule();
         setDriverInstance(0);
         PlatformTest::TearDown();
@@ -60,6 +64,16 @@ protected:
     void set(std::int32_t key, std::int16_t v) { replace(new GValueAttribute(v, key)); }
     void setText(std::int32_t key, const char* t) { replace(new GStringAttribute(t, key)); }
     void remove(std::int32_t key) { delete sheet_.settings().removeById(key); }
+    // A composite of the members (adopted) in place of the tree's member of the key.
+    static void putComposite(MPersistent& tree, std::int32_t key,
+                             std::initializer_list<MPersistent*> members) {
+        delete tree.removeById(key);
+        auto* composite = new GAttributeComposite(key);
+        for (MPersistent* member : members) {
+            composite->insert(member);
+        }
+        tree.insert(composite);
+    }
 
     // Through the guardian (the change is recorded).
     void write(std::int32_t key, std::int16_t v) {
@@ -116,12 +130,32 @@ protected:
         return data;
     }
 
+    // The wrappers the page's messages go to (cleared at the end of each test).
+    static std::vector<GWrapper*>& forwarded() {
+        static std::vector<GWrapper*> wrappers;
+        return wrappers;
+    }
+
     SheetFixture& sheet() { return sheet_; }
     GGuardian& guardian() { return sheet_.guardian(); }
 
 private:
-    static BOOL procedure(platform::HWND, UINT message, WORD, LONG) {
-        return message == platform::WM_INITDIALOG ? TRUE16 : FALSE16;
+    // The page hands its controls' messages (owner drawing included) to the wrapper of the
+    // control, as the sheet's page does.
+    static BOOL procedure(platform::HWND, UINT message, WORD wParam, LONG lParam) {
+        if (message == platform::WM_INITDIALOG) {
+            return TRUE16;
+        }
+        if (message == platform::WM_DRAWITEM || message == platform::WM_MEASUREITEM ||
+            message == platform::WM_COMMAND) {
+            for (GWrapper* wrapper : forwarded()) {
+                if (wrapper->hasControlId(static_cast<std::int16_t>(wParam))) {
+                    wrapper->onMessage(message, wParam, lParam);
+                    return TRUE16;
+                }
+            }
+        }
+        return FALSE16;
     }
     void replace(MPersistent* attribute) {
         delete sheet_.settings().removeById(attribute->objectId());
