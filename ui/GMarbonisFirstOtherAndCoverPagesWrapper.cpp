@@ -9,8 +9,8 @@ using namespace platform;
 
 namespace {
 
-// Help topic of the list.
-constexpr std::int32_t kListHelpId = 705;
+// Help topic of the list (help ids are 16-bit).
+constexpr std::int16_t kListHelpId = 705;
 // The most characters of an item drawn.
 constexpr std::size_t kMaxDrawnText = 63;
 

@@ -9,7 +9,7 @@ using namespace platform;
 
 namespace {
 
-constexpr std::int32_t kSourceHelpId = 205;
+constexpr std::int16_t kSourceHelpId = 205;
 
 } // namespace
 

@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-constexpr std::int32_t kMediaTypeHelpId = 203;
+constexpr std::int16_t kMediaTypeHelpId = 203;
 
 } // namespace
 
