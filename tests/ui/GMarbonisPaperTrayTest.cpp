@@ -239,3 +239,35 @@ TEST_F(PaperSourceListTest, TheComboListsTheTraysAndFollowsThePart) {
 }
 
 } // namespace
+
+namespace {
+
+class SamplePaperSourceTest : public PlatformTest {};
+
+// The sample's own settings hold the parts' keys but the first page's: the first page's
+// source is shown from the fixture only.
+TEST_F(SamplePaperSourceTest, TheSampleSettingsHoldThePartsSourcesAndTheLastChosenOne) {
+    SheetFixture sheet;
+    GGuardian& guardian = sheet.guardian();
+    GMarbonisPaperTrayFeature trays(guardian);
+    GSettingsAccessor settings = guardian.settingsAccessor();
+    for (const std::int32_t key : {kOtherSourceId, kBackCoverSourceId, kFrontCoverSourceId,
+                                   kLastPageSourceId, kLastChosenSourceId}) {
+        std::int32_t tray = 0;
+        EXPECT_TRUE(settings.getInt(key, tray)) << key;
+        EXPECT_EQ(tray, sample::kAutomaticTray) << key;
+    }
+    EXPECT_FALSE(settings.contains(kPaperSourceId));
+    ASSERT_TRUE(guardian.uiStateAccessor().setInt(kPagePartChoiceId, 1));
+    trays.setValue(15);
+    std::int32_t tray = 0;
+    settings.getInt(kOtherSourceId, tray);
+    EXPECT_EQ(tray, 15);
+    settings.getInt(kLastChosenSourceId, tray);
+    EXPECT_EQ(tray, 15);
+    std::string media = "x";
+    EXPECT_TRUE(settings.getString(kFrontCoverMediaTypeId, media));
+    EXPECT_EQ(media, "");
+}
+
+} // namespace

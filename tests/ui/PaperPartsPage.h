@@ -31,7 +31,7 @@
 class PaperPartsPage : public PlatformTest {
 protected:
     static constexpr UINT kPaperPage = 2000;
-    static constexpr std::int16_t kAutomaticTray = 7;
+    static constexpr std::int16_t kAutomaticTray = sample::kAutomaticTray;
 
     void SetUp() override {
         PlatformTest::SetUp();
