@@ -585,6 +585,23 @@ inline constexpr std::int32_t kEdgeToEdgeOfferedId = 444; // 0x1BC
 // The document driver's device tree: the value copied into the job hook's begin block.
 inline constexpr std::int32_t kJobHookSettingId = 434; // 0x1B2
 
+// The paper source chosen last on the paper page, whatever the page part.
+inline constexpr std::int32_t kLastChosenSourceId = 923; // 0x39B
+
+// UI-state subtree (kUIStateId): the page part the paper page edits (0 first page, 1 other
+// pages, 2 back cover, 3 front cover, 4 last page).
+inline constexpr std::int32_t kPagePartChoiceId = 0x40000041;
+// UI-state: restriction states of the source list, overall and per page part.
+inline constexpr std::int32_t kSourceListStateId = 0x40000091;
+inline constexpr std::int32_t kFirstPageSourceStateId = 0x4000003F;
+inline constexpr std::int32_t kOtherPagesSourceStateId = 0x40000040;
+inline constexpr std::int32_t kLastPageSourceStateId = 0x400000B5;
+inline constexpr std::int32_t kBackCoverSourceStateId = 0x40000073;
+inline constexpr std::int32_t kFrontCoverSourceStateId = 0x400000B8;
+// UI-state: the restriction state of the media-type list and its conflict message id.
+inline constexpr std::int32_t kMediaTypeListStateId = 0x40000071;
+inline constexpr std::int32_t kMediaTypeListMessageId = 0x40000072;
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;

@@ -97,7 +97,7 @@ struct Tray {
     std::int16_t mediaPosition; // PostScript (254: the printer chooses, 253: manual feed)
 };
 constexpr Tray kTrays[] = {
-    {"Automatically Select", 7, 1, 7, 254},
+    {"Automatically Select", kAutomaticTray, 1, 7, 254},
     {"Tray 1", 15, 3, 8, 1},
     {"Tray 2", 1, 4, 1, 2},
     {"Manual Feed", 4, 2, 2, 253},
@@ -410,6 +410,21 @@ void addStateTemplates(GPeripheral& printer) {
     resolution->insert(new GValueAttribute(kResolution, kYResolutionId));
     job->insert(resolution);
     job->insert(new GValueAttribute(1, kSecondPaperSizeId));
+    // The paper of the document's parts: one paper for all pages (0x108), the other pages, the
+    // back cover, the front cover and the last page from the automatic tray 7 with no media
+    // type of their own, the front cover off (0x4C2), the source chosen last (0x39B). The first
+    // page's source and media type (0x102, 0x105) stay absent: the device mode's default source
+    // follows the source setting when there is one.
+    job->insert(new GValueAttribute(0, kDifferentFirstPageId));
+    for (const std::int32_t tray : {kOtherSourceId, kBackCoverSourceId, kLastPageSourceId,
+                                    kFrontCoverSourceId, kLastChosenSourceId}) {
+        job->insert(new GValueAttribute(kAutomaticTray, tray));
+    }
+    for (const std::int32_t mediaType :
+         {kOtherMediaTypeId, kBackCoverMediaTypeId, kLastPageMediaTypeId, kFrontCoverMediaTypeId}) {
+        job->insert(new GStringAttribute("", mediaType));
+    }
+    job->insert(new GValueAttribute(0, kFrontCoverOnId));
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));

@@ -103,6 +103,8 @@ inline constexpr ResourceString kResourceStrings[] = {
     {2005, "Tray 3"},
     {10120, "Niestandardowy rozmiar"},
 };
+// The tray that lets the printer choose (the first of the input trays).
+inline constexpr std::int16_t kAutomaticTray = 7;
 // Driver paper ids of the sample papers, and the system ids they map to.
 inline constexpr std::int16_t kA4 = 23;
 inline constexpr std::int16_t kLetter = 1;

@@ -88,6 +88,10 @@ public:
     // The selection's data as 16 bits; -1 without a selection.
     std::int16_t listSelectedData() const;
     bool listSelectedText(std::string& text) const;
+    // The item's text, of any length; false when the item has none.
+    bool listItemText(WORD index, std::string& text) const {
+        return itemText(platform::LB_GETTEXTLEN, platform::LB_GETTEXT, index, text);
+    }
 
     platform::HWND dialog() const { return dialog_; }
     INT16 id() const { return id_; }

@@ -2,6 +2,7 @@
 
 #include "platform/win16/Controls.h"
 #include "platform/win16/DeviceContexts.h"
+#include "platform/win16/MessageRecords.h"
 #include "platform/win16/PngWriter.h"
 #include "platform/win16/WindowTable.h"
 
@@ -362,7 +363,51 @@ private:
 
     void listBox() {
         sunken(client_, fieldColor());
-        listItems(2, client_.bottom - 2);
+        if ((record_.style & LBS_OWNERDRAWFIXED) != 0) {
+            ownerDrawnItems(2);
+        } else {
+            listItems(2, client_.bottom - 2);
+        }
+    }
+
+    // An owner-drawn list asks its parent for the item height (the text's when it does not
+    // answer), then to draw each item that starts above the bottom. The items lie inside the
+    // frame, their rectangles from the inside's top left corner as the list's own are.
+    void ownerDrawnItems(int inset) {
+        const HWND parent = GetParent(window_);
+        const UINT id = UINT(GetDlgCtrlID(window_));
+        const int width = client_.right - 2 * inset;
+        const int bottom = client_.bottom - 2 * inset;
+        std::array<BYTE, kMeasureItemSize> question = measureItemBytes(
+            MeasureItem{ODT_LISTBOX, id, 0, UINT(width), UINT(textHeight(dc_)), 0});
+        int height = textHeight(dc_);
+        {
+            ScopedFarReference reference(question.data(), kMeasureItemKind, question.size());
+            SendMessage(parent, WM_MEASUREITEM, WORD(id), reference.lParam());
+            height = std::max<int>(1, measureItemOf(reference.lParam())->itemHeight);
+        }
+        const DWORD origin = SetViewportOrg(dc_, 0, 0);
+        const INT16 originX = INT16(origin & 0xFFFF);
+        const INT16 originY = INT16(origin >> 16);
+        SetViewportOrg(dc_, INT16(originX + inset), INT16(originY + inset));
+        const auto& items = record_.control.items;
+        for (std::size_t i = 0; i < items.size() && int(i) * height < bottom; ++i) {
+            const int y = int(i) * height;
+            DrawItem item;
+            item.controlType = ODT_LISTBOX;
+            item.controlId = id;
+            item.itemId = UINT(i);
+            item.itemAction = ODA_DRAWENTIRE;
+            item.itemState = int(i) == record_.control.selection ? ODS_SELECTED : 0;
+            item.item = window_;
+            item.dc = dc_;
+            item.rectangle = RECT{0, INT16(y), INT16(width), INT16(std::min(y + height, bottom))};
+            item.itemData = items[i].data;
+            std::array<BYTE, kDrawItemSize> bytes = drawItemBytes(item);
+            ScopedFarReference reference(bytes.data(), kDrawItemKind, bytes.size());
+            SendMessage(parent, WM_DRAWITEM, WORD(id), reference.lParam());
+        }
+        SetViewportOrg(dc_, originX, originY);
     }
 
     // The items from the top down to the bottom, the selection highlighted.

@@ -83,6 +83,17 @@ std::optional<HelpInfo> helpInfoOf(LONG lParam) {
                     POINT{INT16(kitDecodeU16(bytes + 14)), INT16(kitDecodeU16(bytes + 16))}};
 }
 
+std::array<BYTE, kMeasureItemSize> measureItemBytes(const MeasureItem& item) {
+    std::array<BYTE, kMeasureItemSize> bytes{};
+    BYTE* at = bytes.data();
+    for (WORD value : {item.controlType, item.controlId, item.itemId, item.itemWidth,
+                       item.itemHeight, WORD(item.itemData & 0xFFFF), WORD(item.itemData >> 16)}) {
+        kitEncodeU16(at, value);
+        at += 2;
+    }
+    return bytes;
+}
+
 std::optional<NotifyHeader> notifyHeaderOf(LONG lParam) {
     const BYTE* bytes = block(lParam, kNotifyHeaderKind, kNotifyHeaderSize);
     if (bytes == nullptr) {
@@ -117,6 +128,29 @@ std::optional<DrawItem> drawItemOf(LONG lParam) {
                           INT16(kitDecodeU16(bytes + 18)), INT16(kitDecodeU16(bytes + 20))};
     item.itemData = DWORD(kitDecodeU16(bytes + 22)) | DWORD(kitDecodeU16(bytes + 24)) << 16;
     return item;
+}
+
+std::optional<MeasureItem> measureItemOf(LONG lParam) {
+    const BYTE* bytes = block(lParam, kMeasureItemKind, kMeasureItemSize);
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    return MeasureItem{kitDecodeU16(bytes),
+                       kitDecodeU16(bytes + 2),
+                       kitDecodeU16(bytes + 4),
+                       kitDecodeU16(bytes + 6),
+                       kitDecodeU16(bytes + 8),
+                       DWORD(kitDecodeU16(bytes + 10)) | DWORD(kitDecodeU16(bytes + 12)) << 16};
+}
+
+bool setMeasuredItemHeight(LONG lParam, UINT height) {
+    std::size_t size = 0;
+    BYTE* bytes = FarReferenceTable::global().resolveBlock(FARREF(lParam), kMeasureItemKind, size);
+    if (bytes == nullptr || size < kMeasureItemSize) {
+        return false;
+    }
+    kitEncodeU16(bytes + 8, WORD(height));
+    return true;
 }
 
 std::optional<std::string> messageTextOf(LONG lParam) {

@@ -1,9 +1,10 @@
 // What a message's lParam points to, in the 16-bit layouts: a text, a notification header
 // (NMHDR: window, id, code; 6 bytes), an up-down notification (NM_UPDOWN: the header, position,
 // delta; 10 bytes) and an owner-draw request (DRAWITEMSTRUCT: control type, id, item, action,
-// state, window, device context, rectangle, item data; 26 bytes). The lParam holds a far
-// reference of the global table, of a kind for each layout, made by the sender for the span of
-// the call; a stale or foreign reference reads as nothing, and the message answers 0.
+// state, window, device context, rectangle, item data; 26 bytes) and its height question
+// (MEASUREITEMSTRUCT: control type, id, item, width, height, item data; 14 bytes). The lParam holds
+// a far reference of the global table, of a kind for each layout, made by the sender for the span
+// of the call; a stale or foreign reference reads as nothing, and the message answers 0.
 #pragma once
 
 #include "platform/win16/FarReferenceTable.h"
@@ -22,6 +23,7 @@ inline constexpr std::uint16_t kMessageTextKind = 0x4D54;
 inline constexpr std::uint16_t kNotifyHeaderKind = 0x4E48;
 inline constexpr std::uint16_t kDrawItemKind = 0x4449;
 inline constexpr std::uint16_t kHelpInfoKind = 0x4849;
+inline constexpr std::uint16_t kMeasureItemKind = 0x4D49;
 
 inline constexpr std::size_t kNotifyHeaderSize = 6;
 inline constexpr std::size_t kUpDownNotifySize = 10;
@@ -29,6 +31,7 @@ inline constexpr std::size_t kDrawItemSize = 26;
 // HELPINFO of WM_HELP: 0 cbSize (32), 4 context type, 6 control id, 8 item window, 10 context
 // id (32), 14 mouse position.
 inline constexpr std::size_t kHelpInfoSize = 18;
+inline constexpr std::size_t kMeasureItemSize = 14;
 
 struct RECT {
     INT16 left = 0;
@@ -76,6 +79,15 @@ struct HelpInfo {
     POINT mouse;
 };
 
+struct MeasureItem {
+    UINT controlType = 0;
+    UINT controlId = 0;
+    UINT itemId = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    DWORD itemData = 0;
+};
+
 // A far reference that lives while the object does: the sender's lParam for one call.
 class ScopedFarReference {
 public:
@@ -94,12 +106,16 @@ std::array<BYTE, kNotifyHeaderSize> notifyHeaderBytes(const NotifyHeader& header
 std::array<BYTE, kUpDownNotifySize> upDownNotifyBytes(const UpDownNotify& notify);
 std::array<BYTE, kDrawItemSize> drawItemBytes(const DrawItem& item);
 std::array<BYTE, kHelpInfoSize> helpInfoBytes(const HelpInfo& info);
+std::array<BYTE, kMeasureItemSize> measureItemBytes(const MeasureItem& item);
 
 // The record an lParam refers to; nothing for a stale or foreign reference or a block too short.
 std::optional<NotifyHeader> notifyHeaderOf(LONG lParam);
 std::optional<UpDownNotify> upDownNotifyOf(LONG lParam);
 std::optional<DrawItem> drawItemOf(LONG lParam);
 std::optional<HelpInfo> helpInfoOf(LONG lParam);
+std::optional<MeasureItem> measureItemOf(LONG lParam);
+// The answer of WM_MEASUREITEM: the height written into the record; false when stale.
+bool setMeasuredItemHeight(LONG lParam, UINT height);
 // The text an lParam refers to, read within its block up to a zero; nothing when stale.
 std::optional<std::string> messageTextOf(LONG lParam);
 // Copies a text into the buffer an lParam refers to, cut to the smaller of `capacity` and the

@@ -30,6 +30,9 @@ inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
 inline constexpr UINT WM_VKEYTOITEM = 0x002E;
+// An owner-drawn list asks its parent for the item height; lParam a far reference
+// (kMeasureItemKind) to the MEASUREITEMSTRUCT.
+inline constexpr UINT WM_MEASUREITEM = 0x002C;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
@@ -99,6 +102,7 @@ inline constexpr LONG LB_ERR = -1;
 inline constexpr WORD LBN_SELCHANGE = 1;
 inline constexpr WORD LBN_DBLCLK = 2;
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 
 // Combo boxes.
 inline constexpr UINT CB_LIMITTEXT = 0x0401;
@@ -173,8 +177,11 @@ inline constexpr UINT PSPCB_RELEASE = 1;
 inline constexpr UINT PSPCB_CREATE = 2;
 
 // Owner drawing.
+inline constexpr WORD ODT_LISTBOX = 2;
 inline constexpr WORD ODT_BUTTON = 4;
 inline constexpr WORD ODA_DRAWENTIRE = 1;
+inline constexpr WORD ODA_SELECT = 2;
+inline constexpr WORD ODS_SELECTED = 0x0001;
 inline constexpr WORD ODS_DISABLED = 0x0004;
 inline constexpr WORD ODS_FOCUS = 0x0010;
 

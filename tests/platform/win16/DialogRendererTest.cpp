@@ -1,5 +1,6 @@
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/Dialogs.h"
+#include "platform/win16/MessageRecords.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/MulDiv.h"
 #include "platform/win16/PngWriter.h"
@@ -23,8 +24,13 @@ namespace {
 constexpr COLORREF kOwnerDrawn = RGB(0xFF, 0, 0);
 constexpr COLORREF kFace = RGB(0xC0, 0xC0, 0xC0);
 
-// Owner-drawn controls are painted red on the context the message brings.
+// Owner-drawn controls are painted red on the context the message brings; owner-drawn list
+// items are 9 pixels high.
 BOOL paintingProcedure(HWND, UINT message, WORD, LONG lParam) {
+    if (message == WM_MEASUREITEM) {
+        setMeasuredItemHeight(lParam, 9);
+        return TRUE16;
+    }
     if (message == WM_DRAWITEM) {
         const std::optional<DrawItem> item = drawItemOf(lParam);
         if (item) {
@@ -115,6 +121,25 @@ int longestDarkRun(const Raster& raster, const RECT& r) {
         }
     }
     return longest;
+}
+
+TEST_F(DialogRenderer, AnOwnerDrawnListHasItsParentDrawEachItemInsideItsFrame) {
+    const HWND dialog = page(2000);
+    ASSERT_NE(dialog, 0);
+    const HWND list = GetDlgItem(dialog, 11553);
+    for (std::string text : {"a", "b", "c"}) {
+        ScopedFarReference reference(text.data(), kMessageTextKind, text.size() + 1);
+        ASSERT_GE(SendMessage(list, LB_ADDSTRING, 0, reference.lParam()), 0);
+    }
+    const Raster picture = renderWindow(dialog);
+    const RECT place = placeOf(dialog, 11553);
+    // Three items of 9 pixels from the frame's inside corner, the rest of the field white.
+    EXPECT_EQ(picture.pixel(INT16(place.left + 2), INT16(place.top + 2)), kOwnerDrawn);
+    EXPECT_EQ(picture.pixel(INT16(place.right - 3), INT16(place.top + 2 + 26)), kOwnerDrawn);
+    EXPECT_EQ(picture.pixel(INT16(place.left + 2), INT16(place.top + 2 + 27)),
+              RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_NE(picture.pixel(INT16(place.left + 1), INT16(place.top + 2)), kOwnerDrawn);
+    EXPECT_NE(picture.pixel(INT16(place.right - 2), INT16(place.top + 2)), kOwnerDrawn);
 }
 
 TEST_F(DialogRenderer, TheMnemonicIsUnderlinedAndTheFocusFramed) {

@@ -353,4 +353,24 @@ TEST(MessageRecords, LayoutsAreTheSixteenBitOnes) {
     EXPECT_EQ(FarReferenceTable::global().size(), before) << "the references end with their call";
 }
 
+TEST(MessageRecords, TheMeasureItemRecordTakesItsHeightBack) {
+    std::array<BYTE, kMeasureItemSize> bytes =
+        measureItemBytes(MeasureItem{ODT_LISTBOX, 11553, 3, 100, 13, 0x11223344});
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.end()),
+              hexBytes("02 00 21 2D 03 00 64 00 0D 00 44 33 22 11"));
+    {
+        ScopedFarReference reference(bytes.data(), kMeasureItemKind, bytes.size());
+        EXPECT_TRUE(setMeasuredItemHeight(reference.lParam(), 15));
+        EXPECT_EQ(measureItemOf(reference.lParam())->itemHeight, 15u);
+        EXPECT_EQ(measureItemOf(reference.lParam())->itemData, 0x11223344u);
+        ScopedFarReference shortBlock(bytes.data(), kMeasureItemKind, 13);
+        EXPECT_FALSE(measureItemOf(shortBlock.lParam()));
+        EXPECT_FALSE(setMeasuredItemHeight(shortBlock.lParam(), 9));
+        ScopedFarReference other(bytes.data(), kDrawItemKind, bytes.size());
+        EXPECT_FALSE(setMeasuredItemHeight(other.lParam(), 9));
+    }
+    EXPECT_EQ(bytes[8], 15);
+    EXPECT_FALSE(setMeasuredItemHeight(0x7FFF0001, 9));
+}
+
 } // namespace
