@@ -571,6 +571,26 @@ inline constexpr std::int32_t kEdgeToEdgeOfferedId = 444; // 0x1BC
 // The document driver's device tree: the value copied into the job hook's begin block.
 inline constexpr std::int32_t kJobHookSettingId = 434; // 0x1B2
 
+// The layout and paper-source options of the sheet: the booklet's sheet paper (a paper size id)
+// and the device data's per-paper booklet choice lists; the last paper-source choice made and
+// two paper-source flags only read.
+inline constexpr std::int32_t kBookletPaperId = 280;       // 0x118
+inline constexpr std::int32_t kBookletChoiceListsId = 909; // 0x38D
+inline constexpr std::int32_t kLastSourceChoiceId = 923;   // 0x39B
+inline constexpr std::int32_t kSourceFlagId = 320;         // 0x140
+inline constexpr std::int32_t kSourceMarkId = 922;         // 0x39A
+// UI-state entries of these options: restriction states (0 normal, 1 disabled, 2 hidden) and
+// the page range whose paper source is edited (0 first page, 1 other pages, 2 back cover, 3
+// front cover, 4 last page).
+inline constexpr std::int32_t kDuplexStateId = 0x4000001B;
+inline constexpr std::int32_t kPagesPerSheetStateId = 0x40000023;
+inline constexpr std::int32_t kBookletStateId = 0x40000027;
+inline constexpr std::int32_t kFirstSourceStateId = 0x4000003F;
+inline constexpr std::int32_t kOtherSourceStateId = 0x40000040;
+inline constexpr std::int32_t kSourceRangeId = 0x40000041;
+inline constexpr std::int32_t kCopiesStateId = 0x4000007E;
+inline constexpr std::int32_t kSourceDisabledStateId = 0x40000091;
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;
