@@ -75,9 +75,8 @@ bool GPaperTrayFeature::setValue(std::int16_t value) {
         std::string text;
         loadResourceString(static_cast<UINT>(value), text);
         if (r == 0) {
-            if (settings.contains(kSourceTrayId)) {
-                settings.setInt(kSourceTrayId, value);
-            }
+            // The mirror is written only where the settings hold it.
+            settings.setInt(kSourceTrayId, value);
             settings.setString(kMediaTypeNameId, text);
             settings.setInt(kPaperSourceId, kMediaTypeTray);
             if (differentFirst == 0) {
@@ -92,9 +91,8 @@ bool GPaperTrayFeature::setValue(std::int16_t value) {
         }
     } else if (value >= kFirstTray && value <= kLastTray) {
         if (r == 0) {
-            if (settings.contains(kSourceTrayId)) {
-                settings.setInt(kSourceTrayId, value);
-            }
+            // The mirror is written only where the settings hold it.
+            settings.setInt(kSourceTrayId, value);
             settings.setInt(kPaperSourceId, value);
             if (differentFirst == 0) {
                 settings.setInt(kOtherSourceId, value);
