@@ -48,18 +48,23 @@ std::int16_t GPaperTrayFeature::range() const {
     return settingValue(kSourceRangeId);
 }
 
-std::int16_t GPaperTrayFeature::value() {
+std::int16_t GPaperTrayFeature::backCoverTray() {
     GSettingsAccessor settings = owner().settingsAccessor();
+    const std::int32_t first = intOf(settings, kPaperSourceId);
+    const std::int32_t back = intOf(settings, kBackCoverSourceId);
+    if (first != back && intOf(settings, kBackCoverChoiceId) == 1) {
+        // The back cover follows the first page.
+        settings.setInt(kBackCoverSourceId, first);
+        return static_cast<std::int16_t>(first);
+    }
+    return static_cast<std::int16_t>(back);
+}
+
+std::int16_t GPaperTrayFeature::value() {
+    const GSettingsAccessor settings = owner().settingsAccessor();
     const std::int16_t r = range();
     if (r == 2) {
-        const std::int32_t first = intOf(settings, kPaperSourceId);
-        const std::int32_t back = intOf(settings, kBackCoverSourceId);
-        if (first != back && intOf(settings, kBackCoverChoiceId) == 1) {
-            // The back cover follows the first page.
-            settings.setInt(kBackCoverSourceId, first);
-            return static_cast<std::int16_t>(first);
-        }
-        return static_cast<std::int16_t>(back);
+        return backCoverTray();
     }
     // Ranges 3 and 4 read their own trays; an unknown range the first page's.
     const std::size_t index =
@@ -103,7 +108,7 @@ bool GPaperTrayFeature::setValue(std::int16_t value) {
         } else {
             const std::int32_t backCover = intOf(settings, kBackCoverChoiceId);
             settings.setInt(kBackCoverSourceId,
-                            backCover == 0 || backCover == 1 ? this->value() : value);
+                            backCover == 0 || backCover == 1 ? backCoverTray() : value);
         }
     }
     return settings.setInt(kLastSourceChoiceId, value);

@@ -33,4 +33,9 @@ public:
     bool isKey922Set() const;
     // The form-to-tray table assigns some tray or media type.
     bool hasFormAssignments() const;
+
+private:
+    // The back cover's tray, set to the first page's while the back cover follows it (920 is
+    // 1); what a tray choice outside the first two ranges keeps in 921.
+    std::int16_t backCoverTray();
 };

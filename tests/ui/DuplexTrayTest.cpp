@@ -163,6 +163,17 @@ TEST_F(PaperTrayTest, EachRangeReadsAndWritesItsOwnKeys) {
         EXPECT_EQ(text(mediaKey), "Folia") << range;
         EXPECT_EQ(setting(trayKey), 19) << range;
     }
+    // A tray for the front cover goes to the back cover's key, as in range 2; the front
+    // cover's own tray stays.
+    setRange(3);
+    setSetting(kBackCoverChoiceId, 2);
+    tray.setValue(4);
+    EXPECT_EQ(setting(kBackCoverSourceId), 4);
+    EXPECT_EQ(setting(kFrontCoverSourceId), 19);
+    EXPECT_EQ(tray.value(), 19);
+    setSetting(kBackCoverChoiceId, 1);
+    tray.setValue(1);
+    EXPECT_EQ(setting(kBackCoverSourceId), 7) << "the back cover follows the first page";
     setRange(1);
     tray.setValue(4);
     EXPECT_EQ(setting(kOtherSourceId), 4);
