@@ -227,13 +227,12 @@ std::int16_t GJobFontStore::saveToFile(const std::string& name, const std::strin
     if (hostFile.empty()) {
         return 0;
     }
-    KitBinaryFile file(hostFile, KitBinaryFile::Mode::Create);
+    // Thousands of small values: buffered, not flushed one by one. Every write still meets the
+    // faults of a full disk, and the flush below fails the save when the rest cannot go out.
+    KitBinaryFile file(hostFile, KitBinaryFile::Mode::Create, KitBinaryFile::Access::Buffered);
     if (!file.isOpen()) {
         return 0;
     }
-    // Thousands of small values: buffered, not flushed one by one. Every write still meets the
-    // faults of a full disk, and the flush below fails the save when the rest cannot go out.
-    file.setWriteThrough(false);
     const bool switchedOff = failingSave != 0 && ++savesCounted == failingSave;
     std::int16_t answer = switchedOff ? 0 : saveTo(file);
     if (!file.flush()) {

@@ -1,6 +1,6 @@
 // Byte buffers of the font caches' stored forms: written as one run, and read back into a
-// new buffer that grows with the bytes that actually arrive, so that a stored length beyond
-// the input never allocates more than the input holds.
+// new buffer; a long one grows with the bytes that actually arrive, so that a stored length
+// beyond the input never allocates more than a chunk beyond what the input holds.
 #pragma once
 
 #include <algorithm>
@@ -18,9 +18,22 @@ template <class Out> void putBytes(Out& out, const std::uint8_t* bytes, std::uin
 }
 
 // A new buffer of length bytes read from the input (the caller frees it with delete[]), or
-// null with the input failed when the input ends first or memory runs out.
+// null with the input failed when the input ends first or memory runs out. A run of up to one
+// chunk is read straight into its buffer; a longer one grows chunk by chunk first.
 template <class In> std::uint8_t* getBytes(In& in, std::uint32_t length) {
     constexpr std::uint32_t kChunk = 64 * 1024;
+    if (length <= kChunk) {
+        auto* buffer = new (std::nothrow) std::uint8_t[length == 0 ? 1 : length];
+        if (buffer == nullptr) {
+            in.setFailed();
+            return nullptr;
+        }
+        if (!getRun(in, buffer, length)) {
+            delete[] buffer;
+            return nullptr;
+        }
+        return buffer;
+    }
     std::vector<std::uint8_t> bytes;
     try {
         while (bytes.size() < length) {
@@ -34,7 +47,7 @@ template <class In> std::uint8_t* getBytes(In& in, std::uint32_t length) {
         in.setFailed();
         return nullptr;
     }
-    auto* buffer = new (std::nothrow) std::uint8_t[length == 0 ? 1 : length];
+    auto* buffer = new (std::nothrow) std::uint8_t[length];
     if (buffer == nullptr) {
         in.setFailed();
         return nullptr;

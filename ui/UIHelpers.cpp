@@ -122,13 +122,17 @@ void freeResourceModule() {
     }
 }
 
-std::int16_t uiMessageBox(platform::HWND owner, const char* text, const char* caption, UINT type) {
+bool resourceModuleReadsRightToLeft() {
     std::uint16_t codePage = 0;
     if (resourceInstance() != 0) {
         const GFileVersionInfo version(resourceInstance());
         codePage = version.isLoaded() ? version.translation().codePage : 0;
     }
-    if (codePage == kHebrewCodePage || codePage == kArabicCodePage) {
+    return codePage == kHebrewCodePage || codePage == kArabicCodePage;
+}
+
+std::int16_t uiMessageBox(platform::HWND owner, const char* text, const char* caption, UINT type) {
+    if (resourceModuleReadsRightToLeft()) {
         if (const LONG answer = rightToLeftMessageBox(owner, text, caption, type)) {
             return std::int16_t(answer);
         }

@@ -28,6 +28,10 @@ std::uint16_t loadResourceModule(const std::string& moduleName);
 // Lowers the use count; the last call frees the module. Nothing at count 0.
 void freeResourceModule();
 
+// Whether the loaded resource module's version block names code page 1255 or 1256 (Hebrew,
+// Arabic); false without a loaded module.
+bool resourceModuleReadsRightToLeft();
+
 // A message box over the owner. When the resource module's version block names code page
 // 1255 or 1256 (Hebrew, Arabic) the 32-bit box is shown through the generic thunks, right
 // aligned with right-to-left reading; else, or when that path cannot be set up, the 16-bit box

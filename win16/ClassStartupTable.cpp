@@ -19,6 +19,7 @@
 #include "postscript/PostScriptClasses.h"
 #include "raster/color/ColorNodeTypes.h"
 #include "raster/pipeline/RasterClasses.h"
+#include "ui/plugin/UiClasses.h"
 
 namespace {
 // The libraries' class rows in start-up order. The registry keeps the first creator of a
@@ -42,8 +43,9 @@ namespace {
 // - driver/PostScriptHeaderSeam: the PostScript writer (postscript/);
 // - driver/TimedDialogSeam (the timed dialog of the dialogs library) and
 //   driver/PropertySheetSeam (the dialogs' sheet launcher, and UI_CONFIGTOSETTINGS over the UI
-//   extension modules): the UI plug-in library (ui/plugin/), by a row of its own after the
-//   configuration's. Until that row is here, their recorders answer and no sheet is shown.
+//   extension modules): the UI plug-in library (ui/plugin/), by its row after the
+//   configuration's (uiClassRows). It installs the timed dialog today; until it installs the
+//   launcher too, the sheet seam's recorder answers and no sheet is shown.
 // The font seams (driver/FontFilePoolSeam, the job font store, driver/MassStorageFonts) are
 // filled in place by fonts/, which lies below driver/.
 // The seams of this library (win16/ManualDuplexSeam, DibTransferSeam, RasterEngineSeam) sit
@@ -73,6 +75,7 @@ const StartupEntry startupTable[] = {
     {driverClassRows},
     {filtersClassRows, installFiltersSeams, removeFiltersSeams},
     {configClassRows},
+    {uiClassRows, installUiSeams, removeUiSeams},
 };
 } // namespace
 

@@ -36,10 +36,20 @@ KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode, Access access) 
     }
     if (disk_ == nullptr) {
         failed_ = true;
-    } else if (access == Access::Image && !loadImage()) {
+    } else if (access == Access::Image &&
+               // The image is the buffer: its whole read and each write-back of its changed
+               // bytes go to the disk as one call, not in stream-buffer pieces.
+               (std::setvbuf(disk_, nullptr, _IONBF, 0) != 0 || !loadImage())) {
         std::fclose(disk_);
         disk_ = nullptr;
         failed_ = true;
+    } else if (access == Access::Buffered) {
+        constexpr std::size_t kStreamBuffer = 128 * 1024;
+        streamBuffer_.reset(new (std::nothrow) char[kStreamBuffer]);
+        if (streamBuffer_ != nullptr) {
+            std::setvbuf(disk_, streamBuffer_.get(), _IOFBF, kStreamBuffer);
+        }
+        writeThrough_ = false;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
         // when the file is closed. For files whose many small seeks and writes would each cost
         // a system call: the record stores.
         Image,
+        // Through the C library's stream with a buffer large enough for a font file's bytes,
+        // and not written through: for a file written start to end by a writer that flushes at
+        // its own steps, so that its thousands of small values reach the disk in a few calls.
+        Buffered,
     };
 
     // A file in memory holding the given bytes, positioned at the start.
@@ -142,6 +147,8 @@ private:
     std::size_t dirtyFrom_ = SIZE_MAX;
     std::size_t dirtyTo_ = 0;
     std::FILE* disk_ = nullptr;
+    // The stream's buffer of a Buffered file; it outlives the stream (closed in the destructor).
+    std::unique_ptr<char[]> streamBuffer_;
     bool lastWasWrite_ = false;
     bool failed_ = false;
     bool eof_ = false;

@@ -6,16 +6,54 @@ long KitStoreTable::find(const void* object) const {
     if (object == nullptr) {
         return 0;
     }
-    auto it = indices_.find(object);
-    return it == indices_.end() ? -1 : it->second;
+    if (slots_.empty()) {
+        return -1;
+    }
+    const Slot& slot = slots_[slotOf(object)];
+    return slot.object == nullptr ? -1 : slot.index;
 }
 
 bool KitStoreTable::add(const void* object) {
     if (next_ > 0xFFFF) {
         return false;
     }
-    indices_.emplace(object, static_cast<std::uint16_t>(next_++));
+    const auto index = static_cast<std::uint16_t>(next_++);
+    if (object == nullptr) {
+        return true;
+    }
+    // At most half the slots taken, so that a search meets a free slot soon.
+    if ((entered_ + 1) * 2 > slots_.size()) {
+        grow();
+    }
+    Slot& slot = slots_[slotOf(object)];
+    if (slot.object == nullptr) {
+        slot = {object, index};
+        ++entered_;
+    }
     return true;
+}
+
+std::size_t KitStoreTable::slotOf(const void* object) const {
+    // Fibonacci hashing of the address: its low bits are alignment, the high bits of the
+    // product mix them all.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(
+                         (reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> 32) &
+                     mask;
+    while (slots_[at].object != nullptr && slots_[at].object != object) {
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+void KitStoreTable::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+        if (slot.object != nullptr) {
+            slots_[slotOf(slot.object)] = slot;
+        }
+    }
 }
 
 KitRestoreTable::KitRestoreTable() {

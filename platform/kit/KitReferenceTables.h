@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class KitCollectable;
@@ -22,7 +21,17 @@ public:
     int depth = 0;
 
 private:
-    std::unordered_map<const void*, std::uint16_t> indices_;
+    // An object and its index, in a table of open addressing (a free slot holds no object):
+    // the objects of one store are entered in a few growths of one array, not a node each.
+    struct Slot {
+        const void* object = nullptr;
+        std::uint16_t index = 0;
+    };
+    // The slot holding the object, or the free slot where it would go.
+    std::size_t slotOf(const void* object) const;
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t entered_ = 0;
     std::uint32_t next_ = 1;
 };
 

@@ -26,6 +26,8 @@ constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
 constexpr COLORREF kScrollTrack = RGB(0xE0, 0xE0, 0xE0);
 
+} // namespace
+
 HFONT makeDialogFont() {
     std::array<BYTE, kLogFontSize> logical{};
     logical[0] = BYTE(kFontHeight & 0xFF);
@@ -37,6 +39,8 @@ HFONT makeDialogFont() {
     std::copy(face.begin(), face.end(), logical.begin() + kFaceNameOffset);
     return CreateFontIndirect(logical.data(), logical.size());
 }
+
+namespace {
 
 // A text with its mnemonic: the characters shown and the index of the one underlined (-1: none).
 struct Label {
@@ -479,7 +483,8 @@ void drawWindow(HWND window, HBITMAP bitmap, POINT at, HFONT font, Palette& pale
     before.emplace_back(window, windowSurface(window));
     setWindowSurface(window, WindowSurface{bitmap, at});
     const HDC dc = windowDC(window, bitmap, at.x, at.y);
-    SelectObject(dc, font);
+    const HANDLE16 own = liveWindow(window)->font;
+    SelectObject(dc, own != 0 ? own : font);
     ControlPainter(window, dc, palette).paint();
     ReleaseDC(window, dc);
     // A dropped combo box lies over the controls below it: drawn last.

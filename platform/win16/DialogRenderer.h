@@ -13,6 +13,9 @@
 
 namespace platform {
 
+// The dialog font (8 points of DejaVu Sans, the east European character set), new: each dialog
+// gives one to its controls (WM_SETFONT), pictures draw with it where a window has none.
+HFONT makeDialogFont();
 // The window's client area; an empty raster for a window that is not live or has no area.
 Raster renderWindow(HWND window);
 // The picture written as a PNG file; false when there is none or it cannot be written.

@@ -1,6 +1,8 @@
 #include "platform/win16/Dialogs.h"
 
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/DialogPictures.h"
+#include "platform/win16/DialogRenderer.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Modules.h"
@@ -84,6 +86,8 @@ HWND makeDialog(const BYTE* bytes, std::size_t size, HWND parent, DLGPROC proced
         return 0;
     }
     liveWindow(dialog)->isDialog = true;
+    const HFONT font = makeDialogFont();
+    liveWindow(dialog)->ownedFont = font;
     for (const DialogItemTemplate& item : parsed->items) {
         WindowCreation control;
         control.className = item.className;
@@ -92,7 +96,7 @@ HWND makeDialog(const BYTE* bytes, std::size_t size, HWND parent, DLGPROC proced
         control.rectangle = pixelRectangle(item.x, item.y, item.cx, item.cy);
         control.parent = dialog;
         control.id = item.id;
-        createWindow(control);
+        SendMessage(createWindow(control), WM_SETFONT, font, 0);
     }
     const HWND focus = firstTabStop(dialog);
     if (SendMessage(dialog, WM_INITDIALOG, focus, parameter) != 0 && focus != 0) {

@@ -61,6 +61,28 @@ std::array<BYTE, kDrawItemSize> drawItemBytes(const DrawItem& item) {
     return bytes;
 }
 
+std::array<BYTE, kHelpInfoSize> helpInfoBytes(const HelpInfo& info) {
+    std::array<BYTE, kHelpInfoSize> bytes{};
+    kitEncodeU32(bytes.data(), kHelpInfoSize);
+    kitEncodeU16(bytes.data() + 4, WORD(info.contextType));
+    kitEncodeU16(bytes.data() + 6, WORD(info.controlId));
+    kitEncodeU16(bytes.data() + 8, info.item);
+    kitEncodeU32(bytes.data() + 10, info.contextId);
+    kitEncodeU16(bytes.data() + 14, WORD(info.mouse.x));
+    kitEncodeU16(bytes.data() + 16, WORD(info.mouse.y));
+    return bytes;
+}
+
+std::optional<HelpInfo> helpInfoOf(LONG lParam) {
+    const BYTE* bytes = block(lParam, kHelpInfoKind, kHelpInfoSize);
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    return HelpInfo{INT16(kitDecodeU16(bytes + 4)), INT16(kitDecodeU16(bytes + 6)),
+                    kitDecodeU16(bytes + 8), kitDecodeU32(bytes + 10),
+                    POINT{INT16(kitDecodeU16(bytes + 14)), INT16(kitDecodeU16(bytes + 16))}};
+}
+
 std::optional<NotifyHeader> notifyHeaderOf(LONG lParam) {
     const BYTE* bytes = block(lParam, kNotifyHeaderKind, kNotifyHeaderSize);
     if (bytes == nullptr) {

@@ -21,10 +21,14 @@ namespace platform {
 inline constexpr std::uint16_t kMessageTextKind = 0x4D54;
 inline constexpr std::uint16_t kNotifyHeaderKind = 0x4E48;
 inline constexpr std::uint16_t kDrawItemKind = 0x4449;
+inline constexpr std::uint16_t kHelpInfoKind = 0x4849;
 
 inline constexpr std::size_t kNotifyHeaderSize = 6;
 inline constexpr std::size_t kUpDownNotifySize = 10;
 inline constexpr std::size_t kDrawItemSize = 26;
+// HELPINFO of WM_HELP: 0 cbSize (32), 4 context type, 6 control id, 8 item window, 10 context
+// id (32), 14 mouse position.
+inline constexpr std::size_t kHelpInfoSize = 18;
 
 struct RECT {
     INT16 left = 0;
@@ -64,6 +68,14 @@ struct DrawItem {
     DWORD itemData = 0;
 };
 
+struct HelpInfo {
+    INT16 contextType = 0;
+    INT16 controlId = 0;
+    HWND item = 0;
+    DWORD contextId = 0;
+    POINT mouse;
+};
+
 // A far reference that lives while the object does: the sender's lParam for one call.
 class ScopedFarReference {
 public:
@@ -81,11 +93,13 @@ private:
 std::array<BYTE, kNotifyHeaderSize> notifyHeaderBytes(const NotifyHeader& header);
 std::array<BYTE, kUpDownNotifySize> upDownNotifyBytes(const UpDownNotify& notify);
 std::array<BYTE, kDrawItemSize> drawItemBytes(const DrawItem& item);
+std::array<BYTE, kHelpInfoSize> helpInfoBytes(const HelpInfo& info);
 
 // The record an lParam refers to; nothing for a stale or foreign reference or a block too short.
 std::optional<NotifyHeader> notifyHeaderOf(LONG lParam);
 std::optional<UpDownNotify> upDownNotifyOf(LONG lParam);
 std::optional<DrawItem> drawItemOf(LONG lParam);
+std::optional<HelpInfo> helpInfoOf(LONG lParam);
 // The text an lParam refers to, read within its block up to a zero; nothing when stale.
 std::optional<std::string> messageTextOf(LONG lParam);
 // Copies a text into the buffer an lParam refers to, cut to the smaller of `capacity` and the

@@ -1,5 +1,6 @@
 #include "platform/win16/WindowFunctions.h"
 
+#include "platform/win16/ApplicationDC.h"
 #include "platform/win16/Controls.h"
 #include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
@@ -249,7 +250,11 @@ BOOL DestroyWindow(HWND window) {
     if (liveWindow(window) == nullptr) {
         return FALSE16;
     }
+    const HANDLE16 font = liveWindow(window)->ownedFont;
     destroyTree(window);
+    if (font != 0) {
+        DeleteObject(font);
+    }
     return TRUE16;
 }
 
@@ -273,6 +278,11 @@ LONG DefWindowProc(HWND window, UINT message, WORD wParam, LONG lParam) {
         return copyMessageText(w->text, lParam, wParam);
     case WM_GETTEXTLENGTH:
         return LONG(w->text.size());
+    case WM_SETFONT:
+        w->font = wParam;
+        return 0;
+    case WM_GETFONT:
+        return w->font;
     default:
         return 0;
     }

@@ -53,6 +53,8 @@ struct WindowRecord {
     std::map<INT16, LONG> longs;
     ControlState control;
     bool invalid = false;
+    HANDLE16 font = 0;                // WM_SETFONT's; 0 for the system font
+    HANDLE16 ownedFont = 0;           // a dialog's font, deleted with it
     bool takesPostedMessages = false; // made by createWindow
     // A dialog's: made from a template, ended by EndDialog with its result.
     bool isDialog = false;

@@ -25,7 +25,11 @@ inline constexpr UINT WM_CTLCOLOR = 0x0019;
 // A device mode changed; lParam is a far reference (kMessageTextKind) to the device name.
 inline constexpr UINT WM_DEVMODECHANGE = 0x001B;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+// wParam the font (0: the system font); WM_GETFONT answers it.
+inline constexpr UINT WM_SETFONT = 0x0030;
+inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_DRAWITEM = 0x002B;
+inline constexpr UINT WM_VKEYTOITEM = 0x002E;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
@@ -34,8 +38,10 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_USER = 0x0400;
 
 // Buttons.
@@ -180,12 +186,14 @@ inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
 
 // Window longs: the dialog's (DWL_) and every window's (GWL_, GWW_).
 inline constexpr INT16 DWL_MSGRESULT = 0;
 inline constexpr INT16 DWL_DLGPROC = 4;
 inline constexpr INT16 DWL_USER = 8;
 inline constexpr INT16 GWL_STYLE = -16;
+inline constexpr INT16 GWL_EXSTYLE = -20;
 inline constexpr INT16 GWW_ID = -12;
 
 // ShowWindow, GetWindow, WinHelp and TrackPopupMenu.
@@ -195,6 +203,8 @@ inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_CHILD = 5;
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr UINT HELP_QUIT = 0x0002;
+inline constexpr UINT HELP_CONTEXTMENU = 0x000A;
+inline constexpr UINT HELP_WM_HELP = 0x000C;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;

@@ -63,7 +63,8 @@ TEST(KitBinaryFile, MemoryWriteInsideAndPastTheEnd) {
 }
 
 TEST(KitBinaryFile, DiskFileCreatesReopensAndTruncates) {
-    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image}) {
+    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image,
+                              KitBinaryFile::Access::Buffered}) {
         SCOPED_TRACE(static_cast<int>(access));
         std::string name = ::testing::TempDir() + "kit_binary_file_test.bin";
         std::remove(name.c_str());
@@ -107,7 +108,8 @@ TEST(KitBinaryFile, DiskFileCreatesReopensAndTruncates) {
 }
 
 TEST(KitBinaryFile, ADiskWriteThatDoesNotReachTheFileFailsAtOnce) {
-    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image}) {
+    for (const auto access : {KitBinaryFile::Access::Direct, KitBinaryFile::Access::Image,
+                              KitBinaryFile::Access::Buffered}) {
         SCOPED_TRACE(static_cast<int>(access));
         std::string name = ::testing::TempDir() + "kit_binary_file_full.bin";
         std::remove(name.c_str());
@@ -123,6 +125,26 @@ TEST(KitBinaryFile, ADiskWriteThatDoesNotReachTheFileFailsAtOnce) {
         EXPECT_EQ(file.size(), 4) << "the earlier write reached the file, the failed one nothing";
         std::remove(name.c_str());
     }
+}
+
+// A buffered file keeps thousands of small values in its stream buffer until the flush.
+TEST(KitBinaryFile, ABufferedFileReachesTheDiskAtTheFlush) {
+    const std::string name = ::testing::TempDir() + "kit_binary_file_buffered.bin";
+    std::remove(name.c_str());
+    const auto onDisk = [&name] {
+        return KitBinaryFile(name, KitBinaryFile::Mode::ReadOnly).size();
+    };
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::Create, KitBinaryFile::Access::Buffered);
+        ASSERT_TRUE(file.isOpen());
+        for (std::uint32_t i = 0; i < 10000; ++i) {
+            ASSERT_TRUE(file.writeU32(i));
+        }
+        EXPECT_EQ(onDisk(), 0);
+        EXPECT_TRUE(file.flush());
+        EXPECT_EQ(onDisk(), 40000);
+    }
+    std::remove(name.c_str());
 }
 
 // An image goes to disk at a flush and at the close, and at every write when written through.

@@ -1,0 +1,13 @@
+// The UI plug-in's row of the class start-up table: no persistent classes of its own yet, and
+// the seams the driver core holds for the user interface.
+#pragma once
+
+#include <span>
+
+#include "platform/kit/KitClassRegistry.h"
+
+std::span<const KitClassRow> uiClassRows();
+// Installs the dialogs' timed dialog into the driver core's seam; the removal puts the seam's
+// own answer back.
+void installUiSeams();
+void removeUiSeams();
