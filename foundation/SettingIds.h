@@ -57,8 +57,6 @@ inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
 // UI state: the media of the custom paper size last looked up (the guardian keeps it).
 inline constexpr std::int32_t kCustomMediaEntryId = 0x40000017;
-// UI state of the paper size controls: non-zero disables the size and hides the custom sizes.
-inline constexpr std::int32_t kPaperSizeStateId = 0x40000041;
 // UI state: non-zero disables the button that opens the custom paper size dialog.
 inline constexpr std::int32_t kCustomSizeButtonStateId = 0x40000039;
 // The quick-set pool: the composite of the named setting sets.
@@ -589,7 +587,8 @@ inline constexpr std::int32_t kJobHookSettingId = 434; // 0x1B2
 inline constexpr std::int32_t kLastChosenSourceId = 923; // 0x39B
 
 // UI-state subtree (kUIStateId): the page part the paper page edits (0 first page, 1 other
-// pages, 2 back cover, 3 front cover, 4 last page).
+// pages, 2 back cover, 3 front cover, 4 last page). Any part but the first disables the paper
+// size and hides the custom sizes.
 inline constexpr std::int32_t kPagePartChoiceId = 0x40000041;
 // UI-state: restriction states of the source list, overall and per page part.
 inline constexpr std::int32_t kSourceListStateId = 0x40000091;
@@ -601,6 +600,17 @@ inline constexpr std::int32_t kFrontCoverSourceStateId = 0x400000B8;
 // UI-state: the restriction state of the media-type list and its conflict message id.
 inline constexpr std::int32_t kMediaTypeListStateId = 0x40000071;
 inline constexpr std::int32_t kMediaTypeListMessageId = 0x40000072;
+
+// The layout and paper-source options of the sheet: the booklet's sheet paper (a paper size id)
+// and the device data's per-paper booklet choice lists; two paper-source flags only read.
+inline constexpr std::int32_t kBookletChoiceListsId = 909; // 0x38D
+inline constexpr std::int32_t kSourceFlagId = 320;         // 0x140
+inline constexpr std::int32_t kSourceMarkId = 922;         // 0x39A
+// UI-state entries of these options: restriction states (0 normal, 1 disabled, 2 hidden).
+inline constexpr std::int32_t kDuplexStateId = 0x4000001B;
+inline constexpr std::int32_t kPagesPerSheetStateId = 0x40000023;
+inline constexpr std::int32_t kBookletStateId = 0x40000027;
+inline constexpr std::int32_t kCopiesStateId = 0x4000007E;
 
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.

@@ -99,7 +99,7 @@ void GCustomFeature::setLimitFromMedia(GCustomMediaSize& size, std::int16_t pape
 }
 
 std::int16_t GCustomFeature::uiState() {
-    return owner().uiStateAccessor().getIntOr(kPaperSizeStateId, 0) != 0 ? 2 : 0;
+    return owner().uiStateAccessor().getIntOr(kPagePartChoiceId, 0) != 0 ? 2 : 0;
 }
 
 bool GCustomFeature::isEnabled() {

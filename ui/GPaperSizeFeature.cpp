@@ -68,7 +68,7 @@ bool systemUsesInches() {
 GPaperSizeFeature::GPaperSizeFeature(GGuardian& owner) : GValueFeature(owner, kPaperSizeId) {}
 
 std::int16_t GPaperSizeFeature::uiState() {
-    return owner().uiStateAccessor().getIntOr(kPaperSizeStateId, 0) != 0 ? 1 : 0;
+    return owner().uiStateAccessor().getIntOr(kPagePartChoiceId, 0) != 0 ? 1 : 0;
 }
 
 bool GPaperSizeFeature::wasChanged() {

@@ -217,7 +217,7 @@ TEST_F(CustomFeature, TheStates) {
     GCustomFeature custom(sheet.guardian());
     EXPECT_EQ(custom.uiState(), 0);
     EXPECT_TRUE(custom.isEnabled());
-    sheet.guardian().uiStateAccessor().setInt(kPaperSizeStateId, 1);
+    sheet.guardian().uiStateAccessor().setInt(kPagePartChoiceId, 1);
     sheet.guardian().uiStateAccessor().setInt(kCustomSizeButtonStateId, 1);
     EXPECT_EQ(custom.uiState(), 2);
     EXPECT_FALSE(custom.isEnabled());

@@ -224,7 +224,7 @@ TEST_F(PaperSizeFeature, AnUnsetUnitIsTheSystems) {
 TEST_F(PaperSizeFeature, TheStateAndWhatCountsAsAChange) {
     GPaperSizeFeature paper(sheet.guardian());
     EXPECT_EQ(paper.uiState(), 0);
-    sheet.guardian().uiStateAccessor().setInt(kPaperSizeStateId, 1);
+    sheet.guardian().uiStateAccessor().setInt(kPagePartChoiceId, 1);
     EXPECT_EQ(paper.uiState(), 1);
     sheet.guardian().beginChanges(kBatchWindow);
     EXPECT_FALSE(paper.wasChanged());

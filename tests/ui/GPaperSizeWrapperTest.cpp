@@ -134,10 +134,10 @@ TEST_F(PaperSizeWrapper, ARightToLeftDialogPutsTheMnemonicAfterTheX) {
 
 TEST_F(PaperSizeWrapper, AReadOnlySheetOrDisabledSizeLeavesTheUnit) {
     attach();
-    sheet.guardian().uiStateAccessor().setInt(kPaperSizeStateId, 1);
+    sheet.guardian().uiStateAccessor().setInt(kPagePartChoiceId, 1);
     EXPECT_EQ(wrapper_->onMessage(WM_LBUTTONDOWN, 1, 0), 1);
     EXPECT_EQ(setting(kSizeUnitId), 1);
-    sheet.guardian().uiStateAccessor().setInt(kPaperSizeStateId, 0);
+    sheet.guardian().uiStateAccessor().setInt(kPagePartChoiceId, 0);
     EXPECT_EQ(wrapper_->onMessage(WM_LBUTTONDOWN, 1, 0), 1);
     EXPECT_EQ(setting(kSizeUnitId), 2);
 }
