@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-class GTray;
-
 class GMarbonisPaperTrayFeature : public GValueFeature {
 public:
     // The highest tray value the list writes to a part.
@@ -29,7 +27,4 @@ public:
     // The trays listed (ids, and names when asked for); false and empty lists when the
     // configuration has no device list.
     bool trayList(std::vector<std::int16_t>& ids, std::vector<std::string>* names);
-
-private:
-    std::string trayName(const GTray& tray) const;
 };

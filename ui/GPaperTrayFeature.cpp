@@ -1,15 +1,13 @@
 #include "ui/GPaperTrayFeature.h"
 
 #include "foundation/GValueAttribute.h"
-#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "media/GFormToTrayDatabase.h"
-#include "media/GPaperHandlingDevice.h"
-#include "media/GTray.h"
 #include "ui/ChoiceLabels.h"
 #include "ui/GGuardian.h"
 #include "ui/GSettingsAccessor.h"
+#include "ui/InstalledTrays.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -160,63 +158,7 @@ bool GPaperTrayFeature::hasFormAssignments() const {
 
 bool GPaperTrayFeature::trayList(std::vector<std::int16_t>& trays,
                                  std::vector<std::string>* names) {
-    const GSettingsAccessor device = owner().deviceDataAccessor();
-    const MPersistent* devices = findSetting(device.composite(), kPaperHandlingDevicesId);
-    if (devices == nullptr) {
-        return false;
-    }
-    // The trays of the installed input devices, in device order.
-    std::vector<const GTray*> installed;
-    forEachMember(devices, [&](const MPersistent& member) {
-        if (member.isA() != GPaperHandlingDevice::kClassId) {
-            return;
-        }
-        const auto& unit = static_cast<const GPaperHandlingDevice&>(member);
-        if (unit.id() != GPaperHandlingDevice::kInputDevice || unit.isInstalled() == 0) {
-            return;
-        }
-        forEachMember(&unit, [&](const MPersistent& tray) {
-            if (tray.isA() == GTray::kClassId) {
-                installed.push_back(static_cast<const GTray*>(&tray));
-            }
-        });
-    });
-    const auto append = [&](const GTray& tray) {
-        trays.push_back(tray.id());
-        if (names == nullptr) {
-            return;
-        }
-        std::string name;
-        if (tray.displayString().resourceId() > 0) {
-            loadResourceString(static_cast<UINT>(tray.displayString().resourceId()), name);
-        }
-        if (name.empty()) {
-            const std::int32_t id = trayNameStringId(tray.id(), owner());
-            if (id > 0) {
-                loadResourceString(static_cast<UINT>(id), name);
-            }
-        }
-        names->push_back(name);
-    };
-    if (const MPersistent* order = findSetting(device.composite(), kBinListId); order != nullptr) {
-        // Members that are no values are passed over.
-        forEachMember(order, [&](const MPersistent& member) {
-            if (member.isA() != GValueAttribute::kClassId) {
-                return;
-            }
-            const std::int16_t id = static_cast<const GValueAttribute&>(member).value();
-            for (const GTray* tray : installed) {
-                if (tray->id() == id) {
-                    append(*tray);
-                }
-            }
-        });
-    } else {
-        for (const GTray* tray : installed) {
-            append(*tray);
-        }
-    }
-    return true;
+    return installedTrayList(owner(), trays, names);
 }
 
 std::int16_t GPaperTrayFeature::key320Value() const {
