@@ -606,6 +606,8 @@ inline constexpr std::int32_t kMediaTypeListMessageId = 0x40000072;
 inline constexpr std::int32_t kBookletChoiceListsId = 909; // 0x38D
 inline constexpr std::int32_t kSourceFlagId = 320;         // 0x140
 inline constexpr std::int32_t kSourceMarkId = 922;         // 0x39A
+// The paper source's notice is shown (1) or not again (0).
+inline constexpr std::int32_t kTrayNoticeId = 926; // 0x39E
 // UI-state entries of these options: restriction states (0 normal, 1 disabled, 2 hidden).
 inline constexpr std::int32_t kDuplexStateId = 0x4000001B;
 inline constexpr std::int32_t kPagesPerSheetStateId = 0x40000023;
