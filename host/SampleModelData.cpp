@@ -412,9 +412,9 @@ void addStateTemplates(GPeripheral& printer) {
     job->insert(new GValueAttribute(1, kSecondPaperSizeId));
     // The paper of the document's parts: one paper for all pages (0x108), the other pages, the
     // back cover, the front cover and the last page from the automatic tray 7 with no media
-    // type of their own, the front cover off (0x4C2), the source chosen last (0x39B). The first
-    // page's source and media type (0x102, 0x105) stay absent: the device mode's default source
-    // follows the source setting when there is one.
+    // type of their own, the front cover off (0x4C2), the back cover not chosen (0x398), the
+    // source chosen last (0x39B). The first page's source and media type (0x102, 0x105) stay
+    // absent: the device mode's default source follows the source setting when there is one.
     job->insert(new GValueAttribute(0, kDifferentFirstPageId));
     for (const std::int32_t tray : {kOtherSourceId, kBackCoverSourceId, kLastPageSourceId,
                                     kFrontCoverSourceId, kLastChosenSourceId}) {
@@ -425,6 +425,7 @@ void addStateTemplates(GPeripheral& printer) {
         job->insert(new GStringAttribute("", mediaType));
     }
     job->insert(new GValueAttribute(0, kFrontCoverOnId));
+    job->insert(new GValueAttribute(0, kBackCoverChoiceId));
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));

@@ -313,10 +313,11 @@ bool maskFromImage(HDC dc, const MemoryBitmap& image, const MemoryBitmap& mask,
     return true;
 }
 
-// The masked copy of the bitmap to x, y of the context: the image inverted over an off-screen
-// copy of the place, the mask's black cleared, the image inverted back, so that the place
-// shows where the mask is white.
-std::int16_t maskedCopy(HDC dc, INT16 x, INT16 y, UINT bitmapId, UINT maskId) {
+} // namespace
+
+// The image inverted over an off-screen copy of the place, the mask's black cleared, the image
+// inverted back, so that the place shows where the mask is white.
+std::int16_t drawMaskedBitmap(HDC dc, INT16 x, INT16 y, UINT bitmapId, UINT maskId) {
     const MemoryBitmap image(dc, loadResourceBitmap(bitmapId));
     const platform::POINT size = image.size();
     const MemoryBitmap mask(dc, maskId != 0
@@ -335,6 +336,15 @@ std::int16_t maskedCopy(HDC dc, INT16 x, INT16 y, UINT bitmapId, UINT maskId) {
     platform::BitBlt(dc, x, y, size.x, size.y, work, 0, 0, platform::SRCCOPY);
     return 1;
 }
+
+void fillRegionFrom(HDC dc, platform::POINT point, platform::COLORREF color) {
+    const SolidBrush brush(color);
+    if (brush.brush() != 0) {
+        floodFillFrom(dc, point, brush.brush());
+    }
+}
+
+namespace {
 
 // The size and the point (0, 0) of a picture in the logical units of the contexts.
 struct LogicalPlacement {
@@ -430,7 +440,7 @@ std::int16_t drawTransparentBitmap(platform::HWND window, INT16 x, INT16 y, UINT
     if (dc == 0) {
         return 0;
     }
-    const std::int16_t drawn = maskedCopy(dc, x, y, bitmapId, maskId);
+    const std::int16_t drawn = drawMaskedBitmap(dc, x, y, bitmapId, maskId);
     platform::ReleaseDC(window, dc);
     return drawn;
 }
@@ -446,8 +456,8 @@ std::int16_t drawTransparentBitmapOnDC(HDC dc, DWORD position, DWORD ids) {
         platform::SetWindowExt(dc, INT16(extent & 0xFFFF), INT16(extent >> 16));
         platform::ReleaseDC(window, own);
     }
-    const std::int16_t drawn = maskedCopy(dc, INT16(position & 0xFFFF), INT16(position >> 16),
-                                          UINT(ids & 0xFFFF), UINT(ids >> 16));
+    const std::int16_t drawn = drawMaskedBitmap(dc, INT16(position & 0xFFFF), INT16(position >> 16),
+                                                UINT(ids & 0xFFFF), UINT(ids >> 16));
     if (saved != 0) {
         platform::RestoreDC(dc, saved);
     }

@@ -80,6 +80,12 @@ std::int16_t drawTransparentBitmap(platform::HWND window, INT16 x, INT16 y, UINT
 // ids (bitmap low word, mask high word): the context takes the map mode and extents of its
 // window's own context for the copy and gets its state back after it.
 std::int16_t drawTransparentBitmapOnDC(platform::HDC dc, DWORD position, DWORD ids);
+// The masked copy on a context in its own units: the context shows where the mask is white,
+// the image elsewhere (the mask as for drawTransparentBitmap). 1 when made.
+std::int16_t drawMaskedBitmap(platform::HDC dc, INT16 x, INT16 y, UINT bitmapId, UINT maskId);
+// With a solid brush of the colour, fills from the point the region of the point's colour
+// connected to it (a surface fill); nothing where the point lies outside the context.
+void fillRegionFrom(platform::HDC dc, platform::POINT point, platform::COLORREF color);
 // The bitmap at x, y of the window on a button face: the region of its corner pixel's colour
 // connected to the corner takes the button face too. 1 when drawn, 0 when something is
 // missing.

@@ -22,6 +22,9 @@ constexpr HGDIOBJ kNullBrush = 5;
 constexpr HGDIOBJ kWhitePen = 6;
 constexpr HGDIOBJ kBlackPen = 7;
 constexpr HGDIOBJ kNullPen = 8;
+// The one-pixel monochrome bitmap every memory context holds when it is made: selecting a
+// bitmap displaces it, and selecting it back frees that bitmap for deletion. It draws nothing.
+constexpr HGDIOBJ kDefaultBitmap = 9;
 constexpr std::int32_t kFixedOne = 0x10000;
 constexpr INT16 kLargestBitmap = 4096;
 
@@ -112,7 +115,7 @@ struct DCState {
 };
 
 bool isStock(HGDIOBJ object) {
-    return object >= kStockFont && object <= kNullPen;
+    return object >= kStockFont && object <= kDefaultBitmap;
 }
 
 DCState& state() {
@@ -150,10 +153,11 @@ std::string hexColor(COLORREF color) {
 // selected before, 0 for an unknown object.
 HGDIOBJ selectDrawingObject(HDC dc, Context& found, HGDIOBJ object) {
     DCState& s = state();
-    HGDIOBJ* slot = s.pens.count(object) != 0                      ? &found.drawing.pen
-                    : s.brushes.count(object) != 0                 ? &found.drawing.brush
-                    : s.bitmaps.count(object) != 0 && found.memory ? &found.bitmap
-                                                                   : nullptr;
+    const bool bitmap = s.bitmaps.count(object) != 0 || object == kDefaultBitmap;
+    HGDIOBJ* slot = s.pens.count(object) != 0      ? &found.drawing.pen
+                    : s.brushes.count(object) != 0 ? &found.drawing.brush
+                    : bitmap && found.memory       ? &found.bitmap
+                                                   : nullptr;
     if (slot == nullptr) {
         return 0;
     }
@@ -590,7 +594,9 @@ COLORREF GetSysColor(INT16 index) {
 
 HDC CreateCompatibleDC(HDC) {
     const HDC dc = state().next++;
-    state().contexts[dc].memory = true;
+    Context& made = state().contexts[dc];
+    made.memory = true;
+    made.bitmap = kDefaultBitmap;
     logCall("CreateCompatibleDC", {}, dc);
     return dc;
 }

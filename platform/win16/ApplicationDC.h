@@ -133,6 +133,11 @@ using COLORREF = DWORD;
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
     return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
 }
+// A colour matched in the palette (flag 0x02 in the high byte); the contexts here have no
+// palette and draw it as the plain colour.
+constexpr COLORREF PALETTERGB(BYTE red, BYTE green, BYTE blue) {
+    return 0x02000000 | RGB(red, green, blue);
+}
 
 // The classic system colours.
 inline constexpr INT16 COLOR_WINDOW = 5;
@@ -178,7 +183,9 @@ struct Raster {
     COLORREF pixel(INT16 x, INT16 y) const;
 };
 
-// A memory context, deleted by DeleteDC (of DeviceContexts, which passes it here).
+// A memory context, deleted by DeleteDC (of DeviceContexts, which passes it here). It holds a
+// stock one-pixel bitmap until another is selected: SelectObject answers that stock bitmap
+// for the first bitmap selected, and takes it back.
 HDC CreateCompatibleDC(HDC dc);
 // False for a context that is no memory context of the application.
 bool deleteMemoryDC(HDC dc);

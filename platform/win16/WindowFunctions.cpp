@@ -38,6 +38,8 @@ struct WindowState {
     HWND desktopTop = 0;
     std::map<std::pair<HANDLE16, UINT>, HCURSOR> cursors;
     HCURSOR cursor = 0;
+    // The class cursors set, by class name.
+    std::map<std::string, HCURSOR> classCursors;
     POINT cursorPosition;
     std::deque<PostedMessage> posted;
 };
@@ -644,6 +646,27 @@ HCURSOR SetCursor(HCURSOR cursor) {
     s.log.push_back("SetCursor " + std::to_string(cursor));
     const HCURSOR previous = s.cursor;
     s.cursor = cursor;
+    return previous;
+}
+
+WORD GetClassWord(HWND window, INT16 index) {
+    const WindowRecord* w = liveWindow(window);
+    if (w == nullptr || index != GCW_HCURSOR) {
+        return 0;
+    }
+    const auto found = state().classCursors.find(w->className);
+    return found != state().classCursors.end() ? found->second : LoadCursor(0, IDC_ARROW);
+}
+
+WORD SetClassWord(HWND window, INT16 index, WORD value) {
+    const WindowRecord* w = liveWindow(window);
+    if (w == nullptr || index != GCW_HCURSOR) {
+        return 0;
+    }
+    const WORD previous = GetClassWord(window, index);
+    state().classCursors[w->className] = value;
+    state().log.push_back("SetClassWord " + std::to_string(window) + " " + std::to_string(index) +
+                          " " + std::to_string(value));
     return previous;
 }
 

@@ -148,6 +148,13 @@ using HCURSOR = HANDLE16;
 inline constexpr UINT IDC_ARROW = 32512;
 HCURSOR LoadCursor(HANDLE16 instance, UINT id);
 HCURSOR SetCursor(HCURSOR cursor);
+// Class words of the window's class, shared by every window of that class: GCW_HCURSOR the
+// cursor the class shows over its windows (the arrow until set; 0 none). SetClassWord answers
+// the word before, recorded "SetClassWord 5 -12 0"; both answer 0 for a window that is not
+// live or another index.
+inline constexpr INT16 GCW_HCURSOR = -12;
+WORD GetClassWord(HWND window, INT16 index);
+WORD SetClassWord(HWND window, INT16 index, WORD value);
 // The cursor's place on the screen (scripts put it where they click).
 BOOL GetCursorPos(POINT* point);
 void SetCursorPos(INT16 x, INT16 y);

@@ -297,6 +297,29 @@ TEST_F(DrawingContext, FloodFillsTakeTheConnectedRegion) {
     DeleteObject(blue);
 }
 
+TEST_F(DrawingContext, AMemoryContextHoldsAStockBitmapUntilOneIsSelected) {
+    const HDC memory = CreateCompatibleDC(dc);
+    const HBITMAP first = CreateCompatibleBitmap(memory, 2, 2);
+    const HGDIOBJ stock = SelectObject(memory, first);
+    ASSERT_NE(stock, 0);
+    EXPECT_FALSE(DeleteObject(stock)) << "a stock object";
+    // Selecting the stock bitmap back frees the first for deletion.
+    EXPECT_EQ(SelectObject(memory, stock), first);
+    EXPECT_TRUE(DeleteObject(first));
+    EXPECT_EQ(SelectObject(memory, first), 0) << "deleted";
+    EXPECT_EQ(SelectObject(dc, stock), bitmap) << "the stock bitmap goes into a memory context";
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID) << "it draws nothing";
+    SelectObject(dc, bitmap);
+    EXPECT_TRUE(DeleteDC(memory));
+    // A colour matched in the palette draws as the plain colour.
+    const HBRUSH green = CreateSolidBrush(PALETTERGB(0, 255, 0));
+    SelectObject(dc, green);
+    ASSERT_TRUE(ExtFloodFill(dc, 0, 0, kWhite, FLOODFILLSURFACE));
+    EXPECT_EQ(GetPixel(dc, 7, 5), RGB(0, 255, 0));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(green);
+}
+
 TEST_F(DrawingContext, MapModesScaleTheMappingFunctionsAndAreSaved) {
     POINT points[2] = {{96, 96}, {-48, 0}};
     SetMapMode(dc, MM_LOMETRIC);

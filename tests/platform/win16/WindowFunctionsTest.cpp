@@ -37,4 +37,19 @@ TEST_F(WindowFunctions, MessagesReachTheHandlerOfAWindowThatExists) {
     EXPECT_EQ(platform::SendMessage(99, 0x401, 0, 0), 0);
 }
 
+TEST_F(WindowFunctions, TheClassCursorIsSharedByTheWindowsOfAClass) {
+    const platform::HWND first = platform::addWindow("BUTTON");
+    const platform::HWND second = platform::addWindow("BUTTON");
+    const platform::HWND other = platform::addWindow("EDIT");
+    const WORD arrow = platform::LoadCursor(0, platform::IDC_ARROW);
+    EXPECT_EQ(platform::GetClassWord(first, platform::GCW_HCURSOR), arrow);
+    EXPECT_EQ(platform::SetClassWord(first, platform::GCW_HCURSOR, 0), arrow);
+    EXPECT_EQ(platform::GetClassWord(second, platform::GCW_HCURSOR), 0);
+    EXPECT_EQ(platform::GetClassWord(other, platform::GCW_HCURSOR), arrow);
+    EXPECT_EQ(platform::windowLog().back(), "SetClassWord " + std::to_string(first) + " -12 0");
+    EXPECT_EQ(platform::SetClassWord(first, -10, 5), 0) << "another index";
+    EXPECT_EQ(platform::SetClassWord(99, platform::GCW_HCURSOR, 5), 0) << "no such window";
+    EXPECT_EQ(platform::GetClassWord(99, platform::GCW_HCURSOR), 0);
+}
+
 } // namespace
