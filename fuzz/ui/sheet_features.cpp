@@ -3,8 +3,9 @@
 // read against the sample's defaults) and whose device data hold a copy of them (so the
 // stream brings the device lists, the tray order and the form-to-tray table), the paper page
 // of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
-// the messages of its controls, read and destroyed, on page parts taken from the input's last
-// bytes. The node types of the sample's settings are plugged in, as at start-up.
+// the messages of its controls (the cursor put where the script says), read and destroyed, on
+// page parts taken from the input's last bytes. The node types of the sample's settings are
+// plugged in, as at start-up.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "command/CommandClasses.h"
@@ -28,10 +29,12 @@
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "ui/GClikmapWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GSourcemapFeature.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -58,6 +61,9 @@ void feedMessages(GWrapper& wrapper, HWND page, fuzz::FuzzInput& script) {
     const WORD id = static_cast<WORD>(wrapper.controlId(0));
     wrapper.onMessage(WM_COMMAND, id, static_cast<LONG>(DWORD(script.word()) << 16));
     wrapper.onMessage(WM_COMMAND, id, static_cast<LONG>(DWORD(1) << 16));
+    SetCursorPos(script.signedWord(), script.signedWord());
+    wrapper.onMessage(WM_SETCURSOR, id, 0);
+    wrapper.onMessage(WM_COMMAND, id, 0);
     std::array<BYTE, kMeasureItemSize> question = measureItemBytes(MeasureItem{ODT_LISTBOX, id});
     {
         ScopedFarReference reference(question.data(), kMeasureItemKind, question.size());
@@ -103,6 +109,13 @@ template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::Fuzz
     }
 }
 
+// The printer picture of the paper page (interactive) and of the configuration page.
+template <std::int16_t Interactive> class PrinterPicture : public GClikmapWrapper {
+public:
+    explicit PrinterPicture(GGuardian& owner)
+        : GClikmapWrapper(new GSourcemapFeature(owner), kPaperControls, Interactive) {}
+};
+
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
 
@@ -144,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<GMarbonisFirstOtherAndCoverPagesWrapper>(guardian, page, script);
         runPair<GMarbonisPaperTrayWrapper>(guardian, page, script);
         runPair<GMediaTypeWrapper>(guardian, page, script);
+        runPair<PrinterPicture<1>>(guardian, page, script);
+        runPair<PrinterPicture<0>>(guardian, page, script);
         DestroyWindow(page);
     }
     delete configuration->remove(copy);

@@ -5,11 +5,8 @@
 #pragma once
 
 #include "dialogs/GUIPropertyPage.h"
-#include "platform/win16/DialogScript.h"
-#include "platform/win16/FarReferenceTable.h"
-#include "platform/win16/MessageRecords.h"
-#include "platform/win16/PropertySheet.h"
 #include "tests/support/RecordingWrapper.h"
+#include "tests/support/ScriptedSheet.h"
 #include "ui/UiPageRecord.h"
 
 #include <array>
@@ -50,29 +47,7 @@ public:
     FARREF pageArray() const { return array_; }
 
     // The sheet over both pages after the script: 1 OK, 0 Cancel, -1.
-    INT16 show(const std::vector<std::string>& script) {
-        std::vector<platform::ScriptAction> actions;
-        for (const std::string& line : script) {
-            std::string error;
-            actions.push_back(*platform::parseScriptAction(line, error));
-        }
-        platform::addScriptActions(actions);
-        std::size_t count = 0;
-        std::uint8_t* entries = uipage::pageEntries(array_, count);
-        platform::FarReferenceTable& table = platform::FarReferenceTable::global();
-        platform::PropertySheetHeader header;
-        header.flags = platform::PSH_PROPSHEETPAGE;
-        header.pageCount = 2;
-        header.pages = table.add(entries, platform::kPropertySheetPageKind,
-                                 count * platform::kPropertySheetPageSize);
-        std::array<BYTE, platform::kPropertySheetHeaderSize> bytes =
-            platform::propertySheetHeaderBytes(header);
-        const platform::ScopedFarReference reference(
-            bytes.data(), platform::kPropertySheetHeaderKind, bytes.size());
-        const INT16 result = platform::PropertySheet(DWORD(reference.lParam()));
-        table.remove(header.pages);
-        return result;
-    }
+    INT16 show(const std::vector<std::string>& script) { return showScriptedSheet(array_, script); }
 
 private:
     FARREF array_;
