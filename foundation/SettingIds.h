@@ -610,6 +610,9 @@ inline constexpr std::int32_t kSourceMarkId = 922;         // 0x39A
 inline constexpr std::int32_t kTrayNoticeId = 926; // 0x39E
 // UI-state entries of these options: restriction states (0 normal, 1 disabled, 2 hidden).
 inline constexpr std::int32_t kDuplexStateId = 0x4000001B;
+// The two-sided boxes of "Wykończenie" and its straight-paper-path box.
+inline constexpr std::int32_t kTwoSidedBoxesStateId = 0x4000001D;
+inline constexpr std::int32_t kStraightPathStateId = 0x400000BA;
 inline constexpr std::int32_t kPagesPerSheetStateId = 0x40000023;
 inline constexpr std::int32_t kBookletStateId = 0x40000027;
 inline constexpr std::int32_t kCopiesStateId = 0x4000007E;

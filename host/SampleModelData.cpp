@@ -274,6 +274,15 @@ void addValues(GConfiguration& configuration) {
             new GValueAttribute(choice, 0), new GSelectionString(text, choice)));
     }
     configuration.insert(temperatures);
+    // The paper sizes a duplex unit takes (all three), and the media types it does not take.
+    auto* duplexSizes = new GAttributeComposite(kDuplexSizesId);
+    for (const Paper& paper : kPapers) {
+        duplexSizes->insert(new GValueAttribute(paper.sizeId, 0));
+    }
+    configuration.insert(duplexSizes);
+    auto* excluded = new GAttributeComposite(kExcludedMediaTypesId);
+    excluded->insert(new GStringAttribute("Transparency", 0));
+    configuration.insert(excluded);
 }
 
 // The named-entry list (369); the base model's entry is the model record of model id 927.
@@ -361,7 +370,11 @@ void addBaseTemplate(GConfiguration& configuration) {
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));
     base->insert(document);
-    base->insert(new GAttributeComposite(kInstalledOptionsId));
+    // Installed options: manual two-sided printing allowed (3), no duplex unit.
+    auto* installed = new GAttributeComposite(kInstalledOptionsId);
+    installed->insert(new GValueAttribute(3, kManualDuplexEnabledId));
+    installed->insert(new GValueAttribute(0, kDuplexUnitInstalledId));
+    base->insert(installed);
     stored->insert(new GAttributeComposite(kCustomSizesId));
     // The watermark list 0x17A of the stored settings: two text watermarks, "DRAFT" in bold
     // 72-point Arial across the page, "Draft" black and "Gray draft" at shading 50 (a dither
@@ -426,6 +439,9 @@ void addStateTemplates(GPeripheral& printer) {
     }
     job->insert(new GValueAttribute(0, kFrontCoverOnId));
     job->insert(new GValueAttribute(0, kBackCoverChoiceId));
+    // Two-sided options: the ordinary paper path, no booklet.
+    job->insert(new GValueAttribute(0, kStraightPaperPathId));
+    job->insert(new GValueAttribute(0, kBookletId));
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));

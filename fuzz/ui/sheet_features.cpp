@@ -1,11 +1,11 @@
-// The paper page's option models and their wrappers over settings and device data of any
-// content: a sheet of the sample model whose settings are an attribute-tree stream (full mode,
-// read against the sample's defaults) and whose device data hold a copy of them (so the
-// stream brings the device lists, the tray order and the form-to-tray table), the paper page
-// of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
-// the messages of its controls (the cursor put where the script says), read and destroyed, on
-// page parts taken from the input's last bytes. The node types of the sample's settings are
-// plugged in, as at start-up.
+// The option models of the paper page and of two-sided printing and their wrappers over
+// settings and device data of any content: a sheet of the sample model whose settings are an
+// attribute-tree stream (full mode, read against the sample's defaults) and whose device data
+// hold a copy of them (so the stream brings the device lists, the tray order and the
+// form-to-tray table), the pages of the driver's resources, then each pair made, attached,
+// refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
+// parts taken from the input's last bytes. The node types of the sample's settings are plugged
+// in, as at start-up.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "command/CommandClasses.h"
@@ -31,10 +31,17 @@
 #include "tests/support/SheetFixture.h"
 #include "ui/GClikmapWrapper.h"
 #include "ui/GGuardian.h"
+#include "ui/GImageDisplayFeature.h"
+#include "ui/GImageDisplayWrapper.h"
+#include "ui/GManlDuplexFeature.h"
+#include "ui/GManlDuplexWrapper.h"
+#include "ui/GManualDuplexFeature.h"
+#include "ui/GManualDuplexWrapper.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
 #include "ui/GSourcemapFeature.h"
+#include "ui/GStraightPaperPathWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -49,6 +56,9 @@ using namespace platform;
 namespace {
 
 constexpr UINT kPaperPage = 2000;
+constexpr UINT kFinishingPage = 3000;
+constexpr UINT kConfigurePage = 7000;
+constexpr UINT kInstructionsDialog = 7400;
 constexpr char kModule[] = "PRINTRES.DLL";
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
@@ -96,16 +106,17 @@ void feedMessages(GWrapper& wrapper, HWND page, fuzz::FuzzInput& script) {
 }
 
 // Made, attached, refreshed, fed, read and destroyed on each part of the script.
-template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+template <class Make>
+void runMadePair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script, Make make) {
     for (int part = 0; part < 2; ++part) {
         guardian.uiStateAccessor().setInt(kPagePartChoiceId, script.signedWord());
-        Wrapper wrapper(guardian);
-        wrapper.setDialog(page);
-        wrapper.refresh(0);
-        wrapper.refresh(1);
-        feedMessages(wrapper, page, script);
-        wrapper.readControls();
-        wrapper.refresh(0);
+        const std::unique_ptr<GWrapper> wrapper = make();
+        wrapper->setDialog(page);
+        wrapper->refresh(0);
+        wrapper->refresh(1);
+        feedMessages(*wrapper, page, script);
+        wrapper->readControls();
+        wrapper->refresh(0);
     }
 }
 
@@ -116,8 +127,35 @@ public:
         : GClikmapWrapper(new GSourcemapFeature(owner), kPaperControls, Interactive) {}
 };
 
+template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+    runMadePair(guardian, page, script, [&] { return std::make_unique<Wrapper>(guardian); });
+}
+
+// A pair made over its feature and the wrapper's own control table.
+template <class Wrapper, class Feature>
+void runFeaturePair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<Wrapper>(new Feature(guardian), Wrapper::kControls);
+    });
+}
+
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
+
+// The two-sided pairs on their pages: "Wykończenie", "Konfiguruj" and the instructions.
+void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
+    const HWND finishing = CreateDialogParam(resourceModule, kFinishingPage, 0, pageProcedure, 0);
+    runFeaturePair<GManlDuplexWrapper, GManlDuplexFeature>(guardian, finishing, script);
+    runFeaturePair<GStraightPaperPathWrapper, GManlDuplexFeature>(guardian, finishing, script);
+    DestroyWindow(finishing);
+    const HWND configure = CreateDialogParam(resourceModule, kConfigurePage, 0, pageProcedure, 0);
+    runFeaturePair<GManualDuplexWrapper, GManualDuplexFeature>(guardian, configure, script);
+    DestroyWindow(configure);
+    const HWND instructions =
+        CreateDialogParam(resourceModule, kInstructionsDialog, 0, pageProcedure, 0);
+    runFeaturePair<GImageDisplayWrapper, GImageDisplayFeature>(guardian, instructions, script);
+    DestroyWindow(instructions);
+}
 
 } // namespace
 
@@ -160,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<PrinterPicture<1>>(guardian, page, script);
         runPair<PrinterPicture<0>>(guardian, page, script);
         DestroyWindow(page);
+        runTwoSidedPairs(guardian, script);
     }
     delete configuration->remove(copy);
     return 0;

@@ -307,26 +307,27 @@ private:
     }
 
     // The label's words in lines no wider than the width (a word wider than a line stands alone
-    // on it, cut at the edge), each with its part of the mnemonic.
+    // on it, cut at the edge), a line also ending at a line feed, each with its part of the
+    // mnemonic.
     std::vector<Label> wrap(const Label& whole, int width) {
         std::vector<Label> lines;
         std::size_t start = 0;
         while (start < whole.shown.size()) {
-            std::size_t end = whole.shown.size();
+            const std::size_t limit = std::min(whole.shown.find('\n', start), whole.shown.size());
+            std::size_t end = limit;
             while (end > start && textWidth(dc_, whole.shown.substr(start, end - start)) > width) {
                 const std::size_t blank = whole.shown.rfind(' ', end - 1);
                 end = blank == std::string::npos || blank <= start ? start : blank;
             }
             if (end == start) {
-                end = whole.shown.find(' ', start);
-                end = end == std::string::npos ? whole.shown.size() : end;
+                end = std::min(whole.shown.find(' ', start), limit);
             }
             Label line{whole.shown.substr(start, end - start), -1};
             if (whole.underlined >= int(start) && whole.underlined < int(end)) {
                 line.underlined = whole.underlined - int(start);
             }
             lines.push_back(std::move(line));
-            start = end;
+            start = end < whole.shown.size() && whole.shown[end] == '\n' ? end + 1 : end;
             while (start < whole.shown.size() && whole.shown[start] == ' ') {
                 ++start;
             }

@@ -142,6 +142,7 @@ TEST_F(ManualDuplexJobTest, CopiesAreMadeByTheFilterOrByThePage) {
 TEST_F(ManualDuplexJobTest, BothSidesLeaveWhenTheFirstHalfNeverComes) {
     std::unique_ptr<JobRunner> runner =
         makeRunner({{kTrayKindId, 2}}, {{kManualDuplexEnabledId, 0}});
+    set(*runner, kInstalledOptionsId, {{kManualDuplexEnabledId, 0}});
     const JobRunner::Run run = runner->run(3);
     EXPECT_EQ(run.ended, 1);
     EXPECT_EQ(run.pages, (Pages{2, 0, 1, 3}));

@@ -179,6 +179,30 @@ TEST_F(DialogRenderer, TheMnemonicIsUnderlinedAndTheFocusFramed) {
     }
 }
 
+TEST_F(DialogRenderer, ALineFeedStartsTheLabelsNextLine) {
+    const HWND dialog = page(3000);
+    const HWND box = GetDlgItem(dialog, 3011);
+    const RECT place = placeOf(dialog, 3011);
+    // The rows of the label beside the box that hold dark pixels: from the first to the last.
+    const auto spanOf = [&](const char* text) {
+        SetWindowText(box, text);
+        const Raster picture = renderWindow(dialog);
+        int first = -1;
+        int last = -1;
+        for (INT16 y = place.top; y < place.bottom; ++y) {
+            if (countPixels(picture, RECT{INT16(place.left + 18), y, place.right, INT16(y + 1)},
+                            isDark) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+        return last - first + 1;
+    };
+    const int one = spanOf("Raz dwa");
+    EXPECT_GT(spanOf("Raz\ndwa"), one + one / 2) << "two lines";
+    EXPECT_EQ(spanOf("Raz dwa\n"), one) << "nothing after the line feed";
+}
+
 TEST_F(DialogRenderer, APictureIsWrittenAsPngOfItsSize) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir());
     for (const UINT id : {1000u, 2000u}) {
