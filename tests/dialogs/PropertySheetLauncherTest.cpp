@@ -10,15 +10,19 @@
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "platform/kit/KitLittleEndian.h"
+#include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/PropertySheet.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/PageModuleStandIn.h"
+#include "tests/support/UiPictures.h"
 #include "ui/GExtensionUIManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace platform;
 using ::testing::ElementsAre;
@@ -144,10 +148,14 @@ TEST_F(PropertySheetLauncherTest, ASecondSheetWhileOneIsOpenGetsTheNoticeOverIts
 }
 
 TEST_F(PropertySheetLauncherTest, TheSheetKeepsThePageLeftAndAppliesOnOk) {
+    const std::filesystem::path folder = uiPictureFolder() / "launcher-sheet";
+    std::filesystem::create_directories(folder);
+    setPictureFolder(folder.string());
     std::unique_ptr<SheetRequest> request = makeRequest(OSVersion::kWindows95, 2, 3);
     script({"page Papier"});
     EXPECT_EQ(manager().showPropertySheet(*request, 0), 1) << "PSN_APPLY, then OK";
     EXPECT_TRUE(scriptErrors().empty()) << scriptErrors().front();
+    EXPECT_EQ(picturesTaken().size(), 2u) << "one picture of each page";
     EXPECT_EQ(request->result(), SheetRequest::kConfirmed);
     EXPECT_EQ(
         settingTextOr(findSetting(request->settings(), kDocumentSettingsId), kSheetStartPageId, ""),
