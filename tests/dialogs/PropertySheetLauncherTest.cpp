@@ -4,6 +4,7 @@
 // interface to the common controls.
 #include "dialogs/GExtensionUILauncher.h"
 #include "dialogs/GPropertySheetAPI.h"
+#include "dialogs/GPropertySheetSeam.h"
 #include "driver/SheetRequest.h"
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
@@ -16,6 +17,7 @@
 #include "platform/win16/PropertySheet.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/PageModuleStandIn.h"
+#include "tests/support/UiModuleStandIn.h"
 #include "tests/support/UiPictures.h"
 #include "ui/GExtensionUIManager.h"
 
@@ -261,6 +263,42 @@ TEST_F(PropertySheetLauncherTest, NoPagesAnswersTheCountAndLeavesTheNextSheetFre
     manager().releasePages(*request);
     EXPECT_FALSE(propertySheetOpenInProcess());
     EXPECT_EQ(liveHostBlocks(), 0u);
+}
+
+TEST_F(PropertySheetLauncherTest, TheSeamsLauncherShowsTheSheetAndReleasesItAtTheLatestAtItsEnd) {
+    const GPropertySheetSeam seam;
+    EXPECT_TRUE(seam.showsSheet());
+    std::unique_ptr<SheetRequest> request = makeRequest(OSVersion::kWindows95);
+    {
+        std::unique_ptr<PropertySheetLauncher> made = seam.makeLauncher();
+        EXPECT_EQ(made->show(*request, 0), 1);
+        made->releasePages();
+        EXPECT_EQ(liveHostBlocks(), 0u);
+        EXPECT_EQ(made->addPages(*request), 1) << "no add-page callback: the sheet again";
+    }
+    EXPECT_EQ(liveHostBlocks(), 0u);
+    EXPECT_FALSE(propertySheetOpenInProcess());
+    EXPECT_EQ(module->destroys(), 2);
+}
+
+TEST_F(PropertySheetLauncherTest, TheSeamsConfigurationRunReachesEveryModule) {
+    UiModuleStandIn::log().clear();
+    UiModuleStandIn first("A.DLL", 0, 0);
+    UiModuleStandIn second("B.DLL", 0, 0);
+    second.configAnswer = 7;
+    auto* list = new GAttributeComposite(kDefaultsOnlyId);
+    list->insert(new GStringAttribute("A.DLL", 0));
+    list->insert(new GStringAttribute("B.DLL", 0));
+    sheet.settings().insert(list);
+    const GPropertySheetSeam seam;
+    const std::uint8_t* bytes = sheet.hostBlock().bytes();
+    EXPECT_EQ(seam.configToSettings(bytes, uihost::kSize), 1);
+    EXPECT_EQ(seam.configToSettings(bytes, uihost::kSize - 1), 0) << "a short block";
+    second.configAnswer = 0;
+    EXPECT_EQ(seam.configToSettings(bytes, uihost::kSize), 0);
+    EXPECT_EQ(
+        std::count(UiModuleStandIn::log().begin(), UiModuleStandIn::log().end(), "A.DLL:config"),
+        2);
 }
 
 // A template: the 13-byte header, then the menu, class and caption as given.
