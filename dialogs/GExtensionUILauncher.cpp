@@ -183,7 +183,7 @@ BOOL endDialogAtInit(HWND dialog, UINT message, WORD, LONG) {
 
 using TabSheetEntry = INT16 (*)(HWND parent, DWORD descriptor);
 
-// Each page entry of the host block with its index.
+// Each page entry of the host block, in order, within its page count.
 template <class Visit> void forEachEntry(FARREF host, Visit visit) {
     std::size_t count = 0;
     std::uint8_t* entries =
