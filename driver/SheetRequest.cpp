@@ -23,7 +23,8 @@ SheetRequest::SheetRequest(GDriver& driver, const OSVersion& record,
     kitEncodeU16(bytes_.data(), kSize);
     setField32(kDriverOffset, table().add(&driver, GDriverServer::kDriverReferenceKind));
     setField32(kRecordOffset, table().add(record_.data(), kRecordKind, record_.size()));
-    setField32(kSettingsOffset, table().add(settings_.get(), kSettingsKind));
+    settingsReference_ = table().add(settings_.get(), kSettingsKind);
+    setField32(kSettingsOffset, settingsReference_);
     if (driver.deviceTree() != nullptr) {
         setField32(kTreeOffset, table().add(driver.deviceTree(), kSettingsKind));
     }
@@ -34,12 +35,14 @@ SheetRequest::SheetRequest(GDriver& driver, const OSVersion& record,
 }
 
 SheetRequest::~SheetRequest() {
-    for (const std::size_t offset : {kDriverOffset, kRecordOffset, kSettingsOffset, kTreeOffset,
-                                     kReleaseOffset, kAddPageOffset}) {
+    for (const std::size_t offset :
+         {kDriverOffset, kRecordOffset, kTreeOffset, kReleaseOffset, kAddPageOffset}) {
         if (const DWORD reference = field32(offset); reference != 0) {
             table().remove(reference);
         }
     }
+    // A settings tree written back by the launcher is the module's, and so its reference.
+    table().remove(settingsReference_);
     table().remove(self_);
 }
 
@@ -85,6 +88,14 @@ void SheetRequest::setReleaseCallback(ReleaseCallback callback) {
 
 void SheetRequest::setAddPageCallback(AddPageCallback callback) {
     setCode(kAddPageOffset, reinterpret_cast<void*>(callback));
+}
+
+WORD SheetRequest::sizeField() const {
+    return kitDecodeU16(bytes_.data());
+}
+
+void SheetRequest::setSizeField(WORD size) {
+    kitEncodeU16(bytes_.data(), size);
 }
 
 WORD SheetRequest::parentWindow() const {

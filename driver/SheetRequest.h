@@ -6,7 +6,11 @@
 //
 //   0 size (16)      2 driver          6 system record   10 settings       14 device tree
 //  18 instance       22 sheet kind    26 caller's word   30 release code   34 add-page code
-//  38 callback data  42 parent (16)   44 result (16)    46 zero
+//  38 callback data  42 parent (16)   44 result (16)    46 host block
+//
+// The launcher files the UI host block at 46 while the sheet exists, and writes a settings tree
+// that a UI module put in the block's place back at 10; the request's own reference to its
+// settings still ends with it.
 #pragma once
 
 #include "driver/UiHostBlock.h"
@@ -58,6 +62,13 @@ public:
     ReleaseCallback releaseCallback() const;
     AddPageCallback addPageCallback() const;
 
+    WORD sizeField() const;
+    // A record of another size, as a caller of an older layout hands it (the launcher refuses it).
+    void setSizeField(WORD size);
+    DWORD settingsReference() const { return field32(kSettingsOffset); }
+    void setSettingsReference(DWORD reference) { setField32(kSettingsOffset, reference); }
+    DWORD hostBlock() const { return field32(kHostBlockOffset); }
+    void setHostBlock(DWORD reference) { setField32(kHostBlockOffset, reference); }
     DWORD kindBits() const { return field32(kKindOffset); }
     void setKindBits(DWORD bits) { setField32(kKindOffset, bits); }
     DWORD callerWord() const { return field32(kCallerOffset); }
@@ -83,6 +94,7 @@ private:
     static constexpr std::size_t kDataOffset = 38;
     static constexpr std::size_t kParentOffset = 42;
     static constexpr std::size_t kResultOffset = 44;
+    static constexpr std::size_t kHostBlockOffset = 46;
 
     DWORD field32(std::size_t offset) const;
     void setField32(std::size_t offset, DWORD value);
@@ -92,5 +104,6 @@ private:
     std::array<BYTE, kSize> bytes_{};
     std::array<BYTE, kRecordSize> record_{};
     std::unique_ptr<MPersistent> settings_;
+    FARREF settingsReference_ = 0;
     FARREF self_ = 0;
 };

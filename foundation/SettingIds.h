@@ -28,6 +28,9 @@ inline constexpr std::int32_t kPageOptionsId = 363; // 0x16B
 inline constexpr std::int32_t kDocumentSettingsId = 364; // 0x16C
 // Installed options (the "physical" group).
 inline constexpr std::int32_t kInstalledOptionsId = 365; // 0x16D
+// In the print-feature settings: the title of the page the property sheet was left on, the
+// page it opens on next.
+inline constexpr std::int32_t kSheetStartPageId = 1118; // 0x45E
 // Driver-internal settings.
 inline constexpr std::int32_t kDriverSettingsId = 366; // 0x16E
 // The job extensions' data (their data list, kExtensionDataListId).
@@ -100,6 +103,8 @@ inline constexpr std::int32_t kDeviceTreeId = 353;          // 0x161
 // Printing-language name.
 inline constexpr std::int32_t kLanguageNameId = 373;        // 0x175
 inline constexpr std::int32_t kConfigurationStringId = 401; // 0x191
+// The file name of the tab-sheet module that shows the pages on Windows 3.x.
+inline constexpr std::int32_t kTabSheetModuleId = 435; // 0x1B3
 // The file name of the module that exports the configuration library's hook.
 inline constexpr std::int32_t kHookModuleNameId = 994; // 0x3E2
 // Printer configuration: the job extensions' switch (5: switched off).

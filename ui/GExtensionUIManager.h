@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class SheetRequest;
+
 class GExtensionUIManager {
 public:
     // No page array is made for more pages than this.
@@ -45,7 +47,25 @@ public:
     // unloaded. Nothing for a block that names none.
     void destroyPages(FARREF host);
 
+    // The launcher (defined with the dialogs). `create` also clears the process-wide flag of
+    // the extended sheet caption; `destroy` unloads the modules and deletes the launcher when
+    // bit 0 of the flag is set.
+    static GExtensionUIManager* create();
+    void destroy(WORD deleting);
+    // Builds the request's host block, has the modules' pages collected (one page of the first
+    // module for the single-page code) and shows them as the request's system does: the tab
+    // sheet, the common controls' sheet or the caller's add-page callback. 0 for a request of
+    // another size or while a sheet is open in the process (which a message box says).
+    INT16 showPropertySheet(SheetRequest& request, WORD code);
+    // The modules' pages, the host block and its names freed; the sheet closed. 0.
+    INT16 releasePages(SheetRequest& request);
+    bool sheetOpen() const { return sheetOpen_; }
+
 private:
+    INT16 runTabSheet(SheetRequest& request, FARREF host);
+    INT16 runPropertySheet(SheetRequest& request, FARREF host);
+    INT16 addPages(SheetRequest& request, FARREF host);
+
     void ensureLoaded(FARREF host);
     // The operation of every module in order: the last non-zero answer, else 0.
     INT16 runEveryModule(FARREF host, INT16 (UIExtensionModule::*run)(FARREF));
@@ -53,4 +73,5 @@ private:
     static void storePageArray(FARREF host, std::uint16_t count);
 
     std::vector<std::unique_ptr<UIExtensionModule>> modules_;
+    bool sheetOpen_ = false;
 };

@@ -44,8 +44,7 @@ namespace {
 // - driver/TimedDialogSeam (the timed dialog of the dialogs library) and
 //   driver/PropertySheetSeam (the dialogs' sheet launcher, and UI_CONFIGTOSETTINGS over the UI
 //   extension modules): the UI plug-in library (ui/plugin/), by its row after the
-//   configuration's (uiClassRows). It installs the timed dialog today; until it installs the
-//   launcher too, the sheet seam's recorder answers and no sheet is shown.
+//   configuration's (uiClassRows).
 // The font seams (driver/FontFilePoolSeam, the job font store, driver/MassStorageFonts) are
 // filled in place by fonts/, which lies below driver/.
 // The seams of this library (win16/ManualDuplexSeam, DibTransferSeam, RasterEngineSeam) sit

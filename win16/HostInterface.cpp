@@ -8,6 +8,7 @@
 #include "platform/win16/GlobalMemory.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/PropertySheet.h"
 #include "platform/win16/Spooler.h"
 #include "resources/ResourceModule.h"
 
@@ -78,6 +79,7 @@ PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines) {
     if (routines != nullptr) {
         platform::setGraphicsInterface(*routines);
     }
+    platform::installPropertySheetModules();
 }
 
 PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC() {

@@ -1,6 +1,7 @@
 // What the end of a manual-duplex job needs of the dialogs: the display of the instructions
-// for turning the sheets over. The dialogs replace this minimal form; until then the display
-// is only recorded. The manual-duplex filter is found in the device tree by its class id.
+// for turning the sheets over, the single-page sheet that the query driver of the same printer
+// runs; each display is recorded. The manual-duplex filter is found in the device tree by its
+// class id.
 #pragma once
 
 #include <string>

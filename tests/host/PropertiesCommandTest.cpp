@@ -1,7 +1,7 @@
-// printhost properties as a user runs it: while the driver's sheet seam shows no sheet it ends
-// with exit status 3; over a driver library whose seam shows two pages of the driver's
-// templates (tests/host/sheet) the script's options act on them through the library's exports,
-// the device mode comes back and the pictures are written.
+// printhost properties as a user runs it: on the sample printer, whose model names no UI module,
+// the sheet has no page to show and the run fails; over a driver library whose seam shows two pages
+// of the driver's templates (tests/host/sheet) the script's options act on them through the
+// library's exports, the device mode comes back and the pictures are written.
 #include "platform/kit/KitLittleEndian.h"
 #include "platform/win16/gdi/DevMode.h"
 #include "tests/support/PrinthostProcess.h"
@@ -57,11 +57,11 @@ protected:
     }
 };
 
-TEST_F(PropertiesCommand, WhileTheDriverShowsNoSheetItEndsWithStatusThree) {
+TEST_F(PropertiesCommand, WithoutPagesTheSheetFails) {
     const PropertiesRun run = properties({"--set", "1021=2"}, false);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.errors, "printhost: properties is not available in this driver yet: it shows "
-                          "no property sheet\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "answer -1\n");
+    EXPECT_EQ(run.errors, "printhost: the property sheet failed (EXTDEVICEMODE answered -1)\n");
 }
 
 TEST_F(PropertiesCommand, TheScriptEditsThePagesAndTheConfirmedSettingsComeBack) {

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kRequestValue = "QxrdbUpdateRequest";
 
     RecordingHostDriver() : SampleModelDriver(0) {}
+    using GDriver::setNames;
 
     MPersistent* createBaseSettings() override {
         return makesDefaults ? SampleModelDriver::createBaseSettings() : nullptr;

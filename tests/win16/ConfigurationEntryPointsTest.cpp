@@ -4,6 +4,7 @@
 #include "config/GNRAProvider.h"
 #include "config/GWin16DeviceMode.h"
 #include "driver/GCommProviderRegistry.h"
+#include "driver/GDriverServer.h"
 #include "driver/PropertySheetSeam.h"
 #include "driver/SheetRequest.h"
 #include "foundation/GAttributeComposite.h"
@@ -30,7 +31,9 @@
 #include "tests/win16/ConfigurationFixture.h"
 #include "win16/DriverModule.h"
 #include "win16/GTaskMutexChain.h"
+#include "win16/GWin95PrintDriver.h"
 #include "win16/GWin95QueryDriver.h"
+#include "win16/ManualDuplexSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +387,22 @@ TEST_F(ConfigurationEntryPoints, ExtensionPagesRunOverALentDeviceModeThatComesBa
     EXPECT_TRUE(propertySheetLog().empty());
     EXPECT_EQ(query->deviceMode(), own);
     EXPECT_EQ(lent.get(), lentMode);
+}
+
+// The manual-duplex instructions at a job's end are that one-page sheet, run by the query driver
+// of the job's printer over a copy of the job's device mode.
+TEST_F(ConfigurationEntryPoints, TheManualDuplexInstructionsAreTheOnePageSheet) {
+    current();
+    std::uint32_t key = 0;
+    GWin95PrintDriver job("Office", filedDriver(key)->modelName(), "LPT1:");
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(job));
+    ASSERT_EQ(job.loadDeviceMode(nullptr, 0, {}), 1);
+    resetManualDuplexInstructions();
+    showManualDuplexInstructions(job);
+    EXPECT_EQ(propertySheetLog(),
+              (std::vector<std::string>{"make", "show 30874 7", "release pages", "delete"}));
+    EXPECT_EQ(manualDuplexInstructionsShown(), std::vector<std::string>{"Office"});
+    resetManualDuplexInstructions();
 }
 
 TEST_F(ConfigurationEntryPoints, InstallWakesOnlyThePrintersOfTheModelThatAreNotStale) {

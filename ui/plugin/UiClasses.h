@@ -7,7 +7,7 @@
 #include "platform/kit/KitClassRegistry.h"
 
 std::span<const KitClassRow> uiClassRows();
-// Installs the dialogs' timed dialog into the driver core's seam; the removal puts the seam's
-// own answer back.
+// Installs the dialogs' timed dialog and property-sheet launcher into the driver core's seams;
+// the removal puts the seams' own answers back.
 void installUiSeams();
 void removeUiSeams();

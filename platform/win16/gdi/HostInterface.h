@@ -21,7 +21,8 @@ PD_EXPORT BYTE* GDIRESOLVEFARREFERENCE(FARREF reference, WORD kind, DWORD* size)
 // (0 when freed).
 PD_EXPORT HANDLE16 GDIGLOBALBLOCK(const void* bytes, DWORD size);
 PD_EXPORT HANDLE16 GDIGLOBALFREE(HANDLE16 block);
-// Installs the graphics interface's routines (null members keep the stand-in's).
+// Installs the graphics interface's routines (null members keep the stand-in's) and the system's
+// property-sheet modules (the common controls, the tab sheet).
 PD_EXPORT void GDIINSTALLROUTINES(const platform::GraphicsInterface* routines);
 // A new device context of the application (map mode MM_TEXT, a stock font): its handle.
 PD_EXPORT HANDLE16 GDICREATEAPPLICATIONDC();
