@@ -556,6 +556,9 @@ inline constexpr std::int32_t kProfileResolutionId = 222; // 0xDE
 // feeder configuration takes.
 inline constexpr std::int32_t kModelBundleId = 927;  // 0x39F
 inline constexpr std::int32_t kBundleOptionId = 976; // 0x3D0
+// Document settings: the printer's name and description as display strings.
+inline constexpr std::int32_t kPrinterDisplayNameId = 516; // 0x204
+inline constexpr std::int32_t kPrinterDescriptionId = 517; // 0x205
 // Installed options: the paper-handling devices. The names of the optional input and output
 // units installed, the envelope feeder, and the default members of the main device, of the
 // optional input unit and (kOutputBinOptionId) of the output unit.

@@ -4,7 +4,8 @@
 // stream brings the device lists, the tray order and the form-to-tray table), the paper page
 // of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
 // the messages of its controls, read and destroyed, on page parts taken from the input's last
-// bytes. The node types of the sample's settings are plugged in, as at start-up.
+// bytes; the question mark and the logo among them, the logo's click running the driver
+// information dialog. The node types of the sample's settings are plugged in, as at start-up.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "command/CommandClasses.h"
@@ -29,9 +30,13 @@
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
 #include "ui/GGuardian.h"
+#include "ui/GKVWAboutFeature.h"
+#include "ui/GKVWQXLogoWrapper.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GQMarkFeature.h"
+#include "ui/GQMarkWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -89,17 +94,36 @@ void feedMessages(GWrapper& wrapper, HWND page, fuzz::FuzzInput& script) {
     ReleaseDC(0, screen);
 }
 
+using WrapperMaker = std::unique_ptr<GWrapper> (*)(GGuardian& guardian);
+
+template <class Wrapper> std::unique_ptr<GWrapper> madeOver(GGuardian& guardian) {
+    return std::make_unique<Wrapper>(guardian);
+}
+
+// The question mark of the media type list (the second kind of picture) and the logo, whose
+// click opens the driver information dialog over settings of any content.
+const GWrapper::ControlEntry kQuestionMark[] = {{11585, -1}, {0, 0}};
+std::unique_ptr<GWrapper> questionMark(GGuardian& guardian) {
+    return std::make_unique<GQMarkWrapper>(
+        new GQMarkFeature(guardian, kMediaTypeListStateId, kMediaTypeListMessageId), kQuestionMark,
+        1);
+}
+std::unique_ptr<GWrapper> logo(GGuardian& guardian) {
+    return std::make_unique<GKVWQXLogoWrapper>(new GKVWAboutFeature(guardian));
+}
+
 // Made, attached, refreshed, fed, read and destroyed on each part of the script.
-template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script, WrapperMaker make) {
     for (int part = 0; part < 2; ++part) {
         guardian.uiStateAccessor().setInt(kPagePartChoiceId, script.signedWord());
-        Wrapper wrapper(guardian);
-        wrapper.setDialog(page);
-        wrapper.refresh(0);
-        wrapper.refresh(1);
-        feedMessages(wrapper, page, script);
-        wrapper.readControls();
-        wrapper.refresh(0);
+        guardian.uiStateAccessor().setInt(kMediaTypeListMessageId, script.signedWord());
+        const std::unique_ptr<GWrapper> wrapper = make(guardian);
+        wrapper->setDialog(page);
+        wrapper->refresh(0);
+        wrapper->refresh(1);
+        feedMessages(*wrapper, page, script);
+        wrapper->readControls();
+        wrapper->refresh(0);
     }
 }
 
@@ -141,9 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SheetHostBlock host(sampleDriver, settings.get(), sampleDriver->deviceTree());
         GGuardian guardian(host.block());
         const HWND page = CreateDialogParam(resourceModule, kPaperPage, 0, pageProcedure, 0);
-        runPair<GMarbonisFirstOtherAndCoverPagesWrapper>(guardian, page, script);
-        runPair<GMarbonisPaperTrayWrapper>(guardian, page, script);
-        runPair<GMediaTypeWrapper>(guardian, page, script);
+        runPair(guardian, page, script, madeOver<GMarbonisFirstOtherAndCoverPagesWrapper>);
+        runPair(guardian, page, script, madeOver<GMarbonisPaperTrayWrapper>);
+        runPair(guardian, page, script, madeOver<GMediaTypeWrapper>);
+        runPair(guardian, page, script, questionMark);
+        runPair(guardian, page, script, logo);
         DestroyWindow(page);
     }
     delete configuration->remove(copy);

@@ -37,6 +37,7 @@ struct WindowState {
     HWND focus = 0;
     HWND desktopTop = 0;
     std::map<std::pair<HANDLE16, UINT>, HCURSOR> cursors;
+    std::map<std::string, HCURSOR> classCursors;
     HCURSOR cursor = 0;
     POINT cursorPosition;
     std::deque<PostedMessage> posted;
@@ -644,6 +645,27 @@ HCURSOR SetCursor(HCURSOR cursor) {
     s.log.push_back("SetCursor " + std::to_string(cursor));
     const HCURSOR previous = s.cursor;
     s.cursor = cursor;
+    return previous;
+}
+
+WORD GetClassWord(HWND window, INT16 index) {
+    const WindowRecord* w = liveWindow(window);
+    if (w == nullptr || index != GCW_HCURSOR) {
+        return 0;
+    }
+    const auto found = state().classCursors.find(w->className);
+    return found != state().classCursors.end() ? found->second : LoadCursor(0, IDC_ARROW);
+}
+
+WORD SetClassWord(HWND window, INT16 index, WORD value) {
+    const WindowRecord* w = liveWindow(window);
+    if (w == nullptr || index != GCW_HCURSOR) {
+        return 0;
+    }
+    const WORD previous = GetClassWord(window, index);
+    state().log.push_back("SetClassWord " + std::to_string(window) + " " + std::to_string(index) +
+                          " " + std::to_string(value));
+    state().classCursors[w->className] = value;
     return previous;
 }
 

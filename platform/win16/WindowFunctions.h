@@ -148,6 +148,11 @@ using HCURSOR = HANDLE16;
 inline constexpr UINT IDC_ARROW = 32512;
 HCURSOR LoadCursor(HANDLE16 instance, UINT id);
 HCURSOR SetCursor(HCURSOR cursor);
+// The class cursor of the window's class (GCW_HCURSOR, the one index kept): the arrow until a
+// SetClassWord, which is recorded ("SetClassWord 5 -12 0") and answers the word before. 0 for
+// a window that is not live or another index.
+WORD GetClassWord(HWND window, INT16 index);
+WORD SetClassWord(HWND window, INT16 index, WORD value);
 // The cursor's place on the screen (scripts put it where they click).
 BOOL GetCursorPos(POINT* point);
 void SetCursorPos(INT16 x, INT16 y);
