@@ -5,27 +5,14 @@
 // of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
 // the messages of its controls, read and destroyed, on page parts taken from the input's last
 // bytes; the question mark and the logo among them, the logo's click running the driver
-// information dialog. The node types of the sample's settings are plugged in, as at start-up.
-// Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
-// script.
-#include "command/CommandClasses.h"
-#include "command/StateNodeType.h"
-#include "foundation/FoundationClasses.h"
-#include "foundation/GAttributeTreeCodec.h"
-#include "foundation/GAttributeTreeNodeTable.h"
-#include "foundation/GBasicIStreamManager.h"
+// information dialog.
 #include "foundation/SettingIds.h"
-#include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/FuzzSetup.h"
-#include "media/MediaClasses.h"
-#include "platform/kit/KitStreamKind.h"
+#include "fuzz/support/SampleSettingsInput.h"
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageRecords.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/WindowFunctions.h"
-#include "raster/color/ColorNodeTypes.h"
-#include "raster/pipeline/RasterClasses.h"
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
@@ -43,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,16 +115,12 @@ void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script, WrapperMak
     }
 }
 
-SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), commandClassRows(), rasterClassRows(), mediaClassRows()});
-    addStateNodeType(GAttributeTreeNodeTable::shared());
-    addColorNodeTypes(GAttributeTreeNodeTable::shared());
-    sampleDriver = new SampleModelDriver(0);
+    fuzz::sampleSheetDriver();
     resourceModule = registerModule(kModule, resources::resourceModuleImage());
     loadResourceModule(kModule);
     setDriverInstance(resourceModule);
@@ -144,20 +128,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0 || size > 4097) {
+    std::optional<fuzz::SampleSettingsInput> input = fuzz::readSampleSettings(data, size);
+    if (!input) {
         return 0;
     }
-    const std::size_t scriptSize = std::min<std::size_t>(data[0] % 65, size - 1);
-    const std::size_t streamSize = size - 1 - scriptSize;
-    static GAttributeTreeCodec codec;
-    GBasicIStreamManager in(reinterpret_cast<const char*>(data + 1),
-                            static_cast<std::uint32_t>(streamSize), kKitBinaryStream);
-    std::unique_ptr<MPersistent> settings(
-        codec.read(*in.stream(), in, *sampleDriver, GAttributeTreeCodec::kFullMode));
-    if (settings == nullptr) {
-        return 0;
-    }
-    fuzz::FuzzInput script(data + 1 + streamSize, scriptSize);
+    const std::unique_ptr<MPersistent>& settings = input->settings;
+    fuzz::FuzzInput& script = input->script;
+    SampleModelDriver* sampleDriver = &fuzz::sampleSheetDriver();
     MPersistent* configuration = sampleDriver->printerConfiguration();
     MPersistent* copy = settings->deepCopy();
     configuration->insert(copy);

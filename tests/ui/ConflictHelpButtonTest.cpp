@@ -1,12 +1,15 @@
 // The question-mark button beside a restricted option: when it shows, what a click says, its
 // cursor, and what a person sees of it on the paper page.
+#include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
+#include "foundation/SettingLookup.h"
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/MessageBoxes.h"
 #include "tests/support/UiPictures.h"
 #include "tests/ui/WrapperPage.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
+#include "ui/GREtConstraint.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,32 @@ TEST_F(ConflictHelpButtonTest, EachKindHasItsPicturesNormalAndPressedAndTheFocus
         DestroyWindow(page);
         forwarded().clear();
         delete wrapper;
+    }
+}
+
+TEST_F(ConflictHelpButtonTest, TheQualityDetailsShowTheEnhancementQuestionMarkAt1200Only) {
+    const GWrapper::ControlEntry table[] = {{9018, -1}, {0, 0}};
+    for (const std::int16_t dpi : {600, 1200}) {
+        for (const std::int32_t key : {kXResolutionId, kYResolutionId}) {
+            auto* resolution = dynamic_cast<GValueAttribute*>(findSetting(&sheet.settings(), key));
+            ASSERT_NE(resolution, nullptr);
+            resolution->setValue(dpi);
+        }
+        sheet.guardian().addConstraint(new GREtConstraint(sheet.guardian()));
+        sheet.guardian().propagate(1);
+        GQMarkWrapper wrapper(
+            new GQMarkFeature(sheet.guardian(), kEnhancementStateId, kEnhancementMessageId), table,
+            0);
+        const HWND dialog = open(13000, {&wrapper});
+        const HWND control = GetDlgItem(dialog, 9018);
+        EXPECT_EQ(IsWindowVisible(control) != 0, dpi == 1200) << dpi;
+        const Raster picture = renderWindow(dialog);
+        EXPECT_TRUE(renderWindowToPng(
+            dialog,
+            (uiPictureFolder() / ("quality-details-" + std::to_string(dpi) + ".png")).string()));
+        EXPECT_EQ(picturePart(picture, dialog, control) > 0.4, dpi == 1200) << dpi;
+        DestroyWindow(dialog);
+        forwarded().clear();
     }
 }
 
