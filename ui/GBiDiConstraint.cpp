@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr std::int32_t kNotReported = 0;
-constexpr std::int32_t kReported = 2;
+constexpr std::int16_t kNotReported = 0;
+constexpr std::int16_t kReported = 2;
 
 } // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::int32_t kHighResolution = 1200;
+constexpr std::int16_t kHighResolution = 1200;
 
 } // namespace
 

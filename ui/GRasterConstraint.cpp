@@ -11,8 +11,8 @@
 namespace {
 
 // Raster modes of the rasterization setting.
-constexpr std::int32_t kGraphicsAsRaster = 2;
-constexpr std::int32_t kPageAsRaster = 3;
+constexpr std::int16_t kGraphicsAsRaster = 2;
+constexpr std::int16_t kPageAsRaster = 3;
 
 // The settings whose change runs the rule (booklet and fitting, which it reads too, are not
 // among them).

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t kPageAsRaster = 3;
+constexpr std::int16_t kPageAsRaster = 3;
 
 } // namespace
 
