@@ -561,6 +561,42 @@ inline constexpr std::int32_t kProfileResolutionId = 222; // 0xDE
 // feeder configuration takes.
 inline constexpr std::int32_t kModelBundleId = 927;  // 0x39F
 inline constexpr std::int32_t kBundleOptionId = 976; // 0x3D0
+// Document settings: the printer's name and description as display strings.
+inline constexpr std::int32_t kPrinterDisplayNameId = 516; // 0x204
+inline constexpr std::int32_t kPrinterDescriptionId = 517; // 0x205
+// Default settings: job retention is switched off when the hard disk goes (non-zero). Installed
+// options: the printer's memory in megabytes. The watermark dialogs' flag: non-zero lifts the
+// watermark details' access restriction.
+inline constexpr std::int32_t kJobRetentionResetId = 519; // 0x207
+inline constexpr std::int32_t kInstalledMemoryId = 925;   // 0x39D
+inline constexpr std::int32_t kWatermarkFlagId = 1126;    // 0x466
+// UI-state pairs (restriction state, message id) of the print-quality details: TrueType as
+// bitmaps, resolution enhancement, the page and the graphics as raster, all text in black.
+inline constexpr std::int32_t kTrueTypeAsBitmapStateId = 0x4000003B;
+inline constexpr std::int32_t kTrueTypeAsBitmapMessageId = 0x4000003C;
+inline constexpr std::int32_t kEnhancementStateId = 0x4000003D;
+inline constexpr std::int32_t kEnhancementMessageId = 0x4000003E;
+inline constexpr std::int32_t kPageRasterStateId = 0x400000A3;
+inline constexpr std::int32_t kPageRasterMessageId = 0x400000A4;
+inline constexpr std::int32_t kGraphicsRasterStateId = 0x400000A5;
+inline constexpr std::int32_t kGraphicsRasterMessageId = 0x400000A6;
+inline constexpr std::int32_t kTextAsBlackStateId = 0x400000A7;
+inline constexpr std::int32_t kTextAsBlackMessageId = 0x400000A8;
+// UI-state entries of a sheet without the right to store system settings: the paper page's
+// message (its state is kCustomSizeButtonStateId), the first page part's state, the quick
+// sets' pair and the watermark details' pair.
+inline constexpr std::int32_t kWriteAccessMessageId = 0x4000003A;
+inline constexpr std::int32_t kFirstPartAccessStateId = 0x400000B9;
+inline constexpr std::int32_t kQuicksetAccessStateId = 0x4000009D;
+inline constexpr std::int32_t kQuicksetAccessMessageId = 0x4000009E;
+inline constexpr std::int32_t kWatermarkAccessStateId = 0x4000009F;
+inline constexpr std::int32_t kWatermarkAccessMessageId = 0x400000A0;
+// UI-state pairs of the configuration mode: the options matched to the printer's reported
+// configuration, and the bidirectional channel.
+inline constexpr std::int32_t kConfigurationStateId = 0x40000031;
+inline constexpr std::int32_t kConfigurationMessageId = 0x40000032;
+inline constexpr std::int32_t kBidiStateId = 0x40000033;
+inline constexpr std::int32_t kBidiMessageId = 0x40000034;
 // Installed options: the paper-handling devices. The names of the optional input and output
 // units installed, the envelope feeder, and the default members of the main device, of the
 // optional input unit and (kOutputBinOptionId) of the output unit.

@@ -24,6 +24,7 @@
 #include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
 #include "foundation/GCapabilities.h"
+#include "foundation/GDisplayStringAttribute.h"
 #include "foundation/GRangeAttribute.h"
 #include "foundation/GResourceMapping.h"
 #include "foundation/GResourceMappingList.h"
@@ -369,6 +370,12 @@ void addBaseTemplate(GConfiguration& configuration) {
     document->insert(choice);
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));
+    // The printer's name (the model's string of the resource module) and description, as the
+    // driver information dialog shows them.
+    document->insert(
+        new GDisplayStringAttribute(kPrinterDisplayNameId, 8001, "QX Lumotype K4410", ""));
+    document->insert(new GDisplayStringAttribute(kPrinterDescriptionId, 0,
+                                                 "Drukarka laserowa monochromatyczna", ""));
     base->insert(document);
     // Installed options: manual two-sided printing allowed (3), no duplex unit.
     auto* installed = new GAttributeComposite(kInstalledOptionsId);

@@ -9,22 +9,12 @@
 // as at start-up.
 // Input: byte 0 the number of key bytes at the end (at most 64), then the stream, then the
 // keys.
-#include "command/CommandClasses.h"
-#include "command/StateNodeType.h"
-#include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
-#include "foundation/GAttributeTreeCodec.h"
-#include "foundation/GAttributeTreeNodeTable.h"
-#include "foundation/GBasicIStreamManager.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/FuzzSetup.h"
-#include "media/MediaClasses.h"
-#include "platform/kit/KitStreamKind.h"
-#include "raster/color/ColorNodeTypes.h"
-#include "raster/pipeline/RasterClasses.h"
+#include "fuzz/support/SampleSettingsInput.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
 #include "ui/GConstraint.h"
@@ -38,6 +28,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,35 +105,23 @@ void runScript(GSettingsAccessor accessor, fuzz::FuzzInput& keys) {
     accessor.supportedPaperSizes(list);
 }
 
-// The sample model's host driver, made once: its defaults read the streams, its device data
-// hold the media list.
-SampleModelDriver* sampleDriver = nullptr;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), commandClassRows(), rasterClassRows(), mediaClassRows()});
-    addStateNodeType(GAttributeTreeNodeTable::shared());
-    addColorNodeTypes(GAttributeTreeNodeTable::shared());
-    sampleDriver = new SampleModelDriver(0);
+    fuzz::sampleSheetDriver();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0 || size > 4097) {
+    std::optional<fuzz::SampleSettingsInput> input = fuzz::readSampleSettings(data, size);
+    if (!input) {
         return 0;
     }
-    const std::size_t keyCount = std::min<std::size_t>(data[0] % 65, size - 1);
-    const std::size_t streamSize = size - 1 - keyCount;
-    static GAttributeTreeCodec codec;
-    GBasicIStreamManager in(reinterpret_cast<const char*>(data + 1),
-                            static_cast<std::uint32_t>(streamSize), kKitBinaryStream);
-    std::unique_ptr<MPersistent> settings(
-        codec.read(*in.stream(), in, *sampleDriver, GAttributeTreeCodec::kFullMode));
-    if (settings == nullptr) {
-        return 0;
-    }
-    fuzz::FuzzInput keys(data + 1 + streamSize, keyCount);
+    const std::unique_ptr<MPersistent>& settings = input->settings;
+    fuzz::FuzzInput& keys = input->script;
+    // The sample model's host driver: its defaults read the streams, its device data hold the
+    // media list.
+    SampleModelDriver* sampleDriver = &fuzz::sampleSheetDriver();
     addLockList(*settings, keys);
     // The device data: the sample's configuration with a copy of the settings, taken out again
     // at the end.

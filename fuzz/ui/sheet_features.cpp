@@ -4,21 +4,12 @@
 // hold a copy of them (so the stream brings the device lists, the tray order and the
 // form-to-tray table), the pages of the driver's resources, then each pair made, attached,
 // refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
-// parts taken from the input's last bytes. The node types of the sample's settings are plugged
-// in, as at start-up.
+// parts taken from the input's last bytes; the question mark and the logo among them, the logo's
+// click running the driver information dialog.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
-#include "command/CommandClasses.h"
-#include "command/StateNodeType.h"
-#include "foundation/FoundationClasses.h"
-#include "foundation/GAttributeTreeCodec.h"
-#include "foundation/GAttributeTreeNodeTable.h"
-#include "foundation/GBasicIStreamManager.h"
 #include "foundation/SettingIds.h"
-#include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/FuzzSetup.h"
-#include "media/MediaClasses.h"
-#include "platform/kit/KitStreamKind.h"
+#include "fuzz/support/SampleSettingsInput.h"
 #include "platform/win16/DeviceContexts.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageRecords.h"
@@ -33,6 +24,8 @@
 #include "ui/GGuardian.h"
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
+#include "ui/GKVWAboutFeature.h"
+#include "ui/GKVWQXLogoWrapper.h"
 #include "ui/GManlDuplexFeature.h"
 #include "ui/GManlDuplexWrapper.h"
 #include "ui/GManualDuplexFeature.h"
@@ -40,6 +33,8 @@
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GQMarkFeature.h"
+#include "ui/GQMarkWrapper.h"
 #include "ui/GSourcemapFeature.h"
 #include "ui/GStraightPaperPathWrapper.h"
 #include "ui/UIHelpers.h"
@@ -48,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +106,7 @@ template <class Make>
 void runMadePair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script, Make make) {
     for (int part = 0; part < 2; ++part) {
         guardian.uiStateAccessor().setInt(kPagePartChoiceId, script.signedWord());
+        guardian.uiStateAccessor().setInt(kMediaTypeListMessageId, script.signedWord());
         const std::unique_ptr<GWrapper> wrapper = make();
         wrapper->setDialog(page);
         wrapper->refresh(0);
@@ -139,7 +136,20 @@ void runFeaturePair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
     });
 }
 
-SampleModelDriver* sampleDriver = nullptr;
+// The question mark of the media type list (the second kind of picture) and the logo, whose
+// click opens the driver information dialog over settings of any content.
+const GWrapper::ControlEntry kQuestionMark[] = {{11585, -1}, {0, 0}};
+class MediaTypeQuestionMark : public GQMarkWrapper {
+public:
+    explicit MediaTypeQuestionMark(GGuardian& owner)
+        : GQMarkWrapper(new GQMarkFeature(owner, kMediaTypeListStateId, kMediaTypeListMessageId),
+                        kQuestionMark, 1) {}
+};
+class Logo : public GKVWQXLogoWrapper {
+public:
+    explicit Logo(GGuardian& owner) : GKVWQXLogoWrapper(new GKVWAboutFeature(owner)) {}
+};
+
 HANDLE16 resourceModule = 0;
 
 // The two-sided pairs on their pages: "Wykończenie", "Konfiguruj" and the instructions.
@@ -160,10 +170,7 @@ void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUp({foundationClassRows(), commandClassRows(), rasterClassRows(), mediaClassRows()});
-    addStateNodeType(GAttributeTreeNodeTable::shared());
-    addColorNodeTypes(GAttributeTreeNodeTable::shared());
-    sampleDriver = new SampleModelDriver(0);
+    fuzz::sampleSheetDriver();
     resourceModule = registerModule(kModule, resources::resourceModuleImage());
     loadResourceModule(kModule);
     setDriverInstance(resourceModule);
@@ -171,20 +178,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0 || size > 4097) {
+    std::optional<fuzz::SampleSettingsInput> input = fuzz::readSampleSettings(data, size);
+    if (!input) {
         return 0;
     }
-    const std::size_t scriptSize = std::min<std::size_t>(data[0] % 65, size - 1);
-    const std::size_t streamSize = size - 1 - scriptSize;
-    static GAttributeTreeCodec codec;
-    GBasicIStreamManager in(reinterpret_cast<const char*>(data + 1),
-                            static_cast<std::uint32_t>(streamSize), kKitBinaryStream);
-    std::unique_ptr<MPersistent> settings(
-        codec.read(*in.stream(), in, *sampleDriver, GAttributeTreeCodec::kFullMode));
-    if (settings == nullptr) {
-        return 0;
-    }
-    fuzz::FuzzInput script(data + 1 + streamSize, scriptSize);
+    const std::unique_ptr<MPersistent>& settings = input->settings;
+    fuzz::FuzzInput& script = input->script;
+    SampleModelDriver* sampleDriver = &fuzz::sampleSheetDriver();
     MPersistent* configuration = sampleDriver->printerConfiguration();
     MPersistent* copy = settings->deepCopy();
     configuration->insert(copy);
@@ -197,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<GMediaTypeWrapper>(guardian, page, script);
         runPair<PrinterPicture<1>>(guardian, page, script);
         runPair<PrinterPicture<0>>(guardian, page, script);
+        runPair<MediaTypeQuestionMark>(guardian, page, script);
+        runPair<Logo>(guardian, page, script);
         DestroyWindow(page);
         runTwoSidedPairs(guardian, script);
     }

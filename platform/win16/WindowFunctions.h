@@ -152,7 +152,6 @@ HCURSOR SetCursor(HCURSOR cursor);
 // cursor the class shows over its windows (the arrow until set; 0 none). SetClassWord answers
 // the word before, recorded "SetClassWord 5 -12 0"; both answer 0 for a window that is not
 // live or another index.
-inline constexpr INT16 GCW_HCURSOR = -12;
 WORD GetClassWord(HWND window, INT16 index);
 WORD SetClassWord(HWND window, INT16 index, WORD value);
 // The cursor's place on the screen (scripts put it where they click).

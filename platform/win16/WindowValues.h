@@ -203,6 +203,8 @@ inline constexpr INT16 DWL_USER = 8;
 inline constexpr INT16 GWL_STYLE = -16;
 inline constexpr INT16 GWL_EXSTYLE = -20;
 inline constexpr INT16 GWW_ID = -12;
+// Class words (GetClassWord, SetClassWord).
+inline constexpr INT16 GCW_HCURSOR = -12;
 
 // ShowWindow, GetWindow, WinHelp and TrackPopupMenu.
 inline constexpr INT16 SW_HIDE = 0;

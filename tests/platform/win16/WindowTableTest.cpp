@@ -271,6 +271,20 @@ TEST_F(WindowTable, OwnerDrawnButtonsAreDrawnByTheirParentAndCallsAreRecorded) {
                                         "SetCursor " + std::to_string(hand)}));
 }
 
+TEST_F(WindowTable, ClassCursorsAreKeptPerClass) {
+    const HWND first = control("BUTTON", 40, BS_OWNERDRAW);
+    const HWND second = control("BUTTON", 41, BS_OWNERDRAW);
+    const HWND label = control("STATIC", 42, 0);
+    const HCURSOR arrow = LoadCursor(0, IDC_ARROW);
+    EXPECT_EQ(GetClassWord(first, GCW_HCURSOR), arrow) << "the arrow until set";
+    EXPECT_EQ(SetClassWord(first, GCW_HCURSOR, 0), arrow);
+    EXPECT_EQ(GetClassWord(second, GCW_HCURSOR), 0) << "every window of the class";
+    EXPECT_EQ(GetClassWord(label, GCW_HCURSOR), arrow) << "another class keeps its own";
+    EXPECT_EQ(SetClassWord(first, GWL_STYLE, 5), 0) << "no other index is kept";
+    EXPECT_EQ(SetClassWord(0x7FF0, GCW_HCURSOR, 5), 0) << "no such window";
+    EXPECT_EQ(windowLog().back(), "SetClassWord " + std::to_string(first) + " -12 0");
+}
+
 std::vector<HWND> enumerated;
 
 BOOL collect(HWND window, LONG lParam) {
