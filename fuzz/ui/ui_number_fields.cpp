@@ -1,8 +1,9 @@
-// The copies field over any text and any copies range: a sheet of the sample model whose
-// device data hold the range from the input, the page "Podstawy" of the driver's resources,
-// the edit holding the input's text, then the wrapper's read, the field's focus loss and steps
-// of both signs. Checked here: after each call the stored number is the one from
-// before the call or, for a range whose minimum is not above its maximum, within the range.
+// The copies field and the scale over any text and any range: a sheet of the sample model
+// whose device data hold the range from the input, the page "Podstawy" (the scale: "Efekty") of
+// the driver's resources, the edit holding the input's text, then the wrapper's read, the
+// field's focus loss and steps of both signs (the scale: every scroll code, the thumb at the
+// range's own value). Checked here: after each call the stored number is the one from before
+// the call or, for a range whose minimum is not above its maximum, within the range.
 // Input: minimum, maximum, step, the range's own value and the stored number (signed 16-bit
 // each), then the text (code page 1250, at most 64 bytes).
 #include "command/CommandClasses.h"
@@ -28,6 +29,8 @@
 #include "ui/GCopiesFeature.h"
 #include "ui/GCopiesWrapper.h"
 #include "ui/GGuardian.h"
+#include "ui/GScaleFeature.h"
+#include "ui/GScaleWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <cstdint>
@@ -41,6 +44,7 @@ namespace {
 
 constexpr char kModule[] = "PRINTRES.DLL";
 constexpr INT16 kEdit = 1021;
+constexpr INT16 kScaleEdit = 6021;
 
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
@@ -53,6 +57,16 @@ void check(bool holds) {
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
     return message == WM_INITDIALOG ? TRUE16 : FALSE16;
+}
+
+// The value attribute under the key, made a member of the tree when missing.
+GValueAttribute* valueOf(MPersistent& tree, std::int32_t key, std::int16_t initial) {
+    auto* found = dynamic_cast<GValueAttribute*>(findSetting(&tree, key));
+    if (found == nullptr) {
+        found = new GValueAttribute(initial, key);
+        tree.insert(found);
+    }
+    return found;
 }
 
 } // namespace
@@ -119,6 +133,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::int16_t delta :
              {step, static_cast<std::int16_t>(-step), std::int16_t(1), std::int16_t(-1)}) {
             holds([&] { wrapper.stepBy(delta); });
+        }
+        DestroyWindow(page);
+    }
+    valueOf(*settings, kScaleId, stored)->setValue(stored);
+    delete deviceData->removeById(kScaleRangeId);
+    deviceData->insert(new GRangeAttribute(minimum, maximum, step, own, kScaleRangeId));
+    {
+        SheetHostBlock host(sampleDriver, settings.get(), deviceTree.get());
+        GGuardian guardian(host.block());
+        const HWND page = CreateDialogParam(resourceModule, 6000, 0, pageProcedure, 0);
+        GScaleWrapper wrapper(new GScaleFeature(guardian), GScaleWrapper::kControls);
+        wrapper.setDialog(page);
+        const auto scale = [&] {
+            std::int32_t value = 0;
+            check(guardian.settingsAccessor().getInt(kScaleId, value));
+            return value;
+        };
+        const auto holds = [&](auto call) {
+            const std::int32_t before = scale();
+            call();
+            const std::int32_t now = scale();
+            check(now == before || minimum > maximum || (now >= minimum && now <= maximum));
+        };
+        SetDlgItemText(page, kScaleEdit, text.c_str());
+        holds([&] { wrapper.readControls(); });
+        SetDlgItemText(page, kScaleEdit, text.c_str());
+        holds([&] {
+            wrapper.onMessage(WM_COMMAND, static_cast<WORD>(kScaleEdit),
+                              static_cast<LONG>(std::uint32_t(EN_KILLFOCUS) << 16));
+        });
+        for (WORD code = SB_LINEUP; code <= SB_ENDSCROLL; ++code) {
+            holds([&] { wrapper.onMessage(WM_HSCROLL, code, static_cast<std::uint16_t>(own)); });
         }
         DestroyWindow(page);
     }
