@@ -260,6 +260,8 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kMargin, kHorizontalMarginId));
     configuration.insert(new GValueAttribute(kMargin, kVerticalMarginId));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
+    // The scale in percent the sheet allows: 25 to 400 in steps of 1, normally 100.
+    configuration.insert(new GRangeAttribute(25, 400, 1, 100, kScaleRangeId));
     auto* orientations = new GAttributeComposite(kOrientationListId);
     orientations->insert(new GValueAttribute(0, 0));
     orientations->insert(new GValueAttribute(90, 0));
@@ -327,6 +329,21 @@ void addLibraryOptions(GConfiguration& configuration) {
     configuration.insert(reported);
 }
 
+// The installed options (365): the configuration the user last set, recorded in the status
+// list (1120) under "Skonfigurowane przez użytkownika" (14118) with its text still to be
+// filled; the list comes last, so that a lookup of a configuration value by key finds the
+// option's own value before the copy an entry records.
+GAttributeComposite* installedOptions() {
+    auto* installed = new GAttributeComposite(kInstalledOptionsId);
+    auto* user = new GAttributeComposite(0);
+    user->insert(new GValueAttribute(14118, kModelBundleId));
+    user->insert(new GStringAttribute("", kEntryNameId));
+    auto* statuses = new GAttributeComposite(kConfigurationStatusListId);
+    statuses->insert(user);
+    installed->insert(statuses);
+    return installed;
+}
+
 // The base-settings template (359 = 0x167) with its stored settings (366 = 0x16E), whose
 // member 940 says how named settings objects are stored.
 void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwitch) {
@@ -361,7 +378,7 @@ void addBaseTemplate(GConfiguration& configuration) {
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));
     base->insert(document);
-    base->insert(new GAttributeComposite(kInstalledOptionsId));
+    base->insert(installedOptions());
     stored->insert(new GAttributeComposite(kCustomSizesId));
     // The watermark list 0x17A of the stored settings: two text watermarks, "DRAFT" in bold
     // 72-point Arial across the page, "Draft" black and "Gray draft" at shading 50 (a dither
@@ -425,6 +442,19 @@ void addStateTemplates(GPeripheral& printer) {
         job->insert(new GStringAttribute("", mediaType));
     }
     job->insert(new GValueAttribute(0, kFrontCoverOnId));
+    // No cover of the sheet's other page kinds (0x398, 0x4C3, 0x4C4), no scaling from larger
+    // paper (0x393), no paper types among the applications' sources (0xC5), the normal scale
+    // (0x10D) and the document on its own paper (0x10E, 0x10F off).
+    for (const auto& [id, value] : {std::pair{kBackCoverChoiceId, 0},
+                                    {kFrontCoverId, 0},
+                                    {kBackCoverId, 0},
+                                    {kScaleFromLargePaperId, 0},
+                                    {kFormsAsBinsId, 0},
+                                    {kScaleId, 100},
+                                    {kFitToSizeId, 0},
+                                    {kFitCompanionId, 0}}) {
+        job->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    }
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));

@@ -5,6 +5,7 @@
 // configuration-status record.
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
+#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "foundation/SettingLookup.h"
 #include "media/GFormToTrayDatabase.h"
@@ -53,6 +54,20 @@ protected:
         } else {
             sheet.settings().insert(new GStringAttribute(value, key));
         }
+    }
+    // Takes the member under the key out of whichever composite holds it first.
+    static void removeSetting(MPersistent& tree, std::int32_t key) {
+        if (MPersistent* removed = tree.removeById(key)) {
+            delete removed;
+            return;
+        }
+        forEachMemberWhile(&tree, [&](MPersistent& member) {
+            if (findSetting(&member, key) == nullptr) {
+                return true;
+            }
+            removeSetting(member, key);
+            return false;
+        });
     }
     std::int32_t uiState(std::int32_t key) {
         std::int32_t value = -99;
@@ -252,13 +267,14 @@ TEST_F(PaperSourceOptionsTest, LargePaperOffWhileOutsideTheLimitsPutsTheDefaultP
 }
 
 TEST_F(PaperSourceOptionsTest, ARefusedWriteShowsTheStoredStateAgain) {
+    removeSetting(sheet.settings(), kFormsAsBinsId);
     openPage(7500);
     GEnablePaperTypeWrapper wrapper(new GEnablePaperTypeFeature(sheet.guardian()),
                                     GEnablePaperTypeWrapper::kControls);
     wrapper.setDialog(page_);
     CheckDlgButton(page_, kPaperTypesBox, 1);
     notifyCommand(wrapper, kPaperTypesBox, BN_CLICKED);
-    EXPECT_FALSE(isChecked(kPaperTypesBox)) << "the sample's settings hold no 197";
+    EXPECT_FALSE(isChecked(kPaperTypesBox)) << "the settings hold no 197";
     setSetting(kFormsAsBinsId, 0);
     CheckDlgButton(page_, kPaperTypesBox, 1);
     notifyCommand(wrapper, kPaperTypesBox, BN_CLICKED);
@@ -318,6 +334,7 @@ protected:
             installed->insert(value(key, static_cast<std::int16_t>(v)));
         }
         delete installed->removeById(kTrayDeviceNameId);
+        delete installed->removeById(kConfigurationStatusListId);
         installed->insert(text(kTrayDeviceNameId, "XXXX1"));
         installed->insert(
             node(kConfigurationStatusListId,
