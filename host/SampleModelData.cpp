@@ -197,7 +197,7 @@ void addMediaPool(GConfiguration& configuration) {
     configuration.insert(pool);
 }
 
-// The paper-handling devices (90): the input side with its trays, an optional tray unit (not
+// The paper-handling devices (90): the input side with its trays, two optional tray units (not
 // installed) and the output side with its bin, each with one variant.
 void addPaperHandlingDevices(GConfiguration& configuration) {
     auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
@@ -209,13 +209,17 @@ void addPaperHandlingDevices(GConfiguration& configuration) {
     }
     input->insertMember(1, GCountedSmrtPtr<MPersistent>(trays));
     devices->insert(input);
-    // An optional tray unit, not installed until the configuration library names it.
-    auto* unit =
-        new GPaperHandlingDevice("Tray3_500", GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
-    auto* unitTrays = new GAttributeComposite(0);
-    unitTrays->insert(new GTray("Tray 3", kUnitTrayId, 0));
-    unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
-    devices->insert(unit);
+    // Two optional tray units, not installed until the configuration library names one: the
+    // 500-sheet unit and the 250-sheet tray (without a display string of its own), each holding
+    // tray 3.
+    for (const char* name : {"Tray3_500", "XXXX1"}) {
+        auto* unit =
+            new GPaperHandlingDevice(name, GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
+        auto* unitTrays = new GAttributeComposite(0);
+        unitTrays->insert(new GTray("Tray 3", kUnitTrayId, 0));
+        unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
+        devices->insert(unit);
+    }
     auto* output =
         new GPaperHandlingDevice("Output", GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
     auto* bins = new GAttributeComposite(0);
@@ -284,8 +288,31 @@ void addNamedEntries(GConfiguration& configuration) {
     entries->insert(namedEntry("Letterhead", 11));
     entries->insert(namedEntry("Draft", 12));
     GAttributeComposite* model = namedEntry(kBaseModelName, 13);
-    model->insert(new GValueAttribute(kModelId, 927));
+    model->insert(new GValueAttribute(kModelId, kModelBundleId));
     entries->insert(model);
+    // The variants of the family, each named by its string id (927) with its bundle of
+    // installed options: 976, the driver work space 307, the memory 925 in megabytes, the
+    // optional paper source unit 315 and the duplex unit 308.
+    struct Variant {
+        std::int16_t id;
+        std::int16_t workSpace;
+        std::int16_t memory;
+        const char* unit;
+        std::int16_t duplexUnit;
+    };
+    for (const Variant& variant :
+         {Variant{8001, 600, 32, "", 0}, Variant{8002, 600, 32, "", 1},
+          Variant{8003, 600, 32, "", 0}, Variant{8006, 600, 32, "", 1},
+          Variant{8007, 3800, 96, "XXXX1", 1}, Variant{8010, 600, 32, "", 0}}) {
+        auto* bundle = new GAttributeComposite(0);
+        bundle->insert(new GValueAttribute(variant.id, kModelBundleId));
+        bundle->insert(new GValueAttribute(0, kBundleOptionId));
+        bundle->insert(new GValueAttribute(variant.workSpace, kWorkSpaceInstalledId));
+        bundle->insert(new GValueAttribute(variant.memory, kTotalMemoryId));
+        bundle->insert(new GStringAttribute(variant.unit, kTrayDeviceNameId));
+        bundle->insert(new GValueAttribute(variant.duplexUnit, kDuplexUnitInstalledId));
+        entries->insert(bundle);
+    }
     configuration.insert(entries);
 }
 
@@ -335,6 +362,19 @@ void addLibraryOptions(GConfiguration& configuration) {
 // option's own value before the copy an entry records.
 GAttributeComposite* installedOptions() {
     auto* installed = new GAttributeComposite(kInstalledOptionsId);
+    // The first variant: no duplex unit, no optional unit, the smallest memory with the driver
+    // work space it implies. Manual two-sided printing (245) and the printer's own copies
+    // (310) stay out: the printer configuration holds this template, and the print path
+    // reads them there.
+    for (const auto& [id, value] : {std::pair{kModelBundleId, 8001},
+                                    {kSettingPresetChoiceId, 8001},
+                                    {kDuplexUnitInstalledId, 0},
+                                    {kBundleOptionId, 0},
+                                    {kWorkSpaceInstalledId, 600},
+                                    {kTotalMemoryId, 32}}) {
+        installed->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    }
+    installed->insert(new GStringAttribute("", kTrayDeviceNameId));
     auto* user = new GAttributeComposite(0);
     user->insert(new GValueAttribute(14118, kModelBundleId));
     user->insert(new GStringAttribute("", kEntryNameId));
@@ -444,7 +484,8 @@ void addStateTemplates(GPeripheral& printer) {
     job->insert(new GValueAttribute(0, kFrontCoverOnId));
     // No cover of the sheet's other page kinds (0x398, 0x4C3, 0x4C4), no scaling from larger
     // paper (0x393), no paper types among the applications' sources (0xC5), the normal scale
-    // (0x10D) and the document on its own paper (0x10E, 0x10F off).
+    // (0x10D) and the document on its own paper (0x10E, 0x10F off). The two-sided mode (0xFD)
+    // stays absent: the job says nothing of it then.
     for (const auto& [id, value] : {std::pair{kBackCoverChoiceId, 0},
                                     {kFrontCoverId, 0},
                                     {kBackCoverId, 0},

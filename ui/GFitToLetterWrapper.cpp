@@ -1,4 +1,5 @@
 #include "ui/GFitToLetterWrapper.h"
+#include "ui/ComboSelection.h"
 
 #include "platform/win16/WindowValues.h"
 #include "ui/GCustomFeature.h"
@@ -133,12 +134,9 @@ void GFitToLetterWrapper::updateState() {
 }
 
 std::int16_t GFitToLetterWrapper::onMessage(UINT message, WORD wParam, LONG lParam) {
-    if (message == WM_COMMAND && wParam == static_cast<WORD>(controlId(kPaperList))) {
-        if (static_cast<WORD>(static_cast<std::uint32_t>(lParam) >> 16) == CBN_SELCHANGE) {
-            readControls();
-            return 1;
-        }
-        return 0;
+    if (const std::optional<std::int16_t> answer =
+            comboSelectionCommand(*this, kPaperList, message, wParam, lParam)) {
+        return *answer;
     }
     return GWrapper::onMessage(message, wParam, lParam);
 }

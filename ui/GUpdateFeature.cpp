@@ -3,9 +3,9 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/GValueAttribute.h"
-#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "platform/win16/WindowFunctions.h"
+#include "ui/BundleMembers.h"
 #include "ui/GGuardian.h"
 #include "ui/UIHelpers.h"
 
@@ -23,32 +23,6 @@ constexpr std::int32_t kRecordedStrings[] = {kBinDeviceNameId, kTrayDeviceNameId
 // An entry's value that the entry does not record.
 constexpr std::int16_t kNotRecorded = -101;
 
-// The direct member under the id when its class is exactly the type's, else null.
-template <class Attribute> Attribute* memberOf(MPersistent& entry, std::int32_t id) {
-    Attribute* found = nullptr;
-    forEachMemberWhile(&entry, [&](MPersistent& member) {
-        if (member.objectId() == id && member.isA() == Attribute::kClassId) {
-            found = static_cast<Attribute*>(&member);
-        }
-        return found == nullptr;
-    });
-    return found;
-}
-
-MPersistent* entryOf(MPersistent* list, std::int16_t messageId) {
-    MPersistent* entry = nullptr;
-    forEachMemberWhile(list, [&](MPersistent& member) {
-        if (member.isA() == GAttributeComposite::kClassId) {
-            const auto* message = memberOf<GValueAttribute>(member, kModelBundleId);
-            if (message != nullptr && message->value() == messageId) {
-                entry = &member;
-            }
-        }
-        return entry == nullptr;
-    });
-    return entry;
-}
-
 } // namespace
 
 std::int16_t GUpdateFeature::recordStatus(std::int16_t messageId, std::int16_t* copied) {
@@ -58,14 +32,14 @@ std::int16_t GUpdateFeature::recordStatus(std::int16_t messageId, std::int16_t* 
     const GSettingsAccessor settings = owner().settingsAccessor();
     MPersistent* list =
         settings.findOfClass(kConfigurationStatusListId, GAttributeComposite::kClassId);
-    MPersistent* entry = entryOf(list, messageId);
+    MPersistent* entry = bundleNamed(list, messageId);
     if (entry == nullptr) {
         return 0;
     }
     std::string text;
     loadResourceString(static_cast<UINT>(static_cast<std::uint16_t>(messageId)), text);
     std::int16_t filled = 0;
-    auto* name = memberOf<GStringAttribute>(*entry, kEntryNameId);
+    auto* name = bundleMember<GStringAttribute>(*entry, kEntryNameId);
     if (name != nullptr && name->value().empty() && !text.empty()) {
         name->setValue(text);
         filled = 1;
@@ -77,13 +51,13 @@ std::int16_t GUpdateFeature::recordStatus(std::int16_t messageId, std::int16_t* 
         return filled;
     }
     for (const std::int32_t key : kRecordedValues) {
-        auto* value = memberOf<GValueAttribute>(*entry, key);
+        auto* value = bundleMember<GValueAttribute>(*entry, key);
         if (value != nullptr && value->value() != kNotRecorded) {
             value->setValue(static_cast<std::int16_t>(settings.getIntOr(key, 0)));
         }
     }
     for (const std::int32_t key : kRecordedStrings) {
-        if (auto* string = memberOf<GStringAttribute>(*entry, key)) {
+        if (auto* string = bundleMember<GStringAttribute>(*entry, key)) {
             std::string current;
             settings.getString(key, current);
             string->setValue(current);

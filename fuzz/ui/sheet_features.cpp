@@ -1,12 +1,11 @@
-// The paper page's option models and their wrappers over settings and device data of any
-// content: a sheet of the sample model whose settings are an attribute-tree stream (full mode,
-// read against the sample's defaults) and whose device data hold a copy of them (so the
-// stream brings the device lists, the tray order and the form-to-tray table), the paper page
-// of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
-// the messages of its controls, read and destroyed, on page parts taken from the input's last
-// bytes. The node types of the sample's settings are plugged in, as at start-up.
-// Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
-// script.
+// The option models of the paper page and the configure page and their wrappers over settings
+// and device data of any content: a sheet of the sample model whose settings are an attribute-tree
+// stream (full mode, read against the sample's defaults) and whose device data hold a copy of them
+// (so the stream brings the device lists, the tray order and the form-to-tray table), the pages of
+// the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed the
+// messages of its controls, read and destroyed, on page parts taken from the input's last bytes.
+// The node types of the sample's settings are plugged in, as at start-up. Input: byte 0 the number
+// of script bytes at the end (at most 64), then the stream, then the script.
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "foundation/FoundationClasses.h"
@@ -28,7 +27,13 @@
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "ui/GBaseModelFeature.h"
+#include "ui/GBaseModelWrapper.h"
 #include "ui/GGuardian.h"
+#include "ui/GLargeInputUnitFeature.h"
+#include "ui/GLargeInputUnitWrapper.h"
+#include "ui/GMarbonisDuplexerUnitFeature.h"
+#include "ui/GMarbonisDuplexerUnitWrapper.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
@@ -46,6 +51,7 @@ using namespace platform;
 namespace {
 
 constexpr UINT kPaperPage = 2000;
+constexpr UINT kConfigurePage = 7000;
 constexpr char kModule[] = "PRINTRES.DLL";
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
@@ -90,10 +96,12 @@ void feedMessages(GWrapper& wrapper, HWND page, fuzz::FuzzInput& script) {
 }
 
 // Made, attached, refreshed, fed, read and destroyed on each part of the script.
-template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+template <class Make>
+void runMadePair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script, Make make) {
     for (int part = 0; part < 2; ++part) {
         guardian.uiStateAccessor().setInt(kPagePartChoiceId, script.signedWord());
-        Wrapper wrapper(guardian);
+        std::unique_ptr<GWrapper> made = make();
+        GWrapper& wrapper = *made;
         wrapper.setDialog(page);
         wrapper.refresh(0);
         wrapper.refresh(1);
@@ -101,6 +109,18 @@ template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::Fuzz
         wrapper.readControls();
         wrapper.refresh(0);
     }
+}
+
+template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+    runMadePair(guardian, page, script, [&] { return std::make_unique<Wrapper>(guardian); });
+}
+
+// A pair of a wrapper over its own feature and the wrapper's control table.
+template <class Wrapper, class Feature>
+void runOwnPair(GGuardian& guardian, HWND page, fuzz::FuzzInput& script) {
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<Wrapper>(new Feature(guardian), Wrapper::kControls);
+    });
 }
 
 SampleModelDriver* sampleDriver = nullptr;
@@ -145,6 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<GMarbonisPaperTrayWrapper>(guardian, page, script);
         runPair<GMediaTypeWrapper>(guardian, page, script);
         DestroyWindow(page);
+        const HWND configure =
+            CreateDialogParam(resourceModule, kConfigurePage, 0, pageProcedure, 0);
+        runOwnPair<GBaseModelWrapper, GBaseModelFeature>(guardian, configure, script);
+        runOwnPair<GMarbonisDuplexerUnitWrapper, GMarbonisDuplexerUnitFeature>(guardian, configure,
+                                                                               script);
+        runOwnPair<GLargeInputUnitWrapper, GLargeInputUnitFeature>(guardian, configure, script);
+        DestroyWindow(configure);
     }
     delete configuration->remove(copy);
     return 0;
