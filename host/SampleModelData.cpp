@@ -371,7 +371,9 @@ GAttributeComposite* installedOptions() {
                                     {kDuplexUnitInstalledId, 0},
                                     {kBundleOptionId, 0},
                                     {kWorkSpaceInstalledId, 600},
-                                    {kTotalMemoryId, 32}}) {
+                                    {kTotalMemoryId, 32},
+                                    {kUnitCollatesId, 0},
+                                    {kJobRetentionInstalledId, 0}}) {
         installed->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
     }
     installed->insert(new GStringAttribute("", kTrayDeviceNameId));
@@ -493,7 +495,8 @@ void addStateTemplates(GPeripheral& printer) {
                                     {kFormsAsBinsId, 0},
                                     {kScaleId, 100},
                                     {kFitToSizeId, 0},
-                                    {kFitCompanionId, 0}}) {
+                                    {kFitCompanionId, 0},
+                                    {kCollateId, 0}}) {
         job->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
     }
     defaults->insert(job);

@@ -29,6 +29,8 @@
 #include "tests/support/SheetFixture.h"
 #include "ui/GBaseModelFeature.h"
 #include "ui/GBaseModelWrapper.h"
+#include "ui/GDWSFeature.h"
+#include "ui/GDWSWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GLargeInputUnitFeature.h"
 #include "ui/GLargeInputUnitWrapper.h"
@@ -37,6 +39,10 @@
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GQuorixFeature.h"
+#include "ui/GQuorixWrapper.h"
+#include "ui/GTervikTotalMemoryFeature.h"
+#include "ui/GTervikTotalMemoryWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -52,6 +58,7 @@ namespace {
 
 constexpr UINT kPaperPage = 2000;
 constexpr UINT kConfigurePage = 7000;
+constexpr UINT kMoreOptionsDialog = 7500;
 constexpr char kModule[] = "PRINTRES.DLL";
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
@@ -171,7 +178,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runOwnPair<GMarbonisDuplexerUnitWrapper, GMarbonisDuplexerUnitFeature>(guardian, configure,
                                                                                script);
         runOwnPair<GLargeInputUnitWrapper, GLargeInputUnitFeature>(guardian, configure, script);
+        runOwnPair<GQuorixWrapper, GQuorixFeature>(guardian, configure, script);
         DestroyWindow(configure);
+        const HWND more =
+            CreateDialogParam(resourceModule, kMoreOptionsDialog, 0, pageProcedure, 0);
+        runMadePair(guardian, more, script, [&] {
+            return std::make_unique<GTervikTotalMemoryWrapper>(
+                new GTervikTotalMemoryFeature(guardian), GTervikTotalMemoryWrapper::kControls,
+                GTervikTotalMemoryWrapper::kPageRecord);
+        });
+        runMadePair(guardian, more, script, [&] {
+            return std::make_unique<GDWSWrapper>(new GDWSFeature(guardian), GDWSWrapper::kControls,
+                                                 GDWSWrapper::kPageRecord);
+        });
+        DestroyWindow(more);
     }
     delete configuration->remove(copy);
     return 0;
