@@ -658,6 +658,20 @@ inline constexpr std::int32_t kPagesPerSheetStateId = 0x40000023;
 inline constexpr std::int32_t kBookletStateId = 0x40000027;
 inline constexpr std::int32_t kCopiesStateId = 0x4000007E;
 
+// The scale's allowed range (device data: minimum, maximum, step, initial value).
+inline constexpr std::int32_t kScaleRangeId = 200; // 0xC8
+// The configuration-status entries of the settings: each a composite naming how the
+// configuration was set (its message id under kModelBundleId, its text under kEntryNameId) with a
+// copy of the configuration values of that moment.
+inline constexpr std::int32_t kConfigurationStatusListId = 1120; // 0x460
+// Installed options: the printer's total memory in megabytes.
+// UI-state entries of the scale, the print-on-another-paper option, the covers box and the
+// paper types in the applications' source list.
+inline constexpr std::int32_t kScaleStateId = 0x40000025;
+inline constexpr std::int32_t kFitToLetterStateId = 0x40000029;
+inline constexpr std::int32_t kCoversStateId = 0x4000007C;
+inline constexpr std::int32_t kFormsAsBinsStateId = 0x40000097;
+
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.
 inline constexpr std::int16_t kFirstUserPaperSize = 0x4000;

@@ -198,7 +198,7 @@ void addMediaPool(GConfiguration& configuration) {
     configuration.insert(pool);
 }
 
-// The paper-handling devices (90): the input side with its trays, an optional tray unit (not
+// The paper-handling devices (90): the input side with its trays, two optional tray units (not
 // installed) and the output side with its bin, each with one variant.
 void addPaperHandlingDevices(GConfiguration& configuration) {
     auto* devices = new GAttributeComposite(kPaperHandlingDevicesId);
@@ -210,13 +210,17 @@ void addPaperHandlingDevices(GConfiguration& configuration) {
     }
     input->insertMember(1, GCountedSmrtPtr<MPersistent>(trays));
     devices->insert(input);
-    // An optional tray unit, not installed until the configuration library names it.
-    auto* unit =
-        new GPaperHandlingDevice("Tray3_500", GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
-    auto* unitTrays = new GAttributeComposite(0);
-    unitTrays->insert(new GTray("Tray 3", kUnitTrayId, 0));
-    unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
-    devices->insert(unit);
+    // Two optional tray units, not installed until the configuration library names one: the
+    // 500-sheet unit and the 250-sheet tray (without a display string of its own), each holding
+    // tray 3.
+    for (const char* name : {"Tray3_500", "XXXX1"}) {
+        auto* unit =
+            new GPaperHandlingDevice(name, GPaperHandlingDevice::kInputDevice, 1, 0, 0, 0, 0);
+        auto* unitTrays = new GAttributeComposite(0);
+        unitTrays->insert(new GTray("Tray 3", kUnitTrayId, 0));
+        unit->insertMember(1, GCountedSmrtPtr<MPersistent>(unitTrays));
+        devices->insert(unit);
+    }
     auto* output =
         new GPaperHandlingDevice("Output", GPaperHandlingDevice::kOutputDevice, 0, 1, 0, 0, 0);
     auto* bins = new GAttributeComposite(0);
@@ -261,6 +265,8 @@ void addValues(GConfiguration& configuration) {
     configuration.insert(new GValueAttribute(kMargin, kHorizontalMarginId));
     configuration.insert(new GValueAttribute(kMargin, kVerticalMarginId));
     configuration.insert(new GRangeAttribute(1, kMaximumCopies, 1, 1, 0xC7));
+    // The scale in percent the sheet allows: 25 to 400 in steps of 1, normally 100.
+    configuration.insert(new GRangeAttribute(25, 400, 1, 100, kScaleRangeId));
     auto* orientations = new GAttributeComposite(kOrientationListId);
     orientations->insert(new GValueAttribute(0, 0));
     orientations->insert(new GValueAttribute(90, 0));
@@ -292,8 +298,31 @@ void addNamedEntries(GConfiguration& configuration) {
     entries->insert(namedEntry("Letterhead", 11));
     entries->insert(namedEntry("Draft", 12));
     GAttributeComposite* model = namedEntry(kBaseModelName, 13);
-    model->insert(new GValueAttribute(kModelId, 927));
+    model->insert(new GValueAttribute(kModelId, kModelBundleId));
     entries->insert(model);
+    // The variants of the family, each named by its string id (927) with its bundle of
+    // installed options: 976, the driver work space 307, the memory 925 in megabytes, the
+    // optional paper source unit 315 and the duplex unit 308.
+    struct Variant {
+        std::int16_t id;
+        std::int16_t workSpace;
+        std::int16_t memory;
+        const char* unit;
+        std::int16_t duplexUnit;
+    };
+    for (const Variant& variant :
+         {Variant{8001, 600, 32, "", 0}, Variant{8002, 600, 32, "", 1},
+          Variant{8003, 600, 32, "", 0}, Variant{8006, 600, 32, "", 1},
+          Variant{8007, 3800, 96, "XXXX1", 1}, Variant{8010, 600, 32, "", 0}}) {
+        auto* bundle = new GAttributeComposite(0);
+        bundle->insert(new GValueAttribute(variant.id, kModelBundleId));
+        bundle->insert(new GValueAttribute(0, kBundleOptionId));
+        bundle->insert(new GValueAttribute(variant.workSpace, kWorkSpaceInstalledId));
+        bundle->insert(new GValueAttribute(variant.memory, kInstalledMemoryId));
+        bundle->insert(new GStringAttribute(variant.unit, kTrayDeviceNameId));
+        bundle->insert(new GValueAttribute(variant.duplexUnit, kDuplexUnitInstalledId));
+        entries->insert(bundle);
+    }
     configuration.insert(entries);
 }
 
@@ -337,6 +366,37 @@ void addLibraryOptions(GConfiguration& configuration) {
     configuration.insert(reported);
 }
 
+// The installed options (365): the configuration the user last set, recorded in the status
+// list (1120) under "Skonfigurowane przez użytkownika" (14118) with its text still to be
+// filled; the list comes last, so that a lookup of a configuration value by key finds the
+// option's own value before the copy an entry records.
+GAttributeComposite* installedOptions() {
+    auto* installed = new GAttributeComposite(kInstalledOptionsId);
+    // The first variant: no duplex unit, no optional unit, the smallest memory with the driver
+    // work space it implies; manual two-sided printing allowed (3). The printer's own copies
+    // (310) stay out: the printer configuration holds this template, and the print path reads
+    // them there.
+    for (const auto& [id, value] : {std::pair{kModelBundleId, 8001},
+                                    {kManualDuplexEnabledId, 3},
+                                    {kSettingPresetChoiceId, 8001},
+                                    {kDuplexUnitInstalledId, 0},
+                                    {kBundleOptionId, 0},
+                                    {kWorkSpaceInstalledId, 600},
+                                    {kInstalledMemoryId, 32},
+                                    {kUnitCollatesId, 0},
+                                    {kJobRetentionInstalledId, 0}}) {
+        installed->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    }
+    installed->insert(new GStringAttribute("", kTrayDeviceNameId));
+    auto* user = new GAttributeComposite(0);
+    user->insert(new GValueAttribute(14118, kModelBundleId));
+    user->insert(new GStringAttribute("", kEntryNameId));
+    auto* statuses = new GAttributeComposite(kConfigurationStatusListId);
+    statuses->insert(user);
+    installed->insert(statuses);
+    return installed;
+}
+
 // The base-settings template (359 = 0x167) with its stored settings (366 = 0x16E), whose
 // member 940 says how named settings objects are stored.
 void addStorageTemplates(GConfiguration& configuration, std::int16_t treeFormSwitch) {
@@ -377,11 +437,7 @@ void addBaseTemplate(GConfiguration& configuration) {
     document->insert(new GDisplayStringAttribute(kPrinterDescriptionId, 0,
                                                  "Drukarka laserowa monochromatyczna", ""));
     base->insert(document);
-    // Installed options: manual two-sided printing allowed (3), no duplex unit.
-    auto* installed = new GAttributeComposite(kInstalledOptionsId);
-    installed->insert(new GValueAttribute(3, kManualDuplexEnabledId));
-    installed->insert(new GValueAttribute(0, kDuplexUnitInstalledId));
-    base->insert(installed);
+    base->insert(installedOptions());
     stored->insert(new GAttributeComposite(kCustomSizesId));
     // The watermark list 0x17A of the stored settings: two text watermarks, "DRAFT" in bold
     // 72-point Arial across the page, "Draft" black and "Gray draft" at shading 50 (a dither
@@ -445,10 +501,23 @@ void addStateTemplates(GPeripheral& printer) {
         job->insert(new GStringAttribute("", mediaType));
     }
     job->insert(new GValueAttribute(0, kFrontCoverOnId));
-    job->insert(new GValueAttribute(0, kBackCoverChoiceId));
-    // Two-sided options: the ordinary paper path, no booklet.
-    job->insert(new GValueAttribute(0, kStraightPaperPathId));
-    job->insert(new GValueAttribute(0, kBookletId));
+    // No cover of the sheet's other page kinds (0x398, 0x4C3, 0x4C4), no scaling from larger
+    // paper (0x393), no paper types among the applications' sources (0xC5), the normal scale
+    // (0x10D), the document on its own paper (0x10E, 0x10F off), the ordinary paper path and no
+    // booklet. The two-sided mode (0xFD) stays absent: the job says nothing of it then.
+    for (const auto& [id, value] : {std::pair{kBackCoverChoiceId, 0},
+                                    {kFrontCoverId, 0},
+                                    {kBackCoverId, 0},
+                                    {kScaleFromLargePaperId, 0},
+                                    {kFormsAsBinsId, 0},
+                                    {kScaleId, 100},
+                                    {kFitToSizeId, 0},
+                                    {kFitCompanionId, 0},
+                                    {kCollateId, 0},
+                                    {kStraightPaperPathId, 0},
+                                    {kBookletId, 0}}) {
+        job->insert(new GValueAttribute(static_cast<std::int16_t>(value), id));
+    }
     defaults->insert(job);
     auto* page = new GState(kPageSetId);
     page->insert(new GValueAttribute(1, kPageCopiesId));

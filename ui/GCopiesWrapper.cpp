@@ -2,6 +2,7 @@
 
 #include "platform/win16/MessageRecords.h"
 #include "ui/GCopiesFeature.h"
+#include "ui/NumberField.h"
 
 #include <algorithm>
 
@@ -71,15 +72,11 @@ std::int16_t GCopiesWrapper::onMessage(UINT message, WORD wParam, LONG lParam) {
 }
 
 void GCopiesWrapper::readControls() {
-    BOOL translated = FALSE16;
-    UINT typed =
-        GetDlgItemInt(dialogWindow(), static_cast<INT16>(controlId(kEdit)), &translated, FALSE16);
-    if (translated == FALSE16) {
-        return;
+    std::int16_t typed = 0;
+    if (readClampedNumber(dialogWindow(), static_cast<INT16>(controlId(kEdit)), minimum_, maximum_,
+                          typed)) {
+        feature_->setValue(typed);
     }
-    typed = std::max<UINT>(typed, static_cast<UINT>(std::uint16_t(minimum_)));
-    typed = std::min<UINT>(typed, static_cast<UINT>(std::uint16_t(maximum_)));
-    feature_->setValue(static_cast<std::int16_t>(typed));
 }
 
 void GCopiesWrapper::stepBy(std::int16_t delta) {
@@ -95,12 +92,8 @@ std::int16_t GCopiesWrapper::updateControls(std::int16_t force) {
         return 0;
     }
     const INT16 edit = static_cast<INT16>(controlId(kEdit));
-    BOOL translated = FALSE16;
-    const UINT shown = GetDlgItemInt(dialogWindow(), edit, &translated, FALSE16);
     const std::int16_t value = feature_->value();
-    if (translated == FALSE16 || shown != static_cast<UINT>(std::uint16_t(value))) {
-        SetDlgItemInt(dialogWindow(), edit, static_cast<UINT>(std::uint16_t(value)), FALSE16);
-    }
+    showNumberIfChanged(dialogWindow(), edit, value);
     showCountLabel(value);
     return 1;
 }

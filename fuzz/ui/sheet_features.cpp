@@ -1,11 +1,11 @@
-// The option models of the paper page and of two-sided printing and their wrappers over
-// settings and device data of any content: a sheet of the sample model whose settings are an
-// attribute-tree stream (full mode, read against the sample's defaults) and whose device data
-// hold a copy of them (so the stream brings the device lists, the tray order and the
-// form-to-tray table), the pages of the driver's resources, then each pair made, attached,
-// refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
-// parts taken from the input's last bytes; the question mark and the logo among them, the logo's
-// click running the driver information dialog.
+// The option models of the paper page, the configure page and its further options and of
+// two-sided printing, and their wrappers over settings and device data of any content: a sheet
+// of the sample model whose settings are an attribute-tree stream (full mode, read against the
+// sample's defaults) and whose device data hold a copy of them (so the stream brings the device
+// lists, the tray order and the form-to-tray table), the pages of the driver's resources, then
+// each pair made, attached, refreshed with force 0 and 1, fed the messages of its controls, read
+// and destroyed, on page parts taken from the input's last bytes; the question mark and the logo
+// among them, the logo's click running the driver information dialog.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "foundation/SettingIds.h"
@@ -20,23 +20,35 @@
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "ui/GBaseModelFeature.h"
+#include "ui/GBaseModelWrapper.h"
 #include "ui/GClikmapWrapper.h"
+#include "ui/GDWSFeature.h"
+#include "ui/GDWSWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
 #include "ui/GKVWAboutFeature.h"
 #include "ui/GKVWQXLogoWrapper.h"
+#include "ui/GLargeInputUnitFeature.h"
+#include "ui/GLargeInputUnitWrapper.h"
 #include "ui/GManlDuplexFeature.h"
 #include "ui/GManlDuplexWrapper.h"
 #include "ui/GManualDuplexFeature.h"
 #include "ui/GManualDuplexWrapper.h"
+#include "ui/GMarbonisDuplexerUnitFeature.h"
+#include "ui/GMarbonisDuplexerUnitWrapper.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
+#include "ui/GQuorixFeature.h"
+#include "ui/GQuorixWrapper.h"
 #include "ui/GSourcemapFeature.h"
 #include "ui/GStraightPaperPathWrapper.h"
+#include "ui/GTervikTotalMemoryFeature.h"
+#include "ui/GTervikTotalMemoryWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -54,6 +66,7 @@ namespace {
 constexpr UINT kPaperPage = 2000;
 constexpr UINT kFinishingPage = 3000;
 constexpr UINT kConfigurePage = 7000;
+constexpr UINT kMoreOptionsDialog = 7500;
 constexpr UINT kInstructionsDialog = 7400;
 constexpr char kModule[] = "PRINTRES.DLL";
 
@@ -167,6 +180,28 @@ void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
     DestroyWindow(instructions);
 }
 
+// The printer's options on "Konfiguruj" and in its further options dialog.
+void runConfigurationPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
+    const HWND configure = CreateDialogParam(resourceModule, kConfigurePage, 0, pageProcedure, 0);
+    runFeaturePair<GBaseModelWrapper, GBaseModelFeature>(guardian, configure, script);
+    runFeaturePair<GMarbonisDuplexerUnitWrapper, GMarbonisDuplexerUnitFeature>(guardian, configure,
+                                                                               script);
+    runFeaturePair<GLargeInputUnitWrapper, GLargeInputUnitFeature>(guardian, configure, script);
+    runFeaturePair<GQuorixWrapper, GQuorixFeature>(guardian, configure, script);
+    DestroyWindow(configure);
+    const HWND more = CreateDialogParam(resourceModule, kMoreOptionsDialog, 0, pageProcedure, 0);
+    runMadePair(guardian, more, script, [&] {
+        return std::make_unique<GTervikTotalMemoryWrapper>(new GTervikTotalMemoryFeature(guardian),
+                                                           GTervikTotalMemoryWrapper::kControls,
+                                                           GTervikTotalMemoryWrapper::kPageRecord);
+    });
+    runMadePair(guardian, more, script, [&] {
+        return std::make_unique<GDWSWrapper>(new GDWSFeature(guardian), GDWSWrapper::kControls,
+                                             GDWSWrapper::kPageRecord);
+    });
+    DestroyWindow(more);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -201,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<Logo>(guardian, page, script);
         DestroyWindow(page);
         runTwoSidedPairs(guardian, script);
+        runConfigurationPairs(guardian, script);
     }
     delete configuration->remove(copy);
     return 0;

@@ -1,8 +1,12 @@
-// The copies field over any text and any copies range: a sheet of the sample model whose
-// device data hold the range from the input, the page "Podstawy" of the driver's resources,
-// the edit holding the input's text, then the wrapper's read, the field's focus loss and steps
-// of both signs. Checked here: after each call the stored number is the one from
-// before the call or, for a range whose minimum is not above its maximum, within the range.
+// The copies field, the scale, the printer memory and the driver work space over any text and
+// any range: a sheet of the sample model whose device data hold the range from the input (the
+// memory and the work space: construction records made of the same words, the decimal
+// separator the low byte of the step), the page "Podstawy" (the scale: "Efekty", the memory
+// and the work space: "Więcej opcji konfiguracji") of the driver's resources, the edit holding
+// the input's text, then the wrapper's read, the field's focus loss and steps of both signs
+// (the scale: every scroll code, the thumb at the range's own value). Checked here: after each
+// read the stored number is the one from before the call or, for a range whose minimum is not
+// above its maximum, within the range; the work space's is within its limits or 600.
 // Input: minimum, maximum, step, the range's own value and the stored number (signed 16-bit
 // each), then the text (code page 1250, at most 64 bytes).
 #include "command/CommandClasses.h"
@@ -18,6 +22,7 @@
 #include "media/MediaClasses.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/Modules.h"
+#include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
 #include "platform/win16/WindowValues.h"
 #include "raster/color/ColorNodeTypes.h"
@@ -27,7 +32,13 @@
 #include "tests/support/SheetFixture.h"
 #include "ui/GCopiesFeature.h"
 #include "ui/GCopiesWrapper.h"
+#include "ui/GDWSFeature.h"
+#include "ui/GDWSWrapper.h"
 #include "ui/GGuardian.h"
+#include "ui/GScaleFeature.h"
+#include "ui/GScaleWrapper.h"
+#include "ui/GTervikTotalMemoryFeature.h"
+#include "ui/GTervikTotalMemoryWrapper.h"
 #include "ui/UIHelpers.h"
 
 #include <cstdint>
@@ -41,6 +52,9 @@ namespace {
 
 constexpr char kModule[] = "PRINTRES.DLL";
 constexpr INT16 kEdit = 1021;
+constexpr INT16 kScaleEdit = 6021;
+constexpr INT16 kMemoryEdit = 7067;
+constexpr INT16 kWorkSpaceEdit = 7041;
 
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
@@ -53,6 +67,16 @@ void check(bool holds) {
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
     return message == WM_INITDIALOG ? TRUE16 : FALSE16;
+}
+
+// The value attribute under the key, made a member of the tree when missing.
+GValueAttribute* valueOf(MPersistent& tree, std::int32_t key, std::int16_t initial) {
+    auto* found = dynamic_cast<GValueAttribute*>(findSetting(&tree, key));
+    if (found == nullptr) {
+        found = new GValueAttribute(initial, key);
+        tree.insert(found);
+    }
+    return found;
 }
 
 } // namespace
@@ -121,6 +145,95 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             holds([&] { wrapper.stepBy(delta); });
         }
         DestroyWindow(page);
+    }
+    valueOf(*settings, kScaleId, stored)->setValue(stored);
+    delete deviceData->removeById(kScaleRangeId);
+    deviceData->insert(new GRangeAttribute(minimum, maximum, step, own, kScaleRangeId));
+    {
+        SheetHostBlock host(sampleDriver, settings.get(), deviceTree.get());
+        GGuardian guardian(host.block());
+        const HWND page = CreateDialogParam(resourceModule, 6000, 0, pageProcedure, 0);
+        GScaleWrapper wrapper(new GScaleFeature(guardian), GScaleWrapper::kControls);
+        wrapper.setDialog(page);
+        const auto scale = [&] {
+            std::int32_t value = 0;
+            check(guardian.settingsAccessor().getInt(kScaleId, value));
+            return value;
+        };
+        const auto holds = [&](auto call) {
+            const std::int32_t before = scale();
+            call();
+            const std::int32_t now = scale();
+            check(now == before || minimum > maximum || (now >= minimum && now <= maximum));
+        };
+        SetDlgItemText(page, kScaleEdit, text.c_str());
+        holds([&] { wrapper.readControls(); });
+        SetDlgItemText(page, kScaleEdit, text.c_str());
+        holds([&] {
+            wrapper.onMessage(WM_COMMAND, static_cast<WORD>(kScaleEdit),
+                              static_cast<LONG>(std::uint32_t(EN_KILLFOCUS) << 16));
+        });
+        for (WORD code = SB_LINEUP; code <= SB_ENDSCROLL; ++code) {
+            holds([&] { wrapper.onMessage(WM_HSCROLL, code, static_cast<std::uint16_t>(own)); });
+        }
+        DestroyWindow(page);
+    }
+    valueOf(*settings, kInstalledMemoryId, stored)->setValue(stored);
+    valueOf(*settings, kWorkSpaceInstalledId, own)->setValue(own);
+    const char separator[2] = {static_cast<char>(step & 0xFF), '\0'};
+    WriteProfileString("intl", "sDecimal", separator);
+    {
+        SheetHostBlock host(sampleDriver, settings.get(), deviceTree.get());
+        GGuardian guardian(host.block());
+        const HWND dialog = CreateDialogParam(resourceModule, 7500, 0, pageProcedure, 0);
+        const std::int16_t memoryRecord[] = {
+            static_cast<std::int16_t>(own & 3), minimum, maximum, step, own, stored};
+        GTervikTotalMemoryWrapper memory(new GTervikTotalMemoryFeature(guardian),
+                                         GTervikTotalMemoryWrapper::kControls, memoryRecord);
+        const std::int16_t workSpaceRecord[] = {0, minimum, maximum, step};
+        GDWSWrapper workSpace(new GDWSFeature(guardian), GDWSWrapper::kControls, workSpaceRecord);
+        memory.setDialog(dialog);
+        workSpace.setDialog(dialog);
+        const auto current = [&](std::int32_t key) {
+            std::int32_t value = 0;
+            check(guardian.settingsAccessor().getInt(key, value));
+            return value;
+        };
+        // The memory: unchanged, within the limits, or one of a list in any order.
+        const auto memoryHolds = [&](auto call) {
+            const std::int32_t before = current(kInstalledMemoryId);
+            call();
+            const std::int32_t now = current(kInstalledMemoryId);
+            check(now == before || memory.minimum() > memory.maximum() ||
+                  (now >= memory.minimum() && now <= memory.maximum()) ||
+                  (memory.listMode() && (now == memoryRecord[2] || now == memoryRecord[3] ||
+                                         now == memoryRecord[4] || now == memoryRecord[5])));
+        };
+        const auto workSpaceHolds = [&](auto call) {
+            const std::int32_t before = current(kWorkSpaceInstalledId);
+            call();
+            const std::int32_t now = current(kWorkSpaceInstalledId);
+            check(now == before || now == GDWSWrapper::kFallbackWorkSpace ||
+                  (now >= workSpace.minimum() && now <= workSpace.maximum()));
+        };
+        memory.refresh(1);
+        workSpace.refresh(1);
+        for (const INT16 edit : {kMemoryEdit, kWorkSpaceEdit}) {
+            SetDlgItemText(dialog, edit, text.c_str());
+        }
+        memoryHolds([&] { memory.readControls(); });
+        workSpaceHolds([&] { workSpace.readControls(); });
+        SetDlgItemText(dialog, kWorkSpaceEdit, text.c_str());
+        workSpaceHolds([&] {
+            workSpace.onMessage(WM_COMMAND, static_cast<WORD>(kWorkSpaceEdit),
+                                static_cast<LONG>(std::uint32_t(EN_KILLFOCUS) << 16));
+        });
+        for (const std::int16_t delta : {std::int16_t(1), std::int16_t(-1)}) {
+            memoryHolds([&] { memory.step(delta); });
+            workSpace.step(delta);
+            workSpace.refresh(0);
+        }
+        DestroyWindow(dialog);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/win16/WindowTable.h"
 
 #include <algorithm>
+#include <string>
 
 namespace platform {
 namespace {
@@ -498,7 +499,9 @@ INT16 itemWithData(HWND list, DWORD data) {
     return firstItem(list, [&](const ListItem& item) { return item.data == data; });
 }
 
-INT16 SetScrollPos(HWND window, INT16 bar, INT16 position, BOOL /*redraw*/) {
+INT16 SetScrollPos(HWND window, INT16 bar, INT16 position, BOOL redraw) {
+    appendWindowLog("SetScrollPos " + std::to_string(window) + " " + std::to_string(position) +
+                    " " + std::to_string(redraw));
     ControlState* c = scrollBar(window, bar);
     if (c == nullptr) {
         return 0;

@@ -4,6 +4,7 @@
 #include "platform/win16/Controls.h"
 #include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogScript.h"
+#include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/PropertySheet.h"
@@ -511,6 +512,28 @@ void GetWindowRect(HWND window, RECT* rectangle) {
                       INT16(w->rectangle.right + origin.x), INT16(w->rectangle.bottom + origin.y)};
 }
 
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    const WindowRecord* w = liveWindow(window);
+    if (w == nullptr || placement == nullptr) {
+        return FALSE16;
+    }
+    placement->flags = 0;
+    placement->showCmd = (w->style & WS_VISIBLE) != 0 ? SW_SHOW : SW_HIDE;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->rectangle;
+    return TRUE16;
+}
+
+void MapDialogRect(HWND dialog, RECT* rectangle) {
+    if (rectangle == nullptr || liveWindow(dialog) == nullptr) {
+        return;
+    }
+    *rectangle =
+        RECT{dialogUnitsToPixelsX(rectangle->left), dialogUnitsToPixelsY(rectangle->top),
+             dialogUnitsToPixelsX(rectangle->right), dialogUnitsToPixelsY(rectangle->bottom)};
+}
+
 void GetClientRect(HWND window, RECT* rectangle) {
     const WindowRecord* w = liveWindow(window);
     if (w == nullptr || rectangle == nullptr) {
@@ -680,6 +703,10 @@ BOOL GetCursorPos(POINT* point) {
 
 void SetCursorPos(INT16 x, INT16 y) {
     state().cursorPosition = POINT{x, y};
+}
+
+void appendWindowLog(std::string entry) {
+    state().log.push_back(std::move(entry));
 }
 
 const std::vector<std::string>& windowLog() {

@@ -119,6 +119,20 @@ BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL MoveWindow(HWND window, INT16 x, INT16 y, INT16 width, INT16 height, BOOL repaint);
 void GetWindowRect(HWND window, RECT* rectangle);
+// The 22-byte placement record: its length word, flags, show command, the minimised and
+// maximised positions and the normal rectangle (a child's in its parent's client area).
+struct WINDOWPLACEMENT {
+    UINT length = 22;
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+// FALSE for a window that is not live.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+// Dialog units of the dialog's base units to pixels, in place.
+void MapDialogRect(HWND dialog, RECT* rectangle);
 void GetClientRect(HWND window, RECT* rectangle);
 void ClientToScreen(HWND window, POINT* point);
 void ScreenToClient(HWND window, POINT* point);
@@ -146,6 +160,7 @@ using HCURSOR = HANDLE16;
 // A cursor's handle, the same for the same instance and id; never 0. The system's cursors are
 // those of instance 0.
 inline constexpr UINT IDC_ARROW = 32512;
+inline constexpr UINT IDC_WAIT = 32514;
 HCURSOR LoadCursor(HANDLE16 instance, UINT id);
 HCURSOR SetCursor(HCURSOR cursor);
 // Class words of the window's class, shared by every window of that class: GCW_HCURSOR the
@@ -159,7 +174,7 @@ BOOL GetCursorPos(POINT* point);
 void SetCursorPos(INT16 x, INT16 y);
 
 // "FindWindow class", "SendMessage 1 1024 2 0", "PostMessage 65535 27 0 Office",
-// "WinExec line 5", and the records above.
+// "WinExec line 5", "SetScrollPos 7 100 0" (window, position, redraw), and the records above.
 const std::vector<std::string>& windowLog();
 
 // Forgets every window, the message names, the log, timers, dialogs, scripts and message

@@ -66,6 +66,8 @@ struct WindowRecord {
 WindowRecord* liveWindow(HWND window);
 // Makes the record a window: its handle, 0 when every handle is used.
 HWND addWindowRecord(WindowRecord record);
+// Appends an entry to the window log.
+void appendWindowLog(std::string entry);
 // The live children of a window, in the order they were made.
 std::vector<HWND> childWindows(HWND parent);
 

@@ -91,12 +91,12 @@ TEST_F(OptionsTest, AnOptionalPaperSourceIsInstalledByNameAndNeverRemoved) {
                         tree.get(), &changed),
               1);
     EXPECT_EQ(*settingText(tree.get(), 315), "Tray3_500");
-    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 1, 0, 1})) << "the other unit stays out";
     EXPECT_EQ(importOne(u"OptionalPaperSources", u"physical/OptionalPaperSources", u"None",
                         tree.get(), &changed),
               1);
     EXPECT_EQ(*settingText(tree.get(), 315), "");
-    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 1, 1})) << "not uninstalled";
+    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 1, 0, 1})) << "not uninstalled";
     EXPECT_EQ(changed.entries(), 0);
     calls();
     EXPECT_EQ(exportOne(u"OptionalPaperSources", tree.get()), 1);
@@ -111,7 +111,7 @@ TEST_F(OptionsTest, TheNoneValueChangesNoDevice) {
     EXPECT_EQ(importOne(u"OptionalPaperSources", u"physical/OptionalPaperSources", u"None",
                         tree.get(), nullptr),
               1);
-    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(installedDevices(), (std::vector<int>{1, 0, 0, 1}));
 }
 
 TEST_F(OptionsTest, AnAccessoryPartSetsItsInstalledFlags) {

@@ -197,7 +197,8 @@ TEST_F(SamplePrinterTest, TheModelDataComesBackAsTheRealChain) {
     }
     EXPECT_TRUE(
         static_cast<const GCapabilities*>(capabilities->findById(kPolygonCapsId))->isSet(9));
-    EXPECT_EQ(driver.paperHandlingDevices()->entries(), 3);
+    EXPECT_EQ(driver.paperHandlingDevices()->entries(), 4)
+        << "the input side, the two optional units, the output side";
 }
 
 TEST_F(SamplePrinterTest, AWholeJobThroughTheRestoredChainIsWellFormed) {

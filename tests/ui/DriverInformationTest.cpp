@@ -182,7 +182,7 @@ TEST_F(DriverInformationTest, TheDialogShowsVersionPrinterAndLinesOnce) {
     open(1000, {});
     GKVWAboutFeature feature(sheet.guardian());
     for (const Case& c : cases) {
-        set(kModelBundleId, c.model);
+        ASSERT_TRUE(sheet.guardian().settingsAccessor().setInt(kModelBundleId, c.model));
         delete sheet.deviceData().removeById(kExtensionsSwitchId);
         sheet.deviceData().insert(new GValueAttribute(c.extensionSwitch, kExtensionsSwitchId));
         feature.buildExtensionLines();

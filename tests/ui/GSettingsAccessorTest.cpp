@@ -288,7 +288,7 @@ TEST_F(PaperSizesTest, TheLimitsApplyOnlyWhileFitToLetterIsOff) {
     using sample::kOffsetLetter;
     EXPECT_EQ(sizes(), (std::vector<std::int16_t>{kLetter, kOffsetLetter, kLargestMediaSize,
                                                   kSmallestMediaSize}));
-    sheet.settings().insert(value(kFitToSizeId, 1));
+    ASSERT_TRUE(settings().setInt(kFitToSizeId, 1));
     EXPECT_EQ(sizes(), (std::vector<std::int16_t>{kA4, kLetter, kOffsetLetter, kLargestMediaSize,
                                                   kSmallestMediaSize}))
         << "in media-list order";

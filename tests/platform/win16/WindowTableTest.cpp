@@ -316,6 +316,27 @@ TEST_F(WindowTable, ChildrenAreEnumeratedAndFoundUnderAPoint) {
     EXPECT_EQ(enumerated.size(), 1u) << "until the procedure answers FALSE";
 }
 
+TEST_F(WindowTable, PlacementsAndDialogUnitsAndScrollPositions) {
+    const HWND edit = control("EDIT", 101, 0, "", RECT{10, 20, 50, 40});
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(edit, &placement));
+    EXPECT_EQ(placement.length, 22u);
+    EXPECT_EQ(placement.rcNormalPosition, (RECT{10, 20, 50, 40})) << "in the parent's client area";
+    EXPECT_FALSE(GetWindowPlacement(HWND(999), &placement)) << "no such window";
+    // Base units 6 x 13: four units across are 6 pixels, eight down 13.
+    RECT units{4, 8, 8, 16};
+    MapDialogRect(parent, &units);
+    EXPECT_EQ(units, (RECT{6, 13, 12, 26}));
+
+    const HWND bar = control("SCROLLBAR", 102, 0);
+    SetScrollRange(bar, SB_CTL, 25, 400, FALSE16);
+    SetScrollPos(bar, SB_CTL, 500, TRUE16);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 400);
+    const std::string entry = "SetScrollPos " + std::to_string(bar) + " 500 1";
+    EXPECT_NE(std::find(windowLog().begin(), windowLog().end(), entry), windowLog().end())
+        << "the redraw flag is recorded";
+}
+
 TEST(CodePage1250Case, CapitalsMapToTheirSmallLetters) {
     const struct {
         unsigned char capital;

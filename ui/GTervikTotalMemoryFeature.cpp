@@ -1,0 +1,6 @@
+#include "ui/GTervikTotalMemoryFeature.h"
+
+#include "foundation/SettingIds.h"
+
+GTervikTotalMemoryFeature::GTervikTotalMemoryFeature(GGuardian& owner)
+    : GValueFeature(owner, kInstalledMemoryId) {}
