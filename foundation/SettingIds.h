@@ -625,3 +625,13 @@ inline constexpr std::int16_t kSmallestMediaSize = 0x43E9;
 // The same for the trays of an optional unit.
 inline constexpr std::int16_t kLargestUnitMediaSize = 0x43EA;
 inline constexpr std::int16_t kSmallestUnitMediaSize = 0x43EB;
+
+// The print-quality details: device data non-zero when the printer offers the rendering-mode
+// choice (kRasterModeId); UI-state restriction states of REt, the rendering mode (applied to
+// its whole-page button), its graphics-as-raster button, text in black and EconoMode.
+inline constexpr std::int32_t kRasterModeOfferedId = 566; // 0x236
+inline constexpr std::int32_t kEnhancementStateId = 0x4000003D;
+inline constexpr std::int32_t kRasterModeStateId = 0x400000A3;
+inline constexpr std::int32_t kRasterGraphicsStateId = 0x400000A5;
+inline constexpr std::int32_t kTextAsBlackStateId = 0x400000A7;
+inline constexpr std::int32_t kEconomodeStateId = 0x40000057;
