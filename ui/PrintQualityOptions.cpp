@@ -14,6 +14,8 @@ constexpr std::uint16_t kOtherTemplate = 9000;
 
 const GWrapper::ControlEntry GTxtBlackWrapper::kControls[] = {
     {9026, 346}, {9003, -1}, {998, 1300}, {0, 0}};
+const GWrapper::ControlEntry GTrueTypeWrapper::kControls[] = {{3021, 313}, {0, 0}};
+const GWrapper::ControlEntry GPatternWrapper::kControls[] = {{9015, 331}, {9007, -1}, {0, 0}};
 const GWrapper::ControlEntry GEconoModeWrapper::kControls[] = {{3035, 314}, {0, 0}};
 const GWrapper::ControlEntry GCompressionWrapper::kControls[] = {{10021, -1}, {10022, -1}, {0, 0}};
 
@@ -26,6 +28,14 @@ GTxtBlackFeature::GTxtBlackFeature(GGuardian& owner) : GValueFeature(owner, kTex
 std::int16_t GTxtBlackFeature::uiState() {
     return settingValue(kTextAsBlackStateId);
 }
+
+GTrueTypeFeature::GTrueTypeFeature(GGuardian& owner) : GValueFeature(owner, kTrueTypeAsBitmapId) {}
+
+std::int16_t GTrueTypeFeature::uiState() {
+    return settingValue(kTrueTypeAsBitmapStateId);
+}
+
+GPatternFeature::GPatternFeature(GGuardian& owner) : GValueFeature(owner, kScaledResolutionId) {}
 
 GEconoModeFeature::GEconoModeFeature(GGuardian& owner) : GValueFeature(owner, kEconomodeId) {}
 

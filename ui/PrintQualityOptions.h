@@ -1,6 +1,6 @@
 // The single options of the print-quality dialog and the finishing page: print all text in
-// black, EconoMode (check boxes), and the raster compression of the debug page (a pair of
-// radio buttons: none, run-length).
+// black, TrueType as bitmaps, pattern scaling, EconoMode (check boxes), and the raster
+// compression of the debug page (a pair of radio buttons: none, run-length).
 #pragma once
 
 #include "ui/GCheckBoxWrapper.h"
@@ -26,6 +26,17 @@ public:
     std::int16_t uiState() override;
 };
 
+class GTrueTypeFeature : public GValueFeature {
+public:
+    explicit GTrueTypeFeature(GGuardian& owner);
+    std::int16_t uiState() override;
+};
+
+class GPatternFeature : public GValueFeature {
+public:
+    explicit GPatternFeature(GGuardian& owner);
+};
+
 class GCompressionFeature : public GValueFeature {
 public:
     explicit GCompressionFeature(GGuardian& owner);
@@ -34,6 +45,19 @@ public:
 class GTxtBlackWrapper : public GCheckBoxWrapper {
 public:
     // Entries: 0 the box, 1 the group box, 2 the help button.
+    static const ControlEntry kControls[];
+    using GCheckBoxWrapper::GCheckBoxWrapper;
+};
+
+class GTrueTypeWrapper : public GCheckBoxWrapper {
+public:
+    static const ControlEntry kControls[];
+    using GCheckBoxWrapper::GCheckBoxWrapper;
+};
+
+// Entries: 0 the box, 1 its group box.
+class GPatternWrapper : public GCheckBoxWrapper {
+public:
     static const ControlEntry kControls[];
     using GCheckBoxWrapper::GCheckBoxWrapper;
 };

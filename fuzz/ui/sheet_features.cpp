@@ -1,12 +1,12 @@
-// The paper page's option models and their wrappers over settings and device data of any
-// content: a sheet of the sample model whose settings are an attribute-tree stream (full mode,
-// read against the sample's defaults) and whose device data hold a copy of them (so the
-// stream brings the device lists, the tray order and the form-to-tray table), the paper page
-// of the driver's resources, then each pair made, attached, refreshed with force 0 and 1, fed
-// the messages of its controls, read and destroyed, on page parts taken from the input's last
-// bytes. The node types of the sample's settings are plugged in, as at start-up.
-// Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
-// script.
+// The paper and finishing pages' option models and their wrappers over settings and device
+// data of any content: a sheet of the sample model whose settings are an attribute-tree stream
+// (full mode, read against the sample's defaults) and whose device data hold a copy of them
+// (so the stream brings the device lists, the tray order, the form-to-tray table and the
+// print-quality profiles), the pages of the driver's resources, then each pair made, attached,
+// refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
+// parts taken from the input's last bytes. The node types of the sample's settings are plugged in,
+// as at start-up. Input: byte 0 the number of script bytes at the end (at most 64), then the
+// stream, then the script.
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "foundation/FoundationClasses.h"
@@ -29,9 +29,14 @@
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
 #include "ui/GGuardian.h"
+#include "ui/GKVWPrintQualityFeature.h"
+#include "ui/GKVWPrintQualityWrapper.h"
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GPQDetailsWrapper.h"
+#include "ui/GPQLabelWrapper.h"
+#include "ui/PrintQualityOptions.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -46,6 +51,7 @@ using namespace platform;
 namespace {
 
 constexpr UINT kPaperPage = 2000;
+constexpr UINT kFinishingPage = 3000;
 constexpr char kModule[] = "PRINTRES.DLL";
 
 BOOL pageProcedure(HWND, UINT message, WORD, LONG) {
@@ -103,6 +109,16 @@ template <class Wrapper> void runPair(GGuardian& guardian, HWND page, fuzz::Fuzz
     }
 }
 
+// A pair as the page builder makes it: the wrapper over a new feature of the sheet and its
+// control table; the details buttons without their dialog.
+template <class Wrapper, class Feature> struct Made : Wrapper {
+    explicit Made(GGuardian& guardian) : Wrapper(new Feature(guardian), Wrapper::kControls) {}
+};
+template <class Wrapper, class Feature> struct Details : Wrapper {
+    explicit Details(GGuardian& guardian)
+        : Wrapper(new Feature(guardian), nullptr, Wrapper::kControls) {}
+};
+
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
 
@@ -145,6 +161,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<GMarbonisPaperTrayWrapper>(guardian, page, script);
         runPair<GMediaTypeWrapper>(guardian, page, script);
         DestroyWindow(page);
+        const HWND finishing =
+            CreateDialogParam(resourceModule, kFinishingPage, 0, pageProcedure, 0);
+        runPair<Made<GKVWPrintQualityWrapper, GKVWPrintQualityFeature>>(guardian, finishing,
+                                                                        script);
+        runPair<Made<GKVWPQWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing,
+                                                                         script);
+        runPair<Made<GPQLabelWrapper, GKVWPrintQualityFeature>>(guardian, finishing, script);
+        runPair<Made<GPQLabelWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing,
+                                                                           script);
+        runPair<Details<GPQDetailsWrapperXL, GKVWPrintQualityFeature>>(guardian, finishing, script);
+        runPair<Details<GPQDetailsWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing,
+                                                                                script);
+        runPair<Made<GTrueTypeWrapper, GTrueTypeFeature>>(guardian, finishing, script);
+        runPair<Made<GPatternWrapper, GPatternFeature>>(guardian, finishing, script);
+        DestroyWindow(finishing);
     }
     delete configuration->remove(copy);
     return 0;

@@ -212,6 +212,17 @@ BOOL EndDialog(HWND dialog, INT16 result) {
     return TRUE16;
 }
 
+BOOL MapDialogRect(HWND dialog, RECT* rectangle) {
+    const WindowRecord* w = liveWindow(dialog);
+    if (w == nullptr || !w->isDialog || rectangle == nullptr) {
+        return FALSE16;
+    }
+    *rectangle =
+        RECT{dialogUnitsToPixelsX(rectangle->left), dialogUnitsToPixelsY(rectangle->top),
+             dialogUnitsToPixelsX(rectangle->right), dialogUnitsToPixelsY(rectangle->bottom)};
+    return TRUE16;
+}
+
 bool isOpenDialog(HWND dialog) {
     const WindowRecord* w = liveWindow(dialog);
     return w != nullptr && w->isDialog && !w->ended;

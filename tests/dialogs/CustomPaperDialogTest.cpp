@@ -12,6 +12,7 @@
 #include "platform/win16/Profile.h"
 #include "platform/win16/WindowFunctions.h"
 #include "resources/ResourceModule.h"
+#include "tests/dialogs/ScriptLines.h"
 #include "tests/support/PaperSizeSheet.h"
 #include "tests/support/PlatformTest.h"
 #include "tests/support/UiPictures.h"
@@ -120,16 +121,7 @@ protected:
         if (button == nullptr) {
             open();
         }
-        std::vector<ScriptAction> actions;
-        for (const std::string& line : lines) {
-            std::string error;
-            const std::optional<ScriptAction> action = parseScriptAction(line, error);
-            EXPECT_TRUE(action) << line << ": " << error;
-            if (action) {
-                actions.push_back(*action);
-            }
-        }
-        addScriptActions(actions);
+        queueScript(lines);
         return button->onMessage(WM_COMMAND, kOtherButton,
                                  makeLong(GetDlgItem(page, kOtherButton), BN_CLICKED));
     }

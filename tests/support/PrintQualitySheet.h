@@ -1,7 +1,8 @@
 // The print-quality settings of the sample sheet for the tests of their options: the device
 // data's resolution list (duplicates, a 600 x 600 x 24 entry that has no label, a member that
 // is no composite), the rendering-mode offer, the settings the options write, the extended
-// resolution form, and the printer's page-language writer exchanged for the PCL 5e writer.
+// resolution form, the print-quality profiles, and the printer's page-language writer
+// exchanged for the PCL 5e writer.
 #pragma once
 
 #include "command/GPeripheral.h"
@@ -78,6 +79,77 @@ inline void addQualitySettings(MPersistent& settings, bool extended) {
     if (extended) {
         setOrAdd(settings, kDitherSelectorId, 1);
     }
+}
+
+// A print-quality profile: REt, pattern scaling, edge to edge, metering, rendering mode,
+// TrueType as bitmaps, text in black, and the resolution (composite 222).
+struct Profile {
+    std::int16_t enhancement, patternScaling, edgeToEdge, metering, rasterMode, trueType,
+        textAsBlack;
+    std::int16_t x, y, bits;
+};
+inline constexpr Profile kBest = {4, 1, 0, 1, 0, 0, 0, 600, 600, 1};
+inline constexpr Profile kNormal = {0, 0, 0, 0, 2, 1, 1, 300, 300, 1};
+// The second profile's label and description (strings of the resources).
+inline constexpr std::int16_t kNormalLabel = 11904;
+inline constexpr std::int16_t kNormalText = 11905;
+
+inline GAttributeComposite* profile(std::int32_t id, const Profile& p, bool withResolution = true) {
+    auto* composite = new GAttributeComposite(id);
+    for (const auto& [key, value] : std::initializer_list<std::pair<std::int32_t, std::int16_t>>{
+             {kProfileEnhancementId, p.enhancement},
+             {kProfilePatternScalingId, p.patternScaling},
+             {kProfileEdgeToEdgeId, p.edgeToEdge},
+             {kProfileMeteringId, p.metering},
+             {kProfileRasterModeId, p.rasterMode},
+             {kDeviceTrueTypeAsBitmapId, p.trueType},
+             {kDeviceTextAsBlackId, p.textAsBlack}}) {
+        composite->insert(new GValueAttribute(value, key));
+    }
+    if (withResolution) {
+        auto* dots = new GAttributeComposite(kProfileResolutionId);
+        dots->insert(new GValueAttribute(p.x, kProfileXResolutionId));
+        dots->insert(new GValueAttribute(p.y, kProfileYResolutionId));
+        dots->insert(new GValueAttribute(p.bits, kProfileBitsPerPixelId));
+        composite->insert(dots);
+    }
+    return composite;
+}
+
+// The live settings of a profile.
+inline void setLive(MPersistent& settings, const Profile& p) {
+    for (const auto& [key, value] : std::initializer_list<std::pair<std::int32_t, std::int16_t>>{
+             {kEnhancementId, p.enhancement},
+             {kScaledResolutionId, p.patternScaling},
+             {kEdgeToEdgeId, p.edgeToEdge},
+             {kPageProtectId, p.metering},
+             {kRasterModeId, p.rasterMode},
+             {kTrueTypeAsBitmapId, p.trueType},
+             {kTextAsBlackId, p.textAsBlack}}) {
+        setOrAdd(settings, key, value);
+    }
+    MPersistent* group = findSetting(&settings, kResolutionId);
+    setOrAdd(*group, kXResolutionId, p.x);
+    setOrAdd(*group, kYResolutionId, p.y);
+    setOrAdd(*group, kBitsPerPixelId, p.bits);
+}
+
+// The device data's profiles become "Best" and "Normal" (with its label and description),
+// the settings get the user's own profile (as given) and the live settings of "Best".
+inline void addProfiles(MPersistent& deviceData, MPersistent& settings,
+                        const Profile& custom = kNormal) {
+    delete deviceData.removeById(kBestQualityProfileId);
+    delete deviceData.removeById(kNormalQualityProfileId);
+    deviceData.insert(profile(kBestQualityProfileId, kBest));
+    GAttributeComposite* normal = profile(kNormalQualityProfileId, kNormal);
+    normal->insert(new GValueAttribute(kNormalLabel, kProfileLabelTextId));
+    normal->insert(new GValueAttribute(kNormalText, kProfileDescriptionTextId));
+    deviceData.insert(normal);
+    setOrAdd(deviceData, kGrayPairsSwitchId, 0);
+    delete settings.removeById(kDeviceSettingsId);
+    settings.insert(profile(kDeviceSettingsId, custom));
+    addQualitySettings(settings, false);
+    setLive(settings, kBest);
 }
 
 // The printer of the device tree gets the PCL 5e writer in place of its own.

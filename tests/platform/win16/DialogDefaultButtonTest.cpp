@@ -1,5 +1,6 @@
 // The dialog's default push button: the template's, then the one DM_SETDEFID names; only one
-// push button is the default at a time.
+// push button is the default at a time. And dialog units mapped to pixels.
+#include "platform/win16/DialogTemplate.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/WindowFunctions.h"
@@ -37,6 +38,22 @@ TEST_F(DialogDefaultButton, SetDefIdMovesTheDefaultAndGetDefIdAnswersIt) {
     // An id of no push button leaves none the default.
     SendMessage(dialog, DM_SETDEFID, 11411, 0);
     EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), 0);
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogDefaultButton, MapDialogRectTurnsDialogUnitsIntoPixels) {
+    const HANDLE16 instance = registerModule("PRINTRES.DLL", resources::resourceModuleImage());
+    const HWND dialog = CreateDialogParam(instance, 8000, 0, quietProcedure, 0);
+    RECT rectangle{4, 8, 12, 16};
+    ASSERT_EQ(MapDialogRect(dialog, &rectangle), TRUE16);
+    EXPECT_EQ(rectangle.left, dialogUnitsToPixelsX(4));
+    EXPECT_EQ(rectangle.top, dialogUnitsToPixelsY(8));
+    EXPECT_EQ(rectangle.right, dialogUnitsToPixelsX(12));
+    EXPECT_EQ(rectangle.bottom, dialogUnitsToPixelsY(16));
+    EXPECT_NE(rectangle.bottom, 16) << "the base units are not 4 by 8";
+    RECT untouched{1, 2, 3, 4};
+    EXPECT_EQ(MapDialogRect(GetDlgItem(dialog, 8), &untouched), FALSE16) << "not a dialog";
+    EXPECT_EQ(untouched.right, 3);
     DestroyWindow(dialog);
 }
 
