@@ -278,6 +278,14 @@ TEST_F(QualityProfiles, TheTrueTypeAndPatternBoxes) {
     EXPECT_EQ(setting(kScaledResolutionId), 0);
 }
 
+TEST_F(QualityProfiles, TheSamplesSecondProfileNamesItsLabelAndDescription) {
+    openPage(kFinishingPage);
+    SheetFixture sample;
+    GKVWPrintQualityFeature feature(sample.guardian());
+    EXPECT_EQ(resourceString(UINT(feature.profileLabelId())), "&Normalna");
+    EXPECT_EQ(resourceString(UINT(feature.profileTextId())), "To jest ustawienie \"Normalna\"");
+}
+
 TEST_F(QualityProfiles, TheFinishingPageAsAPersonSeesIt) {
     openPage(kFinishingPage);
     {
