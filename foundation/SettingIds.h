@@ -683,3 +683,38 @@ inline constexpr std::int16_t kSmallestMediaSize = 0x43E9;
 // The same for the trays of an optional unit.
 inline constexpr std::int16_t kLargestUnitMediaSize = 0x43EA;
 inline constexpr std::int16_t kSmallestUnitMediaSize = 0x43EB;
+
+// The print-quality details: device data non-zero when the printer offers the rendering-mode
+// choice (kRasterModeId); the UI-state restriction state of EconoMode (those of REt, the
+// rendering mode and text in black are named with their message ids above).
+inline constexpr std::int32_t kRasterModeOfferedId = 566; // 0x236
+inline constexpr std::int32_t kEconomodeStateId = 0x40000057;
+
+// Members of the print-quality profiles (kBestQualityProfileId and kNormalQualityProfileId in
+// the device data, the user's own in kDeviceSettingsId), each standing for a live setting:
+// REt, metering, pattern scaling, rendering mode, edge to edge, the halftone trio, back side,
+// quality, dither selector, cleaning, forms wanted, vendor, and inside kProfileResolutionId the
+// x and y resolution, the bits and the dither matrix. The second profile also names the string
+// ids of its radio button's label and of its description.
+inline constexpr std::int32_t kProfileEnhancementId = 218;     // 0xDA
+inline constexpr std::int32_t kProfileMeteringId = 219;        // 0xDB
+inline constexpr std::int32_t kProfilePatternScalingId = 221;  // 0xDD
+inline constexpr std::int32_t kProfileXResolutionId = 223;     // 0xDF
+inline constexpr std::int32_t kProfileYResolutionId = 224;     // 0xE0
+inline constexpr std::int32_t kProfileBitsPerPixelId = 225;    // 0xE1
+inline constexpr std::int32_t kProfileRasterModeId = 242;      // 0xF2
+inline constexpr std::int32_t kProfileBackSideId = 402;        // 0x192
+inline constexpr std::int32_t kProfileVendorId = 404;          // 0x194
+inline constexpr std::int32_t kProfileQualityId = 409;         // 0x199
+inline constexpr std::int32_t kProfileEdgeToEdgeId = 443;      // 0x1BB
+inline constexpr std::int32_t kProfileLabelTextId = 550;       // 0x226
+inline constexpr std::int32_t kProfileDescriptionTextId = 551; // 0x227
+inline constexpr std::int32_t kProfileHalftoneId = 586;        // 0x24A
+inline constexpr std::int32_t kProfileScreenFrequencyId = 587; // 0x24B
+inline constexpr std::int32_t kProfileScreenAngleId = 588;     // 0x24C
+inline constexpr std::int32_t kProfileFormsWantedId = 704;     // 0x2C0
+inline constexpr std::int32_t kProfileCleaningId = 705;        // 0x2C1
+inline constexpr std::int32_t kProfileDitherMatrixId = 912;    // 0x390
+inline constexpr std::int32_t kProfileDitherSelectorId = 913;  // 0x391
+// UI state: 1 locks the custom print-quality choice.
+inline constexpr std::int32_t kCustomQualityLockId = 0x4000002D;

@@ -348,7 +348,13 @@ GAttributeComposite* qualityProfile(std::int32_t id, std::int16_t level, std::in
 // a unit's setting 1207 and one of its library values 1206).
 void addLibraryOptions(GConfiguration& configuration) {
     configuration.insert(qualityProfile(326, 1, kResolution));
-    configuration.insert(qualityProfile(327, 0, 300));
+    // The second profile names its radio button's label and its description (strings of the
+    // driver's resources); the halftone members of the profiles take no part (593).
+    GAttributeComposite* normal = qualityProfile(327, 0, 300);
+    normal->insert(new GValueAttribute(11904, 550));
+    normal->insert(new GValueAttribute(11905, 551));
+    configuration.insert(normal);
+    configuration.insert(new GValueAttribute(0, 593));
     configuration.insert(new GTintwiseEnhancedAttributeVer2(kColourControlDefaultId, 70, 41, 100,
                                                             80, 51, 103, 91, 61, 106, 95));
     auto* reported = new GAttributeComposite(kFeederConfigurationId);

@@ -24,6 +24,8 @@ public:
     void readControls() override;
     void updateState() override;
 
+    GValueFeature& valueFeature() const { return *feature_; }
+
 protected:
     // Whether the box shows ticked: the feature's value is the ticked value.
     virtual bool isTicked();

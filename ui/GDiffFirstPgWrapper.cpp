@@ -1,5 +1,6 @@
 #include "ui/GDiffFirstPgWrapper.h"
 
+#include "platform/win16/Dialogs.h"
 #include "ui/GDiffFirstPgFeature.h"
 
 using namespace platform;

@@ -24,6 +24,13 @@
 
 namespace {
 
+// The keys of the UI-state subtree's entries carry this bit.
+constexpr std::uint32_t kUIStateKeyBit = 0x40000000;
+
+bool isUIStateKey(std::int32_t key) {
+    return (static_cast<std::uint32_t>(key) & kUIStateKeyBit) != 0;
+}
+
 // The platform class of Windows 3.x, where the status tool does not run.
 constexpr int kWindows3Class = 2;
 constexpr std::int16_t kListedPrinterResolution = 2;
@@ -178,6 +185,11 @@ std::vector<std::int32_t> GGuardian::restore(SelectionList& selections) {
         bool applied = false;
         if (id == kQuicksetPoolId) {
             quicksetPool_.reset(selection->takeAttribute());
+            applied = true;
+        } else if (selection->keyPath() == nullptr && isUIStateKey(id) &&
+                   uiStateAccessor().replace(id, attribute)) {
+            // A UI-state entry goes back into the UI-state subtree: settings members elsewhere
+            // may carry its id (every listed custom size carries the working size's).
             applied = true;
         } else {
             GSettingsAccessor target = settingsAccessor();

@@ -245,9 +245,7 @@ std::string GPaperSizeFeature::sizeText(bool effective) {
     const double width = upright ? std::min(a, b) : std::max(a, b);
     const double height = upright ? std::max(a, b) : std::min(a, b);
     const std::int16_t unit = effectiveUnit();
-    char decimal[8] = {};
-    platform::GetProfileString("intl", "sDecimal", ".", decimal, sizeof decimal);
-    const char separator = decimal[0] != '\0' ? decimal[0] : '.';
+    const char separator = decimalSeparator();
     const std::string first = withDecimalSeparator(formatDimension(width, unit), separator);
     const std::string second = withDecimalSeparator(formatDimension(height, unit), separator);
     const std::string between = resourceString(kSizeSeparatorText);

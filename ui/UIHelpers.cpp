@@ -9,6 +9,7 @@
 #include "platform/win16/MessageRecords.h"
 #include "platform/win16/Modules.h"
 #include "platform/win16/PlatformReset.h"
+#include "platform/win16/Profile.h"
 #include "platform/win16/Registry.h"
 #include "platform/win16/WindowFunctions.h"
 
@@ -163,6 +164,12 @@ void setDlgItemTextIfChanged(platform::HWND dialog, INT16 controlId, const char*
     if (std::string_view(current.data(), std::size_t(std::max<INT16>(read, 0))) != wanted) {
         platform::SetWindowText(control, wanted.data());
     }
+}
+
+char decimalSeparator() {
+    char decimal[8] = {};
+    platform::GetProfileString("intl", "sDecimal", ".", decimal, sizeof decimal);
+    return decimal[0] != '\0' ? decimal[0] : '.';
 }
 
 std::int16_t isEnvelopePaper(std::uint16_t paperSizeId) {

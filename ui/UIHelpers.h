@@ -48,6 +48,9 @@ std::string resourceString(UINT id);
 // an equal text sends nothing (no flicker, no change notification).
 void setDlgItemTextIfChanged(platform::HWND dialog, INT16 controlId, const char* text);
 
+// The first character of the system's decimal separator ([intl] sDecimal; "." when unset).
+char decimalSeparator();
+
 // 1 for the envelope sizes among the driver's paper ids, else 0.
 std::int16_t isEnvelopePaper(std::uint16_t paperSizeId);
 

@@ -1,11 +1,12 @@
-// The option models of the paper page, the configure page and its further options and of
-// two-sided printing, and their wrappers over settings and device data of any content: a sheet
-// of the sample model whose settings are an attribute-tree stream (full mode, read against the
-// sample's defaults) and whose device data hold a copy of them (so the stream brings the device
-// lists, the tray order and the form-to-tray table), the pages of the driver's resources, then
-// each pair made, attached, refreshed with force 0 and 1, fed the messages of its controls, read
-// and destroyed, on page parts taken from the input's last bytes; the question mark and the logo
-// among them, the logo's click running the driver information dialog.
+// The option models of the paper page, the finishing page with its print quality, the configure
+// page and its further options and of two-sided printing, and their wrappers over settings and
+// device data of any content: a sheet of the sample model whose settings are an attribute-tree
+// stream (full mode, read against the sample's defaults) and whose device data hold a copy of
+// them (so the stream brings the device lists, the tray order, the form-to-tray table and the
+// print-quality profiles), the pages of the driver's resources, then each pair made, attached,
+// refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
+// parts taken from the input's last bytes; the question mark and the logo among them, the
+// logo's click running the driver information dialog.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "foundation/SettingIds.h"
@@ -29,6 +30,8 @@
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
 #include "ui/GKVWAboutFeature.h"
+#include "ui/GKVWPrintQualityFeature.h"
+#include "ui/GKVWPrintQualityWrapper.h"
 #include "ui/GKVWQXLogoWrapper.h"
 #include "ui/GLargeInputUnitFeature.h"
 #include "ui/GLargeInputUnitWrapper.h"
@@ -41,6 +44,8 @@
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GPQDetailsWrapper.h"
+#include "ui/GPQLabelWrapper.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
 #include "ui/GQuorixFeature.h"
@@ -49,6 +54,7 @@
 #include "ui/GStraightPaperPathWrapper.h"
 #include "ui/GTervikTotalMemoryFeature.h"
 #include "ui/GTervikTotalMemoryWrapper.h"
+#include "ui/PrintQualityOptions.h"
 #include "ui/UIHelpers.h"
 
 #include <array>
@@ -163,6 +169,16 @@ public:
     explicit Logo(GGuardian& owner) : GKVWQXLogoWrapper(new GKVWAboutFeature(owner)) {}
 };
 
+// A pair as the page builder makes it: the wrapper over a new feature of the sheet and its
+// control table; the details buttons without their dialog.
+template <class Wrapper, class Feature> struct Made : Wrapper {
+    explicit Made(GGuardian& guardian) : Wrapper(new Feature(guardian), Wrapper::kControls) {}
+};
+template <class Wrapper, class Feature> struct Details : Wrapper {
+    explicit Details(GGuardian& guardian)
+        : Wrapper(new Feature(guardian), nullptr, Wrapper::kControls) {}
+};
+
 HANDLE16 resourceModule = 0;
 
 // The two-sided pairs on their pages: "Wykończenie", "Konfiguruj" and the instructions.
@@ -178,6 +194,21 @@ void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
         CreateDialogParam(resourceModule, kInstructionsDialog, 0, pageProcedure, 0);
     runFeaturePair<GImageDisplayWrapper, GImageDisplayFeature>(guardian, instructions, script);
     DestroyWindow(instructions);
+}
+
+// The print-quality pairs of "Wykończenie".
+void runPrintQualityPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
+    const HWND finishing = CreateDialogParam(resourceModule, kFinishingPage, 0, pageProcedure, 0);
+    runPair<Made<GKVWPrintQualityWrapper, GKVWPrintQualityFeature>>(guardian, finishing, script);
+    runPair<Made<GKVWPQWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing, script);
+    runPair<Made<GPQLabelWrapper, GKVWPrintQualityFeature>>(guardian, finishing, script);
+    runPair<Made<GPQLabelWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing, script);
+    runPair<Details<GPQDetailsWrapperXL, GKVWPrintQualityFeature>>(guardian, finishing, script);
+    runPair<Details<GPQDetailsWrapperPCL5, GKVWDefCustPrintQualityFeature>>(guardian, finishing,
+                                                                            script);
+    runPair<Made<GTrueTypeWrapper, GTrueTypeFeature>>(guardian, finishing, script);
+    runPair<Made<GPatternWrapper, GPatternFeature>>(guardian, finishing, script);
+    DestroyWindow(finishing);
 }
 
 // The printer's options on "Konfiguruj" and in its further options dialog.
@@ -236,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runPair<Logo>(guardian, page, script);
         DestroyWindow(page);
         runTwoSidedPairs(guardian, script);
+        runPrintQualityPairs(guardian, script);
         runConfigurationPairs(guardian, script);
     }
     delete configuration->remove(copy);

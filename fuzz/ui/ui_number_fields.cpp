@@ -7,8 +7,13 @@
 // (the scale: every scroll code, the thumb at the range's own value). Checked here: after each
 // read the stored number is the one from before the call or, for a range whose minimum is not
 // above its maximum, within the range; the work space's is within its limits or 600.
+// Then the custom paper width over the same text: the system's decimal character, the unit and
+// the smallest and largest paper (the limits) from the input, the dialog "Niestandardowy
+// rozmiar papieru", the field's read and steps of both signs; after each the working width is
+// the one from before or within the limits.
 // Input: minimum, maximum, step, the range's own value and the stored number (signed 16-bit
-// each), then the text (code page 1250, at most 64 bytes).
+// each), the decimal character, the unit (bit 0: millimetres), the smallest and the largest
+// paper's width (16-bit, dots at 600 dpi), then the text (code page 1250, at most 64 bytes).
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
 #include "foundation/FoundationClasses.h"
@@ -19,6 +24,8 @@
 #include "foundation/SettingLookup.h"
 #include "fuzz/support/FuzzInput.h"
 #include "fuzz/support/FuzzSetup.h"
+#include "media/GMedia.h"
+#include "media/GMediaPool.h"
 #include "media/MediaClasses.h"
 #include "platform/win16/Dialogs.h"
 #include "platform/win16/Modules.h"
@@ -32,6 +39,8 @@
 #include "tests/support/SheetFixture.h"
 #include "ui/GCopiesFeature.h"
 #include "ui/GCopiesWrapper.h"
+#include "ui/GCustomFeature.h"
+#include "ui/GCustomMediaWidthWrapper.h"
 #include "ui/GDWSFeature.h"
 #include "ui/GDWSWrapper.h"
 #include "ui/GGuardian.h"
@@ -55,6 +64,8 @@ constexpr INT16 kEdit = 1021;
 constexpr INT16 kScaleEdit = 6021;
 constexpr INT16 kMemoryEdit = 7067;
 constexpr INT16 kWorkSpaceEdit = 7041;
+constexpr INT16 kWidthEdit = 11411;
+constexpr std::int16_t kDpi = 600;
 
 SampleModelDriver* sampleDriver = nullptr;
 HANDLE16 resourceModule = 0;
@@ -79,6 +90,54 @@ GValueAttribute* valueOf(MPersistent& tree, std::int32_t key, std::int16_t initi
     return found;
 }
 
+// A pseudo size of the media list, of the width in dots and a letter's height.
+void addLimit(MPersistent& deviceData, std::int16_t id, std::int16_t width) {
+    auto* pool = findSettingAs<GMediaPool>(&deviceData, kMediaPoolId);
+    if (pool != nullptr) {
+        pool->insert(new GMedia("limit", {width, 6600}, {width, 6600}, {0, 0}, 0, id, kDpi, kDpi,
+                                kMediaId, 0, nullptr, nullptr));
+    }
+}
+
+// The width field of the custom paper size dialog over the text.
+void checkWidth(const std::string& text, char decimal, bool millimetres, std::int16_t smallest,
+                std::int16_t largest) {
+    std::unique_ptr<MPersistent> settings(sampleDriver->createBaseSettings());
+    std::unique_ptr<MPersistent> deviceTree(sampleDriver->deviceTree()->deepCopy());
+    MPersistent* deviceData = GDriver::printerConfigurationOf(deviceTree.get());
+    if (deviceData == nullptr) {
+        return;
+    }
+    addLimit(*deviceData, kSmallestMediaSize, smallest);
+    addLimit(*deviceData, kLargestMediaSize, largest);
+    const char separator[2] = {decimal, '\0'};
+    WriteProfileString("intl", "sDecimal", separator);
+    SheetHostBlock host(sampleDriver, settings.get(), deviceTree.get());
+    GGuardian guardian(host.block());
+    guardian.settingsAccessor().setInt(kSizeUnitId, millimetres ? 2 : 1);
+    GCustomFeature working(guardian);
+    working.loadWorkingSize(1);
+    const HWND dialog = CreateDialogParam(resourceModule, 8000, 0, pageProcedure, 0);
+    GCustomMediaWidthWrapper wrapper(new GCustomFeature(guardian),
+                                     GCustomMediaWidthWrapper::kControls);
+    wrapper.setDialog(dialog);
+    // The limits in the unit in use.
+    GCustomFeature limits(guardian);
+    limits.currentUnit();
+    const auto holds = [&](auto call) {
+        const std::uint32_t before = working.workingWidth();
+        SetDlgItemText(dialog, kWidthEdit, text.c_str());
+        call();
+        const std::uint32_t now = working.workingWidth();
+        check(now == before || limits.minWidth() > limits.maxWidth() ||
+              (now >= limits.minWidth() && now <= limits.maxWidth()));
+    };
+    holds([&] { wrapper.readEdit(); });
+    holds([&] { wrapper.step(1); });
+    holds([&] { wrapper.step(-1); });
+    DestroyWindow(dialog);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -93,7 +152,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 74) {
+    if (size > 80) {
         return 0;
     }
     fuzz::FuzzInput input(data, size);
@@ -102,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t step = input.signedWord();
     const std::int16_t own = input.signedWord();
     const std::int16_t stored = input.signedWord();
+    const auto decimal = static_cast<char>(input.byte());
+    const bool millimetres = (input.byte() & 1) != 0;
+    const std::int16_t smallest = input.signedWord();
+    const std::int16_t largest = input.signedWord();
     const std::string text(reinterpret_cast<const char*>(input.rest()), input.remaining());
 
     std::unique_ptr<MPersistent> settings(sampleDriver->createBaseSettings());
@@ -235,5 +298,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         DestroyWindow(dialog);
     }
+    checkWidth(text, decimal, millimetres, smallest, largest);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/win16/Dialogs.h"
 
 #include "platform/win16/ApplicationDC.h"
+#include "platform/win16/Controls.h"
 #include "platform/win16/DialogPictures.h"
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/DialogScript.h"
@@ -27,6 +28,26 @@ RECT pixelRectangle(INT16 x, INT16 y, INT16 cx, INT16 cy) {
                 INT16(top + dialogUnitsToPixelsY(cy))};
 }
 
+// The dialog's push buttons: the one of the id becomes the default, any other a plain one.
+void setDefaultButton(HWND dialog, WORD id) {
+    for (HWND child : childWindows(dialog)) {
+        if (controlKind(child) == ControlKind::PushButton) {
+            SendMessage(child, BM_SETSTYLE,
+                        GetDlgCtrlID(child) == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE16);
+        }
+    }
+}
+
+LONG defaultButton(HWND dialog) {
+    for (HWND child : childWindows(dialog)) {
+        if (controlKind(child) == ControlKind::PushButton &&
+            (GetWindowLong(child, GWL_STYLE) & kButtonKindMask) == BS_DEFPUSHBUTTON) {
+            return makeLong(WORD(GetDlgCtrlID(child)), DC_HASDEFID);
+        }
+    }
+    return 0;
+}
+
 // What the dialog manager does around the procedure.
 WindowHandler dialogHandler(DLGPROC procedure) {
     return [procedure](HWND dialog, UINT message, WORD wParam, LONG lParam) -> LONG {
@@ -41,6 +62,13 @@ WindowHandler dialogHandler(DLGPROC procedure) {
         if (message == WM_CLOSE) {
             SendMessage(dialog, WM_COMMAND, WORD(IDCANCEL), 0);
             return 0;
+        }
+        if (message == DM_SETDEFID) {
+            setDefaultButton(dialog, wParam);
+            return TRUE16;
+        }
+        if (message == DM_GETDEFID) {
+            return defaultButton(dialog);
         }
         return DefWindowProc(dialog, message, wParam, lParam);
     };
@@ -181,6 +209,17 @@ BOOL EndDialog(HWND dialog, INT16 result) {
     }
     w->ended = true;
     w->result = result;
+    return TRUE16;
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rectangle) {
+    const WindowRecord* w = liveWindow(dialog);
+    if (w == nullptr || !w->isDialog || rectangle == nullptr) {
+        return FALSE16;
+    }
+    *rectangle =
+        RECT{dialogUnitsToPixelsX(rectangle->left), dialogUnitsToPixelsY(rectangle->top),
+             dialogUnitsToPixelsX(rectangle->right), dialogUnitsToPixelsY(rectangle->bottom)};
     return TRUE16;
 }
 

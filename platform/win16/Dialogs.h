@@ -41,6 +41,9 @@ INT16 DialogBoxParam(HANDLE16 instance, UINT templateId, HWND parent, DLGPROC pr
 // Ends the dialog with the result (a modal dialog is destroyed when its run returns); FALSE
 // for a window that is not a live dialog.
 BOOL EndDialog(HWND dialog, INT16 result);
+// Dialog units to pixels by the dialog font's base units (every dialog's here); FALSE for a
+// window that is not a dialog.
+BOOL MapDialogRect(HWND dialog, RECT* rectangle);
 // Whether a dialog is live and not ended.
 bool isOpenDialog(HWND dialog);
 // The innermost modal dialog that is open; 0 when none is.

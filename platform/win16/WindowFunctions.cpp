@@ -525,15 +525,6 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
     return TRUE16;
 }
 
-void MapDialogRect(HWND dialog, RECT* rectangle) {
-    if (rectangle == nullptr || liveWindow(dialog) == nullptr) {
-        return;
-    }
-    *rectangle =
-        RECT{dialogUnitsToPixelsX(rectangle->left), dialogUnitsToPixelsY(rectangle->top),
-             dialogUnitsToPixelsX(rectangle->right), dialogUnitsToPixelsY(rectangle->bottom)};
-}
-
 void GetClientRect(HWND window, RECT* rectangle) {
     const WindowRecord* w = liveWindow(window);
     if (w == nullptr || rectangle == nullptr) {

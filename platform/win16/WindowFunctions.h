@@ -131,8 +131,6 @@ struct WINDOWPLACEMENT {
 };
 // FALSE for a window that is not live.
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
-// Dialog units of the dialog's base units to pixels, in place.
-void MapDialogRect(HWND dialog, RECT* rectangle);
 void GetClientRect(HWND window, RECT* rectangle);
 void ClientToScreen(HWND window, POINT* point);
 void ScreenToClient(HWND window, POINT* point);

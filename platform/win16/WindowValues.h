@@ -46,6 +46,11 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_USER = 0x0400;
+// The dialog's default push button: set by id, read as the id in the low word and DC_HASDEFID
+// in the high word.
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
 
 // Buttons.
 inline constexpr UINT BM_GETCHECK = 0x0400;
@@ -208,6 +213,7 @@ inline constexpr INT16 GCW_HCURSOR = -12;
 
 // ShowWindow, GetWindow, WinHelp and TrackPopupMenu.
 inline constexpr INT16 SW_HIDE = 0;
+inline constexpr INT16 SW_SHOWNORMAL = 1;
 inline constexpr UINT SW_SHOW = 5;
 inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_CHILD = 5;

@@ -66,7 +66,16 @@ public:
     std::int16_t enumerateMediaNames(MediaNameCallback callback, void* data, std::int16_t flag,
                                      const MPersistent* settings) override {
         walks.push_back({flag, settings});
-        return callback("Plain", data);
+        if (mediaNames.empty()) {
+            return callback("Plain", data);
+        }
+        std::int16_t answer = 0;
+        for (const std::string& name : mediaNames) {
+            if ((answer = callback(name, data)) == 0) {
+                break;
+            }
+        }
+        return answer;
     }
 
     struct Update {
@@ -83,6 +92,8 @@ public:
         std::string name;
     };
     std::vector<PaperName> paperNames;
+    // The names of the media walk ("Plain" alone when empty).
+    std::vector<std::string> mediaNames;
     bool makesDefaults = true;
     std::uint16_t updateAnswer = 0;
     std::vector<Update> updates;

@@ -34,6 +34,8 @@ public:
     }
     // Adopts the member.
     void insert(MPersistent* member) override { members_->insert(member); }
+    // The caller owns the member taken out.
+    MPersistent* removeById(std::int32_t id) override { return members_->removeById(id); }
 
 private:
     std::unique_ptr<GAttributeComposite> members_;

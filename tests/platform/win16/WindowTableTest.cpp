@@ -323,10 +323,6 @@ TEST_F(WindowTable, PlacementsAndDialogUnitsAndScrollPositions) {
     EXPECT_EQ(placement.length, 22u);
     EXPECT_EQ(placement.rcNormalPosition, (RECT{10, 20, 50, 40})) << "in the parent's client area";
     EXPECT_FALSE(GetWindowPlacement(HWND(999), &placement)) << "no such window";
-    // Base units 6 x 13: four units across are 6 pixels, eight down 13.
-    RECT units{4, 8, 8, 16};
-    MapDialogRect(parent, &units);
-    EXPECT_EQ(units, (RECT{6, 13, 12, 26}));
 
     const HWND bar = control("SCROLLBAR", 102, 0);
     SetScrollRange(bar, SB_CTL, 25, 400, FALSE16);
