@@ -2,6 +2,7 @@
 
 #include "dialogs/FactoryWatermarkFont.h"
 #include "dialogs/GWatermarkEditState.h"
+#include "dialogs/WatermarkCollection.h"
 #include "driver/GOSServicesFactory.h"
 #include "driver/MassStorageFonts.h"
 #include "foundation/GAttributeComposite.h"
@@ -25,18 +26,12 @@ namespace {
 // Strings of the resource module.
 constexpr UINT kNoneText = 11060;
 constexpr UINT kNumberSuffix = 11072;
-constexpr UINT kConfidentialText = 11074;
-constexpr UINT kDraftText = 11075;
-constexpr UINT kSampleText = 11076;
 constexpr UINT kListFullMessage = 11081;
 
 constexpr std::int16_t kFallbackShade = 224;
 constexpr std::int16_t kMissingCharSet = 1;
 constexpr std::int16_t kCanAdd = 2;
 constexpr std::int16_t kFull = 1;
-constexpr std::int16_t kPrintNone = 2;
-constexpr std::int16_t kPrintFirstPage = 1;
-constexpr std::int16_t kPrintEveryPage = 0;
 
 // The storage slots of the font DIMMs, and the slot state of one in use.
 constexpr int kFirstDimmSlot = 6;
@@ -90,11 +85,10 @@ struct FactoryRow {
     std::int16_t style;
     std::int16_t kind;
 };
-constexpr FactoryRow kNoneRow{kNoneText, 11077, 0, GWatermarkFeature::kNoneKind};
-constexpr FactoryRow kFactoryRows[] = {
-    {kConfidentialText, 11078, 1, GWatermarkFeature::kConfidentialKind},
-    {kSampleText, 11079, 1, GWatermarkFeature::kSampleKind},
-    {kDraftText, 11080, 1, GWatermarkFeature::kDraftKind}};
+constexpr FactoryRow kNoneRow{kNoneText, 11077, 0, watermarks::kNoneKind};
+constexpr FactoryRow kFactoryRows[] = {{11074, 11078, 1, watermarks::kConfidentialKind},
+                                       {11076, 11079, 1, watermarks::kSampleKind},
+                                       {11075, 11080, 1, watermarks::kDraftKind}};
 
 std::int16_t numberOf(UINT stringId) {
     return static_cast<std::int16_t>(std::atoi(resourceString(stringId).c_str()));
@@ -102,10 +96,6 @@ std::int16_t numberOf(UINT stringId) {
 
 std::int16_t sharedHalf(std::int32_t value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
-
-bool isNoneName(const std::string& name) {
-    return name.empty() || name == resourceString(kNoneText);
 }
 
 FactoryWatermarkFont languageFont() {
@@ -120,17 +110,6 @@ FactoryWatermarkFont languageFont() {
         platformClass = osPlatformClass(services->osVersion(record));
     }
     return factoryWatermarkFont(codePage, platformClass);
-}
-
-// The entry's name when it is a listed entry (a composite with a string 384).
-const std::string* entryName(const MPersistent& member) {
-    if (!member.isComposite()) {
-        return nullptr;
-    }
-    const GSettingsAccessor entry(const_cast<MPersistent*>(&member), nullptr, true);
-    const auto* name =
-        static_cast<const GStringAttribute*>(entry.findString(kWatermarkEntryNameId));
-    return name != nullptr ? &name->value() : nullptr;
 }
 
 thread_local std::vector<std::string>* loadingNames = nullptr;
@@ -181,17 +160,6 @@ GWatermarkFeature::~GWatermarkFeature() {
     }
 }
 
-MPersistent* GWatermarkFeature::collection() const {
-    return owner().settingsAccessor().findComposite(kWatermarkListId);
-}
-
-GSettingsAccessor GWatermarkFeature::selection() const {
-    // Entries of the collection hold a 1112 too: the selection's keys are written in their
-    // group only.
-    GSettingsAccessor group = owner().settingsAccessor();
-    return group.enterChild(kWatermarkId) ? group : GSettingsAccessor(nullptr, &owner());
-}
-
 std::int16_t GWatermarkFeature::defaultShade() const {
     return static_cast<std::int16_t>(
         owner().settingsAccessor().getIntOr(kWatermarkDefaultShadeId, kFallbackShade));
@@ -226,7 +194,7 @@ MPersistent* GWatermarkFeature::makeEntry(const std::string& name, const std::st
 }
 
 void GWatermarkFeature::ensureFactoryWatermarks() {
-    MPersistent* list = collection();
+    MPersistent* list = watermarks::collection(owner());
     if (list == nullptr || list->entries() != 0) {
         return;
     }
@@ -263,7 +231,7 @@ void GWatermarkFeature::commitWorkingCopy() {
     const std::int16_t state = edit_->state;
     std::string name;
     workingName(name);
-    MPersistent* list = collection();
+    MPersistent* list = watermarks::collection(owner());
     if (state == 0 || state == 3 || name.empty() || edit_->workingCopy == nullptr ||
         list == nullptr) {
         return;
@@ -290,7 +258,7 @@ void GWatermarkFeature::deleteSelected() {
         if (name.empty()) {
             return;
         }
-        MPersistent* list = collection();
+        MPersistent* list = watermarks::collection(owner());
         if (MPersistent* entry = findByName(name)) {
             owner().settingsAccessor().reportChange(list);
             std::unique_ptr<MPersistent> removed(list->remove(entry));
@@ -310,7 +278,7 @@ void GWatermarkFeature::setEditState(std::int16_t state) {
 }
 
 std::int16_t GWatermarkFeature::isListFull() {
-    const MPersistent* list = collection();
+    const MPersistent* list = watermarks::collection(owner());
     int count = list != nullptr ? list->entries() : 0;
     if (edit_->state == 1 || edit_->state == 2) {
         ++count;
@@ -333,47 +301,30 @@ void GWatermarkFeature::setDialogRefreshFlag(std::int16_t value) {
 }
 
 void GWatermarkFeature::selectedName(std::string& name) const {
-    selection().getString(kWatermarkNameId, name);
+    watermarks::selection(owner()).getString(kWatermarkNameId, name);
 }
 
 void GWatermarkFeature::selectWatermark(const std::string& name) {
     setFactoryKind(name);
-    selection().setString(kWatermarkNameId, name);
+    watermarks::selection(owner()).setString(kWatermarkNameId, name);
 }
 
 void GWatermarkFeature::setFactoryKind(const std::string& name) {
-    std::int16_t kind = kOtherKind;
-    if (isNoneName(name)) {
-        kind = kNoneKind;
-    } else if (name == resourceString(kConfidentialText)) {
-        kind = kConfidentialKind;
-    } else if (name == resourceString(kDraftText)) {
-        kind = kDraftKind;
-    } else if (name == resourceString(kSampleText)) {
-        kind = kSampleKind;
-    }
-    selection().setInt(kWatermarkKindId, kind);
+    watermarks::selection(owner()).setInt(kWatermarkKindId, watermarks::factoryKind(name));
 }
 
 void GWatermarkFeature::updatePrintMode(const std::string& name) {
-    GSettingsAccessor group = selection();
-    if (isNoneName(name)) {
-        group.setInt(kWatermarkNoneId, kPrintNone);
-    } else if (group.getIntOr(kWatermarkNoneId, kPrintEveryPage) != kPrintFirstPage) {
-        group.setInt(kWatermarkNoneId, kPrintEveryPage);
+    GSettingsAccessor group = watermarks::selection(owner());
+    if (watermarks::isNoneName(name)) {
+        group.setInt(kWatermarkNoneId, watermarks::kNoWatermark);
+    } else if (group.getIntOr(kWatermarkNoneId, watermarks::kEveryPage) !=
+               watermarks::kFirstPageOnly) {
+        group.setInt(kWatermarkNoneId, watermarks::kEveryPage);
     }
 }
 
 MPersistent* GWatermarkFeature::findByName(const std::string& name) const {
-    MPersistent* found = nullptr;
-    forEachMemberWhile(collection(), [&](MPersistent& member) {
-        const std::string* candidate = entryName(member);
-        if (candidate != nullptr && *candidate == name) {
-            found = &member;
-        }
-        return found == nullptr;
-    });
-    return found;
+    return watermarks::findByName(owner(), name);
 }
 
 void GWatermarkFeature::restartIteration() {
@@ -381,22 +332,12 @@ void GWatermarkFeature::restartIteration() {
 }
 
 std::int16_t GWatermarkFeature::nextWatermark(std::string& name, std::int16_t& unmarked) {
-    std::size_t index = 0;
-    const MPersistent* next = nullptr;
-    forEachMemberWhile(collection(), [&](const MPersistent& member) {
-        if (index++ >= edit_->iterator && entryName(member) != nullptr) {
-            next = &member;
-        }
-        return next == nullptr;
-    });
+    const MPersistent* next = watermarks::nextEntry(owner(), edit_->iterator);
     if (next == nullptr) {
-        edit_->iterator = index;
         return 0;
     }
-    edit_->iterator = index;
-    name = *entryName(*next);
-    const GSettingsAccessor entry(const_cast<MPersistent*>(next), nullptr, true);
-    unmarked = entry.getIntOr(kWatermarkMarkId, 0) == kMarked ? 0 : 1;
+    name = *watermarks::entryName(*next);
+    unmarked = watermarks::isUnmarked(*next);
     return 1;
 }
 
@@ -494,7 +435,7 @@ void GWatermarkFeature::markWorkingCopy() {
         return;
     }
     std::unique_ptr<MPersistent> old(edit_->workingCopy->removeById(kWatermarkMarkId));
-    edit_->workingCopy->insert(new GValueAttribute(kMarked, kWatermarkMarkId));
+    edit_->workingCopy->insert(new GValueAttribute(watermarks::kMarked, kWatermarkMarkId));
 }
 
 void GWatermarkFeature::setFontName(const std::string& face) {
@@ -618,7 +559,7 @@ std::uint16_t GWatermarkFeature::colorStringId() const {
 }
 
 std::int16_t GWatermarkFeature::isWorkingLocked() const {
-    return workingInt(kWatermarkMarkId, 0) != kMarked && edit_->state != 0 ? 1 : 0;
+    return workingInt(kWatermarkMarkId, 0) != watermarks::kMarked && edit_->state != 0 ? 1 : 0;
 }
 
 bool GWatermarkFeature::selectionChanged() const {

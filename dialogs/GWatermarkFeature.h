@@ -26,14 +26,6 @@ class GWatermarkEditState;
 
 class GWatermarkFeature : public GFeature {
 public:
-    // Factory kinds (1112).
-    static constexpr std::int16_t kNoneKind = 0;
-    static constexpr std::int16_t kConfidentialKind = 1;
-    static constexpr std::int16_t kDraftKind = 2;
-    static constexpr std::int16_t kSampleKind = 3;
-    static constexpr std::int16_t kOtherKind = 999;
-    // 1125 on an entry made or retyped while the host option 8 holds.
-    static constexpr std::int16_t kMarked = 2;
     // Orientation modes (393).
     static constexpr std::int16_t kHorizontal = 0;
     static constexpr std::int16_t kDiagonal = 1;
@@ -141,10 +133,6 @@ private:
     enum class Report { Before, After };
 
     void attachEditState();
-    // The collection (a composite or choice list), or null.
-    MPersistent* collection() const;
-    // The watermark group 379, over nothing when the settings hold none.
-    GSettingsAccessor selection() const;
     // A new entry of the factory's form.
     MPersistent* makeEntry(const std::string& name, const std::string& text, std::int16_t style,
                            std::int16_t size, std::int16_t kind) const;

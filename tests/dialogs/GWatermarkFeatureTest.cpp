@@ -13,6 +13,7 @@
 #include "platform/win16/FileSystem.h"
 #include "platform/win16/Modules.h"
 #include "tests/dialogs/DialogFixture.h"
+#include "tests/dialogs/WatermarkSheet.h"
 #include "tests/support/MSDFontFile.h"
 #include "tests/support/TestServicesFactory.h"
 #include "tests/support/VersionBlockImage.h"
@@ -67,19 +68,6 @@ Members factoryEntry(const std::string& name, const std::string& text, const std
             {1112, std::to_string(kind)}};
 }
 
-GAttributeComposite* entry(const std::string& name, const std::string& text) {
-    auto* made = new GAttributeComposite(kEntryTemplateId);
-    made->insert(new GStringAttribute(name, kWatermarkEntryNameId));
-    made->insert(new GStringAttribute(text, kWatermarkTextId));
-    made->insert(new GStringAttribute("Arial", kWatermarkFaceId));
-    for (const std::int32_t key : {kWatermarkCharSetId, kWatermarkStyleId, kWatermarkSizeId,
-                                   kWatermarkPositionId, kWatermarkAngleId, kWatermarkShadingId,
-                                   kWatermarkRedId, kWatermarkGreenId, kWatermarkBlueId}) {
-        made->insert(new GValueAttribute(key == kWatermarkSizeId ? 72 : 0, key));
-    }
-    return made;
-}
-
 class WatermarkFeatureTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -94,17 +82,13 @@ protected:
         servicesFactoryHolderDestroy();
         DialogTest::TearDown();
     }
-    MPersistent& list() { return *findSetting(&sheet.settings(), kWatermarkListId); }
-    MPersistent& group() { return *findSetting(&sheet.settings(), kWatermarkId); }
-    std::int16_t groupValue(std::int32_t key) { return settingValue(&group(), key).value_or(-1); }
-    std::string selected() { return settingTextOr(&group(), kWatermarkNameId); }
-    std::vector<std::string> names() {
-        std::vector<std::string> found;
-        forEachMember(&list(), [&](const MPersistent& member) {
-            found.push_back(settingTextOr(&member, kWatermarkEntryNameId));
-        });
-        return found;
+    MPersistent& list() { return watermarksheet::collection(sheet.settings()); }
+    MPersistent& group() { return watermarksheet::group(sheet.settings()); }
+    std::int16_t groupValue(std::int32_t key) {
+        return watermarksheet::groupValue(sheet.settings(), key);
     }
+    std::string selected() { return watermarksheet::selectedName(sheet.settings()); }
+    std::vector<std::string> names() { return watermarksheet::storedNames(sheet.settings()); }
     std::int16_t uiState(std::int32_t key) {
         return static_cast<std::int16_t>(guardian->uiStateAccessor().getIntOr(key, -1));
     }
@@ -285,7 +269,7 @@ TEST_F(WatermarkFeatureTest, TheListIsFullAtThirtyOneWithTheOneNotYetStored) {
     GWatermarkFeature watermarks(*guardian);
     watermarks.beginEditing();
     for (int i = 4; i < 30; ++i) {
-        list().insert(entry("W" + std::to_string(i), "W"));
+        list().insert(watermarksheet::entry("W" + std::to_string(i), "W"));
     }
     editStored(watermarks, "W10");
     ASSERT_EQ(watermarks.editState(), 3);
@@ -484,15 +468,15 @@ TEST_F(WatermarkFeatureTest, MissingMembersAreLeftAloneAndReadAsDefaults) {
 }
 
 TEST_F(WatermarkFeatureTest, TheIterationListsNamedEntriesWithTheirMark) {
-    list().insert(entry("", " (brak)"));
+    list().insert(watermarksheet::entry("", " (brak)"));
     list().insert(new GValueAttribute(3, kEntryTemplateId)); // no composite
     auto* unnamed = new GAttributeComposite(kEntryTemplateId);
     unnamed->insert(new GStringAttribute("Bez nazwy", kWatermarkTextId));
     list().insert(unnamed);
-    GAttributeComposite* marked = entry("Oznaczony", "O");
+    GAttributeComposite* marked = watermarksheet::entry("Oznaczony", "O");
     marked->insert(new GValueAttribute(2, kWatermarkMarkId));
     list().insert(marked);
-    list().insert(entry("Oznaczony", "drugi")); // the first of a name wins
+    list().insert(watermarksheet::entry("Oznaczony", "drugi")); // the first of a name wins
     GWatermarkFeature watermarks(*guardian);
     watermarks.restartIteration();
     std::vector<std::pair<std::string, int>> seen;
