@@ -37,11 +37,15 @@ GWMNameWrapper::GWMNameWrapper(GGuardian& owner)
 void GWMNameWrapper::sortNames(std::vector<std::string>& names) {
     std::vector<std::string> keys(names.size());
     std::transform(names.begin(), names.end(), keys.begin(), sortKey);
-    for (std::size_t pass = 1; pass < names.size(); ++pass) {
+    // A pass that swaps nothing leaves every later pass nothing to swap either.
+    bool swapped = true;
+    for (std::size_t pass = 1; pass < names.size() && swapped; ++pass) {
+        swapped = false;
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             if (!below(keys[i], keys[i + 1])) {
                 std::swap(keys[i], keys[i + 1]);
                 std::swap(names[i], names[i + 1]);
+                swapped = true;
             }
         }
     }

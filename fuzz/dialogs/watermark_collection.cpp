@@ -1,8 +1,8 @@
 // The watermark model over stored collections of any content: a sheet of the sample model whose
 // collection (378), selection keys (382, 383) and edit-state handle values come from the input,
 // then one to three watermark features of the sheet editing it by a script: editing, the
-// iteration, unique names, every setter and reader, commits, deletions and the full list. After
-// the last feature no handle value may stay in the UI state.
+// iteration with the page combo's sort, unique names, every setter and reader, commits,
+// deletions and the full list. After the last feature no handle value may stay in the UI state.
 //
 // Input: byte 0 flags (bit 0 no collection, bit 1 the host option 8, bits 2-3 the number of
 // features less one), two words of handle values, the print mode word and the selected name,
@@ -10,6 +10,7 @@
 // An entry: a byte (a multiple of 16 makes a member that is no composite), the name and text
 // bytes, a word whose bits 0-13 add the value members (each with a word of its value), bit 14
 // makes the name of the wrong kind and bit 15 marks the entry.
+#include "dialogs/GWMNameWrapper.h"
 #include "dialogs/GWatermarkFeature.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeComposite.h"
@@ -112,11 +113,16 @@ void runStep(GWatermarkFeature& watermarks, fuzz::FuzzInput& in) {
     case 4:
         watermarks.isListFull();
         break;
-    case 5:
+    case 5: {
+        // The iteration, and the page combo's sort of what it lists.
+        std::vector<std::string> names;
         watermarks.restartIteration();
         while (watermarks.nextWatermark(text, flag) != 0) {
+            names.push_back(text);
         }
+        GWMNameWrapper::sortNames(names);
         break;
+    }
     case 6:
         watermarks.setWorkingText(nameFrom(in.byte()));
         break;
