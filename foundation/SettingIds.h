@@ -60,7 +60,8 @@ inline constexpr std::int32_t kAcceptedEverywhereId = 0x40000018;
 inline constexpr std::int32_t kCustomSizeTemplateId = 0x40000019;
 // UI state: the media of the custom paper size last looked up (the guardian keeps it).
 inline constexpr std::int32_t kCustomMediaEntryId = 0x40000017;
-// UI state: non-zero disables the button that opens the custom paper size dialog.
+// UI state: non-zero disables the button that opens the custom paper size dialog, and the one
+// that opens the watermark details (unless the host option 8 holds).
 inline constexpr std::int32_t kCustomSizeButtonStateId = 0x40000039;
 // The quick-set pool: the composite of the named setting sets.
 inline constexpr std::int32_t kQuicksetPoolId = 0x40000047;
@@ -373,6 +374,27 @@ inline constexpr std::int32_t kWatermarkBlueId = 400;     // 0x190
 inline constexpr std::int32_t kWatermarkShadingId = 403;  // 0x193
 inline constexpr std::int32_t kQualityId = 405;           // 0x195
 inline constexpr std::int32_t kBlackHandlingId = 410;     // 0x19A
+// The watermark entries' further members: 389 written as 0, 396 and 397 read by the page
+// filter only (written as 0), the factory kind 1112 (0 none, 1 to 3 the factory watermarks,
+// 999 any other; also of the selected name) and 1125, 2 on an entry made or retyped while the
+// host option 8 holds.
+inline constexpr std::int32_t kWatermarkReservedId = 389; // 0x185
+inline constexpr std::int32_t kWatermarkOffsetXId = 396;  // 0x18C
+inline constexpr std::int32_t kWatermarkOffsetYId = 397;  // 0x18D
+inline constexpr std::int32_t kWatermarkKindId = 1112;    // 0x458
+inline constexpr std::int32_t kWatermarkMarkId = 1125;    // 0x465
+// Device data: the range of watermark sizes in points.
+inline constexpr std::int32_t kWatermarkSizeRangeId = 391; // 0x187
+// The default shade of new factory watermarks.
+inline constexpr std::int32_t kWatermarkDefaultShadeId = 924; // 0x39C
+// UI state: the low and high halves of the handle of the watermark edit state shared by the
+// sheet's watermark features.
+inline constexpr std::int32_t kWatermarkEditHandleLowId = 0x40000055;
+inline constexpr std::int32_t kWatermarkEditHandleHighId = 0x40000054;
+// UI state: the question-mark button of the watermark list (2 while one can be added, 1 when
+// the list is full) and its message.
+inline constexpr std::int32_t kWatermarkListButtonId = 0x40000048;
+inline constexpr std::int32_t kWatermarkListMessageId = 0x40000049;
 // User name.
 inline constexpr std::int32_t kStorageUserId = 440;             // 0x1B8
 inline constexpr std::int32_t kPJLSwitchId = 579;               // 0x243
@@ -565,8 +587,9 @@ inline constexpr std::int32_t kBundleOptionId = 976; // 0x3D0
 inline constexpr std::int32_t kPrinterDisplayNameId = 516; // 0x204
 inline constexpr std::int32_t kPrinterDescriptionId = 517; // 0x205
 // Default settings: job retention is switched off when the hard disk goes (non-zero). Installed
-// options: the printer's memory in megabytes. The watermark dialogs' flag: non-zero lifts the
-// watermark details' access restriction.
+// options: the printer's memory in megabytes. The watermark dialogs' flag: 0 while the
+// watermark details refresh their controls, 1 after; non-zero lifts the details' access
+// restriction.
 inline constexpr std::int32_t kJobRetentionResetId = 519; // 0x207
 inline constexpr std::int32_t kInstalledMemoryId = 925;   // 0x39D
 inline constexpr std::int32_t kWatermarkFlagId = 1126;    // 0x466

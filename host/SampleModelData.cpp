@@ -433,6 +433,8 @@ void addBaseTemplate(GConfiguration& configuration) {
     choice->insert(new GValueAttribute(2, kWatermarkNoneId));
     choice->insert(new GValueAttribute(0, kWatermarkSourceId));
     choice->insert(new GStringAttribute("Draft", kWatermarkNameId));
+    // The factory kind of the name chosen: none of the factory watermarks.
+    choice->insert(new GValueAttribute(999, kWatermarkKindId));
     document->insert(choice);
     document->insert(new GValueAttribute(2100, kCustomWidthId));
     document->insert(new GValueAttribute(2970, kCustomHeightId));

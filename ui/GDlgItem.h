@@ -92,6 +92,9 @@ public:
     bool listItemText(WORD index, std::string& text) const {
         return itemText(platform::LB_GETTEXTLEN, platform::LB_GETTEXT, index, text);
     }
+    bool comboItemText(WORD index, std::string& text) const {
+        return itemText(platform::CB_GETLBTEXTLEN, platform::CB_GETLBTEXT, index, text);
+    }
 
     platform::HWND dialog() const { return dialog_; }
     INT16 id() const { return id_; }

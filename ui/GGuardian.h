@@ -11,6 +11,7 @@
 #include "foundation/GResourceMappingList.h"
 #include "ui/GConstraint.h"
 #include "ui/GSettingsAccessor.h"
+#include "ui/GSharedRecords.h"
 
 #include <cstdint>
 #include <deque>
@@ -210,6 +211,8 @@ public:
         return transactions_.empty() ? nullptr : transactions_.back().get();
     }
     std::int16_t dirty() const { return dirty_; }
+    // The records the sheet's option models share, each under a handle.
+    GSharedRecords& sharedRecords() { return sharedRecords_; }
 
 private:
     // Puts the selections back; answers the ids put back, each once, in the order applied.
@@ -238,4 +241,5 @@ private:
     std::unique_ptr<GResourceMappingList> trayMap_;
     std::unique_ptr<MQuicksetPoolStorage> poolStorage_;
     std::vector<std::unique_ptr<GConstraint>> constraints_;
+    GSharedRecords sharedRecords_;
 };

@@ -10,12 +10,16 @@
 // Then the custom paper width over the same text: the system's decimal character, the unit and
 // the smallest and largest paper (the limits) from the input, the dialog "Niestandardowy
 // rozmiar papieru", the field's read and steps of both signs; after each the working width is
-// the one from before or within the limits.
+// the one from before or within the limits. The same text and range then go to the watermark
+// size (its range 391) and the watermark angle of the details dialog: the size read is the one
+// from before or within the range, the angle from before or within 0 to 360.
 // Input: minimum, maximum, step, the range's own value and the stored number (signed 16-bit
 // each), the decimal character, the unit (bit 0: millimetres), the smallest and the largest
 // paper's width (16-bit, dots at 600 dpi), then the text (code page 1250, at most 64 bytes).
 #include "command/CommandClasses.h"
 #include "command/StateNodeType.h"
+#include "dialogs/GWMFontSizeWrapper.h"
+#include "dialogs/GWMLocationWrapper.h"
 #include "foundation/FoundationClasses.h"
 #include "foundation/GAttributeTreeNodeTable.h"
 #include "foundation/GRangeAttribute.h"
@@ -50,6 +54,7 @@
 #include "ui/GTervikTotalMemoryWrapper.h"
 #include "ui/UIHelpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -299,5 +304,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DestroyWindow(dialog);
     }
     checkWidth(text, decimal, millimetres, smallest, largest);
+    deviceData->insert(new GRangeAttribute(minimum, maximum, step, own, kWatermarkSizeRangeId));
+    {
+        SheetHostBlock host(sampleDriver, settings.get(), deviceTree.get());
+        GGuardian guardian(host.block());
+        const HWND details = CreateDialogParam(resourceModule, 5000, 0, pageProcedure, 0);
+        GWMFontSizeWrapper size(guardian);
+        size.watermarks().beginEditing();
+        size.setDialog(details);
+        SetDlgItemText(details, GWMFontSizeWrapper::kEditId, text.c_str());
+        const std::int16_t before = size.watermarks().size();
+        size.readControls();
+        const std::int16_t now = size.watermarks().size();
+        check(now == before || (now >= minimum && now <= std::max(minimum, maximum)));
+        GWMLocationWrapper location(guardian, nullptr);
+        location.setDialog(details);
+        CheckRadioButton(details, GWMLocationWrapper::kDiagonalId, GWMLocationWrapper::kAngledId,
+                         GWMLocationWrapper::kAngledId);
+        SetDlgItemText(details, GWMLocationWrapper::kAngleEditId, text.c_str());
+        const std::int16_t angle = location.watermarks().angle();
+        location.readControls();
+        const std::int16_t read = location.watermarks().angle();
+        check(read == angle || (read >= 0 && read <= 360));
+        DestroyWindow(details);
+    }
     return 0;
 }

@@ -25,6 +25,7 @@ constexpr BYTE kSpace = 0x20;
 constexpr std::uint16_t kBoldSimulationStep = 100;
 // TEXTMETRIC: 31 bytes, tmWeight at 14, tmItalic at 16.
 constexpr std::size_t kTextMetricSize = 31;
+constexpr std::size_t kLogFontCharSet = 13;
 constexpr std::size_t kTextMetricWeight = 14;
 constexpr std::size_t kTextMetricItalic = 16;
 
@@ -344,6 +345,7 @@ INT16 engineEnumerateFont(const char* faceName, EnumFontCallback callback, void*
         std::array<BYTE, kLogFontSize> logical{};
         put16(logical.data() + 8, entry->weight);
         logical[10] = entry->italic ? 1 : 0;
+        logical[kLogFontCharSet] = entry->charSet;
         const std::string listed = prefix + entry->face;
         std::memcpy(logical.data() + kFaceNameOffset, listed.data(),
                     std::min(listed.size(), kFaceNameSize - 1));

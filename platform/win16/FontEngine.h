@@ -120,6 +120,8 @@ struct FontCatalogueEntry {
     // A default entry that serves a face from the file of another (DejaVu Sans as Arial): the
     // face's name with that file's widths.
     bool standIn = false;
+    // The character set the font is listed with.
+    BYTE charSet = 0;
 };
 
 // A logical font realised: the entry chosen, its file and the em size asked.
