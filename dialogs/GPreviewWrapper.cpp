@@ -1,0 +1,246 @@
+#include "dialogs/GPreviewWrapper.h"
+
+#include "platform/win16/WindowFunctions.h"
+#include "ui/UIHelpers.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+constexpr WORD kFocusAction = 4;
+constexpr std::size_t kControl = 0;
+constexpr std::int16_t kReadOnlyBit = 1;
+
+bool contains(const RECT& r, const POINT& p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+} // namespace
+
+GPreviewWrapper::GPreviewWrapper(GPreviewFeature* feature, const ControlEntry* controls)
+    : GWrapper(feature, controls), feature_(feature) {}
+
+GPreviewWrapper::~GPreviewWrapper() {
+    delete feature_;
+}
+
+void GPreviewWrapper::onAttached() {
+    feature_->readResolution();
+    paperDevice_ = RECT{};
+    sizeText_ = RECT{};
+    const GPreviewFeature::PaperSize largest = feature_->largestCustomSize();
+    largestSize_ = std::max(largest.width, largest.height);
+}
+
+std::int16_t GPreviewWrapper::updateControls(std::int16_t) {
+    GPreviewFeature& f = *feature_;
+    Values& v = values_;
+    v.pagesPerSheet = f.readKey266();
+    v.grayscaleSamples = f.grayscaleSamples();
+    v.econoMode = f.econoMode();
+    v.negative = f.negativeImage();
+    v.mirror = f.mirrorImage();
+    v.cornerMarkA = f.cornerMarkA();
+    v.cornerMarkB = f.cornerMarkB();
+    v.envelope = f.isEnvelope();
+    v.orientation = f.orientation();
+    v.scale = f.scalePercent();
+    v.border = f.pageBorder();
+    v.duplexBinding = f.duplexBinding();
+    v.watermarkFirstPageOnly = f.watermarkFirstPageOnly();
+    v.resolution = f.resolution();
+    v.fitToPaper = f.fitToPaper();
+    v.bookletPaper = f.bookletPaper();
+    v.scaleToFit = f.scaleToFit();
+    v.outputAccessory = f.hasOutputAccessory();
+    v.punch = f.punchOption();
+    v.fold = f.foldOption();
+    v.staple = f.stapleOption();
+    v.foldingAccessory = 0;
+    if (v.outputAccessory == 0) {
+        v.foldingAccessory = f.hasFoldingAccessory();
+        if (v.foldingAccessory == 1) {
+            v.cornerMarkA = 1;
+        }
+    }
+    v.paperSize = f.paperSize();
+    return 1;
+}
+
+std::int16_t GPreviewWrapper::refresh(std::int16_t force) {
+    const std::int16_t changed = feature_->previewChanged();
+    if (changed != 0 || force != 0) {
+        updateControls(force);
+        InvalidateRect(controlWindow(kControl), nullptr, FALSE16);
+    }
+    return changed;
+}
+
+POINT GPreviewWrapper::cursorInControl() const {
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(controlWindow(kControl), &point);
+    return point;
+}
+
+void GPreviewWrapper::setPreviewCursor() {
+    const POINT point = cursorInControl();
+    if (contains(paperDevice_, point) || contains(sizeText_, point)) {
+        if ((feature_->accessFlags() & kReadOnlyBit) == 0) {
+            SetCursor(LoadCursor(resourceInstance(), kCursorId));
+        }
+        return;
+    }
+    SetCursor(LoadCursor(0, IDC_ARROW));
+}
+
+std::int16_t GPreviewWrapper::onMessage(UINT message, WORD wParam, LONG lParam) {
+    switch (message) {
+    case WM_SETCURSOR:
+        setPreviewCursor();
+        SetWindowLong(dialogWindow(), DWL_MSGRESULT, 1);
+        return 1;
+    case WM_DRAWITEM: {
+        const std::optional<DrawItem> item = drawItemOf(lParam);
+        if (!item || item->controlId != static_cast<UINT>(controlId(kControl))) {
+            return 0;
+        }
+        const bool focused = (item->itemState & ODS_FOCUS) != 0;
+        if (item->itemAction == ODA_DRAWENTIRE) {
+            paint(*item);
+            if (focused) {
+                drawFocus(*item);
+            }
+        } else if (item->itemAction == kFocusAction && focused) {
+            drawFocus(*item);
+        }
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        feature_->setSizeTextShown(feature_->showsSizeText() != 0 ? 0 : 1);
+        return 1;
+    case WM_COMMAND:
+        if (wParam != static_cast<WORD>(controlId(kControl)) ||
+            static_cast<WORD>(static_cast<DWORD>(lParam) >> 16) != BN_CLICKED ||
+            (feature_->accessFlags() & kReadOnlyBit) != 0) {
+            return 0;
+        }
+        if (contains(sizeText_, cursorInControl())) {
+            feature_->toggleSizeUnits();
+        } else {
+            feature_->toggleOrientation();
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void GPreviewWrapper::drawFocus(const DrawItem& item) {
+    RECT r{static_cast<INT16>(paperDevice_.left - 8), static_cast<INT16>(paperDevice_.top - 8),
+           static_cast<INT16>(paperDevice_.right + 8),
+           static_cast<INT16>(paperDevice_.bottom + 20)};
+    if (sizeText_.left < r.left) {
+        const INT16 wider = static_cast<INT16>(r.left - sizeText_.left);
+        r.left = static_cast<INT16>(r.left - wider);
+        r.right = static_cast<INT16>(r.right + wider);
+    }
+    r.left = static_cast<INT16>(r.left - 2);
+    r.right = static_cast<INT16>(r.right + 2);
+    r.bottom = static_cast<INT16>(sizeText_.bottom + 2);
+    RECT client;
+    GetClientRect(controlWindow(kControl), &client);
+    r.left = std::max(r.left, client.left);
+    r.top = std::max(r.top, client.top);
+    r.right = std::min(r.right, client.right);
+    r.bottom = std::min(r.bottom, client.bottom);
+    DrawFocusRect(item.dc, &r);
+}
+
+void GPreviewWrapper::paint(const DrawItem& item) {
+    paintContext_ = item.dc;
+    const HDC dc = item.dc;
+    updateControls(0);
+    GPreviewFeature::PaperSize size = values_.paperSize;
+    if (values_.bookletPaper != 0) {
+        size = feature_->paperSizeOf(values_.bookletPaper);
+        values_.paperSize = size;
+        values_.pagesPerSheet = 2;
+    }
+    item_ = item.rectangle;
+    RECT face = item.rectangle;
+    const auto side =
+        static_cast<std::uint32_t>(std::min<INT16>(item.rectangle.right, item.rectangle.bottom));
+    const auto largest = static_cast<std::uint32_t>(
+        std::max({size.width, size.height, largestSize_, std::int32_t{0}}));
+    // A control too small for the picture shows only its face.
+    if (side <= 15 || size.width <= 0 || size.height <= 0) {
+        fillButtonFace(dc, face);
+        return;
+    }
+    extent_ = static_cast<std::int32_t>(side * (largest / (side - 15) + 1));
+    SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowExt(dc, static_cast<INT16>(extent_), static_cast<INT16>(extent_));
+    SetViewportExt(dc, item.rectangle.right, item.rectangle.bottom);
+    fillButtonFace(dc, face);
+
+    std::int32_t lo = std::min(size.width, size.height);
+    std::int32_t hi = std::max(size.width, size.height);
+    std::int32_t lo2 = lo;
+    std::int32_t hi2 = hi;
+    fitsExactly_ = 0;
+    if (values_.fitToPaper != 0) {
+        const GPreviewFeature::PaperSize target = feature_->targetPaperSize();
+        const std::int32_t sx = target.width * 100 / size.width;
+        const std::int32_t sy = target.height * 100 / size.height;
+        fitsExactly_ = sx == 100 && sy == 100 ? 1 : 0;
+        values_.scale = values_.scaleToFit != 0 ? static_cast<std::int16_t>(std::min(sx, sy)) : 100;
+        lo2 = std::min(target.width, target.height);
+        hi2 = std::max(target.width, target.height);
+    }
+    if (values_.orientation != 0 && values_.orientation != 180) {
+        std::swap(lo, hi);
+        std::swap(lo2, hi2);
+    }
+    const auto half = [&](std::int32_t length) {
+        return static_cast<INT16>(static_cast<std::uint32_t>(extent_ - length) / 2);
+    };
+    const INT16 e1 = half(lo);
+    const INT16 e2 = half(hi);
+    const INT16 e3 = half(lo2);
+    const INT16 e4 = half(hi2);
+    const auto ext = static_cast<INT16>(extent_);
+    if (values_.pagesPerSheet == 2 || values_.pagesPerSheet == 6) {
+        sheet_ = RECT{e2, e1, static_cast<INT16>(ext - e2), static_cast<INT16>(ext - e1)};
+        paper_ = RECT{e4, e3, static_cast<INT16>(ext - e4), static_cast<INT16>(ext - e3)};
+    } else {
+        sheet_ = RECT{e1, e2, static_cast<INT16>(ext - e1), static_cast<INT16>(ext - e2)};
+        paper_ = RECT{e3, e4, static_cast<INT16>(ext - e3), static_cast<INT16>(ext - e4)};
+    }
+    POINT corners[2] = {{paper_.left, paper_.top}, {paper_.right, paper_.bottom}};
+    LPtoDP(dc, corners, 2);
+    paperDevice_ = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    beforeSheet(dc);
+    beforeSheetLate(dc);
+    // The white paper with its black frame.
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, paper_.left, paper_.top, paper_.right, paper_.bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    if (values_.outputAccessory == 1 || values_.foldingAccessory == 1) {
+        drawAccessory(dc);
+    }
+    if (values_.punch != 0) {
+        drawPunchMarks(dc);
+    }
+    if (values_.staple != 0) {
+        drawStapleMarks(dc);
+    }
+    if (values_.fold != 0) {
+        drawFoldMarks(dc);
+    }
+    afterMarks(dc);
+}

@@ -1,0 +1,177 @@
+// The page preview's control: what a refresh reads and when it repaints, the clicks, the right
+// click, the cursor over the paper, and a control too small for a picture.
+#include "dialogs/GPreviewWrapper.h"
+
+#include "foundation/GAttributeComposite.h"
+#include "foundation/GStringAttribute.h"
+#include "foundation/SettingIds.h"
+#include "platform/win16/ApplicationDC.h"
+#include "platform/win16/DeviceContexts.h"
+#include "tests/ui/OptionPageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+constexpr INT16 kPreviewId = 1070;
+const GWrapper::ControlEntry kPreviewControls[] = {{kPreviewId, 901}, {0, 0}};
+
+// One square resolution, 600 dots per inch, in the device data.
+void useResolution600(MPersistent& deviceData) {
+    delete deviceData.removeById(kResolutionListId);
+    auto* resolutions = new GAttributeComposite(kResolutionListId);
+    auto* entry = new GAttributeComposite(kResolutionId);
+    entry->insert(new GValueAttribute(600, kXResolutionId));
+    entry->insert(new GValueAttribute(600, kYResolutionId));
+    resolutions->insert(entry);
+    deviceData.insert(resolutions);
+}
+
+class PreviewWrapperTest : public OptionPageTest {
+protected:
+    void SetUp() override {
+        OptionPageTest::SetUp();
+        useResolution600(sheet.deviceData());
+        openPage(6000);
+    }
+    std::unique_ptr<GPreviewWrapper> attach(GGuardian& guardian) {
+        auto wrapper =
+            std::make_unique<GPreviewWrapper>(new GPreviewFeature(guardian), kPreviewControls);
+        wrapper->setDialog(page_);
+        wrapper->refresh(1);
+        return wrapper;
+    }
+    // Paints the control as a square of the side on a bitmap of its own.
+    void paint(GPreviewWrapper& wrapper, INT16 side) {
+        const HDC screen = GetDC(0);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP canvas = CreateCompatibleBitmap(screen, side, side);
+        const HGDIOBJ old = SelectObject(dc, canvas);
+        DrawItem item;
+        item.controlId = kPreviewId;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.dc = dc;
+        item.rectangle = RECT{0, 0, side, side};
+        wrapper.paint(item);
+        SelectObject(dc, old);
+        DeleteObject(canvas);
+        DeleteDC(dc);
+        ReleaseDC(0, screen);
+    }
+    // The cursor over the control's client point.
+    void pointAt(INT16 x, INT16 y) {
+        POINT point{x, y};
+        ClientToScreen(GetDlgItem(page_, kPreviewId), &point);
+        SetCursorPos(point.x, point.y);
+    }
+    std::vector<std::string> logged(const std::string& start) {
+        std::vector<std::string> lines;
+        for (const std::string& line : windowLog()) {
+            if (line.rfind(start, 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(PreviewWrapperTest, AClickOnThePaperTurnsItAndSwapsTheBinding) {
+    setSetting(kOrientationId, 180);
+    setSetting(kDuplexId, 1);
+    const auto preview = attach(sheet.guardian());
+    EXPECT_EQ(preview->values().orientation, 180);
+    EXPECT_EQ(notifyCommand(*preview, kPreviewId, BN_CLICKED), 1);
+    EXPECT_EQ(setting(kOrientationId), 90);
+    EXPECT_EQ(setting(kDuplexId), 2);
+    EXPECT_EQ(notifyCommand(*preview, kPreviewId, 5), 0) << "another notification";
+
+    EXPECT_EQ(preview->onMessage(WM_CONTEXTMENU, 0, 0), 1);
+    EXPECT_EQ(sheet.guardian().uiStateAccessor().getIntOr(kPreviewSizeTextId, -1), 0);
+}
+
+TEST_F(PreviewWrapperTest, OneChangedKeyRepaints) {
+    setSetting(kBindingId, 0);
+    const auto preview = attach(sheet.guardian());
+    sheet.guardian().beginChanges(page_);
+    EXPECT_EQ(preview->refresh(0), 0);
+    const std::size_t before = logged("InvalidateRect").size();
+    sheet.guardian().settingsAccessor().setInt(kBindingId, 1);
+    EXPECT_EQ(preview->refresh(0), 1);
+    const std::vector<std::string> invalidated = logged("InvalidateRect");
+    ASSERT_EQ(invalidated.size(), before + 1);
+    EXPECT_EQ(invalidated.back(),
+              "InvalidateRect " + std::to_string(GetDlgItem(page_, kPreviewId)) + " all 0");
+    EXPECT_EQ(preview->values().cornerMarkB, 1);
+    sheet.guardian().endChanges();
+}
+
+TEST_F(PreviewWrapperTest, TheFoldingAccessoryDrawsCornerMarkA) {
+    sheet.settings().insert(new GStringAttribute("QXACC-03", kBinDeviceNameId));
+    setSetting(kBookletAtOptionalBinsId, 1);
+    setSetting(kStaplingId, 0);
+    const auto preview = attach(sheet.guardian());
+    EXPECT_EQ(preview->values().outputAccessory, 0);
+    EXPECT_EQ(preview->values().foldingAccessory, 1);
+    EXPECT_EQ(preview->values().cornerMarkA, 1);
+}
+
+TEST_F(PreviewWrapperTest, ThePaperLiesInTheMiddleOfTheSquare) {
+    const auto preview = attach(sheet.guardian());
+    paint(*preview, 95);
+    const GPreviewFeature::PaperSize paper = preview->values().paperSize;
+    const GPreviewFeature::PaperSize largest = preview->preview().largestCustomSize();
+    const std::int32_t m = std::max({paper.width, paper.height, largest.width, largest.height});
+    EXPECT_EQ(preview->extent(), 95 * (m / 80 + 1));
+    // Centred in the square by halving what is left over (an odd rest widens the paper by one).
+    const auto ext = static_cast<INT16>(preview->extent());
+    const auto e1 = static_cast<INT16>((ext - paper.width) / 2);
+    const auto e2 = static_cast<INT16>((ext - paper.height) / 2);
+    EXPECT_EQ(preview->sheetRectangle(),
+              (RECT{e1, e2, static_cast<INT16>(ext - e1), static_cast<INT16>(ext - e2)}));
+    EXPECT_EQ(preview->paperRectangle(), preview->sheetRectangle()) << "no fit to paper";
+    const RECT& device = preview->paperDeviceRectangle();
+    EXPECT_GT(device.left, 0);
+    EXPECT_LT(device.right, 95);
+    EXPECT_LT(device.left, device.right);
+
+    pointAt(static_cast<INT16>((device.left + device.right) / 2),
+            static_cast<INT16>((device.top + device.bottom) / 2));
+    EXPECT_EQ(preview->onMessage(WM_SETCURSOR, 0, 0), 1);
+    EXPECT_EQ(logged("SetCursor").back(),
+              "SetCursor " +
+                  std::to_string(LoadCursor(resourceInstance(), GPreviewWrapper::kCursorId)));
+    EXPECT_EQ(GetWindowLong(page_, DWL_MSGRESULT), 1);
+    pointAt(1, 1);
+    preview->onMessage(WM_SETCURSOR, 0, 0);
+    EXPECT_EQ(logged("SetCursor").back(), "SetCursor " + std::to_string(LoadCursor(0, IDC_ARROW)));
+}
+
+TEST_F(PreviewWrapperTest, ASmallControlShowsOnlyItsFace) {
+    const auto preview = attach(sheet.guardian());
+    paint(*preview, 12);
+    EXPECT_EQ(preview->extent(), 0);
+    EXPECT_EQ(preview->paperDeviceRectangle(), RECT{});
+}
+
+TEST_F(PreviewWrapperTest, OnAReadOnlySheetClicksDoNothingAndTheCursorStays) {
+    SheetFixture readOnly(1);
+    useResolution600(readOnly.deviceData());
+    const auto preview = attach(readOnly.guardian());
+    paint(*preview, 95);
+    EXPECT_EQ(notifyCommand(*preview, kPreviewId, BN_CLICKED), 0);
+    EXPECT_EQ(readOnly.guardian().settingsAccessor().getIntOr(kOrientationId, -1), 0);
+    const RECT& device = preview->paperDeviceRectangle();
+    pointAt(static_cast<INT16>((device.left + device.right) / 2),
+            static_cast<INT16>((device.top + device.bottom) / 2));
+    const std::size_t before = logged("SetCursor").size();
+    preview->onMessage(WM_SETCURSOR, 0, 0);
+    EXPECT_EQ(logged("SetCursor").size(), before) << "over the paper: left as it is";
+}
+
+} // namespace
