@@ -124,9 +124,10 @@ std::int16_t addFlaggedFont(const char* faceName, const char*, std::span<const s
     return 1;
 }
 
-// Where the working copy's changes are recorded: it lies outside the settings, and a path into
-// the UI state that holds no entry lets a rollback pass its changes over.
-const GGuardian::GAttributeSelection::KeyPath kWorkingPath{kUIStateId, kEntryTemplateId};
+// Where the working copy's changes are recorded: it lies outside the settings, with the edit
+// state that the handle names. The handle is a value, never a composite, so a rollback finds
+// no member there to put a change back into and passes it over.
+const GGuardian::GAttributeSelection::KeyPath kWorkingPath{kUIStateId, kWatermarkEditHandleLowId};
 
 } // namespace
 
