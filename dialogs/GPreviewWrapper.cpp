@@ -10,6 +10,9 @@ using namespace platform;
 namespace {
 
 constexpr WORD kFocusAction = 4;
+// The booklet papers whose halves touch: 11x17 and A3.
+constexpr std::int16_t kTabloid = 21;
+constexpr std::int16_t kA3 = 22;
 constexpr std::size_t kControl = 0;
 constexpr std::int16_t kReadOnlyBit = 1;
 
@@ -224,12 +227,7 @@ void GPreviewWrapper::paint(const DrawItem& item) {
     paperDevice_ = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     beforeSheet(dc);
     beforeSheetLate(dc);
-    // The white paper with its black frame.
-    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Rectangle(dc, paper_.left, paper_.top, paper_.right, paper_.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
+    drawSheet(dc);
     if (values_.outputAccessory == 1 || values_.foldingAccessory == 1) {
         drawAccessory(dc);
     }
@@ -243,4 +241,189 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         drawFoldMarks(dc);
     }
     afterMarks(dc);
+}
+
+std::int32_t GPreviewWrapper::roundedToPixels(HDC dc, std::int32_t length) const {
+    POINT points[2] = {{0, 0}, {static_cast<INT16>(length), 0}};
+    LPtoDP(dc, points, 2);
+    POINT back[2] = {{0, 0}, {static_cast<INT16>(points[1].x - points[0].x), 0}};
+    DPtoLP(dc, back, 2);
+    return back[1].x - back[0].x;
+}
+
+COLORREF GPreviewWrapper::previewColor(std::int16_t red, std::int16_t green,
+                                       std::int16_t blue) const {
+    std::int16_t v[3] = {red, green, blue};
+    for (std::int16_t& component : v) {
+        if (values_.negative != 0) {
+            component = static_cast<std::int16_t>(255 - component);
+        }
+        if (values_.econoMode != 0) {
+            component = static_cast<std::int16_t>(128 + component / 2);
+        }
+    }
+    return RGB(static_cast<BYTE>(v[0]), static_cast<BYTE>(v[1]), static_cast<BYTE>(v[2]));
+}
+
+void GPreviewWrapper::drawSheet(HDC dc) {
+    const std::int32_t W = sheet_.right - sheet_.left;
+    const std::int32_t H = sheet_.bottom - sheet_.top;
+    const bool halves = values_.bookletPaper == kTabloid || values_.bookletPaper == kA3;
+    gap_ = halves ? 0 : (W + H) / 28;
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, paper_.left, paper_.top, paper_.right, paper_.bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+
+    const bool portrait = values_.orientation == 0 || values_.orientation == 180;
+    std::int32_t rows = 1;
+    std::int32_t columns = 1;
+    bool widthOverHeight = true;
+    switch (values_.pagesPerSheet) {
+    case 2:
+        rows = portrait ? 1 : 2;
+        columns = portrait ? 2 : 1;
+        break;
+    case 4:
+        rows = columns = 2;
+        widthOverHeight = false;
+        break;
+    case 6:
+        rows = portrait ? 2 : 3;
+        columns = portrait ? 3 : 2;
+        break;
+    case 9:
+        rows = columns = 3;
+        widthOverHeight = false;
+        break;
+    case 16:
+        rows = columns = 4;
+        widthOverHeight = false;
+        break;
+    default:
+        break;
+    }
+    // A sheet far longer than wide would make the ratio 0: at least 1 %.
+    const std::int32_t ratio = std::max<std::int32_t>(
+        1, widthOverHeight ? W * 100 / std::max(H, 1) : H * 100 / std::max(W, 1));
+    std::int32_t ch = (H - gap_ * (rows + 1)) / rows;
+    std::int32_t cw = ch * 100 / ratio;
+    std::int32_t vs = (H - rows * ch) / (rows + 1);
+    std::int32_t hs = (W - columns * cw) / (columns + 1);
+    if (gap_ / 2 > hs) {
+        cw = (W - gap_ * (columns + 1)) / columns;
+        ch = cw * ratio / 100;
+        vs = (H - rows * ch) / (rows + 1);
+        hs = (W - columns * cw) / (columns + 1);
+    }
+    const bool onePage = rows * columns == 1;
+    if (onePage) {
+        cw = W;
+        ch = H;
+        hs = vs = 0;
+    }
+    if (halves) {
+        cw = portrait ? W / 2 : W;
+        ch = portrait ? H : H / 2;
+        hs = vs = 0;
+    }
+    if (onePage && values_.scale != 100) {
+        cw = values_.scale * cw / 100;
+        ch = values_.scale * ch / 100;
+    }
+    innerMargin_ = cw / 28 + ch / 28;
+    POINT two[2] = {{0, 0}, {2, 0}};
+    DPtoLP(dc, two, 2);
+    lineSpacing_ = roundedToPixels(
+        dc, static_cast<std::int32_t>(std::max(static_cast<std::uint32_t>(two[1].x - two[0].x),
+                                               static_cast<std::uint32_t>(std::max(cw, ch) / 24))));
+    if (values_.fitToPaper != 0 && fitsExactly_ != 0) {
+        cw = paper_.right - paper_.left;
+        ch = paper_.bottom - paper_.top;
+    }
+    cw = roundedToPixels(dc, cw);
+    ch = roundedToPixels(dc, ch);
+
+    std::int16_t order = feature_->readKey268();
+    if (values_.bookletPaper != 0) {
+        order = feature_->bookletBinding() == 2 ? 2 : 0;
+    }
+    std::int32_t counter = 0;
+    const auto cell = [&](std::int32_t i, std::int32_t j) {
+        drawCell(dc, i, j, counter, hs, vs, ch, cw);
+    };
+    switch (order) {
+    case 1:
+        for (std::int32_t j = 1; j <= columns; ++j) {
+            for (std::int32_t i = 1; i <= rows; ++i) {
+                cell(i, j);
+            }
+        }
+        break;
+    case 2:
+        for (std::int32_t i = 1; i <= rows; ++i) {
+            for (std::int32_t j = columns; j >= 1; --j) {
+                cell(i, j);
+            }
+        }
+        break;
+    case 3:
+        for (std::int32_t j = columns; j >= 1; --j) {
+            for (std::int32_t i = 1; i <= rows; ++i) {
+                cell(i, j);
+            }
+        }
+        break;
+    default:
+        for (std::int32_t i = 1; i <= rows; ++i) {
+            for (std::int32_t j = 1; j <= columns; ++j) {
+                cell(i, j);
+            }
+        }
+        break;
+    }
+}
+
+void GPreviewWrapper::drawCell(HDC dc, std::int32_t row, std::int32_t column, std::int32_t& counter,
+                               std::int32_t horizontalSpacing, std::int32_t verticalSpacing,
+                               std::int32_t cellHeight, std::int32_t cellWidth) {
+    std::int32_t left = sheet_.left + column * horizontalSpacing + (column - 1) * cellWidth;
+    std::int32_t top = sheet_.top + row * verticalSpacing + (row - 1) * cellHeight;
+    if (values_.fitToPaper != 0 && values_.scale != 100) {
+        left = paper_.left + (paper_.right - paper_.left - cellWidth) / 2;
+        top = paper_.top + (paper_.bottom - paper_.top - cellHeight) / 2;
+    }
+    cell_ = RECT{static_cast<INT16>(left), static_cast<INT16>(top),
+                 static_cast<INT16>(left + cellWidth), static_cast<INT16>(top + cellHeight)};
+    ++counter;
+    drawPage(dc, counter);
+}
+
+void GPreviewWrapper::frameCell(HDC dc) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, previewColor(0, 0, 0));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, cell_.left, cell_.top, cell_.right, cell_.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void GPreviewWrapper::drawPage(HDC dc, std::int32_t) {
+    const bool framed =
+        values_.border != 0 && values_.pagesPerSheet > 1 && values_.bookletPaper == 0;
+    if (framed) {
+        frameCell(dc);
+    }
+    const HBRUSH white = CreateSolidBrush(previewColor(255, 255, 255));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const HGDIOBJ oldBrush = SelectObject(dc, white);
+    Rectangle(dc, cell_.left, cell_.top, cell_.right, cell_.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(white);
+    if (framed) {
+        frameCell(dc);
+    }
 }

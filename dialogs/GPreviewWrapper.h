@@ -71,6 +71,21 @@ public:
     virtual void drawFocus(const platform::DrawItem& item);
     // The picture of the sheet.
     virtual void paint(const platform::DrawItem& item);
+    // The paper and the document's pages laid out on it, in page order.
+    void drawSheet(platform::HDC dc);
+    // Places the page of row i and column j (from 1) and draws it; the counter counts it.
+    void drawCell(platform::HDC dc, std::int32_t row, std::int32_t column, std::int32_t& counter,
+                  std::int32_t horizontalSpacing, std::int32_t verticalSpacing,
+                  std::int32_t cellHeight, std::int32_t cellWidth);
+    // One document page: its border and its white face.
+    void drawPage(platform::HDC dc, std::int32_t page);
+    // The colour after the negative (255 - v) and then EconoMode (128 + v / 2).
+    platform::COLORREF previewColor(std::int16_t red, std::int16_t green, std::int16_t blue) const;
+    // The page being drawn, and the spaces of the layout.
+    const platform::RECT& cellRectangle() const { return cell_; }
+    std::int32_t gap() const { return gap_; }
+    std::int32_t innerMargin() const { return innerMargin_; }
+    std::int32_t lineSpacing() const { return lineSpacing_; }
 
     const Values& values() const { return values_; }
     GPreviewFeature& preview() { return *feature_; }
@@ -83,6 +98,9 @@ public:
 
 private:
     void setPreviewCursor();
+    // A logical length made a whole number of device pixels.
+    std::int32_t roundedToPixels(platform::HDC dc, std::int32_t length) const;
+    void frameCell(platform::HDC dc);
     // The cursor's position in the control's client pixels.
     platform::POINT cursorInControl() const;
 
@@ -98,4 +116,8 @@ private:
     std::int32_t largestSize_ = 0;
     std::int32_t extent_ = 0;
     platform::RECT item_;
+    platform::RECT cell_;
+    std::int32_t gap_ = 0;
+    std::int32_t innerMargin_ = 0;
+    std::int32_t lineSpacing_ = 0;
 };

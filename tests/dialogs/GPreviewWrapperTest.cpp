@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -172,6 +173,78 @@ TEST_F(PreviewWrapperTest, OnAReadOnlySheetClicksDoNothingAndTheCursorStays) {
     const std::size_t before = logged("SetCursor").size();
     preview->onMessage(WM_SETCURSOR, 0, 0);
     EXPECT_EQ(logged("SetCursor").size(), before) << "over the paper: left as it is";
+}
+
+// The sample's paper 1 at 600 dots per inch is 5100 x 6600 dots and it has no largest custom
+// size: a 95-pixel control shows ext = 95 x (6600 / 80 + 1) = 7885 logical units, 83 to a
+// pixel. Portrait sheet (1392, 642, 6493, 7243), landscape (642, 1392, 7243, 6493); the gap is
+// (5101 + 6601) / 28 = 417. Cell sizes are rounded to whole pixels.
+TEST_F(PreviewWrapperTest, PagesLaidOutOnTheSheet) {
+    struct Case {
+        std::int16_t pages;
+        std::int16_t orientation;
+        std::int16_t order;
+        RECT first;
+        RECT second;
+        std::size_t count;
+    };
+    for (const Case& c : {
+             Case{1, 0, 0, {1392, 642, 6455, 7282}, {}, 1},
+             Case{1, 90, 0, {642, 1392, 7282, 6455}, {}, 1},
+             // Two pages lie turned: the sheet of the other orientation.
+             Case{2, 0, 0, {1059, 2217, 3715, 5703}, {}, 2},
+             Case{2, 90, 0, {2205, 1059, 5691, 3715}, {}, 2},
+             // 2 x 2: ratio 129, cells 2075 x 2656 (from 2073 x 2675), spaces 318 and 417.
+             Case{4, 0, 0, {1710, 1059, 3785, 3715}, {4103, 1059, 6178, 3715}, 4},
+             Case{4, 0, 1, {1710, 1059, 3785, 3715}, {1710, 4132, 3785, 6788}, 4},
+             Case{4, 0, 2, {4103, 1059, 6178, 3715}, {1710, 1059, 3785, 3715}, 4},
+             Case{4, 0, 3, {4103, 1059, 6178, 3715}, {4103, 4132, 6178, 6788}, 4},
+             Case{4, 90, 0, {1175, 1809, 3665, 3718}, {}, 4},
+             Case{16, 0, 0, {1712, 1059, 2625, 2221}, {}, 16},
+             Case{16, 90, 0, {1179, 1809, 2175, 2556}, {}, 16},
+         }) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages at " + std::to_string(c.orientation) +
+                     ", order " + std::to_string(c.order));
+        delete sheet.settings().removeById(kNUpId);
+        auto* group = new GAttributeComposite(kNUpId);
+        group->insert(new GValueAttribute(c.pages, kPagesPerSheetId));
+        group->insert(new GValueAttribute(0, kDrawBordersId));
+        group->insert(new GValueAttribute(c.order, kPageOrderId));
+        sheet.settings().insert(group);
+        setSetting(kOrientationId, c.orientation);
+        setSetting(kScaleId, 100);
+        const auto preview = attach(sheet.guardian());
+        setDCLogging(true);
+        paint(*preview, 95);
+        std::vector<RECT> drawn;
+        for (const std::string& line : dcLog()) {
+            RECT r;
+            int dc = 0;
+            if (std::sscanf(line.c_str(), "Rectangle %d %hd %hd %hd %hd", &dc, &r.left, &r.top,
+                            &r.right, &r.bottom) == 5) {
+                drawn.push_back(r);
+            }
+        }
+        setDCLogging(false);
+        EXPECT_EQ(preview->extent(), 7885);
+        ASSERT_EQ(drawn.size(), c.count + 1) << "the paper, then each page";
+        EXPECT_EQ(drawn[0], preview->paperRectangle());
+        EXPECT_EQ(drawn[1], c.first);
+        if (c.second != RECT{}) {
+            EXPECT_EQ(drawn[2], c.second);
+        }
+    }
+}
+
+TEST_F(PreviewWrapperTest, PreviewColours) {
+    const auto preview = attach(sheet.guardian());
+    EXPECT_EQ(preview->previewColor(100, 200, 50), RGB(100, 200, 50));
+    setSetting(kEconomodeId, 1);
+    preview->refresh(1);
+    EXPECT_EQ(preview->previewColor(100, 200, 50), RGB(178, 228, 153));
+    setSetting(kNegativeImageId, 1);
+    preview->refresh(1);
+    EXPECT_EQ(preview->previewColor(100, 200, 50), RGB(205, 155, 230)) << "negative first";
 }
 
 } // namespace
