@@ -410,7 +410,7 @@ void GPreviewWrapper::frameCell(HDC dc) {
     DeleteObject(pen);
 }
 
-void GPreviewWrapper::drawPage(HDC dc, std::int32_t) {
+void GPreviewWrapper::drawPage(HDC dc, std::int32_t page) {
     const bool framed =
         values_.border != 0 && values_.pagesPerSheet > 1 && values_.bookletPaper == 0;
     if (framed) {
@@ -423,7 +423,124 @@ void GPreviewWrapper::drawPage(HDC dc, std::int32_t) {
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(white);
+    drawTextLines(dc, page);
+    const bool samplesHere = values_.bookletPaper != 0 ? page == 2 : page == 1;
+    if (samplesHere) {
+        drawSampleChart(dc);
+    }
     if (framed) {
         frameCell(dc);
     }
+}
+
+std::int32_t GPreviewWrapper::onePixel(HDC dc) const {
+    POINT one[2] = {{0, 0}, {1, 0}};
+    DPtoLP(dc, one, 2);
+    return one[1].x - one[0].x;
+}
+
+void GPreviewWrapper::drawTextLines(HDC dc, std::int32_t page) {
+    const std::int32_t m = innerMargin_;
+    const std::int32_t ls = lineSpacing_;
+    if (ls <= 0) {
+        return;
+    }
+    std::int32_t x1 = cell_.left + m;
+    std::int32_t x2 = cell_.right - m;
+    std::int32_t xm = x1 / 2 + x2 / 2;
+    std::int32_t y = cell_.top + m;
+    std::int32_t yEnd =
+        static_cast<std::int32_t>(std::min(static_cast<std::uint32_t>(cell_.bottom - m),
+                                           static_cast<std::uint32_t>(sheet_.bottom - gap_)));
+    if (values_.scale < 100) {
+        const std::int32_t shift = gap_ - m;
+        x1 += shift;
+        x2 += shift;
+        xm += shift;
+        y += shift;
+        yEnd += shift;
+    } else if (values_.scale > 100) {
+        x2 = sheet_.right;
+        if (xm > sheet_.right || xm < x1) {
+            xm = sheet_.right;
+        }
+    }
+    const auto q = std::max<std::int32_t>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(cell_.bottom - m - y) / 4), 3 * ls);
+    const HPEN pen = CreatePen(PS_SOLID, 1, previewColor(128, 128, 128));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const auto line = [&](std::int32_t from, std::int32_t to) {
+        MoveTo(dc, static_cast<INT16>(from), static_cast<INT16>(y));
+        LineTo(dc, static_cast<INT16>(to), static_cast<INT16>(y));
+    };
+    std::int32_t rest = 0;
+    bool paragraphPending = true;
+    int paragraphs = 0;
+    for (; y < yEnd; y += ls, rest -= ls) {
+        if (rest > 0) {
+            line(x1, x2);
+        } else if (paragraphPending) {
+            line(x1 + m, x2);
+            rest = q;
+            paragraphPending = false;
+            ++paragraphs;
+        } else {
+            line(x1, xm);
+            paragraphPending = true;
+            // A booklet's first page holds two paragraphs only.
+            if (paragraphs == 2 && page == 1 && values_.bookletPaper != 0) {
+                break;
+            }
+        }
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void GPreviewWrapper::drawSampleChart(HDC dc) {
+    const std::int32_t m = innerMargin_;
+    const std::int32_t p = onePixel(dc);
+    const auto b = std::min(static_cast<std::uint32_t>(cell_.right - cell_.left - 2 * m),
+                            static_cast<std::uint32_t>(cell_.bottom - cell_.top - 2 * m));
+    const auto u = static_cast<std::int32_t>(b / 20);
+    const auto halfBox = static_cast<std::int32_t>(b / 2);
+    const std::int32_t shift = values_.scale < 100 ? gap_ - m : 0;
+    const RECT box{
+        static_cast<INT16>(cell_.left + m + shift), static_cast<INT16>(cell_.bottom - m - halfBox),
+        static_cast<INT16>(cell_.left + m + halfBox + shift), static_cast<INT16>(cell_.bottom - m)};
+    if (static_cast<std::uint32_t>(sheet_.bottom - gap_) <
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(box.top))) {
+        return;
+    }
+    const auto e = static_cast<std::uint16_t>(values_.scale * p / 100);
+    const auto fill = [&](const RECT& area, COLORREF color) {
+        const HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+    };
+    fill(RECT{static_cast<INT16>(box.left - 2 * e), static_cast<INT16>(box.top - 2 * e),
+              static_cast<INT16>(box.right + 2 * e), static_cast<INT16>(box.bottom + 2 * e)},
+         previewColor(255, 255, 255));
+    struct Bar {
+        std::int32_t from;
+        std::int32_t top;
+        std::int16_t red, green, blue;
+        std::int16_t grey;
+    };
+    const bool grey = values_.grayscaleSamples != 0;
+    for (const Bar& bar : {Bar{1, 7, 255, 0, 0, 117}, Bar{3, 4, 255, 255, 0, 243},
+                           Bar{5, 5, 0, 255, 0, 204}, Bar{7, 2, 0, 0, 255, 64}}) {
+        fill(RECT{static_cast<INT16>(box.left + bar.from * u),
+                  static_cast<INT16>(box.top + bar.top * u),
+                  static_cast<INT16>(box.left + (bar.from + 2) * u), box.bottom},
+             grey ? previewColor(bar.grey, bar.grey, bar.grey)
+                  : previewColor(bar.red, bar.green, bar.blue));
+    }
+    const HPEN pen = CreatePen(PS_SOLID, 1, previewColor(0, 0, 0));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
 }

@@ -77,8 +77,11 @@ public:
     void drawCell(platform::HDC dc, std::int32_t row, std::int32_t column, std::int32_t& counter,
                   std::int32_t horizontalSpacing, std::int32_t verticalSpacing,
                   std::int32_t cellHeight, std::int32_t cellWidth);
-    // One document page: its border and its white face.
+    // One document page: its border, its white face, grey text lines in paragraphs, and on the
+    // first page (the second of a booklet) the sample chart.
     void drawPage(platform::HDC dc, std::int32_t page);
+    // The sample bar chart in the page's lower left corner.
+    void drawSampleChart(platform::HDC dc);
     // The colour after the negative (255 - v) and then EconoMode (128 + v / 2).
     platform::COLORREF previewColor(std::int16_t red, std::int16_t green, std::int16_t blue) const;
     // The page being drawn, and the spaces of the layout.
@@ -101,6 +104,9 @@ private:
     // A logical length made a whole number of device pixels.
     std::int32_t roundedToPixels(platform::HDC dc, std::int32_t length) const;
     void frameCell(platform::HDC dc);
+    void drawTextLines(platform::HDC dc, std::int32_t page);
+    // One logical unit's worth of device pixel: the logical length of one pixel.
+    std::int32_t onePixel(platform::HDC dc) const;
     // The cursor's position in the control's client pixels.
     platform::POINT cursorInControl() const;
 

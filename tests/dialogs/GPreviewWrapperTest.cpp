@@ -216,14 +216,27 @@ TEST_F(PreviewWrapperTest, PagesLaidOutOnTheSheet) {
         const auto preview = attach(sheet.guardian());
         setDCLogging(true);
         paint(*preview, 95);
+        // The paper, then each page's white face: a rectangle drawn with a white brush made
+        // for it just before.
         std::vector<RECT> drawn;
+        std::string whiteBrush = "none";
+        std::string previous;
         for (const std::string& line : dcLog()) {
             RECT r;
             int dc = 0;
-            if (std::sscanf(line.c_str(), "Rectangle %d %hd %hd %hd %hd", &dc, &r.left, &r.top,
-                            &r.right, &r.bottom) == 5) {
+            int brush = 0;
+            if (std::sscanf(line.c_str(), "CreateSolidBrush FFFFFF = %d", &brush) == 1) {
+                whiteBrush = " " + std::to_string(brush);
+            }
+            const bool paper = drawn.empty();
+            const bool face = previous.size() > whiteBrush.size() &&
+                              previous.compare(previous.size() - whiteBrush.size(),
+                                               whiteBrush.size(), whiteBrush) == 0;
+            if ((paper || face) && std::sscanf(line.c_str(), "Rectangle %d %hd %hd %hd %hd", &dc,
+                                               &r.left, &r.top, &r.right, &r.bottom) == 5) {
                 drawn.push_back(r);
             }
+            previous = line;
         }
         setDCLogging(false);
         EXPECT_EQ(preview->extent(), 7885);
@@ -245,6 +258,33 @@ TEST_F(PreviewWrapperTest, PreviewColours) {
     setSetting(kNegativeImageId, 1);
     preview->refresh(1);
     EXPECT_EQ(preview->previewColor(100, 200, 50), RGB(205, 155, 230)) << "negative first";
+}
+
+TEST_F(PreviewWrapperTest, TextLinesAndTheSampleChartInGrey) {
+    delete sheet.settings().removeById(kNUpId);
+    auto* group = new GAttributeComposite(kNUpId);
+    group->insert(new GValueAttribute(4, kPagesPerSheetId));
+    group->insert(new GValueAttribute(1, kDrawBordersId));
+    group->insert(new GValueAttribute(0, kPageOrderId));
+    sheet.settings().insert(group);
+    setSetting(kScaleId, 100);
+    setSetting(kColorSpaceId, 1);
+    const auto preview = attach(sheet.guardian());
+    setDCLogging(true);
+    paint(*preview, 160);
+    std::vector<std::string> brushes;
+    int lines = 0;
+    for (const std::string& line : dcLog()) {
+        if (line.rfind("CreateSolidBrush", 0) == 0) {
+            brushes.push_back(line.substr(17, 6));
+        }
+        lines += line.rfind("LineTo", 0) == 0 ? 1 : 0;
+    }
+    setDCLogging(false);
+    EXPECT_GT(lines, 4 * 3) << "paragraphs on every page";
+    const std::vector<std::string> bars = {"757575", "F3F3F3", "CCCCCC", "404040"};
+    EXPECT_NE(std::search(brushes.begin(), brushes.end(), bars.begin(), bars.end()), brushes.end())
+        << "the chart's bars in grey, once";
 }
 
 } // namespace
