@@ -397,7 +397,39 @@ void GPreviewWrapper::drawCell(HDC dc, std::int32_t row, std::int32_t column, st
     cell_ = RECT{static_cast<INT16>(left), static_cast<INT16>(top),
                  static_cast<INT16>(left + cellWidth), static_cast<INT16>(top + cellHeight)};
     ++counter;
-    drawPage(dc, counter);
+    if (values_.envelope != 0) {
+        drawEnvelopePage(dc, counter);
+    } else {
+        drawPage(dc, counter);
+    }
+}
+
+void GPreviewWrapper::drawEnvelopePage(HDC dc, std::int32_t) {
+    if (values_.border != 0 && values_.pagesPerSheet > 1) {
+        frameCell(dc);
+    }
+    const std::int32_t m = innerMargin_;
+    const std::int32_t ls = lineSpacing_;
+    const std::int32_t len = (cell_.right - cell_.left) / 5;
+    const HPEN pen = CreatePen(PS_SOLID, 1, previewColor(128, 128, 128));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    const auto bottom = static_cast<std::uint32_t>(cell_.bottom - m);
+    // At most that many lines from y down, ending where the envelope's margin begins.
+    const auto lines = [&](std::int32_t from, std::int32_t to, std::int32_t y, int count) {
+        for (int k = 0; k < count && static_cast<std::uint32_t>(y) <= bottom; ++k, y += ls) {
+            MoveTo(dc, static_cast<INT16>(from), static_cast<INT16>(y));
+            LineTo(dc, static_cast<INT16>(to), static_cast<INT16>(y));
+        }
+    };
+    const std::int32_t shift = values_.scale < 100 ? gap_ - m : 0;
+    const std::int32_t x = cell_.left + m;
+    lines(x + shift, x + len + shift, cell_.top + m + shift, 3);
+    lines(x + 2 * len, x + 4 * len, cell_.top + m + 2 * (cell_.bottom - cell_.top) / 5, 4);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    if (values_.border != 0 && values_.pagesPerSheet >= 2 && values_.bookletPaper == 0) {
+        frameCell(dc);
+    }
 }
 
 void GPreviewWrapper::frameCell(HDC dc) {

@@ -80,6 +80,8 @@ public:
     // One document page: its border, its white face, grey text lines in paragraphs, and on the
     // first page (the second of a booklet) the sample chart.
     void drawPage(platform::HDC dc, std::int32_t page);
+    // One envelope: the return address and the address as grey lines.
+    void drawEnvelopePage(platform::HDC dc, std::int32_t page);
     // The sample bar chart in the page's lower left corner.
     void drawSampleChart(platform::HDC dc);
     // The colour after the negative (255 - v) and then EconoMode (128 + v / 2).

@@ -287,4 +287,29 @@ TEST_F(PreviewWrapperTest, TextLinesAndTheSampleChartInGrey) {
         << "the chart's bars in grey, once";
 }
 
+TEST_F(PreviewWrapperTest, AnEnvelopeShowsItsAddressesWithoutAWhiteFace) {
+    delete sheet.settings().removeById(kNUpId);
+    auto* group = new GAttributeComposite(kNUpId);
+    group->insert(new GValueAttribute(1, kPagesPerSheetId));
+    sheet.settings().insert(group);
+    setSetting(kScaleId, 100);
+    setSetting(kPaperSizeId, 9);
+    const auto preview = attach(sheet.guardian());
+    ASSERT_EQ(preview->values().envelope, 1);
+    setDCLogging(true);
+    paint(*preview, 95);
+    int lines = 0;
+    int rectangles = 0;
+    int whiteBrushes = 0;
+    for (const std::string& line : dcLog()) {
+        lines += line.rfind("LineTo", 0) == 0 ? 1 : 0;
+        rectangles += line.rfind("Rectangle", 0) == 0 ? 1 : 0;
+        whiteBrushes += line.rfind("CreateSolidBrush FFFFFF", 0) == 0 ? 1 : 0;
+    }
+    setDCLogging(false);
+    EXPECT_EQ(lines, 3 + 4) << "three lines of the return address, four of the address";
+    EXPECT_EQ(rectangles, 1) << "the paper only";
+    EXPECT_EQ(whiteBrushes, 0);
+}
+
 } // namespace
