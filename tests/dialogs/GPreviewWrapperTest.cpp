@@ -5,6 +5,7 @@
 #include "foundation/GAttributeComposite.h"
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
+#include "media/GMedia.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/DeviceContexts.h"
 #include "tests/ui/OptionPageFixture.h"
@@ -70,6 +71,31 @@ protected:
         POINT point{x, y};
         ClientToScreen(GetDlgItem(page_, kPreviewId), &point);
         SetCursorPos(point.x, point.y);
+    }
+    // From the call log: the paper, then each page's white face (a rectangle drawn with a white
+    // brush made for it just before).
+    static std::vector<RECT> paperAndFaces() {
+        std::vector<RECT> drawn;
+        std::string whiteBrush = "none";
+        std::string previous;
+        for (const std::string& line : dcLog()) {
+            RECT r;
+            int dc = 0;
+            int brush = 0;
+            if (std::sscanf(line.c_str(), "CreateSolidBrush FFFFFF = %d", &brush) == 1) {
+                whiteBrush = " " + std::to_string(brush);
+            }
+            const bool paper = drawn.empty();
+            const bool face = previous.size() > whiteBrush.size() &&
+                              previous.compare(previous.size() - whiteBrush.size(),
+                                               whiteBrush.size(), whiteBrush) == 0;
+            if ((paper || face) && std::sscanf(line.c_str(), "Rectangle %d %hd %hd %hd %hd", &dc,
+                                               &r.left, &r.top, &r.right, &r.bottom) == 5) {
+                drawn.push_back(r);
+            }
+            previous = line;
+        }
+        return drawn;
     }
     std::vector<std::string> logged(const std::string& start) {
         std::vector<std::string> lines;
@@ -216,28 +242,7 @@ TEST_F(PreviewWrapperTest, PagesLaidOutOnTheSheet) {
         const auto preview = attach(sheet.guardian());
         setDCLogging(true);
         paint(*preview, 95);
-        // The paper, then each page's white face: a rectangle drawn with a white brush made
-        // for it just before.
-        std::vector<RECT> drawn;
-        std::string whiteBrush = "none";
-        std::string previous;
-        for (const std::string& line : dcLog()) {
-            RECT r;
-            int dc = 0;
-            int brush = 0;
-            if (std::sscanf(line.c_str(), "CreateSolidBrush FFFFFF = %d", &brush) == 1) {
-                whiteBrush = " " + std::to_string(brush);
-            }
-            const bool paper = drawn.empty();
-            const bool face = previous.size() > whiteBrush.size() &&
-                              previous.compare(previous.size() - whiteBrush.size(),
-                                               whiteBrush.size(), whiteBrush) == 0;
-            if ((paper || face) && std::sscanf(line.c_str(), "Rectangle %d %hd %hd %hd %hd", &dc,
-                                               &r.left, &r.top, &r.right, &r.bottom) == 5) {
-                drawn.push_back(r);
-            }
-            previous = line;
-        }
+        const std::vector<RECT> drawn = paperAndFaces();
         setDCLogging(false);
         EXPECT_EQ(preview->extent(), 7885);
         ASSERT_EQ(drawn.size(), c.count + 1) << "the paper, then each page";
@@ -310,6 +315,31 @@ TEST_F(PreviewWrapperTest, AnEnvelopeShowsItsAddressesWithoutAWhiteFace) {
     EXPECT_EQ(lines, 3 + 4) << "three lines of the return address, four of the address";
     EXPECT_EQ(rectangles, 1) << "the paper only";
     EXPECT_EQ(whiteBrushes, 0);
+}
+
+// A booklet on 11x17 (6600 x 10200 dots): ext = 95 x (10200 / 80 + 1) = 12160, 128 to a
+// pixel; the two pages lie turned on the sheet (980, 2780, 11180, 9380) without a gap, each half
+// of it (5100 x 6600, rounded to 5120 x 6656), bound on the right: the right half first.
+TEST_F(PreviewWrapperTest, ABookletOn11x17ShowsTwoTouchingHalves) {
+    MPersistent* pool = findSetting(&sheet.deviceData(), kMediaPoolId);
+    ASSERT_NE(pool, nullptr);
+    pool->insert(new GMedia("11x17", {6600, 10200}, {6400, 10000}, {100, 100}, 0, 21, 600, 600,
+                            kMediaId, 0, nullptr, nullptr));
+    setSetting(kBookletId, 2);
+    setSetting(kBookletPaperSizeId, 21);
+    setSetting(kScaleId, 100);
+    const auto preview = attach(sheet.guardian());
+    setDCLogging(true);
+    paint(*preview, 95);
+    const std::vector<RECT> faces = paperAndFaces();
+    setDCLogging(false);
+    EXPECT_EQ(preview->extent(), 12160);
+    EXPECT_EQ(preview->gap(), 0);
+    EXPECT_EQ(preview->values().pagesPerSheet, 2);
+    EXPECT_EQ(preview->sheetRectangle(), (RECT{980, 2780, 11180, 9380}));
+    ASSERT_EQ(faces.size(), 3u) << "the paper and two pages";
+    EXPECT_EQ(faces[1], (RECT{6100, 2780, 11220, 9436}));
+    EXPECT_EQ(faces[2], (RECT{980, 2780, 6100, 9436}));
 }
 
 } // namespace
