@@ -124,6 +124,11 @@ std::int16_t addFlaggedFont(const char* faceName, const char*, std::span<const s
     return 1;
 }
 
+// Where the working copy's changes are recorded: it lies outside the settings, with the edit
+// state that the handle names. The handle is a value, never a composite, so a rollback finds
+// no member there to put a change back into and passes it over.
+const GGuardian::GAttributeSelection::KeyPath kWorkingPath{kUIStateId, kWatermarkEditHandleLowId};
+
 } // namespace
 
 GWatermarkFeature::GWatermarkFeature(GGuardian& owner) : GFeature(owner) {
@@ -390,11 +395,12 @@ bool GWatermarkFeature::replaceWorkingString(std::int32_t key, const std::string
 }
 
 void GWatermarkFeature::reportWorking(const MPersistent* member) const {
-    // The working copy lies outside the settings: a path into the UI state that holds no
-    // entry lets a rollback pass it over.
-    owner().recordChange(
-        member, std::make_unique<GGuardian::GAttributeSelection::KeyPath>(
-                    GGuardian::GAttributeSelection::KeyPath{kUIStateId, kEntryTemplateId}));
+    owner().recordChange(member,
+                         std::make_unique<GGuardian::GAttributeSelection::KeyPath>(kWorkingPath));
+}
+
+bool GWatermarkFeature::keyChanged(std::int32_t key) const {
+    return owner().selectionMatches(key, nullptr) || owner().selectionMatches(key, &kWorkingPath);
 }
 
 void GWatermarkFeature::touch() {
@@ -567,7 +573,7 @@ bool GWatermarkFeature::selectionChanged() const {
 }
 
 bool GWatermarkFeature::nameChanged() const {
-    return owner().settingsAccessor().wasSelected(kWatermarkEntryNameId);
+    return keyChanged(kWatermarkEntryNameId);
 }
 
 bool GWatermarkFeature::collectionChanged() const {
@@ -575,9 +581,8 @@ bool GWatermarkFeature::collectionChanged() const {
 }
 
 bool GWatermarkFeature::anyWatermarkKeyChanged() const {
-    const GSettingsAccessor state = owner().uiStateAccessor();
     return std::any_of(std::begin(kWatermarkKeys), std::end(kWatermarkKeys),
-                       [&](std::int32_t key) { return state.wasSelected(key); });
+                       [&](std::int32_t key) { return keyChanged(key); });
 }
 
 std::int16_t GWatermarkFeature::colorSupported() const {

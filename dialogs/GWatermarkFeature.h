@@ -147,6 +147,8 @@ private:
     bool setWorkingValue(std::int32_t key, std::int16_t value, Report when);
     // Into the change set as an attribute outside the settings, which no rollback puts back.
     void reportWorking(const MPersistent* member) const;
+    // The change set holds a change of the key, of the settings or of the working copy.
+    bool keyChanged(std::int32_t key) const;
     void touch();
 
     GWatermarkEditState* edit_ = nullptr;

@@ -395,6 +395,8 @@ inline constexpr std::int32_t kWatermarkEditHandleHighId = 0x40000054;
 // the list is full) and its message.
 inline constexpr std::int32_t kWatermarkListButtonId = 0x40000048;
 inline constexpr std::int32_t kWatermarkListMessageId = 0x40000049;
+// UI state: 1 while the page preview shows its paper size text, 0 after its context menu.
+inline constexpr std::int32_t kPreviewSizeTextId = 0x40000042;
 // User name.
 inline constexpr std::int32_t kStorageUserId = 440;             // 0x1B8
 inline constexpr std::int32_t kPJLSwitchId = 579;               // 0x243

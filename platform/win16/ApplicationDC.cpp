@@ -844,10 +844,12 @@ public:
             at[2] = BYTE(~at[2]);
         }
     }
-    // Logical right and bottom left out.
+    // Logical right and bottom left out; only the part inside the surface is walked.
     void fill(int left, int top, int right, int bottom, COLORREF color) {
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) {
+        const int x0 = found_->deviceOrigin.x + found_->drawing.origin.x;
+        const int y0 = found_->deviceOrigin.y + found_->drawing.origin.y;
+        for (int y = std::max(top, top_ - y0); y < std::min(bottom, bottom_ - y0); ++y) {
+            for (int x = std::max(left, left_ - x0); x < std::min(right, right_ - x0); ++x) {
                 set(x, y, color);
             }
         }

@@ -205,9 +205,13 @@ TEST_F(WatermarkFeatureTest, AFontChangeOfAStoredWatermarkKeepsItsNameAndIsCommi
     watermarks.beginEditing();
     editStored(watermarks, "Poufne");
     ASSERT_EQ(watermarks.editState(), 3);
+    guardian->beginChanges(0);
+    EXPECT_FALSE(watermarks.anyWatermarkKeyChanged());
     watermarks.setFontName("Verdana");
     EXPECT_EQ(watermarks.editState(), 4);
-    EXPECT_TRUE(watermarks.anyWatermarkKeyChanged());
+    EXPECT_TRUE(watermarks.anyWatermarkKeyChanged()) << "a change of the working copy";
+    EXPECT_FALSE(watermarks.nameChanged());
+    guardian->endChanges();
     watermarks.setWorkingName();
     std::string name;
     watermarks.workingName(name);
