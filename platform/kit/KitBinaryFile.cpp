@@ -39,7 +39,8 @@ KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode, Access access) 
     } else if (access == Access::Image &&
                // The image is the buffer: its whole read and each write-back of its changed
                // bytes go to the disk as one call, not in stream-buffer pieces.
-               (std::setvbuf(disk_, nullptr, _IONBF, 0) != 0 || !loadImage())) {
+               (std::setvbuf(disk_, nullptr, _IONBF, 0) != 0 ||
+                !loadImage(mode != Mode::ReadOnly))) {
         std::fclose(disk_);
         disk_ = nullptr;
         failed_ = true;
@@ -62,7 +63,7 @@ KitBinaryFile::~KitBinaryFile() {
     }
 }
 
-bool KitBinaryFile::loadImage() {
+bool KitBinaryFile::loadImage(bool writable) {
     if (std::fseek(disk_, 0, SEEK_END) != 0) {
         return false;
     }
@@ -79,6 +80,13 @@ bool KitBinaryFile::loadImage() {
         std::fread(memory_.data(), 1, memory_.size(), disk_) != memory_.size()) {
         return false;
     }
+    if (writable) {
+        try {
+            onDisk_ = memory_;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     image_ = true;
     return true;
 }
@@ -87,12 +95,38 @@ bool KitBinaryFile::storeImage() {
     if (dirtyFrom_ >= dirtyTo_) {
         return true;
     }
-    const std::size_t from = dirtyFrom_;
-    const std::size_t count = dirtyTo_ - dirtyFrom_;
+    std::size_t from = dirtyFrom_;
+    std::size_t to = std::min(dirtyTo_, memory_.size());
     dirtyFrom_ = SIZE_MAX;
     dirtyTo_ = 0;
-    return std::fseek(disk_, static_cast<long>(from), SEEK_SET) == 0 &&
-           std::fwrite(memory_.data() + from, 1, count, disk_) == count && std::fflush(disk_) == 0;
+    // Only the bytes between the first and the last that differ from the disk's go out.
+    const std::size_t same = std::min(to, onDisk_.size());
+    while (from < same && memory_[from] == onDisk_[from]) {
+        ++from;
+    }
+    while (to > from && to <= onDisk_.size() && memory_[to - 1] == onDisk_[to - 1]) {
+        --to;
+    }
+    if (from >= to) {
+        return true;
+    }
+    const std::size_t count = to - from;
+    if (std::fseek(disk_, static_cast<long>(from), SEEK_SET) != 0 ||
+        std::fwrite(memory_.data() + from, 1, count, disk_) != count || std::fflush(disk_) != 0) {
+        return false;
+    }
+    try {
+        if (onDisk_.size() < to) {
+            onDisk_.resize(to);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without a copy every later write-back goes out whole.
+        onDisk_.clear();
+        onDisk_.shrink_to_fit();
+        return true;
+    }
+    std::memcpy(onDisk_.data() + from, memory_.data() + from, count);
+    return true;
 }
 
 std::int32_t KitBinaryFile::position() {

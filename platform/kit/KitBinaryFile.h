@@ -135,7 +135,7 @@ private:
     bool writeRaw(const void* data, std::size_t count);
     bool writeMemory(const void* data, std::size_t count);
     // The image's bytes read from the disk file; its changed bytes written back.
-    bool loadImage();
+    bool loadImage(bool writable);
     bool storeImage();
     bool worksInMemory() const { return inMemory_ || image_; }
 
@@ -146,6 +146,9 @@ private:
     // The image's bytes not yet on disk: [dirtyFrom_, dirtyTo_).
     std::size_t dirtyFrom_ = SIZE_MAX;
     std::size_t dirtyTo_ = 0;
+    // A writable image's bytes as the disk holds them: a write-back leaves out the bytes that
+    // came back to what the disk has (a store opened, read and closed again writes nothing).
+    std::vector<std::uint8_t> onDisk_;
     std::FILE* disk_ = nullptr;
     // The stream's buffer of a Buffered file; it outlives the stream (closed in the destructor).
     std::unique_ptr<char[]> streamBuffer_;
