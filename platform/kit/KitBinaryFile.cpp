@@ -100,12 +100,25 @@ bool KitBinaryFile::storeImage() {
     dirtyFrom_ = SIZE_MAX;
     dirtyTo_ = 0;
     // Only the bytes between the first and the last that differ from the disk's go out.
+    // Compared a block at a time first: a page store's image is thousands of bytes.
+    constexpr std::size_t kBlock = 64;
+    const std::uint8_t* mine = memory_.data();
+    const std::uint8_t* disk = onDisk_.data();
     const std::size_t same = std::min(to, onDisk_.size());
-    while (from < same && memory_[from] == onDisk_[from]) {
+    while (from + kBlock <= same && std::memcmp(mine + from, disk + from, kBlock) == 0) {
+        from += kBlock;
+    }
+    while (from < same && mine[from] == disk[from]) {
         ++from;
     }
-    while (to > from && to <= onDisk_.size() && memory_[to - 1] == onDisk_[to - 1]) {
-        --to;
+    if (to <= onDisk_.size()) {
+        while (to >= from + kBlock &&
+               std::memcmp(mine + to - kBlock, disk + to - kBlock, kBlock) == 0) {
+            to -= kBlock;
+        }
+        while (to > from && mine[to - 1] == disk[to - 1]) {
+            --to;
+        }
     }
     if (from >= to) {
         return true;
