@@ -45,10 +45,11 @@ KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode, Access access) 
         disk_ = nullptr;
         failed_ = true;
     } else if (access == Access::Buffered) {
-        constexpr std::size_t kStreamBuffer = 128 * 1024;
-        streamBuffer_.reset(new (std::nothrow) char[kStreamBuffer]);
-        if (streamBuffer_ != nullptr) {
-            std::setvbuf(disk_, streamBuffer_.get(), _IOFBF, kStreamBuffer);
+        // The file's own buffer takes the small values with a copy each; the stream gets them
+        // in one call when it fills or a flush, seek or read comes.
+        pending_.reset(new (std::nothrow) std::uint8_t[kPendingBytes]);
+        if (pending_ != nullptr) {
+            std::setvbuf(disk_, nullptr, _IONBF, 0);
         }
         writeThrough_ = false;
     }
@@ -59,8 +60,22 @@ KitBinaryFile::~KitBinaryFile() {
         if (image_) {
             storeImage();
         }
+        passPending();
         std::fclose(disk_);
     }
+}
+
+bool KitBinaryFile::passPending() {
+    if (pendingCount_ == 0) {
+        return true;
+    }
+    const std::size_t count = pendingCount_;
+    pendingCount_ = 0;
+    if (std::fwrite(pending_.get(), 1, count, disk_) != count) {
+        failed_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool KitBinaryFile::loadImage(bool writable) {
@@ -148,7 +163,7 @@ std::int32_t KitBinaryFile::position() {
                    ? -1
                    : static_cast<std::int32_t>(memoryPos_);
     }
-    long pos = disk_ != nullptr ? std::ftell(disk_) : -1;
+    long pos = disk_ != nullptr && passPending() ? std::ftell(disk_) : -1;
     if (pos < 0 || pos > kMaxOffset) {
         failed_ = true;
         return -1;
@@ -166,7 +181,7 @@ bool KitBinaryFile::seek(std::int32_t offset) {
         memoryPos_ = static_cast<std::size_t>(offset);
         return true;
     }
-    if (std::fseek(disk_, offset, SEEK_SET) != 0) {
+    if (!passPending() || std::fseek(disk_, offset, SEEK_SET) != 0) {
         failed_ = true;
         return false;
     }
@@ -185,7 +200,7 @@ std::int32_t KitBinaryFile::size() {
                    ? -1
                    : static_cast<std::int32_t>(memory_.size());
     }
-    if (disk_ == nullptr) {
+    if (disk_ == nullptr || !passPending()) {
         return -1;
     }
     long here = std::ftell(disk_);
@@ -202,7 +217,7 @@ bool KitBinaryFile::flush() {
     if (inMemory_) {
         return !failed_;
     }
-    if (disk_ == nullptr || (image_ ? !storeImage() : std::fflush(disk_) != 0)) {
+    if (disk_ == nullptr || (image_ ? !storeImage() : !passPending() || std::fflush(disk_) != 0)) {
         failed_ = true;
         return false;
     }
@@ -231,8 +246,12 @@ bool KitBinaryFile::readRaw(void* data, std::size_t count) {
         memoryPos_ += got;
     } else {
         if (lastWasWrite_) {
-            std::fseek(disk_, 0, SEEK_CUR);
             lastWasWrite_ = false;
+            if (!passPending()) {
+                std::memset(data, 0, count);
+                return false;
+            }
+            std::fseek(disk_, 0, SEEK_CUR);
         }
         got = std::fread(data, 1, count, disk_);
     }
@@ -276,6 +295,19 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
     if (!lastWasWrite_) {
         std::fseek(disk_, 0, SEEK_CUR);
         lastWasWrite_ = true;
+    }
+    if (pending_ != nullptr && !writeThrough_ && count <= kPendingBytes) {
+        if (!kitWriteAllowed(KitFileKind::Record) ||
+            (kPendingBytes - pendingCount_ < count && !passPending())) {
+            failed_ = true;
+            return false;
+        }
+        std::memcpy(pending_.get() + pendingCount_, data, count);
+        pendingCount_ += count;
+        return true;
+    }
+    if (!passPending()) {
+        return false;
     }
     // Written through, a full disk fails the write that meets it rather than a later flush or
     // the close.
