@@ -95,7 +95,10 @@ bool KitBinaryFile::loadImage(bool writable) {
         std::fread(memory_.data(), 1, memory_.size(), disk_) != memory_.size()) {
         return false;
     }
-    if (writable) {
+    // A large image keeps no copy: allocating one as large at each open costs more than the
+    // writes it could leave out.
+    constexpr std::size_t kCopiedImageBytes = 32 * 1024;
+    if (writable && memory_.size() <= kCopiedImageBytes) {
         try {
             onDisk_ = memory_;
         } catch (const std::bad_alloc&) {
@@ -142,6 +145,9 @@ bool KitBinaryFile::storeImage() {
     if (std::fseek(disk_, static_cast<long>(from), SEEK_SET) != 0 ||
         std::fwrite(memory_.data() + from, 1, count, disk_) != count || std::fflush(disk_) != 0) {
         return false;
+    }
+    if (onDisk_.empty()) {
+        return true;
     }
     try {
         if (onDisk_.size() < to) {

@@ -149,8 +149,9 @@ private:
     // The image's bytes not yet on disk: [dirtyFrom_, dirtyTo_).
     std::size_t dirtyFrom_ = SIZE_MAX;
     std::size_t dirtyTo_ = 0;
-    // A writable image's bytes as the disk holds them: a write-back leaves out the bytes that
-    // came back to what the disk has (a store opened, read and closed again writes nothing).
+    // A small writable image's bytes as the disk holds them: a write-back leaves out the bytes
+    // that came back to what the disk has (a store opened, read and closed again writes
+    // nothing). Empty for a new file and a large one: their write-backs go out whole.
     std::vector<std::uint8_t> onDisk_;
     std::FILE* disk_ = nullptr;
     // A Buffered file's bytes written but not yet given to the stream.
