@@ -182,8 +182,14 @@ void GCommandCompositeOnDisk::loadCompanionFonts() const {
 
 std::unique_ptr<MPersistentIterator> GCommandCompositeOnDisk::createIterator() const {
     loadCompanionFonts();
-    return std::unique_ptr<MPersistentIterator>(new (std::nothrow) GCommandCompositeOnDiskIterator(
-        store_.givenName(), store_.objectId(), commands_));
+    return createRecordIterator();
+}
+
+std::unique_ptr<GCommandCompositeOnDiskIterator>
+GCommandCompositeOnDisk::createRecordIterator() const {
+    return std::unique_ptr<GCommandCompositeOnDiskIterator>(
+        new (std::nothrow)
+            GCommandCompositeOnDiskIterator(store_.givenName(), store_.objectId(), commands_));
 }
 
 void GCommandCompositeOnDisk::setState(GCountedSmrtPtr<GState>& set) {

@@ -25,6 +25,8 @@
 #include "foundation/MPersistentCompositeOnDisk.h"
 #include "foundation/SettingIds.h"
 
+class GCommandCompositeOnDiskIterator;
+
 class GCommandCompositeOnDisk : public GCommand {
 public:
     static constexpr std::uint16_t kClassId = 606;
@@ -80,6 +82,10 @@ public:
     // The replay: loads the companion font file, then a GCommandCompositeOnDiskIterator over
     // the records, from the first.
     std::unique_ptr<MPersistentIterator> createIterator() const override;
+    // The records alone, the companion font file left unread: for a walk that looks at the
+    // page's commands but draws none of its text (its font handles find no body, or one the
+    // store holds from an earlier read).
+    std::unique_ptr<GCommandCompositeOnDiskIterator> createRecordIterator() const;
 
     // The set in the file: setState stores the set (given object id 406) in place of the one
     // stored; getState takes it out of the file, so a second call answers null.

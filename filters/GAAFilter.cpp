@@ -123,8 +123,9 @@ GCommandPtr GAAFilter2::processCommand(GCommandPtr command) {
 GCommandPtr GAAFilter2::filterStore(GCommandPtr store) {
     auto& pages = static_cast<GCommandCompositeOnDisk&>(*store);
     if (extensionHost() != nullptr) {
-        std::unique_ptr<MPersistentIterator> members = pages.createIterator();
-        auto* records = dynamic_cast<GCommandCompositeOnDiskIterator*>(members.get());
+        // Only page starts and ends are asked: the page's fonts are not read for them.
+        std::unique_ptr<GCommandCompositeOnDiskIterator> members = pages.createRecordIterator();
+        GCommandCompositeOnDiskIterator* records = members.get();
         while (records != nullptr && records->advance()) {
             GCountedSmrtPtr<MPersistent> shared = records->currentShared();
             GCommandPtr record(dynamic_cast<GCommand*>(shared.get()));

@@ -253,6 +253,7 @@ void MPersistentCompositeOnDiskImp::open() {
     // The saved index is read before its key is removed, so that a file whose index cannot be
     // read keeps it.
     std::int32_t offset = GFileSpaceManager::kNoOffset;
+    bool indexTakenOut = false;
     if (spaceManager_->existed() && fileUsable() && keyIndex_->find(kIndexKey, nullptr, &offset) &&
         spaceManager_->seekTo(offset)) {
         Pushed<std::string> opening(openingFiles, fileName_);
@@ -260,12 +261,17 @@ void MPersistentCompositeOnDiskImp::open() {
         if (spaceManager_->readObjectBodyInto(index_) && fileUsable() &&
             keyIndex_->remove(kIndexKey, nullptr, &offset)) {
             spaceManager_->deallocate(offset);
+            indexTakenOut = true;
         }
     }
     // The index's own fields take part in no search.
     index_.clearFields();
-    // What opening wrote (a new file's structure, the saved index taken out) is on disk at once.
-    spaceManager_->flush();
+    // What opening wrote is on disk at once (a new structure: a full disk fails the open), but
+    // for a saved index taken out: that waits for the close, which puts an index back, so that
+    // a store only read writes nothing, its bytes being those it had.
+    if (!indexTakenOut) {
+        spaceManager_->flush();
+    }
     if (spaceManager_->hasError()) {
         failed_ = true;
         index_.clear();

@@ -39,15 +39,17 @@ KitBinaryFile::KitBinaryFile(const std::string& name, Mode mode, Access access) 
     } else if (access == Access::Image &&
                // The image is the buffer: its whole read and each write-back of its changed
                // bytes go to the disk as one call, not in stream-buffer pieces.
-               (std::setvbuf(disk_, nullptr, _IONBF, 0) != 0 || !loadImage())) {
+               (std::setvbuf(disk_, nullptr, _IONBF, 0) != 0 ||
+                !loadImage(mode != Mode::ReadOnly))) {
         std::fclose(disk_);
         disk_ = nullptr;
         failed_ = true;
     } else if (access == Access::Buffered) {
-        constexpr std::size_t kStreamBuffer = 128 * 1024;
-        streamBuffer_.reset(new (std::nothrow) char[kStreamBuffer]);
-        if (streamBuffer_ != nullptr) {
-            std::setvbuf(disk_, streamBuffer_.get(), _IOFBF, kStreamBuffer);
+        // The file's own buffer takes the small values with a copy each; the stream gets them
+        // in one call when it fills or a flush, seek or read comes.
+        pending_.reset(new (std::nothrow) std::uint8_t[kPendingBytes]);
+        if (pending_ != nullptr) {
+            std::setvbuf(disk_, nullptr, _IONBF, 0);
         }
         writeThrough_ = false;
     }
@@ -58,11 +60,25 @@ KitBinaryFile::~KitBinaryFile() {
         if (image_) {
             storeImage();
         }
+        passPending();
         std::fclose(disk_);
     }
 }
 
-bool KitBinaryFile::loadImage() {
+bool KitBinaryFile::passPending() {
+    if (pendingCount_ == 0) {
+        return true;
+    }
+    const std::size_t count = pendingCount_;
+    pendingCount_ = 0;
+    if (std::fwrite(pending_.get(), 1, count, disk_) != count) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool KitBinaryFile::loadImage(bool writable) {
     if (std::fseek(disk_, 0, SEEK_END) != 0) {
         return false;
     }
@@ -79,6 +95,16 @@ bool KitBinaryFile::loadImage() {
         std::fread(memory_.data(), 1, memory_.size(), disk_) != memory_.size()) {
         return false;
     }
+    // A large image keeps no copy: allocating one as large at each open costs more than the
+    // writes it could leave out.
+    constexpr std::size_t kCopiedImageBytes = 32 * 1024;
+    if (writable && memory_.size() <= kCopiedImageBytes) {
+        try {
+            onDisk_ = memory_;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     image_ = true;
     return true;
 }
@@ -87,12 +113,54 @@ bool KitBinaryFile::storeImage() {
     if (dirtyFrom_ >= dirtyTo_) {
         return true;
     }
-    const std::size_t from = dirtyFrom_;
-    const std::size_t count = dirtyTo_ - dirtyFrom_;
+    std::size_t from = dirtyFrom_;
+    std::size_t to = std::min(dirtyTo_, memory_.size());
     dirtyFrom_ = SIZE_MAX;
     dirtyTo_ = 0;
-    return std::fseek(disk_, static_cast<long>(from), SEEK_SET) == 0 &&
-           std::fwrite(memory_.data() + from, 1, count, disk_) == count && std::fflush(disk_) == 0;
+    // Only the bytes between the first and the last that differ from the disk's go out.
+    // Compared a block at a time first: a page store's image is thousands of bytes.
+    constexpr std::size_t kBlock = 64;
+    const std::uint8_t* mine = memory_.data();
+    const std::uint8_t* disk = onDisk_.data();
+    const std::size_t same = std::min(to, onDisk_.size());
+    while (from + kBlock <= same && std::memcmp(mine + from, disk + from, kBlock) == 0) {
+        from += kBlock;
+    }
+    while (from < same && mine[from] == disk[from]) {
+        ++from;
+    }
+    if (to <= onDisk_.size()) {
+        while (to >= from + kBlock &&
+               std::memcmp(mine + to - kBlock, disk + to - kBlock, kBlock) == 0) {
+            to -= kBlock;
+        }
+        while (to > from && mine[to - 1] == disk[to - 1]) {
+            --to;
+        }
+    }
+    if (from >= to) {
+        return true;
+    }
+    const std::size_t count = to - from;
+    if (std::fseek(disk_, static_cast<long>(from), SEEK_SET) != 0 ||
+        std::fwrite(memory_.data() + from, 1, count, disk_) != count || std::fflush(disk_) != 0) {
+        return false;
+    }
+    if (onDisk_.empty()) {
+        return true;
+    }
+    try {
+        if (onDisk_.size() < to) {
+            onDisk_.resize(to);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without a copy every later write-back goes out whole.
+        onDisk_.clear();
+        onDisk_.shrink_to_fit();
+        return true;
+    }
+    std::memcpy(onDisk_.data() + from, memory_.data() + from, count);
+    return true;
 }
 
 std::int32_t KitBinaryFile::position() {
@@ -101,7 +169,7 @@ std::int32_t KitBinaryFile::position() {
                    ? -1
                    : static_cast<std::int32_t>(memoryPos_);
     }
-    long pos = disk_ != nullptr ? std::ftell(disk_) : -1;
+    long pos = disk_ != nullptr && passPending() ? std::ftell(disk_) : -1;
     if (pos < 0 || pos > kMaxOffset) {
         failed_ = true;
         return -1;
@@ -119,7 +187,7 @@ bool KitBinaryFile::seek(std::int32_t offset) {
         memoryPos_ = static_cast<std::size_t>(offset);
         return true;
     }
-    if (std::fseek(disk_, offset, SEEK_SET) != 0) {
+    if (!passPending() || std::fseek(disk_, offset, SEEK_SET) != 0) {
         failed_ = true;
         return false;
     }
@@ -138,7 +206,7 @@ std::int32_t KitBinaryFile::size() {
                    ? -1
                    : static_cast<std::int32_t>(memory_.size());
     }
-    if (disk_ == nullptr) {
+    if (disk_ == nullptr || !passPending()) {
         return -1;
     }
     long here = std::ftell(disk_);
@@ -155,7 +223,7 @@ bool KitBinaryFile::flush() {
     if (inMemory_) {
         return !failed_;
     }
-    if (disk_ == nullptr || (image_ ? !storeImage() : std::fflush(disk_) != 0)) {
+    if (disk_ == nullptr || (image_ ? !storeImage() : !passPending() || std::fflush(disk_) != 0)) {
         failed_ = true;
         return false;
     }
@@ -184,8 +252,12 @@ bool KitBinaryFile::readRaw(void* data, std::size_t count) {
         memoryPos_ += got;
     } else {
         if (lastWasWrite_) {
-            std::fseek(disk_, 0, SEEK_CUR);
             lastWasWrite_ = false;
+            if (!passPending()) {
+                std::memset(data, 0, count);
+                return false;
+            }
+            std::fseek(disk_, 0, SEEK_CUR);
         }
         got = std::fread(data, 1, count, disk_);
     }
@@ -229,6 +301,19 @@ bool KitBinaryFile::writeRaw(const void* data, std::size_t count) {
     if (!lastWasWrite_) {
         std::fseek(disk_, 0, SEEK_CUR);
         lastWasWrite_ = true;
+    }
+    if (pending_ != nullptr && !writeThrough_ && count <= kPendingBytes) {
+        if (!kitWriteAllowed(KitFileKind::Record) ||
+            (kPendingBytes - pendingCount_ < count && !passPending())) {
+            failed_ = true;
+            return false;
+        }
+        std::memcpy(pending_.get() + pendingCount_, data, count);
+        pendingCount_ += count;
+        return true;
+    }
+    if (!passPending()) {
+        return false;
     }
     // Written through, a full disk fails the write that meets it rather than a later flush or
     // the close.

@@ -30,9 +30,10 @@ public:
         // when the file is closed. For files whose many small seeks and writes would each cost
         // a system call: the record stores.
         Image,
-        // Through the C library's stream with a buffer large enough for a font file's bytes,
-        // and not written through: for a file written start to end by a writer that flushes at
-        // its own steps, so that its thousands of small values reach the disk in a few calls.
+        // Through a buffer of the file's own large enough for a font file's bytes, and not
+        // written through: for a file written start to end by a writer that flushes at its own
+        // steps, so that its thousands of small values reach the disk in a few calls (each
+        // still meets the faults of a full disk as it is written).
         Buffered,
     };
 
@@ -134,8 +135,10 @@ private:
     bool readRaw(void* data, std::size_t count);
     bool writeRaw(const void* data, std::size_t count);
     bool writeMemory(const void* data, std::size_t count);
+    // Gives the stream the pending bytes; false (and failed) when they do not all go.
+    bool passPending();
     // The image's bytes read from the disk file; its changed bytes written back.
-    bool loadImage();
+    bool loadImage(bool writable);
     bool storeImage();
     bool worksInMemory() const { return inMemory_ || image_; }
 
@@ -146,9 +149,15 @@ private:
     // The image's bytes not yet on disk: [dirtyFrom_, dirtyTo_).
     std::size_t dirtyFrom_ = SIZE_MAX;
     std::size_t dirtyTo_ = 0;
+    // A small writable image's bytes as the disk holds them: a write-back leaves out the bytes
+    // that came back to what the disk has (a store opened, read and closed again writes
+    // nothing). Empty for a new file and a large one: their write-backs go out whole.
+    std::vector<std::uint8_t> onDisk_;
     std::FILE* disk_ = nullptr;
-    // The stream's buffer of a Buffered file; it outlives the stream (closed in the destructor).
-    std::unique_ptr<char[]> streamBuffer_;
+    // A Buffered file's bytes written but not yet given to the stream.
+    static constexpr std::size_t kPendingBytes = 128 * 1024;
+    std::unique_ptr<std::uint8_t[]> pending_;
+    std::size_t pendingCount_ = 0;
     bool lastWasWrite_ = false;
     bool failed_ = false;
     bool eof_ = false;

@@ -1,5 +1,6 @@
 #include "platform/kit/KitWriteFault.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -57,6 +58,7 @@ void kitFailWritesFrom(KitFileKind kind, std::size_t k) {
     const auto i = static_cast<std::size_t>(kind);
     faults().counted[i] = 0;
     faults().failFrom[i] = k;
+    kitwritefault::armed = true;
 }
 
 void kitFailNextCreate(KitFileKind kind) {
@@ -65,11 +67,16 @@ void kitFailNextCreate(KitFileKind kind) {
 
 void kitClearWriteFaults() {
     faults() = WriteFaults{};
+    kitwritefault::armed = false;
 }
 
-bool kitWriteAllowed(KitFileKind kind) {
+bool kitwritefault::armed = true;
+
+bool kitwritefault::countWrite(KitFileKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     WriteFaults& state = faults();
+    armed = std::any_of(state.failFrom.begin(), state.failFrom.end(),
+                        [](std::size_t k) { return k != 0; });
     if (state.failFrom[i] == 0) {
         return true;
     }

@@ -24,7 +24,17 @@ void kitFailWritesFrom(KitFileKind kind, std::size_t k);
 void kitFailNextCreate(KitFileKind kind);
 // Every kind writes and creates again.
 void kitClearWriteFaults();
+namespace kitwritefault {
+// False while no kind is armed to fail its writes: a write then passes without being counted
+// (the record stores make thousands of small writes a page). True until the first count has
+// read the environment.
+extern bool armed;
+bool countWrite(KitFileKind kind);
+} // namespace kitwritefault
+
 // Counts one write to a file of the kind: false when it is to fail (errno is then ENOSPC).
-bool kitWriteAllowed(KitFileKind kind);
+inline bool kitWriteAllowed(KitFileKind kind) {
+    return !kitwritefault::armed || kitwritefault::countWrite(kind);
+}
 // Counts one creation of a file of the kind: false (errno ENOSPC) for the one armed to fail.
 bool kitCreateAllowed(KitFileKind kind);

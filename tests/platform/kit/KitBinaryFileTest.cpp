@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/HexBytes.h"
 
@@ -173,6 +174,38 @@ TEST(KitBinaryFile, AnImageReachesTheDiskWhenFlushedOrClosed) {
     EXPECT_TRUE(file.readU32(second));
     EXPECT_EQ(first, 0xABCD);
     EXPECT_EQ(second, 2u);
+    std::remove(name.c_str());
+}
+
+// A write-back sends only the run from the first to the last byte that differs from the disk's:
+// bytes written again as they were, or changed and changed back, go nowhere. (The disk is
+// changed behind the image here, to show which bytes went out.)
+TEST(KitBinaryFile, AnImageWritesBackOnlyTheBytesThatDifferFromTheDisk) {
+    const std::string name = ::testing::TempDir() + "kit_binary_file_write_back.bin";
+    const auto disk = [&name](const char* bytes) {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        const std::vector<std::uint8_t> data = hexBytes(bytes);
+        std::fwrite(data.data(), 1, data.size(), file);
+        std::fclose(file);
+    };
+    const auto onDisk = [&name] {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadOnly, KitBinaryFile::Access::Image);
+        return hexString(file.contents());
+    };
+    disk("AA BB CC DD EE");
+    {
+        KitBinaryFile file(name, KitBinaryFile::Mode::ReadWrite, KitBinaryFile::Access::Image);
+        file.setWriteThrough(false);
+        ASSERT_TRUE(file.writeU8(0xAA) && file.writeU8(0x11) && file.writeU8(0x22));
+        ASSERT_TRUE(file.seek(1) && file.writeU8(0xBB) && file.writeU8(0xCC) && file.writeU8(0xDD));
+        disk("00 00 00 00 00");
+        EXPECT_TRUE(file.flush());
+        EXPECT_EQ(onDisk(), "00 00 00 00 00") << "every byte is back as it was";
+        ASSERT_TRUE(file.seek(1) && file.writeU8(0x11) && file.writeU8(0xCC) && file.writeU8(0x33));
+        ASSERT_TRUE(file.seekToEnd() && file.writeU8(0xFF));
+        disk("00 00 00 00 00");
+    }
+    EXPECT_EQ(onDisk(), "00 11 CC 33 EE FF") << "the run from byte 1 to the new byte at the end";
     std::remove(name.c_str());
 }
 
