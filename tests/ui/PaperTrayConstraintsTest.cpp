@@ -3,15 +3,12 @@
 // takes its media type.
 #include "foundation/GValueAttribute.h"
 #include "foundation/SettingIds.h"
-#include "platform/win16/MessageBoxes.h"
-#include "tests/support/DriverResourceModule.h"
-#include "tests/ui/ConstraintSheet.h"
+#include "tests/ui/ConflictBoxSheet.h"
 #include "ui/ConstraintRules.h"
 #include "ui/GMPTrayConstraint.h"
 #include "ui/GPaperSizeConstraint.h"
 #include "ui/GPaperTrayFeature.h"
 #include "ui/GTrayXORTypeConstraint.h"
-#include "ui/UIHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,35 +19,14 @@
 using platform::addMessageBoxAnswer;
 using platform::IDCANCEL;
 using platform::IDOK;
-using platform::MB_ICONINFORMATION;
 using platform::MB_OK;
 using platform::MB_OKCANCEL;
 using platform::messageBoxes;
 
 namespace {
 
-constexpr std::uint16_t kBatchWindow = 0x2345;
-
-class PaperTrayConstraintsTest : public ConstraintSheet {
+class PaperTrayConstraintsTest : public ConflictBoxSheet {
 protected:
-    void SetUp() override {
-        platform::resetMessageBoxes();
-        registerDriverResourceModule();
-        ASSERT_EQ(loadResourceModule(sample::kConfigurationString), 1);
-    }
-    void TearDown() override {
-        freeResourceModule();
-        platform::resetMessageBoxes();
-    }
-
-    std::string text(std::int32_t key) {
-        std::string value;
-        guardian().settingsAccessor().getString(key, value);
-        return value;
-    }
-    void writeText(std::int32_t key, const char* value) {
-        ASSERT_TRUE(guardian().settingsAccessor().setString(key, std::string(value))) << key;
-    }
     // Every page part's tray and media type.
     void trays(std::int16_t first, std::int16_t other, std::int16_t back, std::int16_t front,
                std::int16_t last) {
@@ -68,26 +44,11 @@ protected:
             putText(key, "Plain");
         }
     }
-    // The first installed tray other than 6: the tests' tray 1 or 3 must be installed.
+    // The installed trays of the sample.
     std::vector<std::int16_t> installed() {
         std::vector<std::int16_t> ids;
         GPaperTrayFeature(guardian()).trayList(ids, nullptr);
         return ids;
-    }
-    // A user's change in a batch of the window, and the propagation it runs.
-    template <class Change> void batch(Change change) {
-        guardian().beginChanges(kBatchWindow);
-        change();
-        guardian().propagate(0);
-        guardian().endChanges();
-    }
-    void expectBox(std::size_t index, const char* message, UINT buttons) {
-        ASSERT_GT(messageBoxes().size(), index);
-        const platform::MessageBoxRecord& box = messageBoxes()[index];
-        EXPECT_EQ(box.owner, kBatchWindow);
-        EXPECT_EQ(box.text, message);
-        EXPECT_EQ(box.caption, "Niezgodne opcje ");
-        EXPECT_EQ(box.style, MB_ICONINFORMATION | buttons);
     }
 };
 
