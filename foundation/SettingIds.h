@@ -696,6 +696,18 @@ inline constexpr std::int32_t kScaleStateId = 0x40000025;
 inline constexpr std::int32_t kFitToLetterStateId = 0x40000029;
 inline constexpr std::int32_t kCoversStateId = 0x4000007C;
 inline constexpr std::int32_t kFormsAsBinsStateId = 0x40000097;
+// UI-state message ids (the conflict help's texts) of the paper size, the two-sided boxes, the
+// straight paper path, the booklet, pages per sheet, the scale, fitting to another size and the
+// page-part list; the paper size's restriction state.
+inline constexpr std::int32_t kPaperSizeStateId = 0x40000037;
+inline constexpr std::int32_t kPaperSizeMessageId = 0x40000038;
+inline constexpr std::int32_t kDuplexMessageId = 0x4000001C;
+inline constexpr std::int32_t kStraightPathMessageId = 0x400000BB;
+inline constexpr std::int32_t kBookletMessageId = 0x40000028;
+inline constexpr std::int32_t kPagesPerSheetMessageId = 0x40000024;
+inline constexpr std::int32_t kScaleMessageId = 0x40000026;
+inline constexpr std::int32_t kFitToLetterMessageId = 0x4000002A;
+inline constexpr std::int32_t kCoversMessageId = 0x4000007D;
 
 // Values of the paper-size setting (kPaperSizeId) from here to kLastUserPaperSize are sizes
 // the user defines.

@@ -1,8 +1,7 @@
 #include "ui/GTTConstraint.h"
 
-#include "driver/GDriver.h"
-#include "foundation/GCapabilities.h"
 #include "foundation/SettingIds.h"
+#include "ui/ConstraintRules.h"
 #include "ui/GGuardian.h"
 
 namespace {
@@ -17,10 +16,7 @@ void GTTConstraint::reset() {
 }
 
 bool GTTConstraint::hasBitmapCapability() const {
-    const GDriver* host = owner().hostInterface();
-    const GCapabilities* capabilities =
-        host != nullptr ? host->printerCapabilities(kPaperChangeCapabilitiesId) : nullptr;
-    return capabilities != nullptr && capabilities->isSet(0);
+    return hasTrueTypeBitmapCapability(owner());
 }
 
 void GTTConstraint::check(const std::vector<std::int32_t>&, std::int16_t) {

@@ -63,6 +63,10 @@ public:
         }
         return handed;
     }
+    // The default paper when one is set (non-zero), else the model's.
+    std::int16_t defaultPaperSize() override {
+        return defaultPaper != 0 ? defaultPaper : SampleModelDriver::defaultPaperSize();
+    }
     std::int16_t enumerateMediaNames(MediaNameCallback callback, void* data, std::int16_t flag,
                                      const MPersistent* settings) override {
         walks.push_back({flag, settings});
@@ -94,6 +98,7 @@ public:
     std::vector<PaperName> paperNames;
     // The names of the media walk ("Plain" alone when empty).
     std::vector<std::string> mediaNames;
+    std::int16_t defaultPaper = 0;
     bool makesDefaults = true;
     std::uint16_t updateAnswer = 0;
     std::vector<Update> updates;

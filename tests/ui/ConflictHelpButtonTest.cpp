@@ -7,12 +7,15 @@
 #include "platform/win16/MessageBoxes.h"
 #include "tests/support/UiPictures.h"
 #include "tests/ui/WrapperPage.h"
+#include "ui/GPaperSizeConstraint.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
 #include "ui/GREtConstraint.h"
+#include "ui/GTrayXORTypeConstraint.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -142,6 +145,51 @@ TEST_F(ConflictHelpButtonTest, ThePaperPageShowsTheQuestionMarkOnlyWhileRestrict
         DestroyWindow(page);
         forwarded().clear();
         delete wrapper;
+    }
+}
+
+TEST_F(ConflictHelpButtonTest, ThePaperPageShowsWhatThePaperAndTrayRulesFind) {
+    // The value under the key wherever the settings hold it, else at the root.
+    const auto put = [this](std::int32_t key, std::int16_t value) {
+        if (auto* found = dynamic_cast<GValueAttribute*>(findSetting(&sheet.settings(), key))) {
+            found->setValue(value);
+        } else {
+            sheet.settings().insert(new GValueAttribute(value, key));
+        }
+    };
+    const GWrapper::ControlEntry paperTable[] = {{2024, -1}, {0, 0}};
+    sheet.driver().paperNames = {{1, "Letter"}, {23, "A4"}};
+    sheet.guardian().addConstraint(new GPaperSizeConstraint(sheet.guardian()));
+    sheet.guardian().addConstraint(new GTrayXORTypeConstraint(sheet.guardian()));
+    struct Case {
+        const char* name;
+        bool sharedTray; // the last page fed from the other pages' tray
+        bool fitted;     // fitted to a paper other than the one chosen
+    };
+    for (const Case& c : {Case{"paper-rules-none.png", false, false},
+                          Case{"paper-rules-shared-tray.png", true, false},
+                          Case{"paper-rules-fitted.png", false, true}}) {
+        put(kPaperSourceId, 1);
+        put(kFrontCoverSourceId, 7);
+        put(kOtherSourceId, 6);
+        put(kLastPageSourceId, c.sharedTray ? 6 : 19);
+        put(kPaperSizeId, 23);
+        put(kFitToSizeId, c.fitted ? 1 : 0);
+        put(kSecondPaperSizeId, c.fitted ? 1 : 23);
+        setState(kPagePartChoiceId, 4);
+        sheet.guardian().propagate(1);
+        const std::unique_ptr<GQMarkWrapper> media(button());
+        GQMarkWrapper paper(
+            new GQMarkFeature(sheet.guardian(), kPaperSizeStateId, kPaperSizeMessageId), paperTable,
+            0);
+        const HWND page = open(2000, {media.get(), &paper});
+        const Raster picture = renderWindow(page);
+        EXPECT_TRUE(renderWindowToPng(page, (uiPictureFolder() / c.name).string()));
+        EXPECT_EQ(picturePart(picture, page, GetDlgItem(page, kButton)) > 0.4, c.sharedTray)
+            << c.name;
+        EXPECT_EQ(picturePart(picture, page, GetDlgItem(page, 2024)) > 0.4, c.fitted) << c.name;
+        DestroyWindow(page);
+        forwarded().clear();
     }
 }
 

@@ -1,0 +1,26 @@
+#include "ui/GNUpConstraint.h"
+
+#include "foundation/SettingIds.h"
+#include "ui/ConstraintRules.h"
+#include "ui/GGuardian.h"
+
+void GNUpConstraint::reset() {
+    resetRestriction(*this, kPagesPerSheetStateId, kPagesPerSheetMessageId);
+}
+
+void GNUpConstraint::check(const std::vector<std::int32_t>&, std::int16_t) {
+    const GSettingsAccessor settings = owner().settingsAccessor();
+    std::int16_t message = 0;
+    if (settingValue16(settings, kScaleId) != 100) {
+        message = 5108;
+    } else if (trueTypeBitmapsBlock(owner())) {
+        message = 5110;
+    } else if (settingValue16(settings, kBookletId) != 0) {
+        message = 5115;
+    } else if (settingValue16(settings, kFitToSizeId) == 1) {
+        message = 5135;
+    }
+    if (message != 0) {
+        postRestriction(*this, kPagesPerSheetStateId, kPagesPerSheetMessageId, message);
+    }
+}
