@@ -168,6 +168,8 @@ inline constexpr std::int32_t kFormsAsBinsId = 197; // 0xC5
 // Printer configuration: the font file of the first font DIMM, and its mass-storage fonts.
 inline constexpr std::int32_t kFirstDimmFontFileId = 445; // 0x1BD
 inline constexpr std::int32_t kDimmMassStorageId = 317;   // 0x13D
+// Device data: 1 while the printer takes font DIMMs.
+inline constexpr std::int32_t kDimmSlotsPresentId = 237; // 0xED
 
 // Graphics-state attributes.
 inline constexpr std::int32_t kBrushId = 154; // 0x9A

@@ -208,6 +208,7 @@ inline constexpr INT16 GCW_HCURSOR = -12;
 
 // ShowWindow, GetWindow, WinHelp and TrackPopupMenu.
 inline constexpr INT16 SW_HIDE = 0;
+inline constexpr INT16 SW_SHOWNORMAL = 1;
 inline constexpr UINT SW_SHOW = 5;
 inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_CHILD = 5;
