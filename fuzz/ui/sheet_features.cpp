@@ -5,7 +5,8 @@
 // lists, the tray order and the form-to-tray table), the pages of the driver's resources, then
 // each pair made, attached, refreshed with force 0 and 1, fed the messages of its controls, read
 // and destroyed, on page parts taken from the input's last bytes; the question mark and the logo
-// among them, the logo's click running the driver information dialog.
+// among them, the logo's click running the driver information dialog; and the pairs no page
+// places, on a small page of their own.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "foundation/SettingIds.h"
@@ -20,18 +21,31 @@
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "tests/support/UnplacedOptionsPage.h"
+#include "ui/GAccessoryTrayFeature.h"
+#include "ui/GAccessoryTrayWrapper.h"
 #include "ui/GBaseModelFeature.h"
 #include "ui/GBaseModelWrapper.h"
 #include "ui/GClikmapWrapper.h"
 #include "ui/GDWSFeature.h"
 #include "ui/GDWSWrapper.h"
+#include "ui/GDestinationBinFeature.h"
+#include "ui/GDestinationBinWrapper.h"
+#include "ui/GEnvFeederFeature.h"
+#include "ui/GEnvFeederWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
+#include "ui/GJPEGFeature.h"
+#include "ui/GJPEGWrapper.h"
 #include "ui/GKVWAboutFeature.h"
+#include "ui/GKVWDIMMInstalledFeature.h"
+#include "ui/GKVWDIMMInstalledWrapper.h"
 #include "ui/GKVWQXLogoWrapper.h"
 #include "ui/GLargeInputUnitFeature.h"
 #include "ui/GLargeInputUnitWrapper.h"
+#include "ui/GMailboxUnitFeature.h"
+#include "ui/GMailboxUnitWrapper.h"
 #include "ui/GManlDuplexFeature.h"
 #include "ui/GManlDuplexWrapper.h"
 #include "ui/GManualDuplexFeature.h"
@@ -41,11 +55,15 @@
 #include "ui/GMarbonisFirstOtherAndCoverPagesWrapper.h"
 #include "ui/GMarbonisPaperTrayWrapper.h"
 #include "ui/GMediaTypeWrapper.h"
+#include "ui/GPrinterLightsFeature.h"
+#include "ui/GPrinterLightsWrapper.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
 #include "ui/GQuorixFeature.h"
 #include "ui/GQuorixWrapper.h"
 #include "ui/GSourcemapFeature.h"
+#include "ui/GStlheadDWSFeature.h"
+#include "ui/GStlheadDWSWrapper.h"
 #include "ui/GStraightPaperPathWrapper.h"
 #include "ui/GTervikTotalMemoryFeature.h"
 #include "ui/GTervikTotalMemoryWrapper.h"
@@ -164,6 +182,7 @@ public:
 };
 
 HANDLE16 resourceModule = 0;
+HANDLE16 unplacedModule = 0;
 
 // The two-sided pairs on their pages: "Wykończenie", "Konfiguruj" and the instructions.
 void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
@@ -202,6 +221,44 @@ void runConfigurationPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
     DestroyWindow(more);
 }
 
+// The pairs no page places. The DIMM pair runs without its dialog: a modal run would wait for
+// a script.
+void runUnplacedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
+    const HWND page = CreateDialogParam(unplacedModule, unplaced::kTestPage, 0, pageProcedure, 0);
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GJPEGWrapper>(new GJPEGFeature(guardian), unplaced::kJpegControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GEnvFeederWrapper>(new GEnvFeederFeature(guardian),
+                                                   unplaced::kFeederControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GAccessoryTrayWrapper>(new GAccessoryTrayFeature(guardian),
+                                                       unplaced::kAccessoryControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GMailboxUnitWrapper>(new GMailboxUnitFeature(guardian),
+                                                     unplaced::kUnitControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GDestinationBinWrapper>(new GDestinationBinFeature(guardian),
+                                                        unplaced::kBinControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GStlheadDWSWrapper>(new GStlheadDWSFeature(guardian),
+                                                    unplaced::kMemoryControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GKVWDIMMInstalledWrapper>(new GKVWDIMMInstalledFeature(guardian),
+                                                          nullptr, unplaced::kDimmControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GPrinterLightsWrapper>(new GPrinterLightsFeature(guardian),
+                                                       unplaced::kLightsControls);
+    });
+    DestroyWindow(page);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -209,6 +266,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     resourceModule = registerModule(kModule, resources::resourceModuleImage());
     loadResourceModule(kModule);
     setDriverInstance(resourceModule);
+    ModuleImage unplacedImage;
+    unplacedImage.resources[{RT_DIALOG, unplaced::kTestPage}] = unplaced::testPageTemplate();
+    unplacedModule = registerModule("UNPLACED.DLL", unplacedImage);
     return 0;
 }
 
@@ -237,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DestroyWindow(page);
         runTwoSidedPairs(guardian, script);
         runConfigurationPairs(guardian, script);
+        runUnplacedPairs(guardian, script);
     }
     delete configuration->remove(copy);
     return 0;

@@ -11,8 +11,8 @@
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/Modules.h"
-#include "tests/platform/win16/TemplateBytes.h"
 #include "tests/support/UiPictures.h"
+#include "tests/support/UnplacedOptionsPage.h"
 #include "tests/ui/WrapperPage.h"
 #include "ui/GAccessoryTrayFeature.h"
 #include "ui/GAccessoryTrayWrapper.h"
@@ -42,56 +42,9 @@
 #include <vector>
 
 using namespace platform;
+using namespace unplaced;
 
 namespace {
-
-constexpr UINT kTestPage = 900;
-constexpr INT16 kJpegBox = 101;
-constexpr INT16 kFeederBox = 102;
-constexpr INT16 kAccessoryBox = 103;
-constexpr INT16 kAccessoryFirst = 104;
-constexpr INT16 kAccessorySecond = 105;
-constexpr INT16 kUnitCombo = 106;
-constexpr INT16 kBinCombo = 112;
-constexpr INT16 kSecondBinCombo = 114;
-constexpr INT16 kMemoryCombo = 120;
-constexpr INT16 kDimmBox = 131;
-constexpr INT16 kDimmButton = 132;
-constexpr INT16 kLightsButton = 140;
-
-const GWrapper::ControlEntry kJpegControls[] = {{kJpegBox, -1}, {0, 0}};
-const GWrapper::ControlEntry kFeederControls[] = {{kFeederBox, -1}, {0, 0}};
-const GWrapper::ControlEntry kAccessoryControls[] = {
-    {kAccessoryBox, -1}, {kAccessoryFirst, -1}, {kAccessorySecond, -1}, {0, 0}};
-const GWrapper::ControlEntry kUnitControls[] = {{kUnitCombo, -1}, {0, 0}};
-const GWrapper::ControlEntry kBinControls[] = {
-    {110, -1}, {111, -1}, {kBinCombo, -1}, {113, -1}, {kSecondBinCombo, -1}, {0, 0}};
-const GWrapper::ControlEntry kMemoryControls[] = {{kMemoryCombo, -1}, {0, 0}};
-const GWrapper::ControlEntry kDimmControls[] = {
-    {130, -1}, {kDimmBox, -1}, {kDimmButton, -1}, {0, 0}};
-const GWrapper::ControlEntry kLightsControls[] = {{kLightsButton, -1}, {0, 0}};
-
-// The page holding every pair (labels ours).
-std::vector<BYTE> testPageTemplate() {
-    return templateBytes(
-        "Opcje dodatkowe",
-        {{kJpegBox, 0x80, BS_AUTOCHECKBOX, "Kompresja JPEG", 4, 4, 90, 10},
-         {kFeederBox, 0x80, BS_AUTOCHECKBOX, "Podajnik kopert", 4, 16, 90, 10},
-         {kAccessoryBox, 0x80, BS_AUTOCHECKBOX, "Taca dodatkowa", 4, 28, 90, 10},
-         {kAccessoryFirst, 0x80, BS_AUTORADIOBUTTON | WS_GROUP, "Typ 1", 14, 40, 36, 10},
-         {kAccessorySecond, 0x80, BS_AUTORADIOBUTTON, "Typ 2", 54, 40, 36, 10},
-         {kUnitCombo, 0x85, CBS_DROPDOWNLIST, "", 4, 54, 90, 60},
-         {110, 0x82, 0, "Pojemnik:", 100, 4, 96, 10},
-         {111, 0x82, 0, "", 100, 14, 4, 4},
-         {kBinCombo, 0x85, CBS_DROPDOWNLIST, "", 100, 16, 96, 60},
-         {113, 0x82, 0, "", 100, 30, 4, 4},
-         {kSecondBinCombo, 0x85, CBS_DROPDOWNLIST, "", 100, 32, 96, 60},
-         {kMemoryCombo, 0x85, CBS_DROPDOWNLIST, "", 100, 48, 96, 60},
-         {130, 0x82, 0, "Modu\xB3y DIMM", 4, 70, 60, 10},
-         {kDimmBox, 0x80, BS_AUTOCHECKBOX, "Zainstalowane", 4, 82, 70, 10},
-         {kDimmButton, 0x80, BS_PUSHBUTTON, "Konfiguruj...", 76, 80, 56, 14},
-         {kLightsButton, 0x80, BS_PUSHBUTTON, "Kontrolki", 140, 80, 56, 14}});
-}
 
 // A device of one variant (key 1) holding a bin per id; the default variant is `defaultKey`
 // (a second variant holding the same bins when it is 2).
