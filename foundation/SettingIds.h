@@ -276,6 +276,8 @@ inline constexpr std::int32_t kMediaTypeNameId = 261; // 0x105
 inline constexpr std::int32_t kMediaTypeNamesId = 193; // 0xC1
 // Printer configuration: the form-to-tray database.
 inline constexpr std::int32_t kFormToTrayDatabaseId = 510; // 0x1FE
+// The tray whose form the form-to-tray assignment edits.
+inline constexpr std::int32_t kFormToTrayEditedTrayId = 511; // 0x1FF
 // 1: a paper the printer cannot print may be scaled from a larger one.
 inline constexpr std::int32_t kScaleFromLargePaperId = 915; // 0x393
 

@@ -33,6 +33,8 @@
 #include "ui/GDestinationBinWrapper.h"
 #include "ui/GEnvFeederFeature.h"
 #include "ui/GEnvFeederWrapper.h"
+#include "ui/GFormToTrayLinkFeature.h"
+#include "ui/GFormToTrayLinkWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
@@ -255,6 +257,10 @@ void runUnplacedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
     runMadePair(guardian, page, script, [&] {
         return std::make_unique<GPrinterLightsWrapper>(new GPrinterLightsFeature(guardian),
                                                        unplaced::kLightsControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GFormToTrayLinkWrapper>(new GFormToTrayLinkFeature(guardian),
+                                                        unplaced::kLinkControls);
     });
     DestroyWindow(page);
 }

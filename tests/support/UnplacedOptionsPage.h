@@ -30,6 +30,10 @@ inline constexpr INT16 kMemoryCombo = 120;
 inline constexpr INT16 kDimmBox = 131;
 inline constexpr INT16 kDimmButton = 132;
 inline constexpr INT16 kLightsButton = 140;
+inline constexpr INT16 kLinkTrayCombo = 150;
+inline constexpr INT16 kLinkFormCombo = 151;
+inline constexpr INT16 kLinkMediaCombo = 152;
+inline constexpr INT16 kLinkResetButton = 153;
 
 inline const GWrapper::ControlEntry kJpegControls[] = {{kJpegBox, -1}, {0, 0}};
 inline const GWrapper::ControlEntry kFeederControls[] = {{kFeederBox, -1}, {0, 0}};
@@ -42,6 +46,11 @@ inline const GWrapper::ControlEntry kMemoryControls[] = {{kMemoryCombo, -1}, {0,
 inline const GWrapper::ControlEntry kDimmControls[] = {
     {130, -1}, {kDimmBox, -1}, {kDimmButton, -1}, {0, 0}};
 inline const GWrapper::ControlEntry kLightsControls[] = {{kLightsButton, -1}, {0, 0}};
+inline const GWrapper::ControlEntry kLinkControls[] = {{kLinkTrayCombo, -1},
+                                                       {kLinkFormCombo, -1},
+                                                       {kLinkMediaCombo, -1},
+                                                       {kLinkResetButton, -1},
+                                                       {0, 0}};
 
 // The page holding every pair (labels ours).
 inline std::vector<BYTE> testPageTemplate() {
@@ -62,7 +71,11 @@ inline std::vector<BYTE> testPageTemplate() {
          {130, 0x82, 0, "Modu\xB3y DIMM", 4, 70, 60, 10},
          {kDimmBox, 0x80, BS_AUTOCHECKBOX, "Zainstalowane", 4, 82, 70, 10},
          {kDimmButton, 0x80, BS_PUSHBUTTON, "Konfiguruj...", 76, 80, 56, 14},
-         {kLightsButton, 0x80, BS_PUSHBUTTON, "Kontrolki", 140, 80, 56, 14}});
+         {kLightsButton, 0x80, BS_PUSHBUTTON, "Kontrolki", 140, 80, 56, 14},
+         {kLinkTrayCombo, 0x85, CBS_DROPDOWNLIST, "", 100, 62, 30, 60},
+         {kLinkFormCombo, 0x85, CBS_DROPDOWNLIST, "", 132, 62, 30, 60},
+         {kLinkMediaCombo, 0x85, CBS_DROPDOWNLIST, "", 164, 62, 32, 60},
+         {kLinkResetButton, 0x80, BS_PUSHBUTTON, "Zeruj", 66, 68, 30, 11}});
 }
 
 } // namespace unplaced

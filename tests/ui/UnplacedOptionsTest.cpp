@@ -7,7 +7,9 @@
 #include "foundation/GStringAttribute.h"
 #include "foundation/SettingIds.h"
 #include "media/GBin.h"
+#include "media/GFormToTrayDatabase.h"
 #include "media/GPaperHandlingDevice.h"
+#include "media/GTray.h"
 #include "platform/win16/DialogRenderer.h"
 #include "platform/win16/MessageBoxes.h"
 #include "platform/win16/Modules.h"
@@ -21,6 +23,8 @@
 #include "ui/GDestmapFeature.h"
 #include "ui/GEnvFeederFeature.h"
 #include "ui/GEnvFeederWrapper.h"
+#include "ui/GFormToTrayLinkFeature.h"
+#include "ui/GFormToTrayLinkWrapper.h"
 #include "ui/GJPEGFeature.h"
 #include "ui/GJPEGWrapper.h"
 #include "ui/GKVWDIMMInstalledFeature.h"
@@ -35,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -483,6 +488,56 @@ TEST_F(UnplacedOptionsTest, TheOutputBinPictureSelectsTheBin) {
     sheet.guardian().endChanges();
 }
 
+TEST_F(UnplacedOptionsTest, FormsAreAssignedToTheTrayBeingSetUp) {
+    auto* table = new GFormToTrayDatabase(kFormToTrayDatabaseId);
+    table->assign(9, 1, 11102);
+    sheet.settings().insert(table);
+    put(kFormToTrayEditedTrayId, 18);
+    auto* user = new GAttributeComposite(kUserFormsId);
+    for (const char* name : {"Moje 1", "Moje 2", "Moje 3", "Moje 4", "Moje 5", "Moje 6"}) {
+        user->insert(new GStringAttribute(name, 0));
+    }
+    sheet.settings().insert(user);
+    sheet.driver().paperNames = {{1, "Letter"}, {9, "A4"}};
+    GFormToTrayLinkWrapper link(new GFormToTrayLinkFeature(sheet.guardian()), kLinkControls);
+    openTestPage({&link});
+    EXPECT_EQ(items(kLinkTrayCombo), (std::vector<std::string>{"Automatically Select", "Tray 1",
+                                                               "Tray 2", "Manual Feed", "Tray 3"}));
+    EXPECT_EQ(selectedText(kLinkTrayCombo), "") << "18 is not offered: tray 6, not listed";
+    EXPECT_EQ(items(kLinkFormCombo),
+              (std::vector<std::string>{resourceString(11913), "Letter", "A4"}));
+    const std::vector<std::string> media = items(kLinkMediaCombo);
+    ASSERT_GE(media.size(), 7u);
+    EXPECT_EQ(media.front(), resourceString(11913));
+    EXPECT_EQ(std::vector<std::string>(media.end() - 5, media.end()),
+              (std::vector<std::string>{"Moje 1", "Moje 2", "Moje 3", "Moje 4", "Moje 5"}));
+    const std::size_t anyTray = media.size();
+
+    EXPECT_EQ(selectItem(link, kLinkTrayCombo, 2), 1);
+    EXPECT_EQ(value(kFormToTrayEditedTrayId), 1);
+    link.refresh(1);
+    EXPECT_EQ(selectedText(kLinkFormCombo), "A4");
+    EXPECT_EQ(selectedText(kLinkMediaCombo), resourceString(11102));
+    EXPECT_LT(items(kLinkMediaCombo).size(), anyTray) << "tray 1 takes no special media";
+    for (const std::int32_t special : {11105, 11107, 11119, 11111, 11120}) {
+        const std::string text = resourceString(static_cast<UINT>(special));
+        if (!text.empty()) {
+            EXPECT_EQ(std::count(media.begin(), media.end(), text), 1) << special;
+        }
+    }
+
+    EXPECT_EQ(selectItem(link, kLinkFormCombo, 0), 1);
+    EXPECT_EQ(table->hasForm(9), 0) << "no form: the tray leaves the table";
+    EXPECT_EQ(table->mediaTypeForTray(1), 11913);
+    SendMessage(GetDlgItem(page_, kLinkMediaCombo), CB_SETCURSEL, 1, 0);
+    table->assign(1, 4, 11913);
+    link.readControls();
+    EXPECT_EQ(table->trayForForm(1), 1) << "a media type without a form takes the table's form";
+    EXPECT_EQ(table->mediaTypeForTray(1), 11102);
+    EXPECT_EQ(clickOn(link, kLinkResetButton), 1);
+    EXPECT_EQ(table->hasAssignments(), 0);
+}
+
 TEST_F(UnplacedOptionsTest, ThePageOfAllPairsAsShown) {
     put(kCompressionId, 0x0200);
     put(kEnvelopeFeederId, 1);
@@ -503,7 +558,8 @@ TEST_F(UnplacedOptionsTest, ThePageOfAllPairsAsShown) {
     GKVWDIMMInstalledWrapper dimm(new GKVWDIMMInstalledFeature(sheet.guardian()),
                                   new CountingDialog(runs), kDimmControls);
     GPrinterLightsWrapper lights(new GPrinterLightsFeature(sheet.guardian()), kLightsControls);
-    openTestPage({&jpeg, &feeder, &tray, &unit, &bins, &memory, &dimm, &lights});
+    GFormToTrayLinkWrapper link(new GFormToTrayLinkFeature(sheet.guardian()), kLinkControls);
+    openTestPage({&jpeg, &feeder, &tray, &unit, &bins, &memory, &dimm, &lights, &link});
     EXPECT_EQ(selectedText(kBinCombo), resourceString(11200));
     EXPECT_EQ(selectedText(kMemoryCombo), "32 MB");
     EXPECT_TRUE(isChecked(kDimmBox));
