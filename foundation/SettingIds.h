@@ -169,6 +169,8 @@ inline constexpr std::int32_t kFormsAsBinsId = 197; // 0xC5
 // Printer configuration: the font file of the first font DIMM, and its mass-storage fonts.
 inline constexpr std::int32_t kFirstDimmFontFileId = 445; // 0x1BD
 inline constexpr std::int32_t kDimmMassStorageId = 317;   // 0x13D
+// Device data: 1 while the printer takes font DIMMs.
+inline constexpr std::int32_t kDimmSlotsPresentId = 237; // 0xED
 
 // Graphics-state attributes.
 inline constexpr std::int32_t kBrushId = 154; // 0x9A
@@ -275,6 +277,8 @@ inline constexpr std::int32_t kMediaTypeNameId = 261; // 0x105
 inline constexpr std::int32_t kMediaTypeNamesId = 193; // 0xC1
 // Printer configuration: the form-to-tray database.
 inline constexpr std::int32_t kFormToTrayDatabaseId = 510; // 0x1FE
+// The tray whose form the form-to-tray assignment edits.
+inline constexpr std::int32_t kFormToTrayEditedTrayId = 511; // 0x1FF
 // 1: a paper the printer cannot print may be scaled from a larger one.
 inline constexpr std::int32_t kScaleFromLargePaperId = 915; // 0x393
 

@@ -1,10 +1,9 @@
 #include "ui/GLargeInputUnitFeature.h"
 
-#include "foundation/GDisplayableStringLoader.h"
-#include "foundation/MPersistentIterator.h"
 #include "foundation/SettingIds.h"
 #include "media/GPaperHandlingDevice.h"
 #include "ui/GGuardian.h"
+#include "ui/OptionalUnitList.h"
 #include "ui/UIHelpers.h"
 
 namespace {
@@ -47,34 +46,14 @@ std::int32_t GLargeInputUnitFeature::unitNameStringId(const std::string& name) {
 
 bool GLargeInputUnitFeature::unitList(std::vector<std::string>& texts,
                                       std::vector<std::string>& names) {
-    texts.push_back(resourceString(kNoUnitText));
-    names.emplace_back();
-    const MPersistent* devices =
-        owner().deviceDataAccessor().findComposite(kPaperHandlingDevicesId);
-    if (devices == nullptr) {
-        return false;
-    }
-    forEachMember(devices, [&](const MPersistent& member) {
-        if (member.isA() != GPaperHandlingDevice::kClassId) {
-            return;
-        }
-        const auto& device = static_cast<const GPaperHandlingDevice&>(member);
-        if (device.isOptional() == 0 || device.id() != GPaperHandlingDevice::kInputDevice) {
-            return;
-        }
-        std::string text =
-            GDisplayableStringLoader(resourceInstance(), &device.displayString()).text();
-        if (text.empty()) {
-            text = device.name();
-            const std::int32_t id = unitNameStringId(device.name());
-            if (id > 0) {
-                text = resourceString(static_cast<UINT>(id));
-            }
-        }
-        texts.push_back(text);
-        names.push_back(device.name());
-    });
-    return true;
+    // A name with a string of its own is shown as that string.
+    return optionalUnitList(
+        owner(), GPaperHandlingDevice::kInputDevice,
+        [](const std::string& name) {
+            const std::int32_t id = unitNameStringId(name);
+            return id > 0 ? resourceString(static_cast<UINT>(id)) : name;
+        },
+        texts, names);
 }
 
 bool GLargeInputUnitFeature::wasChanged() {

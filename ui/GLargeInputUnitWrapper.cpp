@@ -3,7 +3,8 @@
 
 #include "ui/GLargeInputUnitFeature.h"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -19,14 +20,10 @@ GLargeInputUnitWrapper::~GLargeInputUnitWrapper() {
 }
 
 void GLargeInputUnitWrapper::onAttached() {
-    names_.clear();
     std::vector<std::string> texts;
-    feature_->unitList(texts, names_);
-    combo_.set(dialogWindow(), static_cast<INT16>(controlId(0)));
-    combo_.comboResetContent();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        combo_.comboAddStringWithData(texts[i], static_cast<DWORD>(i));
-    }
+    std::vector<std::string> names;
+    feature_->unitList(texts, names);
+    combo_.fill(dialogWindow(), static_cast<INT16>(controlId(0)), texts, std::move(names));
 }
 
 std::int16_t GLargeInputUnitWrapper::updateControls(std::int16_t force) {
@@ -34,17 +31,13 @@ std::int16_t GLargeInputUnitWrapper::updateControls(std::int16_t force) {
         return 0;
     }
     enableControl(0, 1);
-    const auto found = std::find(names_.begin(), names_.end(), feature_->unitName());
-    if (found != names_.end()) {
-        combo_.comboSelectData(static_cast<DWORD>(found - names_.begin()));
-    }
+    combo_.select(feature_->unitName());
     return 1;
 }
 
 void GLargeInputUnitWrapper::readControls() {
-    const LONG selected = combo_.comboSelectedData();
-    if (selected >= 0 && static_cast<std::size_t>(selected) < names_.size()) {
-        feature_->setUnitName(names_[static_cast<std::size_t>(selected)]);
+    if (const std::optional<std::string> name = combo_.selectedName()) {
+        feature_->setUnitName(*name);
     }
 }
 

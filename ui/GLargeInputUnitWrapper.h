@@ -2,12 +2,10 @@
 // "(Brak)" first. Each item's datum is the index of its unit's name in the wrapper's own list.
 #pragma once
 
-#include "ui/GDlgItem.h"
 #include "ui/GWrapper.h"
+#include "ui/UnitNameCombo.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class GLargeInputUnitFeature;
 
@@ -28,6 +26,5 @@ public:
 
 private:
     GLargeInputUnitFeature* feature_;
-    GDlgItem combo_;
-    std::vector<std::string> names_;
+    UnitNameCombo combo_;
 };

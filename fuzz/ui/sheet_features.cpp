@@ -6,7 +6,8 @@
 // print-quality profiles), the pages of the driver's resources, then each pair made, attached,
 // refreshed with force 0 and 1, fed the messages of its controls, read and destroyed, on page
 // parts taken from the input's last bytes; the question mark and the logo among them, the
-// logo's click running the driver information dialog.
+// logo's click running the driver information dialog; and the pairs no page places, on a
+// small page of their own.
 // Input: byte 0 the number of script bytes at the end (at most 64), then the stream, then the
 // script.
 #include "foundation/SettingIds.h"
@@ -21,20 +22,35 @@
 #include "resources/ResourceModule.h"
 #include "tests/support/SampleModelDriver.h"
 #include "tests/support/SheetFixture.h"
+#include "tests/support/UnplacedOptionsPage.h"
+#include "ui/GAccessoryTrayFeature.h"
+#include "ui/GAccessoryTrayWrapper.h"
 #include "ui/GBaseModelFeature.h"
 #include "ui/GBaseModelWrapper.h"
 #include "ui/GClikmapWrapper.h"
 #include "ui/GDWSFeature.h"
 #include "ui/GDWSWrapper.h"
+#include "ui/GDestinationBinFeature.h"
+#include "ui/GDestinationBinWrapper.h"
+#include "ui/GEnvFeederFeature.h"
+#include "ui/GEnvFeederWrapper.h"
+#include "ui/GFormToTrayLinkFeature.h"
+#include "ui/GFormToTrayLinkWrapper.h"
 #include "ui/GGuardian.h"
 #include "ui/GImageDisplayFeature.h"
 #include "ui/GImageDisplayWrapper.h"
+#include "ui/GJPEGFeature.h"
+#include "ui/GJPEGWrapper.h"
 #include "ui/GKVWAboutFeature.h"
+#include "ui/GKVWDIMMInstalledFeature.h"
+#include "ui/GKVWDIMMInstalledWrapper.h"
 #include "ui/GKVWPrintQualityFeature.h"
 #include "ui/GKVWPrintQualityWrapper.h"
 #include "ui/GKVWQXLogoWrapper.h"
 #include "ui/GLargeInputUnitFeature.h"
 #include "ui/GLargeInputUnitWrapper.h"
+#include "ui/GMailboxUnitFeature.h"
+#include "ui/GMailboxUnitWrapper.h"
 #include "ui/GManlDuplexFeature.h"
 #include "ui/GManlDuplexWrapper.h"
 #include "ui/GManualDuplexFeature.h"
@@ -46,11 +62,15 @@
 #include "ui/GMediaTypeWrapper.h"
 #include "ui/GPQDetailsWrapper.h"
 #include "ui/GPQLabelWrapper.h"
+#include "ui/GPrinterLightsFeature.h"
+#include "ui/GPrinterLightsWrapper.h"
 #include "ui/GQMarkFeature.h"
 #include "ui/GQMarkWrapper.h"
 #include "ui/GQuorixFeature.h"
 #include "ui/GQuorixWrapper.h"
 #include "ui/GSourcemapFeature.h"
+#include "ui/GStlheadDWSFeature.h"
+#include "ui/GStlheadDWSWrapper.h"
 #include "ui/GStraightPaperPathWrapper.h"
 #include "ui/GTervikTotalMemoryFeature.h"
 #include "ui/GTervikTotalMemoryWrapper.h"
@@ -180,6 +200,7 @@ template <class Wrapper, class Feature> struct Details : Wrapper {
 };
 
 HANDLE16 resourceModule = 0;
+HANDLE16 unplacedModule = 0;
 
 // The two-sided pairs on their pages: "Wykończenie", "Konfiguruj" and the instructions.
 void runTwoSidedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
@@ -233,6 +254,48 @@ void runConfigurationPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
     DestroyWindow(more);
 }
 
+// The pairs no page places. The DIMM pair runs without its dialog: a modal run would wait for
+// a script.
+void runUnplacedPairs(GGuardian& guardian, fuzz::FuzzInput& script) {
+    const HWND page = CreateDialogParam(unplacedModule, unplaced::kTestPage, 0, pageProcedure, 0);
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GJPEGWrapper>(new GJPEGFeature(guardian), unplaced::kJpegControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GEnvFeederWrapper>(new GEnvFeederFeature(guardian),
+                                                   unplaced::kFeederControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GAccessoryTrayWrapper>(new GAccessoryTrayFeature(guardian),
+                                                       unplaced::kAccessoryControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GMailboxUnitWrapper>(new GMailboxUnitFeature(guardian),
+                                                     unplaced::kUnitControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GDestinationBinWrapper>(new GDestinationBinFeature(guardian),
+                                                        unplaced::kBinControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GStlheadDWSWrapper>(new GStlheadDWSFeature(guardian),
+                                                    unplaced::kMemoryControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GKVWDIMMInstalledWrapper>(new GKVWDIMMInstalledFeature(guardian),
+                                                          nullptr, unplaced::kDimmControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GPrinterLightsWrapper>(new GPrinterLightsFeature(guardian),
+                                                       unplaced::kLightsControls);
+    });
+    runMadePair(guardian, page, script, [&] {
+        return std::make_unique<GFormToTrayLinkWrapper>(new GFormToTrayLinkFeature(guardian),
+                                                        unplaced::kLinkControls);
+    });
+    DestroyWindow(page);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -240,6 +303,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     resourceModule = registerModule(kModule, resources::resourceModuleImage());
     loadResourceModule(kModule);
     setDriverInstance(resourceModule);
+    ModuleImage unplacedImage;
+    unplacedImage.resources[{RT_DIALOG, unplaced::kTestPage}] = unplaced::testPageTemplate();
+    unplacedModule = registerModule("UNPLACED.DLL", unplacedImage);
     return 0;
 }
 
@@ -269,6 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runTwoSidedPairs(guardian, script);
         runPrintQualityPairs(guardian, script);
         runConfigurationPairs(guardian, script);
+        runUnplacedPairs(guardian, script);
     }
     delete configuration->remove(copy);
     return 0;

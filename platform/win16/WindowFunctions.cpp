@@ -43,6 +43,7 @@ struct WindowState {
     std::map<std::string, HCURSOR> classCursors;
     POINT cursorPosition;
     std::deque<PostedMessage> posted;
+    HANDLE16 shellExecuteResult = 2;
 };
 
 WindowState& state() {
@@ -178,6 +179,17 @@ UINT WinExec(const char* commandLine, UINT show) {
     state().log.push_back(std::string("WinExec ") + (commandLine != nullptr ? commandLine : "") +
                           " " + std::to_string(show));
     return 33;
+}
+
+HANDLE16 ShellExecute(HWND, const char* verb, const char* file, const char*, const char*,
+                      INT16 show) {
+    state().log.push_back(std::string("ShellExecute ") + (verb != nullptr ? verb : "") + " " +
+                          (file != nullptr ? file : "") + " " + std::to_string(show));
+    return state().shellExecuteResult;
+}
+
+void setShellExecuteResult(HANDLE16 result) {
+    state().shellExecuteResult = result;
 }
 
 HWND GetFocus() {

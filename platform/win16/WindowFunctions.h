@@ -38,6 +38,11 @@ void deliverPostedMessages();
 UINT RegisterWindowMessage(const char* name);
 // Records the command line; answers 33 (started) without starting anything.
 UINT WinExec(const char* commandLine, UINT show);
+// Records the verb, the file and the window state ("ShellExecute open FILE 1"); opens nothing
+// and answers the result tests set (32 or less: failure; 2, file not found, until set).
+HANDLE16 ShellExecute(HWND parent, const char* verb, const char* file, const char* parameters,
+                      const char* directory, INT16 show);
+void setShellExecuteResult(HANDLE16 result);
 // The window with the input focus (0: none), the desktop window, and the topmost child of a
 // window (0: none). Tests set the focus and the desktop's top child.
 HWND GetFocus();
@@ -172,7 +177,8 @@ BOOL GetCursorPos(POINT* point);
 void SetCursorPos(INT16 x, INT16 y);
 
 // "FindWindow class", "SendMessage 1 1024 2 0", "PostMessage 65535 27 0 Office",
-// "WinExec line 5", "SetScrollPos 7 100 0" (window, position, redraw), and the records above.
+// "WinExec line 5", "ShellExecute open FILE 1", "SetScrollPos 7 100 0" (window, position, redraw),
+// and the records above.
 const std::vector<std::string>& windowLog();
 
 // Forgets every window, the message names, the log, timers, dialogs, scripts and message

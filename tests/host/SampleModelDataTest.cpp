@@ -11,6 +11,7 @@
 #include "driver/MassStorageFonts.h"
 #include "fonts/GDeviceFontList.h"
 #include "fonts/GDeviceFontListComposite.h"
+#include "foundation/GAttributeComposite.h"
 #include "foundation/GCapabilities.h"
 #include "foundation/GResourceMappingList.h"
 #include "foundation/GStringAttribute.h"
@@ -40,6 +41,7 @@
 #include "tests/support/TrueTypeBuilder.h"
 #include "ui/GFontDimmFeature.h"
 #include "ui/GGuardian.h"
+#include "ui/GKVWDIMMInstalledFeature.h"
 #include "win16/ClassStartupTable.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +361,36 @@ TEST_F(SamplePrinterTest, AFontSwitchedOffOnItsDimmLeavesTheWritersList) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->descriptions().size(), 1u);
     EXPECT_EQ(list->descriptions()[0].faceName(), "Alpha");
+}
+
+// The font DIMM switch turned off on the sample printer: every DIMM slot is switched off, and
+// the next settings preparation leaves the DIMM's fonts out of the writer's list.
+TEST_F(SamplePrinterTest, TheDimmSwitchTurnedOffTakesTheDimmFontsOut) {
+    ASSERT_TRUE(GDriverServer::loadDriverSettings(driver));
+    auto* writer = dynamic_cast<GPrintingLanguage*>(
+        dynamic_cast<GPrinter*>(driver.printerPeripheral())->languageWriter());
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(writeMSDFontFile("C:\\FONTS\\DIMM2.FNT",
+                                 msdFontFile(7, {{"Alpha", "S1", 400, 0, 0x04, 2, 0, {101}}})));
+    ASSERT_TRUE(GOSServicesFactory::instance()->setPrinterString(driver, "DIMMFonts2",
+                                                                 "C:\\FONTS\\DIMM2.FNT"));
+    setMassStorageDeviceState(driver, 7, 1);
+    std::unique_ptr<GDeviceFontListComposite> added(driver.refreshAddedFonts());
+    driver.pruneAddedFonts(added.get());
+    ASSERT_NE(writer->deviceFontList()->findById(423), nullptr);
+
+    GAttributeComposite settings(0);
+    settings.insert(new GValueAttribute(1, kDimmMassStorageId));
+    SheetHostBlock host(&driver, &settings, driver.deviceTree());
+    GGuardian guardian(host.block());
+    GKVWDIMMInstalledFeature feature(guardian);
+    ASSERT_TRUE(feature.setValue(0));
+    for (int slot = 6; slot <= 9; ++slot) {
+        EXPECT_EQ(massStorageDeviceState(driver, slot), 2) << slot;
+    }
+    added.reset(driver.refreshAddedFonts());
+    driver.pruneAddedFonts(added.get());
+    EXPECT_EQ(writer->deviceFontList()->findById(423), nullptr);
 }
 
 // The filters stand before the printer in the agreed order, driver end first; every one is

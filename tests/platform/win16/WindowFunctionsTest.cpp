@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using WindowFunctions = PlatformTest;
@@ -50,6 +53,20 @@ TEST_F(WindowFunctions, TheClassCursorIsSharedByTheWindowsOfAClass) {
     EXPECT_EQ(platform::SetClassWord(first, -10, 5), 0) << "another index";
     EXPECT_EQ(platform::SetClassWord(99, platform::GCW_HCURSOR, 5), 0) << "no such window";
     EXPECT_EQ(platform::GetClassWord(99, platform::GCW_HCURSOR), 0);
+}
+
+TEST_F(WindowFunctions, ShellExecuteRecordsTheFileAndAnswersTheResultSet) {
+    EXPECT_EQ(platform::ShellExecute(0, "open", "C:\\DRV\\page.htm", nullptr, nullptr,
+                                     platform::SW_SHOWNORMAL),
+              2)
+        << "file not found until a test says otherwise";
+    platform::setShellExecuteResult(42);
+    EXPECT_EQ(platform::ShellExecute(0, nullptr, nullptr, nullptr, nullptr, 3), 42);
+    EXPECT_EQ(
+        platform::windowLog(),
+        (std::vector<std::string>{"ShellExecute open C:\\DRV\\page.htm 1", "ShellExecute   3"}));
+    platform::resetWindows();
+    EXPECT_EQ(platform::ShellExecute(0, "open", "x", nullptr, nullptr, 1), 2);
 }
 
 } // namespace
