@@ -168,9 +168,12 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
     std::uint8_t* header = s_.header.data();
     kitEncodeU16(header + pdevice::kWordOffset, 0);
     kitEncodeU16(header + pdevice::kWidthOffset, static_cast<std::uint16_t>(pixels));
-    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(bandHeight));
     kitEncodeU16(header + pdevice::kWidthBytesOffset, widthBytes);
-    kitEncodeU32(header + pdevice::kPlaneBytesOffset, widthBytes * bandHeight);
+    s_.bandRows = static_cast<std::int16_t>(bandHeight);
+    // Rows drawn into memory that is kept lie where the old layout put them: all of it is
+    // cleared next.
+    s_.reachableRows = INT16_MAX;
+    setBitmapRows(s_.bandRows);
     kitEncodeU16(header + pdevice::kSegmentIndexOffset, kSegmentIncrement);
     kitEncodeU16(header + pdevice::kScanSegmentOffset, static_cast<std::uint16_t>(linesPerSegment));
     kitEncodeU16(header + pdevice::kFillBytesOffset,
@@ -182,7 +185,17 @@ bool GWin16BandHandler::computeGeometry(std::int16_t width, std::int16_t height,
 }
 
 std::int16_t GWin16BandHandler::bandHeight() const {
-    return static_cast<std::int16_t>(kitDecodeU16(s_.header.data() + pdevice::kHeightOffset));
+    return s_.bandRows;
+}
+
+void GWin16BandHandler::setBitmapRows(std::int16_t rows) {
+    std::uint8_t* header = s_.header.data();
+    kitEncodeU16(header + pdevice::kHeightOffset, static_cast<std::uint16_t>(rows));
+    kitEncodeU32(header + pdevice::kPlaneBytesOffset,
+                 std::uint32_t{kitDecodeU16(header + pdevice::kWidthBytesOffset)} *
+                     static_cast<std::uint16_t>(rows));
+    // Memory nothing wrote since its clear is white in every row.
+    s_.reachableRows = s_.drawn ? std::max(s_.reachableRows, rows) : rows;
 }
 
 std::uint16_t GWin16BandHandler::nextBand(GBox& rectangle, const GPageScale& scales) {
@@ -231,6 +244,9 @@ void GWin16BandHandler::setBandRectangle(GBox& handedBack) {
         band = GBox{0, static_cast<std::int16_t>(top), s_.scaledWidth,
                     static_cast<std::int16_t>(bottom)};
         clearBand();
+        // The bitmap ends with the page: drawing is cut at the page's bottom, so the rows
+        // below it in the last band stay white and need no clearing after it.
+        setBitmapRows(static_cast<std::int16_t>(bottom - top));
     } else {
         band = GBox{};
     }
@@ -344,15 +360,29 @@ void GWin16BandHandler::allocateBandMemory() {
         platform::FarReferenceTable::global().add(s_.memory, pdevice::kBitmapBitsReferenceKind,
                                                   std::size_t{s_.segments} * kSegmentBytes));
     // Fresh memory is zeros, not white.
-    s_.drawn = true;
-    clearBand();
+    std::memset(s_.memory, 0xFF, std::size_t{s_.memorySegments} * kSegmentBytes);
+    s_.drawn = false;
+    s_.reachableRows =
+        static_cast<std::int16_t>(kitDecodeU16(s_.header.data() + pdevice::kHeightOffset));
 }
 
 void GWin16BandHandler::clearBand() {
-    if (s_.memory != nullptr && s_.drawn) {
-        std::memset(s_.memory, 0xFF, std::size_t{s_.memorySegments} * kSegmentBytes);
-        s_.drawn = false;
+    if (s_.memory == nullptr || !s_.drawn) {
+        return;
     }
+    // The rows the bitmap has had since the last clear, segment by segment.
+    const std::uint32_t rows = static_cast<std::uint16_t>(s_.reachableRows);
+    const std::uint32_t rowsPerSegment =
+        kitDecodeU16(s_.header.data() + pdevice::kScanSegmentOffset);
+    const std::uint32_t lineBytes =
+        std::uint32_t{kitDecodeU16(s_.header.data() + pdevice::kWidthBytesOffset)} *
+        s_.header[pdevice::kPlanesOffset];
+    const std::size_t bytes =
+        rowsPerSegment != 0
+            ? std::size_t{rows / rowsPerSegment} * kSegmentBytes + rows % rowsPerSegment * lineBytes
+            : std::size_t{s_.memorySegments} * kSegmentBytes;
+    std::memset(s_.memory, 0xFF, std::min(bytes, std::size_t{s_.memorySegments} * kSegmentBytes));
+    s_.drawn = false;
 }
 
 void GWin16BandHandler::freeBandMemory() {

@@ -147,6 +147,11 @@ private:
         std::uint8_t* memory = nullptr;
         // Something may have written the memory since it was last cleared.
         bool drawn = false;
+        // The most rows the band bitmap has had since the memory was last cleared: drawing
+        // never reaches below them.
+        std::int16_t reachableRows = 0;
+        // Rows of a whole band; the bitmap of the last band ends with the page.
+        std::int16_t bandRows = 0;
         // Segments of the band and of the memory as it was allocated.
         std::uint16_t segments = 0;
         std::uint16_t memorySegments = 0;
@@ -170,7 +175,10 @@ private:
     void setBandRectangle(GBox& handedBack);
     std::uint16_t sendBand();
     void allocateBandMemory();
-    // Fills the memory with white, only when something may have written it since.
+    // The band bitmap's height (and plane size) in rows.
+    void setBitmapRows(std::int16_t rows);
+    // Fills the rows drawing may have reached with white, only when something may have
+    // written them since.
     void clearBand();
     void freeBandMemory();
     // Cuts a vertical span to the band and makes it band-relative; the cut at the top in cut.

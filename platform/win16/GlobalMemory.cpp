@@ -1,16 +1,20 @@
 #include "platform/win16/GlobalMemory.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <unordered_map>
 
 namespace platform {
 
 namespace {
 
+struct FreeBytes {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+
 struct Block {
-    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<unsigned char[], FreeBytes> bytes;
     DWORD size = 0;
     int locks = 0;
 };
@@ -36,8 +40,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     Block block;
     // One byte at least, so every block has an address of its own.
     const std::size_t size = bytes == 0 ? 1 : bytes;
-    block.bytes.reset((flags & GMEM_ZEROINIT) != 0 ? new (std::nothrow) unsigned char[size]()
-                                                   : new (std::nothrow) unsigned char[size]);
+    // A zeroed block comes from calloc: a large one is fresh pages of the system, zero already,
+    // so a block that its owner fills at once is not written twice.
+    block.bytes.reset(static_cast<unsigned char*>(
+        (flags & GMEM_ZEROINIT) != 0 ? std::calloc(size, 1) : std::malloc(size)));
     if (!block.bytes) {
         return 0;
     }

@@ -248,6 +248,48 @@ TEST_F(BandHandlerTest, ABandNothingDrewIntoIsNotClearedAgain) {
     EXPECT_FALSE(handler->drawn());
 }
 
+// Each graphics band starts white in all its memory, whatever the band before drew: one that
+// drew every row its bitmap has, one that drew a single row, the short last band of a page
+// (whose bitmap ends with the page) and the first band of the next page after it.
+TEST_F(BandHandlerTest, EveryGraphicsBandStartsWhiteWhateverWasDrawnBefore) {
+    const auto blacken = [this](std::uint32_t rows) {
+        const std::uint8_t* header = handler->bandBitmap();
+        const std::uint32_t perSegment = kitDecodeU16(header + pdevice::kScanSegmentOffset);
+        const std::uint32_t lineBytes = kitDecodeU16(header + pdevice::kWidthBytesOffset);
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            std::fill_n(bandBits() + row / perSegment * 65536 + row % perSegment * lineBytes,
+                        lineBytes, 0x00);
+        }
+        handler->markDrawn();
+    };
+    const auto bitmapRows = [this] {
+        return kitDecodeU16(handler->bandBitmap() + pdevice::kHeightOffset);
+    };
+    walkLetterTo(2);
+    const std::size_t memoryBytes = std::size_t{handler->segments()} * 65536;
+    ASSERT_EQ(memoryBytes, 5u * 65536);
+    // Page one draws every row of every band, page two one row of each.
+    for (const bool everyRow : {true, false}) {
+        SCOPED_TRACE(everyRow ? "every row" : "one row");
+        for (std::int16_t band = 2; band <= 5; ++band) {
+            SCOPED_TRACE(testing::Message() << "band " << band);
+            ASSERT_EQ(handler->currentBand(), band);
+            const std::uint8_t* bits = bandBits();
+            EXPECT_TRUE(
+                std::all_of(bits, bits + memoryBytes, [](std::uint8_t b) { return b == 0xFF; }));
+            EXPECT_EQ(bitmapRows(), band < 5 ? 1008 : 276);
+            blacken(everyRow ? bitmapRows() : 1);
+            GBox rectangle;
+            handler->nextBand(rectangle, {1.0f, 1.0f});
+        }
+        EXPECT_EQ(handler->currentBand(), 0);
+        GBox rectangle;
+        handler->nextBand(rectangle, {1.0f, 1.0f});
+        handler->nextBand(rectangle, {1.0f, 1.0f});
+        EXPECT_EQ(handler->bandHeight(), 1008);
+    }
+}
+
 TEST_F(BandHandlerTest, BandInfoReportsTheCurrentBand) {
     walkLetterTo(3);
     std::uint8_t info[Handler::kBandInfoSize];

@@ -5,6 +5,8 @@
 
 #include "tests/support/PlatformTest.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 using namespace platform;
@@ -62,6 +64,26 @@ TEST_F(SystemServicesTest, GlobalBlocksAreZeroedAndFoundByAddress) {
     EXPECT_EQ(GlobalLock(block), nullptr);
     EXPECT_EQ(GlobalHandle(bytes), 0);
     EXPECT_EQ(GlobalAlloc(GMEM_ZEROINIT, kMaxGlobalBlock + 1), 0);
+}
+
+// A zeroed block is zero even where the memory of a freed block, written before, comes back.
+TEST_F(SystemServicesTest, ZeroedBlocksAfterFreedWrittenBlocks) {
+    for (const DWORD size : {DWORD{16}, DWORD{4000}, DWORD{200000}}) {
+        for (int round = 0; round < 3; ++round) {
+            const HGLOBAL written = GlobalAlloc(0, size);
+            ASSERT_NE(written, 0);
+            auto* bytes = static_cast<unsigned char*>(GlobalLock(written));
+            std::fill_n(bytes, size, 0xA5);
+            GlobalUnlock(written);
+            GlobalFree(written);
+            const HGLOBAL zeroed = GlobalAlloc(GMEM_ZEROINIT, size);
+            ASSERT_NE(zeroed, 0);
+            const auto* fresh = static_cast<const unsigned char*>(GlobalLock(zeroed));
+            EXPECT_EQ(std::count(fresh, fresh + size, 0), std::ptrdiff_t(size)) << size;
+            GlobalUnlock(zeroed);
+            GlobalFree(zeroed);
+        }
+    }
 }
 
 TEST_F(SystemServicesTest, EndProcessGoesThroughTheHook) {
