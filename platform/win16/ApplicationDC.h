@@ -52,8 +52,9 @@ DWORD GetWindowExt(HDC dc);
 DWORD SetViewportExt(HDC dc, INT16 x, INT16 y);
 DWORD SetWindowExt(HDC dc, INT16 x, INT16 y);
 // Points between device and logical units through the viewport origin and the extents,
-// rounded as MulDiv; FALSE for an unknown context. Drawing calls take logical coordinates as
-// pixels from the viewport origin in every mode: the application draws in MM_TEXT only.
+// rounded as MulDiv; FALSE for an unknown context. The drawing calls below map their logical
+// coordinates the same way (a pen's width through the x extents, at least one pixel); text
+// keeps the font's size in pixels.
 BOOL DPtoLP(HDC dc, POINT* points, INT16 count);
 BOOL LPtoDP(HDC dc, POINT* points, INT16 count);
 // A font from a logical font of `size` bytes (at least kLogFontSize); 0 when it is shorter.
@@ -123,7 +124,7 @@ void setTextOutHook(TextOutHook hook);
 
 // Drawing in raster contexts. A memory context (CreateCompatibleDC) draws into the bitmap
 // selected into it; a window context (windowDC) into a bitmap with the window's client area at
-// an origin, clipped to it. Coordinates are logical, MM_TEXT: the context's origin plus x, y.
+// an origin, clipped to it. Coordinates are logical, through the context's mapping.
 // Both are the screen's: selecting a font into them calls no font hook.
 using HPEN = HANDLE16;
 using HBRUSH = HANDLE16;
