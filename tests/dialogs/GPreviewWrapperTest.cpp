@@ -8,12 +8,14 @@
 #include "media/GMedia.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/DeviceContexts.h"
+#include "platform/win16/PngWriter.h"
 #include "tests/ui/OptionPageFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -49,8 +51,10 @@ protected:
         wrapper->refresh(1);
         return wrapper;
     }
-    // Paints the control as a square of the side on a bitmap of its own.
-    void paint(GPreviewWrapper& wrapper, INT16 side) {
+    // Paints the control as a square of the side on a bitmap of its own; the picture is kept
+    // in `picture`, and written as NAME.png into the folder PD_WRITE_PREVIEW_PICTURES names
+    // when it is set, for a person to look at.
+    void paint(GPreviewWrapper& wrapper, INT16 side, const char* name = nullptr) {
         const HDC screen = GetDC(0);
         const HDC dc = CreateCompatibleDC(screen);
         const HBITMAP canvas = CreateCompatibleBitmap(screen, side, side);
@@ -61,6 +65,11 @@ protected:
         item.dc = dc;
         item.rectangle = RECT{0, 0, side, side};
         wrapper.paint(item);
+        picture = *bitmapRaster(canvas);
+        const char* folder = std::getenv("PD_WRITE_PREVIEW_PICTURES");
+        if (folder != nullptr && name != nullptr) {
+            writePng(std::string(folder) + "/" + name + ".png", picture);
+        }
         SelectObject(dc, old);
         DeleteObject(canvas);
         DeleteDC(dc);
@@ -97,6 +106,15 @@ protected:
         }
         return drawn;
     }
+    void setPagesPerSheet(std::int16_t pages, std::int16_t borders) {
+        delete sheet.settings().removeById(kNUpId);
+        auto* group = new GAttributeComposite(kNUpId);
+        group->insert(new GValueAttribute(pages, kPagesPerSheetId));
+        group->insert(new GValueAttribute(borders, kDrawBordersId));
+        group->insert(new GValueAttribute(0, kPageOrderId));
+        sheet.settings().insert(group);
+    }
+    Raster picture;
     std::vector<std::string> logged(const std::string& start) {
         std::vector<std::string> lines;
         for (const std::string& line : windowLog()) {
@@ -340,6 +358,26 @@ TEST_F(PreviewWrapperTest, ABookletOn11x17ShowsTwoTouchingHalves) {
     ASSERT_EQ(faces.size(), 3u) << "the paper and two pages";
     EXPECT_EQ(faces[1], (RECT{6100, 2780, 11220, 9436}));
     EXPECT_EQ(faces[2], (RECT{980, 2780, 6100, 9436}));
+}
+
+TEST_F(PreviewWrapperTest, ThePictureShowsTheWhitePaperAndItsPages) {
+    setSetting(kScaleId, 100);
+    for (const std::int16_t pages : {1, 4}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        setPagesPerSheet(pages, 1);
+        const auto preview = attach(sheet.guardian());
+        paint(*preview, 160, pages == 1 ? "preview-1" : "preview-4");
+        // The paper in device pixels: the logical rectangle over the extent, 160 pixels.
+        const RECT paper = preview->paperRectangle();
+        const auto pixel = [&](INT16 logical) {
+            return INT16((logical * 160 + preview->extent() / 2) / preview->extent());
+        };
+        const INT16 left = pixel(paper.left);
+        const INT16 top = pixel(paper.top);
+        EXPECT_EQ(picture.pixel(INT16(left - 2), 80), GetSysColor(COLOR_BTNFACE))
+            << "the face beside the paper";
+        EXPECT_EQ(picture.pixel(INT16(left + 2), INT16(top + 2)), 0xFFFFFFu) << "white paper";
+    }
 }
 
 } // namespace
