@@ -62,6 +62,9 @@ struct Drawing {
     POINT position;
     POINT windowExtent{1, 1};
     POINT viewportExtent{1, 1};
+    // The selected clip region, in device points.
+    bool clipped = false;
+    RECT clipRegion;
 };
 
 struct Context {
@@ -106,6 +109,7 @@ struct DCState {
     std::map<HBRUSH, Brush> brushes = {
         {kWhiteBrush, {0xFFFFFF, false}}, {kBlackBrush, {0, false}}, {kNullBrush, {0, true}}};
     std::map<HBITMAP, Raster> bitmaps;
+    std::map<HRGN, RECT> regions;
     std::map<HANDLE16, WindowSurface> surfaces;
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
@@ -318,8 +322,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     DCState& s = state();
-    if (isStock(object) || (s.fonts.erase(object) == 0 && s.pens.erase(object) == 0 &&
-                            s.brushes.erase(object) == 0 && s.bitmaps.erase(object) == 0)) {
+    if (isStock(object) ||
+        (s.fonts.erase(object) == 0 && s.pens.erase(object) == 0 && s.brushes.erase(object) == 0 &&
+         s.bitmaps.erase(object) == 0 && s.regions.erase(object) == 0)) {
         return 0;
     }
     logCall("DeleteObject", {object});
@@ -763,8 +768,8 @@ HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y) {
 
 HPEN CreatePen(INT16 style, INT16 width, COLORREF color) {
     const HPEN pen = state().next++;
-    state().pens[pen] =
-        Pen{style == PS_NULL ? PS_NULL : PS_SOLID, std::max<INT16>(width, 1), color};
+    const INT16 known = style == PS_NULL || style == PS_DOT ? style : PS_SOLID;
+    state().pens[pen] = Pen{known, std::max<INT16>(width, 1), color};
     if (state().logging) {
         state().log.push_back("CreatePen " + std::to_string(style) + ' ' + std::to_string(width) +
                               ' ' + hexColor(color) + " = " + std::to_string(pen));
@@ -823,6 +828,14 @@ public:
             top_ = whole ? 0 : std::max<int>(clip.top, 0);
             right_ = whole ? raster_->width : std::min<int>(clip.right, raster_->width);
             bottom_ = whole ? raster_->height : std::min<int>(clip.bottom, raster_->height);
+            const Drawing& d = found_->drawing;
+            if (d.clipped) {
+                const POINT at = found_->deviceOrigin;
+                left_ = std::max(left_, at.x + d.clipRegion.left);
+                top_ = std::max(top_, at.y + d.clipRegion.top);
+                right_ = std::min(right_, at.x + d.clipRegion.right);
+                bottom_ = std::min(bottom_, at.y + d.clipRegion.bottom);
+            }
         }
     }
     bool drawable() const { return raster_ != nullptr; }
@@ -917,8 +930,14 @@ void drawLine(Surface& surface, const Pen& pen, POINT from, POINT to) {
     int error = dx + dy;
     const int width = surface.penWidth(pen.width);
     const int half = (width - 1) / 2;
-    while (x != to.x || y != to.y) {
-        surface.fill(x - half, y - half, x - half + width, y - half + width, pen.color);
+    const Drawing& drawing = surface.drawing();
+    for (int step = 0; x != to.x || y != to.y; ++step) {
+        // A dotted pen: every other pixel, the gaps in the background colour when opaque.
+        const bool gap = pen.style == PS_DOT && step % 2 != 0;
+        if (!gap || drawing.backMode == OPAQUE) {
+            surface.fill(x - half, y - half, x - half + width, y - half + width,
+                         gap ? drawing.backColor : pen.color);
+        }
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -1039,7 +1058,16 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
     if (const Brush* brush = solidBrush(surface.drawing().brush)) {
         surface.fill(r.left, r.top, r.right, r.bottom, brush->color);
     }
-    if (const Pen* pen = selectedPen(surface.drawing())) {
+    const Pen* pen = selectedPen(surface.drawing());
+    if (pen != nullptr && pen->style == PS_DOT && r.right > r.left && r.bottom > r.top) {
+        const POINT corners[] = {{r.left, r.top},
+                                 {INT16(r.right - 1), r.top},
+                                 {INT16(r.right - 1), INT16(r.bottom - 1)},
+                                 {r.left, INT16(r.bottom - 1)}};
+        for (int k = 0; k < 4; ++k) {
+            drawLine(surface, *pen, corners[k], corners[(k + 1) % 4]);
+        }
+    } else if (pen != nullptr) {
         const int w = surface.penWidth(pen->width);
         surface.fill(r.left, r.top, r.right, r.top + w, pen->color);
         surface.fill(r.left, r.bottom - w, r.right, r.bottom, pen->color);
@@ -1245,6 +1273,81 @@ BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
         surface.set(px, py, brush->color);
     }
     return 1;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
+    Surface surface(dc);
+    if (!surface.drawable() || points == nullptr || count < 2) {
+        return 0;
+    }
+    if (state().logging) {
+        std::string entry = "Polygon " + std::to_string(dc);
+        for (INT16 i = 0; i < count; ++i) {
+            entry += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
+        }
+        state().log.push_back(entry);
+    }
+    std::vector<POINT> corners;
+    for (INT16 i = 0; i < count; ++i) {
+        corners.push_back(surface.device(points[i].x, points[i].y));
+    }
+    if (const Brush* brush = solidBrush(surface.drawing().brush)) {
+        // Alternate filling: a pixel whose centre lies inside an odd number of edges' spans.
+        int top = corners[0].y;
+        int bottom = corners[0].y;
+        for (const POINT& corner : corners) {
+            top = std::min<int>(top, corner.y);
+            bottom = std::max<int>(bottom, corner.y);
+        }
+        for (int y = top; y < bottom; ++y) {
+            const double centre = y + 0.5;
+            std::vector<double> crossings;
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const POINT a = corners[k];
+                const POINT b = corners[(k + 1) % corners.size()];
+                if ((a.y <= centre) != (b.y <= centre)) {
+                    crossings.push_back(a.x + (centre - a.y) * (b.x - a.x) / double(b.y - a.y));
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                const int from = int(std::ceil(crossings[k] - 0.5));
+                const int to = int(std::ceil(crossings[k + 1] - 0.5));
+                surface.fill(from, y, to, y + 1, brush->color);
+            }
+        }
+    }
+    if (const Pen* pen = selectedPen(surface.drawing())) {
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            drawLine(surface, *pen, corners[k], corners[(k + 1) % corners.size()]);
+        }
+    }
+    return 1;
+}
+
+HRGN CreateRectRgn(INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    const HRGN region = state().next++;
+    state().regions[region] = RECT{std::min(left, right), std::min(top, bottom),
+                                   std::max(left, right), std::max(top, bottom)};
+    logCall("CreateRectRgn", {left, top, right, bottom}, region);
+    return region;
+}
+
+INT16 SelectClipRgn(HDC dc, HRGN region) {
+    Context* found = context(dc);
+    const auto known = state().regions.find(region);
+    if (found == nullptr || (region != 0 && known == state().regions.end())) {
+        return ERROR;
+    }
+    logCall("SelectClipRgn", {dc, region});
+    Drawing& drawing = found->drawing;
+    drawing.clipped = region != 0;
+    if (region == 0) {
+        return SIMPLEREGION;
+    }
+    drawing.clipRegion = known->second;
+    const RECT& r = drawing.clipRegion;
+    return r.right > r.left && r.bottom > r.top ? SIMPLEREGION : NULLREGION;
 }
 
 void setDCLogging(bool on) {

@@ -162,6 +162,7 @@ inline constexpr INT16 WHITE_PEN = 6;
 inline constexpr INT16 BLACK_PEN = 7;
 inline constexpr INT16 NULL_PEN = 8;
 inline constexpr INT16 PS_SOLID = 0;
+inline constexpr INT16 PS_DOT = 2;
 inline constexpr INT16 PS_NULL = 5;
 inline constexpr INT16 TRANSPARENT = 1;
 inline constexpr INT16 OPAQUE = 2;
@@ -227,7 +228,9 @@ struct WindowSurface {
 };
 void setWindowSurface(HANDLE16 window, WindowSurface surface);
 WindowSurface windowSurface(HANDLE16 window);
-// A pen of the style (PS_SOLID or PS_NULL), width (at least 1) and colour; a solid brush.
+// A pen of the style (PS_SOLID, PS_DOT or PS_NULL; any other is solid), width (at least 1)
+// and colour; a solid brush. A dotted pen draws every other pixel, its gaps in the background
+// colour when the background mode is OPAQUE.
 HPEN CreatePen(INT16 style, INT16 width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 // The colour set before (CLR_INVALID 0xFFFFFFFF for an unknown context); the mode before.
@@ -269,6 +272,20 @@ COLORREF GetPixel(HDC dc, INT16 x, INT16 y);
 // FLOODFILLBORDER the pixels up to the colour's border. FALSE when nothing could be filled
 // (no bitmap, a hollow brush, a point outside, or of the wrong colour).
 BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type);
+
+// The polygon's inside filled with the brush (alternate filling: pixels whose centres lie
+// inside), then its edges and the closing one drawn with the pen; FALSE for fewer than two
+// points or a context without a bitmap.
+BOOL Polygon(HDC dc, const POINT* points, INT16 count);
+// Rectangular clip regions in device points. SelectClipRgn keeps a copy (the region may be
+// deleted after) and answers the kind; region 0 removes the clip. The clip is part of the
+// state SaveDC keeps.
+using HRGN = HANDLE16;
+inline constexpr INT16 ERROR = 0;
+inline constexpr INT16 NULLREGION = 1;
+inline constexpr INT16 SIMPLEREGION = 2;
+HRGN CreateRectRgn(INT16 left, INT16 top, INT16 right, INT16 bottom);
+INT16 SelectClipRgn(HDC dc, HRGN region);
 
 // The call log of the drawing calls above and of objects made, selected and deleted, in
 // logical arguments ("Rectangle 257 0 0 10 10", "CreatePen 0 1 808080 = 260"); kept while on.

@@ -370,6 +370,31 @@ TEST_F(DrawingContext, DrawingGoesThroughTheMapping) {
     EXPECT_EQ(GetPixel(dc, 2, 1), kRed) << "MM_TEXT maps one to one";
 }
 
+TEST_F(DrawingContext, PolygonsDottedPensAndClipRegions) {
+    SelectObject(dc, CreateSolidBrush(kRed));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    const POINT triangle[] = {{0, 0}, {4, 0}, {0, 4}};
+    ASSERT_TRUE(Polygon(dc, triangle, 3));
+    const HRGN region = CreateRectRgn(4, 1, 7, 5);
+    EXPECT_EQ(SelectClipRgn(dc, region), SIMPLEREGION);
+    DeleteObject(region);
+    const HPEN dotted = CreatePen(PS_DOT, 1, kBlue);
+    SelectObject(dc, dotted);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, 2, 0, 7, 5); // only its dots inside the region
+    EXPECT_EQ(rows(), (std::vector<std::string>{"rrr.....", "rr......", "r.....b.", "........",
+                                                "....b.b.", "........"}))
+        << "pixels whose centres lie inside the triangle";
+    SelectClipRgn(dc, 0);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, 0);
+    MoveTo(dc, 0, 5);
+    LineTo(dc, 5, 5);
+    EXPECT_EQ(rows()[5], "b#b#b...") << "the gaps in the background colour";
+    EXPECT_EQ(SelectClipRgn(dc, 0x7777), ERROR);
+}
+
 TEST_F(DrawingContext, AWindowsContextDrawsIntoItsSurfaceWithinTheClientArea) {
     const HWND window = createWindow({"STATIC", "", WS_VISIBLE, {0, 0, 3, 2}, 0, 0, {}});
     const HDC nowhere = GetDC(window);
