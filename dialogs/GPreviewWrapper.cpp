@@ -408,6 +408,10 @@ void GPreviewWrapper::drawEnvelopePage(HDC dc, std::int32_t) {
     if (values_.border != 0 && values_.pagesPerSheet > 1) {
         frameCell(dc);
     }
+    if (values_.fitToPaper != 0 && fitsExactly_ == 0) {
+        frameInexactFit(dc, false);
+    }
+    clipTo(dc, values_.pagesPerSheet > 1 || values_.fitToPaper != 0 ? paper_ : sheet_, 1, 2);
     const std::int32_t m = innerMargin_;
     const std::int32_t ls = lineSpacing_;
     const std::int32_t len = (cell_.right - cell_.left) / 5;
@@ -427,9 +431,40 @@ void GPreviewWrapper::drawEnvelopePage(HDC dc, std::int32_t) {
     lines(x + 2 * len, x + 4 * len, cell_.top + m + 2 * (cell_.bottom - cell_.top) / 5, 4);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+    removeClip(dc);
     if (values_.border != 0 && values_.pagesPerSheet >= 2 && values_.bookletPaper == 0) {
         frameCell(dc);
     }
+}
+
+void GPreviewWrapper::frameInexactFit(HDC dc, bool lightBackground) {
+    const HPEN dotted = CreatePen(PS_DOT, 1, 0x808080);
+    const HGDIOBJ oldPen = SelectObject(dc, dotted);
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const COLORREF oldBackground = lightBackground ? SetBkColor(dc, 0xC0C0C0) : 0;
+    Rectangle(dc, cell_.left, cell_.top, cell_.right, cell_.bottom);
+    if (lightBackground) {
+        SetBkColor(dc, oldBackground);
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, paper_.left, paper_.top, paper_.right, paper_.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(dotted);
+}
+
+void GPreviewWrapper::clipTo(HDC dc, const RECT& area, std::int16_t in, std::int16_t inEnd) {
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    LPtoDP(dc, corners, 2);
+    const HRGN region = CreateRectRgn(
+        static_cast<INT16>(corners[0].x + in), static_cast<INT16>(corners[0].y + in),
+        static_cast<INT16>(corners[1].x - inEnd), static_cast<INT16>(corners[1].y - inEnd));
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+}
+
+void GPreviewWrapper::removeClip(HDC dc) {
+    SelectClipRgn(dc, 0);
 }
 
 void GPreviewWrapper::frameCell(HDC dc) {
@@ -445,6 +480,16 @@ void GPreviewWrapper::frameCell(HDC dc) {
 void GPreviewWrapper::drawPage(HDC dc, std::int32_t page) {
     const bool framed =
         values_.border != 0 && values_.pagesPerSheet > 1 && values_.bookletPaper == 0;
+    if (values_.fitToPaper != 0 && fitsExactly_ == 0) {
+        frameInexactFit(dc, true);
+    }
+    if (values_.pagesPerSheet > 1 || values_.fitToPaper != 0) {
+        const RECT area{std::max(cell_.left, paper_.left), std::max(cell_.top, paper_.top),
+                        std::min(cell_.right, paper_.right), std::min(cell_.bottom, paper_.bottom)};
+        clipTo(dc, area, 1, 1);
+    } else {
+        clipTo(dc, sheet_, 1, 1);
+    }
     if (framed) {
         frameCell(dc);
     }
@@ -458,8 +503,10 @@ void GPreviewWrapper::drawPage(HDC dc, std::int32_t page) {
     drawTextLines(dc, page);
     const bool samplesHere = values_.bookletPaper != 0 ? page == 2 : page == 1;
     if (samplesHere) {
+        drawSampleShape(dc);
         drawSampleChart(dc);
     }
+    removeClip(dc);
     if (framed) {
         frameCell(dc);
     }
@@ -527,6 +574,48 @@ void GPreviewWrapper::drawTextLines(HDC dc, std::int32_t page) {
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+}
+
+void GPreviewWrapper::drawSampleShape(HDC dc) {
+    const std::int32_t m = innerMargin_;
+    const std::int32_t u = onePixel(dc);
+    const auto s = static_cast<std::int32_t>(
+        std::min(static_cast<std::uint32_t>(cell_.right - cell_.left - 2 * m),
+                 static_cast<std::uint32_t>(cell_.bottom - cell_.top - 2 * m)) /
+        4);
+    const std::int32_t shift = values_.scale < 100 ? gap_ - m : 0;
+    const std::int32_t x0 = cell_.left + m + shift;
+    const std::int32_t y0 = cell_.top + m + shift;
+    const std::int32_t f = roundedToPixels(dc, s / 5);
+    const auto at = [](std::int32_t x, std::int32_t y) {
+        return POINT{static_cast<INT16>(x), static_cast<INT16>(y)};
+    };
+    const HBRUSH white = CreateSolidBrush(previewColor(255, 255, 255));
+    const RECT under{static_cast<INT16>(x0 - u), static_cast<INT16>(y0 - u),
+                     static_cast<INT16>(x0 + 5 * f + u), static_cast<INT16>(y0 + 5 * f + 2 * u)};
+    FillRect(dc, &under, white);
+    DeleteObject(white);
+    const HBRUSH brush = CreateSolidBrush(values_.grayscaleSamples != 0 ? previewColor(64, 64, 64)
+                                                                        : previewColor(0, 0, 255));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    // An H of two posts and a bar, the posts one pixel wider than a fifth.
+    const POINT h[] = {at(x0, y0),
+                       at(x0, y0 + 5 * f + u),
+                       at(x0 + f + u, y0 + 5 * f + u),
+                       at(x0 + f + u, y0 + 3 * f + u),
+                       at(x0 + 3 * f, y0 + 3 * f + u),
+                       at(x0 + 3 * f, y0 + 5 * f + u),
+                       at(x0 + 4 * f + u, y0 + 5 * f + u),
+                       at(x0 + 4 * f + u, y0),
+                       at(x0 + 3 * f, y0),
+                       at(x0 + 3 * f, y0 + 2 * f),
+                       at(x0 + f + u, y0 + 2 * f),
+                       at(x0 + f + u, y0)};
+    Polygon(dc, h, 12);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
 }
 
 void GPreviewWrapper::drawSampleChart(HDC dc) {

@@ -380,4 +380,31 @@ TEST_F(PreviewWrapperTest, ThePictureShowsTheWhitePaperAndItsPages) {
     }
 }
 
+TEST_F(PreviewWrapperTest, AnInexactFitFramesThePageDottedAndTheTargetBlack) {
+    MPersistent* pool = findSetting(&sheet.deviceData(), kMediaPoolId);
+    ASSERT_NE(pool, nullptr);
+    pool->insert(new GMedia("small", {3000, 4000}, {2800, 3800}, {100, 100}, 0, 99, 600, 600,
+                            kMediaId, 0, nullptr, nullptr));
+    setSetting(kScaleId, 100);
+    setSetting(kFitToSizeId, 1);
+    setSetting(kFitCompanionId, 0);
+    for (const std::int16_t target : {1, 99}) {
+        SCOPED_TRACE("target paper " + std::to_string(target));
+        setSetting(kSecondPaperSizeId, target);
+        const auto preview = attach(sheet.guardian());
+        setDCLogging(true);
+        paint(*preview, 95);
+        int dotted = 0;
+        int clips = 0;
+        for (const std::string& line : dcLog()) {
+            dotted += line.rfind("CreatePen 2 1 808080", 0) == 0 ? 1 : 0;
+            clips += line.rfind("SelectClipRgn", 0) == 0 ? 1 : 0;
+        }
+        setDCLogging(false);
+        EXPECT_EQ(dotted, target == 1 ? 0 : 1) << "the dotted page frame only when inexact";
+        EXPECT_EQ(clips, 2) << "the page clipped, then the clip removed";
+        EXPECT_EQ(preview->values().scale, 100) << "scale to fit is off";
+    }
+}
+
 } // namespace
