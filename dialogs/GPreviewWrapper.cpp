@@ -1,5 +1,6 @@
 #include "dialogs/GPreviewWrapper.h"
 
+#include "platform/win16/DeviceContexts.h"
 #include "platform/win16/WindowFunctions.h"
 #include "ui/UIHelpers.h"
 
@@ -164,7 +165,7 @@ void GPreviewWrapper::drawFocus(const DrawItem& item) {
 
 void GPreviewWrapper::paint(const DrawItem& item) {
     paintContext_ = item.dc;
-    const HDC dc = item.dc;
+    HDC dc = item.dc;
     updateControls(0);
     GPreviewFeature::PaperSize size = values_.paperSize;
     if (values_.bookletPaper != 0) {
@@ -184,9 +185,24 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         return;
     }
     extent_ = static_cast<std::int32_t>(side * (largest / (side - 15) + 1));
-    SetMapMode(dc, MM_ISOTROPIC);
-    SetWindowExt(dc, static_cast<INT16>(extent_), static_cast<INT16>(extent_));
-    SetViewportExt(dc, item.rectangle.right, item.rectangle.bottom);
+    // A mirrored picture is drawn off screen, turned, and copied to the control at once.
+    HDC memory = 0;
+    HBITMAP canvas = 0;
+    HGDIOBJ oldBitmap = 0;
+    if (values_.mirror != 0) {
+        memory = CreateCompatibleDC(item.dc);
+        canvas = CreateCompatibleBitmap(item.dc, item.rectangle.right - item.rectangle.left,
+                                        item.rectangle.bottom - item.rectangle.top);
+        oldBitmap = SelectObject(memory, canvas);
+        dc = memory;
+    }
+    for (const HDC mapped : {item.dc, memory}) {
+        if (mapped != 0) {
+            SetMapMode(mapped, MM_ISOTROPIC);
+            SetWindowExt(mapped, static_cast<INT16>(extent_), static_cast<INT16>(extent_));
+            SetViewportExt(mapped, item.rectangle.right, item.rectangle.bottom);
+        }
+    }
     fillButtonFace(dc, face);
 
     std::int32_t lo = std::min(size.width, size.height);
@@ -228,6 +244,18 @@ void GPreviewWrapper::paint(const DrawItem& item) {
     beforeSheet(dc);
     beforeSheetLate(dc);
     drawSheet(dc);
+    if (memory != 0) {
+        mirrorPaper(memory);
+        POINT area[2] = {{item.rectangle.left, item.rectangle.top},
+                         {item.rectangle.right, item.rectangle.bottom}};
+        DPtoLP(item.dc, area, 2);
+        BitBlt(item.dc, area[0].x, area[0].y, static_cast<INT16>(area[1].x - area[0].x),
+               static_cast<INT16>(area[1].y - area[0].y), memory, area[0].x, area[0].y, SRCCOPY);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(canvas);
+        DeleteDC(memory);
+        dc = item.dc;
+    }
     if (values_.outputAccessory == 1 || values_.foldingAccessory == 1) {
         drawAccessory(dc);
     }
@@ -241,6 +269,27 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         drawFoldMarks(dc);
     }
     afterMarks(dc);
+}
+
+void GPreviewWrapper::mirrorPaper(HDC dc) {
+    POINT pixel[2] = {{0, 0}, {1, 1}};
+    DPtoLP(dc, pixel, 2);
+    const std::int32_t px = std::max(1, pixel[1].x - pixel[0].x);
+    const std::int32_t py = std::max(1, pixel[1].y - pixel[0].y);
+    const std::int32_t across = paper_.left + paper_.right;
+    for (std::int32_t y = paper_.top; y < paper_.bottom; y += py) {
+        for (std::int32_t x = paper_.left; x < across / 2; x += px) {
+            const auto left = static_cast<INT16>(x);
+            const auto right = static_cast<INT16>(across - x);
+            const auto row = static_cast<INT16>(y);
+            const COLORREF leftColor = GetPixel(dc, left, row);
+            const COLORREF rightColor = GetPixel(dc, right, row);
+            if (leftColor != CLR_INVALID && rightColor != CLR_INVALID) {
+                SetPixel(dc, left, row, rightColor);
+                SetPixel(dc, right, row, leftColor);
+            }
+        }
+    }
 }
 
 std::int32_t GPreviewWrapper::roundedToPixels(HDC dc, std::int32_t length) const {

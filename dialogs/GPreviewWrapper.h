@@ -109,6 +109,9 @@ private:
     // A logical length made a whole number of device pixels.
     std::int32_t roundedToPixels(platform::HDC dc, std::int32_t length) const;
     void frameCell(platform::HDC dc);
+    // Exchanges the pixels of the paper's left half with those of its right half, pixel by
+    // logical pixel.
+    void mirrorPaper(platform::HDC dc);
     // Fit to another paper without an exact fit: the page dotted grey (on a light grey
     // background when asked), the target paper in black.
     void frameInexactFit(platform::HDC dc, bool lightBackground);

@@ -1242,6 +1242,19 @@ COLORREF GetPixel(HDC dc, INT16 x, INT16 y) {
     return surface.get(at.x, at.y);
 }
 
+COLORREF SetPixel(HDC dc, INT16 x, INT16 y, COLORREF color) {
+    Surface surface(dc);
+    if (!surface.drawable()) {
+        return CLR_INVALID;
+    }
+    const POINT at = surface.device(x, y);
+    if (surface.get(at.x, at.y) == CLR_INVALID) {
+        return CLR_INVALID;
+    }
+    surface.set(at.x, at.y, color & kWhiteColor);
+    return surface.get(at.x, at.y);
+}
+
 BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
     Surface surface(dc);
     const Brush* brush = surface.drawable() ? solidBrush(surface.drawing().brush) : nullptr;

@@ -267,6 +267,9 @@ BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT
             INT16 sourceY, DWORD operation);
 // The pixel's colour; CLR_INVALID outside the context's bitmap or clip.
 COLORREF GetPixel(HDC dc, INT16 x, INT16 y);
+// Sets the pixel: the colour it took (the nearest of black and white on a monochrome bitmap),
+// CLR_INVALID outside. Pixel reads and writes stay out of the call log.
+COLORREF SetPixel(HDC dc, INT16 x, INT16 y, COLORREF color);
 // Fills with the selected brush, from the point, the region its four-way neighbours reach:
 // FLOODFILLSURFACE the pixels of the colour (nothing when the point has another),
 // FLOODFILLBORDER the pixels up to the colour's border. FALSE when nothing could be filled

@@ -407,4 +407,34 @@ TEST_F(PreviewWrapperTest, AnInexactFitFramesThePageDottedAndTheTargetBlack) {
     }
 }
 
+TEST_F(PreviewWrapperTest, AMirroredPictureIsTheFlippedOne) {
+    setSetting(kScaleId, 100);
+    setPagesPerSheet(4, 1);
+    const auto plain = attach(sheet.guardian());
+    paint(*plain, 95, "preview-4");
+    const Raster unmirrored = picture;
+    setSetting(kMirrorImageId, 1);
+    const auto mirrored = attach(sheet.guardian());
+    const std::size_t bitmaps = liveBitmapCount();
+    const std::size_t contexts = liveContextCount();
+    paint(*mirrored, 95, "preview-4-mirrored");
+    EXPECT_EQ(liveBitmapCount(), bitmaps);
+    EXPECT_EQ(liveContextCount(), contexts);
+    // The paper in device pixels, and its columns exchanged about its middle.
+    POINT paper[2] = {{mirrored->paperRectangle().left, mirrored->paperRectangle().top},
+                      {mirrored->paperRectangle().right, mirrored->paperRectangle().bottom}};
+    const auto device = [](INT16 logical) { return INT16((logical * 95 + 7885 / 2) / 7885); };
+    const INT16 left = device(paper[0].x);
+    const INT16 right = device(paper[1].x);
+    std::size_t differing = 0;
+    for (INT16 y = 0; y < 95; ++y) {
+        for (INT16 x = left; x < right; ++x) {
+            differing +=
+                picture.pixel(x, y) != unmirrored.pixel(INT16(left + right - x), y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(picture.pixel(2, 2), unmirrored.pixel(2, 2)) << "the face around stays";
+}
+
 } // namespace
