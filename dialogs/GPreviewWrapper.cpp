@@ -269,6 +269,51 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         drawFoldMarks(dc);
     }
     afterMarks(dc);
+    if (feature_->showsSizeText() != 0) {
+        drawSizeText(dc);
+    }
+}
+
+void GPreviewWrapper::drawSizeText(HDC dc) {
+    POINT corners[2] = {{paper_.left, paper_.top}, {paper_.right, paper_.bottom}};
+    LPtoDP(dc, corners, 2);
+    paperDevice_ = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    SetMapMode(dc, MM_TEXT);
+    const COLORREF background = GetSysColor(COLOR_INFOBK);
+    const HBRUSH brush = CreateSolidBrush(background);
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const std::string text = feature_->sizeText();
+    const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), 0x7FFF));
+    const DWORD extent = GetTextExtent(dc, text.c_str(), count);
+    const COLORREF oldText = SetTextColor(dc, 0);
+    SetTextColor(dc, oldText == background ? (~background & 0xFFFFFF) : oldText);
+    const std::int32_t width = static_cast<std::int32_t>(extent & 0xFFFF) + 8;
+    const std::int32_t height = static_cast<std::int32_t>(extent >> 16) + 4;
+    const std::int32_t paperHeight = paperDevice_.bottom - paperDevice_.top;
+    const bool lowered3 = feature_->accessoryOption(3) != 0;
+    const bool lowered5 = feature_->accessoryOption(5) != 0;
+    std::int32_t top = paperDevice_.bottom + 2;
+    if (lowered3 && lowered5) {
+        top += paperHeight * 15 / 100;
+    } else if (lowered3 || lowered5) {
+        top += paperHeight * 10 / 100;
+    }
+    if (top + height >= item_.bottom) {
+        top = item_.bottom - height;
+    }
+    const std::int32_t left =
+        paperDevice_.left + (paperDevice_.right - paperDevice_.left - width) / 2;
+    sizeText_ = RECT{static_cast<INT16>(left), static_cast<INT16>(top),
+                     static_cast<INT16>(left + width), static_cast<INT16>(top + height)};
+    Rectangle(dc, sizeText_.left, sizeText_.top, sizeText_.right, sizeText_.bottom);
+    const INT16 oldMode = SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, static_cast<INT16>(left + 4), static_cast<INT16>(top + 2), text.c_str(), count);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
 }
 
 void GPreviewWrapper::mirrorPaper(HDC dc) {

@@ -109,6 +109,8 @@ private:
     // A logical length made a whole number of device pixels.
     std::int32_t roundedToPixels(platform::HDC dc, std::int32_t length) const;
     void frameCell(platform::HDC dc);
+    // The paper's size in a tooltip-coloured box below the paper: the hit area for the units.
+    void drawSizeText(platform::HDC dc);
     // Exchanges the pixels of the paper's left half with those of its right half, pixel by
     // logical pixel.
     void mirrorPaper(platform::HDC dc);

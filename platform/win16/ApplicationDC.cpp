@@ -592,6 +592,8 @@ COLORREF GetSysColor(INT16 index) {
     case COLOR_BTNSHADOW:
     case COLOR_GRAYTEXT:
         return RGB(0x80, 0x80, 0x80);
+    case COLOR_INFOBK:
+        return RGB(0xFF, 0xFF, 0xE1);
     default:
         return 0;
     }

@@ -151,6 +151,8 @@ inline constexpr INT16 COLOR_BTNSHADOW = 16;
 inline constexpr INT16 COLOR_GRAYTEXT = 17;
 inline constexpr INT16 COLOR_BTNTEXT = 18;
 inline constexpr INT16 COLOR_BTNHIGHLIGHT = 20;
+inline constexpr INT16 COLOR_INFOTEXT = 23;
+inline constexpr INT16 COLOR_INFOBK = 24;
 // The colour of the index; black for an unknown one.
 COLORREF GetSysColor(INT16 index);
 

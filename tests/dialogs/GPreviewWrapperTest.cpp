@@ -331,7 +331,7 @@ TEST_F(PreviewWrapperTest, AnEnvelopeShowsItsAddressesWithoutAWhiteFace) {
     }
     setDCLogging(false);
     EXPECT_EQ(lines, 3 + 4) << "three lines of the return address, four of the address";
-    EXPECT_EQ(rectangles, 1) << "the paper only";
+    EXPECT_EQ(rectangles, 2) << "the paper and the size-text box only";
     EXPECT_EQ(whiteBrushes, 0);
 }
 
@@ -427,7 +427,9 @@ TEST_F(PreviewWrapperTest, AMirroredPictureIsTheFlippedOne) {
     const INT16 left = device(paper[0].x);
     const INT16 right = device(paper[1].x);
     std::size_t differing = 0;
-    for (INT16 y = 0; y < 95; ++y) {
+    // The size text is drawn after the turn, over the paper's foot in a small control.
+    const INT16 bottom = std::min(device(paper[1].y), mirrored->sizeTextRectangle().top);
+    for (INT16 y = device(paper[0].y); y < bottom; ++y) {
         for (INT16 x = left; x < right; ++x) {
             differing +=
                 picture.pixel(x, y) != unmirrored.pixel(INT16(left + right - x), y) ? 1 : 0;
@@ -435,6 +437,24 @@ TEST_F(PreviewWrapperTest, AMirroredPictureIsTheFlippedOne) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(picture.pixel(2, 2), unmirrored.pixel(2, 2)) << "the face around stays";
+}
+
+TEST_F(PreviewWrapperTest, TheSizeTextBoxLiesBelowThePaperInsideTheControl) {
+    setSetting(kScaleId, 100);
+    const auto preview = attach(sheet.guardian());
+    paint(*preview, 160, "preview-size-text");
+    const RECT box = preview->sizeTextRectangle();
+    const RECT paper = preview->paperDeviceRectangle();
+    EXPECT_EQ(box.top, std::min(paper.bottom + 2, 160 - (box.bottom - box.top)))
+        << "below the paper, or pushed up into the control";
+    EXPECT_LE(box.bottom, 160) << "never below the client area";
+    EXPECT_EQ((box.left + box.right) / 2, (paper.left + paper.right) / 2) << "centred";
+    EXPECT_EQ(picture.pixel(INT16(box.left + 1), INT16(box.top + 1)), GetSysColor(COLOR_INFOBK));
+    bool text = false;
+    for (INT16 x = INT16(box.left + 4); x < box.right - 4; ++x) {
+        text = text || picture.pixel(x, INT16((box.top + box.bottom) / 2)) == 0;
+    }
+    EXPECT_TRUE(text) << "the size in black on the info colour";
 }
 
 } // namespace
