@@ -1,5 +1,6 @@
 #include "dialogs/GPreviewWrapper.h"
 
+#include "platform/win16/DeviceContexts.h"
 #include "platform/win16/WindowFunctions.h"
 #include "ui/UIHelpers.h"
 
@@ -164,7 +165,7 @@ void GPreviewWrapper::drawFocus(const DrawItem& item) {
 
 void GPreviewWrapper::paint(const DrawItem& item) {
     paintContext_ = item.dc;
-    const HDC dc = item.dc;
+    HDC dc = item.dc;
     updateControls(0);
     GPreviewFeature::PaperSize size = values_.paperSize;
     if (values_.bookletPaper != 0) {
@@ -184,9 +185,24 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         return;
     }
     extent_ = static_cast<std::int32_t>(side * (largest / (side - 15) + 1));
-    SetMapMode(dc, MM_ISOTROPIC);
-    SetWindowExt(dc, static_cast<INT16>(extent_), static_cast<INT16>(extent_));
-    SetViewportExt(dc, item.rectangle.right, item.rectangle.bottom);
+    // A mirrored picture is drawn off screen, turned, and copied to the control at once.
+    HDC memory = 0;
+    HBITMAP canvas = 0;
+    HGDIOBJ oldBitmap = 0;
+    if (values_.mirror != 0) {
+        memory = CreateCompatibleDC(item.dc);
+        canvas = CreateCompatibleBitmap(item.dc, item.rectangle.right - item.rectangle.left,
+                                        item.rectangle.bottom - item.rectangle.top);
+        oldBitmap = SelectObject(memory, canvas);
+        dc = memory;
+    }
+    for (const HDC mapped : {item.dc, memory}) {
+        if (mapped != 0) {
+            SetMapMode(mapped, MM_ISOTROPIC);
+            SetWindowExt(mapped, static_cast<INT16>(extent_), static_cast<INT16>(extent_));
+            SetViewportExt(mapped, item.rectangle.right, item.rectangle.bottom);
+        }
+    }
     fillButtonFace(dc, face);
 
     std::int32_t lo = std::min(size.width, size.height);
@@ -228,6 +244,18 @@ void GPreviewWrapper::paint(const DrawItem& item) {
     beforeSheet(dc);
     beforeSheetLate(dc);
     drawSheet(dc);
+    if (memory != 0) {
+        mirrorPaper(memory);
+        POINT area[2] = {{item.rectangle.left, item.rectangle.top},
+                         {item.rectangle.right, item.rectangle.bottom}};
+        DPtoLP(item.dc, area, 2);
+        BitBlt(item.dc, area[0].x, area[0].y, static_cast<INT16>(area[1].x - area[0].x),
+               static_cast<INT16>(area[1].y - area[0].y), memory, area[0].x, area[0].y, SRCCOPY);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(canvas);
+        DeleteDC(memory);
+        dc = item.dc;
+    }
     if (values_.outputAccessory == 1 || values_.foldingAccessory == 1) {
         drawAccessory(dc);
     }
@@ -241,6 +269,72 @@ void GPreviewWrapper::paint(const DrawItem& item) {
         drawFoldMarks(dc);
     }
     afterMarks(dc);
+    if (feature_->showsSizeText() != 0) {
+        drawSizeText(dc);
+    }
+}
+
+void GPreviewWrapper::drawSizeText(HDC dc) {
+    POINT corners[2] = {{paper_.left, paper_.top}, {paper_.right, paper_.bottom}};
+    LPtoDP(dc, corners, 2);
+    paperDevice_ = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    SetMapMode(dc, MM_TEXT);
+    const COLORREF background = GetSysColor(COLOR_INFOBK);
+    const HBRUSH brush = CreateSolidBrush(background);
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const std::string text = feature_->sizeText();
+    const auto count = static_cast<INT16>(std::min<std::size_t>(text.size(), 0x7FFF));
+    const DWORD extent = GetTextExtent(dc, text.c_str(), count);
+    const COLORREF oldText = SetTextColor(dc, 0);
+    SetTextColor(dc, oldText == background ? (~background & 0xFFFFFF) : oldText);
+    const std::int32_t width = static_cast<std::int32_t>(extent & 0xFFFF) + 8;
+    const std::int32_t height = static_cast<std::int32_t>(extent >> 16) + 4;
+    const std::int32_t paperHeight = paperDevice_.bottom - paperDevice_.top;
+    const bool lowered3 = feature_->accessoryOption(3) != 0;
+    const bool lowered5 = feature_->accessoryOption(5) != 0;
+    std::int32_t top = paperDevice_.bottom + 2;
+    if (lowered3 && lowered5) {
+        top += paperHeight * 15 / 100;
+    } else if (lowered3 || lowered5) {
+        top += paperHeight * 10 / 100;
+    }
+    if (top + height >= item_.bottom) {
+        top = item_.bottom - height;
+    }
+    const std::int32_t left =
+        paperDevice_.left + (paperDevice_.right - paperDevice_.left - width) / 2;
+    sizeText_ = RECT{static_cast<INT16>(left), static_cast<INT16>(top),
+                     static_cast<INT16>(left + width), static_cast<INT16>(top + height)};
+    Rectangle(dc, sizeText_.left, sizeText_.top, sizeText_.right, sizeText_.bottom);
+    const INT16 oldMode = SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, static_cast<INT16>(left + 4), static_cast<INT16>(top + 2), text.c_str(), count);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}
+
+void GPreviewWrapper::mirrorPaper(HDC dc) {
+    POINT pixel[2] = {{0, 0}, {1, 1}};
+    DPtoLP(dc, pixel, 2);
+    const std::int32_t px = std::max(1, pixel[1].x - pixel[0].x);
+    const std::int32_t py = std::max(1, pixel[1].y - pixel[0].y);
+    const std::int32_t across = paper_.left + paper_.right;
+    for (std::int32_t y = paper_.top; y < paper_.bottom; y += py) {
+        for (std::int32_t x = paper_.left; x < across / 2; x += px) {
+            const auto left = static_cast<INT16>(x);
+            const auto right = static_cast<INT16>(across - x);
+            const auto row = static_cast<INT16>(y);
+            const COLORREF leftColor = GetPixel(dc, left, row);
+            const COLORREF rightColor = GetPixel(dc, right, row);
+            if (leftColor != CLR_INVALID && rightColor != CLR_INVALID) {
+                SetPixel(dc, left, row, rightColor);
+                SetPixel(dc, right, row, leftColor);
+            }
+        }
+    }
 }
 
 std::int32_t GPreviewWrapper::roundedToPixels(HDC dc, std::int32_t length) const {
@@ -408,6 +502,10 @@ void GPreviewWrapper::drawEnvelopePage(HDC dc, std::int32_t) {
     if (values_.border != 0 && values_.pagesPerSheet > 1) {
         frameCell(dc);
     }
+    if (values_.fitToPaper != 0 && fitsExactly_ == 0) {
+        frameInexactFit(dc, false);
+    }
+    clipTo(dc, values_.pagesPerSheet > 1 || values_.fitToPaper != 0 ? paper_ : sheet_, 1, 2);
     const std::int32_t m = innerMargin_;
     const std::int32_t ls = lineSpacing_;
     const std::int32_t len = (cell_.right - cell_.left) / 5;
@@ -427,9 +525,40 @@ void GPreviewWrapper::drawEnvelopePage(HDC dc, std::int32_t) {
     lines(x + 2 * len, x + 4 * len, cell_.top + m + 2 * (cell_.bottom - cell_.top) / 5, 4);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+    removeClip(dc);
     if (values_.border != 0 && values_.pagesPerSheet >= 2 && values_.bookletPaper == 0) {
         frameCell(dc);
     }
+}
+
+void GPreviewWrapper::frameInexactFit(HDC dc, bool lightBackground) {
+    const HPEN dotted = CreatePen(PS_DOT, 1, 0x808080);
+    const HGDIOBJ oldPen = SelectObject(dc, dotted);
+    const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const COLORREF oldBackground = lightBackground ? SetBkColor(dc, 0xC0C0C0) : 0;
+    Rectangle(dc, cell_.left, cell_.top, cell_.right, cell_.bottom);
+    if (lightBackground) {
+        SetBkColor(dc, oldBackground);
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, paper_.left, paper_.top, paper_.right, paper_.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(dotted);
+}
+
+void GPreviewWrapper::clipTo(HDC dc, const RECT& area, std::int16_t in, std::int16_t inEnd) {
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    LPtoDP(dc, corners, 2);
+    const HRGN region = CreateRectRgn(
+        static_cast<INT16>(corners[0].x + in), static_cast<INT16>(corners[0].y + in),
+        static_cast<INT16>(corners[1].x - inEnd), static_cast<INT16>(corners[1].y - inEnd));
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
+}
+
+void GPreviewWrapper::removeClip(HDC dc) {
+    SelectClipRgn(dc, 0);
 }
 
 void GPreviewWrapper::frameCell(HDC dc) {
@@ -445,6 +574,16 @@ void GPreviewWrapper::frameCell(HDC dc) {
 void GPreviewWrapper::drawPage(HDC dc, std::int32_t page) {
     const bool framed =
         values_.border != 0 && values_.pagesPerSheet > 1 && values_.bookletPaper == 0;
+    if (values_.fitToPaper != 0 && fitsExactly_ == 0) {
+        frameInexactFit(dc, true);
+    }
+    if (values_.pagesPerSheet > 1 || values_.fitToPaper != 0) {
+        const RECT area{std::max(cell_.left, paper_.left), std::max(cell_.top, paper_.top),
+                        std::min(cell_.right, paper_.right), std::min(cell_.bottom, paper_.bottom)};
+        clipTo(dc, area, 1, 1);
+    } else {
+        clipTo(dc, sheet_, 1, 1);
+    }
     if (framed) {
         frameCell(dc);
     }
@@ -458,8 +597,10 @@ void GPreviewWrapper::drawPage(HDC dc, std::int32_t page) {
     drawTextLines(dc, page);
     const bool samplesHere = values_.bookletPaper != 0 ? page == 2 : page == 1;
     if (samplesHere) {
+        drawSampleShape(dc);
         drawSampleChart(dc);
     }
+    removeClip(dc);
     if (framed) {
         frameCell(dc);
     }
@@ -527,6 +668,48 @@ void GPreviewWrapper::drawTextLines(HDC dc, std::int32_t page) {
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
+}
+
+void GPreviewWrapper::drawSampleShape(HDC dc) {
+    const std::int32_t m = innerMargin_;
+    const std::int32_t u = onePixel(dc);
+    const auto s = static_cast<std::int32_t>(
+        std::min(static_cast<std::uint32_t>(cell_.right - cell_.left - 2 * m),
+                 static_cast<std::uint32_t>(cell_.bottom - cell_.top - 2 * m)) /
+        4);
+    const std::int32_t shift = values_.scale < 100 ? gap_ - m : 0;
+    const std::int32_t x0 = cell_.left + m + shift;
+    const std::int32_t y0 = cell_.top + m + shift;
+    const std::int32_t f = roundedToPixels(dc, s / 5);
+    const auto at = [](std::int32_t x, std::int32_t y) {
+        return POINT{static_cast<INT16>(x), static_cast<INT16>(y)};
+    };
+    const HBRUSH white = CreateSolidBrush(previewColor(255, 255, 255));
+    const RECT under{static_cast<INT16>(x0 - u), static_cast<INT16>(y0 - u),
+                     static_cast<INT16>(x0 + 5 * f + u), static_cast<INT16>(y0 + 5 * f + 2 * u)};
+    FillRect(dc, &under, white);
+    DeleteObject(white);
+    const HBRUSH brush = CreateSolidBrush(values_.grayscaleSamples != 0 ? previewColor(64, 64, 64)
+                                                                        : previewColor(0, 0, 255));
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    // An H of two posts and a bar, the posts one pixel wider than a fifth.
+    const POINT h[] = {at(x0, y0),
+                       at(x0, y0 + 5 * f + u),
+                       at(x0 + f + u, y0 + 5 * f + u),
+                       at(x0 + f + u, y0 + 3 * f + u),
+                       at(x0 + 3 * f, y0 + 3 * f + u),
+                       at(x0 + 3 * f, y0 + 5 * f + u),
+                       at(x0 + 4 * f + u, y0 + 5 * f + u),
+                       at(x0 + 4 * f + u, y0),
+                       at(x0 + 3 * f, y0),
+                       at(x0 + 3 * f, y0 + 2 * f),
+                       at(x0 + f + u, y0 + 2 * f),
+                       at(x0 + f + u, y0)};
+    Polygon(dc, h, 12);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
 }
 
 void GPreviewWrapper::drawSampleChart(HDC dc) {

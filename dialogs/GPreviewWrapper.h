@@ -77,11 +77,14 @@ public:
     void drawCell(platform::HDC dc, std::int32_t row, std::int32_t column, std::int32_t& counter,
                   std::int32_t horizontalSpacing, std::int32_t verticalSpacing,
                   std::int32_t cellHeight, std::int32_t cellWidth);
-    // One document page: its border, its white face, grey text lines in paragraphs, and on the
-    // first page (the second of a booklet) the sample chart.
+    // One document page: the frames of an inexact fit, its border, its white face inside the
+    // clip, grey text lines in paragraphs, and on the first page (the second of a booklet) the
+    // sample shape and chart.
     void drawPage(platform::HDC dc, std::int32_t page);
     // One envelope: the return address and the address as grey lines.
     void drawEnvelopePage(platform::HDC dc, std::int32_t page);
+    // The sample shape (a filled H) in the page's upper left corner.
+    void drawSampleShape(platform::HDC dc);
     // The sample bar chart in the page's lower left corner.
     void drawSampleChart(platform::HDC dc);
     // The colour after the negative (255 - v) and then EconoMode (128 + v / 2).
@@ -106,6 +109,18 @@ private:
     // A logical length made a whole number of device pixels.
     std::int32_t roundedToPixels(platform::HDC dc, std::int32_t length) const;
     void frameCell(platform::HDC dc);
+    // The paper's size in a tooltip-coloured box below the paper: the hit area for the units.
+    void drawSizeText(platform::HDC dc);
+    // Exchanges the pixels of the paper's left half with those of its right half, pixel by
+    // logical pixel.
+    void mirrorPaper(platform::HDC dc);
+    // Fit to another paper without an exact fit: the page dotted grey (on a light grey
+    // background when asked), the target paper in black.
+    void frameInexactFit(platform::HDC dc, bool lightBackground);
+    // Clips to the logical area in device pixels, its left and top moved in by `in`, its right
+    // and bottom by `inEnd`; removeClip takes the clip away.
+    void clipTo(platform::HDC dc, const platform::RECT& area, std::int16_t in, std::int16_t inEnd);
+    void removeClip(platform::HDC dc);
     void drawTextLines(platform::HDC dc, std::int32_t page);
     // One logical unit's worth of device pixel: the logical length of one pixel.
     std::int32_t onePixel(platform::HDC dc) const;

@@ -40,6 +40,8 @@ void PreviewPaint(benchmark::State& state) {
     layout->insert(new GValueAttribute(1, kDrawBordersId));
     layout->insert(new GValueAttribute(0, kPageOrderId));
     sheet.settings().insert(layout);
+    // Argument 1: the mirrored picture, drawn off screen and turned.
+    sheet.settings().insert(new GValueAttribute(std::int16_t(state.range(0)), kMirrorImageId));
     const HWND page = CreateDialogParam(module, 6000, 0, pageProcedure, 0);
     const GWrapper::ControlEntry controls[] = {{1070, 901}, {0, 0}};
     GPreviewWrapper preview(new GPreviewFeature(sheet.guardian()), controls);
@@ -66,6 +68,6 @@ void PreviewPaint(benchmark::State& state) {
     DestroyWindow(page);
     freeResourceModule();
 }
-BENCHMARK(PreviewPaint);
+BENCHMARK(PreviewPaint)->Arg(0)->Arg(1);
 
 } // namespace

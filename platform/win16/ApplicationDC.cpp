@@ -62,6 +62,9 @@ struct Drawing {
     POINT position;
     POINT windowExtent{1, 1};
     POINT viewportExtent{1, 1};
+    // The selected clip region, in device points.
+    bool clipped = false;
+    RECT clipRegion;
 };
 
 struct Context {
@@ -106,6 +109,7 @@ struct DCState {
     std::map<HBRUSH, Brush> brushes = {
         {kWhiteBrush, {0xFFFFFF, false}}, {kBlackBrush, {0, false}}, {kNullBrush, {0, true}}};
     std::map<HBITMAP, Raster> bitmaps;
+    std::map<HRGN, RECT> regions;
     std::map<HANDLE16, WindowSurface> surfaces;
     HANDLE16 next = 0x100;
     std::function<bool(HDC, HFONT)> hook;
@@ -318,8 +322,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     DCState& s = state();
-    if (isStock(object) || (s.fonts.erase(object) == 0 && s.pens.erase(object) == 0 &&
-                            s.brushes.erase(object) == 0 && s.bitmaps.erase(object) == 0)) {
+    if (isStock(object) ||
+        (s.fonts.erase(object) == 0 && s.pens.erase(object) == 0 && s.brushes.erase(object) == 0 &&
+         s.bitmaps.erase(object) == 0 && s.regions.erase(object) == 0)) {
         return 0;
     }
     logCall("DeleteObject", {object});
@@ -587,6 +592,8 @@ COLORREF GetSysColor(INT16 index) {
     case COLOR_BTNSHADOW:
     case COLOR_GRAYTEXT:
         return RGB(0x80, 0x80, 0x80);
+    case COLOR_INFOBK:
+        return RGB(0xFF, 0xFF, 0xE1);
     default:
         return 0;
     }
@@ -763,8 +770,8 @@ HDC windowDC(HANDLE16 window, HBITMAP bitmap, INT16 x, INT16 y) {
 
 HPEN CreatePen(INT16 style, INT16 width, COLORREF color) {
     const HPEN pen = state().next++;
-    state().pens[pen] =
-        Pen{style == PS_NULL ? PS_NULL : PS_SOLID, std::max<INT16>(width, 1), color};
+    const INT16 known = style == PS_NULL || style == PS_DOT ? style : PS_SOLID;
+    state().pens[pen] = Pen{known, std::max<INT16>(width, 1), color};
     if (state().logging) {
         state().log.push_back("CreatePen " + std::to_string(style) + ' ' + std::to_string(width) +
                               ' ' + hexColor(color) + " = " + std::to_string(pen));
@@ -801,7 +808,15 @@ DWORD packPoint(POINT point) {
     return DWORD(WORD(point.x)) | (DWORD(WORD(point.y)) << 16);
 }
 
-// Pixels of a context: logical points through its origin into its bitmap, within its clip.
+// A logical point as a device point of the drawing state: through the extents (rounded as
+// MulDiv) and the viewport origin. MM_TEXT maps 1:1.
+POINT devicePoint(const Drawing& drawing, int x, int y) {
+    return {INT16(MulDiv(x, drawing.viewportExtent.x, drawing.windowExtent.x) + drawing.origin.x),
+            INT16(MulDiv(y, drawing.viewportExtent.y, drawing.windowExtent.y) + drawing.origin.y)};
+}
+
+// Pixels of a context: logical points through its mapping into its bitmap, within its clip.
+// Pixels are addressed in device points; device() maps logical ones.
 class Surface {
 public:
     explicit Surface(HDC dc) : found_(context(dc)) {
@@ -815,12 +830,33 @@ public:
             top_ = whole ? 0 : std::max<int>(clip.top, 0);
             right_ = whole ? raster_->width : std::min<int>(clip.right, raster_->width);
             bottom_ = whole ? raster_->height : std::min<int>(clip.bottom, raster_->height);
+            const Drawing& d = found_->drawing;
+            if (d.clipped) {
+                const POINT at = found_->deviceOrigin;
+                left_ = std::max(left_, at.x + d.clipRegion.left);
+                top_ = std::max(top_, at.y + d.clipRegion.top);
+                right_ = std::min(right_, at.x + d.clipRegion.right);
+                bottom_ = std::min(bottom_, at.y + d.clipRegion.bottom);
+            }
         }
     }
     bool drawable() const { return raster_ != nullptr; }
     const Drawing& drawing() const { return found_->drawing; }
     Drawing& drawing() { return found_->drawing; }
     bool monochrome() const { return raster_->monochrome; }
+    POINT device(int x, int y) const { return devicePoint(found_->drawing, x, y); }
+    // A logical rectangle in device points, left above right and top above bottom.
+    RECT device(int left, int top, int right, int bottom) const {
+        const POINT from = device(left, top);
+        const POINT to = device(right, bottom);
+        return {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                std::max(from.y, to.y)};
+    }
+    // A pen's width in device pixels: through the x extents, at least one.
+    int penWidth(int width) const {
+        const Drawing& d = found_->drawing;
+        return std::max(1, std::abs(MulDiv(width, d.viewportExtent.x, d.windowExtent.x)));
+    }
     void set(int x, int y, COLORREF color) {
         BYTE* at = pixelAt(x, y);
         if (at != nullptr) {
@@ -844,10 +880,10 @@ public:
             at[2] = BYTE(~at[2]);
         }
     }
-    // Logical right and bottom left out; only the part inside the surface is walked.
+    // Device right and bottom left out; only the part inside the surface is walked.
     void fill(int left, int top, int right, int bottom, COLORREF color) {
-        const int x0 = found_->deviceOrigin.x + found_->drawing.origin.x;
-        const int y0 = found_->deviceOrigin.y + found_->drawing.origin.y;
+        const int x0 = found_->deviceOrigin.x;
+        const int y0 = found_->deviceOrigin.y;
         for (int y = std::max(top, top_ - y0); y < std::min(bottom, bottom_ - y0); ++y) {
             for (int x = std::max(left, left_ - x0); x < std::min(right, right_ - x0); ++x) {
                 set(x, y, color);
@@ -857,8 +893,8 @@ public:
 
 private:
     BYTE* pixelAt(int x, int y) {
-        x += found_->deviceOrigin.x + found_->drawing.origin.x;
-        y += found_->deviceOrigin.y + found_->drawing.origin.y;
+        x += found_->deviceOrigin.x;
+        y += found_->deviceOrigin.y;
         if (x < left_ || y < top_ || x >= right_ || y >= bottom_) {
             return nullptr;
         }
@@ -884,7 +920,8 @@ const Brush* solidBrush(HBRUSH brush) {
     return found != state().brushes.end() && !found->second.hollow ? &found->second : nullptr;
 }
 
-// A line with the pen (a square of its width at each point), the end point left out.
+// A line between device points with the pen (a square of its width at each point), the end
+// point left out.
 void drawLine(Surface& surface, const Pen& pen, POINT from, POINT to) {
     int x = from.x;
     int y = from.y;
@@ -893,9 +930,16 @@ void drawLine(Surface& surface, const Pen& pen, POINT from, POINT to) {
     const int stepX = x < to.x ? 1 : -1;
     const int stepY = y < to.y ? 1 : -1;
     int error = dx + dy;
-    const int half = (pen.width - 1) / 2;
-    while (x != to.x || y != to.y) {
-        surface.fill(x - half, y - half, x - half + pen.width, y - half + pen.width, pen.color);
+    const int width = surface.penWidth(pen.width);
+    const int half = (width - 1) / 2;
+    const Drawing& drawing = surface.drawing();
+    for (int step = 0; x != to.x || y != to.y; ++step) {
+        // A dotted pen: every other pixel, the gaps in the background colour when opaque.
+        const bool gap = pen.style == PS_DOT && step % 2 != 0;
+        if (!gap || drawing.backMode == OPAQUE) {
+            surface.fill(x - half, y - half, x - half + width, y - half + width,
+                         gap ? drawing.backColor : pen.color);
+        }
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -999,7 +1043,8 @@ BOOL LineTo(HDC dc, INT16 x, INT16 y) {
     }
     logCall("LineTo", {dc, x, y});
     if (const Pen* pen = selectedPen(surface.drawing())) {
-        drawLine(surface, *pen, surface.drawing().position, {x, y});
+        const POINT from = surface.drawing().position;
+        drawLine(surface, *pen, surface.device(from.x, from.y), surface.device(x, y));
     }
     surface.drawing().position = {x, y};
     return 1;
@@ -1011,15 +1056,25 @@ BOOL Rectangle(HDC dc, INT16 left, INT16 top, INT16 right, INT16 bottom) {
         return 0;
     }
     logCall("Rectangle", {dc, left, top, right, bottom});
+    const RECT r = surface.device(left, top, right, bottom);
     if (const Brush* brush = solidBrush(surface.drawing().brush)) {
-        surface.fill(left, top, right, bottom, brush->color);
+        surface.fill(r.left, r.top, r.right, r.bottom, brush->color);
     }
-    if (const Pen* pen = selectedPen(surface.drawing())) {
-        const int w = pen->width;
-        surface.fill(left, top, right, top + w, pen->color);
-        surface.fill(left, bottom - w, right, bottom, pen->color);
-        surface.fill(left, top, left + w, bottom, pen->color);
-        surface.fill(right - w, top, right, bottom, pen->color);
+    const Pen* pen = selectedPen(surface.drawing());
+    if (pen != nullptr && pen->style == PS_DOT && r.right > r.left && r.bottom > r.top) {
+        const POINT corners[] = {{r.left, r.top},
+                                 {INT16(r.right - 1), r.top},
+                                 {INT16(r.right - 1), INT16(r.bottom - 1)},
+                                 {r.left, INT16(r.bottom - 1)}};
+        for (int k = 0; k < 4; ++k) {
+            drawLine(surface, *pen, corners[k], corners[(k + 1) % 4]);
+        }
+    } else if (pen != nullptr) {
+        const int w = surface.penWidth(pen->width);
+        surface.fill(r.left, r.top, r.right, r.top + w, pen->color);
+        surface.fill(r.left, r.bottom - w, r.right, r.bottom, pen->color);
+        surface.fill(r.left, r.top, r.left + w, r.bottom, pen->color);
+        surface.fill(r.right - w, r.top, r.right, r.bottom, pen->color);
     }
     return 1;
 }
@@ -1032,8 +1087,9 @@ INT16 FillRect(HDC dc, const RECT* rectangle, HBRUSH brush) {
     }
     logCall("FillRect",
             {dc, rectangle->left, rectangle->top, rectangle->right, rectangle->bottom, brush});
-    surface.fill(rectangle->left, rectangle->top, rectangle->right, rectangle->bottom,
-                 solid->color);
+    const RECT r =
+        surface.device(rectangle->left, rectangle->top, rectangle->right, rectangle->bottom);
+    surface.fill(r.left, r.top, r.right, r.bottom, solid->color);
     return 1;
 }
 
@@ -1044,7 +1100,8 @@ void DrawFocusRect(HDC dc, const RECT* rectangle) {
     }
     logCall("DrawFocusRect",
             {dc, rectangle->left, rectangle->top, rectangle->right, rectangle->bottom});
-    const RECT& r = *rectangle;
+    const RECT r =
+        surface.device(rectangle->left, rectangle->top, rectangle->right, rectangle->bottom);
     for (int x = r.left; x < r.right; x += 2) {
         surface.invert(x, r.top);
         if (r.bottom - 1 > r.top) {
@@ -1080,11 +1137,12 @@ BOOL drawText(const char* call, HDC dc, INT16 x, INT16 y, int options, const cha
     TextFont font = textFont(dc);
     const Drawing drawing = surface.drawing();
     const int width = layOutText(font, text, count, nullptr, 0, 0, 0);
-    const int left = (drawing.textAlign & TA_RIGHT) != 0 ? x - width : x;
+    const POINT at = surface.device(x, y);
+    const int left = (drawing.textAlign & TA_RIGHT) != 0 ? at.x - width : at.x;
     if (drawing.backMode == OPAQUE) {
-        surface.fill(left, y, left + width, y + font.height, drawing.backColor);
+        surface.fill(left, at.y, left + width, at.y + font.height, drawing.backColor);
     }
-    layOutText(font, text, count, &surface, left, y, drawing.textColor);
+    layOutText(font, text, count, &surface, left, at.y, drawing.textColor);
     return 1;
 }
 
@@ -1147,14 +1205,17 @@ BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT
         logCall("BitBlt", {dc, x, y, width, height, source, sourceX, sourceY, long(operation)});
     }
     const Raster copy = *raster; // the source may be the target
-    const POINT origin{INT16(from->deviceOrigin.x + from->drawing.origin.x),
-                       INT16(from->deviceOrigin.y + from->drawing.origin.y)};
+    // The block in device pixels of the target; the source's corner through its own mapping.
+    const RECT to = target.device(x, y, x + width, y + height);
+    const POINT corner = devicePoint(from->drawing, sourceX, sourceY);
+    const POINT origin{INT16(from->deviceOrigin.x + corner.x),
+                       INT16(from->deviceOrigin.y + corner.y)};
     const Drawing targetDrawing = target.drawing();
     const COLORREF sourceBackground = from->drawing.backColor & kWhiteColor;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const int fromX = origin.x + sourceX + column;
-            const int fromY = origin.y + sourceY + row;
+    for (int row = 0; row < to.bottom - to.top; ++row) {
+        for (int column = 0; column < to.right - to.left; ++column) {
+            const int fromX = origin.x + column;
+            const int fromY = origin.y + row;
             if (fromX < 0 || fromY < 0 || fromX >= copy.width || fromY >= copy.height) {
                 continue;
             }
@@ -1164,9 +1225,10 @@ BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT
             } else if (!copy.monochrome && target.monochrome()) {
                 pixel = pixel == sourceBackground ? kWhiteColor : 0;
             }
-            const COLORREF under = target.get(x + column, y + row);
+            const COLORREF under = target.get(to.left + column, to.top + row);
             if (under != CLR_INVALID) {
-                target.set(x + column, y + row, combined(under, pixel & kWhiteColor, operation));
+                target.set(to.left + column, to.top + row,
+                           combined(under, pixel & kWhiteColor, operation));
             }
         }
     }
@@ -1175,13 +1237,31 @@ BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT
 
 COLORREF GetPixel(HDC dc, INT16 x, INT16 y) {
     Surface surface(dc);
-    return surface.drawable() ? surface.get(x, y) : CLR_INVALID;
+    if (!surface.drawable()) {
+        return CLR_INVALID;
+    }
+    const POINT at = surface.device(x, y);
+    return surface.get(at.x, at.y);
+}
+
+COLORREF SetPixel(HDC dc, INT16 x, INT16 y, COLORREF color) {
+    Surface surface(dc);
+    if (!surface.drawable()) {
+        return CLR_INVALID;
+    }
+    const POINT at = surface.device(x, y);
+    if (surface.get(at.x, at.y) == CLR_INVALID) {
+        return CLR_INVALID;
+    }
+    surface.set(at.x, at.y, color & kWhiteColor);
+    return surface.get(at.x, at.y);
 }
 
 BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
     Surface surface(dc);
     const Brush* brush = surface.drawable() ? solidBrush(surface.drawing().brush) : nullptr;
-    const COLORREF start = surface.drawable() ? surface.get(x, y) : CLR_INVALID;
+    const POINT at = surface.drawable() ? surface.device(x, y) : POINT{};
+    const COLORREF start = surface.drawable() ? surface.get(at.x, at.y) : CLR_INVALID;
     color &= kWhiteColor;
     const auto inside = [&](COLORREF pixel) {
         return pixel != CLR_INVALID && (type == FLOODFILLSURFACE ? pixel == color : pixel != color);
@@ -1191,8 +1271,8 @@ BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
     }
     logCall("ExtFloodFill", {dc, x, y, long(color), type});
     // Every pixel of the region is taken once: the brush's colour may be the region's own.
-    std::set<std::pair<int, int>> reached{{x, y}};
-    std::vector<std::pair<int, int>> pending{{x, y}};
+    std::set<std::pair<int, int>> reached{{at.x, at.y}};
+    std::vector<std::pair<int, int>> pending{{at.x, at.y}};
     while (!pending.empty()) {
         const auto [px, py] = pending.back();
         pending.pop_back();
@@ -1208,6 +1288,81 @@ BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type) {
         surface.set(px, py, brush->color);
     }
     return 1;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, INT16 count) {
+    Surface surface(dc);
+    if (!surface.drawable() || points == nullptr || count < 2) {
+        return 0;
+    }
+    if (state().logging) {
+        std::string entry = "Polygon " + std::to_string(dc);
+        for (INT16 i = 0; i < count; ++i) {
+            entry += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
+        }
+        state().log.push_back(entry);
+    }
+    std::vector<POINT> corners;
+    for (INT16 i = 0; i < count; ++i) {
+        corners.push_back(surface.device(points[i].x, points[i].y));
+    }
+    if (const Brush* brush = solidBrush(surface.drawing().brush)) {
+        // Alternate filling: a pixel whose centre lies inside an odd number of edges' spans.
+        int top = corners[0].y;
+        int bottom = corners[0].y;
+        for (const POINT& corner : corners) {
+            top = std::min<int>(top, corner.y);
+            bottom = std::max<int>(bottom, corner.y);
+        }
+        for (int y = top; y < bottom; ++y) {
+            const double centre = y + 0.5;
+            std::vector<double> crossings;
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const POINT a = corners[k];
+                const POINT b = corners[(k + 1) % corners.size()];
+                if ((a.y <= centre) != (b.y <= centre)) {
+                    crossings.push_back(a.x + (centre - a.y) * (b.x - a.x) / double(b.y - a.y));
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                const int from = int(std::ceil(crossings[k] - 0.5));
+                const int to = int(std::ceil(crossings[k + 1] - 0.5));
+                surface.fill(from, y, to, y + 1, brush->color);
+            }
+        }
+    }
+    if (const Pen* pen = selectedPen(surface.drawing())) {
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            drawLine(surface, *pen, corners[k], corners[(k + 1) % corners.size()]);
+        }
+    }
+    return 1;
+}
+
+HRGN CreateRectRgn(INT16 left, INT16 top, INT16 right, INT16 bottom) {
+    const HRGN region = state().next++;
+    state().regions[region] = RECT{std::min(left, right), std::min(top, bottom),
+                                   std::max(left, right), std::max(top, bottom)};
+    logCall("CreateRectRgn", {left, top, right, bottom}, region);
+    return region;
+}
+
+INT16 SelectClipRgn(HDC dc, HRGN region) {
+    Context* found = context(dc);
+    const auto known = state().regions.find(region);
+    if (found == nullptr || (region != 0 && known == state().regions.end())) {
+        return ERROR;
+    }
+    logCall("SelectClipRgn", {dc, region});
+    Drawing& drawing = found->drawing;
+    drawing.clipped = region != 0;
+    if (region == 0) {
+        return SIMPLEREGION;
+    }
+    drawing.clipRegion = known->second;
+    const RECT& r = drawing.clipRegion;
+    return r.right > r.left && r.bottom > r.top ? SIMPLEREGION : NULLREGION;
 }
 
 void setDCLogging(bool on) {

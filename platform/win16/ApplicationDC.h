@@ -52,8 +52,9 @@ DWORD GetWindowExt(HDC dc);
 DWORD SetViewportExt(HDC dc, INT16 x, INT16 y);
 DWORD SetWindowExt(HDC dc, INT16 x, INT16 y);
 // Points between device and logical units through the viewport origin and the extents,
-// rounded as MulDiv; FALSE for an unknown context. Drawing calls take logical coordinates as
-// pixels from the viewport origin in every mode: the application draws in MM_TEXT only.
+// rounded as MulDiv; FALSE for an unknown context. The drawing calls below map their logical
+// coordinates the same way (a pen's width through the x extents, at least one pixel); text
+// keeps the font's size in pixels.
 BOOL DPtoLP(HDC dc, POINT* points, INT16 count);
 BOOL LPtoDP(HDC dc, POINT* points, INT16 count);
 // A font from a logical font of `size` bytes (at least kLogFontSize); 0 when it is shorter.
@@ -123,7 +124,7 @@ void setTextOutHook(TextOutHook hook);
 
 // Drawing in raster contexts. A memory context (CreateCompatibleDC) draws into the bitmap
 // selected into it; a window context (windowDC) into a bitmap with the window's client area at
-// an origin, clipped to it. Coordinates are logical, MM_TEXT: the context's origin plus x, y.
+// an origin, clipped to it. Coordinates are logical, through the context's mapping.
 // Both are the screen's: selecting a font into them calls no font hook.
 using HPEN = HANDLE16;
 using HBRUSH = HANDLE16;
@@ -150,6 +151,8 @@ inline constexpr INT16 COLOR_BTNSHADOW = 16;
 inline constexpr INT16 COLOR_GRAYTEXT = 17;
 inline constexpr INT16 COLOR_BTNTEXT = 18;
 inline constexpr INT16 COLOR_BTNHIGHLIGHT = 20;
+inline constexpr INT16 COLOR_INFOTEXT = 23;
+inline constexpr INT16 COLOR_INFOBK = 24;
 // The colour of the index; black for an unknown one.
 COLORREF GetSysColor(INT16 index);
 
@@ -161,6 +164,7 @@ inline constexpr INT16 WHITE_PEN = 6;
 inline constexpr INT16 BLACK_PEN = 7;
 inline constexpr INT16 NULL_PEN = 8;
 inline constexpr INT16 PS_SOLID = 0;
+inline constexpr INT16 PS_DOT = 2;
 inline constexpr INT16 PS_NULL = 5;
 inline constexpr INT16 TRANSPARENT = 1;
 inline constexpr INT16 OPAQUE = 2;
@@ -226,7 +230,9 @@ struct WindowSurface {
 };
 void setWindowSurface(HANDLE16 window, WindowSurface surface);
 WindowSurface windowSurface(HANDLE16 window);
-// A pen of the style (PS_SOLID or PS_NULL), width (at least 1) and colour; a solid brush.
+// A pen of the style (PS_SOLID, PS_DOT or PS_NULL; any other is solid), width (at least 1)
+// and colour; a solid brush. A dotted pen draws every other pixel, its gaps in the background
+// colour when the background mode is OPAQUE.
 HPEN CreatePen(INT16 style, INT16 width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 // The colour set before (CLR_INVALID 0xFFFFFFFF for an unknown context); the mode before.
@@ -263,11 +269,28 @@ BOOL BitBlt(HDC dc, INT16 x, INT16 y, INT16 width, INT16 height, HDC source, INT
             INT16 sourceY, DWORD operation);
 // The pixel's colour; CLR_INVALID outside the context's bitmap or clip.
 COLORREF GetPixel(HDC dc, INT16 x, INT16 y);
+// Sets the pixel: the colour it took (the nearest of black and white on a monochrome bitmap),
+// CLR_INVALID outside. Pixel reads and writes stay out of the call log.
+COLORREF SetPixel(HDC dc, INT16 x, INT16 y, COLORREF color);
 // Fills with the selected brush, from the point, the region its four-way neighbours reach:
 // FLOODFILLSURFACE the pixels of the colour (nothing when the point has another),
 // FLOODFILLBORDER the pixels up to the colour's border. FALSE when nothing could be filled
 // (no bitmap, a hollow brush, a point outside, or of the wrong colour).
 BOOL ExtFloodFill(HDC dc, INT16 x, INT16 y, COLORREF color, UINT16 type);
+
+// The polygon's inside filled with the brush (alternate filling: pixels whose centres lie
+// inside), then its edges and the closing one drawn with the pen; FALSE for fewer than two
+// points or a context without a bitmap.
+BOOL Polygon(HDC dc, const POINT* points, INT16 count);
+// Rectangular clip regions in device points. SelectClipRgn keeps a copy (the region may be
+// deleted after) and answers the kind; region 0 removes the clip. The clip is part of the
+// state SaveDC keeps.
+using HRGN = HANDLE16;
+inline constexpr INT16 ERROR = 0;
+inline constexpr INT16 NULLREGION = 1;
+inline constexpr INT16 SIMPLEREGION = 2;
+HRGN CreateRectRgn(INT16 left, INT16 top, INT16 right, INT16 bottom);
+INT16 SelectClipRgn(HDC dc, HRGN region);
 
 // The call log of the drawing calls above and of objects made, selected and deleted, in
 // logical arguments ("Rectangle 257 0 0 10 10", "CreatePen 0 1 808080 = 260"); kept while on.

@@ -8,12 +8,14 @@
 #include "media/GMedia.h"
 #include "platform/win16/ApplicationDC.h"
 #include "platform/win16/DeviceContexts.h"
+#include "platform/win16/PngWriter.h"
 #include "tests/ui/OptionPageFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -49,8 +51,10 @@ protected:
         wrapper->refresh(1);
         return wrapper;
     }
-    // Paints the control as a square of the side on a bitmap of its own.
-    void paint(GPreviewWrapper& wrapper, INT16 side) {
+    // Paints the control as a square of the side on a bitmap of its own; the picture is kept
+    // in `picture`, and written as NAME.png into the folder PD_WRITE_PREVIEW_PICTURES names
+    // when it is set, for a person to look at.
+    void paint(GPreviewWrapper& wrapper, INT16 side, const char* name = nullptr) {
         const HDC screen = GetDC(0);
         const HDC dc = CreateCompatibleDC(screen);
         const HBITMAP canvas = CreateCompatibleBitmap(screen, side, side);
@@ -61,6 +65,11 @@ protected:
         item.dc = dc;
         item.rectangle = RECT{0, 0, side, side};
         wrapper.paint(item);
+        picture = *bitmapRaster(canvas);
+        const char* folder = std::getenv("PD_WRITE_PREVIEW_PICTURES");
+        if (folder != nullptr && name != nullptr) {
+            writePng(std::string(folder) + "/" + name + ".png", picture);
+        }
         SelectObject(dc, old);
         DeleteObject(canvas);
         DeleteDC(dc);
@@ -97,6 +106,15 @@ protected:
         }
         return drawn;
     }
+    void setPagesPerSheet(std::int16_t pages, std::int16_t borders) {
+        delete sheet.settings().removeById(kNUpId);
+        auto* group = new GAttributeComposite(kNUpId);
+        group->insert(new GValueAttribute(pages, kPagesPerSheetId));
+        group->insert(new GValueAttribute(borders, kDrawBordersId));
+        group->insert(new GValueAttribute(0, kPageOrderId));
+        sheet.settings().insert(group);
+    }
+    Raster picture;
     std::vector<std::string> logged(const std::string& start) {
         std::vector<std::string> lines;
         for (const std::string& line : windowLog()) {
@@ -313,7 +331,7 @@ TEST_F(PreviewWrapperTest, AnEnvelopeShowsItsAddressesWithoutAWhiteFace) {
     }
     setDCLogging(false);
     EXPECT_EQ(lines, 3 + 4) << "three lines of the return address, four of the address";
-    EXPECT_EQ(rectangles, 1) << "the paper only";
+    EXPECT_EQ(rectangles, 2) << "the paper and the size-text box only";
     EXPECT_EQ(whiteBrushes, 0);
 }
 
@@ -340,6 +358,103 @@ TEST_F(PreviewWrapperTest, ABookletOn11x17ShowsTwoTouchingHalves) {
     ASSERT_EQ(faces.size(), 3u) << "the paper and two pages";
     EXPECT_EQ(faces[1], (RECT{6100, 2780, 11220, 9436}));
     EXPECT_EQ(faces[2], (RECT{980, 2780, 6100, 9436}));
+}
+
+TEST_F(PreviewWrapperTest, ThePictureShowsTheWhitePaperAndItsPages) {
+    setSetting(kScaleId, 100);
+    for (const std::int16_t pages : {1, 4}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        setPagesPerSheet(pages, 1);
+        const auto preview = attach(sheet.guardian());
+        paint(*preview, 160, pages == 1 ? "preview-1" : "preview-4");
+        // The paper in device pixels: the logical rectangle over the extent, 160 pixels.
+        const RECT paper = preview->paperRectangle();
+        const auto pixel = [&](INT16 logical) {
+            return INT16((logical * 160 + preview->extent() / 2) / preview->extent());
+        };
+        const INT16 left = pixel(paper.left);
+        const INT16 top = pixel(paper.top);
+        EXPECT_EQ(picture.pixel(INT16(left - 2), 80), GetSysColor(COLOR_BTNFACE))
+            << "the face beside the paper";
+        EXPECT_EQ(picture.pixel(INT16(left + 2), INT16(top + 2)), 0xFFFFFFu) << "white paper";
+    }
+}
+
+TEST_F(PreviewWrapperTest, AnInexactFitFramesThePageDottedAndTheTargetBlack) {
+    MPersistent* pool = findSetting(&sheet.deviceData(), kMediaPoolId);
+    ASSERT_NE(pool, nullptr);
+    pool->insert(new GMedia("small", {3000, 4000}, {2800, 3800}, {100, 100}, 0, 99, 600, 600,
+                            kMediaId, 0, nullptr, nullptr));
+    setSetting(kScaleId, 100);
+    setSetting(kFitToSizeId, 1);
+    setSetting(kFitCompanionId, 0);
+    for (const std::int16_t target : {1, 99}) {
+        SCOPED_TRACE("target paper " + std::to_string(target));
+        setSetting(kSecondPaperSizeId, target);
+        const auto preview = attach(sheet.guardian());
+        setDCLogging(true);
+        paint(*preview, 95);
+        int dotted = 0;
+        int clips = 0;
+        for (const std::string& line : dcLog()) {
+            dotted += line.rfind("CreatePen 2 1 808080", 0) == 0 ? 1 : 0;
+            clips += line.rfind("SelectClipRgn", 0) == 0 ? 1 : 0;
+        }
+        setDCLogging(false);
+        EXPECT_EQ(dotted, target == 1 ? 0 : 1) << "the dotted page frame only when inexact";
+        EXPECT_EQ(clips, 2) << "the page clipped, then the clip removed";
+        EXPECT_EQ(preview->values().scale, 100) << "scale to fit is off";
+    }
+}
+
+TEST_F(PreviewWrapperTest, AMirroredPictureIsTheFlippedOne) {
+    setSetting(kScaleId, 100);
+    setPagesPerSheet(4, 1);
+    const auto plain = attach(sheet.guardian());
+    paint(*plain, 95, "preview-4");
+    const Raster unmirrored = picture;
+    setSetting(kMirrorImageId, 1);
+    const auto mirrored = attach(sheet.guardian());
+    const std::size_t bitmaps = liveBitmapCount();
+    const std::size_t contexts = liveContextCount();
+    paint(*mirrored, 95, "preview-4-mirrored");
+    EXPECT_EQ(liveBitmapCount(), bitmaps);
+    EXPECT_EQ(liveContextCount(), contexts);
+    // The paper in device pixels, and its columns exchanged about its middle.
+    POINT paper[2] = {{mirrored->paperRectangle().left, mirrored->paperRectangle().top},
+                      {mirrored->paperRectangle().right, mirrored->paperRectangle().bottom}};
+    const auto device = [](INT16 logical) { return INT16((logical * 95 + 7885 / 2) / 7885); };
+    const INT16 left = device(paper[0].x);
+    const INT16 right = device(paper[1].x);
+    std::size_t differing = 0;
+    // The size text is drawn after the turn, over the paper's foot in a small control.
+    const INT16 bottom = std::min(device(paper[1].y), mirrored->sizeTextRectangle().top);
+    for (INT16 y = device(paper[0].y); y < bottom; ++y) {
+        for (INT16 x = left; x < right; ++x) {
+            differing +=
+                picture.pixel(x, y) != unmirrored.pixel(INT16(left + right - x), y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(picture.pixel(2, 2), unmirrored.pixel(2, 2)) << "the face around stays";
+}
+
+TEST_F(PreviewWrapperTest, TheSizeTextBoxLiesBelowThePaperInsideTheControl) {
+    setSetting(kScaleId, 100);
+    const auto preview = attach(sheet.guardian());
+    paint(*preview, 160, "preview-size-text");
+    const RECT box = preview->sizeTextRectangle();
+    const RECT paper = preview->paperDeviceRectangle();
+    EXPECT_EQ(box.top, std::min(paper.bottom + 2, 160 - (box.bottom - box.top)))
+        << "below the paper, or pushed up into the control";
+    EXPECT_LE(box.bottom, 160) << "never below the client area";
+    EXPECT_EQ((box.left + box.right) / 2, (paper.left + paper.right) / 2) << "centred";
+    EXPECT_EQ(picture.pixel(INT16(box.left + 1), INT16(box.top + 1)), GetSysColor(COLOR_INFOBK));
+    bool text = false;
+    for (INT16 x = INT16(box.left + 4); x < box.right - 4; ++x) {
+        text = text || picture.pixel(x, INT16((box.top + box.bottom) / 2)) == 0;
+    }
+    EXPECT_TRUE(text) << "the size in black on the info colour";
 }
 
 } // namespace

@@ -350,6 +350,51 @@ TEST_F(DrawingContext, MapModesScaleTheMappingFunctionsAndAreSaved) {
     EXPECT_FALSE(DPtoLP(0x7777, &point, 1));
 }
 
+TEST_F(DrawingContext, DrawingGoesThroughTheMapping) {
+    SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowExt(dc, 16, 12);
+    SetViewportExt(dc, 8, 6);
+    SetViewportOrg(dc, 1, 0);
+    SelectObject(dc, CreateSolidBrush(kRed));
+    SelectObject(dc, CreatePen(PS_SOLID, 1, kBlue));
+    ASSERT_TRUE(Rectangle(dc, 0, 0, 8, 8)); // half size, a pen of at least one pixel
+    MoveTo(dc, 0, 10);
+    LineTo(dc, 14, 10);
+    const RECT corner{10, 0, 14, 2};
+    FillRect(dc, &corner, GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(rows(), (std::vector<std::string>{".bbbb.##", ".brrb...", ".brrb...", ".bbbb...",
+                                                "........", ".bbbbbbb"}));
+    EXPECT_EQ(GetPixel(dc, 2, 2), kRed) << "logical (2, 2) is device (2, 1)";
+    SetMapMode(dc, MM_TEXT);
+    SetViewportOrg(dc, 0, 0);
+    EXPECT_EQ(GetPixel(dc, 2, 1), kRed) << "MM_TEXT maps one to one";
+}
+
+TEST_F(DrawingContext, PolygonsDottedPensAndClipRegions) {
+    SelectObject(dc, CreateSolidBrush(kRed));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    const POINT triangle[] = {{0, 0}, {4, 0}, {0, 4}};
+    ASSERT_TRUE(Polygon(dc, triangle, 3));
+    const HRGN region = CreateRectRgn(4, 1, 7, 5);
+    EXPECT_EQ(SelectClipRgn(dc, region), SIMPLEREGION);
+    DeleteObject(region);
+    const HPEN dotted = CreatePen(PS_DOT, 1, kBlue);
+    SelectObject(dc, dotted);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, 2, 0, 7, 5); // only its dots inside the region
+    EXPECT_EQ(rows(), (std::vector<std::string>{"rrr.....", "rr......", "r.....b.", "........",
+                                                "....b.b.", "........"}))
+        << "pixels whose centres lie inside the triangle";
+    SelectClipRgn(dc, 0);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, 0);
+    MoveTo(dc, 0, 5);
+    LineTo(dc, 5, 5);
+    EXPECT_EQ(rows()[5], "b#b#b...") << "the gaps in the background colour";
+    EXPECT_EQ(SelectClipRgn(dc, 0x7777), ERROR);
+}
+
 TEST_F(DrawingContext, AWindowsContextDrawsIntoItsSurfaceWithinTheClientArea) {
     const HWND window = createWindow({"STATIC", "", WS_VISIBLE, {0, 0, 3, 2}, 0, 0, {}});
     const HDC nowhere = GetDC(window);
