@@ -720,9 +720,12 @@ void GPreviewWrapper::drawSampleChart(HDC dc) {
     const auto u = static_cast<std::int32_t>(b / 20);
     const auto halfBox = static_cast<std::int32_t>(b / 2);
     const std::int32_t shift = values_.scale < 100 ? gap_ - m : 0;
-    const RECT box{
-        static_cast<INT16>(cell_.left + m + shift), static_cast<INT16>(cell_.bottom - m - halfBox),
-        static_cast<INT16>(cell_.left + m + halfBox + shift), static_cast<INT16>(cell_.bottom - m)};
+    // The box's corners wrap to 16 bits, as the picture's coordinates do; the sums are taken
+    // wide so that a huge half box (a cell narrower than its margins) cannot overflow.
+    const auto corner = [](std::int64_t value) { return static_cast<INT16>(value); };
+    const std::int64_t left = std::int64_t{cell_.left} + m + shift;
+    const std::int64_t bottom = std::int64_t{cell_.bottom} - m;
+    const RECT box{corner(left), corner(bottom - halfBox), corner(left + halfBox), corner(bottom)};
     if (static_cast<std::uint32_t>(sheet_.bottom - gap_) <
         static_cast<std::uint32_t>(static_cast<std::int32_t>(box.top))) {
         return;
